@@ -1,0 +1,46 @@
+# Project-wide compile settings and the helpers every folder uses.
+
+find_program(ARV_CCACHE ccache)
+if(ARV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ARV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ARV_CCACHE})
+endif()
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(TBB REQUIRED)
+
+add_library(arv_warnings INTERFACE)
+target_compile_options(arv_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  $<$<BOOL:${ARV_WERROR}>:-Werror>)
+
+if(ARV_SANITIZE)
+  string(REPLACE ";" "," _arv_san "${ARV_SANITIZE}")
+  # GCC 12 reports false maybe-uninitialized warnings inside the standard
+  # library once sanitizer instrumentation is on.
+  add_compile_options(-fsanitize=${_arv_san} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=${_arv_san})
+endif()
+
+# arv_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# One static library per folder; its folder's parent is the include root, so
+# code includes "common/DRXPropertyTree.h", "events/EventSignal.h" and so on.
+function(arv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE arv_warnings ${A_PRIVATE_DEPS})
+endfunction()
+
+# arv_test(<name> LABEL <label> SOURCES ... DEPS ...)
+# One GoogleTest binary per folder, every case labelled with its folder.
+function(arv_test name)
+  cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE arv_warnings ${A_DEPS} arv_global_new GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE ARV_CONTENT_DIR="${ARV_CONTENT_DIR}"
+    ARV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    $<$<NOT:$<BOOL:${ARV_SANITIZE}>>:ARV_GLOBAL_NEW_LINKED>)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()

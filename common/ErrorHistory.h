@@ -1,0 +1,46 @@
+// The error history: the last failed checks and critical errors of the
+// process, newest first, for the crash report.
+//
+// Any thread may add; the list is guarded by a read-write lock. The history is
+// created on first use and never destroyed.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+struct ErrorHistoryEntry
+{
+    std::int32_t line = 0;
+    std::wstring file;
+    std::wstring expression;
+};
+
+class ErrorHistory
+{
+public:
+    static ErrorHistory& GetInstance();
+
+    void Add(const std::wstring& aExpression, const std::wstring& aFile, std::int32_t aLine);
+    // A copy of the entries, newest first.
+    std::vector<ErrorHistoryEntry> snapshot() const;
+    void Clear();
+
+    // How many entries the history keeps.
+    static constexpr unsigned limit = 10;
+
+private:
+    ErrorHistory() = default;
+
+    mutable std::shared_mutex mLock;
+    std::deque<ErrorHistoryEntry> mEntries;
+};
+
+// The check-failure handler: records {line, file, expression} and returns, so
+// the program goes on after the check.
+void FailAssert(const char* aExpression, const char* aFile, int aLine);
+
+// Makes FailAssert the engine's check-failure handler.
+void InstallFailAssertHandler();

@@ -1,0 +1,6 @@
+#include "launch/ARVLaunch.h"
+
+int main(int aArgc, char** aArgv)
+{
+    return ARVMain(aArgc, aArgv);
+}

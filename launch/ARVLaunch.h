@@ -1,0 +1,35 @@
+// The program's entry and guarded main.
+#pragma once
+
+#include "platform/engine/Core.h"
+
+#include <string>
+#include <vector>
+
+// Crash-dump path prefix and the program's version text, written once by
+// BuildCrashDumpPrefix before pre-initialisation.
+extern wchar_t GCrashDumpPrefix[256];
+extern wchar_t GVersionText[255];
+
+// The entry: sets up logging and the check handler, runs GuardedMain (inside
+// the crash guard unless a debugger is attached) and returns the exit code.
+int ARVMain(int aArgc, const char* const* aArgv);
+
+int GuardedMain(const FString& aCommandLine);
+
+// "CrashDumps//ARV_<dd.mm.yyyy_hh.mm>_<computer>_<user>_<version>", cut to
+// 255 characters; the version text is the build's version, at most 254.
+void BuildCrashDumpPrefix();
+
+// The body of the main loop's root task: ticks until exit is requested.
+int MainLoopBody(void* aArgument);
+
+// The toolkit's loop, installed by the editor: it calls FEngineLoop::Init
+// from its start-up and FEngineLoop::Tick while idle. Null until the editor
+// is linked; toolkit mode then fails with error level 1.
+using FToolkitLoop = int (*)(void* aArgument);
+extern FToolkitLoop GToolkitLoop;
+
+// The game's script packages with native classes, and all its script packages.
+void ListGameNativePackages(std::vector<FString>& aPackages);
+void ListGameScriptPackages(std::vector<FString>& aPackages, bool aCanIncludeEditorOnlyPackages);

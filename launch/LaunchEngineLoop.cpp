@@ -1,0 +1,198 @@
+#include "launch/LaunchEngineLoop.h"
+
+#include "common/ErrorHistory.h"
+#include "common/FMallocDRX.h"
+#include "events/ARVEventManager.h"
+#include "events/SystemEvents.h"
+#include "launch/ARVGameHooks.h"
+#include "platform/engine/FMalloc.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMessages.h"
+#include "platform/os/OSTime.h"
+
+#include <cstdlib>
+#include <new>
+
+FEngineLoop GEngineLoop;
+FMalloc* GMalloc = nullptr;
+
+void GCreateMalloc()
+{
+    if (GMalloc != nullptr)
+        return;
+    // The object itself comes from the run-time heap, not from itself.
+    void* memory = std::malloc(sizeof(FMallocDRX));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    FMalloc* allocator = new (memory) FMallocDRX;
+    // FMallocDRX is thread-safe, so it never needs the engine's locking proxy.
+    check(allocator->IsInternallyThreadSafe());
+    allocator->Init();
+    GMalloc = allocator;
+}
+
+namespace
+{
+    Event_Sys_FrameStart GFrameStartEvent;
+    Event_RenderThread_Stopping GRenderThreadStoppingEvent;
+    Event_RenderThread_Stopped GRenderThreadStoppedEvent;
+    bool GFrameTimingStarted = false;
+
+    void RenderThreadStopping()
+    {
+        ARVEventManager::GetInstance().EmitImmediate(&GRenderThreadStoppingEvent);
+    }
+
+    void RenderThreadStopped()
+    {
+        ARVEventManager::GetInstance().EmitImmediate(&GRenderThreadStoppedEvent);
+    }
+
+    std::string WidePathSwitch(const FString& aCommandLine, const wchar_t* aSwitch, const std::string& aDefault)
+    {
+        FString value;
+        return Parse(aCommandLine, aSwitch, value) && !value.empty() ? appToUTF8(value) : aDefault;
+    }
+}
+
+void appResetFrameTiming()
+{
+    GFrameTimingStarted = false;
+}
+
+void appUpdateTimaAndHandleMaxTickRate()
+{
+    if (!GFrameTimingStarted)
+    {
+        GLastTime = OS::Seconds();
+        GFrameTimingStarted = true;
+    }
+    if (GIsBenchmarking)
+    {
+        GLastTime = GCurrentTime;
+        GDeltaTime = 1.0 / 30.0;
+        GCurrentTime += 1.0 / 30.0;
+        return;
+    }
+
+    GCurrentTime = OS::Seconds();
+    const float delta = static_cast<float>(GCurrentTime - GLastTime);
+    const float maxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(delta, true) : 0.0f;
+    if (maxTickRate > 0.0f)
+    {
+        const float waitTime = 1.0f / maxTickRate - delta;
+        if (waitTime > 0.0f)
+        {
+            // Sleep only when more than 5 ms remain, wake 3 ms early, then
+            // spin with yields: sleeps overshoot by up to a scheduler tick.
+            if (waitTime > 0.005f)
+                OS::SleepMilliseconds(static_cast<std::uint32_t>((waitTime - 0.003f) * 1000.0f));
+            const double waitStart = GCurrentTime;
+            while (GCurrentTime - waitStart < waitTime)
+            {
+                GCurrentTime = OS::Seconds();
+                OS::YieldThread();
+            }
+        }
+    }
+
+    GDeltaTime = GCurrentTime - GLastTime;
+    GLastTime = GCurrentTime;
+    GFrameStartEvent.mDeltaTime = static_cast<float>(GDeltaTime);
+    ARVEventManager::GetInstance().EmitImmediate(&GFrameStartEvent);
+}
+
+int FEngineLoop::PreInit(const FString& aCommandLine)
+{
+    mExited = false;
+    mTotalTickTime = 0.0;
+    appSetCmdLine(aCommandLine);
+    appInitPaths(WidePathSwitch(aCommandLine, L"BASEDIR=", ARV_DEFAULT_BASEDIR),
+                 WidePathSwitch(aCommandLine, L"USERDIR=", "ARVUser"));
+    appOpenLog(WidePathSwitch(aCommandLine, L"ABSLOG=", appUserDir() + "/Logs/Launch.log"));
+    debugf("Init", "Content folder: %s", appBaseDir().c_str());
+    debugf("Init", "User folder: %s", appUserDir().c_str());
+
+    appInitConfig(aCommandLine);
+    GGameName = L"ARV";
+    GIsBenchmarking = ParseParam(aCommandLine, L"BENCHMARK");
+    ARVPreInit();
+
+    if (!ParseParam(aCommandLine, L"ONETHREAD"))
+    {
+        GRenderThreadStopHooks.Stopping = &RenderThreadStopping;
+        GRenderThreadStopHooks.Stopped = &RenderThreadStopped;
+        StartRenderingThread();
+    }
+    return 0;
+}
+
+int FEngineLoop::Init()
+{
+    GEngine = CreateConfiguredEngine();
+    if (GEngine != nullptr && (ParseParam(appCmdLine(), L"nosound") || GIsBenchmarking))
+        GEngine->bUseSound = false;
+    check(GEngine);
+
+    ARVPreEngineInit();
+    if (GEngine != nullptr)
+        GEngine->Init();
+    ARVPostEngineInit();
+
+    double seconds = 0.0;
+    if (Parse(appCmdLine(), L"SECONDS=", seconds) && seconds > 0.0)
+        mMaxTickTime = seconds;
+    appResetFrameTiming();
+    GIsStarted = true;
+    debugf("Init", "Engine initialized%s", mMaxTickTime > 0 ? "; running for a fixed time" : "");
+    return 0;
+}
+
+void FEngineLoop::Tick()
+{
+    if (mMaxTickTime > 0.0 && mTotalTickTime > mMaxTickTime)
+    {
+        GIsRequestingExit = true;
+        appPostQuitMessage();
+    }
+
+    ARVEventManager::GetInstance().BroadCastEvents();
+
+    appUpdateTimaAndHandleMaxTickRate();
+
+    if (GEngine != nullptr)
+        GEngine->Tick(static_cast<float>(GDeltaTime));
+
+    ++GFrameCounter;
+    if (GFrameCounter > 5)
+        mTotalTickTime += GDeltaTime;
+
+    mPendingFrameFence.Wait();
+    mPendingFrameFence.BeginFence();
+
+    if (!mToolkitMode)
+        appPumpMessages();
+}
+
+void FEngineLoop::Exit()
+{
+    if (mExited)
+        return;
+    mExited = true;
+    debugf("Exit", "Shutting down after %llu frames", static_cast<unsigned long long>(GFrameCounter));
+
+    ARVEngineExit();
+
+    if (GEngine != nullptr)
+    {
+        GEngine->PreExit();
+        delete GEngine;
+        GEngine = nullptr;
+    }
+    StopRenderingThread();
+    GIsStarted = false;
+    debugf("Exit", "Exit complete");
+}

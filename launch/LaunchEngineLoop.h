@@ -1,0 +1,51 @@
+// The engine loop with the game's steps at their fixed points.
+//
+// PreInit -> Init -> Tick once a frame until GIsRequestingExit -> Exit. One
+// frame, in order: queued events are broadcast (those queued in the previous
+// frame), frame timing runs and delivers Event_Sys_FrameStart at once, the
+// engine object ticks (world, net driver, viewport), the rendering fence of
+// the previous frame is waited for, and pending messages are pumped. Main
+// thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+#include "platform/engine/RenderingThread.h"
+
+class FEngineLoop
+{
+public:
+    // 0 = go on. Reads the configuration, opens the log, names the game
+    // "ARV", runs ARVPreInit and starts the rendering thread unless
+    // "ONETHREAD".
+    int PreInit(const FString& aCommandLine);
+    // Creates and initialises GEngine between ARVPreEngineInit and
+    // ARVPostEngineInit; reads "SECONDS=". Returns 0.
+    int Init();
+    void Tick();
+    // Safe to call on every path out of the loop, also when Init never ran.
+    void Exit();
+
+    // True in the toolkit mode: the editor, "WXWINDOWS" or "REMOTECONTROL".
+    // The toolkit then owns the message loop and Tick pumps no messages.
+    bool IsToolkitMode() const { return mToolkitMode; }
+    void SetToolkitMode(bool aToolkitMode) { mToolkitMode = aToolkitMode; }
+
+    // Seconds of frames counted for "SECONDS=" (frames after the fifth).
+    double TotalTickTime() const { return mTotalTickTime; }
+
+private:
+    bool mToolkitMode = false;
+    bool mExited = false;
+    double mMaxTickTime = 0.0; // "SECONDS=", 0 = no limit
+    double mTotalTickTime = 0.0;
+    FRenderCommandFence mPendingFrameFence;
+};
+
+extern FEngineLoop GEngineLoop;
+
+// Frame timing: waits out the frame to the engine's maximum tick rate, sets
+// GDeltaTime and delivers Event_Sys_FrameStart at once (not in benchmark
+// mode, whose frames are exactly 1/30 s).
+void appUpdateTimaAndHandleMaxTickRate();
+// Forgets the previous frame's time, so the next call starts afresh.
+void appResetFrameTiming();

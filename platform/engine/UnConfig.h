@@ -1,0 +1,67 @@
+// The engine's configuration cache over ini files.
+//
+// Each logical file (GEngineIni, GARVLocalIni) is its default file from the
+// content's "Config" folder with the user's file of the same name laid over
+// it: "DefaultEngine.ini" then "<USERDIR>/Config/ARVEngine.ini". Keys are
+// looked up without regard to case; "+Key=" lines append to an array.
+// Main thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class FConfigSection
+{
+public:
+    // Last value of the key, or null.
+    const FString* Find(const FString& aKey) const;
+    std::vector<FString> FindAll(const FString& aKey) const;
+    void Set(const FString& aKey, const FString& aValue);
+    void Add(const FString& aKey, const FString& aValue);
+    const std::vector<std::pair<FString, FString>>& Pairs() const { return mPairs; }
+
+private:
+    std::vector<std::pair<FString, FString>> mPairs;
+};
+
+class FConfigCacheIni
+{
+public:
+    // Reads aPath into the logical file aFilename (laid over what it holds);
+    // false when the file cannot be opened. A line that is not a section, a
+    // comment or KEY=VALUE is skipped.
+    bool LoadFile(const FString& aFilename, const std::string& aPath);
+    void LoadText(const FString& aFilename, const std::string& aText);
+
+    bool GetString(const wchar_t* aSection, const wchar_t* aKey, FString& aValue, const FString& aFilename) const;
+    bool GetInt(const wchar_t* aSection, const wchar_t* aKey, int& aValue, const FString& aFilename) const;
+    bool GetFloat(const wchar_t* aSection, const wchar_t* aKey, float& aValue, const FString& aFilename) const;
+    bool GetDouble(const wchar_t* aSection, const wchar_t* aKey, double& aValue, const FString& aFilename) const;
+    bool GetBool(const wchar_t* aSection, const wchar_t* aKey, bool& aValue, const FString& aFilename) const;
+    std::vector<FString> GetArray(const wchar_t* aSection, const wchar_t* aKey, const FString& aFilename) const;
+    const FConfigSection* GetSection(const wchar_t* aSection, const FString& aFilename) const;
+
+    void SetString(const wchar_t* aSection, const wchar_t* aKey, const FString& aValue, const FString& aFilename);
+
+    void Clear() { mFiles.clear(); }
+
+private:
+    struct NoCaseLess
+    {
+        bool operator()(const FString& aLeft, const FString& aRight) const;
+    };
+    using FConfigFile = std::map<FString, FConfigSection, NoCaseLess>;
+    std::map<FString, FConfigFile, NoCaseLess> mFiles;
+};
+
+extern FConfigCacheIni* GConfig;
+extern FString GEngineIni;
+extern FString GARVLocalIni;
+
+// Sets up GConfig with the engine's and the game's local configuration from
+// the command line: "ENGINEINI="/"DEFENGINEINI=" and "ARVLOCALINI="/
+// "DEFARVLOCALINI=" override the names of the files.
+void appInitConfig(const FString& aCommandLine);

@@ -1,0 +1,16 @@
+// The engine log: "Launch.log" in the user folder's "Logs", and standard
+// error. Lines are "Category: text"; the format is printf's, checked by the
+// compiler. Any thread may log; lines are written whole.
+#pragma once
+
+#include <string>
+
+void appLogf(const char* aCategory, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+#define debugf(category, ...) appLogf(category, __VA_ARGS__)
+
+// Opens the log file (closing one already open); until then lines go to
+// standard error only. "-silent" style quiet mode drops standard error.
+void appOpenLog(const std::string& aPath);
+void appCloseLog();
+void appSetLogToStderr(bool aEnabled);
+const std::string& appLogPath();

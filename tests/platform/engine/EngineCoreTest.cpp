@@ -1,0 +1,116 @@
+#include "platform/engine/Core.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+TEST(CommandLine, SwitchesAndValues)
+{
+    const FString line = L"ARVGame -nosound DRXPROFILE SECONDS=2.5 BASEDIR=\"/tmp/a b\" /WXWINDOWS ABSLOG=x.log";
+    struct Case
+    {
+        const wchar_t* param;
+        bool expected;
+    } cases[] = {
+        {L"nosound", true}, {L"NOSOUND", true}, {L"DRXPROFILE", true}, {L"WXWINDOWS", true},
+        {L"DRXPROF", false}, {L"SECONDS", false}, {L"REMOTECONTROL", false}, {L"sound", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(appToUTF8(c.param));
+        EXPECT_EQ(ParseParam(line, c.param), c.expected);
+    }
+
+    double seconds = 0;
+    ASSERT_TRUE(Parse(line, L"seconds=", seconds));
+    EXPECT_DOUBLE_EQ(seconds, 2.5);
+    FString value;
+    ASSERT_TRUE(Parse(line, L"BASEDIR=", value));
+    EXPECT_EQ(value, L"/tmp/a b");
+    ASSERT_TRUE(Parse(line, L"ABSLOG=", value));
+    EXPECT_EQ(value, L"x.log");
+    EXPECT_FALSE(Parse(line, L"USERDIR=", value));
+    EXPECT_FALSE(Parse(line, L"LOG=", value)) << "LOG= must not match inside ABSLOG=";
+}
+
+TEST(CommandLine, BuildFromArgumentsKeepsUtf8AndQuotesSpaces)
+{
+    const char* argv[] = {"ARVGame", "SECONDS=1", "USERDIR=/tmp/with space", "caf\xC3\xA9"};
+    const FString line = appBuildCmdLine(4, argv);
+    EXPECT_EQ(line, L"SECONDS=1 USERDIR=\"/tmp/with space\" caf\u00E9");
+    FString value;
+    ASSERT_TRUE(Parse(line, L"USERDIR=", value));
+    EXPECT_EQ(value, L"/tmp/with space");
+}
+
+TEST(Utf8, RoundTripsAndReplacesMalformedBytes)
+{
+    const std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const FString wide = appFromUTF8(text);
+    EXPECT_EQ(wide, FString(L"A\u00E9\u20AC") + static_cast<wchar_t>(0x1F600));
+    EXPECT_EQ(appToUTF8(wide), text);
+
+    struct Case
+    {
+        std::string input;
+        FString expected;
+    } cases[] = {
+        {"\xC3", L"\uFFFD"},           // truncated sequence
+        {"\xC0\xAF", L"\uFFFD"},       // overlong
+        {"\xED\xA0\x80", L"\uFFFD"},   // surrogate
+        {"a\x80z", L"a\uFFFDz"},       // stray continuation
+        {"\xE2\x82z", L"\uFFFDz"},     // cut short before an ASCII byte
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(appFromUTF8(c.input), c.expected);
+    }
+}
+
+TEST(Config, UserFileLaysOverDefaultFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("arv_config_" + std::to_string(::getpid()));
+    fs::create_directories(root / "base" / "Config");
+    fs::create_directories(root / "user" / "Config");
+    std::ofstream(root / "base" / "Config" / "DefaultEngine.ini")
+        << "[Engine.Engine]\nMaxTickRate=30\nName = \"quoted\"\n+Paths=a\n+Paths=b\n; comment\nbroken line\n";
+    std::ofstream(root / "user" / "Config" / "ARVEngine.ini") << "[engine.engine]\nmaxtickrate=90\n";
+    std::ofstream(root / "base" / "Config" / "Other.ini") << "[Server]\nMinSendInterval=0.2\n";
+
+    appInitPaths((root / "base").string(), (root / "user").string());
+    appInitConfig(L"DEFARVLOCALINI=Other.ini");
+
+    int rate = 0;
+    ASSERT_TRUE(GConfig->GetInt(L"Engine.Engine", L"MaxTickRate", rate, GEngineIni));
+    EXPECT_EQ(rate, 90);
+    FString name;
+    ASSERT_TRUE(GConfig->GetString(L"Engine.Engine", L"Name", name, GEngineIni));
+    EXPECT_EQ(name, L"quoted");
+    EXPECT_EQ(GConfig->GetArray(L"Engine.Engine", L"Paths", GEngineIni), (std::vector<FString>{L"a", L"b"}));
+    double interval = 0;
+    ASSERT_TRUE(GConfig->GetDouble(L"Server", L"MinSendInterval", interval, GARVLocalIni));
+    EXPECT_DOUBLE_EQ(interval, 0.2);
+    EXPECT_FALSE(GConfig->GetDouble(L"Server", L"Missing", interval, GARVLocalIni));
+    fs::remove_all(root);
+}
+
+TEST(MessagePump, QuitRequestsExitAndHandlerSeesEveryMessage)
+{
+    GIsRequestingExit = false;
+    int seen = 0;
+    appSetMessageHandler([&](const FWindowMessage&) { ++seen; });
+    appPostMessage({0x100, 65, 0});
+    appPostQuitMessage();
+    EXPECT_EQ(appPumpMessages(), 2);
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(GIsRequestingExit);
+    EXPECT_EQ(appPumpMessages(), 0);
+    appSetMessageHandler(nullptr);
+    GIsRequestingExit = false;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets a Debian 12 machine up for the project, builds it, and then either runs
+# the program on the sample content ("run") or runs every test ("test").
+#   bash tools/dev.sh run    install, build, run ARVGame headless for a few seconds
+#   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers)
+set -euo pipefail
+mode=${1:-run}
+cd "$(dirname "$0")/.."
+
+sudo=""
+[ "$(id -u)" = 0 ] || sudo=sudo
+missing=()
+while read -r package; do
+  [ -n "$package" ] || continue
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done < tools/packages.txt
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+jobs=$(nproc)
+build() { # build <dir> [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  run)
+    build build
+    exec build/ARVGame BASEDIR=content USERDIR=build/ARVUser SECONDS=3
+    ;;
+  test)
+    build build
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+    build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: bash tools/dev.sh run|test" >&2
+    exit 2
+    ;;
+esac
