@@ -23,20 +23,32 @@ if(ARV_SANITIZE)
   add_link_options(-fsanitize=${_arv_san})
 endif()
 
-# arv_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# One static library per folder; its folder's parent is the include root, so
+# arv_library(<name> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE ...])
+# One static library per folder; the repository root is the include root, so
 # code includes "common/DRXPropertyTree.h", "events/EventSignal.h" and so on.
+# Without SOURCES, every .cpp of the folder (not of its subfolders) is built,
+# less the EXCLUDE names.
 function(arv_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded IN LISTS A_EXCLUDE)
+      list(REMOVE_ITEM A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE arv_warnings ${A_PRIVATE_DEPS})
 endfunction()
 
-# arv_test(<name> LABEL <label> SOURCES ... DEPS ...)
+# arv_test(<name> LABEL <label> [SOURCES ...] DEPS ...)
 # One GoogleTest binary per folder, every case labelled with its folder.
+# Without SOURCES, every .cpp of the test folder is built.
 function(arv_test name)
   cmake_parse_arguments(A "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE arv_warnings ${A_DEPS} arv_global_new GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ARV_CONTENT_DIR="${ARV_CONTENT_DIR}"

@@ -39,6 +39,18 @@ case "$mode" in
     build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+    # Each fuzz harness, for a bounded time, from its committed corpus.
+    if ls fuzz/*.cmake >/dev/null 2>&1; then
+      CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_SANITIZE=""
+      for harness in build-fuzz/fuzz/*; do
+        name=$(basename "$harness")
+        corpus=$(mktemp -d)
+        cp -r "fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
+        echo "Fuzzing $name for ${ARV_FUZZ_SECONDS:-30} s"
+        "$harness" -max_total_time="${ARV_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
+        rm -rf "$corpus"
+      done
+    fi
     ;;
   *)
     echo "usage: bash tools/dev.sh run|test" >&2

@@ -1,0 +1,1 @@
+arv_bench(bench_events SOURCES EventsBench.cpp DEPS arv_events)

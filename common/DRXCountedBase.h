@@ -1,0 +1,128 @@
+// Intrusive reference counting: DRX::CountedBaseTempl and DRX::RefCountedObj.
+//
+// A counted object starts at 0; the first handle brings it to 1 and the
+// release that leaves 0 or less deletes it through its virtual destructor.
+// The default traits count with plain integers (single-threaded use: property
+// values, cooked elements, options); objects that cross threads (client
+// messages, packets, worker jobs) use AtomicCountTypeTraits.
+#pragma once
+
+#include <atomic>
+#include <utility>
+
+namespace DRX
+{
+    namespace Detail
+    {
+        // Plain increments and decrements; not thread-safe.
+        template <class Count, class Value>
+        struct DefaultCountTypeTraits
+        {
+            using StorageType = Count;
+            static void increment(StorageType& aCount) { ++aCount; }
+            static Value decrement(StorageType& aCount) { return --aCount; }
+            static Value load(const StorageType& aCount) { return aCount; }
+        };
+
+        // Interlocked counting for objects shared between threads.
+        template <class Count, class Value>
+        struct AtomicCountTypeTraits
+        {
+            using StorageType = std::atomic<Count>;
+            static void increment(StorageType& aCount) { aCount.fetch_add(1, std::memory_order_relaxed); }
+            static Value decrement(StorageType& aCount) { return aCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+            static Value load(const StorageType& aCount) { return aCount.load(std::memory_order_acquire); }
+        };
+    }
+
+    template <class Count = int, class Traits = Detail::DefaultCountTypeTraits<Count, Count>>
+    class CountedBaseTempl
+    {
+    public:
+        using TraitsType = Traits;
+
+        CountedBaseTempl() : mCount(0) {}
+        CountedBaseTempl(const CountedBaseTempl&) : mCount(0) {}
+        CountedBaseTempl& operator=(const CountedBaseTempl&) { return *this; }
+        virtual ~CountedBaseTempl() = default;
+
+        void addRef() const { Traits::increment(mCount); }
+        // Deletes the object when the count drops to 0 or below.
+        void release() const
+        {
+            if (Traits::decrement(mCount) <= 0)
+                delete this;
+        }
+        Count refCount() const { return Traits::load(mCount); }
+
+    private:
+        mutable typename Traits::StorageType mCount;
+    };
+
+    // The counted base of single-threaded objects.
+    using CountedBase = CountedBaseTempl<int, Detail::DefaultCountTypeTraits<int, int>>;
+    // The counted base of objects handed between threads.
+    using AtomicCountedBase = CountedBaseTempl<int, Detail::AtomicCountTypeTraits<int, int>>;
+
+    // A handle holding one reference on a counted object (or nothing).
+    template <class T>
+    class RefCountedObj
+    {
+    public:
+        RefCountedObj() = default;
+        RefCountedObj(T* aObject) : mObject(aObject) // NOLINT: implicit from a new object, like a pointer
+        {
+            if (mObject != nullptr)
+                mObject->addRef();
+        }
+        RefCountedObj(const RefCountedObj& aOther) : RefCountedObj(aOther.mObject) {}
+        RefCountedObj(RefCountedObj&& aOther) noexcept : mObject(std::exchange(aOther.mObject, nullptr)) {}
+        template <class U>
+        RefCountedObj(const RefCountedObj<U>& aOther) : RefCountedObj(aOther.get())
+        {
+        }
+        ~RefCountedObj()
+        {
+            if (mObject != nullptr)
+                mObject->release();
+        }
+
+        RefCountedObj& operator=(const RefCountedObj& aOther)
+        {
+            reset(aOther.mObject);
+            return *this;
+        }
+        RefCountedObj& operator=(RefCountedObj&& aOther) noexcept
+        {
+            if (this != &aOther)
+            {
+                T* old = std::exchange(mObject, std::exchange(aOther.mObject, nullptr));
+                if (old != nullptr)
+                    old->release();
+            }
+            return *this;
+        }
+
+        // Takes aObject (adding a reference) after releasing the held one;
+        // nothing happens when it is already held.
+        void reset(T* aObject = nullptr)
+        {
+            if (aObject == mObject)
+                return;
+            if (aObject != nullptr)
+                aObject->addRef();
+            T* old = std::exchange(mObject, aObject);
+            if (old != nullptr)
+                old->release();
+        }
+
+        T* get() const { return mObject; }
+        T* operator->() const { return mObject; }
+        T& operator*() const { return *mObject; }
+        explicit operator bool() const { return mObject != nullptr; }
+        bool operator==(const RefCountedObj& aOther) const { return mObject == aOther.mObject; }
+
+    private:
+        T* mObject = nullptr;
+    };
+}
