@@ -41,7 +41,8 @@ case "$mode" in
       ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
     # Each fuzz harness, for a bounded time, from its committed corpus.
     if ls fuzz/*.cmake >/dev/null 2>&1; then
-      CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_SANITIZE=""
+      CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
+        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
       for harness in build-fuzz/fuzz/*; do
         name=$(basename "$harness")
         corpus=$(mktemp -d)
