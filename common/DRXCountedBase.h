@@ -64,7 +64,10 @@ namespace DRX
     // The counted base of objects handed between threads.
     using AtomicCountedBase = CountedBaseTempl<int, Detail::AtomicCountTypeTraits<int, int>>;
 
-    // A handle holding one reference on a counted object (or nothing).
+    // A handle holding one reference on a counted object (or nothing). T is
+    // any class with addRef() and release() const: a class with a count
+    // policy of its own (an atomic count whose last release hands the object
+    // to a deferred deletion instead of deleting it) provides both itself.
     template <class T>
     class RefCountedObj
     {

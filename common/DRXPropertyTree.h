@@ -1,0 +1,118 @@
+// DRX::BasicPropertyTree: the library's container of named, typed values.
+//
+// The data carrier of every property-bag event (DRX::GenericEvent is a
+// BasicPropertyTree<NullType>), of server-call arguments under their declared
+// names, and of nested records (a value may be a tree or a list).
+//
+// A tree is a handle: copying or assigning one shares the same name map, so
+// a copy and its source always see the same data; the last handle frees the
+// map. Values are immutable counted nodes (DRXPropertyTreeNode.h): setting a
+// name makes a new node and replaces the old one whatever its type; reading
+// copies the value out. Nested trees and lists are stored as handles: reading
+// one re-points the out handle to the stored data, so writes through it are
+// seen by every holder.
+//
+// Reads: a name that is absent, or that holds a value stored under another
+// type, yields the default and false; the out value is always written. No
+// conversion between types ever happens.
+//
+// BasicPropertyTree<PropertyTypeList> (TypedPropertyTree) accepts only the
+// types of its list and nested typed trees and lists; the untyped tree also
+// int, bool, const TextCmd* (stored bare: the command's owner keeps it alive)
+// and nested untyped trees and lists. Other types do not compile.
+//
+// Threads: none. A tree, its map and its values are used by one thread at a
+// time; events cross threads only whole, through the dispatch queue.
+#pragma once
+
+#include "common/DRXPropertyList.h"
+#include "common/DRXPropertyTreeMap.h"
+#include "common/DRXSharedRef.h"
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+namespace DRX
+{
+    template <class L>
+    class BasicPropertyTree : public Detail::PropertyNode
+    {
+    public:
+        using TypeListType = L;
+
+        // A new, empty map.
+        BasicPropertyTree() : mMap(makeMap()) {}
+        BasicPropertyTree(const BasicPropertyTree&) = default;
+        // A typed view of an untyped tree (an event): shares its map.
+        template <class M>
+            requires(std::is_same_v<M, NullType> && !std::is_same_v<L, NullType>)
+        explicit BasicPropertyTree(const BasicPropertyTree<M>& aUntyped) : mMap(aUntyped.mMap)
+        {
+        }
+        BasicPropertyTree& operator=(const BasicPropertyTree&) = default;
+        virtual ~BasicPropertyTree() = default;
+
+        // The stored value of aName into aValue (true); when absent or stored
+        // under another type, aDefault into aValue (false).
+        template <class T, class D>
+        bool getProperty(std::string_view aName, T& aValue, const D& aDefault) const
+        {
+            checkValueType<T>();
+            return Detail::readPropertyValue(mMap->find(aName), aValue, aDefault);
+        }
+
+        // As above with T's empty value as the default: 0, false, an empty
+        // string, the zero vector, or a new empty tree or list.
+        template <class T>
+        bool getProperty(std::string_view aName, T& aValue) const
+        {
+            checkValueType<T>();
+            return Detail::readPropertyValue(mMap->find(aName), aValue);
+        }
+
+        // Stores a new node holding a copy of aValue under aName, replacing
+        // any value held there whatever its type. On a throw (allocation) the
+        // tree is unchanged.
+        template <class T>
+        void setProperty(std::string_view aName, const T& aValue)
+        {
+            using S = Detail::PropertyStorageType<T>;
+            checkValueType<S>();
+            mMap->set(aName, Detail::makePropertyNode<S>(aValue));
+        }
+
+        // The shared map, as an identity for diagnostics and tests.
+        const Detail::PropertyMap* getMap() const { return mMap.get(); }
+
+    private:
+        template <class M>
+        friend class BasicPropertyTree;
+
+        template <class T>
+        static constexpr void checkValueType()
+        {
+            static_assert(Detail::IsPropertyValue<L, Detail::PropertyStorageType<T>>,
+                          "this property tree does not store values of this type");
+        }
+
+        static SharedRef<Detail::PropertyMap> makeMap()
+        {
+            auto map = std::make_unique<Detail::PropertyMap>();
+            SharedRef<Detail::PropertyMap> handle(map.get());
+            map.release();
+            return handle;
+        }
+
+        // Never null while the tree lives (a moved-from tree keeps its own).
+        SharedRef<Detail::PropertyMap> mMap;
+    };
+
+    using UntypedPropertyTree = BasicPropertyTree<NullType>;
+
+    // A typed view of an untyped tree (an event), sharing its data.
+    inline TypedPropertyTree makeTypedPropertyTree(const UntypedPropertyTree& aTree)
+    {
+        return TypedPropertyTree(aTree);
+    }
+}

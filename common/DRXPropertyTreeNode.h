@@ -1,0 +1,97 @@
+// The value nodes shared by property trees and lists.
+//
+// Each value lives in its own counted, immutable Property<T> node; the node's
+// dynamic type is the value's type (no tag is stored). Storing a new value
+// under a name always makes a new node, so whoever still holds the old node
+// keeps the old value. Counts are plain integers: a node and the trees that
+// hold it are used by one thread at a time.
+#pragma once
+
+#include "common/DRXCountedBase.h"
+#include "common/DRXPropertyTreeTypes.h"
+
+#include <typeinfo>
+#include <utility>
+
+namespace DRX::Detail
+{
+    // The base of every tree and list class and the scope of the value nodes.
+    class PropertyNode
+    {
+    public:
+        class PropertyBase : public CountedBaseTempl<int, DefaultCountTypeTraits<int, int>>
+        {
+        public:
+            ~PropertyBase() override = 0;
+        };
+
+        template <class T>
+        class Property final : public PropertyBase
+        {
+        public:
+            template <class U>
+            explicit Property(U&& aValue) : mValue(std::forward<U>(aValue))
+            {
+            }
+
+            const T& value() const { return mValue; }
+
+        private:
+            const T mValue;
+        };
+
+        using ValueRef = RefCountedObj<PropertyBase>;
+    };
+
+    inline PropertyNode::PropertyBase::~PropertyBase() = default;
+
+    // A new node holding aValue, as storage type S (a null text pointer is
+    // stored as the empty string).
+    template <class S, class T>
+    PropertyNode::ValueRef makePropertyNode(const T& aValue)
+    {
+        if constexpr (std::is_pointer_v<T> && !std::is_same_v<S, std::remove_cv_t<T>>)
+            return PropertyNode::ValueRef(new PropertyNode::Property<S>(aValue != nullptr ? S(aValue) : S()));
+        else if constexpr (std::is_constructible_v<S, const T&>)
+            return PropertyNode::ValueRef(new PropertyNode::Property<S>(aValue));
+        else
+            return PropertyNode::ValueRef(new PropertyNode::Property<S>(S(aValue.data(), aValue.size())));
+    }
+
+    // The value of aNode when it is a Property<S>, else null: a value stored
+    // under another type reads as absent, never as reinterpreted bytes.
+    template <class S>
+    const S* propertyValueOf(const PropertyNode::PropertyBase* aNode)
+    {
+        if (aNode == nullptr || typeid(*aNode) != typeid(PropertyNode::Property<S>))
+            return nullptr;
+        return &static_cast<const PropertyNode::Property<S>*>(aNode)->value();
+    }
+
+    // The read shared by trees and list elements: the stored value when aNode
+    // holds a value of T's storage type (true), else the default (false).
+    // The out value is always written.
+    template <class T, class D>
+    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut, const D& aDefault)
+    {
+        if (const auto* stored = propertyValueOf<PropertyStorageType<T>>(aNode))
+        {
+            assignPropertyValue(aOut, *stored);
+            return true;
+        }
+        assignPropertyValue(aOut, aDefault);
+        return false;
+    }
+
+    template <class T>
+    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut)
+    {
+        if (const auto* stored = propertyValueOf<PropertyStorageType<T>>(aNode))
+        {
+            assignPropertyValue(aOut, *stored);
+            return true;
+        }
+        aOut = T{};
+        return false;
+    }
+}
