@@ -1,12 +1,19 @@
 // The event hub against Boost.Signals2 doing the same work: immediate
-// delivery and queued emit-and-broadcast, per event, by subscriber count.
+// delivery and queued emit-and-broadcast, per event, by subscriber count;
+// delivery to one of 1,000 subjects; and the cross-thread dispatch queue's
+// post-to-delivery latency (worker post to main-thread handler).
 // Run: build/bench/bench_events
+#include "events/ARVEventQueue.h"
 #include "events/EventSignal.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/signals2/signal.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -85,6 +92,110 @@ namespace
     }
 }
 
+namespace
+{
+    constexpr int kSubjects = 1000;
+
+    // One subscriber per subject; each emission names one subject in turn,
+    // so a delivery is a subject lookup and one call.
+    void HubPerSubject(benchmark::State& aState)
+    {
+        DRX::EventSignal hub;
+        std::vector<Subscriber> subscribers(kSubjects);
+        for (Subscriber& s : subscribers)
+            hub.Connect(static_cast<void*>(&s), &s, &Subscriber::OnPing);
+        Event_Bench_Ping event{1};
+        std::size_t next = 0;
+        for (auto _ : aState)
+        {
+            hub.EmitImmediate(&event, static_cast<void*>(&subscribers[next]));
+            next = next + 1 == subscribers.size() ? 0 : next + 1;
+        }
+        benchmark::DoNotOptimize(subscribers.front().mSum);
+        aState.SetItemsProcessed(aState.iterations());
+    }
+
+    // The same with one Signals2 signal per subject in a hash map.
+    void Signals2PerSubject(benchmark::State& aState)
+    {
+        using Signal = boost::signals2::signal<void(const Event_Bench_Ping*, void*)>;
+        std::vector<Subscriber> subscribers(kSubjects);
+        std::unordered_map<const void*, Signal> signals;
+        for (Subscriber& s : subscribers)
+            signals[&s].connect([&s](const Event_Bench_Ping* aEvent, void* aSubject) { s.OnPing(aEvent, aSubject); });
+        Event_Bench_Ping event{1};
+        std::size_t next = 0;
+        for (auto _ : aState)
+        {
+            void* subject = &subscribers[next];
+            if (const auto found = signals.find(subject); found != signals.end())
+                found->second(&event, subject);
+            next = next + 1 == subscribers.size() ? 0 : next + 1;
+        }
+        benchmark::DoNotOptimize(subscribers.front().mSum);
+        aState.SetItemsProcessed(aState.iterations());
+    }
+
+    using Clock = std::chrono::steady_clock;
+
+    struct Event_Bench_Stamp
+    {
+        Clock::time_point mPosted;
+    };
+
+    struct StampReceiver
+    {
+        Clock::time_point mPosted;
+        Clock::time_point mDelivered;
+        bool mDelivery = false;
+        void OnStamp(const Event_Bench_Stamp* aEvent, void*)
+        {
+            mDelivered = Clock::now();
+            mPosted = aEvent->mPosted;
+            mDelivery = true;
+        }
+    };
+
+    // One iteration: a worker posts one event, the main thread drains until
+    // it is delivered; the time is from the post to the handler.
+    void QueuePostToDelivery(benchmark::State& aState)
+    {
+        ARVEventQueue queue;
+        StampReceiver receiver;
+        auto& hub = ARVEventManager::GetInstance();
+        hub.Connect(&receiver, &StampReceiver::OnStamp);
+        std::atomic<int> requested = 0;
+        std::atomic<bool> stop = false;
+        std::thread worker([&] {
+            int served = 0;
+            while (!stop.load(std::memory_order_acquire))
+            {
+                if (requested.load(std::memory_order_acquire) == served)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                ++served;
+                ARVEventQueue::Post(new Event_Bench_Stamp{Clock::now()}, queue);
+            }
+        });
+        for (auto _ : aState)
+        {
+            receiver.mDelivery = false;
+            requested.fetch_add(1, std::memory_order_release);
+            while (!receiver.mDelivery)
+                ARVEventQueue::DispatchEvents(queue);
+            aState.SetIterationTime(std::chrono::duration<double>(receiver.mDelivered - receiver.mPosted).count());
+        }
+        stop.store(true, std::memory_order_release);
+        worker.join();
+        hub.Disconnect(&receiver, &StampReceiver::OnStamp);
+    }
+}
+
+BENCHMARK(HubPerSubject);
+BENCHMARK(Signals2PerSubject);
+BENCHMARK(QueuePostToDelivery)->UseManualTime();
 BENCHMARK(HubImmediate)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(Signals2Immediate)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(HubQueued)->Arg(1)->Arg(10)->Arg(100);

@@ -37,8 +37,21 @@ namespace DRX
     void EventSignal::Connect(const void* aSubject, Callback* aCallback)
     {
         std::unique_ptr<Callback> owned(aCallback);
-        CallbackList& list = mCallbackTable[std::type_index(aCallback->eventType())][aSubject];
-        list.push_back(aCallback);
+        const std::type_index key(aCallback->eventType());
+        SubjectTable& subjects = mCallbackTable[key];
+        try
+        {
+            subjects[aSubject].push_back(aCallback);
+        }
+        catch (...)
+        {
+            // No empty list or table is left behind.
+            if (const auto list = subjects.find(aSubject); list != subjects.end() && list->second.empty())
+                subjects.erase(list);
+            if (subjects.empty())
+                mCallbackTable.erase(key);
+            throw;
+        }
         owned.release();
     }
 

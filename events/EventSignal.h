@@ -14,35 +14,23 @@
 // An event delivered at once stays the caller's.
 //
 // Threads: main thread only, no locks. Other threads post through the
-// cross-thread dispatch queue. Re-entrancy is part of the contract: a handler
-// may connect, disconnect (itself included), emit at once, queue, and even
-// broadcast.
+// cross-thread dispatch queue (ARVEventQueue). Re-entrancy is part of the
+// contract: a handler may connect, disconnect (itself included), emit at
+// once, queue, and even broadcast.
+//
+// Delivery allocates nothing once the dispatch stack has grown to the deepest
+// nesting seen; queuing costs one record and, past the reserve, list growth.
 #pragma once
 
-#include <cstdint>
+#include "events/GameEntitySubject.h"
+
+#include <cstddef>
 #include <list>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-// A one-word value wrapping the subject of an entity event: the entity's
-// 32-bit id carried as the subject pointer.
-class GameEntitySubject
-{
-public:
-    explicit GameEntitySubject(const void* aSubject = nullptr) : mSubject(aSubject) {}
-    static const void* FromEntityId(std::uint32_t aEntityId)
-    {
-        return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(aEntityId));
-    }
-    std::uint32_t entityId() const { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mSubject)); }
-    const void* get() const { return mSubject; }
-
-private:
-    const void* mSubject;
-};
 
 namespace DRX
 {
@@ -54,7 +42,7 @@ namespace DRX
         {
         };
 
-        // A connected handler.
+        // A connected handler (EventCallbacks.h has the concrete kinds).
         class Callback
         {
         public:
@@ -67,6 +55,12 @@ namespace DRX
             // Calls the handler with (event, subject).
             virtual void invoke(const void* aSubject, const void* aEvent) const = 0;
         };
+        template <class E>
+        class CallbackImpl;
+        template <class Subject, class Class, class Handler, class E>
+        class MemberCallback;
+        template <class Subject, class UserData, class Function, class E>
+        class FreeCallback;
 
         // One queued emission. The hub reads the four values; the typed
         // record's destructor deletes the event when it owns it.
@@ -94,6 +88,9 @@ namespace DRX
             const void* mEvent;
         };
 
+        // The record of one queued E. Owned: destroying the record destroys
+        // the event as an E (a property-bag event through its virtual
+        // destructor, a plain struct with its own), so what it holds goes too.
         template <class E>
         class TypedEmitInfo final : public EmitInfo
         {
@@ -114,107 +111,40 @@ namespace DRX
             bool mOwned;
         };
 
-        // The callback base fixed to one event type.
-        template <class E>
-        class CallbackImpl : public Callback
-        {
-        public:
-            const std::type_info& eventType() const override { return typeid(E); }
-            bool equals(const Callback& aOther) const override { return callbackType() == aOther.callbackType(); }
-        };
-
-        // Converts the delivered subject pointer to a handler's subject parameter.
-        template <class P>
-        static P castSubject(const void* aSubject)
-        {
-            if constexpr (std::is_pointer_v<P>)
-                return static_cast<P>(const_cast<void*>(aSubject));
-            else
-                return P(aSubject);
-        }
-
-        // A handler that is a member function of an object: void (Class::*)(E*, SubjectParam) [const].
-        template <class Subject, class Class, class Handler, class E>
-        class MemberCallback final : public CallbackImpl<E>
-        {
-        public:
-            MemberCallback(Class* aObject, Handler aHandler) : mObject(aObject), mHandler(aHandler) {}
-
-            const std::type_info& subjectType() const override { return typeid(Subject); }
-            const std::type_info& callbackType() const override { return typeid(const MemberCallback*); }
-            bool equals(const Callback& aOther) const override
-            {
-                if (callbackType() != aOther.callbackType())
-                    return false;
-                const auto& other = static_cast<const MemberCallback&>(aOther);
-                return mObject == other.mObject && mHandler == other.mHandler;
-            }
-            void invoke(const void* aSubject, const void* aEvent) const override;
-
-        private:
-            Class* mObject;
-            Handler mHandler;
-        };
-
-        // A handler that is a plain function with a stored user value:
-        // void (*)(const E*, void* subject, UserData).
-        template <class Subject, class UserData, class Function, class E>
-        class FreeCallback final : public CallbackImpl<E>
-        {
-        public:
-            FreeCallback(Function aFunction, const UserData& aUserData) : mUserData(aUserData), mFunction(aFunction) {}
-
-            const std::type_info& subjectType() const override { return typeid(Subject); }
-            const std::type_info& callbackType() const override { return typeid(const FreeCallback*); }
-            bool equals(const Callback& aOther) const override
-            {
-                if (callbackType() != aOther.callbackType())
-                    return false;
-                const auto& other = static_cast<const FreeCallback&>(aOther);
-                return userWord(mUserData) == userWord(other.mUserData) && mFunction == other.mFunction;
-            }
-            void invoke(const void* aSubject, const void* aEvent) const override
-            {
-                mFunction(static_cast<const E*>(aEvent), const_cast<void*>(aSubject), mUserData);
-            }
-
-        private:
-            // The one word a user value holds: the pointer, or a handle's target.
-            template <class U>
-            static const void* userWord(const U& aValue)
-            {
-                if constexpr (std::is_pointer_v<U>)
-                    return aValue;
-                else
-                    return aValue.get();
-            }
-
-            UserData mUserData;
-            Function mFunction;
-        };
-
         EventSignal();
         ~EventSignal();
         EventSignal(const EventSignal&) = delete;
         EventSignal& operator=(const EventSignal&) = delete;
 
-        // Core operations.
+        // Core operations. Connect takes ownership of the heap callback, also
+        // when it throws (std::bad_alloc, nothing connected). Disconnect
+        // removes and destroys the first stored callback under (the probe's
+        // event type, aSubject) that the probe calls equal; the probe stays
+        // the caller's.
         void Connect(const void* aSubject, Callback* aCallback);
         bool Disconnect(const void* aSubject, const Callback& aProbe);
+        // The subject type is carried for the record's sake and never used.
         void EmitImmediate(const void* aSubject, const void* aEvent, const std::type_info& aSubjectType,
                            const std::type_info& aEventType);
+        // Delivers what was queued before the call, in queue order; returns
+        // how many records that was. A handler that throws ends the broadcast:
+        // the batch's remaining records are dropped undelivered (their owned
+        // events freed) and the exception reaches the caller.
         int BroadCastEvents();
 
-        // Typed subscription: member handlers without and with a subject, and
-        // free functions with a user value. Disconnect with the same arguments.
+        // Typed subscription: member handlers void (Class::*)(E*, SubjectParam)
+        // [const] without and with a subject, and free functions
+        // void (*)(const E*, void*, UserParam) with a user value (a pointer,
+        // or a DRX::RefCountedObj the callback holds a reference of).
+        // Disconnect with exactly the connecting arguments.
         template <class Class, class Handler>
             requires std::is_member_function_pointer_v<Handler>
         void Connect(Class* aObject, Handler aHandler);
         template <class Subject, class Class, class Handler>
             requires std::is_member_function_pointer_v<Handler>
         void Connect(Subject* aSubject, Class* aObject, Handler aHandler);
-        template <class E, class UserData>
-        void Connect(void (*aFunction)(const E*, void*, UserData), const UserData& aUserData);
+        template <class E, class UserParam, class UserValue>
+        void Connect(void (*aFunction)(const E*, void*, UserParam), const UserValue& aUserData);
 
         template <class Class, class Handler>
             requires std::is_member_function_pointer_v<Handler>
@@ -222,10 +152,12 @@ namespace DRX
         template <class Subject, class Class, class Handler>
             requires std::is_member_function_pointer_v<Handler>
         bool Disconnect(Subject* aSubject, Class* aObject, Handler aHandler);
-        template <class E, class UserData>
-        bool Disconnect(void (*aFunction)(const E*, void*, UserData), const UserData& aUserData);
+        template <class E, class UserParam, class UserValue>
+        bool Disconnect(void (*aFunction)(const E*, void*, UserParam), const UserValue& aUserData);
 
-        // Typed emission. Queued events are delivered at the next broadcast.
+        // Typed queuing, delivered at the next broadcast. With a subject the
+        // record's subject type is S, NoSubject when the pointer is null. On
+        // std::bad_alloc nothing is queued and the event stays the caller's.
         template <class E>
         void Emit(E* aEvent, bool aOwned = true)
         {
@@ -236,6 +168,9 @@ namespace DRX
         {
             queue(new TypedEmitInfo<E>(aSubject == nullptr ? typeid(NoSubject) : typeid(S), aSubject, aEvent, aOwned));
         }
+
+        // Typed delivery at once, by the event's address. A given subject
+        // passes its type S even when the pointer is null.
         template <class E>
         void EmitImmediate(const E* aEvent)
         {
@@ -244,7 +179,7 @@ namespace DRX
         template <class E, class S>
         void EmitImmediate(const E* aEvent, S* aSubject)
         {
-            EmitImmediate(aSubject, aEvent, aSubject == nullptr ? typeid(NoSubject) : typeid(S), typeid(E));
+            EmitImmediate(aSubject, aEvent, typeid(S), typeid(E));
         }
 
         std::size_t QueuedCount() const { return mQueuedEvents.size(); }
@@ -273,82 +208,6 @@ namespace DRX
         std::vector<EmitInfo*> mQueuedEvents;
         std::unordered_map<std::type_index, SubjectTable> mCallbackTable;
     };
-
-    namespace Detail
-    {
-        // Splits a member handler's type into its class, event and subject parameter.
-        template <class H>
-        struct HandlerTraits;
-        template <class C, class EP, class SP>
-        struct HandlerTraits<void (C::*)(EP*, SP)>
-        {
-            using Event = std::remove_const_t<EP>;
-            using EventParam = EP*;
-            using SubjectParam = SP;
-        };
-        template <class C, class EP, class SP>
-        struct HandlerTraits<void (C::*)(EP*, SP) const>
-        {
-            using Event = std::remove_const_t<EP>;
-            using EventParam = EP*;
-            using SubjectParam = SP;
-        };
-    }
-
-    template <class Subject, class Class, class Handler, class E>
-    void EventSignal::MemberCallback<Subject, Class, Handler, E>::invoke(const void* aSubject, const void* aEvent) const
-    {
-        using Traits = Detail::HandlerTraits<Handler>;
-        (mObject->*mHandler)(static_cast<typename Traits::EventParam>(const_cast<void*>(aEvent)),
-                             EventSignal::castSubject<typename Traits::SubjectParam>(aSubject));
-    }
-
-    template <class Class, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
-    void EventSignal::Connect(Class* aObject, Handler aHandler)
-    {
-        using E = typename Detail::HandlerTraits<Handler>::Event;
-        Connect(nullptr, new MemberCallback<NoSubject, Class, Handler, E>(aObject, aHandler));
-    }
-
-    template <class Subject, class Class, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
-    void EventSignal::Connect(Subject* aSubject, Class* aObject, Handler aHandler)
-    {
-        using E = typename Detail::HandlerTraits<Handler>::Event;
-        Connect(aSubject, new MemberCallback<std::remove_const_t<Subject>, Class, Handler, E>(aObject, aHandler));
-    }
-
-    template <class E, class UserData>
-    void EventSignal::Connect(void (*aFunction)(const E*, void*, UserData), const UserData& aUserData)
-    {
-        using Function = void (*)(const E*, void*, UserData);
-        Connect(nullptr, new FreeCallback<NoSubject, UserData, Function, E>(aFunction, aUserData));
-    }
-
-    template <class Class, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
-    bool EventSignal::Disconnect(Class* aObject, Handler aHandler)
-    {
-        using E = typename Detail::HandlerTraits<Handler>::Event;
-        const MemberCallback<NoSubject, Class, Handler, E> probe(aObject, aHandler);
-        return Disconnect(nullptr, probe);
-    }
-
-    template <class Subject, class Class, class Handler>
-        requires std::is_member_function_pointer_v<Handler>
-    bool EventSignal::Disconnect(Subject* aSubject, Class* aObject, Handler aHandler)
-    {
-        using E = typename Detail::HandlerTraits<Handler>::Event;
-        const MemberCallback<std::remove_const_t<Subject>, Class, Handler, E> probe(aObject, aHandler);
-        return Disconnect(aSubject, probe);
-    }
-
-    template <class E, class UserData>
-    bool EventSignal::Disconnect(void (*aFunction)(const E*, void*, UserData), const UserData& aUserData)
-    {
-        using Function = void (*)(const E*, void*, UserData);
-        const FreeCallback<NoSubject, UserData, Function, E> probe(aFunction, aUserData);
-        return Disconnect(nullptr, probe);
-    }
 }
+
+#include "events/EventCallbacks.h"

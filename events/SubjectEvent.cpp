@@ -1,0 +1,6 @@
+#include "events/SubjectEvent.h"
+
+namespace DRX
+{
+    SubjectEvent<void>::~SubjectEvent() = default;
+}
