@@ -1,8 +1,7 @@
 #include "common/ErrorHistory.h"
 
+#include "common/DRXScopeGuard.h"
 #include "platform/engine/Core.h"
-
-#include <mutex>
 
 ErrorHistory& ErrorHistory::GetInstance()
 {
@@ -14,22 +13,30 @@ ErrorHistory& ErrorHistory::GetInstance()
 
 void ErrorHistory::Add(const std::wstring& aExpression, const std::wstring& aFile, std::int32_t aLine)
 {
-    std::unique_lock lock(mLock);
-    mEntries.push_front({aLine, aFile, aExpression});
+    ErrorHistoryEntry entry{aLine, aFile, aExpression};
+    DRX::WriteLockGuard lock(mLock);
+    // An infinite wait fails only when the lock is broken; the failure is
+    // then dropped rather than recorded unguarded.
+    if (!lock.lock().ok())
+        return;
+    mEntries.push_front(std::move(entry));
     while (mEntries.size() > limit)
         mEntries.pop_back();
 }
 
 std::vector<ErrorHistoryEntry> ErrorHistory::snapshot() const
 {
-    std::shared_lock lock(mLock);
+    DRX::ReadLockGuard lock(mLock);
+    if (!lock.lock().ok())
+        return {};
     return {mEntries.begin(), mEntries.end()};
 }
 
 void ErrorHistory::Clear()
 {
-    std::unique_lock lock(mLock);
-    mEntries.clear();
+    DRX::WriteLockGuard lock(mLock);
+    if (lock.lock().ok())
+        mEntries.clear();
 }
 
 void FailAssert(const char* aExpression, const char* aFile, int aLine)

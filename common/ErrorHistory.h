@@ -1,13 +1,15 @@
 // The error history: the last failed checks and critical errors of the
 // process, newest first, for the crash report.
 //
-// Any thread may add; the list is guarded by a read-write lock. The history is
-// created on first use and never destroyed.
+// Any thread may add; the list is guarded by the library's read-write lock
+// (the write lock to add, the read lock to copy). The history is created on
+// first use and never destroyed.
 #pragma once
+
+#include "common/DRXReadWriteMutex.h"
 
 #include <cstdint>
 #include <deque>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ public:
 private:
     ErrorHistory() = default;
 
-    mutable std::shared_mutex mLock;
+    mutable DRX::Win32ReadWriteMutex mLock;
     std::deque<ErrorHistoryEntry> mEntries;
 };
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 TEST(ErrorHistory, KeepsTheTenNewestFirst)
 {
@@ -29,6 +31,32 @@ TEST(ErrorHistory, EngineCheckGoesToTheHistoryAndReturns)
     const auto entries = ErrorHistory::GetInstance().snapshot();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].expression, L"nothing != nullptr");
+}
+
+TEST(ErrorHistory, AddsFromManyThreadsWhileTheReportCopies)
+{
+    ErrorHistory::GetInstance().Clear();
+    constexpr int threadCount = 6;
+    constexpr int addsPerThread = 200;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+            EXPECT_LE(ErrorHistory::GetInstance().snapshot().size(), ErrorHistory::limit);
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threadCount; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < addsPerThread; ++i)
+                ErrorHistory::GetInstance().Add(L"thread " + std::to_wstring(t), L"Worker.cpp", i);
+        });
+    for (auto& writer : writers)
+        writer.join();
+    done = true;
+    reader.join();
+    const auto entries = ErrorHistory::GetInstance().snapshot();
+    ASSERT_EQ(entries.size(), ErrorHistory::limit);
+    for (const auto& entry : entries)
+        EXPECT_EQ(entry.file, L"Worker.cpp");
 }
 
 TEST(MainGameThread, RecordedBeforeMainAndFalseElsewhere)

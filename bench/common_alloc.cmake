@@ -1,0 +1,1 @@
+arv_bench(bench_common_alloc SOURCES AllocBench.cpp DEPS arv_common)
