@@ -11,6 +11,7 @@ bool GIsBenchmarking = false;
 bool GIsStarted = false;
 bool GIsGuarded = false;
 bool GIsThreadedRendering = false;
+bool GIsPlayInEditorWorld = false;
 
 double GCurrentTime = 0.0;
 double GLastTime = 0.0;

@@ -2,8 +2,10 @@
 //
 // The game was designed to run inside a 3D engine; this folder is our own,
 // minimal version of what the game code calls: global flags, the command
-// line, configuration, the log, the allocator interface, the engine object
-// with its tick, the message pump and the rendering thread. Everything here
+// line, configuration, the log and the message box, localised texts, the
+// allocator interface, the object model with its garbage collector
+// (UnObject.h), the engine object with its tick, the message pump, the
+// rendering thread, shader compilation and terrain materials. Everything here
 // runs headless. Globals are used from the main thread unless a comment says
 // otherwise.
 #pragma once
@@ -13,6 +15,9 @@
 
 using FString = std::wstring;
 
+// A wide literal, as engine code writes its texts: TEXT("Core.System").
+#define TEXT(text) L##text
+
 // Process-wide engine flags.
 extern bool GIsEditor;            // running as the world editor
 extern bool GIsUCCMake;           // compiling scripts (a commandlet mode)
@@ -21,6 +26,7 @@ extern bool GIsBenchmarking;      // fixed 1/30 s frames ("BENCHMARK")
 extern bool GIsStarted;           // between the entry and the final exit
 extern bool GIsGuarded;           // inside the crash-report frame
 extern bool GIsThreadedRendering; // the rendering thread runs
+extern bool GIsPlayInEditorWorld; // the editor runs a play-in-editor world
 
 extern double GCurrentTime;       // seconds, taken at the frame's timing step
 extern double GLastTime;

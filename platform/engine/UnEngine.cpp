@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnObject.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +12,10 @@ UEngine* GEngine = nullptr;
 void UEngine::Init()
 {
     if (GConfig != nullptr)
+    {
         GConfig->GetFloat(L"Engine.Engine", L"MaxTickRate", mMaxTickRate, GEngineIni);
+        GConfig->GetFloat(L"Engine.Engine", L"TimeBetweenPurgingPendingKillObjects", mTimeBetweenPurges, GEngineIni);
+    }
 }
 
 float UEngine::GetMaxTickRate(float, bool)
@@ -22,6 +26,12 @@ float UEngine::GetMaxTickRate(float, bool)
 void UGameEngine::Tick(float aDeltaSeconds)
 {
     FTickableObject::TickAll(aDeltaSeconds);
+    mTimeSinceLastPurge += aDeltaSeconds;
+    if (mTimeBetweenPurges > 0.0f && mTimeSinceLastPurge >= mTimeBetweenPurges)
+    {
+        mTimeSinceLastPurge = 0.0f;
+        UObject::CollectGarbage();
+    }
 }
 
 namespace

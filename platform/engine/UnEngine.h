@@ -3,7 +3,8 @@
 // FEngineLoop::Init creates GEngine from the class named by [Engine.Engine]
 // GameEngine in the engine ini ("Engine.GameEngine" unless a subsystem
 // registers another). UGameEngine::Tick ticks every FTickableObject in the
-// order they were created. Main thread only.
+// order they were created and collects garbage at a fixed interval. Main
+// thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -30,12 +31,20 @@ public:
 protected:
     // [Engine.Engine] MaxTickRate, frames per second; 0 lets frames run free.
     float mMaxTickRate = 60.0f;
+    // [Engine.Engine] TimeBetweenPurgingPendingKillObjects, seconds between
+    // garbage collections of the game engine's tick; 0 never collects.
+    float mTimeBetweenPurges = 60.0f;
 };
 
 class UGameEngine : public UEngine
 {
 public:
+    // Ticks the tickable objects, then collects garbage once the purge
+    // interval has passed.
     void Tick(float aDeltaSeconds) override;
+
+private:
+    float mTimeSinceLastPurge = 0.0f;
 };
 
 extern UEngine* GEngine;

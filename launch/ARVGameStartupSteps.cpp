@@ -1,0 +1,153 @@
+#include "launch/ARVGameStartupSteps.h"
+
+#include "platform/engine/UnLog.h"
+
+#include <utility>
+
+namespace
+{
+    ARVStartupSteps* GStepsInUse = nullptr;
+
+    // A step whose subsystem is not part of the program yet.
+    void Waits(const char* aStep, const char* aSubsystem)
+    {
+        debugf("Init", "%s: waits for the %s", aStep, aSubsystem);
+    }
+}
+
+ARVStartupSteps& ARVGetStartupSteps()
+{
+    static ARVGameStartupSteps steps;
+    return GStepsInUse != nullptr ? *GStepsInUse : steps;
+}
+
+ARVStartupSteps* ARVSetStartupSteps(ARVStartupSteps* aSteps)
+{
+    return std::exchange(GStepsInUse, aSteps);
+}
+
+void ARVGameStartupSteps::SetOptionFactories()
+{
+    Waits("Option factories", "input bindings and options");
+}
+
+void ARVGameStartupSteps::LoadOptionGroups(const std::string& aPath)
+{
+    debugf("Init", "Option declarations: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
+    Waits("Option declarations", "input bindings and options");
+}
+
+void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aArguments)
+{
+    debugf("Init", "Resource root: %s", aArguments.size() > 1 ? aArguments[1].c_str() : "(none)");
+    Waits("Resource manager", "server platform's link into the program");
+}
+
+void ARVGameStartupSteps::CreateAppearanceLog()
+{
+    Waits("Appearance log", "player character");
+}
+
+void ARVGameStartupSteps::LoadEntityDescriptions()
+{
+    Waits("Entity descriptions", "entities");
+}
+
+void ARVGameStartupSteps::RegisterEntityClasses()
+{
+    Waits("Client entity classes", "entities");
+}
+
+void ARVGameStartupSteps::CreateCommunicator()
+{
+    Waits("Communicator", "gameplay features");
+}
+
+void ARVGameStartupSteps::LoadSlashCommands(std::istream&)
+{
+    Waits("Slash commands", "text commands");
+}
+
+void ARVGameStartupSteps::InstallScriptedWindowFactory()
+{
+    Waits("Scripted-window factory", "Lua script interface");
+}
+
+void ARVGameStartupSteps::StartUserInterface()
+{
+    Waits("User-interface manager", "user-interface framework");
+}
+
+void ARVGameStartupSteps::RegisterCommandEvents()
+{
+    Waits("Command event types", "command event types");
+}
+
+void ARVGameStartupSteps::RegisterNetworkEvents()
+{
+    Waits("Network event types and server call bindings", "server call bindings");
+}
+
+void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
+{
+    Waits("Compositor release callbacks", "player character");
+}
+
+void ARVGameStartupSteps::StartAudio()
+{
+    Waits("Audio device", "world and level scripting");
+}
+
+void ARVGameStartupSteps::CreateKeyMap()
+{
+    Waits("Key map", "input bindings and options");
+}
+
+void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
+{
+    debugf("Init", "Bindable actions: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
+    Waits("Bindable actions", "input bindings and options");
+}
+
+void ARVGameStartupSteps::CreateHomeless()
+{
+    Waits("Test-sequence and time-of-day handler", "text commands");
+}
+
+void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
+{
+    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", appToUTF8(aCacheFolder).c_str(),
+           aCoverNodeArchives.size(), aCoverNodeArchives.empty() ? "-" : appToUTF8(aCoverNodeArchives[0]).c_str());
+    Waits("Cooked-data categories", "cooked game data");
+}
+
+void ARVGameStartupSteps::CreateWorldManagers()
+{
+    Waits("Sequence manager, entity manager, play-in-editor scripts and world constants",
+          "entities and world subsystems");
+}
+
+void ARVGameStartupSteps::DestroyBodyVisualization()
+{
+    Waits("Body-visualization manager", "player character");
+}
+
+void ARVGameStartupSteps::DestroyUserInterface()
+{
+    Waits("User-interface manager", "user-interface framework");
+}
+
+void ARVGameStartupSteps::ShutdownExternalWindows()
+{
+    Waits("External-window manager", "user-interface framework");
+}
+
+void ARVGameStartupSteps::DisconnectWorldConstants()
+{
+    Waits("World constants", "world and level scripting");
+}
+
+void ARVGameStartupSteps::DestroyEntityManager()
+{
+    Waits("Entity manager", "entities");
+}

@@ -1,0 +1,38 @@
+// The program's start-up steps. Each subsystem that is not built yet has a
+// step here that logs "<step>: waits for <subsystem>" and does nothing else;
+// the issue that builds the subsystem puts its call in that step.
+#pragma once
+
+#include "launch/ARVStartupSteps.h"
+
+class ARVGameStartupSteps final : public ARVStartupSteps
+{
+public:
+    void SetOptionFactories() override;
+    void LoadOptionGroups(const std::string& aPath) override;
+
+    void InitResourceManager(const std::vector<std::string>& aArguments) override;
+    void CreateAppearanceLog() override;
+    void LoadEntityDescriptions() override;
+    void RegisterEntityClasses() override;
+    void CreateCommunicator() override;
+    void LoadSlashCommands(std::istream& aCommands) override;
+    void InstallScriptedWindowFactory() override;
+    void StartUserInterface() override;
+
+    void RegisterCommandEvents() override;
+    void RegisterNetworkEvents() override;
+    void ConnectCompositorReleaseCallbacks() override;
+    void StartAudio() override;
+    void CreateKeyMap() override;
+    void LoadBindableActions(const std::string& aPath) override;
+    void CreateHomeless() override;
+    void CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives) override;
+    void CreateWorldManagers() override;
+
+    void DestroyBodyVisualization() override;
+    void DestroyUserInterface() override;
+    void ShutdownExternalWindows() override;
+    void DisconnectWorldConstants() override;
+    void DestroyEntityManager() override;
+};

@@ -1,0 +1,365 @@
+#include "platform/engine/UnObject.h"
+
+#include "platform/engine/UnArchive.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnPackage.h"
+
+#include <cstdint>
+#include <map>
+#include <new>
+#include <string>
+#include <utility>
+
+FPostGarbageCollectionCallback GPostGarbageCollectionCallbacks[MaxPostGarbageCollectionCallbacks] = {};
+FObjectLifetimeHooks GObjectLifetimeHooks;
+
+namespace
+{
+    // What StaticConstructObject has chosen for the object whose constructor
+    // runs next; UObject() takes it. Main thread only.
+    struct FPendingObject
+    {
+        UClass* mClass = nullptr;
+        UObject* mOuter = nullptr;
+        FName mName;
+        EObjectFlags mFlags = 0;
+        bool mActive = false;
+    };
+
+    struct FObjectSystem
+    {
+        std::vector<UObject*> mObjects;          // by object index; null where destroyed
+        std::vector<std::int32_t> mFreeIndices;  // null slots to reuse
+        std::map<std::pair<const UObject*, FString>, UObject*> mNames; // (outer, name key)
+        FPendingObject mPending;
+        UPackage* mTransientPackage = nullptr;
+        bool mCollecting = false;
+
+        // The permanent object pool: one block, filled front to back.
+        char* mPool = nullptr;
+        std::size_t mPoolSize = 0;
+        std::size_t mPoolUsed = 0;
+        bool mPoolOpen = false;
+    };
+
+    // Never destroyed: objects may be reached during static destruction.
+    FObjectSystem& Objects()
+    {
+        static auto* system = new FObjectSystem;
+        return *system;
+    }
+
+    void* AllocateObjectMemory(const UClass& aClass)
+    {
+        FObjectSystem& system = Objects();
+        const std::size_t alignment = aClass.GetMinAlignment();
+        if (system.mPoolOpen)
+        {
+            const std::size_t start = (system.mPoolUsed + alignment - 1) / alignment * alignment;
+            if (start + aClass.GetPropertiesSize() <= system.mPoolSize)
+            {
+                system.mPoolUsed = start + aClass.GetPropertiesSize();
+                return system.mPool + start;
+            }
+            debugf("Warning", "The permanent object pool is full; it is closed");
+            system.mPoolOpen = false;
+        }
+        return ::operator new(aClass.GetPropertiesSize(), std::align_val_t(alignment));
+    }
+
+    void FreeObjectMemory(void* aMemory, std::size_t aAlignment)
+    {
+        if (!UObject::IsInPermanentObjectPool(static_cast<UObject*>(aMemory)))
+            ::operator delete(aMemory, std::align_val_t(aAlignment));
+    }
+
+    // Runs the post-collection callbacks while the flagged objects still
+    // exist, then destroys them. A destructor must not touch other engine
+    // objects: they may be gone already.
+    void PurgeUnreachable()
+    {
+        for (FPostGarbageCollectionCallback callback : GPostGarbageCollectionCallbacks)
+        {
+            if (callback != nullptr)
+                callback();
+        }
+        FObjectSystem& system = Objects();
+        // Gathered first: destruction empties slots of the table.
+        std::vector<UObject*> unreachable;
+        for (UObject* object : system.mObjects)
+        {
+            if (object != nullptr && object->HasAnyFlags(RF_Unreachable))
+                unreachable.push_back(object);
+        }
+        for (UObject* object : unreachable)
+        {
+            if (GObjectLifetimeHooks.Purged != nullptr)
+                GObjectLifetimeHooks.Purged(object);
+            if (object == system.mTransientPackage)
+                system.mTransientPackage = nullptr;
+            const std::size_t alignment = object->GetClass()->GetMinAlignment();
+            object->~UObject();
+            FreeObjectMemory(object, alignment);
+        }
+    }
+}
+
+void appRegisterPostGarbageCollectionCallback(int aIndex, FPostGarbageCollectionCallback aCallback)
+{
+    const bool freeSlot = aIndex >= 0 && aIndex < MaxPostGarbageCollectionCallbacks &&
+                          GPostGarbageCollectionCallbacks[aIndex] == nullptr;
+    checkMsg(freeSlot, "GPostGarbageCollectionCallbacks[Index] == NULL");
+    if (freeSlot)
+        GPostGarbageCollectionCallbacks[aIndex] = aCallback;
+}
+
+UClass* UObject::StaticClass()
+{
+    static UClass* const ReturnClass =
+        UClass::StaticRegisterNativeClass<UObject>(L"Object", L"Core", nullptr, CLASS_Intrinsic);
+    return ReturnClass;
+}
+
+UObject::UObject()
+{
+    FObjectSystem& system = Objects();
+    checkMsg(system.mPending.mActive, "engine objects are made by StaticConstructObject");
+    if (!system.mPending.mActive)
+        return;
+    mClass = system.mPending.mClass;
+    mOuter = system.mPending.mOuter;
+    mName = std::move(system.mPending.mName);
+    mFlags = system.mPending.mFlags;
+    system.mPending = FPendingObject{};
+
+    if (!system.mFreeIndices.empty())
+    {
+        mIndex = system.mFreeIndices.back();
+        system.mFreeIndices.pop_back();
+        system.mObjects[mIndex] = this;
+    }
+    else
+    {
+        mIndex = static_cast<std::int32_t>(system.mObjects.size());
+        system.mObjects.push_back(this);
+    }
+    system.mNames[{mOuter, mName.GetKey()}] = this;
+}
+
+UObject::~UObject()
+{
+    if (mIndex < 0)
+        return;
+    FObjectSystem& system = Objects();
+    system.mNames.erase({mOuter, mName.GetKey()});
+    system.mObjects[mIndex] = nullptr;
+    system.mFreeIndices.push_back(mIndex);
+}
+
+FString UObject::GetPathName() const
+{
+    return mOuter != nullptr ? mOuter->GetPathName() + L"." + mName.ToString() : mName.ToString();
+}
+
+void UObject::Serialize(FArchive& aArchive)
+{
+    if (aArchive.IsObjectReferenceCollector())
+    {
+        UObject* outer = mOuter;
+        aArchive << outer;
+    }
+}
+
+void UObject::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    AddReferencedObject(aObjects, mOuter);
+    std::vector<UObject*> fields;
+    mClass->GatherReferences(*this, fields);
+    for (UObject* field : fields)
+        AddReferencedObject(aObjects, field);
+}
+
+void UObject::AddReferencedObject(std::vector<UObject*>& aObjects, UObject* aObject)
+{
+    if (aObject != nullptr && aObject->HasAnyFlags(RF_Unreachable))
+    {
+        aObject->ClearFlags(RF_Unreachable);
+        aObjects.push_back(aObject);
+    }
+}
+
+UObject* UObject::StaticConstructObject(UClass* aClass, UObject* aOuter, FName aName, EObjectFlags aFlags)
+{
+    if (aClass == nullptr)
+    {
+        debugf("Warning", "Cannot construct an object without a class");
+        return nullptr;
+    }
+    FObjectSystem& system = Objects();
+    if (aName.IsNone())
+    {
+        do
+            aName = FName(aClass->GetName() + L"_" + std::to_wstring(aClass->NextInstanceNumber()));
+        while (system.mNames.count({aOuter, aName.GetKey()}) != 0);
+    }
+    else if (system.mNames.count({aOuter, aName.GetKey()}) != 0)
+    {
+        debugf("Warning", "Cannot construct %s: %s already holds an object of that name",
+               appToUTF8(aName.ToString()).c_str(), aOuter != nullptr ? appToUTF8(aOuter->GetPathName()).c_str() : "the top level");
+        return nullptr;
+    }
+
+    void* memory = AllocateObjectMemory(*aClass);
+    system.mPending = FPendingObject{aClass, aOuter, std::move(aName), aFlags & ~RF_Unreachable, true};
+    UObject* object = nullptr;
+    try
+    {
+        object = aClass->GetConstructor()(memory);
+    }
+    catch (...)
+    {
+        system.mPending = FPendingObject{};
+        FreeObjectMemory(memory, aClass->GetMinAlignment());
+        throw;
+    }
+    if (GObjectLifetimeHooks.Constructed != nullptr)
+        GObjectLifetimeHooks.Constructed(object);
+    return object;
+}
+
+UObject* UObject::StaticFindObject(const UClass* aClass, const UObject* aOuter, const FName& aName)
+{
+    const FObjectSystem& system = Objects();
+    const auto found = system.mNames.find({aOuter, aName.GetKey()});
+    if (found == system.mNames.end() || found->second->HasAnyFlags(RF_Unreachable))
+        return nullptr;
+    return aClass == nullptr || found->second->IsA(aClass) ? found->second : nullptr;
+}
+
+UPackage* UObject::GetTransientPackage()
+{
+    FObjectSystem& system = Objects();
+    if (system.mTransientPackage == nullptr)
+        system.mTransientPackage =
+            static_cast<UPackage*>(StaticConstructObject(UPackage::StaticClass(), nullptr, L"Transient", RF_RootSet));
+    return system.mTransientPackage;
+}
+
+UObject* UObject::GetTransientOuter()
+{
+    return GetTransientPackage();
+}
+
+void UObject::OpenPermanentObjectPool(std::size_t aBytes)
+{
+    FObjectSystem& system = Objects();
+    checkMsg(system.mPool == nullptr, "the permanent object pool is opened once");
+    if (system.mPool != nullptr)
+        return;
+    system.mPool = static_cast<char*>(::operator new(aBytes, std::align_val_t(alignof(std::max_align_t))));
+    system.mPoolSize = aBytes;
+    system.mPoolUsed = 0;
+    system.mPoolOpen = true;
+}
+
+void UObject::ClosePermanentObjectPool()
+{
+    Objects().mPoolOpen = false;
+}
+
+bool UObject::IsInPermanentObjectPool(const UObject* aObject)
+{
+    const FObjectSystem& system = Objects();
+    const auto address = reinterpret_cast<std::uintptr_t>(aObject);
+    const auto pool = reinterpret_cast<std::uintptr_t>(system.mPool);
+    return system.mPool != nullptr && address >= pool && address < pool + system.mPoolSize;
+}
+
+std::int32_t UObject::GetObjectArrayNum()
+{
+    return static_cast<std::int32_t>(Objects().mObjects.size());
+}
+
+UObject* UObject::GetObjectAt(std::int32_t aIndex)
+{
+    const auto& objects = Objects().mObjects;
+    return aIndex >= 0 && aIndex < static_cast<std::int32_t>(objects.size()) ? objects[aIndex] : nullptr;
+}
+
+bool UObject::IsGarbageCollecting()
+{
+    return Objects().mCollecting;
+}
+
+void UObject::CollectGarbage(EObjectFlags aKeepFlags)
+{
+    FObjectSystem& system = Objects();
+    checkMsg(!system.mCollecting, "!GIsGarbageCollecting");
+    if (system.mCollecting)
+        return;
+    system.mCollecting = true;
+    // A pass left by an exception (from a hook's subscriber) forgets its
+    // marks, so that nothing is destroyed on half a mark.
+    struct FAbandonGuard
+    {
+        FObjectSystem& mSystem;
+        bool mDone = false;
+        ~FAbandonGuard()
+        {
+            if (mDone)
+                return;
+            for (UObject* object : mSystem.mObjects)
+            {
+                if (object != nullptr)
+                    object->ClearFlags(RF_Unreachable);
+            }
+            mSystem.mCollecting = false;
+        }
+    } guard{system};
+
+    // Mark: everything starts unreachable except the roots, which are scanned
+    // first. Objects made during the pass are never marked, so they stay.
+    std::vector<UObject*> toScan;
+    const std::size_t count = system.mObjects.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        UObject* object = system.mObjects[i];
+        if (object == nullptr)
+            continue;
+        if (object->HasAnyFlags(RF_RootSet | aKeepFlags) || IsInPermanentObjectPool(object))
+        {
+            object->ClearFlags(RF_Unreachable);
+            toScan.push_back(object);
+        }
+        else
+        {
+            object->SetFlags(RF_Unreachable);
+        }
+    }
+    // Index loop: each scan appends what it newly reached.
+    for (std::size_t i = 0; i < toScan.size(); ++i)
+        toScan[i]->AddReferencedObjects(toScan);
+    guard.mDone = true;
+
+    PurgeUnreachable();
+    system.mCollecting = false;
+}
+
+void UObject::StaticExit()
+{
+    FObjectSystem& system = Objects();
+    system.mCollecting = true;
+    for (UObject* object : system.mObjects)
+    {
+        if (object != nullptr)
+            object->SetFlags(RF_Unreachable);
+    }
+    PurgeUnreachable();
+    system.mCollecting = false;
+    system.mObjects.clear();
+    system.mFreeIndices.clear();
+    system.mPoolOpen = false;
+    ::operator delete(std::exchange(system.mPool, nullptr), std::align_val_t(alignof(std::max_align_t)));
+    system.mPoolSize = 0;
+    system.mPoolUsed = 0;
+}

@@ -1,0 +1,3 @@
+#include "platform/engine/UnSourceControl.h"
+
+FSourceControlIntegration* GSourceControl = nullptr;

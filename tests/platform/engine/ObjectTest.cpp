@@ -1,0 +1,256 @@
+#include "platform/engine/UnArchive.h"
+#include "platform/engine/UnObject.h"
+#include "platform/engine/UnObjectIterator.h"
+#include "platform/engine/UnPackage.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class UTestThing : public UObject
+    {
+        DECLARE_CLASS(UTestThing, UObject, CLASS_Intrinsic | CLASS_Transient, ARVTest)
+
+        UTestThing() { ++sLive; }
+        ~UTestThing() override { --sLive; }
+
+        UTestThing* mFriend = nullptr; // declared to the collector
+        static inline int sLive = 0;
+    };
+
+    // Keeps whatever it holds through its referenced-object hook.
+    class UTestHolder : public UTestThing
+    {
+        DECLARE_CLASS(UTestHolder, UTestThing, CLASS_Intrinsic | CLASS_Transient, ARVTest)
+
+        void AddReferencedObjects(std::vector<UObject*>& aObjects) override
+        {
+            Super::AddReferencedObjects(aObjects);
+            if (mThrow)
+                throw std::runtime_error("hook failed");
+            for (UObject* held : mHeld)
+                AddReferencedObject(aObjects, held);
+        }
+
+        std::vector<UObject*> mHeld;
+        bool mThrow = false;
+    };
+
+    std::vector<std::string> GChecks;
+    void RecordCheck(const char* aExpression, const char*, int) { GChecks.emplace_back(aExpression); }
+
+    class ObjectTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            UTestThing::StaticClass()->EmitObjectReference(&UTestThing::mFriend);
+        }
+        void SetUp() override
+        {
+            GChecks.clear();
+            mPreviousHandler = std::exchange(GFailAssertHandler, &RecordCheck);
+        }
+        void TearDown() override
+        {
+            UObject::StaticExit();
+            EXPECT_EQ(UTestThing::sLive, 0);
+            GFailAssertHandler = mPreviousHandler;
+        }
+
+        static UTestThing* Make(const wchar_t* aName = nullptr)
+        {
+            return ConstructObject<UTestThing>(UTestThing::StaticClass(), nullptr, aName != nullptr ? FName(aName) : NAME_None);
+        }
+
+        FFailAssertHandler mPreviousHandler = nullptr;
+    };
+
+    int GCallbackSawFlagged = -1;
+    UObject* GWatched = nullptr;
+    void WatchFlag() { GCallbackSawFlagged = GWatched->HasAnyFlags(RF_Unreachable) ? 1 : 0; }
+}
+
+TEST_F(ObjectTest, ClassesAreRegisteredByPackageAndName)
+{
+    UClass* thing = UTestThing::StaticClass();
+    EXPECT_EQ(thing->GetName(), L"TestThing");
+    EXPECT_EQ(thing->GetPathName(), L"ARVTest.TestThing");
+    EXPECT_EQ(UClass::StaticFindClass(L"arvtest.testthing"), thing);
+    EXPECT_EQ(UClass::StaticFindClass(L"ARVTest.Missing"), nullptr);
+    EXPECT_EQ(UPackage::StaticClass()->GetPathName(), L"Core.Package");
+    EXPECT_TRUE(UTestHolder::StaticClass()->IsChildOf(thing));
+    EXPECT_TRUE(thing->IsChildOf(UObject::StaticClass()));
+    EXPECT_FALSE(thing->IsChildOf(UTestHolder::StaticClass()));
+    EXPECT_EQ(thing->GetClassFlags(), CLASS_Intrinsic | CLASS_Transient);
+
+    // Another class may not take a registered package and name.
+    EXPECT_EQ(UClass::StaticRegisterNativeClass<UTestThing>(L"TestThing", L"ARVTest", UObject::StaticClass(), 0),
+              nullptr);
+}
+
+TEST_F(ObjectTest, ConstructionNamesObjectsInTheirOuter)
+{
+    UTestThing* first = Make();
+    UTestThing* second = Make();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetName(), second->GetName());
+    EXPECT_EQ(first->GetName().rfind(L"TestThing_", 0), 0u);
+    EXPECT_EQ(first->GetOuter(), UObject::GetTransientOuter());
+    EXPECT_EQ(first->GetPathName(), L"Transient." + first->GetName());
+    EXPECT_EQ(first->GetClass(), UTestThing::StaticClass());
+
+    UTestThing* named = Make(L"Named");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(UObject::StaticFindObject(UTestThing::StaticClass(), UObject::GetTransientOuter(), L"NAMED"), named);
+    EXPECT_EQ(UObject::StaticFindObject(UTestHolder::StaticClass(), UObject::GetTransientOuter(), L"Named"), nullptr);
+    EXPECT_EQ(Make(L"named"), nullptr) << "a second object of one name in one outer";
+
+    // The same name in another outer is another object.
+    UTestThing* inner = ConstructObject<UTestThing>(UTestThing::StaticClass(), named, L"Named");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetPathName(), L"Transient.Named.Named");
+}
+
+TEST_F(ObjectTest, ConstructObjectRefusesAClassOfAnotherBranch)
+{
+    EXPECT_EQ(ConstructObject<UTestHolder>(UTestThing::StaticClass()), nullptr);
+    EXPECT_EQ(ConstructObject<UTestHolder>(nullptr), nullptr);
+    EXPECT_EQ(GChecks, (std::vector<std::string>{"Class->IsChildOf(T::StaticClass())",
+                                                 "Class->IsChildOf(T::StaticClass())"}));
+    UTestThing* derived = ConstructObject<UTestThing>(UTestHolder::StaticClass());
+    ASSERT_NE(derived, nullptr);
+    EXPECT_TRUE(derived->IsA(UTestHolder::StaticClass()));
+}
+
+TEST_F(ObjectTest, CollectionKeepsWhatTheRootSetReaches)
+{
+    UTestThing* root = Make(L"Root");
+    root->AddToRoot();
+    UTestThing* viaField = Make(L"ViaField");
+    root->mFriend = viaField;
+    UTestHolder* viaHook = ConstructObject<UTestHolder>(UTestHolder::StaticClass(), nullptr, L"ViaHook");
+    viaField->mFriend = viaHook;
+    UTestThing* heldByHook = Make(L"HeldByHook");
+    viaHook->mHeld = {heldByHook, nullptr, root};
+    UTestThing* inner = ConstructObject<UTestThing>(UTestThing::StaticClass(), heldByHook, L"Inner");
+    (void)inner;
+    UTestThing* cycleA = Make(L"CycleA");
+    UTestThing* cycleB = Make(L"CycleB");
+    cycleA->mFriend = cycleB;
+    cycleB->mFriend = cycleA;
+    Make(L"Lonely");
+    ASSERT_EQ(UTestThing::sLive, 8);
+
+    UObject::CollectGarbage();
+
+    std::vector<FString> alive;
+    for (TObjectIterator<UTestThing> it; it; ++it)
+        alive.push_back(it->GetName());
+    // Inner is kept by nothing but is not kept by its outer either: outers
+    // keep nothing, objects keep their outer.
+    EXPECT_EQ(alive, (std::vector<FString>{L"Root", L"ViaField", L"ViaHook", L"HeldByHook"}));
+    EXPECT_EQ(UTestThing::sLive, 4);
+    EXPECT_NE(UObject::GetTransientPackage(), nullptr);
+    for (TObjectIterator<UTestThing> it; it; ++it)
+        EXPECT_FALSE(it->HasAnyFlags(RF_Unreachable));
+
+    // Unrooted, the whole chain goes; keep flags hold what carries them.
+    root->RemoveFromRoot();
+    viaHook->mHeld = {heldByHook};
+    viaHook->SetFlags(0x1);
+    UObject::CollectGarbage(0x1);
+    alive.clear();
+    for (TObjectIterator<UTestThing> it; it; ++it)
+        alive.push_back(it->GetName());
+    EXPECT_EQ(alive, (std::vector<FString>{L"ViaHook", L"HeldByHook"}));
+}
+
+TEST_F(ObjectTest, PostCollectionCallbacksSeeTheMarkedObjectsBeforeTheyGo)
+{
+    GWatched = Make(L"Doomed");
+    GCallbackSawFlagged = -1;
+    appRegisterPostGarbageCollectionCallback(5, &WatchFlag);
+    appRegisterPostGarbageCollectionCallback(5, &WatchFlag);
+    appRegisterPostGarbageCollectionCallback(MaxPostGarbageCollectionCallbacks, &WatchFlag);
+    EXPECT_EQ(GChecks, (std::vector<std::string>(2, "GPostGarbageCollectionCallbacks[Index] == NULL")));
+
+    UObject::CollectGarbage();
+    GPostGarbageCollectionCallbacks[5] = nullptr;
+    EXPECT_EQ(GCallbackSawFlagged, 1);
+    EXPECT_EQ(UTestThing::sLive, 0);
+}
+
+TEST_F(ObjectTest, LifetimeHooksSeeEveryConstructionAndPurge)
+{
+    static std::vector<std::string> events;
+    events.clear();
+    GObjectLifetimeHooks = {[](UObject* aObject) { events.push_back("+" + appToUTF8(aObject->GetName())); },
+                            [](UObject* aObject) { events.push_back("-" + appToUTF8(aObject->GetName())); }};
+    Make(L"A");
+    UObject::CollectGarbage();
+    GObjectLifetimeHooks = {};
+    // The transient package is made on first use, before A.
+    EXPECT_EQ(events, (std::vector<std::string>{"+Transient", "+A", "-A"}));
+}
+
+TEST_F(ObjectTest, PermanentPoolObjectsAreNeverCollected)
+{
+    UObject::OpenPermanentObjectPool(4096);
+    UTestThing* permanent = Make(L"Permanent");
+    UObject::ClosePermanentObjectPool();
+    UTestThing* ordinary = Make(L"Ordinary");
+    EXPECT_TRUE(UObject::IsInPermanentObjectPool(permanent));
+    EXPECT_FALSE(UObject::IsInPermanentObjectPool(ordinary));
+    permanent->mFriend = ordinary;
+
+    UObject::CollectGarbage();
+    EXPECT_EQ(UTestThing::sLive, 2) << "the pool keeps its objects and what they reach";
+}
+
+TEST_F(ObjectTest, AFailingReferenceHookDestroysNothing)
+{
+    UTestHolder* holder = ConstructObject<UTestHolder>(UTestHolder::StaticClass(), nullptr, L"Holder");
+    holder->AddToRoot();
+    holder->mThrow = true;
+    UTestThing* loose = Make(L"Loose");
+    EXPECT_THROW(UObject::CollectGarbage(), std::runtime_error);
+    EXPECT_FALSE(UObject::IsGarbageCollecting());
+    EXPECT_FALSE(loose->HasAnyFlags(RF_Unreachable));
+    EXPECT_EQ(UTestThing::sLive, 2);
+
+    holder->mThrow = false;
+    UObject::CollectGarbage();
+    EXPECT_EQ(UTestThing::sLive, 1);
+}
+
+TEST_F(ObjectTest, ExitDestroysEverythingAndObjectsCanBeMadeAgain)
+{
+    Make(L"Rooted")->AddToRoot();
+    Make(L"Loose");
+    UObject::StaticExit();
+    EXPECT_EQ(UTestThing::sLive, 0);
+    EXPECT_FALSE(FObjectIterator());
+    EXPECT_NE(Make(L"Rooted"), nullptr);
+}
+
+TEST_F(ObjectTest, ReferenceCollectorListsEachObjectOnce)
+{
+    std::vector<UObject*> list;
+    FArchiveObjectReferenceCollector collector(&list);
+    EXPECT_TRUE(collector.IsObjectReferenceCollector());
+    UObject* a = Make();
+    UTestThing* b = Make();
+    UObject* none = nullptr;
+    collector << a << none << b << a << b;
+    EXPECT_EQ(list, (std::vector<UObject*>{a, b}));
+
+    FArchive plain;
+    plain << a;
+    EXPECT_FALSE(plain.IsObjectReferenceCollector());
+}
