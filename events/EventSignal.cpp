@@ -1,5 +1,6 @@
 #include "events/EventSignal.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace DRX
@@ -156,11 +157,10 @@ namespace DRX
             DispatchList(subject->second, aSubject, aEvent, aEventType);
     }
 
-    void EventSignal::queue(EmitInfo* aRecord)
+    void EventSignal::reserveQueueSlot()
     {
-        std::unique_ptr<EmitInfo> owned(aRecord);
-        mQueuedEvents.push_back(aRecord);
-        owned.release();
+        if (mQueuedEvents.size() == mQueuedEvents.capacity())
+            mQueuedEvents.reserve(std::max<std::size_t>(64, 2 * mQueuedEvents.capacity()));
     }
 
     int EventSignal::BroadCastEvents()

@@ -161,12 +161,15 @@ namespace DRX
         template <class E>
         void Emit(E* aEvent, bool aOwned = true)
         {
-            queue(new TypedEmitInfo<E>(typeid(NoSubject), nullptr, aEvent, aOwned));
+            reserveQueueSlot();
+            mQueuedEvents.push_back(new TypedEmitInfo<E>(typeid(NoSubject), nullptr, aEvent, aOwned));
         }
         template <class E, class S>
         void Emit(E* aEvent, S* aSubject, bool aOwned = true)
         {
-            queue(new TypedEmitInfo<E>(aSubject == nullptr ? typeid(NoSubject) : typeid(S), aSubject, aEvent, aOwned));
+            reserveQueueSlot();
+            mQueuedEvents.push_back(
+                new TypedEmitInfo<E>(aSubject == nullptr ? typeid(NoSubject) : typeid(S), aSubject, aEvent, aOwned));
         }
 
         // Typed delivery at once, by the event's address. A given subject
@@ -199,7 +202,9 @@ namespace DRX
             bool hubDestroyed = false;
         };
 
-        void queue(EmitInfo* aRecord);
+        // Grows the pending list before a record exists, so that a failed
+        // growth leaves the event with the caller and the push cannot throw.
+        void reserveQueueSlot();
         // False when the hub was destroyed during a callback.
         bool DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent, const std::type_info& aEventType);
         bool RemoveCallback(CallbackList& aList, const Callback& aProbe);
