@@ -1,0 +1,218 @@
+// The transport against ENet doing the same work on loopback: reliable
+// 100-byte messages per second (ours one to a bundle, and a packet's worth
+// to a bundle as a game tick sends them; ENet packs its commands into
+// datagrams itself), and the round trip of one message and its echo. Our messages go game thread -> network thread -> socket and back
+// through the drain; ENet's hosts are serviced on the benchmark thread.
+// Run: build/bench/bench_server
+#include "common/DRXLog.h"
+#include "platform/server/MercuryChannel.h"
+#include "platform/server/MercuryInterfaceElement.h"
+#include "platform/server/MercuryMessageHandler.h"
+#include "platform/server/MercuryNub.h"
+
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace
+{
+    constexpr int MESSAGE_BYTES = 100;
+    constexpr int BATCH = 1000;
+    constexpr Mercury::InterfaceElement PAYLOAD{"BenchPayload", 1, Mercury::FIXED_LENGTH_MESSAGE, MESSAGE_BYTES};
+
+    // Counts messages; echoes them back on their channel when asked.
+    struct Counter : Mercury::InputMessageHandler
+    {
+        void handleMessage(const Mercury::Address&, Mercury::UnpackedMessageHeader& aHeader, BinaryIStream& aData) override
+        {
+            ++count;
+            if (echo && aHeader.pChannel != nullptr)
+            {
+                aHeader.pChannel->bundle().startMessage(PAYLOAD);
+                aHeader.pChannel->bundle().addBlob(aData.retrieve(MESSAGE_BYTES), MESSAGE_BYTES);
+                aHeader.pChannel->send();
+            }
+        }
+        long count = 0;
+        bool echo = false;
+    };
+
+    struct MercuryPair
+    {
+        MercuryPair()
+        {
+            client.serveInterfaceElement(PAYLOAD, &clientCounter);
+            server.serveInterfaceElement(PAYLOAD, &serverCounter);
+            toServer = std::make_unique<Mercury::Channel>(client, server.address(), 0);
+            toClient = std::make_unique<Mercury::Channel>(server, client.address(), 0);
+            // A message that beats the server's registration of its channel is
+            // dropped and resent seconds later: measure only once both are up.
+            serverCounter.echo = true;
+            send();
+            drainUntil(clientCounter.count, 1);
+            serverCounter.echo = false;
+        }
+        ~MercuryPair()
+        {
+            toServer.reset();
+            toClient.reset();
+        }
+        // aPerBundle messages in one bundle, as a tick's worth of calls go.
+        void send(int aPerBundle = 1)
+        {
+            for (int i = 0; i < aPerBundle; ++i)
+            {
+                toServer->bundle().startMessage(PAYLOAD);
+                toServer->bundle().addBlob(message.data(), MESSAGE_BYTES);
+            }
+            toServer->send();
+        }
+        void drainUntil(long& aCount, long aTarget)
+        {
+            while (aCount < aTarget)
+            {
+                client.processGameThreadMessages();
+                server.processGameThreadMessages();
+            }
+        }
+
+        Mercury::Nub client;
+        Mercury::Nub server;
+        Counter clientCounter;
+        Counter serverCounter;
+        std::unique_ptr<Mercury::Channel> toServer;
+        std::unique_ptr<Mercury::Channel> toClient;
+        std::array<char, MESSAGE_BYTES> message{};
+    };
+
+    // Argument: messages per bundle (14 fill one packet).
+    void MercuryReliableMessages(benchmark::State& aState)
+    {
+        MercuryPair pair;
+        const int perBundle = static_cast<int>(aState.range(0));
+        for (auto _ : aState)
+        {
+            const long target = pair.serverCounter.count + BATCH / perBundle * perBundle;
+            for (int i = 0; i < BATCH / perBundle; ++i)
+                pair.send(perBundle);
+            pair.drainUntil(pair.serverCounter.count, target);
+        }
+        aState.SetItemsProcessed(aState.iterations() * (BATCH / perBundle * perBundle));
+    }
+
+    void MercuryRoundTrip(benchmark::State& aState)
+    {
+        MercuryPair pair;
+        pair.serverCounter.echo = true;
+        for (auto _ : aState)
+        {
+            const long target = pair.clientCounter.count + 1;
+            pair.send();
+            pair.drainUntil(pair.clientCounter.count, target);
+        }
+    }
+
+    struct EnetPair
+    {
+        EnetPair()
+        {
+            enet_initialize();
+            ENetAddress address{};
+            enet_address_set_host(&address, "127.0.0.1");
+            address.port = 0;
+            server = enet_host_create(&address, 1, 1, 0, 0);
+            enet_socket_get_address(server->socket, &address);
+            client = enet_host_create(nullptr, 1, 1, 0, 0);
+            peer = enet_host_connect(client, &address, 1, 0);
+            while (serverPeer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED)
+                service();
+        }
+        ~EnetPair()
+        {
+            enet_host_destroy(client);
+            enet_host_destroy(server);
+            enet_deinitialize();
+        }
+        void send(ENetPeer* aTo)
+        {
+            enet_peer_send(aTo, 0, enet_packet_create(message.data(), MESSAGE_BYTES, ENET_PACKET_FLAG_RELIABLE));
+        }
+        void service()
+        {
+            ENetEvent event;
+            while (enet_host_service(server, &event, 0) > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    serverPeer = event.peer;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                {
+                    ++serverCount;
+                    if (echo)
+                        send(event.peer);
+                    enet_packet_destroy(event.packet);
+                }
+            }
+            while (enet_host_service(client, &event, 0) > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                {
+                    ++clientCount;
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        }
+
+        ENetHost* server = nullptr;
+        ENetHost* client = nullptr;
+        ENetPeer* peer = nullptr;
+        ENetPeer* serverPeer = nullptr;
+        long serverCount = 0;
+        long clientCount = 0;
+        bool echo = false;
+        std::array<char, MESSAGE_BYTES> message{};
+    };
+
+    void EnetReliableMessages(benchmark::State& aState)
+    {
+        EnetPair pair;
+        for (auto _ : aState)
+        {
+            const long target = pair.serverCount + BATCH;
+            for (int i = 0; i < BATCH; ++i)
+                pair.send(pair.peer);
+            while (pair.serverCount < target)
+                pair.service();
+        }
+        aState.SetItemsProcessed(aState.iterations() * BATCH);
+    }
+
+    void EnetRoundTrip(benchmark::State& aState)
+    {
+        EnetPair pair;
+        pair.echo = true;
+        for (auto _ : aState)
+        {
+            const long target = pair.clientCount + 1;
+            pair.send(pair.peer);
+            while (pair.clientCount < target)
+                pair.service();
+        }
+    }
+}
+
+BENCHMARK(MercuryReliableMessages)->Arg(1)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnetReliableMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MercuryRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(EnetRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+int main(int aArgc, char** aArgv)
+{
+    DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
+    benchmark::Initialize(&aArgc, aArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

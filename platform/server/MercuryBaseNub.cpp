@@ -1,0 +1,55 @@
+#include "platform/server/MercuryBaseNub.h"
+
+#include "common/DRXLog.h"
+#include "platform/server/MemoryIStream.h"
+#include "platform/server/MercuryBundleReader.h"
+#include "platform/server/MercuryMessageHandler.h"
+
+namespace Mercury
+{
+    bool BaseNub::serveInterfaceElement(const InterfaceElement& aElement, InputMessageHandler* aHandler)
+    {
+        if (mInterfaceTable.serve(aElement, aHandler))
+            return true;
+        DRX_LOG_ERROR(DRX::Log::common(), "BaseNub::serveInterfaceElement: unusable declaration of "
+                                              << aElement.name() << " (id " << static_cast<int>(aElement.id()) << ")");
+        return false;
+    }
+
+    TimerID BaseNub::registerTimer(std::int64_t aMicros, TimerExpiryHandler* aHandler, void* aArg)
+    {
+        return mTimerQueue.add(aMicros, aHandler, aArg, true);
+    }
+
+    TimerID BaseNub::registerCallback(std::int64_t aMicros, TimerExpiryHandler* aHandler, void* aArg)
+    {
+        return mTimerQueue.add(aMicros, aHandler, aArg, false);
+    }
+
+    Reason BaseNub::processBundle(const Address& aSource, const Bundle& aBundle, Channel* aChannel)
+    {
+        if (const Reason reason = BundleReader::check(aBundle, mInterfaceTable); reason != REASON_SUCCESS)
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "BaseNub::processBundle: dropped a bundle from " << aSource.toString() << ": "
+                                                                                               << reasonToString(reason));
+            return reason;
+        }
+        BundleReader reader(aBundle, mInterfaceTable);
+        UnpackedMessageHeader header;
+        const char* payload = nullptr;
+        while (reader.next(header, payload))
+        {
+            header.pChannel = aChannel;
+            header.pNub = this;
+            MemoryIStream data(payload, header.length);
+            // A handler may change the table; the entry is read again for each message.
+            InputMessageHandler* handler = mInterfaceTable.find(header.identifier).handler;
+            handler->handleMessage(aSource, header, data);
+            if (data.error())
+                DRX_LOG_WARN(DRX::Log::common(), "BaseNub::processBundle: the handler of message "
+                                                     << static_cast<int>(header.identifier) << " from " << aSource.toString()
+                                                     << " read past its " << header.length << " bytes");
+        }
+        return reader.failure();
+    }
+}

@@ -1,0 +1,542 @@
+#include "platform/server/MercuryNub.h"
+
+#include "common/DRXLog.h"
+#include "platform/server/MercuryBundle.h"
+#include "platform/server/MercuryChannel.h"
+#include "platform/server/MercuryChannelInternal.h"
+#include "platform/server/MercuryPacketCodec.h"
+#include "platform/server/MercuryPacketFilter.h"
+#include "platform/server/MercuryReplyHandlerElement.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace Mercury
+{
+    namespace
+    {
+        constexpr std::uint32_t LOOPBACK = 0x7F000001;
+
+        // The interface text as a host-order IPv4 address: none, "" and
+        // "localhost" mean loopback.
+        bool parseInterface(const char* aText, std::uint32_t& aOut)
+        {
+            const std::string text = aText != nullptr ? aText : "";
+            if (text.empty() || text == "localhost")
+            {
+                aOut = LOOPBACK;
+                return true;
+            }
+            Address parsed;
+            if (!Address::parse(text, parsed))
+                return false;
+            aOut = ntohl(parsed.ip());
+            return true;
+        }
+    }
+
+    Nub::Nub(std::uint16_t aPortLow, std::uint16_t aPortHigh, const char* aListeningInterface, int aSleepTimeMs,
+             NubOptions aOptions)
+        : BaseNub(aOptions.pClock != nullptr ? *aOptions.pClock : Clock::system()),
+          mClock(clock()),
+          mOptions(aOptions),
+          mSleepTime(aSleepTimeMs),
+          mPortLow(aPortLow),
+          mPortHigh(aPortHigh),
+          mAddressText(Address::NONE.toString()),
+          mNetworkTimers(mClock),
+          mOnceOffSender(*this),
+          mOnceOffReceiver(*this),
+          mExpectedPeers(mClock.stampsFromSeconds(EXPECTED_PEER_SECONDS)),
+          mReceiver(*this),
+          mSink(*this),
+          mTask{*this},
+          mThread(mTask, "NetworkThread for " + mAddressText, NETWORK_THREAD_PRIORITY)
+    {
+        mWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        recreateListeningSocket(aListeningInterface);
+        serveInterfaceElement(InterfaceElement::REPLY, this);
+    }
+
+    Nub::~Nub()
+    {
+        stopNetworkThread();
+        mEndpoint.close();
+        mOnceOffReceiver.cancelAgeing();
+        if (!mChannels.empty())
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub::~Nub: " << mChannels.size()
+                                                           << " channels outlive their endpoint; they must go first");
+            for (auto& [address, channel] : mChannels)
+                channel->setChannelInternal(nullptr);
+        }
+        mChannelInternals.clear();
+        ClientMessagePtr message;
+        while (mOutgoing.try_pop(message))
+            message.reset();
+        while (mIncoming.try_pop(message))
+            message.reset();
+        mReplyHandlers.clear();
+        if (mWakeFd != -1)
+            ::close(mWakeFd);
+    }
+
+    bool Nub::recreateListeningSocket(const char* aListeningInterface)
+    {
+        stopNetworkThread();
+        mEndpoint.close();
+        std::uint32_t interfaceIp = LOOPBACK;
+        if (!parseInterface(aListeningInterface, interfaceIp))
+        {
+            DRX_LOG_ERROR(DRX::Log::common(), "Nub::recreateListeningSocket: unusable interface '" << aListeningInterface << "'");
+            return false;
+        }
+        if (!mEndpoint.open(interfaceIp, mPortLow, mPortHigh))
+        {
+            const int error = errno;
+            DRX_LOG_ERROR(DRX::Log::common(), "Nub::recreateListeningSocket: no socket on " << aListeningInterface
+                                                                                            << ", error " << error);
+            mAddressText = Address::NONE.toString();
+            return false;
+        }
+        mAddressText = mEndpoint.address().toString();
+        mStopRequest.store(false, std::memory_order_release);
+        if (mOptions.startNetworkThread)
+            startNetworkThread();
+        return true;
+    }
+
+    void Nub::startNetworkThread()
+    {
+        if (const DRX::ErrorType result = mThread.start(); !result.ok())
+            DRX_LOG_ERROR(DRX::Log::common(), "Nub: the network thread did not start, error " << result.systemError);
+    }
+
+    void Nub::stopNetworkThread()
+    {
+        mStopRequest.store(true, std::memory_order_release);
+        wakeNetworkThread();
+        if (!mThread.hasHandle())
+            return;
+        mThread.requestStop();
+        mThread.wait(DRX::Win32ThreadEx::infinite);
+        mThread.close();
+    }
+
+    void Nub::wakeNetworkThread()
+    {
+        // Sequentially consistent against pause(): either the thread reads the
+        // new count before it sleeps, or this reads it sleeping and wakes it.
+        // A stop always writes; the event stays signalled until read.
+        mPosted.fetch_add(1, std::memory_order_seq_cst);
+        if (mWakeFd != -1 && (mSleeping.load(std::memory_order_seq_cst) || stopping()))
+        {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(mWakeFd, &one, sizeof(one));
+        }
+    }
+
+    void Nub::pushIncoming(ClientMessage* aMessage)
+    {
+        mIncoming.push(ClientMessagePtr(aMessage));
+    }
+
+    void Nub::pushOutgoing(ClientMessage* aMessage)
+    {
+        mOutgoing.push(ClientMessagePtr(aMessage));
+        wakeNetworkThread();
+    }
+
+    // --- Game thread ----------------------------------------------------------
+
+    bool Nub::processGameThreadMessages()
+    {
+        timerQueue().process();
+        // The batch is what is queued now; one consumer, so each pop succeeds
+        // unless a nested drain (from a handler) took the message first.
+        const std::size_t count = mIncoming.unsafe_size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            ClientMessagePtr message;
+            if (!mIncoming.try_pop(message))
+                break;
+            message->run(*this);
+        }
+        return false;
+    }
+
+    void Nub::interruptProcessing(bool aBreak)
+    {
+        if (!aBreak || !mEndpoint.good())
+            return;
+        const char zero = 0;
+        mEndpoint.sendTo(&zero, 1, mEndpoint.address());
+    }
+
+    ReplyID Nub::nextReplyId()
+    {
+        do
+        {
+            mLastReplyId = followingReplyId(mLastReplyId);
+        } while (mReplyHandlers.count(mLastReplyId) != 0);
+        return mLastReplyId;
+    }
+
+    int Nub::postBundle(const Address& aAddress, std::unique_ptr<Bundle> aBundle, Channel* aChannel)
+    {
+        if (!aBundle)
+            return 0;
+        aBundle->finalise();
+        if (aBundle->error())
+        {
+            DRX_LOG_ERROR(DRX::Log::common(), "MF_ASSERT_DEV FAILED: !bundle.error(): a bundle to " << aAddress.toString()
+                                                                                                  << " ran past its end; discarded");
+            return 0;
+        }
+        for (const Bundle::ReplyOrder& order : aBundle->replyOrders())
+        {
+            const ReplyID id = nextReplyId();
+            const auto value = static_cast<std::uint32_t>(id);
+            for (int i = 0; i < REPLY_ID_SIZE; ++i)
+                order.replyIdField[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+            if (order.handler == nullptr)
+                continue;
+            auto element = std::make_unique<ReplyHandlerElement>(id, order.handler, order.arg, *this, mClock.timestamp(), aAddress);
+            if (order.timeoutMicros > 0)
+                element->startTimer(order.timeoutMicros);
+            mReplyHandlers[id] = std::move(element);
+        }
+        aBundle->replyOrders().clear();
+        pushOutgoing(new ClientOutgoingMessage(aAddress, std::move(aBundle), aChannel != nullptr));
+        return 0;
+    }
+
+    void Nub::postInactivityDetection(const Address& aAddress, float aPeriod)
+    {
+        pushOutgoing(new ClientInactivityDetectMessage(aPeriod, aAddress));
+    }
+
+    void Nub::postChannelReset(bool aLocalPart, bool aWarn, const Address& aAddress)
+    {
+        pushOutgoing(new ClientResetMessage(aLocalPart, aWarn, aAddress));
+    }
+
+    bool Nub::registerChannel(Channel& aChannel)
+    {
+        Channel* present = findChannel(aChannel.addr());
+        if (present != nullptr && present != &aChannel)
+        {
+            DRX_LOG_ERROR(DRX::Log::common(), "MF_ASSERT_DEV FAILED: findChannel(channel.addr()) == NULL || "
+                                              "findChannel(channel.addr()) == &channel");
+            return false;
+        }
+        mChannels[aChannel.addr()] = &aChannel;
+        auto internal = std::make_unique<ChannelInternal>(aChannel, 1.0f);
+        aChannel.setChannelInternal(internal.get());
+        pushOutgoing(new ClientChannelRegMessage(std::move(internal), aChannel.addr()));
+        return true;
+    }
+
+    bool Nub::deregisterChannel(Channel& aChannel)
+    {
+        auto found = mChannels.find(aChannel.addr());
+        if (found == mChannels.end() || found->second != &aChannel)
+        {
+            DRX_LOG_ERROR(DRX::Log::common(), "Nub::deregisterChannel: Channel not found " << aChannel.addr().toString() << "!");
+            return false;
+        }
+        mChannels.erase(found);
+        // Cleared before the message can delete the half on the network thread.
+        aChannel.setChannelInternal(nullptr);
+        pushOutgoing(new ClientChannelRegMessage(nullptr, aChannel.addr()));
+        return true;
+    }
+
+    Channel* Nub::findChannel(const Address& aAddress) const
+    {
+        auto found = mChannels.find(aAddress);
+        return found != mChannels.end() ? found->second : nullptr;
+    }
+
+    void Nub::setOnceOffResendParams(int aMaxResends, int aPeriodMicros)
+    {
+        mOnceOffMaxResends.store(aMaxResends < 0 ? 0 : aMaxResends, std::memory_order_relaxed);
+        mOnceOffResendPeriod.store(aPeriodMicros < 1000 ? 1000 : aPeriodMicros, std::memory_order_relaxed);
+    }
+
+    std::unique_ptr<ReplyHandlerElement> Nub::takeReplyHandler(ReplyID aReplyId)
+    {
+        auto found = mReplyHandlers.find(aReplyId);
+        if (found == mReplyHandlers.end())
+            return nullptr;
+        std::unique_ptr<ReplyHandlerElement> element = std::move(found->second);
+        mReplyHandlers.erase(found);
+        return element;
+    }
+
+    void Nub::handleMessage(const Address& aSource, UnpackedMessageHeader& aHeader, BinaryIStream& aData)
+    {
+        ReplyID replyId = 0;
+        aData >> replyId;
+        if (aData.error())
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub: a reply from " << aSource.toString() << " is too short for its id");
+            return;
+        }
+        auto found = mReplyHandlers.find(replyId);
+        if (found == mReplyHandlers.end())
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub: reply " << replyId << " from " << aSource.toString()
+                                                           << " answers no waiting request");
+            return;
+        }
+        if (found->second->source() != aSource)
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub: reply " << replyId << " came from " << aSource.toString() << ", not from "
+                                                           << found->second->source().toString() << "; ignored");
+            return;
+        }
+        std::unique_ptr<ReplyHandlerElement> element = takeReplyHandler(replyId);
+        element->cancelTimer();
+        UnpackedMessageHeader header = aHeader;
+        header.replyID = replyId;
+        header.length = aData.remainingLength();
+        if (element->handler() != nullptr)
+            element->handler()->handleMessage(aSource, header, aData, element->arg());
+    }
+
+    // --- Network thread -------------------------------------------------------
+
+    void Nub::processNetworkContinuously()
+    {
+        while (!stopping())
+        {
+            if (!processNetworkPass())
+                break;
+            pause();
+        }
+    }
+
+    bool Nub::processNetworkPass()
+    {
+        for (auto& [address, channel] : mChannelInternals)
+        {
+            try
+            {
+                channel->checkResendTimers();
+            }
+            catch (const std::exception&)
+            {
+                // A failed resend ends this channel's check for this pass.
+            }
+        }
+        if (stopping())
+            return false;
+        receptionStep();
+        if (stopping())
+            return false;
+        outgoingStep();
+        if (stopping())
+            return false;
+        for (auto& [address, channel] : mChannelInternals)
+        {
+            try
+            {
+                channel->sendAcks();
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            channel->publishRoundTripTime();
+        }
+        if (mOptions.pDatagramHook != nullptr)
+            mOptions.pDatagramHook->endPass(mSink);
+        return !stopping();
+    }
+
+    void Nub::receptionStep()
+    {
+        try
+        {
+            for (int i = 0; i < MAX_DATAGRAMS_PER_PASS && !stopping(); ++i)
+                if (!processPendingEvents())
+                    break;
+        }
+        catch (const NubException& e)
+        {
+            pushIncoming(new ClientExceptionMessage(e));
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
+
+    void Nub::outgoingStep()
+    {
+        const std::size_t count = mOutgoing.unsafe_size();
+        for (std::size_t i = 0; i < count && !stopping(); ++i)
+        {
+            ClientMessagePtr message;
+            if (!mOutgoing.try_pop(message))
+                break;
+            try
+            {
+                message->run(*this);
+            }
+            catch (const NubException& e)
+            {
+                pushIncoming(new ClientExceptionMessage(e));
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        }
+    }
+
+    void Nub::pause()
+    {
+        if (mSleepTime < 0)
+            return;
+        const int milliseconds = mSleepTime == 0 ? 1 : mSleepTime;
+        mSleeping.store(true, std::memory_order_seq_cst);
+        const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
+        if (posted == mPostedSeen && !stopping())
+        {
+            pollfd waits[2] = {{mEndpoint.fileno(), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
+            ::poll(waits, 2, milliseconds);
+        }
+        mSleeping.store(false, std::memory_order_seq_cst);
+        mPostedSeen = posted;
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t got = ::read(mWakeFd, &wakes, sizeof(wakes));
+    }
+
+    bool Nub::processPendingEvents()
+    {
+        mNetworkTimers.process();
+        if (!mEndpoint.good())
+            return false;
+        PacketPtr packet = newPacket();
+        Address source;
+        const int length = mEndpoint.recvFrom(packet->data(), MAX_DATAGRAM_SIZE, source);
+        if (length < 0)
+        {
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                return false;
+            if (error == ECONNREFUSED || error == EINTR)
+                return true;
+            throw NubException(REASON_GENERAL_NETWORK);
+        }
+        packet->mLength = length > MAX_DATAGRAM_SIZE ? MAX_DATAGRAM_SIZE + 1 : length;
+        packet->mReceiveTime = mClock.timestamp();
+        if (length == 0 && (findChannelInternal(source) != nullptr || expectsOffChannelFrom(source)))
+            throw NubException(REASON_GENERAL_NETWORK, source);
+        const Reason reason = mReceiver.processDatagram(source, std::move(packet));
+        if (reason != REASON_SUCCESS)
+            throw NubException(reason, source);
+        return true;
+    }
+
+    Reason Nub::receiveDatagram(const Address& aSource, const char* aData, int aLength)
+    {
+        PacketPtr packet = newPacket();
+        const int length = aLength < 0 ? 0 : aLength > MAX_DATAGRAM_SIZE ? MAX_DATAGRAM_SIZE : aLength;
+        if (length > 0)
+            std::memcpy(packet->data(), aData, static_cast<std::size_t>(length));
+        // Longer than a datagram can be: the parse refuses it.
+        packet->mLength = aLength > MAX_DATAGRAM_SIZE ? MAX_DATAGRAM_SIZE + 1 : length;
+        packet->mReceiveTime = mClock.timestamp();
+        return mReceiver.processDatagram(aSource, std::move(packet));
+    }
+
+    void Nub::sendBundle(const Address& aAddress, const Bundle& aBundle, ChannelInternal* aChannel)
+    {
+        if (aChannel != nullptr)
+        {
+            aChannel->send(aBundle);
+            return;
+        }
+        mExpectedPeers.noteSentTo(aAddress, mClock.timestamp());
+        if (aBundle.isReliable())
+        {
+            mOnceOffSender.send(aAddress, aBundle.packets());
+            return;
+        }
+        OutgoingFooters footers;
+        char datagram[MAX_DATAGRAM_SIZE];
+        const int length = PacketCodec::compose(*aBundle.packets().front(), footers, datagram, MAX_DATAGRAM_SIZE);
+        transmit(aAddress, datagram, length, nullptr);
+    }
+
+    ChannelInternal* Nub::findChannelInternal(const Address& aAddress) const
+    {
+        auto found = mChannelInternals.find(aAddress);
+        return found != mChannelInternals.end() ? found->second.get() : nullptr;
+    }
+
+    void Nub::enterChannelInternal(std::unique_ptr<ChannelInternal> aChannel)
+    {
+        const Address address = aChannel->addr();
+        mChannelInternals[address] = std::move(aChannel);
+    }
+
+    void Nub::removeChannelInternal(const Address& aAddress)
+    {
+        mChannelInternals.erase(aAddress);
+    }
+
+    void Nub::transmit(const Address& aTo, const char* aData, int aLength, PacketFilter* aFilter)
+    {
+        char filtered[MAX_DATAGRAM_SIZE];
+        if (aFilter != nullptr)
+        {
+            const int length = aFilter->send(aData, aLength, filtered, MAX_DATAGRAM_SIZE);
+            if (length < 0 || length > MAX_DATAGRAM_SIZE)
+            {
+                NubStats::add(mStats.sendFailures);
+                return;
+            }
+            aData = filtered;
+            aLength = length;
+        }
+        if (mOptions.pDatagramHook != nullptr)
+            mOptions.pDatagramHook->send(aTo, aData, aLength, mSink);
+        else
+            mSink.sendDatagram(aTo, aData, aLength);
+    }
+
+    void Nub::SocketSink::sendDatagram(const Address& aTo, const char* aData, int aLength)
+    {
+        if (mNub.mEndpoint.sendTo(aData, aLength, aTo) < 0)
+        {
+            NubStats::add(mNub.mStats.sendFailures);
+            return;
+        }
+        NubStats::add(mNub.mStats.datagramsSent);
+        NubStats::add(mNub.mStats.bytesSent, static_cast<std::uint64_t>(aLength));
+    }
+
+    void Nub::queueIncomingBundle(const Address& aSource, std::vector<PacketPtr>&& aPackets, bool aHasChannel)
+    {
+        pushIncoming(new ClientIncomingMessage(aSource, std::make_unique<Bundle>(std::move(aPackets)), aHasChannel));
+    }
+
+    bool Nub::expectsOffChannelFrom(const Address& aSource) const
+    {
+        return mOptions.acceptOffChannelFromAnyone || aSource == mEndpoint.address() ||
+               mExpectedPeers.isExpected(aSource, mClock.timestamp());
+    }
+
+    std::uint64_t Nub::offChannelLifetime() const
+    {
+        return mClock.stampsFromMicroseconds(static_cast<std::int64_t>(onceOffResendPeriod()) * (onceOffMaxResends() + 1));
+    }
+}

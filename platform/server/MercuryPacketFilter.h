@@ -1,0 +1,25 @@
+// A transformation of a channel's datagrams on their way to and from the
+// socket (the server connection's packet encrypter is one). Shared between a
+// channel's two halves, so its count is atomic; send and recv run on the
+// network thread only and need no lock.
+#pragma once
+
+#include "common/DRXCountedBase.h"
+
+namespace Mercury
+{
+    class PacketFilter : public DRX::AtomicCountedBase
+    {
+    public:
+        // Encodes aLength bytes of aIn into aOut (aCapacity bytes); returns the
+        // encoded length, or -1 to drop the datagram.
+        virtual int send(const char* aIn, int aLength, char* aOut, int aCapacity) = 0;
+        // Decodes a received datagram; -1 when it does not decode (it is then
+        // dropped as corrupted).
+        virtual int recv(const char* aIn, int aLength, char* aOut, int aCapacity) = 0;
+        // How many bytes send() may add: kept free in every packet.
+        virtual int maxSpareSize() const { return 0; }
+    };
+
+    using PacketFilterPtr = DRX::RefCountedObj<PacketFilter>;
+}

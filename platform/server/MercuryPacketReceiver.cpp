@@ -1,0 +1,117 @@
+#include "platform/server/MercuryPacketReceiver.h"
+
+#include "platform/server/MercuryChannelInternal.h"
+#include "platform/server/MercuryNub.h"
+#include "platform/server/MercuryPacketCodec.h"
+
+#include <cstring>
+
+namespace Mercury
+{
+    Reason PacketReceiver::processDatagram(const Address& aFrom, PacketPtr aPacket)
+    {
+        NubStats& stats = mNub.mutableStats();
+        NubStats::add(stats.datagramsReceived);
+        NubStats::add(stats.bytesReceived, static_cast<std::uint64_t>(aPacket->mLength));
+
+        ChannelInternal* channel = mNub.findChannelInternal(aFrom);
+        if (channel == nullptr && !mNub.expectsOffChannelFrom(aFrom))
+        {
+            NubStats::add(stats.strangerDatagrams);
+            return REASON_SUCCESS;
+        }
+        if (channel != nullptr)
+            channel->noteReceived(aPacket->mLength);
+        if (aPacket->mLength > MAX_DATAGRAM_SIZE)
+        {
+            // Cut short by the read: not one of ours.
+            NubStats::add(stats.corruptedDatagrams);
+            return REASON_CORRUPTED_PACKET;
+        }
+
+        if (channel != nullptr && channel->filter() != nullptr)
+        {
+            PacketPtr decoded = newPacket();
+            const int length = channel->filter()->recv(aPacket->data(), aPacket->mLength, decoded->data(), MAX_DATAGRAM_SIZE);
+            if (length < 0 || length > MAX_DATAGRAM_SIZE)
+            {
+                NubStats::add(stats.corruptedDatagrams);
+                return REASON_CORRUPTED_PACKET;
+            }
+            decoded->mLength = length;
+            decoded->mReceiveTime = aPacket->mReceiveTime;
+            aPacket = std::move(decoded);
+        }
+
+        ParsedPacket parsed;
+        if (PacketCodec::parse(aPacket->data(), aPacket->mLength, parsed) != REASON_SUCCESS)
+        {
+            NubStats::add(stats.corruptedDatagrams);
+            return REASON_CORRUPTED_PACKET;
+        }
+        if (parsed.has(FLAG_ON_CHANNEL) && channel == nullptr)
+        {
+            NubStats::add(stats.strayChannelDatagrams);
+            return REASON_SUCCESS;
+        }
+        process(aFrom, channel, aPacket, parsed);
+        return REASON_SUCCESS;
+    }
+
+    void PacketReceiver::process(const Address& aFrom, ChannelInternal* aChannel, const PacketPtr& aPacket,
+                                 const ParsedPacket& aParsed)
+    {
+        const bool onChannel = aParsed.has(FLAG_ON_CHANNEL);
+        for (int i = 0; i < aParsed.numAcks; ++i)
+        {
+            const SeqNum ack = PacketCodec::ackAt(aPacket->data(), aParsed, i);
+            if (onChannel)
+                aChannel->handleAck(ack);
+            else
+                mNub.onceOffSender().handleAck(aFrom, ack);
+        }
+        for (int i = 0; i < aParsed.numPiggybacks; ++i)
+        {
+            const ParsedPacket::Piggyback& piggyback = aParsed.piggybacks[static_cast<std::size_t>(i)];
+            PacketPtr inner = newPacket();
+            std::memcpy(inner->data(), aPacket->data() + piggyback.offset, static_cast<std::size_t>(piggyback.length));
+            inner->mLength = piggyback.length;
+            inner->mReceiveTime = aPacket->mReceiveTime;
+            ParsedPacket innerParsed;
+            // Checked with the datagram that carried it.
+            PacketCodec::parse(inner->data(), inner->mLength, innerParsed, true);
+            process(aFrom, aChannel, inner, innerParsed);
+        }
+
+        aPacket->mFlags = aParsed.flags;
+        aPacket->mSeq = aParsed.seq;
+        aPacket->mFragBegin = aParsed.fragBegin;
+        aPacket->mFragEnd = aParsed.fragEnd;
+        aPacket->mBodyEnd = aParsed.bodyEnd;
+
+        if (onChannel)
+        {
+            aChannel->receive(aPacket);
+            return;
+        }
+        if (aParsed.has(FLAG_IS_RELIABLE))
+        {
+            mNub.onceOffReceiver().acknowledge(aFrom, aParsed.seq);
+            if (!mNub.onceOffReceiver().isNew(aFrom, aParsed.seq))
+            {
+                NubStats::add(mNub.mutableStats().duplicatePackets);
+                return;
+            }
+            if (aParsed.has(FLAG_IS_FRAGMENT))
+            {
+                std::vector<PacketPtr> complete = mNub.fragmentStore().add(aFrom, aPacket, mNub.clock().timestamp(),
+                                                                           mNub.offChannelLifetime());
+                if (!complete.empty())
+                    mNub.queueIncomingBundle(aFrom, std::move(complete), aChannel != nullptr);
+                return;
+            }
+        }
+        if (aPacket->bodySize() > 0)
+            mNub.queueIncomingBundle(aFrom, {aPacket}, aChannel != nullptr);
+    }
+}
