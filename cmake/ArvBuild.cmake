@@ -56,3 +56,5 @@ function(arv_test name)
     $<$<NOT:$<BOOL:${ARV_SANITIZE}>>:ARV_GLOBAL_NEW_LINKED>)
   gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+include(ArvGsoap)

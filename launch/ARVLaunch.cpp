@@ -1,5 +1,9 @@
 #include "launch/ARVLaunch.h"
 
+#include "common/DRXCrashReporter.h"
+#include "common/DRXFileVersion.h"
+#include "common/DRXLog.h"
+#include "common/DRXSystemInfo.h"
 #include "common/ErrorHistory.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/LaunchEngineLoop.h"
@@ -12,10 +16,16 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <filesystem>
 
 wchar_t GCrashDumpPrefix[256] = {};
 wchar_t GVersionText[255] = L"0.0.0.0";
 FToolkitLoop GToolkitLoop = nullptr;
+
+// The program's version record, read back from the program file by
+// FileVersionInfo (the version in crash-dump names and crash reports).
+[[gnu::section("arv_version"), gnu::used]] constexpr DRX::FileVersionResource GFileVersionResource =
+    DRX::makeFileVersionResource(ARV_VERSION_TEXT, "ARV", "ARVGame", "ARV game client");
 
 void BuildCrashDumpPrefix()
 {
@@ -26,7 +36,7 @@ void BuildCrashDumpPrefix()
     std::swprintf(stamp, 64, L"%02d.%02d.%d_%02d.%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                   local.tm_hour, local.tm_min);
 
-    const FString version = appFromUTF8(ARV_VERSION_TEXT).substr(0, 254);
+    const FString version = appFromUTF8(FileVersionInfo::GetInstance().first.fileVersion()).substr(0, 254);
     std::wcsncpy(GVersionText, version.c_str(), 254);
     GVersionText[254] = L'\0';
 
@@ -34,6 +44,18 @@ void BuildCrashDumpPrefix()
                            appFromUTF8(OS::UserName()) + L"_" + GVersionText;
     std::wcsncpy(GCrashDumpPrefix, prefix.c_str(), 255);
     GCrashDumpPrefix[255] = L'\0';
+}
+
+std::filesystem::path LogConfigFile(const FString& aCommandLine)
+{
+    const std::filesystem::path inWorkingFolder(DRX::LogConfigFileName);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(inWorkingFolder, error))
+        return inWorkingFolder;
+    FString baseDir;
+    const std::string content = Parse(aCommandLine, L"BASEDIR=", baseDir) && !baseDir.empty() ? appToUTF8(baseDir)
+                                                                                              : ARV_DEFAULT_BASEDIR;
+    return std::filesystem::path(content) / DRX::LogConfigFileName;
 }
 
 int MainLoopBody(void*)
@@ -46,6 +68,7 @@ int MainLoopBody(void*)
 int GuardedMain(const FString& aCommandLine)
 {
     BuildCrashDumpPrefix();
+    DRX::CrashReporter::SetVersion(GVersionText);
     int errorLevel = GEngineLoop.PreInit(aCommandLine);
 
     const bool toolkitMode = GIsEditor || ParseParam(aCommandLine, L"WXWINDOWS") || ParseParam(aCommandLine, L"REMOTECONTROL");
@@ -80,11 +103,16 @@ int GuardedMain(const FString& aCommandLine)
 
 int ARVMain(int aArgc, const char* const* aArgv)
 {
+    // A crash helper start writes the crashed process's package and ends here.
+    DRX::CrashReporter::RunHelperIfRequested();
+    const FString commandLine = appBuildCmdLine(aArgc, aArgv);
+    DRX::ConfigureLogging(LogConfigFile(commandLine));
     InstallFailAssertHandler();
+    // Identifies the processor and calibrates the profiler's timing.
+    SystemInfo::Gather();
     GSecondsPerCycle = OS::SecondsPerCycle;
     GGameName = L"None";
     GIsStarted = true;
-    const FString commandLine = appBuildCmdLine(aArgc, aArgv);
 
     int errorLevel = 0;
     if (OS::IsDebuggerPresent())
@@ -93,7 +121,10 @@ int ARVMain(int aArgc, const char* const* aArgv)
     }
     else
     {
-        GIsGuarded = true;
+        // A fatal signal from here on writes a crash package and ends the
+        // program with error level 1 (the engine is not shut down: its state
+        // cannot be trusted after a fault).
+        GIsGuarded = DRX::CrashReporter::Install();
         try
         {
             errorLevel = GuardedMain(commandLine);
@@ -105,6 +136,7 @@ int ARVMain(int aArgc, const char* const* aArgv)
             errorLevel = 1;
             GEngineLoop.Exit();
         }
+        DRX::CrashReporter::Uninstall();
         GIsGuarded = false;
     }
 

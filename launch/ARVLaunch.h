@@ -3,6 +3,7 @@
 
 #include "platform/engine/Core.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,23 @@
 extern wchar_t GCrashDumpPrefix[256];
 extern wchar_t GVersionText[255];
 
-// The entry: sets up logging and the check handler, runs GuardedMain (inside
-// the crash guard unless a debugger is attached) and returns the exit code.
+// The entry: in a crash-helper start writes the crashed process's package
+// and ends; otherwise configures logging (LogConfigFile), installs the check
+// handler, identifies the processor,
+// runs GuardedMain (inside the crash guard unless a debugger is attached:
+// a fatal signal then writes a crash package under "CrashDumps" and ends
+// the program with error level 1) and returns the exit code.
 int ARVMain(int aArgc, const char* const* aArgv);
 
 int GuardedMain(const FString& aCommandLine);
 
+// "ARVLogConfig.xml" of the working folder, or else of the content folder
+// ("BASEDIR=", the build's content by default).
+std::filesystem::path LogConfigFile(const FString& aCommandLine);
+
 // "CrashDumps//ARV_<dd.mm.yyyy_hh.mm>_<computer>_<user>_<version>", cut to
-// 255 characters; the version text is the build's version, at most 254.
+// 255 characters; the version text is the program file's version record
+// (FileVersionInfo), at most 254, empty when the file carries none.
 void BuildCrashDumpPrefix();
 
 // The body of the main loop's root task: ticks until exit is requested.

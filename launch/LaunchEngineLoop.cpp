@@ -1,8 +1,12 @@
 #include "launch/LaunchEngineLoop.h"
 
+#include "common/DRXCrashReporter.h"
+#include "common/DRXProfiler.h"
+#include "common/DRXSystemInfo.h"
 #include "common/ErrorHistory.h"
 #include "common/FMallocDRX.h"
 #include "events/ARVEventManager.h"
+#include "events/ARVEventQueue.h"
 #include "events/SystemEvents.h"
 #include "launch/ARVGameHooks.h"
 #include "platform/engine/FMalloc.h"
@@ -14,6 +18,7 @@
 #include "platform/os/OSTime.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 FEngineLoop GEngineLoop;
@@ -65,6 +70,7 @@ void appResetFrameTiming()
 
 void appUpdateTimaAndHandleMaxTickRate()
 {
+    DRX::ProfileScope scope("appUpdateTimaAndHandleMaxTickRate()");
     if (!GFrameTimingStarted)
     {
         GLastTime = OS::Seconds();
@@ -86,6 +92,7 @@ void appUpdateTimaAndHandleMaxTickRate()
         const float waitTime = 1.0f / maxTickRate - delta;
         if (waitTime > 0.0f)
         {
+            DRX::ProfileScope waitScope("if( WaitTime > 0 )");
             // Sleep only when more than 5 ms remain, wake 3 ms early, then
             // spin with yields: sleeps overshoot by up to a scheduler tick.
             if (waitTime > 0.005f)
@@ -102,6 +109,7 @@ void appUpdateTimaAndHandleMaxTickRate()
     GDeltaTime = GCurrentTime - GLastTime;
     GLastTime = GCurrentTime;
     GFrameStartEvent.mDeltaTime = static_cast<float>(GDeltaTime);
+    DRX::ProfileScope emitScope("ARVEventManager::GetInstance().EmitImmediate(&frameEvent)");
     ARVEventManager::GetInstance().EmitImmediate(&GFrameStartEvent);
 }
 
@@ -115,6 +123,21 @@ int FEngineLoop::PreInit(const FString& aCommandLine)
     appOpenLog(WidePathSwitch(aCommandLine, L"ABSLOG=", appUserDir() + "/Logs/Launch.log"));
     debugf("Init", "Content folder: %s", appBaseDir().c_str());
     debugf("Init", "User folder: %s", appUserDir().c_str());
+
+    // Crash packages go under the user folder (the content may be read-only),
+    // beside the logs they carry.
+    std::error_code error;
+    const std::filesystem::path userDir = std::filesystem::absolute(appUserDir(), error);
+    if (!DRX::CrashReporter::SetFolders((userDir / "CrashDumps").wstring(), (userDir / "Logs").wstring()))
+        debugf("Warning", "User folder path too long for crash reports; they go to the previous folder");
+    // The profiler's report file: the system report now, a profile every
+    // 1000 frames.
+    const std::filesystem::path profileReport = userDir / "Logs" / "perf.txt";
+    std::filesystem::create_directories(profileReport.parent_path(), error);
+    if (DRX::Profiler::OpenReportFile(profileReport.string()))
+        SystemInfo::WriteReport();
+    else
+        debugf("Warning", "Cannot create the profile report %s", profileReport.string().c_str());
 
     appInitConfig(aCommandLine);
     GGameName = L"ARV";
@@ -146,6 +169,8 @@ int FEngineLoop::Init()
     if (Parse(appCmdLine(), L"SECONDS=", seconds) && seconds > 0.0)
         mMaxTickTime = seconds;
     appResetFrameTiming();
+    if (ParseParam(appCmdLine(), L"DRXPROFILE"))
+        DRX::Profiler::TurnOn();
     GIsStarted = true;
     debugf("Init", "Engine initialized%s", mMaxTickTime > 0 ? "; running for a fixed time" : "");
     return 0;
@@ -153,28 +178,46 @@ int FEngineLoop::Init()
 
 void FEngineLoop::Tick()
 {
+    DRX::Profiler::FrameStep();
+    DRX::ProfileScope frameScope("FEngineLoop::Tick()");
+
     if (mMaxTickTime > 0.0 && mTotalTickTime > mMaxTickTime)
     {
         GIsRequestingExit = true;
         appPostQuitMessage();
     }
 
-    ARVEventManager::GetInstance().BroadCastEvents();
+    {
+        // What other threads posted is delivered first, then what was queued
+        // since the last broadcast.
+        DRX::ProfileScope scope("ARVEventManager::GetInstance().BroadCastEvents()");
+        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
 
     appUpdateTimaAndHandleMaxTickRate();
 
     if (GEngine != nullptr)
+    {
+        DRX::ProfileScope scope("GEngine->Tick( GDeltaTime )");
         GEngine->Tick(static_cast<float>(GDeltaTime));
+    }
 
     ++GFrameCounter;
     if (GFrameCounter > 5)
         mTotalTickTime += GDeltaTime;
 
-    mPendingFrameFence.Wait();
-    mPendingFrameFence.BeginFence();
+    {
+        DRX::ProfileScope scope("PendingFrameFence.Wait");
+        mPendingFrameFence.Wait();
+        mPendingFrameFence.BeginFence();
+    }
 
     if (!mToolkitMode)
+    {
+        DRX::ProfileScope scope("Messages");
         appPumpMessages();
+    }
 }
 
 void FEngineLoop::Exit()

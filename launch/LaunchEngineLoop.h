@@ -1,11 +1,13 @@
 // The engine loop with the game's steps at their fixed points.
 //
 // PreInit -> Init -> Tick once a frame until GIsRequestingExit -> Exit. One
-// frame, in order: queued events are broadcast (those queued in the previous
-// frame), frame timing runs and delivers Event_Sys_FrameStart at once, the
-// engine object ticks (world, net driver, viewport), the rendering fence of
-// the previous frame is waited for, and pending messages are pumped. Main
-// thread only.
+// frame, in order: the profiler's frame step (a profile report every 1000
+// frames), events posted by other threads are delivered and queued events
+// are broadcast (those queued in the previous frame),
+// frame timing runs and delivers Event_Sys_FrameStart at once, the engine
+// object ticks (world, net driver, viewport), the rendering fence of the
+// previous frame is waited for, and pending messages are pumped. With
+// "DRXPROFILE" each of these steps is a profiler scope. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -14,12 +16,15 @@
 class FEngineLoop
 {
 public:
-    // 0 = go on. Reads the configuration, opens the log, names the game
-    // "ARV", runs ARVPreInit and starts the rendering thread unless
+    // 0 = go on. Reads the configuration, opens the log, points crash
+    // reports at the user folder, opens the profiler's report file
+    // ("Logs/perf.txt" in the user folder) with the system report, names
+    // the game "ARV", runs ARVPreInit and starts the rendering thread unless
     // "ONETHREAD".
     int PreInit(const FString& aCommandLine);
     // Creates and initialises GEngine between ARVPreEngineInit and
-    // ARVPostEngineInit; reads "SECONDS=". Returns 0.
+    // ARVPostEngineInit; reads "SECONDS="; "DRXPROFILE" turns the profiler
+    // on. Returns 0.
     int Init();
     void Tick();
     // Safe to call on every path out of the loop, also when Init never ran.

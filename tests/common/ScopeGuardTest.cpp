@@ -10,9 +10,6 @@
 #include <stdexcept>
 #include <thread>
 
-// The XML namespace table gSOAP's run time expects from generated code.
-SOAP_NMAC struct Namespace namespaces[] = {{nullptr, nullptr, nullptr, nullptr}};
-
 namespace
 {
     struct Closable

@@ -1,4 +1,5 @@
 #include "events/ARVEventManager.h"
+#include "events/ARVEventQueue.h"
 #include "events/SystemEvents.h"
 #include "launch/LaunchEngineLoop.h"
 #include "platform/engine/UnConfig.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -155,4 +157,25 @@ TEST_F(EngineLoopTest, BenchmarkFramesAreFixedAndSilent)
     EXPECT_TRUE(GFrameLog.empty()) << "no frame-start event in benchmark mode";
     mLoop.Exit();
     GIsBenchmarking = false;
+}
+
+TEST_F(EngineLoopTest, EventsPostedByOtherThreadsAreDeliveredFirstInTheNextFrame)
+{
+    ASSERT_EQ(Start(L"ONETHREAD"), 0);
+    GConfig->SetString(L"Engine.Engine", L"GameEngine", L"Test.RecordingEngine", GEngineIni);
+    ASSERT_EQ(mLoop.Init(), 0);
+    FrameListener listener;
+    auto& hub = ARVEventManager::GetInstance();
+    hub.Connect(&listener, &FrameListener::OnFrameStart);
+    hub.Connect(&listener, &FrameListener::OnQueued);
+    mLoop.Tick();
+    std::thread([] { ARVEventQueue::Post(new Event_Test_Queued{7, false}, ARVEventQueue::GetQueue()); }).join();
+    mLoop.Tick();
+    hub.Disconnect(&listener, &FrameListener::OnFrameStart);
+    hub.Disconnect(&listener, &FrameListener::OnQueued);
+    mLoop.Exit();
+
+    // Frame 1 queued its own event too; the worker's post comes before it.
+    EXPECT_EQ(GFrameLog, (std::vector<std::string>{"framestart", "tick1", "queued-from-7-handler", "queued-from-1",
+                                                   "framestart", "tick2"}));
 }
