@@ -1,0 +1,14 @@
+#include "net/MailBoxDataType.h"
+
+#include "net/DataTypeSignature.h"
+#include "platform/server/MetaDataType.h"
+
+void MailBoxDataType::addSignature(MD5& aDigest) const
+{
+    DataTypeSignature::addName(aDigest, "MailBox");
+}
+
+std::string MailBoxDataType::describe() const
+{
+    return metaDataType()->name();
+}

@@ -1,0 +1,14 @@
+#include "net/PythonDataType.h"
+
+#include "net/DataTypeSignature.h"
+#include "platform/server/MetaDataType.h"
+
+void PythonDataType::addSignature(MD5& aDigest) const
+{
+    DataTypeSignature::addName(aDigest, "Python");
+}
+
+std::string PythonDataType::describe() const
+{
+    return metaDataType()->name();
+}

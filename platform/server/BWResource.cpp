@@ -1,0 +1,147 @@
+#include "platform/server/BWResource.h"
+
+#include "common/DRXLog.h"
+
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+namespace
+{
+    std::unique_ptr<BWResource>& processManager()
+    {
+        static std::unique_ptr<BWResource> manager;
+        return manager;
+    }
+
+    // True when aPath lies in aRoot (both normal, absolute paths).
+    bool isWithin(const std::filesystem::path& aPath, const std::filesystem::path& aRoot)
+    {
+        auto pathPart = aPath.begin();
+        for (auto rootPart = aRoot.begin(); rootPart != aRoot.end(); ++rootPart, ++pathPart)
+        {
+            if (rootPart->empty())
+                continue; // the trailing separator of a folder
+            if (pathPart == aPath.end() || *pathPart != *rootPart)
+                return false;
+        }
+        return true;
+    }
+}
+
+BWResource::BWResource(const std::filesystem::path& aRoot)
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(aRoot, error);
+    if (error || !std::filesystem::is_directory(root, error))
+    {
+        DRX_LOG_WARN(DRX::Log::common(), "BWResource: the resource folder '" << aRoot.string()
+                                             << "' is not an existing folder.");
+        return;
+    }
+    mRoot = root;
+}
+
+bool BWResource::init(int aArgumentCount, const char* const aArguments[])
+{
+    if (processManager())
+    {
+        DRX_LOG_WARN(DRX::Log::common(), "BWResource::init: already set up on '"
+                                             << processManager()->root().string() << "'; the new root is ignored.");
+        return false;
+    }
+    for (int i = 0; i + 1 < aArgumentCount; ++i)
+    {
+        if (aArguments[i] == nullptr || std::string_view(aArguments[i]) != "--res" || aArguments[i + 1] == nullptr)
+            continue;
+        auto manager = std::make_unique<BWResource>(aArguments[i + 1]);
+        if (!manager->valid())
+            return false;
+        DRX_LOG_INFO(DRX::Log::common(), "BWResource: resources are read from '" << manager->root().string() << "'.");
+        processManager() = std::move(manager);
+        return true;
+    }
+    DRX_LOG_WARN(DRX::Log::common(), "BWResource::init: no \"--res <folder>\" was given.");
+    return false;
+}
+
+const BWResource* BWResource::instance()
+{
+    return processManager().get();
+}
+
+std::optional<std::filesystem::path> BWResource::resolve(std::string_view aResourcePath) const
+{
+    if (!valid() || aResourcePath.empty())
+        return std::nullopt;
+    std::string relative(aResourcePath);
+    for (char& character : relative)
+    {
+        if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F)
+            return std::nullopt;
+        if (character == '\\')
+            character = '/';
+    }
+    const std::filesystem::path requested(relative);
+    if (requested.has_root_path())
+        return std::nullopt;
+    const std::filesystem::path lexical = (mRoot / requested).lexically_normal();
+    if (!isWithin(lexical, mRoot))
+        return std::nullopt;
+    // Symbolic links are followed as far as the file exists; the result
+    // must still lie under the root.
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(lexical, error);
+    if (error || !isWithin(real, mRoot))
+        return std::nullopt;
+    return real;
+}
+
+std::optional<std::string> BWResource::readFile(std::string_view aResourcePath, std::string& aError) const
+{
+    const std::string name(aResourcePath);
+    const std::optional<std::filesystem::path> file = resolve(aResourcePath);
+    if (!file)
+    {
+        aError = "the resource path '" + name + "' is refused: it must be relative and stay under the resource folder";
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*file, error))
+    {
+        aError = name + ": no such file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(*file, error);
+    if (error || size > MaxFileSize)
+    {
+        aError = name + ": " + (error ? "the size cannot be read" : "larger than the " + std::to_string(MaxFileSize) +
+                                                                        " bytes a resource may have");
+        return std::nullopt;
+    }
+    std::ifstream input(*file, std::ios::binary);
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    if (!input.read(contents.data(), static_cast<std::streamsize>(contents.size())))
+    {
+        aError = name + ": cannot be read";
+        return std::nullopt;
+    }
+    return contents;
+}
+
+DataSectionPtr BWResource::openSection(std::string_view aResourcePath, std::string& aError) const
+{
+    const std::optional<std::string> contents = readFile(aResourcePath, aError);
+    if (!contents)
+        return {};
+    return DataSection::parseXml(*contents, aResourcePath, aError);
+}
+
+DataSectionPtr BWResource::openSection(std::string_view aResourcePath) const
+{
+    std::string error;
+    DataSectionPtr section = openSection(aResourcePath, error);
+    if (!section)
+        DRX_LOG_WARN(DRX::Log::common(), "BWResource: " << error);
+    return section;
+}
