@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "platform/server/BWResource.h"
 
 #include <utility>
 
@@ -40,7 +41,12 @@ void ARVGameStartupSteps::LoadOptionGroups(const std::string& aPath)
 void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aArguments)
 {
     debugf("Init", "Resource root: %s", aArguments.size() > 1 ? aArguments[1].c_str() : "(none)");
-    Waits("Resource manager", "server platform's link into the program");
+    std::vector<const char*> arguments;
+    arguments.reserve(aArguments.size());
+    for (const std::string& argument : aArguments)
+        arguments.push_back(argument.c_str());
+    if (!BWResource::init(static_cast<int>(arguments.size()), arguments.data()))
+        debugf("Warning", "The resource manager could not be set up; entity definitions will not load");
 }
 
 void ARVGameStartupSteps::CreateAppearanceLog()

@@ -8,7 +8,9 @@
 #include "events/ARVEventManager.h"
 #include "events/ARVEventQueue.h"
 #include "events/SystemEvents.h"
+#include "launch/ARVGameExplorer.h"
 #include "launch/ARVGameHooks.h"
+#include "platform/engine/UnObject.h"
 #include "platform/engine/FMalloc.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
@@ -140,6 +142,7 @@ int FEngineLoop::PreInit(const FString& aCommandLine)
         debugf("Warning", "Cannot create the profile report %s", profileReport.string().c_str());
 
     appInitConfig(aCommandLine);
+    GameExplorerCheck();
     GGameName = L"ARV";
     GIsBenchmarking = ParseParam(aCommandLine, L"BENCHMARK");
     ARVPreInit();
@@ -235,6 +238,7 @@ void FEngineLoop::Exit()
         delete GEngine;
         GEngine = nullptr;
     }
+    UObject::StaticExit();
     StopRenderingThread();
     GIsStarted = false;
     debugf("Exit", "Exit complete");
