@@ -1,0 +1,154 @@
+// The net driver's per-tick dispatch, its log-on results and the server clock.
+#include "net/UBWNetDriver.h"
+
+#include "events/ARVEventManager.h"
+#include "events/ConnectionEvents.h"
+#include "net/ARVMessageQueue.h"
+#include "net/IARVEntityManager.h"
+#include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/server/ServerConnection.h"
+
+namespace
+{
+    // Drains the transport once; its failures only matter to the connection,
+    // which sees them itself when it processes input.
+    void DrainTransport(ServerConnection& aConnection)
+    {
+        try
+        {
+            aConnection.nub().processGameThreadMessages();
+        }
+        catch (const Mercury::NubException& e)
+        {
+            debugf("DevNet", "BWNetDriver: transport failure %s while logging on", Mercury::reasonToString(e.reason()));
+        }
+    }
+
+    UBWNetDriver* WorldDriver()
+    {
+        if (GWorld == nullptr || GWorld->NetDriver == nullptr || !GWorld->NetDriver->IsA(UBWNetDriver::StaticClass()))
+            return nullptr;
+        return static_cast<UBWNetDriver*>(GWorld->NetDriver);
+    }
+}
+
+void UBWNetDriver::TickDispatch(float aDeltaTime)
+{
+    Super::TickDispatch(aDeltaTime);
+    if (BWServerConnection == nullptr || MessageQueue == nullptr)
+        return;
+    ::ServerConnection& connection = *BWServerConnection;
+    IARVEntityManager* manager = IARVEntityManager::GetInstance();
+
+    if (!bLogOnStarted)
+    {
+        DrainTransport(connection);
+    }
+    else
+    {
+        if (PendingLogOn && !PendingLogOn->done())
+            DrainTransport(connection);
+
+        if (PendingLogOn && PendingLogOn->done())
+        {
+            const LoginHandlerPtr logOn = std::move(PendingLogOn);
+            PendingLogOn.reset();
+            const LogOnStatusValue status = connection.logOnComplete(logOn, MessageQueue);
+            if (status == LogOnStatus::LOGGED_ON)
+                LogOnSucceeded();
+            else
+                LogOnFailed(status);
+        }
+        else if (connection.online() && (manager == nullptr || !manager->hasServerConnection()))
+        {
+            connection.processInput();
+        }
+        else if (manager != nullptr)
+        {
+            manager->tick(aDeltaTime);
+        }
+
+        if (!PendingLogOn && !connection.online())
+        {
+            ARVEventManager::GetInstance().Emit(new Event_Net_Disconnected{connection.lastDisconnectInformedServer()});
+            if (ServerConnection != nullptr)
+                ServerConnection->Close();
+            else
+                CloseServerConnection();
+            // What the lost session still had queued must not reach the next one.
+            MessageQueue->DiscardMessages();
+            if (IARVEntityManager* current = IARVEntityManager::GetInstance())
+                current->disconnected();
+        }
+    }
+    MessageQueue->ProcessMessages();
+}
+
+void UBWNetDriver::LogOnSucceeded()
+{
+    if (BWServerConnection != nullptr && BWServerConnection->online())
+    {
+        BWServerConnection->enableEntities();
+        ARVEventManager::GetInstance().Emit(new Event_Net_Connected);
+        if (IARVEntityManager* manager = IARVEntityManager::GetInstance())
+            manager->connected(*BWServerConnection, *this);
+    }
+    Report(L"BWWELCOME");
+}
+
+void UBWNetDriver::LogOnFailed(LogOnStatusValue aStatus)
+{
+    Report(L"BWFAILURE REASON=\"" + LogOnFailureText(aStatus) + L"\"");
+}
+
+FString UBWNetDriver::LogOnFailureKey(LogOnStatusValue aStatus)
+{
+    const char* key = LogOnStatus::textKey(aStatus);
+    return L"LoginMessage_" + appFromUTF8(key != nullptr ? key : "UnknownFailure");
+}
+
+FString UBWNetDriver::LogOnFailureText(LogOnStatusValue aStatus)
+{
+    const FString key = LogOnFailureKey(aStatus);
+    FString text = Localize(L"Errors", key.c_str(), L"Engine");
+    // The text comes from a file: it is never used as a format, only its
+    // one "%d" is replaced.
+    if (key == L"LoginMessage_UnknownFailure")
+    {
+        const std::size_t placeholder = text.find(L"%d");
+        if (placeholder != FString::npos)
+            text.replace(placeholder, 2, std::to_wstring(aStatus));
+    }
+    return text;
+}
+
+void UBWNetDriver::Report(const FString& aText)
+{
+    debugf("DevNet", "BWNetDriver: %s", appToUTF8(aText).c_str());
+    if (Notify != nullptr)
+        Notify->NotifyReceivedText(ServerConnection, aText);
+}
+
+double UBWNetDriver::ServerTime() const
+{
+    return BWServerConnection != nullptr ? BWServerConnection->serverTime() : GCurrentTime;
+}
+
+double UBWNetDriver::GetServerTime()
+{
+    const UBWNetDriver* driver = WorldDriver();
+    return driver != nullptr ? driver->ServerTime() : 0.0;
+}
+
+double UBWNetDriver::ScaleToServerTick(double aSpan)
+{
+    const UBWNetDriver* driver = WorldDriver();
+    if (driver == nullptr)
+        return 0.0;
+    if (driver->BWServerConnection == nullptr)
+        return aSpan;
+    const double interval = driver->BWServerConnection->lastTickInterval();
+    return interval > 0.0 ? aSpan / interval : aSpan;
+}

@@ -1,0 +1,192 @@
+// ServerConnection: the client's connection to its game server, as the net
+// driver and the entity manager use it.
+//
+// It owns the transport endpoint (Mercury::Nub, with its network thread) and,
+// while online, the channel to the server. The log-on runs in stages
+// (LoginHandler.h): logOnBegin starts the installed first stage, whose
+// handler then sends the key and ticket (sendBaseAppLogin); the server's
+// acceptance opens the channel, and logOnComplete turns the finished
+// handler into a status and installs the message handler. From then on
+// processInput drains the endpoint and decodes each server message into one
+// ServerMessageHandler call (ServerProtocol.h has the messages), and the
+// outgoing bundle collects entity messages until send().
+//
+// The connection goes offline through disconnect(): asked for by its owner
+// (telling the server), after a failed send or a transport failure during
+// input processing (also telling the server, as far as it still can), or when
+// the server logs the client off (telling it nothing). It records whether
+// the last disconnection told the server. Inactivity of the server for the
+// configured time-out is such a transport failure.
+//
+// The server clock: each tick message carries the server's tick number;
+// serverTime interpolates between the client times at which the last two
+// arrived, in seconds of server time, and never runs backwards.
+//
+// Game thread only (the endpoint's network thread is internal to it).
+#pragma once
+
+#include "common/DRXMD5.h"
+#include "platform/server/LogOnStarter.h"
+#include "platform/server/LoginHandler.h"
+#include "platform/server/MemoryOStream.h"
+#include "platform/server/MercuryChannel.h"
+#include "platform/server/MercuryMessageHandler.h"
+#include "platform/server/MercuryNub.h"
+#include "platform/server/ServerMessageHandler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseAppLoginHandler;
+
+class ServerConnection : public Mercury::InputMessageHandler
+{
+public:
+    // Ticks per second until the server says otherwise.
+    static constexpr double DEFAULT_UPDATE_FREQUENCY = 10.0;
+    // Seconds without a datagram from the server before the connection is
+    // lost, until setInactivityTimeout says otherwise.
+    static constexpr float DEFAULT_INACTIVITY_TIMEOUT = 30.0f;
+
+    // The endpoint binds on aListeningInterface ("a.b.c.d"; null: 127.0.0.1,
+    // "0.0.0.0": every interface) to a free port.
+    explicit ServerConnection(const char* aListeningInterface = "0.0.0.0", Mercury::NubOptions aOptions = {});
+    // Disconnects (telling the server) when online.
+    ~ServerConnection() override;
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    Mercury::Nub& nub() { return *mNub; }
+
+    // The client time, seconds: *aTime when set (the engine's current time;
+    // not owned, outlives the connection), else the endpoint's clock.
+    void setTimeSource(const double* aTime) { mpTime = aTime; }
+    double clientTime() const;
+
+    // The 16-byte digest of the entity definitions the client logs on with.
+    void digest(const DRX::MD5Digest& aDigest) { mDigest = aDigest; }
+    const DRX::MD5Digest& digest() const { return mDigest; }
+    // 32 upper-case hexadecimal digits, byte by byte, high nibble first.
+    std::string digestText() const;
+
+    // --- Log-on ---------------------------------------------------------------
+    // Who runs the first stage of every connection's log-on; not owned. None
+    // (null): logOnBegin fails at once.
+    static void setLogOnStarter(LogOnStarter* aStarter);
+    // Starts a log-on. Online already: a handler done with NOT_SET, nothing
+    // sent. No starter installed: a handler done with LOG_ON_FAILED.
+    LoginHandlerPtr logOnBegin(const std::string& aServer, const std::string& aAccountName,
+                               const std::string& aPassword, const std::string& aCaCertPath);
+    // Ends the log-on of a done handler: LOGGED_ON takes its ticket and
+    // session key and makes aHandler (not owned; null: none) the receiver of
+    // server messages; any other status keeps its error message. A handler
+    // that is not done gives NOT_SET and changes nothing.
+    LogOnStatusValue logOnComplete(const LoginHandlerPtr& aLogin, ServerMessageHandler* aHandler);
+    // The second stage's request (LoginHandler::startBaseAppLogin).
+    void sendBaseAppLogin(const LoginHandlerPtr& aLogin, const Mercury::Address& aAddress, std::uint32_t aLoginKey,
+                          const std::string& aTicket);
+    // The game server accepted: the channel to aAddress. False when online already.
+    bool openChannel(const Mercury::Address& aAddress);
+
+    const std::string& accountName() const { return mAccountName; }
+    const std::string& ticket() const { return mTicket; }
+    const std::string& sessionKey() const { return mSessionKey; }
+    const std::string& errorMsg() const { return mErrorMsg; }
+
+    // --- Online ---------------------------------------------------------------
+    bool online() const { return mChannel != nullptr; }
+    bool isOnline() const { return online(); }
+    Mercury::Address serverAddress() const { return mChannel ? mChannel->addr() : Mercury::Address::NONE; }
+    ServerMessageHandler* handler() const { return mHandler; }
+
+    // Asks the server to start sending entities, and sends at once.
+    void enableEntities();
+    bool entitiesEnabled() const { return mEntitiesEnabled; }
+    // Runs the endpoint's game-thread work: timers, then every received
+    // message, decoded into handler calls. A transport failure concerning the
+    // server disconnects (telling the server); others are logged.
+    void processInput();
+    // Sends the outgoing bundle. A bundle that failed (ran past its size)
+    // disconnects, telling the server.
+    void send();
+    // Goes offline; aInformServer: sends the server a disconnect message first.
+    // Nothing when offline.
+    void disconnect(bool aInformServer = true);
+    // Whether the last disconnection told the server; false before any.
+    bool lastDisconnectInformedServer() const { return mInformedServer; }
+
+    // Seconds; applies to the channel now and to later ones. 0 or less: none.
+    void setInactivityTimeout(float aSeconds);
+    float inactivityTimeout() const { return mInactivityTimeout; }
+
+    // --- Outgoing entity messages (into the bundle; sent by send()) ------------
+    // Offline, each returns a scratch stream whose bytes go nowhere.
+    BinaryOStream& startProxyMessage(std::int32_t aMessageId);
+    // aEntityId 0: the player's own entity.
+    BinaryOStream& startEntityMessage(std::int32_t aMessageId, EntityID aEntityId);
+    void addMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
+                 const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                 const Position3D& aGlobalPosition, bool aFlag);
+    // Asks for the entity's state; at most ServerProtocol::MAX_CACHE_STAMPS
+    // stamps are sent (the first ones).
+    void requestEntityUpdate(EntityID aId, const CacheStamps& aStamps);
+
+    // --- Server clock -----------------------------------------------------------
+    // Seconds of server time: (last tick + fraction) / update frequency, the
+    // fraction being how far the client time has moved past the previous
+    // tick's arrival, in units of the last tick interval (1 when that interval
+    // is not positive). Never less than an earlier answer.
+    double serverTime() const;
+    std::uint32_t lastTick() const { return mLastTick; }
+    double updateFrequency() const { return mUpdateFrequency; }
+    // Client seconds between the arrivals of the last two ticks (0 before two).
+    double lastTickInterval() const { return mLastTickTime - mPreviousTickTime; }
+
+    // --- Lag and traffic ----------------------------------------------------------
+    // Round-trip time of the channel, seconds; 0 offline.
+    double latency() const;
+    std::uint64_t bytesSent() const;
+    std::uint64_t bytesReceived() const;
+    std::uint64_t packetsSent() const;
+    std::uint64_t packetsReceived() const;
+
+    // Mercury::InputMessageHandler: the messages of ClientInterface.
+    void handleMessage(const Mercury::Address& aSource, Mercury::UnpackedMessageHeader& aHeader,
+                       BinaryIStream& aData) override;
+
+private:
+    // One decoder per ClientInterface message (ServerConnectionMessages.cpp);
+    // false when the payload is malformed.
+    bool dispatch(Mercury::MessageID aId, BinaryIStream& aData);
+    void onTickSync(std::uint32_t aTick);
+    void onUpdateFrequency(std::uint8_t aHertz);
+    void onLoggedOff(std::uint8_t aReason);
+    void pruneBaseAppLogins();
+    Mercury::Bundle& bundle() { return mChannel->bundle(); }
+
+    // Destroyed in reverse: the log-on handlers and the channel before the
+    // endpoint they are registered with.
+    std::unique_ptr<Mercury::Nub> mNub;
+    std::vector<std::unique_ptr<BaseAppLoginHandler>> mBaseAppLogins;
+    std::unique_ptr<Mercury::Channel> mChannel;
+    MemoryOStream mScratch;
+
+    ServerMessageHandler* mHandler = nullptr;
+    const double* mpTime = nullptr;
+    DRX::MD5Digest mDigest{};
+    std::string mAccountName;
+    std::string mTicket;
+    std::string mSessionKey;
+    std::string mErrorMsg;
+    bool mEntitiesEnabled = false;
+    bool mInformedServer = false;
+    float mInactivityTimeout = DEFAULT_INACTIVITY_TIMEOUT;
+
+    std::uint32_t mLastTick = 0;
+    double mPreviousTickTime = 0.0;
+    double mLastTickTime = 0.0;
+    double mUpdateFrequency = DEFAULT_UPDATE_FREQUENCY;
+    mutable double mLastServerTime = 0.0;
+};

@@ -1,0 +1,292 @@
+// The client's net driver against arv-localserver on 127.0.0.1: log-on with a
+// key and ticket, the account entity and a property update, a method call
+// that the server answers, the server's log-off, and a refused key.
+#include "LocalServerProcess.h"
+#include "tests/net/NetDriverTestSupport.h"
+
+#include "common/DRXLog.h"
+#include "common/DRXString.h"
+#include "events/ARVEventManager.h"
+#include "events/ConnectionEvents.h"
+#include "net/UBWNetDriver.h"
+#include "net/UnrealMessageCallback.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/server/BWResource.h"
+#include "platform/server/EntityDescriptionMap.h"
+#include "platform/server/LogOnStarter.h"
+#include "platform/server/MemoryOStream.h"
+#include "platform/server/ServerConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+using NetDriverTest::RecordingEntityManager;
+
+class UEndToEndWorld : public UWorld
+{
+    DECLARE_CLASS(UEndToEndWorld, UWorld, CLASS_Transient, Test)
+    void NotifyReceivedText(UNetConnectionBase*, const FString& aText) override { mTexts.push_back(aText); }
+    std::vector<FString> mTexts;
+};
+
+namespace
+{
+    constexpr std::uint32_t KEY = 4242;
+    constexpr const char* TICKET = "e2e-ticket";
+
+    // The web login's place, for these tests: the server text is the game
+    // server's address, and the key and ticket are the ones it was started with.
+    class DirectStarter : public LogOnStarter
+    {
+    public:
+        LoginHandlerPtr begin(ServerConnection& aConnection, const LogOnRequest& aRequest) override
+        {
+            LoginHandlerPtr login(new LoginHandler(aConnection));
+            Mercury::Address address;
+            if (!Mercury::Address::parse(aRequest.server, address))
+                login->fail(LogOnStatus::DNS_LOOKUP_FAILED, "not an address");
+            else
+                login->startBaseAppLogin(address, mKey, TICKET, "");
+            return login;
+        }
+        std::uint32_t mKey = KEY;
+    };
+
+    class LocalServerEndToEnd : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
+            UnrealMessageCallback::Install();
+        }
+
+        void SetUp() override
+        {
+            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-e2e-test").string());
+            GConfig = &mConfig;
+            GEngineIni = L"E2EEngine.ini";
+            GARVLocalIni = L"E2EARVLocal.ini";
+            mConfig.LoadText(GARVLocalIni, "[Server]\nMinSendInterval=0.05\n");
+            mWorld = ConstructObject<UEndToEndWorld>();
+            mWorld->AddToRoot();
+            GWorld = mWorld;
+            ServerConnection::setLogOnStarter(&mStarter);
+            const BWResource resources(std::string(ARV_CONTENT_DIR) + "/Res");
+            std::string error;
+            ASSERT_TRUE(mDefinitions.parse(resources.openSection(EntityDescriptionMap::EntitiesFile), resources, error)) << error;
+            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDigest);
+            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDisconnected);
+        }
+        void TearDown() override
+        {
+            ARVEventManager::GetInstance().BroadCastEvents();
+            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDigest);
+            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDisconnected);
+            ServerConnection::setLogOnStarter(nullptr);
+            GWorld = nullptr;
+            UObject::StaticExit();
+            GConfig = nullptr;
+        }
+
+        void OnDigest(const Event_Net_GetProtocolDigest* aEvent, void*)
+        {
+            auto* event = const_cast<Event_Net_GetProtocolDigest*>(aEvent);
+            event->mConnection->digest(mDefinitions.digest());
+            event->mIsHandled = true;
+        }
+        void OnDisconnected(const Event_Net_Disconnected* aEvent, void*) { mDisconnected.push_back(aEvent->mClientInitiated); }
+
+        // Engine frames on real time (the server is another process) until
+        // aDone, for at most aSeconds.
+        bool runUntil(const std::function<bool()>& aDone, double aSeconds = 15.0)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const auto deadline = start + std::chrono::duration<double>(aSeconds);
+            while (std::chrono::steady_clock::now() < deadline)
+            {
+                GCurrentTime = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+                mWorld->TickNetDriver(0.01f);
+                ARVEventManager::GetInstance().BroadCastEvents();
+                if (aDone())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return aDone();
+        }
+
+        bool heard(const std::string& aPrefix) const
+        {
+            for (const std::string& call : mManager.mCalls)
+            {
+                if (call.rfind(aPrefix, 0) == 0)
+                    return true;
+            }
+            return false;
+        }
+
+        UBWNetDriver* driver() const { return static_cast<UBWNetDriver*>(GWorld->NetDriver); }
+        ServerConnection& connection() const { return *driver()->GetServerConnection(); }
+        const EntityDescription& account() const
+        {
+            std::uint16_t index = 0;
+            mDefinitions.findTypeIndex("Account", index);
+            return *mDefinitions.description(index);
+        }
+
+        // Calls a base method of the account with the arguments of aArguments.
+        void callBase(const std::string& aMethod, const DataType::PropertyTree& aArguments)
+        {
+            const MethodDescription* method = account().baseMethods().find(aMethod);
+            ASSERT_NE(method, nullptr);
+            BinaryOStream& out = connection().startProxyMessage(method->messageId());
+            if (method->subIndex() >= 0)
+                out << static_cast<std::uint8_t>(method->subIndex());
+            for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
+                method->argumentTypes()[i]->writeProperty(out, aArguments, method->argumentNames()[i]);
+            connection().send();
+        }
+
+        FConfigCacheIni mConfig;
+        UEndToEndWorld* mWorld = nullptr;
+        DirectStarter mStarter;
+        RecordingEntityManager mManager;
+        EntityDescriptionMap mDefinitions;
+        std::vector<bool> mDisconnected;
+    };
+}
+
+TEST_F(LocalServerEndToEnd, LogOnEntitiesAnsweredCallAndServerLogOff)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+
+    // The answer to the call, decoded through the client method's own types.
+    DataType::PropertyTree answer;
+    std::int32_t answerMessageId = -1;
+    const MethodDescription* visuals = account().clientMethods().find("onCharacterVisuals");
+    ASSERT_NE(visuals, nullptr);
+    mManager.mOnMethod = [&](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
+        if (aId != 1000 || aMessageId != visuals->messageId())
+            return;
+        answerMessageId = aMessageId;
+        for (std::size_t i = 0; i < visuals->argumentNames().size(); ++i)
+            visuals->argumentTypes()[i]->readProperty(answer, visuals->argumentNames()[i], aData);
+        aData.finish();
+    };
+
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000 0") && heard("property 1000 0") && heard("create 2001"); }))
+        << ::testing::PrintToString(mManager.mCalls);
+    EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWWELCOME"});
+    EXPECT_TRUE(connection().online());
+    // "tester" as a STRING: its packed length, then its bytes.
+    EXPECT_TRUE(heard("property 1000 0 [06 74 65 73 74 65 72]"));
+    EXPECT_TRUE(heard("enter 2001 1 0"));
+    EXPECT_TRUE(heard("spaceData 1 1 1 Maps/Sample"));
+    ASSERT_TRUE(runUntil([&] { return heard("move 2001") && connection().lastTick() > 0; }));
+
+    DataType::PropertyTree request;
+    request.setProperty("PlayerId", std::int32_t{5});
+    callBase("requestCharacterVisuals", request);
+    ASSERT_TRUE(runUntil([&] { return answerMessageId >= 0; }));
+    std::int32_t playerId = 0;
+    std::string bodySet;
+    std::uint32_t primaryTint = 0;
+    answer.getProperty("PlayerId", playerId);
+    answer.getProperty("BodySet", bodySet);
+    answer.getProperty("primaryTint", primaryTint);
+    EXPECT_EQ(playerId, 5) << "the answer repeats the request's argument";
+    EXPECT_EQ(bodySet, "HumanMale");
+    EXPECT_EQ(primaryTint, 16711680u);
+
+    // Logging off: the server ends the session, without the client telling it.
+    callBase("logOff", {});
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
+    EXPECT_FALSE(driver()->IsLogOnStarted());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerEndToEnd, ARefusedKeyGivesTheFailureAndOneDisconnection)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    mStarter.mKey = KEY + 1;
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWFAILURE REASON=\"The server refused the account's credentials.\""});
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
+    EXPECT_TRUE(mManager.mCalls.size() == 2 && mManager.mCalls.back() == "disconnected");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerEndToEnd, TheClientsOwnDisconnectionTellsTheServerAndALaterLogOnWorks)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    connection().disconnect(true);
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    EXPECT_EQ(mDisconnected, std::vector<bool>{true});
+
+    // A new log-in makes a new driver; the server takes it as a new session.
+    mManager.mCalls.clear();
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    EXPECT_EQ(mDisconnected.size(), 1u);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(LocalServerProcessLife, TheServerStopsAfterItsLongestRun)
+{
+    LocalServerProcess server(KEY, TICKET, {"--max-seconds", "1"});
+    ASSERT_TRUE(server.started());
+    EXPECT_EQ(server.waitForExit(10), 0);
+}
+
+TEST(LocalServerProcessLife, TheServerStopsWhenItsParentExits)
+{
+    // A shell starts the server, says its process id, and exits a second later.
+    const std::string command = std::string("sh -c 'ARV_LOCALSERVER_LOGIN_KEY=1 ARV_LOCALSERVER_TICKET=t ") +
+                                ARV_LOCALSERVER_PROGRAM + " >/dev/null & echo $!; sleep 1'";
+    FILE* shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(shell, "%d", &pid), 1);
+    ::pclose(shell);
+    // Gone, or a zombie waiting for whoever adopted it.
+    auto ended = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string ignored, state;
+        return !(stat >> ignored >> ignored >> state) || state == "Z";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended());
+}
+
+TEST(LocalServerProcessLife, ABadWorldFileIsRefusedWithItsReason)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arv-e2e-bad-world";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "world.xml";
+    FILE* out = std::fopen(file.string().c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("<LocalWorld><Account><Id>1</Id><Type>NoSuchType</Type></Account></LocalWorld>", out);
+    std::fclose(out);
+    LocalServerProcess server(KEY, TICKET, {"--world", file.string()}, 5);
+    EXPECT_FALSE(server.started());
+    EXPECT_EQ(server.waitForExit(10), 1);
+}

@@ -1,0 +1,103 @@
+// LocalGameServer: the game server half of the local server. It listens on
+// 127.0.0.1 with platform/server's transport and speaks the game-server
+// protocol (ServerProtocol.h) to each client that logs on with a key and
+// ticket it was told to accept, playing the scripted world of a LocalWorld:
+//
+//   log-on request   accepted credentials open a channel to the client;
+//                    others are refused (LOGIN_REJECTED_INVALID_PASSWORD)
+//   enableEntities   update frequency, first tick, the account entity with
+//                    its property updates and calls, the space data, then
+//                    every other entity: enter, creation, moves and calls
+//   base method      answered with the world's call for it; the log-off
+//                    method ends the session (loggedOff)
+//   disconnect       the session ends
+//
+// Every enabled session gets a tick message at the world's frequency.
+//
+// Bounds: at most MaxSessions clients; a silent client is dropped after
+// ClientInactivitySeconds; a session the server ended keeps its channel for
+// LingerSeconds (so its last messages can still be resent), then goes.
+//
+// Threads: everything but allow() runs on the thread that calls tick();
+// allow() may be called from any thread (the web login's workers).
+#pragma once
+
+#include "platform/server/LogOnStatus.h"
+#include "platform/server/MercuryChannel.h"
+#include "platform/server/MercuryNub.h"
+#include "tools/localserver/LocalWorld.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class LocalGameServer : public Mercury::InputMessageHandler
+{
+public:
+    static constexpr std::size_t MaxSessions = 16;
+    static constexpr float ClientInactivitySeconds = 30.0f;
+    static constexpr double LingerSeconds = 2.0;
+    // Credentials waiting for their log-on; older ones go first.
+    static constexpr std::size_t MaxAllowed = 256;
+
+    // Binds 127.0.0.1:aPort (0: any free port). aWorld must outlive the server.
+    LocalGameServer(const LocalWorld& aWorld, std::uint16_t aPort = 0, Mercury::NubOptions aOptions = {});
+    ~LocalGameServer() override;
+
+    bool isGood() const { return mNub.isGood(); }
+    const Mercury::Address& address() const { return mNub.address(); }
+
+    // A log-on may use aKey with aTicket: once, or (aReusable) any number of
+    // times. Any thread.
+    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable);
+
+    // One pass: received messages, session time-outs and tick messages.
+    void tick();
+
+    std::size_t numSessions() const { return mSessions.size(); }
+    // Log-ons accepted and refused so far.
+    int numAccepted() const { return mAccepted; }
+    int numRefused() const { return mRefused; }
+
+    void handleMessage(const Mercury::Address& aSource, Mercury::UnpackedMessageHeader& aHeader,
+                       BinaryIStream& aData) override;
+
+private:
+    struct Session
+    {
+        std::unique_ptr<Mercury::Channel> channel;
+        bool enabled = false;
+        // Client time after which a session the server ended goes; 0: live.
+        double endsAt = 0.0;
+    };
+    struct Credentials
+    {
+        std::uint32_t key = 0;
+        std::string ticket;
+        bool reusable = false;
+    };
+
+    void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
+    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket);
+    void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
+    void onEnableEntities(Session& aSession);
+    void onBaseMethod(Session& aSession, BinaryIStream& aData);
+    void endSession(Session& aSession, std::uint8_t aReason);
+
+    void sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aEntity, bool aIsAccount);
+    void sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall, const DataType::PropertyTree* aRequest);
+    double now() const;
+
+    const LocalWorld& mWorld;
+    Mercury::Nub mNub;
+    std::map<Mercury::Address, Session> mSessions;
+    std::mutex mAllowedMutex;
+    std::vector<Credentials> mAllowed;
+    std::uint32_t mTick = 0;
+    double mNextTick = 0.0;
+    int mAccepted = 0;
+    int mRefused = 0;
+};
