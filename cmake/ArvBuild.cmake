@@ -12,7 +12,7 @@ find_package(TBB REQUIRED)
 
 add_library(arv_warnings INTERFACE)
 target_compile_options(arv_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
   $<$<BOOL:${ARV_WERROR}>:-Werror>)
 
 if(ARV_SANITIZE)

@@ -43,7 +43,8 @@ case "$mode" in
     if ls fuzz/*.cmake >/dev/null 2>&1; then
       CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
         -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-      for harness in build-fuzz/fuzz/*; do
+      for harness in build-fuzz/fuzzers/*; do
+        [ -x "$harness" ] && [ -f "$harness" ] || continue
         name=$(basename "$harness")
         corpus=$(mktemp -d)
         cp -r "fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true

@@ -1,0 +1,90 @@
+// The incoming call receiver: one server call of a client method, one queued
+// Event_NetIn_* event with the entity's id as its subject.
+#include "net/rpc/IRpcEntityManager.h"
+#include "net/rpc/RpcError.h"
+#include "net/rpc/RpcRegistry.h"
+
+#include "common/DRXLog.h"
+#include "events/ARVEventManager.h"
+#include "events/GameEntitySubject.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace ARVNetworkManager
+{
+    void RpcRegistry::DispatchIncoming(EntityID aEntityId, EntityTypeID aEntityType, std::int32_t aMessageId,
+                                       BinaryIStream& aStream) const
+    {
+        try
+        {
+            dispatch(aEntityId, aEntityType, aMessageId, aStream);
+        }
+        catch (const std::exception& aError)
+        {
+            DRX_LOG_ERROR(DRX::Log::common(), "Incoming message " << aMessageId << " for entity " << aEntityId
+                                                                  << " of type " << aEntityType
+                                                                  << " dropped: " << aError.what());
+        }
+    }
+
+    void RpcRegistry::dispatch(EntityID aEntityId, EntityTypeID aEntityType, std::int32_t aMessageId,
+                               BinaryIStream& aStream) const
+    {
+        const IRpcEntityManager* entities = IRpcEntityManager::GetInstance();
+        const std::uint16_t ownIndex =
+            entities == nullptr ? 0xFFFF : entities->entityDescriptions().descriptionIndexOfType(aEntityType);
+        const EntityDescription* own =
+            ownIndex == 0xFFFF ? nullptr : entities->entityDescriptions().description(ownIndex);
+        if (own == nullptr)
+        {
+            throw RpcError(L"No client->server entity description mapping found for entity type " +
+                           std::to_wstring(aEntityType) + L"; message id: " + std::to_wstring(aMessageId) + L".");
+        }
+        const EntityDescriptionMap& map = entities->entityDescriptions();
+
+        // The server numbers the call by the entity's own list; an inherited
+        // method has the same exposed index in every list of the chain.
+        const std::int32_t index = DecodeExposedMethodIndex(aMessageId, own->clientMethods().exposedCount(), aStream);
+
+        // The first binding from the entity's own type towards the root wins.
+        const IncomingBinding* binding = nullptr;
+        for (const EntityDescription* type = own; type != nullptr;)
+        {
+            const auto found = mIncoming.find(MethodKey(type->typeId(), index));
+            if (found != mIncoming.end())
+            {
+                binding = &found->second;
+                break;
+            }
+            std::uint16_t parent = 0xFFFF;
+            type = map.findTypeIndex(type->parentName(), parent) ? map.description(parent) : nullptr;
+        }
+        if (binding == nullptr)
+            return;
+
+        std::unique_ptr<DRX::SubjectEvent<void>> event(mEventTypes.Create(binding->mEventTypeName));
+        if (event == nullptr)
+            return;
+        event->mSubject = GameEntitySubject::FromEntityId(aEntityId);
+
+        DRX::TypedPropertyTree arguments = DRX::makeTypedPropertyTree(*event);
+        const MethodDescription& method = *binding->mMethod;
+        const auto& types = method.argumentTypes();
+        const auto& names = method.argumentNames();
+        for (std::size_t i = 0; i < std::min(types.size(), names.size()); ++i)
+            types[i]->readProperty(arguments, names[i], aStream);
+        if (aStream.error())
+        {
+            // The event still goes out: the short arguments read as zero or
+            // empty, which its subscribers are ready for.
+            DRX_LOG_WARN(DRX::Log::common(), "Incoming " << own->name() << "." << method.name() << " for entity "
+                                                         << aEntityId << " was short of its arguments; "
+                                                         << binding->mEventTypeName << " gets zeros for the rest");
+        }
+
+        event->emit(ARVEventManager::GetInstance(), true);
+        event.release();
+    }
+}
