@@ -6,6 +6,7 @@
 #include "launch/ARVShaderCache.h"
 #include "launch/ARVStartupSteps.h"
 #include "launch/TerrainMaterialKey.h"
+#include "net/UBWNetDriver.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
@@ -225,6 +226,7 @@ void ARVEngineExit()
     steps.DisconnectWorldConstants();
     if (!GIsUCCMake)
     {
+        UBWNetDriver::ReleaseDrivers();
         UnrootNetDrivers();
         steps.DestroyEntityManager();
     }

@@ -1,7 +1,12 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "net/UBWNetDriver.h"
+#include "net/UnrealMessageCallback.h"
+#include "net/login/WebLoginStarter.h"
+#include "net/rpc/RegisterNetworkEvents.h"
 #include "platform/server/BWResource.h"
+#include "platform/server/ServerConnection.h"
 
 #include <utility>
 
@@ -47,6 +52,14 @@ void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aA
         arguments.push_back(argument.c_str());
     if (!BWResource::init(static_cast<int>(arguments.size()), arguments.data()))
         debugf("Warning", "The resource manager could not be set up; entity definitions will not load");
+
+    // The rest of the server platform's start-up: its engine classes, its
+    // message bridge into the log, and the web login in front of the
+    // game server's log-on.
+    static WebLoginStarter webLogin;
+    UBWNetDriver::RegisterClasses();
+    UnrealMessageCallback::Install();
+    ServerConnection::setLogOnStarter(&webLogin);
 }
 
 void ARVGameStartupSteps::CreateAppearanceLog()
@@ -91,7 +104,8 @@ void ARVGameStartupSteps::RegisterCommandEvents()
 
 void ARVGameStartupSteps::RegisterNetworkEvents()
 {
-    Waits("Network event types and server call bindings", "server call bindings");
+    ::RegisterNetworkEvents();
+    debugf("Init", "Network event types and server call bindings registered");
 }
 
 void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
