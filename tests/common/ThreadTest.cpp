@@ -114,6 +114,8 @@ TEST(Thread, StopByForceReportsABodyThatIgnoresTheRequest)
     thread.setStopGraceMilliseconds(20);
     ScopedLogCapture capture(DRX::Log::common(), log4cxx::Level::getError());
     ASSERT_TRUE(thread.start().ok());
+    // A stop asked before the body has begun skips the body; wait for it.
+    waitUntil([&] { return task.ran.load(); });
 
     EXPECT_EQ(thread.stop(10, true), DRX::ErrorType::fromSystemError(ETIMEDOUT));
     EXPECT_TRUE(capture.appender().contains("ERROR", "thread 'stubborn' did not stop within 20 ms of being asked"));
