@@ -1,28 +1,51 @@
 // arv-localserver: the local server on 127.0.0.1 for tests and development.
 //
-//   arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--max-seconds <n>]
+//   arv-localserver [--world <file>] [--res <folder>] [--port <n>]
+//                   [--accounts <file>] [--login-port <n>] [--run-folder <folder>]
+//                   [--max-seconds <n>]
 //
-// The game server accepts the login key and ticket given in the environment
-// (ARV_LOCALSERVER_LOGIN_KEY, a decimal number, and ARV_LOCALSERVER_TICKET):
+// Two services: the game server (UDP, --port) and the web login (HTTPS,
+// --login-port; 0, the default of both, takes any free port). Each world
+// selection the web login accepts hands the game server a fresh one-time key
+// and ticket. The game server also accepts, any number of times, the key and
+// ticket given in the environment (ARV_LOCALSERVER_LOGIN_KEY, a decimal
+// number, and ARV_LOCALSERVER_TICKET), for clients that skip the web login:
 // secrets stay out of the command line, which every local user can read.
-// Once it listens it prints "arv-localserver: game server on <a.b.c.d:port>"
-// on standard output. It stops on SIGTERM or SIGINT, when its parent exits,
-// and after --max-seconds (default 600) in any case.
+//
+// The web login's certificate authority is written to the run folder (by
+// default a new private folder under the temporary folder, removed at exit).
+// Once both services listen it prints, on standard output:
+//
+//   arv-localserver: game server on <a.b.c.d:port>
+//   arv-localserver: web login on <https://127.0.0.1:port>
+//   arv-localserver: web login CA file <path>
+//   arv-localserver: ready
+//
+// It stops on SIGTERM or SIGINT, when its parent exits, and after
+// --max-seconds (default 600) in any case.
 #include "common/DRXLog.h"
 #include "tools/localserver/LocalGameServer.h"
 #include "tools/localserver/LocalWorld.h"
+#include "tools/localserver/weblogin/WebLoginService.h"
 
+#include <arpa/inet.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -39,8 +62,38 @@ namespace
         std::string world = ARV_CONTENT_DIR "/LocalServer/world.xml";
         std::string resources = ARV_CONTENT_DIR "/Res";
         std::uint16_t port = 0;
+        std::string accounts = ARV_CONTENT_DIR "/LocalServer/accounts.xml";
+        std::uint16_t loginPort = 0;
+        // Empty: a private temporary folder of this run.
+        std::string runFolder;
         // The longest run, seconds: a server left behind by a broken test ends.
         int maxSeconds = 600;
+    };
+
+    // The run folder this program made, removed with what it holds at exit;
+    // empty: none was made (the caller named one and owns it).
+    class OwnedFolder
+    {
+    public:
+        ~OwnedFolder()
+        {
+            std::error_code ignored;
+            if (!mPath.empty())
+                std::filesystem::remove_all(mPath, ignored);
+        }
+        // A new folder only this user can enter; false when none could be made.
+        bool make()
+        {
+            std::string pattern = (std::filesystem::temp_directory_path() / "arv-localserver-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr)
+                return false;
+            mPath = pattern;
+            return true;
+        }
+        const std::filesystem::path& path() const { return mPath; }
+
+    private:
+        std::filesystem::path mPath;
     };
 
     template <class T>
@@ -72,6 +125,15 @@ namespace
                 if (!number<std::uint16_t>(value, 0, 65535, aOptions.port))
                     return false;
             }
+            else if (name == "--accounts")
+                aOptions.accounts = value;
+            else if (name == "--login-port")
+            {
+                if (!number<std::uint16_t>(value, 0, 65535, aOptions.loginPort))
+                    return false;
+            }
+            else if (name == "--run-folder")
+                aOptions.runFolder = value;
             else if (name == "--max-seconds")
             {
                 if (!number<int>(value, 1, 24 * 3600, aOptions.maxSeconds))
@@ -89,7 +151,8 @@ int main(int aCount, char** aArguments)
     Options options;
     if (!parse(aCount, aArguments, options))
     {
-        std::fprintf(stderr, "usage: arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--max-seconds <n>]\n");
+        std::fprintf(stderr, "usage: arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--accounts <file>] "
+                     "[--login-port <n>] [--run-folder <folder>] [--max-seconds <n>]\n");
         return 2;
     }
     // Ends with its parent: the kernel's signal, and a watch on the parent's
@@ -118,10 +181,47 @@ int main(int aCount, char** aArguments)
     std::uint32_t loginKey = 0;
     if (key != nullptr && ticket != nullptr && number<std::uint32_t>(key, 0, 0xFFFFFFFFu, loginKey))
         server.allow(loginKey, ticket, true);
-    else
-        std::fprintf(stderr, "arv-localserver: no login key and ticket in the environment; every log-on is refused\n");
+
+    OwnedFolder ownedFolder;
+    if (options.runFolder.empty())
+    {
+        if (!ownedFolder.make())
+        {
+            std::fprintf(stderr, "arv-localserver: cannot make a run folder: %s\n", std::strerror(errno));
+            return 1;
+        }
+        options.runFolder = ownedFolder.path().string();
+    }
+    WebLoginServiceConfig login;
+    login.accountsFile = options.accounts;
+    login.runFolder = options.runFolder;
+    login.port = options.loginPort;
+    // The game server's channels are unfiltered: no session key.
+    login.sessionKeyBytes = 0;
+    // On a service worker: allow() is the game server's one thread-safe call,
+    // and its address does not change once bound.
+    login.worldLocator = [&server](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
+        server.allow(aSelection.loginKey, aSelection.ticket, false);
+        // The address keeps its port in network order; the endpoint's is the host's.
+        return WebLoginEndpoint{"127.0.0.1", ntohs(server.address().port())};
+    };
+    // Declared after the game server: it stops (joining the locator's
+    // threads) before the server goes.
+    std::unique_ptr<WebLoginService> webLogin;
+    try
+    {
+        webLogin = StartWebLoginService(login);
+    }
+    catch (const std::exception& aError)
+    {
+        std::fprintf(stderr, "arv-localserver: web login: %s\n", aError.what());
+        return 1;
+    }
 
     std::printf("arv-localserver: game server on %s\n", server.address().toString().c_str());
+    std::printf("arv-localserver: web login on %s\n", webLogin->baseUrl().c_str());
+    std::printf("arv-localserver: web login CA file %s\n", webLogin->caCertPath().string().c_str());
+    std::printf("arv-localserver: ready\n");
     std::fflush(stdout);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.maxSeconds);
@@ -130,5 +230,6 @@ int main(int aCount, char** aArguments)
         server.tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    webLogin->stop();
     return 0;
 }

@@ -15,23 +15,59 @@ extern char** environ;
 
 namespace
 {
-    constexpr const char* AddressPrefix = "arv-localserver: game server on ";
+    constexpr const char* ServerPrefix = "arv-localserver: game server on ";
+    constexpr const char* WebLoginPrefix = "arv-localserver: web login on ";
+    constexpr const char* CaFilePrefix = "arv-localserver: web login CA file ";
+    constexpr const char* ReadyLine = "arv-localserver: ready\n";
+    // The announcement is four short lines; more output than this means the
+    // server is not the one these tests expect.
+    constexpr std::size_t MaxAnnouncementBytes = 4096;
+
+    // The rest of the line of aOutput that starts with aPrefix; empty when none.
+    std::string lineAfter(const std::string& aOutput, const char* aPrefix)
+    {
+        const std::size_t at = aOutput.find(aPrefix);
+        if (at == std::string::npos || (at != 0 && aOutput[at - 1] != '\n'))
+            return std::string();
+        const std::size_t from = at + std::strlen(aPrefix);
+        const std::size_t end = aOutput.find('\n', from);
+        return end == std::string::npos ? std::string() : aOutput.substr(from, end - from);
+    }
+
+    // This process's environment without any ARV_LOCALSERVER_ variable.
+    std::vector<std::string> inheritedEnvironment()
+    {
+        std::vector<std::string> environment;
+        for (char** each = environ; *each != nullptr; ++each)
+        {
+            if (std::strncmp(*each, "ARV_LOCALSERVER_", 16) != 0)
+                environment.emplace_back(*each);
+        }
+        return environment;
+    }
 }
 
 LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aTicket,
                                        const std::vector<std::string>& aArguments, int aWaitSeconds)
 {
+    std::vector<std::string> environment = inheritedEnvironment();
+    environment.push_back("ARV_LOCALSERVER_LOGIN_KEY=" + std::to_string(aKey));
+    environment.push_back("ARV_LOCALSERVER_TICKET=" + aTicket);
+    start(environment, aArguments, aWaitSeconds);
+}
+
+LocalServerProcess::LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds)
+{
+    start(inheritedEnvironment(), aArguments, aWaitSeconds);
+}
+
+void LocalServerProcess::start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments,
+                               int aWaitSeconds)
+{
     int pipeEnds[2] = {-1, -1};
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
-    std::vector<std::string> environment;
-    for (char** each = environ; *each != nullptr; ++each)
-    {
-        if (std::strncmp(*each, "ARV_LOCALSERVER_", 16) != 0)
-            environment.emplace_back(*each);
-    }
-    environment.push_back("ARV_LOCALSERVER_LOGIN_KEY=" + std::to_string(aKey));
-    environment.push_back("ARV_LOCALSERVER_TICKET=" + aTicket);
+    std::vector<std::string> environment = aEnvironment;
     std::vector<char*> envp;
     for (std::string& each : environment)
         envp.push_back(each.data());
@@ -56,9 +92,10 @@ LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aT
         return;
     }
 
-    std::string line;
+    std::string output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(aWaitSeconds);
-    while (std::chrono::steady_clock::now() < deadline && line.find('\n') == std::string::npos)
+    while (std::chrono::steady_clock::now() < deadline && output.find(ReadyLine) == std::string::npos &&
+           output.size() < MaxAnnouncementBytes)
     {
         pollfd ready{mOutput, POLLIN, 0};
         if (::poll(&ready, 1, 100) <= 0)
@@ -67,12 +104,13 @@ LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aT
         const ssize_t count = ::read(mOutput, buffer, sizeof buffer);
         if (count <= 0)
             break;
-        line.append(buffer, static_cast<std::size_t>(count));
+        output.append(buffer, static_cast<std::size_t>(count));
     }
-    const std::size_t at = line.find(AddressPrefix);
-    const std::size_t end = line.find('\n');
-    if (at != std::string::npos && end != std::string::npos)
-        Mercury::Address::parse(line.substr(at + std::strlen(AddressPrefix), end - at - std::strlen(AddressPrefix)), mAddress);
+    if (output.find(ReadyLine) == std::string::npos)
+        return;
+    Mercury::Address::parse(lineAfter(output, ServerPrefix), mAddress);
+    mWebLoginUrl = lineAfter(output, WebLoginPrefix);
+    mCaCertPath = lineAfter(output, CaFilePrefix);
 }
 
 LocalServerProcess::~LocalServerProcess()

@@ -1,7 +1,8 @@
 // The local server as the end-to-end tests run it: a child process started
-// with a login key and ticket in its environment, whose address is read from
-// its first line of output, and which is stopped (SIGTERM) and reaped when the
-// test is done.
+// with (or without) a login key and ticket in its environment, whose game
+// server address, web login base URL and CA file are read from its output up
+// to its "ready" line, and which is stopped (SIGTERM) and reaped when the test
+// is done.
 #pragma once
 
 #include "platform/server/MercuryAddress.h"
@@ -19,13 +20,20 @@ public:
     // its environment. Waits (at most aWaitSeconds) for its address line.
     LocalServerProcess(std::uint32_t aKey, const std::string& aTicket, const std::vector<std::string>& aArguments = {},
                        int aWaitSeconds = 20);
+    // The same without a key and ticket: only the web login's are accepted.
+    explicit LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds = 20);
     // Stops and reaps the server when it still runs.
     ~LocalServerProcess();
     LocalServerProcess(const LocalServerProcess&) = delete;
     LocalServerProcess& operator=(const LocalServerProcess&) = delete;
 
-    bool started() const { return !mAddress.isNone(); }
+    // True once the server said it was ready with all three places.
+    bool started() const { return !mAddress.isNone() && !mWebLoginUrl.empty() && !mCaCertPath.empty(); }
     const Mercury::Address& address() const { return mAddress; }
+    // "https://127.0.0.1:<port>", the client's log-on server.
+    const std::string& webLoginUrl() const { return mWebLoginUrl; }
+    // The web login's authority certificate: the client's CACertPath.
+    const std::string& caCertPath() const { return mCaCertPath; }
     pid_t pid() const { return mPid; }
 
     // Sends SIGTERM and waits up to aWaitSeconds; the exit status, or -1 when
@@ -36,7 +44,11 @@ public:
     int waitForExit(int aWaitSeconds);
 
 private:
+    void start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments, int aWaitSeconds);
+
     pid_t mPid = -1;
     int mOutput = -1;
     Mercury::Address mAddress;
+    std::string mWebLoginUrl;
+    std::string mCaCertPath;
 };
