@@ -1,0 +1,111 @@
+// The incoming path of entity updates, per update, on one core: a server
+// method call (onEntityMove) reaches the entity manager, the bindings decode
+// its arguments into a queued Event_NetIn_onEntityMove, the broadcast
+// delivers it to the one of 1,000 creatures subscribed under its id, and
+// the creature feeds its pawn's avatar filter. One iteration is one update
+// of every creature, then one broadcast; items per second are updates per
+// second. No counterpart library does this work.
+// Run: build/bench/bench_entities
+#include "entities/BWClassMap.h"
+#include "entities/GameEntityManager.h"
+#include "events/ARVEventManager.h"
+#include "events/EventTypeRegistry.h"
+#include "net/rpc/RegisterNetworkEvents.h"
+#include "net/rpc/RpcRegistry.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnNetDriver.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/server/BWResource.h"
+#include "platform/server/EntityDescriptionMap.h"
+#include "platform/server/MemoryIStream.h"
+#include "platform/server/MemoryOStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr EntityID FirstCreature = 10000;
+
+    // The world's server clock, moved on by the benchmark so that every
+    // update is newer than the filter's last one.
+    class UBenchClockDriver : public UNetDriver
+    {
+        DECLARE_CLASS(UBenchClockDriver, UNetDriver, CLASS_Intrinsic | CLASS_Transient, ARVBench)
+
+        double ServerTime() const override { return mTime; }
+        double mTime = 1.0;
+    };
+
+    void IncomingEntityUpdates(benchmark::State& aState)
+    {
+        const auto creatures = static_cast<EntityID>(aState.range(0));
+        UWorld* world = ConstructObject<UWorld>();
+        world->AddToRoot();
+        auto* clock = ConstructObject<UBenchClockDriver>();
+        world->NetDriver = clock;
+        GWorld = world;
+        ULevel* level = ULevel::GetPersistentLevel(world);
+
+        GameEntityManager& manager = GameEntityManager::GetInstance();
+        if (!BWClassMap::InitEntityClassTable(BWResource(std::string(ARV_CONTENT_DIR) + "/Res")))
+        {
+            aState.SkipWithError("the sample entity definitions did not load");
+            return;
+        }
+        // The process's factory keeps its classes: once per run.
+        static const bool registered = (GameEntityManager::registerEntityClasses(), true);
+        (void)registered;
+        EventTypeRegistry eventTypes;
+        ARVNetworkManager::RpcRegistry registry(eventTypes);
+        RegisterNetworkEvents(eventTypes, registry);
+        manager.setRpcRegistry(&registry);
+
+        const EntityTypeID mobType = manager.typeIdOfName("ARVMob");
+        MemoryOStream none;
+        for (EntityID id = FirstCreature; id < FirstCreature + creatures; ++id)
+        {
+            manager.onEntityEnter(id, 1, 0);
+            manager.onEntityCreate(id, mobType, 1, 0, none);
+            manager.getEntity(id)->setPawn(level->SpawnActor<APawn>(NAME_None, FVector(), FRotator(), nullptr, true));
+        }
+
+        // The call's bytes, written once as the server writes them.
+        std::uint16_t index = 0;
+        manager.entityDescriptions().findTypeIndex("ARVMob", index);
+        const MethodDescription* move = manager.entityDescriptions().description(index)->clientMethods().find("onEntityMove");
+        DataType::PropertyTree arguments;
+        for (const char* name : {"locationX", "locationY", "locationZ", "velocityX", "velocityY", "velocityZ", "yaw"})
+            arguments.setProperty(name, 1.5f);
+        MemoryOStream call;
+        if (move->subIndex() >= 0)
+            call << static_cast<std::uint8_t>(move->subIndex());
+        for (std::size_t i = 0; i < move->argumentNames().size(); ++i)
+            move->argumentTypes()[i]->writeProperty(call, arguments, move->argumentNames()[i]);
+
+        DRX::EventSignal& hub = ARVEventManager::GetInstance();
+        for (auto _ : aState)
+        {
+            clock->mTime += 0.1;
+            for (EntityID id = FirstCreature; id < FirstCreature + creatures; ++id)
+            {
+                MemoryIStream stream(call.data(), call.size());
+                manager.onEntityMethod(id, move->messageId(), stream);
+            }
+            hub.BroadCastEvents();
+        }
+        aState.SetItemsProcessed(aState.iterations() * creatures);
+
+        GameEntityManager::shutdown();
+        hub.BroadCastEvents();
+        GWorld = nullptr;
+        UObject::StaticExit();
+    }
+}
+
+BENCHMARK(IncomingEntityUpdates)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+// How the entity classes deliver and subscribe their entity-bound events:
+// the subject is the entity id itself (GameEntitySubject), with subject type
+// void, as the incoming network events carry it. Game thread only.
+#pragma once
+
+#include "events/ARVEventManager.h"
+#include "events/GameEntitySubject.h"
+
+#include <cstdint>
+#include <typeinfo>
+
+// Delivers aEvent at once to the subscribers without subject, then to those
+// of the entity.
+template <class E>
+void EmitImmediateForEntity(const E& aEvent, std::int32_t aEntityId)
+{
+    ARVEventManager::GetInstance().EmitImmediate(GameEntitySubject::FromEntityId(aEntityId), &aEvent, typeid(void),
+                                                 typeid(E));
+}
+
+// Queues aEvent for the next broadcast, owned by the hub, with the entity id
+// as its subject; id 0 queues it without subject. On std::bad_alloc nothing
+// is queued and the event stays the caller's.
+template <class E>
+void EmitForEntity(E* aEvent, std::int32_t aEntityId)
+{
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    if (aEntityId == 0)
+        hub.Emit(aEvent);
+    else
+        hub.Emit(aEvent, GameEntitySubject::FromEntityId(aEntityId));
+}
+
+// Files aHandler of aObject under the entity id.
+template <class Class, class Handler>
+void ConnectForEntity(std::int32_t aEntityId, Class* aObject, Handler aHandler)
+{
+    ARVEventManager::GetInstance().Connect(GameEntitySubject::FromEntityId(aEntityId), aObject, aHandler);
+}
+
+template <class Class, class Handler>
+void DisconnectForEntity(std::int32_t aEntityId, Class* aObject, Handler aHandler)
+{
+    ARVEventManager::GetInstance().Disconnect(GameEntitySubject::FromEntityId(aEntityId), aObject, aHandler);
+}

@@ -1,0 +1,116 @@
+#include "entities/GameAppearanceManager.h"
+
+#include "events/ARVEventManager.h"
+#include "events/ARVEventQueue.h"
+#include "events/EntityEvents.h"
+#include "events/SystemEvents.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/Core.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+    // Between two drains while the render thread's stop waits for jobs.
+    constexpr std::uint32_t RenderStopPollMilliseconds = 1000;
+}
+
+void GameAppearanceManager::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject aSubject)
+{
+    const std::int32_t entityId = aSubject.entityId();
+    auto found = mChannels.find(entityId);
+    if (found == mChannels.end())
+    {
+        // The editor tears jobs down without channels; in the game every
+        // running job has one.
+        if (!GIsEditor)
+            checkMsg(false, "FALSE && \"SANITY: Failed to locate appearance channel for appearance\"");
+        return;
+    }
+    const JobRef completed = std::move(found->second.mCurrent);
+    JobRef next = std::move(found->second.mPending);
+
+    const auto started = mJobStartTimes.find(entityId);
+    if (started != mJobStartTimes.end())
+    {
+        const std::int64_t serviceMilliseconds = clockMilliseconds() - started->second;
+        mJobStartTimes.erase(started);
+        mBackend.logJobCompleted(entityId, completed.get(), serviceMilliseconds);
+    }
+    mPendingIds.erase(entityId);
+    onJobsFinished(1);
+
+    if (completed && completed->hasFailed() && !next)
+        next = mBackend.createMissingAssetJob(entityId);
+    // Releasing the throttle may have started other jobs, which may have
+    // changed the map: look the channel up again.
+    found = mChannels.find(entityId);
+    if (found == mChannels.end())
+        return;
+    if (next)
+        scheduleJob(entityId, found->second, std::move(next));
+    else
+        mChannels.erase(found);
+}
+
+void GameAppearanceManager::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntitySubject aSubject)
+{
+    const std::int32_t entityId = aSubject.entityId();
+    const auto found = mChannels.find(entityId);
+    if (found == mChannels.end())
+        return;
+    mPendingIds.erase(entityId);
+    mJobStartTimes.erase(entityId);
+    const JobRef current = found->second.mCurrent;
+    if (current)
+    {
+        current->cancel();
+        onJobsFinished(1);
+    }
+    mChannels.erase(entityId);
+}
+
+void GameAppearanceManager::onMapUnloaded(const Event_Map_Unloaded*, void*)
+{
+    if (!GIsEditor)
+        mPaused = true;
+    mPendingIds.clear();
+    mJobStartTimes.clear();
+    // Moved out first, so that nothing a cancel sets off finds these
+    // channels half torn down.
+    const std::map<std::int32_t, AppearanceChannel> channels = std::exchange(mChannels, {});
+    std::int32_t cancelled = 0;
+    for (const auto& [entityId, channel] : channels)
+    {
+        if (channel.mCurrent)
+        {
+            channel.mCurrent->cancel();
+            ++cancelled;
+        }
+    }
+    onJobsFinished(cancelled);
+}
+
+void GameAppearanceManager::onLevelPostLoad(const Event_Level_PostLoad*, void*)
+{
+    mPaused = false;
+    processPendingRequests();
+}
+
+void GameAppearanceManager::onRenderThreadStopped(const Event_RenderThread_Stopped*, void*)
+{
+    mRenderThreadStopping = false;
+    processPendingRequests();
+}
+
+void GameAppearanceManager::onRenderThreadStopping(const Event_RenderThread_Stopping*, void*)
+{
+    mRenderThreadStopping = true;
+    while (mRunningJobs > 0)
+    {
+        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+        ARVEventManager::GetInstance().BroadCastEvents();
+        mIdleWait(RenderStopPollMilliseconds);
+    }
+}

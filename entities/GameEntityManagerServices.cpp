@@ -1,0 +1,96 @@
+#include "entities/GameEntityManagerServices.h"
+
+#include "entities/GameEntityManager.h"
+
+namespace
+{
+    // The answers of nothing installed.
+    GameEntityServices& Neutral()
+    {
+        static GameEntityServices neutral;
+        return neutral;
+    }
+}
+
+GameEntityManagerServices::GameEntityManagerServices(GameEntityManager& aManager, GameEntityServices* aFeatures)
+    : mManager(aManager), mFeatures(aFeatures)
+{
+}
+
+void GameEntityManagerServices::setFeatureServices(GameEntityServices* aFeatures)
+{
+    // Never itself: every question would come back here.
+    mFeatures = aFeatures != this ? aFeatures : nullptr;
+}
+
+GameEntityServices& GameEntityManagerServices::features() const
+{
+    return mFeatures != nullptr ? *mFeatures : Neutral();
+}
+
+GameAppearanceManager* GameEntityManagerServices::getAppearanceManager()
+{
+    return mManager.getAppearanceManager();
+}
+
+std::int32_t GameEntityManagerServices::getControlledEntityId() const
+{
+    const GameEntityBase* controlled = mManager.getControlledEntity();
+    return controlled != nullptr ? controlled->getEntityId() : NULL_ENTITY;
+}
+
+void GameEntityManagerServices::onEntityHidden(std::int32_t aEntityId) { features().onEntityHidden(aEntityId); }
+UClass* GameEntityManagerServices::getGamePawnClass() const { return features().getGamePawnClass(); }
+std::int32_t GameEntityManagerServices::getLocalPlayerEntityId() const { return features().getLocalPlayerEntityId(); }
+void GameEntityManagerServices::applyLocalTarget(std::int32_t aTargetId) { features().applyLocalTarget(aTargetId); }
+void GameEntityManagerServices::rebindUnitPortrait(std::int32_t aUnit) { features().rebindUnitPortrait(aUnit); }
+bool GameEntityManagerServices::isHostile(const GameBeing& aBeing) const { return features().isHostile(aBeing); }
+
+const WorldMovementConstants& GameEntityManagerServices::getWorldConstants() const
+{
+    return features().getWorldConstants();
+}
+
+bool GameEntityManagerServices::isShowNamesEnabled() const { return features().isShowNamesEnabled(); }
+
+std::unique_ptr<EffectSetBase> GameEntityManagerServices::createEffectSet(std::int32_t aEntityId)
+{
+    return features().createEffectSet(aEntityId);
+}
+
+void GameEntityManagerServices::requestKismetEventSet(std::int32_t aSetId) { features().requestKismetEventSet(aSetId); }
+void GameEntityManagerServices::connectKismetEventSetReady(GameEntity& aEntity)
+{
+    features().connectKismetEventSetReady(aEntity);
+}
+void GameEntityManagerServices::disconnectKismetEventSetReady(GameEntity& aEntity)
+{
+    features().disconnectKismetEventSetReady(aEntity);
+}
+void GameEntityManagerServices::loadInteractions() { features().loadInteractions(); }
+
+std::wstring GameEntityManagerServices::findInteractionComponent(std::uint64_t aInteractionMask) const
+{
+    return features().findInteractionComponent(aInteractionMask);
+}
+
+std::wstring GameEntityManagerServices::findInteractionCursor(std::uint64_t aInteractionMask) const
+{
+    return features().findInteractionCursor(aInteractionMask);
+}
+
+void GameEntityManagerServices::requestCookedText(std::int32_t aTextId) { features().requestCookedText(aTextId); }
+
+std::wstring GameEntityManagerServices::getCookedText(const CookedTextType& aElement) const
+{
+    return features().getCookedText(aElement);
+}
+
+bool GameEntityManagerServices::isAbilityCached(std::int32_t aAbilityId) const
+{
+    return features().isAbilityCached(aAbilityId);
+}
+
+void GameEntityManagerServices::requestAbility(std::int32_t aAbilityId) { features().requestAbility(aAbilityId); }
+void GameEntityManagerServices::pushMouseCursor(const std::wstring& aImageName) { features().pushMouseCursor(aImageName); }
+void GameEntityManagerServices::popMouseCursor() { features().popMouseCursor(); }

@@ -1,0 +1,104 @@
+#include "platform/engine/UnLevel.h"
+
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
+
+#include <algorithm>
+
+namespace
+{
+    const wchar_t* const PersistentLevelName = L"PersistentLevel";
+}
+
+ULevel* ULevel::GetPersistentLevel(UWorld* aWorld)
+{
+    if (aWorld == nullptr)
+        return nullptr;
+    if (UObject* found = StaticFindObject(StaticClass(), aWorld, PersistentLevelName))
+        return static_cast<ULevel*>(found);
+    auto* level = ConstructObject<ULevel>(StaticClass(), aWorld, PersistentLevelName);
+    if (level == nullptr)
+        return nullptr;
+    level->AddToRoot();
+    level->mWorldInfo = level->SpawnActor<AWorldInfo>(L"WorldInfo");
+    return level;
+}
+
+ULevel* ULevel::GetCurrent()
+{
+    return GetPersistentLevel(GWorld);
+}
+
+UWorld* ULevel::GetWorld() const
+{
+    UObject* outer = GetOuter();
+    return outer != nullptr && outer->IsA(UWorld::StaticClass()) ? static_cast<UWorld*>(outer) : nullptr;
+}
+
+void ULevel::Cleanup()
+{
+    // Moved out first: Destroyed may spawn or destroy other actors.
+    const std::vector<AActor*> actors = std::move(mActors);
+    mActors.clear();
+    for (AActor* actor : actors)
+    {
+        if (actor->bDeleteMe)
+            continue;
+        actor->bDeleteMe = true;
+        actor->Destroyed();
+    }
+    mWorldInfo = nullptr;
+    RemoveFromRoot();
+}
+
+AActor* ULevel::SpawnActor(UClass* aClass, const FName& aName, const FVector& aLocation, const FRotator& aRotation,
+                           AActor* aOwner, bool bRemoteOwned)
+{
+    if (aClass == nullptr || !aClass->IsChildOf(AActor::StaticClass()) || aClass->HasAnyClassFlags(CLASS_Abstract))
+    {
+        debugf("Warning", "SpawnActor failed: %s is not a class of actors that can be spawned",
+               aClass != nullptr ? appToUTF8(aClass->GetPathName()).c_str() : "no class");
+        return nullptr;
+    }
+    auto* actor = static_cast<AActor*>(StaticConstructObject(aClass, this, aName));
+    if (actor == nullptr)
+        return nullptr;
+    actor->Location = aLocation;
+    actor->Rotation = aRotation;
+    actor->Owner = aOwner;
+    if (bRemoteOwned)
+        std::swap(actor->Role, actor->RemoteRole);
+    mActors.push_back(actor);
+    return actor;
+}
+
+bool ULevel::DestroyActor(AActor* aActor, bool, bool)
+{
+    if (aActor == nullptr || aActor->bDeleteMe || aActor == mWorldInfo)
+        return false;
+    const auto found = std::find(mActors.begin(), mActors.end(), aActor);
+    if (found == mActors.end())
+        return false;
+    mActors.erase(found);
+    aActor->bDeleteMe = true;
+    aActor->Destroyed();
+    return true;
+}
+
+void ULevel::Tick(float aDeltaSeconds)
+{
+    const std::vector<AActor*> actors = mActors;
+    for (AActor* actor : actors)
+    {
+        if (!actor->bDeleteMe)
+            actor->Tick(aDeltaSeconds);
+    }
+}
+
+void ULevel::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    for (AActor* actor : mActors)
+        AddReferencedObject(aObjects, actor);
+}

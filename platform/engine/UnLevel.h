@@ -1,0 +1,73 @@
+// ULevel: the actors of a world's map, their spawning, destruction and
+// per-frame tick.
+//
+// Each world has one persistent level, an object inside the world named
+// "PersistentLevel", made on first use by GetPersistentLevel and rooted
+// until Cleanup. The level keeps every actor of its list alive for the
+// collector; a destroyed actor leaves the list and is freed by the next
+// collection unless something still reports it. Each level has one
+// AWorldInfo actor, which cannot be destroyed: the actor that always exists.
+// Actors are objects inside the level, so AActor::GetWorld finds the world
+// through their outers. Main thread only.
+#pragma once
+
+#include "platform/engine/UnActor.h"
+
+#include <vector>
+
+class AWorldInfo;
+class UWorld;
+
+class ULevel : public UObject
+{
+    DECLARE_CLASS(ULevel, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // aWorld's persistent level, made (rooted, with its world info) on first
+    // use; null without a world.
+    static ULevel* GetPersistentLevel(UWorld* aWorld);
+    // The persistent level of GWorld; null while there is no world.
+    static ULevel* GetCurrent();
+
+    UWorld* GetWorld() const;
+
+    // Destroys every actor, the world info too, and takes the level out of
+    // the root set; the next collection frees them all.
+    void Cleanup();
+
+    // Spawns an actor of aClass (AActor or derived, not abstract) at
+    // aLocation and aRotation. Collision at the spawn point is not simulated,
+    // so only a bad class or a taken name fail (null, logged). A remotely
+    // owned actor has its two roles swapped: the pawns of server entities
+    // become simulated proxies.
+    AActor* SpawnActor(UClass* aClass, const FName& aName = NAME_None, const FVector& aLocation = FVector(),
+                       const FRotator& aRotation = FRotator(), AActor* aOwner = nullptr, bool bRemoteOwned = false);
+    template <class T>
+    T* SpawnActor(const FName& aName = NAME_None, const FVector& aLocation = FVector(),
+                  const FRotator& aRotation = FRotator(), AActor* aOwner = nullptr, bool bRemoteOwned = false)
+    {
+        return static_cast<T*>(SpawnActor(T::StaticClass(), aName, aLocation, aRotation, aOwner, bRemoteOwned));
+    }
+
+    // Takes a live actor of this level out of its list and calls its
+    // Destroyed; false for null, a destroyed actor, another level's actor or
+    // the world info. The two options are the engine's (force on a network
+    // client, mark the level changed) and change nothing here.
+    bool DestroyActor(AActor* aActor, bool bNetForce = false, bool bShouldModifyLevel = true);
+
+    // Ticks every live actor, in spawn order. Actors spawned during the tick
+    // wait for the next one; actors destroyed during it are skipped.
+    void Tick(float aDeltaSeconds);
+
+    const std::vector<AActor*>& GetActors() const { return mActors; }
+    AWorldInfo* GetWorldInfo() const { return mWorldInfo; }
+
+    // Whether components moved by a placement change update their collision
+    // too (the collision argument of AActor::ForceUpdateComponents).
+    bool bUpdateCollisionOnMove = false;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+
+private:
+    std::vector<AActor*> mActors;
+    AWorldInfo* mWorldInfo = nullptr;
+};
