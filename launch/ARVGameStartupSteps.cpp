@@ -1,11 +1,15 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "entities/BWClassMap.h"
+#include "entities/EntityEngineClasses.h"
+#include "entities/GameEntityManager.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
 #include "net/login/WebLoginStarter.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "platform/server/BWResource.h"
+#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
 
 #include <utility>
@@ -69,12 +73,17 @@ void ARVGameStartupSteps::CreateAppearanceLog()
 
 void ARVGameStartupSteps::LoadEntityDescriptions()
 {
-    Waits("Entity descriptions", "entities");
+    RegisterEntityEngineClasses();
+    if (!BWClassMap::InitEntityClassTable())
+        debugf("Warning", "The entity definitions could not be loaded; see the log");
+    else if (const EntityDescriptionMap* map = GameEntityManager::GetInstance().getEntityDescriptionMap())
+        debugf("Init", "Entity definitions: %d entity types", static_cast<int>(map->size()));
 }
 
 void ARVGameStartupSteps::RegisterEntityClasses()
 {
-    Waits("Client entity classes", "entities");
+    GameEntityManager::registerEntityClasses();
+    debugf("Init", "Client entity classes registered");
 }
 
 void ARVGameStartupSteps::CreateCommunicator()
@@ -169,5 +178,5 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 
 void ARVGameStartupSteps::DestroyEntityManager()
 {
-    Waits("Entity manager", "entities");
+    GameEntityManager::shutdown();
 }
