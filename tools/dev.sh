@@ -35,10 +35,6 @@ case "$mode" in
   test)
     build build
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
-    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
     # Each fuzz harness, for a bounded time, from its committed corpus.
     if ls fuzz/*.cmake >/dev/null 2>&1; then
       CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
@@ -53,6 +49,10 @@ case "$mode" in
         rm -rf "$corpus"
       done
     fi
+    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+    build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: bash tools/dev.sh run|test" >&2
