@@ -2,8 +2,8 @@
 #include "EventRecorder.h"
 
 #include "entities/CharacterSaveFolders.h"
-#include "entities/GameAccountEntity.h"
-#include "entities/GameAccountEntityHost.h"
+#include "entities/GameAccount.h"
+#include "entities/GameAccountHost.h"
 
 #include "common/DRXPropertyList.h"
 #include "events/ARVEventManager.h"
@@ -31,7 +31,7 @@ namespace
 {
     using EntityTest::EventRecorder;
 
-    class RecordingHost final : public GameAccountEntityHost
+    class RecordingHost final : public GameAccountHost
     {
     public:
         void fireConsoleEvent(std::string_view aName) override { mConsoleEvents.emplace_back(aName); }
@@ -71,14 +71,14 @@ namespace
         void SetUp() override
         {
             WorldTest::SetUp();
-            GameAccountEntityHost::Install(&mHost);
+            GameAccountHost::Install(&mHost);
             mAccount.init(7, 0, 1);
         }
         void TearDown() override
         {
             mAccount.emitDestroyed();
             Deliver();
-            GameAccountEntityHost::Install(nullptr);
+            GameAccountHost::Install(nullptr);
             WorldTest::TearDown();
         }
 
@@ -124,7 +124,7 @@ namespace
         }
 
         RecordingHost mHost;
-        GameAccountEntity mAccount;
+        GameAccount mAccount;
         EventRecorder<Event_UI_CharacterSelectionUpdate, std::int32_t> mSelections{
             [](const Event_UI_CharacterSelectionUpdate& aEvent) { return aEvent.mSelection; }};
         EventRecorder<Event_UI_CharacterListUpdate, int> mListUpdates{[](const auto&) { return 0; }};
@@ -222,9 +222,9 @@ TEST_F(AccountTest, TintsAreReadAsRedGreenBlueAboveAnIgnoredLowByte)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(GameAccountEntity::TintFromServer(c.value), c.expected);
+        EXPECT_EQ(GameAccount::TintFromServer(c.value), c.expected);
     }
-    const FLinearColor half = GameAccountEntity::TintFromServer(0x80808000u);
+    const FLinearColor half = GameAccount::TintFromServer(0x80808000u);
     EXPECT_NEAR(half.R, std::pow(128.0f / 255.0f, 2.2f), 1e-6f);
 }
 
@@ -274,7 +274,7 @@ TEST_F(AccountTest, FailedCreationBecomesTheCookedErrorTextOrAPlaceholder)
     EXPECT_EQ(mHost.mErrorRequests, std::vector<std::int32_t>{42});
 
     auto* ready = new Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>;
-    ready->mCategory = GameAccountEntity::ErrorTextCategory;
+    ready->mCategory = GameAccount::ErrorTextCategory;
     ready->mKey = 42;
     ready->mElement = new CookedErrorTextType(L"Name taken \u00e9");
     ARVEventManager::GetInstance().Emit(ready);
@@ -290,13 +290,13 @@ TEST_F(AccountTest, FailedCreationBecomesTheCookedErrorTextOrAPlaceholder)
     ARVEventManager::GetInstance().EmitImmediate(&error);
     Deliver();
     ASSERT_EQ(failures.mRecords.size(), 2u);
-    EXPECT_EQ(failures.mRecords[1], GameAccountEntity::UnknownCreateErrorText);
+    EXPECT_EQ(failures.mRecords[1], GameAccount::UnknownCreateErrorText);
 
     // Without an id there is no text to look up, but the failure is shown.
     Send(new Event_NetIn_CharacterCreateFailed);
     Deliver();
     ASSERT_EQ(failures.mRecords.size(), 3u);
-    EXPECT_EQ(failures.mRecords[2], GameAccountEntity::UnknownCreateErrorText);
+    EXPECT_EQ(failures.mRecords[2], GameAccount::UnknownCreateErrorText);
     EXPECT_EQ(mHost.mErrorRequests.size(), 2u);
 }
 

@@ -1,4 +1,4 @@
-// GameAccountEntityHost: what the account entity needs of the subsystems
+// GameAccountHost: what the account entity needs of the subsystems
 // above the entity model: the character-select level (its preview pawns and
 // console events), the cooked error texts, the chat, the key bindings, the
 // loading screen and the local player proxy.
@@ -34,15 +34,15 @@ struct CharacterCreationDeleter
 };
 using CharacterCreationPtr = std::unique_ptr<CharacterCreation, CharacterCreationDeleter>;
 
-class GameAccountEntityHost
+class GameAccountHost
 {
 public:
-    virtual ~GameAccountEntityHost() = default;
+    virtual ~GameAccountHost() = default;
 
     // The installed implementation, or the neutral one.
-    static GameAccountEntityHost& Get();
+    static GameAccountHost& Get();
     // Not owned; null restores the neutral implementation.
-    static void Install(GameAccountEntityHost* aHost);
+    static void Install(GameAccountHost* aHost);
 
     // Entity ids of the live preview dummies of the level, in the engine's
     // object order, with their actor tags ("praxis", "aru").

@@ -1,4 +1,4 @@
-// GameAccountEntityPreview: a preview being of the character-select level as
+// GameAccountPreview: a preview being of the character-select level as
 // the character creation sees it. Holds only the entity id and looks the
 // being up on every call, so an adapter that outlives its being does nothing
 // instead of touching freed memory. Game thread only.
@@ -10,11 +10,11 @@
 
 class GameBeing;
 
-class GameAccountEntityPreview final : public CharacterPreview
+class GameAccountPreview final : public CharacterPreview
 {
 public:
-    explicit GameAccountEntityPreview(std::int32_t aEntityId) : mEntityId(aEntityId) {}
-    virtual ~GameAccountEntityPreview() = default;
+    explicit GameAccountPreview(std::int32_t aEntityId) : mEntityId(aEntityId) {}
+    virtual ~GameAccountPreview() = default;
 
     std::int32_t entityId() const override { return mEntityId; }
     CreationRotation rotation() const override;

@@ -1,7 +1,7 @@
-#include "entities/GameAccountEntityPreview.h"
+#include "entities/GameAccountPreview.h"
 
 #include "entities/EntityManager.h"
-#include "entities/GameAccountEntityHost.h"
+#include "entities/GameAccountHost.h"
 #include "entities/GameBeing.h"
 #include "platform/engine/UnPawn.h"
 
@@ -10,12 +10,12 @@ namespace
     FLinearColor ToEngine(const CreationLinearColor& aColor) { return {aColor.r, aColor.g, aColor.b, aColor.a}; }
 }
 
-GameBeing* GameAccountEntityPreview::FindBeing(std::int32_t aEntityId)
+GameBeing* GameAccountPreview::FindBeing(std::int32_t aEntityId)
 {
     return dynamic_cast<GameBeing*>(EntityManager::FindEntity(aEntityId, false));
 }
 
-CreationRotation GameAccountEntityPreview::rotation() const
+CreationRotation GameAccountPreview::rotation() const
 {
     const GameBeing* being = FindBeing(mEntityId);
     if (being == nullptr)
@@ -24,7 +24,7 @@ CreationRotation GameAccountEntityPreview::rotation() const
     return {rotation.Pitch, rotation.Yaw, rotation.Roll};
 }
 
-void GameAccountEntityPreview::place(const CreationRotation& aRotation, std::int32_t aPhysicsMode)
+void GameAccountPreview::place(const CreationRotation& aRotation, std::int32_t aPhysicsMode)
 {
     GameBeing* being = FindBeing(mEntityId);
     if (being == nullptr)
@@ -33,7 +33,7 @@ void GameAccountEntityPreview::place(const CreationRotation& aRotation, std::int
                        static_cast<std::uint8_t>(aPhysicsMode));
 }
 
-void GameAccountEntityPreview::applyAppearance(const std::wstring& aBodySet, const std::set<std::wstring>& aComponents,
+void GameAccountPreview::applyAppearance(const std::wstring& aBodySet, const std::set<std::wstring>& aComponents,
                                                const CreationLinearColor& aPrimary,
                                                const CreationLinearColor& aSecondary, const CreationLinearColor& aSkin)
 {
@@ -45,21 +45,21 @@ void GameAccountEntityPreview::applyAppearance(const std::wstring& aBodySet, con
     being->setAppearance(aBodySet, aComponents);
 }
 
-bool GameAccountEntityPreview::hasPawn() const
+bool GameAccountPreview::hasPawn() const
 {
     const GameBeing* being = FindBeing(mEntityId);
     return being != nullptr && being->getPawn() != nullptr;
 }
 
-void GameAccountEntityPreview::showPawn()
+void GameAccountPreview::showPawn()
 {
     GameBeing* being = FindBeing(mEntityId);
     if (being != nullptr && being->getPawn() != nullptr)
         being->getPawn()->SetHidden(false);
 }
 
-void GameAccountEntityPreview::clearTurnInPlace()
+void GameAccountPreview::clearTurnInPlace()
 {
     if (hasPawn())
-        GameAccountEntityHost::Get().clearTurnInPlace(mEntityId);
+        GameAccountHost::Get().clearTurnInPlace(mEntityId);
 }
