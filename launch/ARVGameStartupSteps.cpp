@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/events/CommandEvents.h"
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
@@ -108,7 +109,8 @@ void ARVGameStartupSteps::StartUserInterface()
 
 void ARVGameStartupSteps::RegisterCommandEvents()
 {
-    Waits("Command event types", "command event types");
+    ::RegisterCommandEvents();
+    debugf("Init", "Command event types registered (key actions and the commands built so far)");
 }
 
 void ARVGameStartupSteps::RegisterNetworkEvents()
