@@ -166,20 +166,33 @@ void GameBeing::applyStateChange(std::uint32_t aNewStates)
     Queue(std::move(fieldChanged), mEntityId);
 }
 
+namespace
+{
+    // The records of a stat message's "Stats" list: aEach(stat id, record)
+    // for each; a message without the list fails its check.
+    template <class TEach>
+    void ForEachStatRecord(const DRX::GenericEvent& aEvent, TEach aEach)
+    {
+        DRX::TypedPropertyList statList;
+        const bool found = aEvent.getProperty("Stats", statList);
+        checkMsg(found, "aEvent->getProperty(\"Stats\",statList)");
+        if (!found)
+            return;
+        for (const auto& element : statList)
+        {
+            DRX::TypedPropertyTree entry;
+            if (!element.getProperty(entry))
+                continue;
+            std::int32_t statId = 0;
+            entry.getProperty("StatId", statId, 0);
+            aEach(statId, entry);
+        }
+    }
+}
+
 void GameBeing::onStatUpdate(Event_NetIn_onStatUpdate* aEvent, GameEntitySubject)
 {
-    DRX::TypedPropertyList statList;
-    const bool found = aEvent->getProperty("Stats", statList);
-    checkMsg(found, "aEvent->getProperty(\"Stats\",statList)");
-    if (!found)
-        return;
-    for (const auto& element : statList)
-    {
-        DRX::TypedPropertyTree entry;
-        if (!element.getProperty(entry))
-            continue;
-        std::int32_t statId = 0;
-        entry.getProperty("StatId", statId, 0);
+    ForEachStatRecord(*aEvent, [this](std::int32_t statId, const DRX::TypedPropertyTree& entry) {
         Stat& stat = mStats[statId];
         entry.getProperty("Current", stat.current, 0);
         entry.getProperty("Max", stat.max, 0);
@@ -196,35 +209,24 @@ void GameBeing::onStatUpdate(Event_NetIn_onStatUpdate* aEvent, GameEntitySubject
             updatePawnMovement();
         BeingPawn* pawn = beingPawn();
         if (pawn == nullptr || !pawn->hasFloatingInfo())
-            continue;
+            return;
         if (statId == StatHealth)
             pawn->setFloatingInfoHealth(static_cast<float>(stat.current), static_cast<float>(stat.max));
         else if (statId == StatFocus)
             pawn->setFloatingInfoFocus(static_cast<float>(stat.current), static_cast<float>(stat.max));
-    }
+    });
 }
 
 void GameBeing::onStatBaseUpdate(Event_NetIn_onStatBaseUpdate* aEvent, GameEntitySubject)
 {
-    DRX::TypedPropertyList statList;
-    const bool found = aEvent->getProperty("Stats", statList);
-    checkMsg(found, "aEvent->getProperty(\"Stats\",statList)");
-    if (!found)
-        return;
-    for (const auto& element : statList)
-    {
-        DRX::TypedPropertyTree entry;
-        if (!element.getProperty(entry))
-            continue;
-        std::int32_t statId = 0;
-        entry.getProperty("StatId", statId, 0);
+    ForEachStatRecord(*aEvent, [this](std::int32_t statId, const DRX::TypedPropertyTree& entry) {
         Stat& stat = mStats[statId];
         entry.getProperty("Current", stat.baseCurrent, 0);
         entry.getProperty("Max", stat.baseMax, 0);
         entry.getProperty("Min", stat.baseMin, 0);
         if (statId == StatSpeed)
             updatePawnMovement();
-    }
+    });
 }
 
 void GameBeing::onAlignmentUpdate(Event_NetIn_onAlignmentUpdate* aEvent, GameEntitySubject)
