@@ -7,7 +7,26 @@
 #include "events/GameEntitySubject.h"
 
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
+
+// Queues a plain event for the next broadcast, without subject; the hub owns
+// it from here on.
+template <class E>
+void QueueOwned(std::unique_ptr<E> aEvent)
+{
+    ARVEventManager::GetInstance().Emit(aEvent.get());
+    aEvent.release(); // the hub owns it now
+}
+
+// Queues a property-bag event (an outgoing request, a UI event by name) as its
+// own class, with its own subject; the hub owns it from here on.
+template <class E>
+void QueueEvent(std::unique_ptr<E> aEvent)
+{
+    aEvent->emit(ARVEventManager::GetInstance(), true);
+    aEvent.release(); // the hub owns it now
+}
 
 // Delivers aEvent at once to the subscribers without subject, then to those
 // of the entity.

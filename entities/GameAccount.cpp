@@ -27,13 +27,6 @@ namespace
     constexpr std::int32_t AlignmentARU = 2;
 
     template <class E>
-    void Queue(std::unique_ptr<E> aEvent)
-    {
-        ARVEventManager::GetInstance().Emit(aEvent.get());
-        aEvent.release(); // the hub owns it now
-    }
-
-    template <class E>
     void QueueRequest(std::int32_t aPlayerId)
     {
         auto request = std::make_unique<E>();
@@ -155,7 +148,7 @@ void GameAccount::onCharacterList(Event_NetIn_CharacterList* aEvent, GameEntityS
     }
     if (mCharacters.empty())
         showCharacter(-1);
-    Queue(std::make_unique<Event_UI_CharacterListUpdate>());
+    QueueOwned(std::make_unique<Event_UI_CharacterListUpdate>());
 }
 
 void GameAccount::selectCharacter(std::int32_t aIndex)
@@ -244,7 +237,7 @@ void GameAccount::showCharacter(std::int32_t aIndex)
         }
         mSelected = aIndex;
         activateAlignmentCamera(entry->alignment);
-        Queue(std::make_unique<Event_UI_CharacterSelectionUpdate>(Event_UI_CharacterSelectionUpdate{aIndex + 1}));
+        QueueOwned(std::make_unique<Event_UI_CharacterSelectionUpdate>(Event_UI_CharacterSelectionUpdate{aIndex + 1}));
         return;
     }
     mSelected = -1;
@@ -255,7 +248,7 @@ void GameAccount::showCharacter(std::int32_t aIndex)
             being->getPawn()->SetHidden(true);
     }
     activateAlignmentCamera(AlignmentARU);
-    Queue(std::make_unique<Event_UI_CharacterSelectionUpdate>(Event_UI_CharacterSelectionUpdate{-1}));
+    QueueOwned(std::make_unique<Event_UI_CharacterSelectionUpdate>(Event_UI_CharacterSelectionUpdate{-1}));
 }
 
 GameBeing* GameAccount::findPreviewBeing(std::int32_t aAlignment) const
@@ -309,7 +302,7 @@ void GameAccount::onCharacterCreateFailed(Event_NetIn_CharacterCreateFailed* aEv
         // Without the id no text can be looked up; the player still learns
         // that the creation failed.
         checkMsg(false, "aEvent->getProperty( \"ErrorID\", errorId )");
-        Queue(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{UnknownCreateErrorText}));
+        QueueOwned(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{UnknownCreateErrorText}));
         return;
     }
     mErrorTexts.wait(errorId, new DRX::TypedPropertyTree(*aEvent));
@@ -320,13 +313,13 @@ void GameAccount::onErrorTextReady(DRX::TypedPropertyTree*,
                                          Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>* aEvent, void*)
 {
     const std::wstring text = GameAccountHost::Get().getErrorText(*aEvent);
-    Queue(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{DRX::narrow(text)}));
+    QueueOwned(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{DRX::narrow(text)}));
 }
 
 void GameAccount::onErrorTextError(DRX::TypedPropertyTree*,
                                          Event_Cache_ElementError<std::int32_t, CookedErrorTextType>*, void*)
 {
-    Queue(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{UnknownCreateErrorText}));
+    QueueOwned(std::make_unique<Event_UI_CharacterCreateFailed>(Event_UI_CharacterCreateFailed{UnknownCreateErrorText}));
 }
 
 void GameAccount::onCharacterLoadFailed(Event_NetIn_onCharacterLoadFailed*, GameEntitySubject)

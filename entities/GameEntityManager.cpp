@@ -1,4 +1,7 @@
 #include "entities/GameEntityManager.h"
+#include "entities/GameProxyPlayer.h"
+#include "entities/GameProxyPlayerEngineHosts.h"
+#include "entities/ServerClock.h"
 
 #include "entities/GameAccount.h"
 #include "entities/GameAppearanceManager.h"
@@ -83,6 +86,9 @@ GameEntityManager::GameEntityManager()
         ARVNetworkManager::IRpcEntityManager::SetInstance(this);
         connectEvents();
     }
+    mProxyHosts = std::make_unique<GameProxyPlayerEngineHosts>(*this);
+    mProxyPlayer = std::make_unique<GameProxyPlayer>(mProxyHosts->hosts(), ServerClock::World());
+    mProxyHosts->setProxyState(mProxyPlayer.get());
 }
 
 GameEntityManager::~GameEntityManager()
@@ -91,8 +97,11 @@ GameEntityManager::~GameEntityManager()
     disconnectEvents();
     if (ARVNetworkManager::IRpcEntityManager::GetInstance() == this)
         ARVNetworkManager::IRpcEntityManager::SetInstance(nullptr);
-    // Entities go while the services they ask still answer.
+    // Entities go while the services they ask still answer, and before the
+    // proxy, which their destruction releases.
     destroyAllEntities();
+    mProxyPlayer.reset();
+    mProxyHosts.reset();
     if (&GameEntityServices::Get() == mServices.get())
         GameEntityServices::Install(mPreviousServices);
     mAppearanceManager.reset();
@@ -233,6 +242,10 @@ bool GameEntityManager::subjectEntity(const void* aSubject, ARVNetworkManager::R
 
 void GameEntityManager::addReferencedObjects(std::vector<UObject*>& aObjects)
 {
+    if (mProxyPlayer != nullptr)
+        mProxyPlayer->addReferencedObjects(aObjects);
+    if (mProxyHosts != nullptr)
+        mProxyHosts->addReferencedObjects(aObjects);
     for (const EntityMap* map : {&getEnteredEntities(), &getOffWorldEntities()})
     {
         for (const auto& entry : *map)

@@ -36,6 +36,8 @@ class GameEntity;
 class GameEntityFactory;
 class GameEntityManagerServices;
 class GameEntityServices;
+class GameProxyPlayer;
+class GameProxyPlayerEngineHosts;
 class ServerTimerQueue;
 class UGameEntityManagerGCHook;
 class UObject;
@@ -127,6 +129,9 @@ public:
     void addReferencedObjects(std::vector<UObject*>& aObjects);
     void serializeReferences(FArchive& aArchive);
     UGameEntityManagerGCHook* getGCHook() const { return mGCHook; }
+    // The local player proxy, made with the manager on the engine's hosts;
+    // null once the manager began to go.
+    GameProxyPlayer* getProxyPlayer() const { return mProxyPlayer.get(); }
 
     // IRpcEntityManager.
     const EntityDescriptionMap& entityDescriptions() const override;
@@ -165,6 +170,9 @@ private:
     std::map<std::int32_t, EntityID> mUnitEntities;
     std::map<std::int32_t, UnitNotifier> mUnitNotifiers;
     std::unique_ptr<GameEntityManagerServices> mServices;
+    // The proxy and its engine hosts, which outlive it.
+    std::unique_ptr<GameProxyPlayerEngineHosts> mProxyHosts;
+    std::unique_ptr<GameProxyPlayer> mProxyPlayer;
     // What was installed before the manager's services; back when it goes.
     GameEntityServices* mPreviousServices = nullptr;
     bool mEventsConnected = false;

@@ -1,6 +1,7 @@
 #include "entities/GameEntityManagerServices.h"
 
 #include "entities/GameEntityManager.h"
+#include "entities/GameProxyPlayer.h"
 
 namespace
 {
@@ -39,12 +40,29 @@ std::int32_t GameEntityManagerServices::getControlledEntityId() const
     return controlled != nullptr ? controlled->getEntityId() : NULL_ENTITY;
 }
 
-void GameEntityManagerServices::onEntityHidden(std::int32_t aEntityId) { features().onEntityHidden(aEntityId); }
+void GameEntityManagerServices::onEntityHidden(std::int32_t aEntityId)
+{
+    if (GameProxyPlayer* proxy = mManager.getProxyPlayer())
+        proxy->onEntityHidden(aEntityId);
+}
 UClass* GameEntityManagerServices::getGamePawnClass() const { return features().getGamePawnClass(); }
-std::int32_t GameEntityManagerServices::getLocalPlayerEntityId() const { return features().getLocalPlayerEntityId(); }
-void GameEntityManagerServices::applyLocalTarget(std::int32_t aTargetId) { features().applyLocalTarget(aTargetId); }
+std::int32_t GameEntityManagerServices::getLocalPlayerEntityId() const
+{
+    const GameProxyPlayer* proxy = mManager.getProxyPlayer();
+    return proxy != nullptr && proxy->getEntity() != nullptr ? proxy->getEntity()->getEntityId() : NULL_ENTITY;
+}
+
+void GameEntityManagerServices::applyLocalTarget(std::int32_t aTargetId)
+{
+    if (GameProxyPlayer* proxy = mManager.getProxyPlayer())
+        proxy->applyLocalTarget(aTargetId);
+}
 void GameEntityManagerServices::rebindUnitPortrait(std::int32_t aUnit) { features().rebindUnitPortrait(aUnit); }
-bool GameEntityManagerServices::isHostile(const GameBeing& aBeing) const { return features().isHostile(aBeing); }
+bool GameEntityManagerServices::isHostile(const GameBeing& aBeing) const
+{
+    const GameProxyPlayer* proxy = mManager.getProxyPlayer();
+    return proxy != nullptr && proxy->isHostile(aBeing);
+}
 
 const WorldMovementConstants& GameEntityManagerServices::getWorldConstants() const
 {

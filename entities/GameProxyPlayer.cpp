@@ -3,6 +3,7 @@
 #include "entities/EntityEventHelpers.h"
 #include "entities/GameAccount.h"
 #include "entities/GameEntityBase.h"
+#include "entities/GameEntityManager.h"
 #include "entities/GameProxyPlayerHost.h"
 
 #include "events/ARVEventManager.h"
@@ -11,8 +12,11 @@
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/UnActor.h"
 
-GameProxyPlayer::GameProxyPlayer(GameProxyPlayerHost& aHost) : mHost(aHost), mLogin(*this)
+GameProxyPlayer::GameProxyPlayer(const GameProxyPlayerHosts& aHosts, const ServerClock& aClock)
+    : mHosts(aHosts), mLogin(*this), mMapTravel(*this, aHosts.travel, aClock), mTargeting(*this, aHosts.targeting),
+      mStatus(*this, aHosts.status, mFeatures), mRequests(*this, aHosts.requests)
 {
+    createFeatures();
     connectEvents();
 }
 
@@ -23,13 +27,32 @@ GameProxyPlayer::~GameProxyPlayer()
         disconnectEntityEvents();
 }
 
+GameProxyPlayer* GameProxyPlayer::GetInstance()
+{
+    GameEntityManager* manager = GameEntityManager::Instance();
+    return manager != nullptr ? manager->getProxyPlayer() : nullptr;
+}
+
+void GameProxyPlayer::createFeatures()
+{
+    mPlayerDataLoaded = false;
+    mFeatures.create();
+    mMapTravel.resetCurrentMapPath();
+    mStatus.onFeaturesCreated();
+}
+
 void GameProxyPlayer::connectEvents()
 {
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &GameProxyPlayer::onPlayerDataLoaded);
     hub.Connect(this, &GameProxyPlayer::onPlayerCreated);
     hub.Connect(this, &GameProxyPlayer::onEntityControl);
+    hub.Connect(this, &GameProxyPlayer::onPawnCreated);
+    hub.Connect(this, &GameProxyPlayer::onMapUnloaded);
+    mRequests.connectEvents();
     hub.Connect(this, &GameProxyPlayer::onLevelPostLoad);
+    mMapTravel.connectEvents();
+    mStatus.connectEvents();
 }
 
 void GameProxyPlayer::disconnectEvents()
@@ -38,18 +61,35 @@ void GameProxyPlayer::disconnectEvents()
     hub.Disconnect(this, &GameProxyPlayer::onPlayerDataLoaded);
     hub.Disconnect(this, &GameProxyPlayer::onPlayerCreated);
     hub.Disconnect(this, &GameProxyPlayer::onEntityControl);
+    hub.Disconnect(this, &GameProxyPlayer::onPawnCreated);
+    hub.Disconnect(this, &GameProxyPlayer::onMapUnloaded);
+    mRequests.disconnectEvents();
     hub.Disconnect(this, &GameProxyPlayer::onLevelPostLoad);
+    mMapTravel.disconnectEvents();
+    mStatus.disconnectEvents();
 }
 
 void GameProxyPlayer::connectEntityEvents()
 {
     mEntityId = mEntity->getEntityId();
+    mStatus.connectEntityEvents(mEntityId);
     ConnectForEntity(mEntityId, this, &GameProxyPlayer::onEntityDestroyed);
+    mTargeting.connectEntityEvents(mEntityId);
+    mRequests.connectEntityEvents(mEntityId);
+    mMapTravel.connectEntityEvents(mEntityId);
+    ConnectForEntity(mEntityId, this, &GameProxyPlayer::onAppearanceJobCompleted);
+    mFeatures.connectEntityEvents(mEntityId);
 }
 
 void GameProxyPlayer::disconnectEntityEvents()
 {
+    mStatus.disconnectEntityEvents(mEntityId);
     DisconnectForEntity(mEntityId, this, &GameProxyPlayer::onEntityDestroyed);
+    mTargeting.disconnectEntityEvents(mEntityId);
+    mRequests.disconnectEntityEvents(mEntityId);
+    mMapTravel.disconnectEntityEvents(mEntityId);
+    DisconnectForEntity(mEntityId, this, &GameProxyPlayer::onAppearanceJobCompleted);
+    mFeatures.disconnectEntityEvents(mEntityId);
     mEntityId = 0;
 }
 
@@ -60,7 +100,7 @@ void GameProxyPlayer::onPlayerDataLoaded(Event_NetIn_onPlayerDataLoaded*, void*)
 
 void GameProxyPlayer::onPlayerCreated(const Event_Player_Created* aEvent, void*)
 {
-    mPlayerDataLoaded = false;
+    createFeatures();
     checkMsg(mEntity == nullptr, "NULL == mEntity");
     if (mEntity != nullptr || aEvent->mEntity == nullptr)
         return;
@@ -68,12 +108,12 @@ void GameProxyPlayer::onPlayerCreated(const Event_Player_Created* aEvent, void*)
     connectEntityEvents();
     if (dynamic_cast<GameAccount*>(mEntity) != nullptr)
     {
-        mHost.changeUIState(UIState::Startup);
-        mHost.acquirePlayerController();
+        mHosts.core.changeUIState(UIState::Startup);
+        mHosts.core.acquirePlayerController();
     }
     else
     {
-        mHost.changeUIState(UIState::Game);
+        mHosts.core.changeUIState(UIState::Game);
     }
 }
 
@@ -87,11 +127,11 @@ void GameProxyPlayer::releaseControlledEntity()
 {
     GameEntityBase* previous = mControlledEntity;
     mControlledEntity = nullptr;
-    if (!mHost.hasPlayerController())
+    if (!mHosts.core.hasPlayerController())
         return;
     if (previous != nullptr)
         placeWhereItStands(*previous);
-    mHost.clearPawn();
+    mHosts.core.clearPawn();
 }
 
 void GameProxyPlayer::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntitySubject)
@@ -102,19 +142,52 @@ void GameProxyPlayer::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntit
         return;
     disconnectEntityEvents();
     mEntity = nullptr;
-    mHost.forgetEngineObjects();
+    // Only forgotten: the engine's collector reclaims them.
+    mTargeting.forgetTargetObjects();
+    mRequests.forgetLosActor();
+    mHosts.core.forgetEngineObjects();
 }
 
 void GameProxyPlayer::onEntityControl(const Event_Player_EntityControl* aEvent, void*)
 {
     setControlledEntity(aEvent->mEntity);
     if (aEvent->mEntity != nullptr && mEntity != nullptr)
-        mHost.acquirePlayerController();
+        mHosts.core.acquirePlayerController();
+    mStatus.sendServerOptions();
+}
+
+void GameProxyPlayer::onPawnCreated(const Event_Player_PawnCreated*, void*)
+{
+    checkMsg(mControlledEntity != nullptr, "NULL != mControlledEntity");
+    if (mControlledEntity == nullptr)
+        return;
+    checkMsg(mControlledEntity->getPawn() != nullptr, "mControlledEntity->hasPawn()");
+    if (mControlledEntity->getPawn() == nullptr)
+        return;
+    mMapTravel.placePawnAtSpawnPoint();
+    mTargeting.createTargetObjects();
+    checkMsg(mHosts.core.hasPlayerController(), "NULL != mPlayerController");
+    if (!mHosts.core.hasPlayerController())
+        return;
+    setControlledEntity(mControlledEntity);
+}
+
+void GameProxyPlayer::onMapUnloaded(const Event_Map_Unloaded*, void*)
+{
+    releaseControlledEntity();
+    mTargeting.forgetTargetObjects();
+    mRequests.destroyLosActor();
+    mHosts.core.forgetEngineObjects();
 }
 
 void GameProxyPlayer::onLevelPostLoad(const Event_Level_PostLoad*, void*)
 {
-    mHost.acquirePlayerController();
+    mHosts.core.acquirePlayerController();
+}
+
+void GameProxyPlayer::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject)
+{
+    mStatus.countAppearanceJob();
 }
 
 void GameProxyPlayer::setControlledEntity(GameEntityBase* aEntity)
@@ -124,44 +197,52 @@ void GameProxyPlayer::setControlledEntity(GameEntityBase* aEntity)
         return;
     GameEntityBase* previous = mControlledEntity;
     mControlledEntity = aEntity;
-    if (!mHost.hasPlayerController())
+    if (!mHosts.core.hasPlayerController())
         return;
     if (aEntity != nullptr && aEntity->getPawn() != nullptr)
     {
-        mHost.givePawn(*aEntity->getPawn());
+        mHosts.core.givePawn(*aEntity->getPawn());
         return;
     }
     if (previous != nullptr)
         placeWhereItStands(*previous);
-    mHost.clearPawn();
+    mHosts.core.clearPawn();
+}
+
+void GameProxyPlayer::addReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    mRequests.addReferencedObjects(aObjects);
+    if (PortraitManager* portraits = mFeatures.getPortraitManager())
+        portraits->addReferencedObjects(aObjects);
 }
 
 void GameProxyPlayer::startLogOn(const FString& aLoginUrl, const FString& aAccountName, const FString& aPassword)
 {
-    mHost.startLogOn(aLoginUrl, aAccountName, aPassword);
+    mHosts.core.startLogOn(aLoginUrl, aAccountName, aPassword);
 }
 
 void GameProxyPlayer::selectServer(const FString& aServerName)
 {
-    mHost.selectServer(aServerName);
+    mHosts.core.selectServer(aServerName);
 }
 
 void GameProxyPlayer::changeUIState(UIState aState)
 {
-    mHost.changeUIState(aState);
+    mHosts.core.changeUIState(aState);
 }
 
 void GameProxyPlayer::fireConsoleEvent(std::string_view aName)
 {
-    mHost.fireConsoleEvent(aName);
+    mHosts.core.fireConsoleEvent(aName);
 }
 
 void GameProxyPlayer::returnToEntryMap()
 {
-    mHost.returnToEntryMap();
+    mHosts.core.returnToEntryMap();
 }
 
 void GameProxyPlayer::returnToCharacterScreens()
 {
-    mHost.returnToCharacterScreens();
+    mHosts.core.returnToCharacterScreens();
+    mMapTravel.onLogOffTravel();
 }

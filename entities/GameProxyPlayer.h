@@ -5,54 +5,102 @@
 // account before a character is played, the player afterwards) and which
 // entity the local player steers (the controlled entity, only while one is
 // bound), hands that entity's pawn to the engine's player controller, and
-// runs the log-on through PlayerLogin. The entity handlers live exactly
-// while an entity is bound; the permanent ones from the end of construction
-// to the start of destruction. Entities are not owned: the entity manager
-// deletes them after their Event_Entity_Destroyed, which releases them here.
-//
-// Not built here yet: the gameplay feature objects, map travel, targeting,
-// the performance report and the debug displays. Game thread only.
+// owns the local player's parts: the log-on (PlayerLogin), map travel
+// (PlayerMapTravel), targeting (PlayerTargeting), the performance report and
+// status (PlayerStatus), the one-call requests and debug displays
+// (PlayerRequests) and the gameplay feature objects (PlayerFeatureSet). The
+// entity handlers of all parts live exactly while an entity is bound; the
+// permanent ones from the end of construction to the start of destruction.
+// Entities are not owned: the entity manager deletes them after their
+// Event_Entity_Destroyed, which releases them here. Game thread only.
 #pragma once
 
+#include "entities/GameProxyPlayerHosts.h"
+#include "entities/PlayerFeatures.h"
 #include "entities/PlayerLogin.h"
 #include "entities/PlayerLoginHost.h"
+#include "entities/PlayerMapTravel.h"
+#include "entities/PlayerProxyState.h"
+#include "entities/PlayerRequests.h"
+#include "entities/PlayerStatus.h"
+#include "entities/PlayerTargeting.h"
 #include "events/GameEntitySubject.h"
 
 #include <cstdint>
+#include <vector>
 
 class Event_NetIn_onPlayerDataLoaded;
+class GameBeing;
 class GameEntityBase;
-class GameProxyPlayerHost;
+class ServerClock;
+class UObject;
 struct Event_Entity_Destroyed;
 struct Event_Level_PostLoad;
+struct Event_Map_Unloaded;
 struct Event_Player_Created;
 struct Event_Player_EntityControl;
+struct Event_Player_PawnCreated;
 
-class GameProxyPlayer final : private PlayerLoginHost
+class GameProxyPlayer final : public PlayerProxyState, private PlayerLoginHost
 {
 public:
-    // aHost outlives the proxy.
-    explicit GameProxyPlayer(GameProxyPlayerHost& aHost);
+    // The hosts and aClock outlive the proxy.
+    GameProxyPlayer(const GameProxyPlayerHosts& aHosts, const ServerClock& aClock);
     virtual ~GameProxyPlayer();
     GameProxyPlayer(const GameProxyPlayer&) = delete;
     GameProxyPlayer& operator=(const GameProxyPlayer&) = delete;
 
-    GameEntityBase* getEntity() const { return mEntity; }
-    GameEntityBase* getControlledEntity() const { return mControlledEntity; }
+    // The game entity manager's proxy; null before it is made and after its
+    // shutdown.
+    static GameProxyPlayer* GetInstance();
+
+    // PlayerProxyState.
+    GameEntityBase* getEntity() const override { return mEntity; }
+    GameEntityBase* getControlledEntity() const override { return mControlledEntity; }
+
     bool isPlayerDataLoaded() const { return mPlayerDataLoaded; }
-    bool getPerfDebugText() const { return mPerfDebugText; }
-    void setPerfDebugText(bool aEnabled) { mPerfDebugText = aEnabled; }
     PlayerLogin& getLogin() { return mLogin; }
+    PlayerMapTravel& getMapTravel() { return mMapTravel; }
+    PlayerTargeting& getTargeting() { return mTargeting; }
+    PlayerStatus& getStatus() { return mStatus; }
+    PlayerRequests& getRequests() { return mRequests; }
+    PlayerFeatureSet& getFeatures() { return mFeatures; }
+    const DRX::TypedPropertyTree& getAccountNVP() const { return mLogin.getAccountNVP(); }
+    std::int32_t getExp() const { return mStatus.getExp(); }
+    std::int32_t getMaxExp() const { return mStatus.getMaxExp(); }
+    const std::wstring& getExtraName() const { return mStatus.getExtraName(); }
+    bool getPerfDebugText() const { return mStatus.getPerfDebugText(); }
+    void setPerfDebugText(bool aEnabled) { mStatus.setPerfDebugText(aEnabled); }
+
+    // Targeting, under the names the rest of the client calls.
+    void setTarget(std::int32_t aEntityId) { mTargeting.setTarget(aEntityId); }
+    void applyLocalTarget(std::int32_t aEntityId) { mTargeting.applyLocalTarget(aEntityId); }
+    void interact(std::int32_t aEntityId) { mTargeting.interact(aEntityId); }
+    bool isHostile(const GameBeing& aBeing) const { return mTargeting.isHostile(aBeing); }
+    void onEntityHidden(std::int32_t aEntityId) { mTargeting.onEntityHidden(aEntityId); }
+    void beginGroundTargeting(const GroundTargetingAbility* aAbility) { mTargeting.beginGroundTargeting(aAbility); }
+    void endGroundTargeting(bool aCancelled) { mTargeting.endGroundTargeting(aCancelled); }
+
+    // Makes the feature objects anew (the old ones go), with the statistics
+    // and the experience of a fresh player.
+    void createFeatures();
 
     // Changes the controlled entity (null while nothing is bound) and moves
     // the controller to its pawn, or clears the controller's pawn.
     void setControlledEntity(GameEntityBase* aEntity);
 
+    // The collector hook: the engine objects of the local player that the
+    // current collection would reclaim.
+    void addReferencedObjects(std::vector<UObject*>& aObjects);
+
     void onPlayerDataLoaded(Event_NetIn_onPlayerDataLoaded* aEvent, void* aSubject);
     void onPlayerCreated(const Event_Player_Created* aEvent, void* aSubject);
     void onEntityControl(const Event_Player_EntityControl* aEvent, void* aSubject);
+    void onPawnCreated(const Event_Player_PawnCreated* aEvent, void* aSubject);
+    void onMapUnloaded(const Event_Map_Unloaded* aEvent, void* aSubject);
     void onLevelPostLoad(const Event_Level_PostLoad* aEvent, void* aSubject);
     void onEntityDestroyed(const Event_Entity_Destroyed* aEvent, GameEntitySubject aSubject);
+    void onAppearanceJobCompleted(const Event_AppearanceJob_Completed* aEvent, GameEntitySubject aSubject);
 
 private:
     void connectEvents();
@@ -73,13 +121,19 @@ private:
     void returnToEntryMap() override;
     void returnToCharacterScreens() override;
 
-    GameProxyPlayerHost& mHost;
+    GameProxyPlayerHosts mHosts;
     bool mPlayerDataLoaded = false;
     GameEntityBase* mEntity = nullptr;
     // The bound entity's id, kept so that its handlers can be removed without
     // reaching the entity (which may be gone when the proxy is destroyed).
     std::int32_t mEntityId = 0;
     GameEntityBase* mControlledEntity = nullptr;
-    bool mPerfDebugText = false;
+    // The parts, in the order they are made; the features first, since
+    // the status part registers with their cooldown manager.
+    PlayerFeatureSet mFeatures;
     PlayerLogin mLogin;
+    PlayerMapTravel mMapTravel;
+    PlayerTargeting mTargeting;
+    PlayerStatus mStatus;
+    PlayerRequests mRequests;
 };

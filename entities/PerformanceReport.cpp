@@ -32,8 +32,11 @@ bool PerformanceReport::onFrame(double aNow, std::uint32_t aTick, const Connecti
         mMaxLag = lag;
     if (lag < mMinLag || mMinLag == -1.0f)
         mMinLag = lag;
-    // Compared as a signed distance so that the tick count may wrap.
-    if (static_cast<std::int32_t>(aTick - mNextReportTick) <= 0)
+    // Compared as a signed distance so that the tick count may wrap. The
+    // first window starts at once, whatever the tick count reads: against
+    // the initial 0 a tick in the upper half of its range would otherwise
+    // look like the past and delay it until the count wraps.
+    if (mLastReportTick != 0 && static_cast<std::int32_t>(aTick - mNextReportTick) <= 0)
         return false;
 
     const Counters now = aConnection->counters();

@@ -1,5 +1,6 @@
 #include "entities/PlayerLogin.h"
 
+#include "entities/EntityEventHelpers.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/GameAccount.h"
 #include "entities/PlayerLoginHost.h"
@@ -13,16 +14,6 @@
 
 #include <memory>
 #include <utility>
-
-namespace
-{
-    template <class E>
-    void Queue(std::unique_ptr<E> aEvent)
-    {
-        ARVEventManager::GetInstance().Emit(aEvent.get());
-        aEvent.release(); // the hub owns it now
-    }
-}
 
 PlayerLogin::PlayerLogin(PlayerLoginHost& aHost) : mHost(aHost)
 {
@@ -111,7 +102,7 @@ void PlayerLogin::onAccountLoginSuccess(Event_NetIn_AccountLoginSuccess* aEvent,
     mAccountNVP = DRX::TypedPropertyTree();
     aEvent->getProperty("AccountNVP", mAccountNVP);
     CharacterSaveFolders::SetAccountName(mAccountName);
-    Queue(std::make_unique<Event_UI_LoginSuccess>());
+    QueueOwned(std::make_unique<Event_UI_LoginSuccess>());
 }
 
 void PlayerLogin::onLoginFailure(Event_NetIn_LoginFailure* aEvent, void*)
@@ -122,13 +113,13 @@ void PlayerLogin::onLoginFailure(Event_NetIn_LoginFailure* aEvent, void*)
     aEvent->getProperty("ErrorStr", text);
     failed->mErrorText = std::string(text.c_str());
     aEvent->getProperty("ErrorNum", failed->mErrorNumber, 0);
-    Queue(std::move(failed));
+    QueueOwned(std::move(failed));
 }
 
 void PlayerLogin::onServerSelectSuccess(Event_NetIn_ServerSelectSuccess*, void*)
 {
     CharacterSaveFolders::SetServerName(mSelectedServerName);
-    Queue(std::make_unique<Event_UI_ServerSelectionMade>(Event_UI_ServerSelectionMade{mSelectedServerName}));
+    QueueOwned(std::make_unique<Event_UI_ServerSelectionMade>(Event_UI_ServerSelectionMade{mSelectedServerName}));
 }
 
 void PlayerLogin::onNetDisconnected(const Event_Net_Disconnected* aEvent, void*)
@@ -137,5 +128,5 @@ void PlayerLogin::onNetDisconnected(const Event_Net_Disconnected* aEvent, void*)
     if (!aEvent->mClientInitiated)
         return;
     mHost.returnToEntryMap();
-    Queue(std::make_unique<Event_UI_NetDisconnect>());
+    QueueOwned(std::make_unique<Event_UI_NetDisconnect>());
 }

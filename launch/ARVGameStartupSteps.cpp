@@ -2,7 +2,9 @@
 
 #include "platform/engine/UnLog.h"
 #include "commands/events/CommandEvents.h"
+#include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
+#include "entities/GameProxyPlayer.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "net/UBWNetDriver.h"
@@ -142,7 +144,9 @@ void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
 
 void ARVGameStartupSteps::CreateHomeless()
 {
-    Waits("Test-sequence and time-of-day handler", "text commands");
+    // The sequence test plays on the local player's controlled being.
+    ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getProxyPlayer());
+    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the text commands");
 }
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
@@ -154,8 +158,10 @@ void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const st
 
 void ARVGameStartupSteps::CreateWorldManagers()
 {
-    Waits("Sequence manager, entity manager, play-in-editor scripts and world constants",
-          "entities and world subsystems");
+    // Made here at the latest; the entity definitions may have made it already.
+    GameEntityManager::GetInstance();
+    debugf("Init", "Entity manager and local player ready");
+    Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
 void ARVGameStartupSteps::DestroyBodyVisualization()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets a Debian 12 machine up for the project, builds it, and then either runs
 # the program on the sample content ("run") or runs every test ("test").
-#   bash tools/dev.sh run    install, build, run ARVGame headless for a few seconds
+#   bash tools/dev.sh run    install, build, start the local server and play the
+#                            sample session with the game's scripted player
 #   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers)
 set -euo pipefail
 mode=${1:-run}
@@ -30,7 +31,20 @@ build() { # build <dir> [cmake options...]
 case "$mode" in
   run)
     build build
-    exec build/ARVGame BASEDIR=content USERDIR=build/ARVUser SECONDS=3
+    # The local server on loopback; its announcement gives the web login's
+    # URL and the authority the client is to trust for it.
+    announce=$(mktemp)
+    build/arv-localserver --max-seconds 300 >"$announce" &
+    server=$!
+    trap 'kill "$server" 2>/dev/null || true; rm -f "$announce"' EXIT
+    for _ in $(seq 100); do grep -q "ready" "$announce" && break; sleep 0.1; done
+    login=$(sed -n 's/^arv-localserver: web login on //p' "$announce")
+    ca=$(sed -n 's/^arv-localserver: web login CA file //p' "$announce")
+    [ -n "$login" ] || { echo "The local server did not start:"; cat "$announce"; exit 1; }
+    # The sample account of content/LocalServer/accounts.xml.
+    ARV_AUTOPLAY_PASSWORD=arv-tester ARV_AUTOPLAY_CACERT="$ca" \
+      build/arv-autoplay BASEDIR=content USERDIR=build/ARVUser SECONDS=120 \
+      AUTOPLAY_LOGIN="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CREATE=Nova
     ;;
   test)
     build build

@@ -1,10 +1,18 @@
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnWorld.h"
 
+#include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnURL.h"
+#include "platform/engine/UnWorldInfo.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 UEngine* GEngine = nullptr;
@@ -23,8 +31,148 @@ float UEngine::GetMaxTickRate(float, bool)
     return mMaxTickRate;
 }
 
+namespace
+{
+    constexpr const wchar_t* MapExtension = L".umap";
+
+    // A map name stays inside the content folder: relative, "/"-separated,
+    // no empty, "." or ".." component, no drive, backslash or control
+    // character. Null when it is fine, else what is wrong.
+    const char* MapNameProblem(const FString& aMap)
+    {
+        if (aMap.empty())
+            return "it is empty";
+        std::size_t start = 0;
+        while (true)
+        {
+            const std::size_t end = aMap.find(L'/', start);
+            const FString part = aMap.substr(start, end == FString::npos ? FString::npos : end - start);
+            if (part.empty())
+                return "it has an empty folder name (absolute path or \"//\")";
+            if (part == L"." || part == L"..")
+                return "it leaves its folder (\".\" or \"..\")";
+            for (wchar_t c : part)
+            {
+                if (c == L'\\' || c == L':')
+                    return "it holds \"\\\" or \":\"";
+                if (c < 0x20 || c == 0x7f)
+                    return "it holds a control character";
+            }
+            if (end == FString::npos)
+                return nullptr;
+            start = end + 1;
+        }
+    }
+
+    FString WithoutMapExtension(const FString& aMap)
+    {
+        const FString extension = MapExtension;
+        const std::size_t size = extension.size();
+        if (aMap.size() > size && aMap.compare(aMap.size() - size, size, extension) == 0)
+            return aMap.substr(0, aMap.size() - size);
+        return aMap;
+    }
+}
+
+void UGameEngine::Init()
+{
+    UEngine::Init();
+    // The game's one world, on its entry map; the server's net driver goes
+    // into its slot when the client connects.
+    if (GWorld == nullptr)
+    {
+        GWorld = ConstructObject<UWorld>();
+        if (GWorld != nullptr)
+            GWorld->AddToRoot();
+    }
+    if (mCurrentMap.empty())
+        mCurrentMap = WithoutMapExtension(GetDefaultMap());
+    ULocalPlayer* player = ConstructObject<ULocalPlayer>();
+    if (player == nullptr)
+        return;
+    player->AddToRoot();
+    GamePlayers.push_back(player);
+    player->SpawnPlayActor(ULevel::GetCurrent());
+}
+
+FString UGameEngine::GetDefaultMap()
+{
+    FString map;
+    if (GConfig != nullptr && GConfig->GetString(L"URL", L"Map", map, GEngineIni) && !map.empty())
+        return map;
+    return FallbackDefaultMap;
+}
+
+void UGameEngine::SetClientTravel(const FString& aURL, ETravelType aType)
+{
+    static_cast<void>(aType); // every travel of the stand-in is absolute
+    mTravelURL = aURL;
+    mTravelPending = true;
+}
+
+bool UGameEngine::LoadMap(const FString& aURL)
+{
+    const FURL url(aURL);
+    if (!url.Valid)
+    {
+        debugf("Error", "Travel to %s failed: the address is not valid", appToUTF8(aURL).c_str());
+        return false;
+    }
+    const FString map = WithoutMapExtension(url.Map.empty() ? GetDefaultMap() : url.Map);
+    if (const char* problem = MapNameProblem(map))
+    {
+        debugf("Error", "Travel to %s failed: the map name \"%s\" is not allowed: %s", appToUTF8(aURL).c_str(),
+               appToUTF8(map).c_str(), problem);
+        return false;
+    }
+    const std::filesystem::path file = std::filesystem::path(appBaseDir()) / appToUTF8(map + MapExtension);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file))
+    {
+        debugf("Error", "Travel to %s failed: map file %s not found; staying on %s", appToUTF8(aURL).c_str(),
+               file.string().c_str(), mCurrentMap.empty() ? "no map" : appToUTF8(mCurrentMap).c_str());
+        return false;
+    }
+
+    debugf("Log", "Loading map %s", appToUTF8(map).c_str());
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    ULevel* level = ULevel::GetCurrent();
+    if (level != nullptr)
+    {
+        // Copied: destruction takes actors out of the level's list.
+        const std::vector<AActor*> actors = level->GetActors();
+        for (AActor* actor : actors)
+        {
+            const bool localController =
+                std::any_of(GamePlayers.begin(), GamePlayers.end(),
+                            [actor](ULocalPlayer* aPlayer) { return aPlayer != nullptr && aPlayer->Actor == actor; });
+            if (!localController && actor != level->GetWorldInfo())
+                level->DestroyActor(actor);
+        }
+    }
+    mCurrentMap = map;
+    for (ULocalPlayer* player : GamePlayers)
+    {
+        if (player != nullptr)
+            player->SpawnPlayActor(level);
+    }
+    GCallbackEvent->Send(CALLBACK_PostLoadMap);
+    return true;
+}
+
 void UGameEngine::Tick(float aDeltaSeconds)
 {
+    if (mTravelPending)
+    {
+        // Cleared first: a device that asks for another travel while this
+        // map loads gets it on the next tick.
+        mTravelPending = false;
+        const FString url = std::move(mTravelURL);
+        mTravelURL.clear();
+        LoadMap(url);
+    }
+    if (GWorld != nullptr)
+        GWorld->TickNetDriver(aDeltaSeconds);
     FTickableObject::TickAll(aDeltaSeconds);
     mTimeSinceLastPurge += aDeltaSeconds;
     if (mTimeBetweenPurges > 0.0f && mTimeSinceLastPurge >= mTimeBetweenPurges)

@@ -3,7 +3,17 @@
 // FEngineLoop::Init creates GEngine from the class named by [Engine.Engine]
 // GameEngine in the engine ini ("Engine.GameEngine" unless a subsystem
 // registers another). UGameEngine::Tick ticks every FTickableObject in the
-// order they were created and collects garbage at a fixed interval. Main
+// order they were created and collects garbage at a fixed interval.
+//
+// The game engine has the local players (the first made at Init) and travels
+// the client between maps: SetClientTravel asks for a map, the next Tick
+// loads it. A map is "<BASEDIR>/<map>.umap"; the stand-in's map file is a
+// short text file (first line "ARV stand-in map", then free description)
+// whose existence and readability are all the engine checks. Loading a map:
+// CALLBACK_LevelRemovedFromWorld with no level, every actor of the current
+// persistent level but the local players' controllers destroyed, the map
+// made current, the local players' controllers spawned when missing, then
+// CALLBACK_PostLoadMap. A map that cannot be found changes nothing. Main
 // thread only.
 #pragma once
 
@@ -12,6 +22,17 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class ULocalPlayer;
+
+// How a travel URL relates to the current one; the stand-in takes every
+// request as absolute.
+enum ETravelType : std::uint8_t
+{
+    TRAVEL_Absolute = 0,
+    TRAVEL_Partial = 1,
+    TRAVEL_Relative = 2,
+};
 
 class UEngine
 {
@@ -25,8 +46,16 @@ public:
     // Frames per second the engine wants at most for this delta; 0 = no limit.
     virtual float GetMaxTickRate(float aDeltaTime, bool aAllowFrameSmoothing = true);
 
+    // True for the game engine, false for the editor's (and other engines).
+    virtual bool IsGameEngine() const { return false; }
+
+    // The first of GamePlayers, or null.
+    ULocalPlayer* GetFirstLocalPlayer() const { return GamePlayers.empty() ? nullptr : GamePlayers.front(); }
+
     // False after "nosound" or in benchmark mode.
     bool bUseSound = true;
+    // The local players, rooted; the game engine makes one at Init.
+    std::vector<ULocalPlayer*> GamePlayers;
 
 protected:
     // [Engine.Engine] MaxTickRate, frames per second; 0 lets frames run free.
@@ -39,12 +68,38 @@ protected:
 class UGameEngine : public UEngine
 {
 public:
-    // Ticks the tickable objects, then collects garbage once the purge
-    // interval has passed.
+    // [URL] Map of the engine ini names the default map; this one serves
+    // when the ini names none.
+    static constexpr const wchar_t* FallbackDefaultMap = L"Maps/Entry";
+
+    // UEngine's settings, then the first local player (and its controller
+    // when a world exists).
+    void Init() override;
+    bool IsGameEngine() const override { return true; }
+    // Performs a pending travel, ticks the tickable objects, then collects
+    // garbage once the purge interval has passed.
     void Tick(float aDeltaSeconds) override;
 
+    // Asks for a travel to aURL ("[protocol://]host[:port][/map][?options]";
+    // no map = the default map), done at the next Tick. A later request
+    // replaces one not yet done.
+    void SetClientTravel(const FString& aURL, ETravelType aType);
+    bool HasPendingTravel() const { return mTravelPending; }
+    // The map loaded last, as "<folder>/<name>" without ".umap"; empty
+    // before the first load.
+    const FString& GetCurrentMap() const { return mCurrentMap; }
+    // The map named by [URL] Map, or FallbackDefaultMap.
+    static FString GetDefaultMap();
+
 private:
+    // Loads the map of aURL; false (logged, nothing changed) when the URL is
+    // bad or the map file cannot be read.
+    bool LoadMap(const FString& aURL);
+
     float mTimeSinceLastPurge = 0.0f;
+    bool mTravelPending = false;
+    FString mTravelURL;
+    FString mCurrentMap;
 };
 
 extern UEngine* GEngine;

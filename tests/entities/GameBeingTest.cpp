@@ -113,6 +113,12 @@ namespace
                 being->setPawn(mLevel->SpawnActor<ABeingTestPawn>(NAME_None, FVector(), FRotator(), nullptr, true));
             return being;
         }
+        // The manager's local player proxy binds aBeing as the player's own.
+        static void BindLocalPlayer(GameBeing* aBeing)
+        {
+            const Event_Player_Created created{aBeing};
+            ARVEventManager::GetInstance().EmitImmediate(&created);
+        }
         static ABeingTestPawn* PawnOf(const GameBeing* aBeing) { return static_cast<ABeingTestPawn*>(aBeing->getPawn()); }
 
         void SendStates(EntityID aId, std::int32_t aStates)
@@ -249,13 +255,18 @@ TEST_F(GameBeingTest, ATargetWithoutAPawnFillsTheSlotWhenItGetsOne)
 TEST_F(GameBeingTest, TheLocalPlayersBeingHandsItsTargetToTheProxy)
 {
     GameBeing* being = MakeBeing(BeingId);
-    mWorld.mLocal = BeingId;
+    being->setVisible(true); // only a targetable player takes targets
+    BindLocalPlayer(being);
+    EntityTest::EventRecorder<Event_Player_TargetChange, std::int32_t> changes(
+        [](const Event_Player_TargetChange& aEvent) { return aEvent.mTargetId; });
     DataType::PropertyTree target;
     target.setProperty("TargetId", OtherId);
     callMethod(BeingId, "ARVBeing", "onTargetUpdate", target);
     Deliver();
-    EXPECT_EQ(mWorld.mLocalTargets, (std::vector<std::int32_t>{OtherId}));
-    EXPECT_EQ(being->getTargetId(), 0);
+    // The proxy took it as the local player's target.
+    EXPECT_EQ(being->getTargetId(), OtherId);
+    Deliver();
+    EXPECT_EQ(changes.mRecords, (std::vector<std::int32_t>{OtherId}));
 }
 
 TEST_F(GameBeingTest, TheMeleeRangeIsInMetresAndTheTestMeasuresToTheWatchedPawn)
@@ -296,10 +307,10 @@ TEST_F(GameBeingTest, FloatingInformationIsForOtherServerBeingsWhileNamesAreShow
     EXPECT_EQ(PawnOf(being)->mFloatingName, L"Drone");
     EXPECT_EQ(PawnOf(being)->mHealth, (std::pair<float, float>{30.0f, 80.0f}));
 
-    mWorld.mLocal = OtherId;
-    const GameBeing* local = MakeBeing(OtherId);
+    GameBeing* local = MakeBeing(OtherId, false);
+    BindLocalPlayer(local);
+    local->setPawn(mLevel->SpawnActor<ABeingTestPawn>(NAME_None, FVector(), FRotator(), nullptr, true));
     EXPECT_FALSE(PawnOf(local)->mFloatingInfo);
-    mWorld.mLocal = 0;
     mWorld.mShowNames = false;
     EXPECT_FALSE(PawnOf(MakeBeing(OtherId + 1))->mFloatingInfo);
     mWorld.mShowNames = true;

@@ -130,3 +130,22 @@ TEST(PerformanceReportTest, ZeroLengthFrameAndWrappingTickStayFinite)
     }
     EXPECT_EQ(reports, 0) << "10 seconds across the wrap close no 15-second window";
 }
+
+TEST(PerformanceReportTest, FirstWindowStartsAtOnceWhateverTheTickCountReads)
+{
+    // Regression: a tick count in the upper half of its range looked older
+    // than the initial 0, so the first window waited until the count wrapped.
+    PerformanceReport report(0.0);
+    FakeConnection connection;
+    PerformanceReport::Report out;
+    std::uint32_t tick = 0x90000000u;
+    double now = 0.0;
+    int reports = 0;
+    for (int i = 0; i < 160; ++i)
+    {
+        tick += 100;
+        now += 0.1;
+        reports += report.onFrame(now, tick, &connection, out) ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+}

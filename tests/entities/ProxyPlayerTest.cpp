@@ -4,6 +4,10 @@
 #include "entities/GameAccount.h"
 #include "entities/GameProxyPlayer.h"
 #include "entities/GameProxyPlayerHost.h"
+#include "entities/PlayerMapTravelHost.h"
+#include "entities/PlayerRequestsHost.h"
+#include "entities/PlayerStatusHost.h"
+#include "entities/PlayerTargetingHost.h"
 
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -54,6 +58,19 @@ namespace
         std::vector<std::string> mJournal;
     };
 
+    // The parts' hosts that these tests do not watch: the do-nothing ones.
+    struct NeutralPartHosts
+    {
+        GameProxyPlayerHosts with(GameProxyPlayerHost& aCore)
+        {
+            return GameProxyPlayerHosts{aCore, mTravel, mTargeting, mStatus, mRequests};
+        }
+        PlayerMapTravelHost mTravel;
+        PlayerTargetingHost mTargeting;
+        PlayerStatusHost mStatus;
+        PlayerRequestsHost mRequests;
+    };
+
     class ProxyPlayerTest : public EntityTest::WorldTest
     {
     protected:
@@ -68,8 +85,10 @@ namespace
             ARVEventManager::GetInstance().EmitImmediate(&event);
         }
 
+        EntityTest::ManualClock mClock;
         RecordingHost mHost;
-        GameProxyPlayer mProxy{mHost};
+        NeutralPartHosts mParts;
+        GameProxyPlayer mProxy{mParts.with(mHost), mClock};
     };
 }
 
@@ -151,7 +170,7 @@ TEST_F(ProxyPlayerTest, ProxyOutlivingItsBoundEntityLeavesNoHandlerBehind)
     // Destroying the proxy read the id of a bound entity that was already freed.
     RecordingHost host;
     {
-        auto proxy = std::make_unique<GameProxyPlayer>(host);
+        auto proxy = std::make_unique<GameProxyPlayer>(mParts.with(host), mClock);
         {
             EntityTest::TestEntity player(8);
             Created(&player);

@@ -2,9 +2,11 @@
 
 #include "common/DRXLog.h"
 #include "platform/server/LogOnStatus.h"
+#include "platform/server/MemoryOStream.h"
 #include "platform/server/ServerProtocol.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -23,6 +25,27 @@ namespace
     void writeVector(Mercury::Bundle& aBundle, const DRX::Vector3& aVector)
     {
         aBundle << aVector.x << aVector.y << aVector.z;
+    }
+
+    bool sameName(const std::string& aLeft, const std::string& aRight)
+    {
+        return std::equal(aLeft.begin(), aLeft.end(), aRight.begin(), aRight.end(), [](char aA, char aB) {
+            return std::tolower(static_cast<unsigned char>(aA)) == std::tolower(static_cast<unsigned char>(aB));
+        });
+    }
+
+    // A copy of aFrom's fields that shares nothing with it (trees are handles).
+    DataType::PropertyTree copyFields(const DataType::PropertyTree& aFrom,
+                                      const std::vector<std::pair<std::string, const DataType*>>& aFields)
+    {
+        DataType::PropertyTree copy;
+        for (const auto& [name, type] : aFields)
+        {
+            MemoryOStream bytes;
+            type->writeProperty(bytes, aFrom, name);
+            type->readProperty(copy, name, bytes);
+        }
+        return copy;
     }
 }
 
@@ -127,12 +150,15 @@ void LocalGameServer::handleMessage(const Mercury::Address& aSource, Mercury::Un
     case BaseAppInterface::baseEntityMethodId:
         onBaseMethod(session, aData);
         break;
+    case BaseAppInterface::cellEntityMethodId:
+        onCellMethod(session, aData);
+        break;
     case BaseAppInterface::disconnectClientId:
         DRX_LOG_INFO(logger(), "client " << aSource.toString() << " disconnected");
         mSessions.erase(found);
         break;
     default:
-        // Movement, cell calls and update requests change nothing in this world.
+        // Movement and update requests change nothing in this world.
         DRX_LOG_DEBUG(logger(), "message " << static_cast<int>(aHeader.identifier) << " from " << aSource.toString());
         aData.finish();
         break;
@@ -198,12 +224,15 @@ void LocalGameServer::onEnableEntities(Session& aSession)
     if (aSession.enabled)
         return;
     aSession.enabled = true;
+    // The world's trees are shared, not copied: a session only appends.
+    if (const LocalSession* session = mWorld.session())
+        aSession.characters = session->characters;
     Mercury::Bundle& bundle = aSession.channel->bundle();
     bundle.startMessage(ClientInterface::updateFrequencyNotification);
     bundle << mWorld.updateFrequency();
     bundle.startMessage(ClientInterface::tickSync);
     bundle << mTick;
-    sendEntity(bundle, mWorld.account(), true);
+    sendAccount(aSession);
     // Entries are numbered by their place in the world file.
     SpaceEntryID entryId = 0;
     for (const LocalSpaceData& entry : mWorld.spaceData())
@@ -215,6 +244,32 @@ void LocalGameServer::onEnableEntities(Session& aSession)
     for (const LocalEntity& entity : mWorld.entities())
         sendEntity(bundle, entity, false);
     aSession.channel->send();
+}
+
+void LocalGameServer::sendAccount(Session& aSession)
+{
+    sendEntity(aSession.channel->bundle(), mWorld.account(), true);
+    if (mWorld.session() != nullptr)
+        sendCharacterList(aSession);
+}
+
+void LocalGameServer::sendCharacterList(Session& aSession)
+{
+    const LocalSession& session = *mWorld.session();
+    const MethodDescription& method = *session.listCall;
+    DataType::PropertyList list;
+    for (const DataType::PropertyTree& character : aSession.characters)
+        list.addProperty(character);
+    DataType::PropertyTree arguments;
+    arguments.setProperty(method.argumentNames()[0], list);
+    Mercury::Bundle& bundle = aSession.channel->bundle();
+    startMethod(bundle, mWorld.account().id, method);
+    method.argumentTypes()[0]->writeProperty(bundle, arguments, method.argumentNames()[0]);
+}
+
+const LocalEntity& LocalGameServer::ownEntity(const Session& aSession) const
+{
+    return aSession.played >= 0 ? mWorld.session()->player : mWorld.account();
 }
 
 void LocalGameServer::sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aEntity, bool aIsAccount)
@@ -231,12 +286,7 @@ void LocalGameServer::sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aE
         aBundle.startMessage(ClientInterface::createEntity);
         aBundle << aEntity.id << aEntity.type << aEntity.space << EntityID{0};
     }
-    for (const LocalProperty& property : aEntity.properties)
-    {
-        aBundle.startMessage(ClientInterface::entityProperty);
-        aBundle << aEntity.id << static_cast<std::uint8_t>(property.index);
-        property.description->dataType()->writeProperty(aBundle, property.value, property.description->name());
-    }
+    sendProperties(aBundle, aEntity);
     for (const LocalMove& move : aEntity.moves)
     {
         aBundle.startMessage(ClientInterface::entityMove);
@@ -246,23 +296,50 @@ void LocalGameServer::sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aE
         aBundle << move.yaw << 0.0f << 0.0f << std::uint8_t{1} << std::uint8_t{0};
     }
     for (const LocalCall& call : aEntity.calls)
-        sendCall(aBundle, aEntity.id, call, nullptr);
+        sendCall(aBundle, aEntity.id, call, nullptr, false);
+}
+
+void LocalGameServer::sendProperties(Mercury::Bundle& aBundle, const LocalEntity& aEntity)
+{
+    for (const LocalProperty& property : aEntity.properties)
+    {
+        aBundle.startMessage(ClientInterface::entityProperty);
+        aBundle << aEntity.id << static_cast<std::uint8_t>(property.index);
+        property.description->dataType()->writeProperty(aBundle, property.value, property.description->name());
+    }
+}
+
+void LocalGameServer::startMethod(Mercury::Bundle& aBundle, EntityID aId, const MethodDescription& aMethod)
+{
+    aBundle.startMessage(ClientInterface::entityMethod);
+    aBundle << aId << static_cast<std::uint8_t>(aMethod.messageId());
+    if (aMethod.subIndex() >= 0)
+        aBundle << static_cast<std::uint8_t>(aMethod.subIndex());
 }
 
 void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall,
-                               const DataType::PropertyTree* aRequest)
+                               const DataType::PropertyTree* aSource, bool aRepeat)
 {
     const MethodDescription& method = *aCall.method;
-    aBundle.startMessage(ClientInterface::entityMethod);
-    aBundle << aId << static_cast<std::uint8_t>(method.messageId());
-    if (method.subIndex() >= 0)
-        aBundle << static_cast<std::uint8_t>(method.subIndex());
+    startMethod(aBundle, aId, method);
     const auto& names = method.argumentNames();
     for (std::size_t i = 0; i < names.size(); ++i)
     {
-        const bool given = std::find(aCall.given.begin(), aCall.given.end(), names[i]) != aCall.given.end();
-        const DataType::PropertyTree& from = given || aRequest == nullptr ? aCall.arguments : *aRequest;
-        method.argumentTypes()[i]->writeProperty(aBundle, from, names[i]);
+        const DataType::PropertyTree* tree = &aCall.arguments;
+        std::string_view name = names[i];
+        const auto from = std::find_if(aCall.from.begin(), aCall.from.end(),
+                                       [&](const auto& aEach) { return aEach.first == names[i]; });
+        if (from != aCall.from.end() && aSource != nullptr)
+        {
+            tree = aSource;
+            name = from->second;
+        }
+        else if (aRepeat && aSource != nullptr &&
+                 std::find(aCall.given.begin(), aCall.given.end(), names[i]) == aCall.given.end())
+        {
+            tree = aSource;
+        }
+        method.argumentTypes()[i]->writeProperty(aBundle, *tree, name);
     }
 }
 
@@ -270,12 +347,47 @@ void LocalGameServer::onBaseMethod(Session& aSession, BinaryIStream& aData)
 {
     std::uint8_t messageId = 0;
     aData >> messageId;
-    const EntityMethods& methods = mWorld.account().description->baseMethods();
-    const std::int32_t index = DecodeExposedMethodIndex(messageId, methods.exposedCount(), aData);
-    const MethodDescription* method = aData.error() ? nullptr : methods.exposedMethod(index);
+    const LocalEntity& own = ownEntity(aSession);
+    onCall(aSession, own, own.description->baseMethods(), messageId, aData);
+}
+
+void LocalGameServer::onCellMethod(Session& aSession, BinaryIStream& aData)
+{
+    EntityID id = 0;
+    std::uint8_t messageId = 0;
+    aData >> id >> messageId;
+    if (aData.error())
+    {
+        DRX_LOG_WARN(logger(), "a cell call without its entity and method; dropped");
+        return;
+    }
+    // Entity 0 is the client's own; otherwise a being it can see.
+    const LocalEntity& own = ownEntity(aSession);
+    const LocalEntity* target = id == NULL_ENTITY_ID || id == own.id ? &own : nullptr;
+    if (target == nullptr && aSession.beingsEntered)
+    {
+        const auto& beings = mWorld.session()->beings;
+        const auto found = std::find_if(beings.begin(), beings.end(), [id](const LocalEntity& aEach) { return aEach.id == id; });
+        target = found != beings.end() ? &*found : nullptr;
+    }
+    if (target == nullptr)
+    {
+        DRX_LOG_WARN(logger(), "cell call to entity " << id << ", which the client does not see; dropped");
+        aData.finish();
+        return;
+    }
+    onCall(aSession, *target, target->description->cellMethods(), messageId, aData);
+}
+
+void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, const EntityMethods& aMethods,
+                             std::uint8_t aMessageId, BinaryIStream& aData)
+{
+    const std::int32_t index = DecodeExposedMethodIndex(aMessageId, aMethods.exposedCount(), aData);
+    const MethodDescription* method = aData.error() ? nullptr : aMethods.exposedMethod(index);
     if (method == nullptr)
     {
-        DRX_LOG_WARN(logger(), "base method id " << static_cast<int>(messageId) << " is no exposed method; dropped");
+        DRX_LOG_WARN(logger(), "method id " << static_cast<int>(aMessageId) << " is no exposed method of "
+                                            << aTarget.description->name() << "; dropped");
         aData.finish();
         return;
     }
@@ -287,17 +399,154 @@ void LocalGameServer::onBaseMethod(Session& aSession, BinaryIStream& aData)
         DRX_LOG_WARN(logger(), "the arguments of " << method->name() << " are malformed; dropped");
         return;
     }
-    DRX_LOG_INFO(logger(), "the client called " << mWorld.account().description->name() << "." << method->name());
-    if (method->name() == mWorld.logOffMethod())
+    const bool base = method->component() == MethodDescription::BASE;
+    DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
+                                                << (base ? "base" : "cell") << ") of entity " << aTarget.id);
+    if (base && !playSession(aSession, *method, request))
+        return;
+    if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
+        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true);
+    aSession.channel->send();
+}
+
+bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aMethod,
+                                  const DataType::PropertyTree& aRequest)
+{
+    const LocalSession* session = mWorld.session();
+    if (aSession.played < 0)
     {
-        endSession(aSession, 0);
+        if (aMethod.name() == mWorld.logOffMethod())
+        {
+            endSession(aSession, 0);
+            return false;
+        }
+        if (session != nullptr && &aMethod == session->createOn)
+            createCharacter(aSession, aRequest);
+        else if (session != nullptr && &aMethod == session->playOn)
+            playCharacter(aSession, aRequest);
+        return true;
+    }
+    if (&aMethod == session->readyOn)
+    {
+        enterBeings(aSession);
+    }
+    else if (&aMethod == session->playerLogOffOn)
+    {
+        std::int64_t disconnect = 0;
+        LocalIntegerValue(aRequest, session->playerLogOffArg, *session->playerLogOffArgType, disconnect);
+        if (disconnect != 0)
+        {
+            endSession(aSession, 0);
+            return false;
+        }
+        backToCharacters(aSession);
+    }
+    return true;
+}
+
+void LocalGameServer::createCharacter(Session& aSession, const DataType::PropertyTree& aRequest)
+{
+    const LocalSession& session = *mWorld.session();
+    std::string name;
+    std::string extraName;
+    aRequest.getProperty("Name", name);
+    aRequest.getProperty("ExtraName", extraName);
+    const bool taken = std::any_of(aSession.characters.begin(), aSession.characters.end(),
+                                   [&](const DataType::PropertyTree& aEach) {
+                                       std::string each;
+                                       aEach.getProperty("name", each);
+                                       return sameName(each, name);
+                                   });
+    if (name.empty() || taken || aSession.characters.size() >= LocalWorld::MaxCharacters)
+    {
+        DRX_LOG_INFO(logger(), "character \"" << name << "\" not created");
+        sendCall(aSession.channel->bundle(), mWorld.account().id, session.createFailed, nullptr, false);
         return;
     }
-    if (const LocalAnswer* answer = mWorld.answerTo(method->name()))
+    std::int32_t id = 0;
+    for (const DataType::PropertyTree& each : aSession.characters)
     {
-        sendCall(aSession.channel->bundle(), mWorld.account().id, answer->call, &request);
-        aSession.channel->send();
+        std::int32_t eachId = 0;
+        each.getProperty("playerId", eachId);
+        id = std::max(id, eachId);
     }
+    const auto& fields = mWorld.characterFields();
+    DataType::PropertyTree character = copyFields(session.newCharacter, fields);
+    character.setProperty("playerId", id + 1);
+    character.setProperty("name", name);
+    character.setProperty("extraName", extraName);
+    const auto playable = std::find_if(fields.begin(), fields.end(), [](const auto& aEach) { return aEach.first == "playable"; });
+    LocalSetValue(character, "playable", *playable->second, "1");
+    aSession.characters.push_back(character);
+    DRX_LOG_INFO(logger(), "character " << id + 1 << " \"" << name << "\" created");
+    sendCharacterList(aSession);
+}
+
+void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyTree& aRequest)
+{
+    const LocalSession& session = *mWorld.session();
+    std::int32_t id = 0;
+    aRequest.getProperty("PlayerId", id);
+    const auto& fields = mWorld.characterFields();
+    const DataType& playableType =
+        *std::find_if(fields.begin(), fields.end(), [](const auto& aEach) { return aEach.first == "playable"; })->second;
+    const auto found = std::find_if(aSession.characters.begin(), aSession.characters.end(), [&](const auto& aEach) {
+        std::int32_t eachId = 0;
+        std::int64_t playable = 0;
+        aEach.getProperty("playerId", eachId);
+        return eachId == id && LocalIntegerValue(aEach, "playable", playableType, playable) && playable != 0;
+    });
+    Mercury::Bundle& bundle = aSession.channel->bundle();
+    if (found == aSession.characters.end())
+    {
+        DRX_LOG_INFO(logger(), "character " << id << " is none to play");
+        sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);
+        return;
+    }
+    aSession.played = static_cast<int>(found - aSession.characters.begin());
+    aSession.beingsEntered = false;
+    // The account goes; the character's entity comes, on the base and then
+    // in its space, and is told which map to load.
+    const LocalEntity& player = session.player;
+    bundle.startMessage(ClientInterface::resetEntities);
+    bundle << std::uint8_t{0};
+    bundle.startMessage(ClientInterface::createBasePlayer);
+    bundle << player.id << player.type;
+    sendProperties(bundle, player);
+    bundle.startMessage(ClientInterface::createCellPlayer);
+    bundle << player.id << player.space << EntityID{0};
+    writeVector(bundle, player.position);
+    bundle << session.playerYaw << 0.0f << 0.0f;
+    for (const LocalCall& call : player.calls)
+        sendCall(bundle, player.id, call, &*found, false);
+    DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << player.id);
+}
+
+void LocalGameServer::enterBeings(Session& aSession)
+{
+    if (aSession.beingsEntered)
+        return;
+    aSession.beingsEntered = true;
+    for (const LocalEntity& being : mWorld.session()->beings)
+        sendEntity(aSession.channel->bundle(), being, false);
+}
+
+void LocalGameServer::backToCharacters(Session& aSession)
+{
+    Mercury::Bundle& bundle = aSession.channel->bundle();
+    if (aSession.beingsEntered)
+    {
+        for (const LocalEntity& being : mWorld.session()->beings)
+        {
+            bundle.startMessage(ClientInterface::leaveAoI);
+            bundle << being.id << std::uint16_t{0};
+        }
+    }
+    aSession.played = -1;
+    aSession.beingsEntered = false;
+    bundle.startMessage(ClientInterface::resetEntities);
+    bundle << std::uint8_t{0};
+    sendAccount(aSession);
 }
 
 void LocalGameServer::endSession(Session& aSession, std::uint8_t aReason)

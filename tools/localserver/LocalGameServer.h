@@ -6,10 +6,16 @@
 //   log-on request   accepted credentials open a channel to the client;
 //                    others are refused (LOGIN_REJECTED_INVALID_PASSWORD)
 //   enableEntities   update frequency, first tick, the account entity with
-//                    its property updates and calls, the space data, then
-//                    every other entity: enter, creation, moves and calls
-//   base method      answered with the world's call for it; the log-off
-//                    method ends the session (loggedOff)
+//                    its property updates and calls (and the character list),
+//                    the space data, then every other entity: enter,
+//                    creation, moves and calls
+//   base method      of the client's own entity (the account, or the played
+//   cell method      character), or a cell method of an entity the client
+//                    sees: logged, answered with the world's call for it, and
+//                    played as the world's session says (LocalWorld.h: the
+//                    character screens, playing a character, the beings on
+//                    ready, logging off); the account's log-off method ends
+//                    the session (loggedOff)
 //   disconnect       the session ends
 //
 // Every enabled session gets a tick message at the world's frequency.
@@ -72,6 +78,12 @@ private:
         bool enabled = false;
         // Client time after which a session the server ended goes; 0: live.
         double endsAt = 0.0;
+        // The play session's state (worlds with a session): this client's
+        // characters, the played one's index (-1: the character screens), and
+        // whether the beings have entered.
+        std::vector<DataType::PropertyTree> characters;
+        int played = -1;
+        bool beingsEntered = false;
     };
     struct Credentials
     {
@@ -85,10 +97,31 @@ private:
     void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
     void onEnableEntities(Session& aSession);
     void onBaseMethod(Session& aSession, BinaryIStream& aData);
+    void onCellMethod(Session& aSession, BinaryIStream& aData);
+    // Reads the arguments of the call aMessageId of aMethods and plays it.
+    void onCall(Session& aSession, const LocalEntity& aTarget, const EntityMethods& aMethods, std::uint8_t aMessageId,
+                BinaryIStream& aData);
     void endSession(Session& aSession, std::uint8_t aReason);
 
+    // The session steps (LocalWorld.h).
+    bool playSession(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    void createCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
+    void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
+    void enterBeings(Session& aSession);
+    void backToCharacters(Session& aSession);
+
+    // The client's own entity: the played character's, or the account.
+    const LocalEntity& ownEntity(const Session& aSession) const;
+    void sendAccount(Session& aSession);
+    void sendCharacterList(Session& aSession);
     void sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aEntity, bool aIsAccount);
-    void sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall, const DataType::PropertyTree* aRequest);
+    void sendProperties(Mercury::Bundle& aBundle, const LocalEntity& aEntity);
+    // aSource: what the call's <From> arguments take (the request of an
+    // answer, the played character); aRepeat: the arguments the file left
+    // out come from aSource by name (answers).
+    void sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall, const DataType::PropertyTree* aSource,
+                  bool aRepeat);
+    void startMethod(Mercury::Bundle& aBundle, EntityID aId, const MethodDescription& aMethod);
     double now() const;
 
     const LocalWorld& mWorld;

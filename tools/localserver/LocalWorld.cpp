@@ -3,10 +3,13 @@
 #include "common/DRXString.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/MetaDataType.h"
+#include "net/FieldListDataType.h"
+#include "net/SequenceDataType.h"
 
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 namespace
 {
@@ -46,30 +49,49 @@ namespace
         return true;
     }
 
+    // Calls aUse with std::type_identity<T>, T the C++ type that values of
+    // the number kind aKind are stored as; false for any other kind.
+    template <class F>
+    bool withNumberType(const std::string& aKind, F&& aUse)
+    {
+        if (aKind == "UINT8")
+            return aUse(std::type_identity<unsigned char>());
+        if (aKind == "INT8")
+            return aUse(std::type_identity<char>());
+        if (aKind == "UINT16")
+            return aUse(std::type_identity<std::uint16_t>());
+        if (aKind == "INT16")
+            return aUse(std::type_identity<std::int16_t>());
+        if (aKind == "UINT32")
+            return aUse(std::type_identity<std::uint32_t>());
+        if (aKind == "INT32")
+            return aUse(std::type_identity<std::int32_t>());
+        if (aKind == "UINT64")
+            return aUse(std::type_identity<std::uint64_t>());
+        if (aKind == "INT64")
+            return aUse(std::type_identity<std::int64_t>());
+        if (aKind == "FLOAT")
+            return aUse(std::type_identity<float>());
+        return false;
+    }
+
+    std::string kindOf(const DataType& aType)
+    {
+        return aType.metaDataType()->name();
+    }
+
+    bool isIntegerKind(const DataType& aType)
+    {
+        const std::string kind = kindOf(aType);
+        return kind != "FLOAT" && withNumberType(kind, [](auto) { return true; });
+    }
+
     // Stores aText under aName as the C++ type of aType's kind; false when the
     // text is no value of it, or the kind takes no value from text.
     bool setValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
                   const std::string& aText)
     {
-        const std::string kind = aType.metaDataType()->name();
-        if (kind == "UINT8")
-            return setNumber<unsigned char>(aTree, aName, aText);
-        if (kind == "INT8")
-            return setNumber<char>(aTree, aName, aText);
-        if (kind == "UINT16")
-            return setNumber<std::uint16_t>(aTree, aName, aText);
-        if (kind == "INT16")
-            return setNumber<std::int16_t>(aTree, aName, aText);
-        if (kind == "UINT32")
-            return setNumber<std::uint32_t>(aTree, aName, aText);
-        if (kind == "INT32")
-            return setNumber<std::int32_t>(aTree, aName, aText);
-        if (kind == "UINT64")
-            return setNumber<std::uint64_t>(aTree, aName, aText);
-        if (kind == "INT64")
-            return setNumber<std::int64_t>(aTree, aName, aText);
-        if (kind == "FLOAT")
-            return setNumber<float>(aTree, aName, aText);
+        const std::string kind = kindOf(aType);
         if (kind == "STRING")
         {
             aTree.setProperty(aName, aText);
@@ -88,7 +110,9 @@ namespace
         else if (kind == "VECTOR4" && parseFloats(aText, parts, 4))
             aTree.setProperty(aName, DRX::Vector4{parts[0], parts[1], parts[2], parts[3]});
         else
-            return false;
+            return withNumberType(kind, [&](auto aStored) {
+                return setNumber<typename decltype(aStored)::type>(aTree, aName, aText);
+            });
         return true;
     }
 
@@ -117,6 +141,48 @@ namespace
         aOut = value;
         return true;
     }
+
+    template <class T>
+    bool readNumber(const DataType::PropertyTree& aTree, const std::string& aName, std::int64_t& aValue)
+    {
+        T value{};
+        if (!aTree.getProperty(aName, value))
+            return false;
+        aValue = static_cast<std::int64_t>(value);
+        return true;
+    }
+
+    using Names = std::vector<std::pair<std::string, const DataType*>>;
+
+    Names argumentsOf(const MethodDescription& aMethod)
+    {
+        Names names;
+        for (std::size_t i = 0; i < aMethod.argumentNames().size(); ++i)
+            names.emplace_back(aMethod.argumentNames()[i], aMethod.argumentTypes()[i].get());
+        return names;
+    }
+
+    const DataType* typeOf(const Names& aNames, const std::string& aName)
+    {
+        const auto found = std::find_if(aNames.begin(), aNames.end(), [&](const auto& aEach) { return aEach.first == aName; });
+        return found == aNames.end() ? nullptr : found->second;
+    }
+}
+
+bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
+                   const std::string& aText)
+{
+    return setValue(aTree, aName, aType, aText);
+}
+
+bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
+                       std::int64_t& aValue)
+{
+    if (!isIntegerKind(aType))
+        return false;
+    return withNumberType(kindOf(aType), [&](auto aStored) {
+        return readNumber<typename decltype(aStored)::type>(aTree, aName, aValue);
+    });
 }
 
 bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesystem::path& aResourceRoot,
@@ -138,6 +204,10 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
     mLogOffMethod = world->readString("LogOffOn");
 
     bool haveAccount = false;
+    // Read after the rest: they refer to the account and to each other.
+    std::vector<DataSectionPtr> answers;
+    DataSectionPtr characters;
+    DataSectionPtr player;
     for (const DataSectionPtr& child : *world)
     {
         const std::string& name = child->sectionName();
@@ -173,20 +243,16 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
         }
         else if (name == "Answer")
         {
-            if (mAnswers.size() >= MaxAnswers)
+            if (answers.size() >= MaxAnswers)
                 return refuse(*child, "more than " + std::to_string(MaxAnswers) + " answers", aError);
-            if (!haveAccount)
-                return refuse(*child, "an answer before the account", aError);
-            LocalAnswer answer;
-            answer.when = child->readString("When");
-            if (mAccount.description->baseMethods().find(answer.when) == nullptr)
-                return refuse(*child, "\"" + answer.when + "\" is no base method of " + mAccount.description->name(), aError);
-            const DataSectionPtr call = child->openSection("Call");
-            if (!call)
-                return refuse(*child, "no Call", aError);
-            if (!readCall(call, *mAccount.description, answer.call, aError))
-                return false;
-            mAnswers.push_back(std::move(answer));
+            answers.push_back(child);
+        }
+        else if (name == "Characters" || name == "Player")
+        {
+            DataSectionPtr& slot = name == "Characters" ? characters : player;
+            if (slot)
+                return refuse(*child, "a second " + name, aError);
+            slot = child;
         }
         else if (name != "UpdateFrequency" && name != "LogOffOn")
         {
@@ -197,10 +263,210 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
         return refuse(*world, "no Account", aError);
     if (!mLogOffMethod.empty() && mAccount.description->baseMethods().find(mLogOffMethod) == nullptr)
         return refuse(*world, "LogOffOn \"" + mLogOffMethod + "\" is no base method of the account", aError);
+    if (characters || player)
+    {
+        if (!characters || !player)
+            return refuse(*world, "Characters and Player go together", aError);
+        mSession = std::make_unique<LocalSession>();
+        if (!readCharacters(characters, aError) || !readPlayer(player, aError))
+            return false;
+    }
+    for (const DataSectionPtr& section : answers)
+    {
+        LocalAnswer answer;
+        if (!readAnswer(section, answer, aError))
+            return false;
+        mAnswers.push_back(std::move(answer));
+    }
     return true;
 }
 
-bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError)
+bool LocalWorld::readAnswer(const DataSectionPtr& aSection, LocalAnswer& aAnswer, std::string& aError)
+{
+    aAnswer.entity = mAccount.description;
+    if (aSection->openSection("Entity"))
+    {
+        const std::string typeName = aSection->readString("Entity");
+        std::uint16_t index = 0;
+        if (!mDefinitions.findTypeIndex(typeName, index))
+            return refuse(*aSection->openSection("Entity"), "unknown entity type \"" + typeName + "\"", aError);
+        aAnswer.entity = mDefinitions.description(index);
+    }
+    const bool base = static_cast<bool>(aSection->openSection("When"));
+    if (base == static_cast<bool>(aSection->openSection("WhenCell")))
+        return refuse(*aSection, "expected one of When and WhenCell", aError);
+    aAnswer.component = base ? MethodDescription::BASE : MethodDescription::CELL;
+    aAnswer.when = aSection->readString(base ? "When" : "WhenCell");
+    const EntityMethods& methods = base ? aAnswer.entity->baseMethods() : aAnswer.entity->cellMethods();
+    const MethodDescription* request = methods.find(aAnswer.when);
+    if (request == nullptr || !request->isExposed())
+        return refuse(*aSection, "\"" + aAnswer.when + "\" is no exposed " + (base ? "base" : "cell") + " method of " +
+                                     aAnswer.entity->name(),
+                      aError);
+    const DataSectionPtr call = aSection->openSection("Call");
+    if (!call)
+        return refuse(*aSection, "no Call", aError);
+    const Names source = argumentsOf(*request);
+    return readCall(call, *aAnswer.entity, aAnswer.call, &source, aError);
+}
+
+bool LocalWorld::readBaseMethod(const DataSectionPtr& aSection, const EntityDescription& aType,
+                                const MethodDescription*& aMethod, std::string& aError)
+{
+    const std::string name = aSection->asString();
+    aMethod = aType.baseMethods().find(name);
+    if (aMethod == nullptr || !aMethod->isExposed())
+        return refuse(*aSection, "\"" + name + "\" is no exposed base method of " + aType.name(), aError);
+    return true;
+}
+
+bool LocalWorld::readCharacter(const DataSectionPtr& aSection, DataType::PropertyTree& aCharacter, std::string& aError)
+{
+    for (const DataSectionPtr& child : *aSection)
+    {
+        const std::string& field = child->sectionName();
+        const DataType* type = typeOf(mCharacterFields, field);
+        if (type == nullptr)
+            return refuse(*child, "\"" + field + "\" is no field of a character", aError);
+        if (!setValue(aCharacter, field, *type, child->asString()))
+            return refuse(*child, "no value of type " + type->describe(), aError);
+    }
+    return true;
+}
+
+bool LocalWorld::readCharacters(const DataSectionPtr& aSection, std::string& aError)
+{
+    LocalSession& session = *mSession;
+    const DataSectionPtr listCall = aSection->openSection("ListCall");
+    if (!listCall)
+        return refuse(*aSection, "no ListCall", aError);
+    session.listCall = mAccount.description->clientMethods().find(listCall->asString());
+    if (session.listCall == nullptr)
+        return refuse(*listCall, "\"" + listCall->asString() + "\" is no client method of " + mAccount.description->name(),
+                      aError);
+    const auto* list = session.listCall->argumentTypes().size() == 1
+                           ? dynamic_cast<const SequenceDataType*>(session.listCall->argumentTypes()[0].get())
+                           : nullptr;
+    const auto* element = list != nullptr ? dynamic_cast<const FieldListDataType*>(list->elementType().get()) : nullptr;
+    if (element == nullptr)
+        return refuse(*listCall, "the method's one argument must be a sequence of FIXED_DICT", aError);
+    for (const FieldListDataType::Field& field : element->fields())
+        mCharacterFields.emplace_back(field.name, field.type.get());
+    const auto fieldIs = [&](const char* aName, bool aInteger) {
+        const DataType* type = typeOf(mCharacterFields, aName);
+        return type != nullptr && (aInteger ? isIntegerKind(*type) : kindOf(*type) == "STRING");
+    };
+    if (!fieldIs("playerId", true) || kindOf(*typeOf(mCharacterFields, "playerId")) != "INT32" || !fieldIs("name", false) ||
+        !fieldIs("extraName", false) || !fieldIs("playable", true))
+        return refuse(*listCall, "a character needs playerId (INT32), name and extraName (STRING) and playable (an integer)",
+                      aError);
+
+    for (const DataSectionPtr& child : *aSection)
+    {
+        const std::string& name = child->sectionName();
+        if (name == "Character")
+        {
+            if (session.characters.size() >= MaxCharacters)
+                return refuse(*child, "more than " + std::to_string(MaxCharacters) + " characters", aError);
+            DataType::PropertyTree character;
+            if (!readCharacter(child, character, aError))
+                return false;
+            std::int32_t id = 0;
+            if (!character.getProperty("playerId", id))
+                return refuse(*child, "no playerId", aError);
+            for (const DataType::PropertyTree& other : session.characters)
+            {
+                std::int32_t otherId = 0;
+                other.getProperty("playerId", otherId);
+                if (otherId == id)
+                    return refuse(*child, "a second character " + std::to_string(id), aError);
+            }
+            session.characters.push_back(character);
+        }
+        else if (name == "NewCharacter")
+        {
+            if (!readCharacter(child, session.newCharacter, aError))
+                return false;
+        }
+        else if (name == "CreateOn" || name == "PlayOn")
+        {
+            if (!readBaseMethod(child, *mAccount.description, name == "CreateOn" ? session.createOn : session.playOn,
+                                aError))
+                return false;
+        }
+        else if (name == "CreateFailed" || name == "PlayFailed")
+        {
+            if (!readCall(child, *mAccount.description, name == "CreateFailed" ? session.createFailed : session.playFailed,
+                          nullptr, aError))
+                return false;
+        }
+        else if (name != "ListCall")
+        {
+            return refuse(*child, "unknown element", aError);
+        }
+    }
+    if (session.characters.empty())
+        return refuse(*aSection, "no Character", aError);
+    if (session.createOn == nullptr || session.playOn == nullptr || session.createFailed.method == nullptr ||
+        session.playFailed.method == nullptr)
+        return refuse(*aSection, "expected CreateOn, CreateFailed, PlayOn and PlayFailed", aError);
+    const Names create = argumentsOf(*session.createOn);
+    const DataType* nameType = typeOf(create, "Name");
+    const DataType* extraType = typeOf(create, "ExtraName");
+    if (nameType == nullptr || kindOf(*nameType) != "STRING" || extraType == nullptr || kindOf(*extraType) != "STRING")
+        return refuse(*aSection->openSection("CreateOn"), "the method needs Name and ExtraName (STRING)", aError);
+    const DataType* idType = typeOf(argumentsOf(*session.playOn), "PlayerId");
+    if (idType == nullptr || kindOf(*idType) != "INT32")
+        return refuse(*aSection->openSection("PlayOn"), "the method needs PlayerId (INT32)", aError);
+    return true;
+}
+
+bool LocalWorld::readPlayer(const DataSectionPtr& aSection, std::string& aError)
+{
+    LocalSession& session = *mSession;
+    if (!readEntity(aSection, false, session.player, aError, true))
+        return false;
+    if (session.player.id == mAccount.id)
+        return refuse(*aSection, "a player with the account's id", aError);
+    const EntityDescription& type = *session.player.description;
+    if (aSection->openSection("Yaw") && !parseNumber(aSection->readString("Yaw"), session.playerYaw))
+        return refuse(*aSection->openSection("Yaw"), "Yaw is no number", aError);
+    for (const DataSectionPtr& child : *aSection)
+    {
+        const std::string& name = child->sectionName();
+        if (name == "Being")
+        {
+            if (session.beings.size() >= MaxEntities)
+                return refuse(*child, "more than " + std::to_string(MaxEntities) + " beings", aError);
+            LocalEntity being;
+            if (!readEntity(child, false, being, aError))
+                return false;
+            if (being.id == session.player.id)
+                return refuse(*child, "a being with the player's id", aError);
+            session.beings.push_back(std::move(being));
+        }
+        else if (name == "ReadyOn" || name == "LogOffOn")
+        {
+            if (!readBaseMethod(child, type, name == "ReadyOn" ? session.readyOn : session.playerLogOffOn, aError))
+                return false;
+        }
+    }
+    if (session.readyOn == nullptr || session.playerLogOffOn == nullptr)
+        return refuse(*aSection, "expected ReadyOn and LogOffOn", aError);
+    const DataSectionPtr argument = aSection->openSection("LogOffArg");
+    if (!argument)
+        return refuse(*aSection, "no LogOffArg", aError);
+    session.playerLogOffArg = argument->asString();
+    session.playerLogOffArgType = typeOf(argumentsOf(*session.playerLogOffOn), session.playerLogOffArg);
+    if (session.playerLogOffArgType == nullptr || !isIntegerKind(*session.playerLogOffArgType))
+        return refuse(*argument, "\"" + session.playerLogOffArg + "\" is no integer argument of " +
+                                     session.playerLogOffOn->name(),
+                      aError);
+    return true;
+}
+
+bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError,
+                            bool aIsPlayer)
 {
     // Server entity ids: from 1 up to the client's own range (0x40000000).
     if (!readCount(*aSection, "Id", 1, 0x3FFFFFFF, aEntity.id, aError))
@@ -217,10 +483,16 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
                         !readVector(aSection, "Position", aEntity.position, aError)))
         return false;
 
+    static const char* const known[] = {"Id", "Type", "Space", "Position", "Property", "Move", "Call"};
+    static const char* const player[] = {"Yaw", "ReadyOn", "Being", "LogOffOn", "LogOffArg"};
     std::size_t items = 0;
     for (const DataSectionPtr& child : *aSection)
     {
         const std::string& name = child->sectionName();
+        const auto is = [&](const char* aName) { return name == aName; };
+        if (std::none_of(std::begin(known), std::end(known), is) &&
+            (!aIsPlayer || std::none_of(std::begin(player), std::end(player), is)))
+            return refuse(*child, "unknown element", aError);
         if (name != "Property" && name != "Move" && name != "Call")
             continue;
         if (++items > MaxItemsPerEntity)
@@ -257,7 +529,7 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
         else
         {
             LocalCall call;
-            if (!readCall(child, *aEntity.description, call, aError))
+            if (!readCall(child, *aEntity.description, call, aIsPlayer ? &mCharacterFields : nullptr, aError))
                 return false;
             aEntity.calls.push_back(std::move(call));
         }
@@ -266,7 +538,7 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
 }
 
 bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescription& aType, LocalCall& aCall,
-                          std::string& aError)
+                          const std::vector<std::pair<std::string, const DataType*>>* aSource, std::string& aError)
 {
     const std::string methodName = aSection->readString("Method");
     aCall.method = aType.clientMethods().find(methodName);
@@ -275,13 +547,25 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
     const auto& names = aCall.method->argumentNames();
     for (const DataSectionPtr& child : *aSection)
     {
-        if (child->sectionName() != "Arg")
+        if (child->sectionName() == "Method")
             continue;
+        if (child->sectionName() != "Arg")
+            return refuse(*child, "unknown element", aError);
         const std::string argument = child->readString("Name");
         const auto found = std::find(names.begin(), names.end(), argument);
         if (found == names.end())
             return refuse(*child, "\"" + argument + "\" is no argument of " + methodName, aError);
         const DataType& type = *aCall.method->argumentTypes()[static_cast<std::size_t>(found - names.begin())];
+        if (const DataSectionPtr from = child->openSection("From"))
+        {
+            const DataType* sourceType = aSource != nullptr ? typeOf(*aSource, from->asString()) : nullptr;
+            if (sourceType == nullptr)
+                return refuse(*from, "\"" + from->asString() + "\" is nothing this call can take a value from", aError);
+            if (sourceType != &type)
+                return refuse(*from, "\"" + from->asString() + "\" is no " + type.describe(), aError);
+            aCall.from.emplace_back(argument, from->asString());
+            continue;
+        }
         if (!setValue(aCall.arguments, argument, type, child->readString("Value")))
             return refuse(*child, "no value of type " + type.describe(), aError);
         aCall.given.push_back(argument);
@@ -289,11 +573,12 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
     return true;
 }
 
-const LocalAnswer* LocalWorld::answerTo(const std::string& aMethod) const
+const LocalAnswer* LocalWorld::answerTo(const EntityDescription& aEntity, MethodDescription::Component aComponent,
+                                        const std::string& aMethod) const
 {
     for (const LocalAnswer& answer : mAnswers)
     {
-        if (answer.when == aMethod)
+        if (answer.entity == &aEntity && answer.component == aComponent && answer.when == aMethod)
             return &answer;
     }
     return nullptr;

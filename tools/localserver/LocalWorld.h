@@ -5,12 +5,16 @@
 //     <UpdateFrequency> 10 </UpdateFrequency>   ticks per second, 1-100
 //     <Space> <Id> 1 </Id> <Key> 2 </Key> <Data> text </Data> </Space>   0 or more
 //     <Account> ...entity... </Account>         the client's own entity
-//     <Entity> ...entity... </Entity>           0 or more others
+//     <Entity> ...entity... </Entity>           0 or more others, sent with the account
 //     <Answer>                                  0 or more
-//       <When> requestCharacterVisuals </When>  a base method of the account
-//       <Call> ...call... </Call>               the client call that answers it
+//       <Entity> ARVPlayer </Entity>            type of the client's own entity (default: the account's)
+//       <When> requestCharacterVisuals </When>  an exposed base method of it, or
+//       <WhenCell> setTargetID </WhenCell>      an exposed cell method of it
+//       <Call> ...call... </Call>               the client call on that entity that answers it
 //     </Answer>
-//     <LogOffOn> logOff </LogOffOn>             base method that ends the session
+//     <LogOffOn> logOff </LogOffOn>             base method of the account that ends the session
+//     <Characters> ... </Characters>            the character screens (optional, below)
+//     <Player> ... </Player>                    the played character (with Characters)
 //   </LocalWorld>
 //
 //   entity:  <Id> 1000 </Id> <Type> Account </Type>   type of entities.xml
@@ -21,15 +25,68 @@
 //            <Call> ...call... </Call>
 //   call:    <Method> onCharacterVisuals </Method>   a client method of the entity
 //            <Arg> <Name> BodySet </Name> <Value> text </Value> </Arg>
+//            <Arg> <Name> TargetId </Name> <From> aTargetID </From> </Arg>
+//   <From> takes the value from the call's source: in an answer the request's
+//   argument of that name, in a call of the Player the played character's
+//   field; the types must be the same.
+//
+//   <Characters>
+//     <ListCall> onCharacterList </ListCall>   client method of the account whose one
+//                                             argument (ARRAY of FIXED_DICT) is the list
+//     <Character> <playerId> 7 </playerId> <name> Ava </name> ... </Character>   1 or more;
+//                                             fields of the list's element, simple kinds
+//     <NewCharacter> <level> 1 </level> ... </NewCharacter>   fields a created character
+//                                             starts with (optional)
+//     <CreateOn> createCharacter </CreateOn>   base method of the account (Name, ExtraName)
+//     <CreateFailed> ...call... </CreateFailed>  on the account: the name is empty or taken
+//     <PlayOn> playCharacter </PlayOn>         base method of the account (PlayerId)
+//     <PlayFailed> ...call... </PlayFailed>    on the account: no playable character of the id
+//   </Characters>
+//   The element must have the fields playerId (INT32), name and extraName
+//   (STRING) and playable (an integer); a created character gets the next
+//   free playerId, the request's Name and ExtraName, and playable 1.
+//
+//   <Player>  ...entity... (Id, Type, Space, Position, Property, Call)
+//     <Yaw> radians </Yaw>
+//     <ReadyOn> onClientReady </ReadyOn>       base method of the player: the beings enter
+//     <Being> ...entity... </Being>            0 or more, in the player's space
+//     <LogOffOn> logOff </LogOffOn>            base method of the player ...
+//     <LogOffArg> Disconnect </LogOffArg>      ... and its integer argument: 0 goes back
+//                                             to the character screens, any other ends
+//   </Player>
+//
+// A session of a world with Characters and Player, as the client sees it:
+//   1. enableEntities: the update frequency, a tick, createBasePlayer of the
+//      account (id, type) with its properties and calls, the list call with
+//      the session's characters, the space data, the other entities.
+//   2. CreateOn: CreateFailed when Name is empty, a character has it (letter
+//      case aside) or the list is full (MaxCharacters); else the character
+//      joins the list and the list call goes out again.
+//   3. PlayOn with a playable character's id: resetEntities (0: the account
+//      goes), createBasePlayer of the Player (id, type) with its properties,
+//      createCellPlayer (id, space, vehicle 0, position, yaw, 0, 0), then the
+//      Player's calls (the map load order); another id: PlayFailed.
+//   4. ReadyOn (once per play): each being enters (enterAoI, createEntity,
+//      properties, moves, calls).
+//   5. Cell calls (entity 0 is the player; a being by its id) and base calls
+//      of the player are logged, and answered where an Answer says so; a
+//      call to an entity the client does not see, or no exposed method of
+//      it, is dropped with a warning.
+//   6. Player LogOffOn with 0: leaveAoI of each entered being, resetEntities
+//      (0: the player goes), then the account and its list as in 1 (the
+//      characters keep what was created; space data and other entities are
+//      not sent again). Any other value, or the account's LogOffOn, ends the
+//      session (loggedOff 0). Every list is per session.
 //
 // Names are checked against the entity definitions: an unknown type, method,
-// property or argument refuses the file. Values are given for the simple
-// kinds (integers, FLOAT, STRING, WSTRING, VECTOR2-4) and checked against
-// the declared type; an argument or property left out (the only choice for
-// composite kinds) travels as its type's default. An answer's call also
-// repeats every argument of the request that it has by name and type.
-// Every list is bounded (Max* below) so a file cannot make the server loop
-// or allocate without end. Immutable once loaded; one thread.
+// property, argument or field refuses the file, naming the file and element.
+// Values are given for the simple kinds (integers, FLOAT, STRING, WSTRING,
+// VECTOR2-4) and checked against the declared type; an argument or property
+// left out (the only choice for composite kinds) travels as its type's
+// default. An answer's call also repeats every argument of the request that it
+// has by name and type. Every list is bounded (Max* below) so a file cannot
+// make the server loop or allocate without end. Immutable once loaded; one
+// thread.
 #pragma once
 
 #include "platform/server/EntityDescriptionMap.h"
@@ -38,7 +95,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LocalCall
@@ -48,6 +107,8 @@ struct LocalCall
     // The arguments the file gave a value (the rest travel as their default,
     // or, in an answer, as the request's argument of the same name).
     std::vector<std::string> given;
+    // {argument, name in the source}: arguments taken from the call's source.
+    std::vector<std::pair<std::string, std::string>> from;
 };
 
 struct LocalProperty
@@ -78,6 +139,9 @@ struct LocalEntity
 
 struct LocalAnswer
 {
+    // The type of the entity the request went to, and the method's list.
+    const EntityDescription* entity = nullptr;
+    MethodDescription::Component component = MethodDescription::BASE;
     std::string when;
     LocalCall call;
 };
@@ -89,6 +153,36 @@ struct LocalSpaceData
     std::string data;
 };
 
+// The character screens and the played character.
+struct LocalSession
+{
+    const MethodDescription* listCall = nullptr;
+    std::vector<DataType::PropertyTree> characters;
+    DataType::PropertyTree newCharacter;
+    const MethodDescription* createOn = nullptr;
+    LocalCall createFailed;
+    const MethodDescription* playOn = nullptr;
+    LocalCall playFailed;
+
+    LocalEntity player;
+    float playerYaw = 0.0f;
+    const MethodDescription* readyOn = nullptr;
+    std::vector<LocalEntity> beings;
+    const MethodDescription* playerLogOffOn = nullptr;
+    std::string playerLogOffArg;
+    const DataType* playerLogOffArgType = nullptr;
+};
+
+// The value of aTree's aName as a number, for the integer kinds of aType;
+// false for another kind or an absent value.
+bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
+                       std::int64_t& aValue);
+
+// Stores aText under aName as a value of aType (a simple kind); false when
+// the text is no such value.
+bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
+                   const std::string& aText);
+
 class LocalWorld
 {
 public:
@@ -97,6 +191,9 @@ public:
     static constexpr std::size_t MaxItemsPerEntity = 64;
     static constexpr std::size_t MaxAnswers = 64;
     static constexpr std::size_t MaxSpaceData = 64;
+    // Characters of the file, and of one session with those it creates: a
+    // client lists a handful.
+    static constexpr std::size_t MaxCharacters = 16;
 
     // Reads the entity definitions under aResourceRoot ("entities/entities.xml")
     // and then aWorldFile. False with the reason (file and element) in aError.
@@ -107,13 +204,31 @@ public:
     const LocalEntity& account() const { return mAccount; }
     const std::vector<LocalEntity>& entities() const { return mEntities; }
     const std::vector<LocalSpaceData>& spaceData() const { return mSpaceData; }
-    // The answer to a base method of the account, or null.
-    const LocalAnswer* answerTo(const std::string& aMethod) const;
+    // The answer to aMethod of aComponent's list of an entity of aEntity's
+    // type, or null.
+    const LocalAnswer* answerTo(const EntityDescription& aEntity, MethodDescription::Component aComponent,
+                                const std::string& aMethod) const;
     const std::string& logOffMethod() const { return mLogOffMethod; }
+    // The play session, or null when the world has none.
+    const LocalSession* session() const { return mSession.get(); }
+    // The fields of a character, name and type, in declaration order.
+    const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
 private:
-    bool readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError);
-    bool readCall(const DataSectionPtr& aSection, const EntityDescription& aType, LocalCall& aCall, std::string& aError);
+    // aIsPlayer: the Player's section, whose own elements sit beside the
+    // entity's and whose calls may take values from the played character.
+    bool readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError,
+                    bool aIsPlayer = false);
+    // aSource: the names and types a <From> may take (null: none allowed).
+    bool readCall(const DataSectionPtr& aSection, const EntityDescription& aType, LocalCall& aCall,
+                  const std::vector<std::pair<std::string, const DataType*>>* aSource, std::string& aError);
+    bool readAnswer(const DataSectionPtr& aSection, LocalAnswer& aAnswer, std::string& aError);
+    bool readCharacters(const DataSectionPtr& aSection, std::string& aError);
+    bool readPlayer(const DataSectionPtr& aSection, std::string& aError);
+    bool readCharacter(const DataSectionPtr& aSection, DataType::PropertyTree& aCharacter, std::string& aError);
+    // The exposed base method aSection's text names on aType.
+    bool readBaseMethod(const DataSectionPtr& aSection, const EntityDescription& aType, const MethodDescription*& aMethod,
+                        std::string& aError);
 
     EntityDescriptionMap mDefinitions;
     std::uint8_t mUpdateFrequency = 10;
@@ -122,4 +237,6 @@ private:
     std::vector<LocalAnswer> mAnswers;
     std::vector<LocalSpaceData> mSpaceData;
     std::string mLogOffMethod;
+    std::unique_ptr<LocalSession> mSession;
+    std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
 };

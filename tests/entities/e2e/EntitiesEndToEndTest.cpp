@@ -4,10 +4,8 @@
 // properties and an engine pawn placed where the server moved it; then the
 // client logs off through the server call bindings, the server ends the
 // session, and every server entity and its pawn vanish.
-#include "tests/tools/localserver/LocalServerProcess.h"
+#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
 
-#include "common/DRXLog.h"
-#include "common/DRXString.h"
 #include "entities/AppearanceBackend.h"
 #include "entities/BWAvatarFilter.h"
 #include "entities/BWClassMap.h"
@@ -15,35 +13,17 @@
 #include "entities/GameAccount.h"
 #include "entities/GameEntityManager.h"
 #include "entities/GameMob.h"
-#include "events/ARVEventManager.h"
 #include "events/GameEntitySubject.h"
 #include "events/WorldEvents.h"
-#include "net/UBWNetDriver.h"
-#include "net/UnrealMessageCallback.h"
 #include "net/events/NetworkEvents.h"
 #include "net/rpc/RegisterNetworkEvents.h"
-#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPawn.h"
-#include "platform/engine/UnWorld.h"
-#include "platform/server/BWResource.h"
-#include "platform/server/LogOnStarter.h"
-#include "platform/server/ServerConnection.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <thread>
+using namespace EndToEnd;
 
 namespace
 {
-    constexpr std::uint32_t KEY = 5151;
-    constexpr const char* TICKET = "entities-e2e-ticket";
     constexpr EntityID AccountId = 1000;
     constexpr EntityID DroneId = 2001;
 
@@ -65,22 +45,6 @@ namespace
   <LogOffOn> logOff </LogOffOn>
 </LocalWorld>
 )";
-
-    // The web login's place: the server text is the game server's address.
-    class DirectStarter : public LogOnStarter
-    {
-    public:
-        LoginHandlerPtr begin(ServerConnection& aConnection, const LogOnRequest& aRequest) override
-        {
-            LoginHandlerPtr login(new LoginHandler(aConnection));
-            Mercury::Address address;
-            if (!Mercury::Address::parse(aRequest.server, address))
-                login->fail(LogOnStatus::DNS_LOOKUP_FAILED, "not an address");
-            else
-                login->startBaseAppLogin(address, KEY, TICKET, "");
-            return login;
-        }
-    };
 
     // The appearance pipeline's part here: a job gives its entity a pawn.
     class PawnJob final : public BaseAppearanceJob
@@ -115,31 +79,14 @@ namespace
         void logJobCompleted(std::int32_t, const BaseAppearanceJob*, std::int64_t) override {}
     };
 
-    class EntitiesEndToEnd : public ::testing::Test
+    // The entity manager is the game's, on the fixture's world.
+    class EntitiesEndToEnd : public LocalServerTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
-            UnrealMessageCallback::Install();
-        }
-
         void SetUp() override
         {
-            mFolder = std::filesystem::temp_directory_path() / ("arv-entities-e2e-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(mFolder);
-            std::ofstream(mFolder / "world.xml") << WorldFile;
-            appInitPaths(ARV_CONTENT_DIR, (mFolder / "user").string());
-            GConfig = &mConfig;
-            GEngineIni = L"EntitiesE2EEngine.ini";
-            GARVLocalIni = L"EntitiesE2EARVLocal.ini";
-            mConfig.LoadText(GARVLocalIni, "[Server]\nMinSendInterval=0.05\n");
-            mWorld = ConstructObject<UWorld>();
-            mWorld->AddToRoot();
-            GWorld = mWorld;
+            LocalServerTest::SetUp();
             ULevel::GetPersistentLevel(mWorld);
-            ServerConnection::setLogOnStarter(&mStarter);
-
             GameEntityManager& manager = GameEntityManager::GetInstance();
             ASSERT_TRUE(BWClassMap::InitEntityClassTable(BWResource(std::string(ARV_CONTENT_DIR) + "/Res")));
             GameEntityManager::registerEntityClasses();
@@ -153,36 +100,9 @@ namespace
         {
             ARVEventManager::GetInstance().BroadCastEvents();
             GameEntityManager::shutdown();
-            ARVEventManager::GetInstance().BroadCastEvents();
-            ServerConnection::setLogOnStarter(nullptr);
-            UBWNetDriver::ReleaseDrivers();
-            GWorld = nullptr;
-            UObject::StaticExit();
-            GConfig = nullptr;
-            std::filesystem::remove_all(mFolder);
+            LocalServerTest::TearDown();
         }
 
-        // Frames on real time (the server is another process) until aDone,
-        // for at most aSeconds.
-        bool runUntil(const std::function<bool()>& aDone, double aSeconds = 15.0)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(aSeconds);
-            while (std::chrono::steady_clock::now() < deadline)
-            {
-                GCurrentTime = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-                mWorld->TickNetDriver(0.01f);
-                ARVEventManager::GetInstance().BroadCastEvents();
-                if (aDone())
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            return aDone();
-        }
-
-        std::filesystem::path mFolder;
-        FConfigCacheIni mConfig;
-        UWorld* mWorld = nullptr;
-        DirectStarter mStarter;
         EventTypeRegistry mEventTypes;
         ARVNetworkManager::RpcRegistry mRegistry{mEventTypes};
         PawnBackend mBackend;
@@ -191,7 +111,7 @@ namespace
 
 TEST_F(EntitiesEndToEnd, ServerEntitiesAppearWithTheirPawnsAndVanishWhenTheSessionEnds)
 {
-    LocalServerProcess server(KEY, TICKET, {"--world", (mFolder / "world.xml").string()});
+    LocalServerProcess server(KEY, TICKET, {"--world", writeWorld(WorldFile).string()});
     ASSERT_TRUE(server.started());
     GameEntityManager& manager = GameEntityManager::GetInstance();
 

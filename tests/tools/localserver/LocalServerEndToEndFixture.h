@@ -1,8 +1,12 @@
-// The end-to-end tests' fixture: an engine world and a net driver on real
-// time, the sample content's entity definitions, a recording entity
-// manager, and a log-on starter that goes straight to the game server with
-// the key and ticket the local server was started with (a test may install
-// another starter in its place).
+// The end-to-end tests' fixtures, shared by every test that runs the
+// client against arv-localserver:
+// - LocalServerTest: an engine world and configuration on real time, a
+//   private folder of the test's own, and a log-on starter that goes
+//   straight to the game server with the key and ticket the local server was
+//   started with (a test may install another starter in its place). The
+//   entity manager is the test's.
+// - LocalServerEndToEnd: that with the sample content's entity definitions
+//   answering the digest, and a recording entity manager.
 #pragma once
 
 #include "LocalServerProcess.h"
@@ -24,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -63,7 +70,7 @@ namespace EndToEnd
         std::uint32_t mKey = KEY;
     };
 
-    class LocalServerEndToEnd : public ::testing::Test
+    class LocalServerTest : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
@@ -74,7 +81,9 @@ namespace EndToEnd
 
         void SetUp() override
         {
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-e2e-test").string());
+            mFolder = std::filesystem::temp_directory_path() / ("arv-e2e-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(mFolder);
+            appInitPaths(ARV_CONTENT_DIR, (mFolder / "user").string());
             GConfig = &mConfig;
             GEngineIni = L"E2EEngine.ini";
             GARVLocalIni = L"E2EARVLocal.ini";
@@ -83,37 +92,32 @@ namespace EndToEnd
             mWorld->AddToRoot();
             GWorld = mWorld;
             ServerConnection::setLogOnStarter(&mStarter);
-            const BWResource resources(std::string(ARV_CONTENT_DIR) + "/Res");
-            std::string error;
-            ASSERT_TRUE(mDefinitions.parse(resources.openSection(EntityDescriptionMap::EntitiesFile), resources, error)) << error;
-            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDigest);
-            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDisconnected);
         }
         void TearDown() override
         {
             ARVEventManager::GetInstance().BroadCastEvents();
-            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDigest);
-            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDisconnected);
             ServerConnection::setLogOnStarter(nullptr);
+            UBWNetDriver::ReleaseDrivers();
             GWorld = nullptr;
             UObject::StaticExit();
             GConfig = nullptr;
+            std::error_code ignored;
+            std::filesystem::remove_all(mFolder, ignored);
         }
 
-        void OnDigest(const Event_Net_GetProtocolDigest* aEvent, void*)
+        // Writes aText as a world file of the test's folder; its path.
+        std::filesystem::path writeWorld(const std::string& aText, const std::string& aName = "world.xml") const
         {
-            auto* event = const_cast<Event_Net_GetProtocolDigest*>(aEvent);
-            event->mConnection->digest(mDefinitions.digest());
-            event->mIsHandled = true;
+            const std::filesystem::path file = mFolder / aName;
+            std::ofstream(file) << aText;
+            return file;
         }
-        void OnDisconnected(const Event_Net_Disconnected* aEvent, void*) { mDisconnected.push_back(aEvent->mClientInitiated); }
 
         // Engine frames on real time (the server is another process) until
         // aDone, for at most aSeconds.
         bool runUntil(const std::function<bool()>& aDone, double aSeconds = 15.0)
         {
-            const auto start = std::chrono::steady_clock::now();
-            const auto deadline = start + std::chrono::duration<double>(aSeconds);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(aSeconds);
             while (std::chrono::steady_clock::now() < deadline)
             {
                 GCurrentTime = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -126,6 +130,43 @@ namespace EndToEnd
             return aDone();
         }
 
+        UBWNetDriver* driver() const { return static_cast<UBWNetDriver*>(GWorld->NetDriver); }
+        ServerConnection& connection() const { return *driver()->GetServerConnection(); }
+
+        std::filesystem::path mFolder;
+        FConfigCacheIni mConfig;
+        UEndToEndWorld* mWorld = nullptr;
+        DirectStarter mStarter;
+    };
+
+    class LocalServerEndToEnd : public LocalServerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LocalServerTest::SetUp();
+            const BWResource resources(std::string(ARV_CONTENT_DIR) + "/Res");
+            std::string error;
+            ASSERT_TRUE(mDefinitions.parse(resources.openSection(EntityDescriptionMap::EntitiesFile), resources, error)) << error;
+            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDigest);
+            ARVEventManager::GetInstance().Connect(this, &LocalServerEndToEnd::OnDisconnected);
+        }
+        void TearDown() override
+        {
+            ARVEventManager::GetInstance().BroadCastEvents();
+            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDigest);
+            ARVEventManager::GetInstance().Disconnect(this, &LocalServerEndToEnd::OnDisconnected);
+            LocalServerTest::TearDown();
+        }
+
+        void OnDigest(const Event_Net_GetProtocolDigest* aEvent, void*)
+        {
+            auto* event = const_cast<Event_Net_GetProtocolDigest*>(aEvent);
+            event->mConnection->digest(mDefinitions.digest());
+            event->mIsHandled = true;
+        }
+        void OnDisconnected(const Event_Net_Disconnected* aEvent, void*) { mDisconnected.push_back(aEvent->mClientInitiated); }
+
         bool heard(const std::string& aPrefix) const
         {
             for (const std::string& call : mManager.mCalls)
@@ -136,34 +177,44 @@ namespace EndToEnd
             return false;
         }
 
-        UBWNetDriver* driver() const { return static_cast<UBWNetDriver*>(GWorld->NetDriver); }
-        ServerConnection& connection() const { return *driver()->GetServerConnection(); }
-        const EntityDescription& account() const
+        const EntityDescription& type(const std::string& aName) const
         {
             std::uint16_t index = 0;
-            mDefinitions.findTypeIndex("Account", index);
+            mDefinitions.findTypeIndex(aName, index);
             return *mDefinitions.description(index);
         }
+        const EntityDescription& account() const { return type("Account"); }
 
-        // Calls a base method of the account with the arguments of aArguments.
-        void callBase(const std::string& aMethod, const DataType::PropertyTree& aArguments)
+        // Calls a base method of the client's own entity, of type aType, with
+        // the arguments of aArguments.
+        void callBase(const std::string& aMethod, const DataType::PropertyTree& aArguments,
+                      const std::string& aType = "Account")
         {
-            const MethodDescription* method = account().baseMethods().find(aMethod);
+            const MethodDescription* method = type(aType).baseMethods().find(aMethod);
             ASSERT_NE(method, nullptr);
-            BinaryOStream& out = connection().startProxyMessage(method->messageId());
-            if (method->subIndex() >= 0)
-                out << static_cast<std::uint8_t>(method->subIndex());
-            for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
-                method->argumentTypes()[i]->writeProperty(out, aArguments, method->argumentNames()[i]);
-            connection().send();
+            writeCall(*method, connection().startProxyMessage(method->messageId()), aArguments);
+        }
+        // Calls a cell method of entity aId (0: the client's own) of type aType.
+        void callCell(EntityID aId, const std::string& aType, const std::string& aMethod,
+                      const DataType::PropertyTree& aArguments)
+        {
+            const MethodDescription* method = type(aType).cellMethods().find(aMethod);
+            ASSERT_NE(method, nullptr);
+            writeCall(*method, connection().startEntityMessage(method->messageId(), aId), aArguments);
         }
 
-        FConfigCacheIni mConfig;
-        UEndToEndWorld* mWorld = nullptr;
-        DirectStarter mStarter;
         RecordingEntityManager mManager;
         EntityDescriptionMap mDefinitions;
         std::vector<bool> mDisconnected;
+
+    private:
+        void writeCall(const MethodDescription& aMethod, BinaryOStream& aOut, const DataType::PropertyTree& aArguments)
+        {
+            if (aMethod.subIndex() >= 0)
+                aOut << static_cast<std::uint8_t>(aMethod.subIndex());
+            for (std::size_t i = 0; i < aMethod.argumentNames().size(); ++i)
+                aMethod.argumentTypes()[i]->writeProperty(aOut, aArguments, aMethod.argumentNames()[i]);
+            connection().send();
+        }
     };
 }
-

@@ -1,4 +1,5 @@
 #include "LocalServerProcess.h"
+#include "tests/tools/SpawnWithOutput.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -64,33 +65,13 @@ LocalServerProcess::LocalServerProcess(const std::vector<std::string>& aArgument
 void LocalServerProcess::start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments,
                                int aWaitSeconds)
 {
-    int pipeEnds[2] = {-1, -1};
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return;
-    std::vector<std::string> environment = aEnvironment;
-    std::vector<char*> envp;
-    for (std::string& each : environment)
-        envp.push_back(each.data());
-    envp.push_back(nullptr);
     std::vector<std::string> arguments{ARV_LOCALSERVER_PROGRAM};
     arguments.insert(arguments.end(), aArguments.begin(), aArguments.end());
-    std::vector<char*> argv;
-    for (std::string& each : arguments)
-        argv.push_back(each.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const int spawned = ::posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    mOutput = pipeEnds[0];
-    if (spawned != 0)
-    {
-        mPid = -1;
+    const SpawnedProcess spawned = SpawnWithOutput(arguments, aEnvironment, false);
+    mPid = spawned.pid;
+    mOutput = spawned.output;
+    if (mPid < 0)
         return;
-    }
 
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(aWaitSeconds);

@@ -95,13 +95,13 @@ TEST_F(WebLoginEndToEnd, SignsInSelectsTheWorldLogsOnToTheGameServerAndLogsOff)
 
     UBWNetDriver::SelectServer(L"Local");
     ASSERT_TRUE(runUntil([&] {
-        return !mEvents.mFailures.empty() || (heard("basePlayer 1000 0") && heard("create 2001"));
+        return !mEvents.mFailures.empty() || (heard("basePlayer 1000 0") && heard("method 1000"));
     })) << ::testing::PrintToString(mManager.mCalls);
     ASSERT_TRUE(mEvents.mFailures.empty()) << mEvents.mFailures[0].number << " " << mEvents.mFailures[0].text;
     EXPECT_EQ(mEvents.mSelections, 1);
     EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWWELCOME"});
     EXPECT_TRUE(connection().online());
-    // The account entity's "accountName" property: "tester" as a STRING.
+    // The account entity, then its character list; its "accountName" property: "tester" as a STRING.
     EXPECT_TRUE(heard("property 1000 0 [06 74 65 73 74 65 72]"));
     const std::string ticket = connection().ticket();
     EXPECT_EQ(ticket.size(), 32u) << "the web login's ticket, not one of the test's";

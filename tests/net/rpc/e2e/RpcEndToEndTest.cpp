@@ -1,195 +1,120 @@
 // The server call bindings against arv-localserver on 127.0.0.1: an outgoing
-// event queued on the hub reaches the server as the account's base call, and
-// the server's answer arrives on the hub as its incoming event.
-#include "LocalServerProcess.h"
-#include "tests/net/NetDriverTestSupport.h"
+// event queued on the hub reaches the server as a base call of the client's
+// own entity, or as a cell call, and the server's answer arrives on the hub
+// as its incoming event.
+#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
 
-#include "common/DRXLog.h"
-#include "common/DRXString.h"
-#include "events/ARVEventManager.h"
-#include "events/ConnectionEvents.h"
 #include "events/GameEntitySubject.h"
-#include "net/UBWNetDriver.h"
-#include "net/UnrealMessageCallback.h"
 #include "net/events/NetworkEvents.h"
 #include "net/rpc/IRpcEntityManager.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "net/rpc/RpcServerConnection.h"
-#include "platform/engine/UnConfig.h"
-#include "platform/engine/UnWorld.h"
-#include "platform/server/BWResource.h"
-#include "platform/server/LogOnStarter.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <optional>
-#include <thread>
+#include <sstream>
 
 using namespace ARVNetworkManager;
-using NetDriverTest::RecordingEntityManager;
-
-class URpcEndToEndWorld : public UWorld
-{
-    DECLARE_CLASS(URpcEndToEndWorld, UWorld, CLASS_Transient, Test)
-};
+using namespace EndToEnd;
 
 namespace
 {
-    constexpr std::uint32_t KEY = 5151;
-    constexpr const char* TICKET = "rpc-e2e-ticket";
-    // The account of content/LocalServer/world.xml.
+    // content/LocalServer/world.xml: the account, and the entity of a played character.
     constexpr EntityID ACCOUNT_ID = 1000;
+    constexpr EntityID PLAYER_ID = 1001;
 
-    // The web login's place: the server text is the game server's address.
-    class DirectStarter : public LogOnStarter
+    // The bindings' view of the session: the client's own entity is the
+    // latest the server created on the base (the account, then the player).
+    class OwnEntity final : public IRpcEntityManager
     {
     public:
-        LoginHandlerPtr begin(ServerConnection& aConnection, const LogOnRequest& aRequest) override
-        {
-            LoginHandlerPtr login(new LoginHandler(aConnection));
-            Mercury::Address address;
-            if (!Mercury::Address::parse(aRequest.server, address))
-                login->fail(LogOnStatus::DNS_LOOKUP_FAILED, "not an address");
-            else
-                login->startBaseAppLogin(address, KEY, TICKET, "");
-            return login;
-        }
-    };
-
-    // The bindings' view of the session: the account is the local player.
-    class AccountEntities final : public IRpcEntityManager
-    {
-    public:
-        AccountEntities() { SetInstance(this); }
-        ~AccountEntities() override { SetInstance(nullptr); }
+        explicit OwnEntity(const EntityDescriptionMap& aDefinitions) : mDefinitions(aDefinitions) { SetInstance(this); }
+        ~OwnEntity() override { SetInstance(nullptr); }
 
         const EntityDescriptionMap& entityDescriptions() const override { return mDefinitions; }
         IRpcConnection* rpcConnection() override { return mConnection ? &*mConnection : nullptr; }
-        EntityID playerId() const override { return ACCOUNT_ID; }
+        EntityID playerId() const override { return mOwn.mId; }
         bool findEntity(EntityID aId, RpcEntity& aEntity) const override
         {
-            aEntity = {aId, mAccountType};
-            return aId == ACCOUNT_ID;
+            aEntity = mOwn;
+            return aId == mOwn.mId;
         }
         bool subjectEntity(const void*, RpcEntity&) const override { return false; }
 
-        EntityDescriptionMap mDefinitions;
-        EntityTypeID mAccountType = INVALID_ENTITY_TYPE_ID;
+        const EntityDescriptionMap& mDefinitions;
+        RpcEntity mOwn;
         std::optional<RpcServerConnection> mConnection;
     };
 
     struct Heard
     {
         const void* mSubject;
-        DRX::UntypedPropertyTree mProperties;
+        DRX::TypedPropertyTree mProperties;
     };
 
-    class RpcEndToEnd : public ::testing::Test
+    class RpcEndToEnd : public LocalServerEndToEnd
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
-            UnrealMessageCallback::Install();
-        }
-
         void SetUp() override
         {
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-rpc-e2e-test").string());
-            GConfig = &mConfig;
-            GEngineIni = L"RpcE2EEngine.ini";
-            GARVLocalIni = L"RpcE2EARVLocal.ini";
-            mConfig.LoadText(GARVLocalIni, "[Server]\nMinSendInterval=0.05\n");
-            mWorld = ConstructObject<URpcEndToEndWorld>();
-            mWorld->AddToRoot();
-            GWorld = mWorld;
-            ServerConnection::setLogOnStarter(&mStarter);
-
-            const BWResource resources(std::string(ARV_CONTENT_DIR) + "/Res");
-            std::string error;
-            ASSERT_TRUE(mEntities.mDefinitions.parse(resources.openSection(EntityDescriptionMap::EntitiesFile),
-                                                     resources, error))
-                << error;
-            std::uint16_t account = 0xFFFF;
-            ASSERT_TRUE(mEntities.mDefinitions.findTypeIndex("Account", account));
-            mEntities.mAccountType = mEntities.mDefinitions.description(account)->typeId();
+            LocalServerEndToEnd::SetUp();
             RegisterNetworkEvents(mEventTypes, mRegistry);
 
-            // As the entity manager does: server calls to the receiver, and
-            // the pending bundle out on every tick.
+            // As the entity manager does: the base player is the client's own
+            // entity, server calls go to the receiver, and the pending bundle
+            // goes out on every tick.
+            mManager.mOnCall = [this](const std::string& aLine) {
+                std::istringstream line(aLine);
+                std::string kind;
+                RpcEntity own;
+                if (line >> kind >> own.mId >> own.mTypeId && kind == "basePlayer")
+                    mEntities.mOwn = own;
+            };
             mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
-                if (aId == ACCOUNT_ID)
-                    mRegistry.DispatchIncoming(aId, mEntities.mAccountType, aMessageId, aData);
+                if (aId == mEntities.mOwn.mId)
+                    mRegistry.DispatchIncoming(aId, mEntities.mOwn.mTypeId, aMessageId, aData);
             };
             mManager.mOnTick = [this] {
                 if (mManager.mConnection != nullptr)
                     mManager.mConnection->send();
             };
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
-            hub.Connect(this, &RpcEndToEnd::OnDigest);
             hub.Connect(this, &RpcEndToEnd::OnVisuals);
+            hub.Connect(this, &RpcEndToEnd::OnSpectateList);
         }
 
         void TearDown() override
         {
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.BroadCastEvents();
-            hub.Disconnect(this, &RpcEndToEnd::OnDigest);
             hub.Disconnect(this, &RpcEndToEnd::OnVisuals);
+            hub.Disconnect(this, &RpcEndToEnd::OnSpectateList);
             mEntities.mConnection.reset();
-            ServerConnection::setLogOnStarter(nullptr);
-            GWorld = nullptr;
-            UObject::StaticExit();
-            GConfig = nullptr;
+            LocalServerEndToEnd::TearDown();
         }
 
-        void OnDigest(const Event_Net_GetProtocolDigest* aEvent, void*)
-        {
-            auto* event = const_cast<Event_Net_GetProtocolDigest*>(aEvent);
-            event->mConnection->digest(mEntities.mDefinitions.digest());
-            event->mIsHandled = true;
-        }
         void OnVisuals(const Event_NetIn_CharacterVisuals* aEvent, void* aSubject)
         {
-            mVisuals.push_back({aSubject, *aEvent});
+            mVisuals.push_back({aSubject, DRX::makeTypedPropertyTree(*aEvent)});
         }
-
-        // Engine frames on real time (the server is another process) until
-        // aDone, for at most aSeconds.
-        bool runUntil(const std::function<bool()>& aDone, double aSeconds = 15.0)
+        void OnSpectateList(const Event_NetIn_onSpectateList* aEvent, void* aSubject)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(aSeconds);
-            while (std::chrono::steady_clock::now() < deadline)
-            {
-                GCurrentTime = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-                mWorld->TickNetDriver(0.01f);
-                ARVEventManager::GetInstance().BroadCastEvents();
-                if (aDone())
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            return aDone();
+            mSpectateLists.push_back({aSubject, DRX::makeTypedPropertyTree(*aEvent)});
         }
 
-        bool heard(const std::string& aPrefix) const
+        // Logs on and binds the connection to the bindings once the account is there.
+        void logOn(const LocalServerProcess& aServer)
         {
-            for (const std::string& call : mManager.mCalls)
-                if (call.rfind(aPrefix, 0) == 0)
-                    return true;
-            return false;
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); })) << ::testing::PrintToString(mManager.mCalls);
+            ASSERT_NE(mManager.mConnection, nullptr);
+            mEntities.mConnection.emplace(*mManager.mConnection);
         }
 
-        FConfigCacheIni mConfig;
-        URpcEndToEndWorld* mWorld = nullptr;
-        DirectStarter mStarter;
-        RecordingEntityManager mManager;
-        AccountEntities mEntities;
         EventTypeRegistry mEventTypes;
         RpcRegistry mRegistry{mEventTypes};
+        OwnEntity mEntities{mDefinitions};
         std::vector<Heard> mVisuals;
+        std::vector<Heard> mSpectateLists;
     };
 }
 
@@ -197,10 +122,7 @@ TEST_F(RpcEndToEnd, AnOutgoingBaseCallIsAnsweredAsItsIncomingEvent)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); })) << ::testing::PrintToString(mManager.mCalls);
-    ASSERT_NE(mManager.mConnection, nullptr);
-    mEntities.mConnection.emplace(*mManager.mConnection);
+    ASSERT_NO_FATAL_FAILURE(logOn(server));
 
     auto* request = new Event_NetOut_RequestCharacterVisuals;
     request->setProperty("PlayerId", std::int32_t{5});
@@ -209,13 +131,40 @@ TEST_F(RpcEndToEnd, AnOutgoingBaseCallIsAnsweredAsItsIncomingEvent)
 
     ASSERT_EQ(1u, mVisuals.size());
     EXPECT_EQ(GameEntitySubject::FromEntityId(ACCOUNT_ID), mVisuals[0].mSubject);
-    const DRX::TypedPropertyTree visuals = DRX::makeTypedPropertyTree(mVisuals[0].mProperties);
     std::int32_t playerId = 0;
     std::string bodySet;
-    EXPECT_TRUE(visuals.getProperty("PlayerId", playerId));
+    EXPECT_TRUE(mVisuals[0].mProperties.getProperty("PlayerId", playerId));
     EXPECT_EQ(5, playerId) << "the server's answer repeats the request's argument";
-    EXPECT_TRUE(visuals.getProperty("BodySet", bodySet));
+    EXPECT_TRUE(mVisuals[0].mProperties.getProperty("BodySet", bodySet));
     EXPECT_EQ("HumanMale", bodySet);
+
+    mEntities.mConnection.reset();
+    EXPECT_EQ(0, server.stop());
+}
+
+TEST_F(RpcEndToEnd, AnOutgoingCellCallIsAnsweredAsItsIncomingEvent)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(logOn(server));
+
+    // Into the world first: the player's entity is the one with cell methods.
+    auto* play = new Event_NetOut_PlayCharacter;
+    play->setProperty("PlayerId", std::int32_t{7});
+    play->emit(ARVEventManager::GetInstance(), true);
+    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); })) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_EQ(mEntities.mOwn.mId, PLAYER_ID);
+
+    // A cell method of the player, sent to entity 0 by the player's own numbering.
+    auto* request = new Event_NetOut_RequestSpectateList;
+    request->emit(ARVEventManager::GetInstance(), true);
+    ASSERT_TRUE(runUntil([&] { return !mSpectateLists.empty(); })) << ::testing::PrintToString(mManager.mCalls);
+
+    ASSERT_EQ(1u, mSpectateLists.size());
+    EXPECT_EQ(GameEntitySubject::FromEntityId(PLAYER_ID), mSpectateLists[0].mSubject);
+    DataType::PropertyList names;
+    EXPECT_TRUE(mSpectateLists[0].mProperties.getProperty("playerNames", names)) << "an empty list, read as one";
+    EXPECT_EQ(names.begin(), names.end());
 
     mEntities.mConnection.reset();
     EXPECT_EQ(0, server.stop());

@@ -1,0 +1,107 @@
+#include "entities/ARVHomeless.h"
+
+#include "entities/EntityManager.h"
+#include "entities/GameBeing.h"
+#include "entities/PlayerProxyState.h"
+
+#include "commands/events/CommandEvents.h"
+#include "common/DRXString.h"
+#include "events/ARVEventManager.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnPawn.h"
+
+namespace
+{
+    // Until the sequence manager exists no sequence is found: the test says
+    // so in the log and plays nothing.
+    class LoggingSequences final : public ARVHomeless::Sequences
+    {
+    public:
+        Ref* acquireSequence(const std::wstring& aName, APawn&) override
+        {
+            debugf("Kismet", "Test sequence %s not played (sequence manager not built yet)",
+                   DRX::narrow(aName).c_str());
+            return nullptr;
+        }
+        void addTarget(Ref&, AActor&, bool) override {}
+        void activateEvent(Ref&, std::int32_t, std::int32_t) override {}
+        void releaseSequence(Ref&) override {}
+    };
+
+    LoggingSequences& DefaultSequences()
+    {
+        static LoggingSequences sequences;
+        return sequences;
+    }
+}
+
+ARVHomeless& ARVHomeless::GetInstance()
+{
+    static ARVHomeless homeless;
+    static const bool connected = [] {
+        homeless.connect();
+        return true;
+    }();
+    (void)connected;
+    return homeless;
+}
+
+ARVHomeless::ARVHomeless() : mSequences(&DefaultSequences()) {}
+
+ARVHomeless::~ARVHomeless()
+{
+    disconnect();
+}
+
+void ARVHomeless::setSequences(Sequences* aSequences)
+{
+    mSequences = aSequences != nullptr ? aSequences : &DefaultSequences();
+}
+
+void ARVHomeless::connect()
+{
+    if (mConnected)
+        return;
+    mConnected = true;
+    mConnectedAsEditor = GIsEditor;
+    // The editor's handlers (sequence test, play-in-editor begin and end)
+    // and the game's time of day belong to the text commands: not built.
+    if (!mConnectedAsEditor)
+        ARVEventManager::GetInstance().Connect(this, &ARVHomeless::onTestSequence);
+}
+
+void ARVHomeless::disconnect()
+{
+    if (!mConnected)
+        return;
+    mConnected = false;
+    if (!mConnectedAsEditor)
+        ARVEventManager::GetInstance().Disconnect(this, &ARVHomeless::onTestSequence);
+}
+
+void ARVHomeless::onTestSequence(Event_SlashCmd_TestSequence* aEvent, void*)
+{
+    std::wstring name;
+    if (!aEvent->getProperty("name", name))
+        return;
+    auto* being = mProxy != nullptr ? dynamic_cast<GameBeing*>(mProxy->getControlledEntity()) : nullptr;
+    APawn* pawn = being != nullptr ? being->getPawn() : nullptr;
+    if (pawn == nullptr)
+        return;
+
+    AActor* target = pawn;
+    if (const GameEntityBase* targetEntity = EntityManager::FindEntity(being->getTargetId(), false))
+    {
+        if (targetEntity->getPawn() != nullptr)
+            target = targetEntity->getPawn();
+    }
+
+    Sequences::Ref* sequence = mSequences->acquireSequence(name, *pawn);
+    if (sequence == nullptr)
+        return;
+    mSequences->addTarget(*sequence, *target, true);
+    mSequences->activateEvent(*sequence, 0, TestEventBegin);
+    mSequences->activateEvent(*sequence, 0, TestEventEnd);
+    mSequences->releaseSequence(*sequence);
+}

@@ -1,0 +1,29 @@
+#include "entities/GameProxyPlayerEngineHosts.h"
+
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnSceneView.h"
+
+GameProxyPlayerEngineHosts::GameProxyPlayerEngineHosts(EntityManager& aEntities) : mCore(&aEntities), mTravel(mCore)
+{
+    // The player sees what the first local player's controller looks at.
+    mTargeting.setViewSource([](FSceneViewInit& aView) {
+        ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        if (player == nullptr || player->Actor == nullptr)
+            return false;
+        aView.ViewLocation = player->Actor->Location;
+        aView.ViewRotation = player->Actor->Rotation;
+        return true;
+    });
+}
+
+GameProxyPlayerHosts GameProxyPlayerEngineHosts::hosts()
+{
+    return GameProxyPlayerHosts{mCore, mTravel, mTargeting, mStatus, mRequests};
+}
+
+void GameProxyPlayerEngineHosts::addReferencedObjects(std::vector<UObject*>& aObjects) const
+{
+    mCore.addReferencedObjects(aObjects);
+    mTargeting.addReferencedObjects(aObjects);
+}

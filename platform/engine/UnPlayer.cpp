@@ -1,0 +1,19 @@
+#include "platform/engine/UnPlayer.h"
+
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
+
+void ULocalPlayer::SpawnPlayActor(ULevel* aLevel)
+{
+    if (aLevel == nullptr || (Actor != nullptr && !Actor->IsPendingKill()))
+        return;
+    Actor = aLevel->SpawnActor<APlayerController>(NAME_None, SpawnLocation, SpawnRotation);
+    if (Actor == nullptr)
+        debugf("Error", "The local player's controller could not be spawned");
+}
+
+void ULocalPlayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, Actor);
+}

@@ -1,0 +1,43 @@
+// The local player: ULocalPlayer, the engine's record of the person at this
+// machine, and APlayerController, the actor through which that person steers
+// a pawn.
+//
+// The game engine makes its first local player at Init (rooted, so it lives
+// until the engine's exit); the player's controller is spawned into the
+// current world's persistent level once there is one (at Init or after a map
+// load) and survives map travel. The local player keeps the spawn point
+// that the last map-load order gave (location and rotation), which is where
+// the local pawn is put once it exists. Main thread only.
+#pragma once
+
+#include "platform/engine/UnController.h"
+
+class APlayerController : public AController
+{
+    DECLARE_CLASS(APlayerController, AController, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The player camera's view angles, engine rotation units as floats. The
+    // stand-in's camera is no actor of its own: only its yaw and pitch, which
+    // the game sets when it places the player.
+    float CameraYaw = 0.0f;
+    float CameraPitch = 0.0f;
+    void SetCameraYaw(float aYaw) { CameraYaw = aYaw; }
+    void SetCameraPitch(float aPitch) { CameraPitch = aPitch; }
+};
+
+class ULocalPlayer : public UObject
+{
+    DECLARE_CLASS(ULocalPlayer, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The player's controller; null until a level exists to spawn it in.
+    APlayerController* Actor = nullptr;
+    // Where the local pawn is put once it exists: engine units and rotation.
+    FVector SpawnLocation;
+    FRotator SpawnRotation;
+
+    // Spawns Actor into aLevel when the player has none (or a destroyed one).
+    // Nothing without a level.
+    void SpawnPlayActor(ULevel* aLevel);
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};

@@ -1,0 +1,91 @@
+// The scene view: what a player's camera sees, as a perspective frustum of
+// six planes built from the view's location, rotation, horizontal field of
+// view and the viewport's size, and the tests of spheres, upright cylinders
+// and points against it. Also the radius search over a level's actors.
+//
+// Engine units and engine rotation units (X forward, Y right, Z up at zero
+// rotation). Plain values; the actor search runs on the main thread.
+#pragma once
+
+#include "platform/engine/UnMath.h"
+
+#include <cstdint>
+#include <vector>
+
+class AActor;
+class UClass;
+class ULevel;
+
+// A plane n·p = W with a unit normal n pointing out of the volume it bounds.
+struct FPlane
+{
+    FVector Normal;
+    float W = 0.0f;
+
+    // Positive outside, negative inside.
+    float DistanceTo(const FVector& aPoint) const
+    {
+        return Normal.X * aPoint.X + Normal.Y * aPoint.Y + Normal.Z * aPoint.Z - W;
+    }
+};
+
+struct FSceneViewInit
+{
+    FVector ViewLocation;
+    FRotator ViewRotation;
+    // Horizontal, degrees; kept inside (0, 180).
+    float FOV = 90.0f;
+    // Pixels; a size of 0 counts as 1, so a degenerate viewport still gives a view.
+    std::int32_t SizeX = 1024;
+    std::int32_t SizeY = 768;
+    // Engine units in front of the eye. A far plane of 0 or less puts it at
+    // FarPlaneDefault, far enough for any level.
+    float NearPlane = 10.0f;
+    float FarPlane = 0.0f;
+};
+
+class FSceneView
+{
+public:
+    static constexpr float FarPlaneDefault = 524288.0f;
+
+    enum EPlane
+    {
+        Plane_Near,
+        Plane_Far,
+        Plane_Left,
+        Plane_Right,
+        Plane_Top,
+        Plane_Bottom,
+        Plane_Count,
+    };
+
+    explicit FSceneView(const FSceneViewInit& aInit);
+
+    const FVector& GetViewLocation() const { return mLocation; }
+    const FVector& GetViewDirection() const { return mForward; }
+    const FPlane& GetPlane(EPlane aPlane) const { return mPlanes[aPlane]; }
+
+    bool ContainsPoint(const FVector& aPoint) const { return IntersectsSphere(aPoint, 0.0f); }
+    // True unless the sphere lies wholly outside one of the planes. Near the
+    // frustum's edges this may keep a sphere that touches no plane inside
+    // (the usual conservative plane test), never drop one that is inside.
+    bool IntersectsSphere(const FVector& aCenter, float aRadius) const;
+    // The same for an upright cylinder around aCenter of radius aRadius and
+    // half-height aHalfHeight (an actor's collision cylinder).
+    bool IntersectsCylinder(const FVector& aCenter, float aRadius, float aHalfHeight) const;
+
+    // The unit axes of a rotation: forward, right and up.
+    static void GetAxes(const FRotator& aRotation, FVector& aForward, FVector& aRight, FVector& aUp);
+
+private:
+    FVector mLocation;
+    FVector mForward;
+    FPlane mPlanes[Plane_Count];
+};
+
+// The live actors of aLevel whose location lies within aRadius engine units
+// of aCenter, in the level's order, appended to aOut; only those of aClass or
+// derived from it when aClass is given.
+void FindActorsInRadius(const ULevel& aLevel, const FVector& aCenter, float aRadius, const UClass* aClass,
+                        std::vector<AActor*>& aOut);

@@ -1,0 +1,134 @@
+#include "platform/engine/Core.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // Records the map callbacks in the order they arrive.
+    class MapCallbacks final : public FCallbackEventDevice
+    {
+    public:
+        MapCallbacks()
+        {
+            GCallbackEvent->Register(CALLBACK_LevelRemovedFromWorld, this);
+            GCallbackEvent->Register(CALLBACK_PostLoadMap, this);
+        }
+        ~MapCallbacks() override
+        {
+            GCallbackEvent->Unregister(CALLBACK_LevelRemovedFromWorld, this);
+            GCallbackEvent->Unregister(CALLBACK_PostLoadMap, this);
+        }
+        void Send(ECallbackEventType aType) override { mHeard.push_back(std::to_string(aType)); }
+        void Send(ECallbackEventType aType, UObject* aObject) override
+        {
+            mHeard.push_back(std::to_string(aType) + (aObject == nullptr ? " no level" : " level"));
+        }
+        std::vector<std::string> mHeard;
+    };
+
+    // The game engine over the sample content, with a world.
+    class TravelTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mPreviousBaseDir = appBaseDir();
+            mPreviousUserDir = appUserDir();
+            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-travel-test").string());
+            mWorld = ConstructObject<UWorld>();
+            ASSERT_NE(mWorld, nullptr);
+            mWorld->AddToRoot();
+            GWorld = mWorld;
+            mLevel = ULevel::GetPersistentLevel(mWorld);
+            mEngine.Init();
+            GEngine = &mEngine;
+        }
+        void TearDown() override
+        {
+            GEngine = nullptr;
+            GWorld = nullptr;
+            UObject::StaticExit();
+            appInitPaths(mPreviousBaseDir, mPreviousUserDir);
+        }
+
+        void Travel(const FString& aUrl)
+        {
+            mEngine.SetClientTravel(aUrl, TRAVEL_Absolute);
+            mEngine.Tick(0.0f);
+        }
+
+        std::string mPreviousBaseDir;
+        std::string mPreviousUserDir;
+        UWorld* mWorld = nullptr;
+        ULevel* mLevel = nullptr;
+        UGameEngine mEngine;
+        MapCallbacks mCallbacks;
+    };
+}
+
+TEST_F(TravelTest, ExistingMapUnloadsTheOldOneAndKeepsTheLocalController)
+{
+    ULocalPlayer* player = mEngine.GetFirstLocalPlayer();
+    ASSERT_NE(player, nullptr);
+    APlayerController* controller = player->Actor;
+    ASSERT_NE(controller, nullptr) << "spawned at Init, as the world exists";
+    AActor* leftover = mLevel->SpawnActor<AActor>();
+
+    mEngine.SetClientTravel(L"127.0.0.1/Maps/Sample.umap", TRAVEL_Absolute);
+    EXPECT_TRUE(mCallbacks.mHeard.empty()) << "travel waits for the next tick";
+    mEngine.Tick(0.0f);
+    EXPECT_EQ(mCallbacks.mHeard, (std::vector<std::string>{"47 no level", "49"}));
+    EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
+    EXPECT_FALSE(mEngine.HasPendingTravel());
+    EXPECT_TRUE(leftover->IsPendingKill());
+    EXPECT_EQ(player->Actor, controller);
+    EXPECT_FALSE(controller->IsPendingKill());
+}
+
+TEST_F(TravelTest, MissingOrUnsafeMapKeepsTheCurrentOne)
+{
+    Travel(L"127.0.0.1/Maps/Sample.umap");
+    mCallbacks.mHeard.clear();
+    AActor* survivor = mLevel->SpawnActor<AActor>();
+    for (const wchar_t* url : {L"127.0.0.1/Maps/Nowhere.umap", L"127.0.0.1/../content/Maps/Sample.umap",
+                               L"127.0.0.1//etc/passwd", L"127.0.0.1/Maps\\Sample", L"127.0.0.1:99999/Maps/Sample"})
+    {
+        SCOPED_TRACE(appToUTF8(url));
+        Travel(url);
+        EXPECT_TRUE(mCallbacks.mHeard.empty());
+        EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
+        EXPECT_FALSE(survivor->IsPendingKill());
+    }
+}
+
+TEST_F(TravelTest, NoMapNameLoadsTheDefaultMap)
+{
+    Travel(L"127.0.0.1/");
+    EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap) << "no ini names one";
+
+    FConfigCacheIni config;
+    config.LoadText(GEngineIni, "[URL]\nMap=Maps/Sample.umap\n");
+    FConfigCacheIni* previous = GConfig;
+    GConfig = &config;
+    Travel(L"127.0.0.1/");
+    GConfig = previous;
+    EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
+    EXPECT_EQ(mCallbacks.mHeard, (std::vector<std::string>{"47 no level", "49", "47 no level", "49"}));
+}
+
+TEST(GameEngineKind, OnlyTheGameEngineSaysSo)
+{
+    UGameEngine game;
+    EXPECT_TRUE(game.IsGameEngine());
+    EXPECT_EQ(game.GetFirstLocalPlayer(), nullptr) << "made by Init";
+}

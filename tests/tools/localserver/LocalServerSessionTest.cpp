@@ -1,0 +1,298 @@
+// The sample world's play session against arv-localserver, message by
+// message through the client's net driver: the character list after the
+// log-on, creating a character (refused names, then a new one), playing it
+// (the account goes, the player comes on the base and in its space, the map
+// load order), the beings on ready, cell calls, logging off to the
+// character screens and then out.
+#include "LocalServerEndToEndFixture.h"
+
+#include "platform/server/MethodDescription.h"
+
+#include <iterator>
+
+using namespace EndToEnd;
+
+namespace
+{
+    // content/LocalServer/world.xml.
+    constexpr EntityID AccountId = 1000;
+    constexpr EntityID PlayerId = 1001;
+
+    struct HeardCall
+    {
+        EntityID id;
+        std::string method;
+        DataType::PropertyTree arguments;
+    };
+
+    class LocalServerSession : public LocalServerEndToEnd
+    {
+    protected:
+        void SetUp() override
+        {
+            LocalServerEndToEnd::SetUp();
+            // Each client call decoded through the receiver's own method list.
+            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
+                const EntityDescription& receiver =
+                    type(aId == AccountId ? "Account" : aId == PlayerId ? "ARVPlayer" : "ARVMob");
+                const EntityMethods& methods = receiver.clientMethods();
+                const MethodDescription* method =
+                    methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
+                ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
+                HeardCall call{aId, method->name(), {}};
+                for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
+                    method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
+                aData.finish();
+                mHeardCalls.push_back(std::move(call));
+            };
+        }
+
+        // The calls of aMethod heard so far.
+        std::vector<HeardCall> callsOf(const std::string& aMethod) const
+        {
+            std::vector<HeardCall> calls;
+            for (const HeardCall& call : mHeardCalls)
+            {
+                if (call.method == aMethod)
+                    calls.push_back(call);
+            }
+            return calls;
+        }
+        bool waitForCalls(const std::string& aMethod, std::size_t aCount)
+        {
+            return runUntil([&] { return callsOf(aMethod).size() >= aCount; });
+        }
+
+        // The names of the latest character list, in its order.
+        std::vector<std::string> latestNames() const
+        {
+            std::vector<std::string> names;
+            DataType::PropertyList list;
+            callsOf("onCharacterList").back().arguments.getProperty("CharacterList", list);
+            for (auto at = list.begin(); at != list.end(); ++at)
+            {
+                DataType::PropertyTree character;
+                at->getProperty(character);
+                std::string name;
+                character.getProperty("name", name);
+                names.push_back(name);
+            }
+            return names;
+        }
+
+        std::size_t count(const std::string& aLine) const
+        {
+            return static_cast<std::size_t>(std::count(mManager.mCalls.begin(), mManager.mCalls.end(), aLine));
+        }
+
+        // The index in the recorded calls of the first line starting with aPrefix; -1 when none.
+        std::ptrdiff_t indexOf(const std::string& aPrefix) const
+        {
+            for (std::size_t i = 0; i < mManager.mCalls.size(); ++i)
+            {
+                if (mManager.mCalls[i].rfind(aPrefix, 0) == 0)
+                    return static_cast<std::ptrdiff_t>(i);
+            }
+            return -1;
+        }
+
+        void createCharacter(const std::string& aName)
+        {
+            DataType::PropertyTree request;
+            request.setProperty("Name", aName);
+            request.setProperty("ExtraName", std::string("Star"));
+            callBase("createCharacter", request);
+        }
+        void playCharacter(std::int32_t aId)
+        {
+            DataType::PropertyTree request;
+            request.setProperty("PlayerId", aId);
+            callBase("playCharacter", request);
+        }
+        void logOffPlayer(char aDisconnect)
+        {
+            DataType::PropertyTree request;
+            request.setProperty("Disconnect", aDisconnect);
+            callBase("logOff", request, "ARVPlayer");
+        }
+
+        std::vector<HeardCall> mHeardCalls;
+    };
+}
+
+TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersAndOut)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+
+    // The account, then its list: one playable character.
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1)) << ::testing::PrintToString(mManager.mCalls);
+    EXPECT_LT(indexOf("basePlayer 1000 0"), indexOf("method 1000"));
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Ava"});
+    {
+        DataType::PropertyList list;
+        callsOf("onCharacterList")[0].arguments.getProperty("CharacterList", list);
+        DataType::PropertyTree ava;
+        list.begin()->getProperty(ava);
+        std::int32_t id = 0;
+        char playable = 0, level = 0;
+        std::string extraName;
+        ava.getProperty("playerId", id);
+        ava.getProperty("playable", playable);
+        ava.getProperty("level", level);
+        ava.getProperty("extraName", extraName);
+        EXPECT_EQ(id, 7);
+        EXPECT_EQ(playable, 1);
+        EXPECT_EQ(level, 5);
+        EXPECT_EQ(extraName, "Stone");
+    }
+
+    // An empty name, and a taken one (letter case aside), fail; a new one joins the list.
+    for (const std::string name : {"", "aVA"})
+    {
+        SCOPED_TRACE(name);
+        const std::size_t failures = callsOf("onCharacterCreateFailed").size();
+        createCharacter(name);
+        ASSERT_TRUE(waitForCalls("onCharacterCreateFailed", failures + 1));
+        std::int32_t error = 0;
+        callsOf("onCharacterCreateFailed").back().arguments.getProperty("ErrorID", error);
+        EXPECT_EQ(error, 1);
+    }
+    EXPECT_EQ(callsOf("onCharacterList").size(), 1u);
+    createCharacter("Nova");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    EXPECT_EQ(latestNames(), (std::vector<std::string>{"Ava", "Nova"}));
+
+    // No character 99: the load fails and nothing else happens.
+    playCharacter(99);
+    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1));
+    EXPECT_EQ(indexOf("reset"), -1);
+
+    // Playing the new one (8): the account goes, the player comes on the
+    // base and in space 1 at (5, 0, 5), named after the character, and is
+    // sent to the map "Maps/Sample".
+    mManager.mCalls.clear();
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1)) << ::testing::PrintToString(mManager.mCalls);
+    const std::ptrdiff_t reset = indexOf("reset 0 0");
+    const std::ptrdiff_t base = indexOf("basePlayer 1001 6");
+    const std::ptrdiff_t cell = indexOf("cellPlayer 1001 1 0 (5.000000,0.000000,5.000000)");
+    EXPECT_TRUE(reset >= 0 && reset < base && base < cell) << ::testing::PrintToString(mManager.mCalls);
+    std::string beingName, mapPath;
+    std::int32_t worldId = 0;
+    DRX::Vector3 location;
+    callsOf("onBeingNameUpdate").back().arguments.getProperty("BeingName", beingName);
+    EXPECT_EQ(callsOf("onBeingNameUpdate").back().id, PlayerId);
+    EXPECT_EQ(beingName, "Nova") << "the played character's name";
+    const DataType::PropertyTree& mapLoad = callsOf("onClientMapLoad")[0].arguments;
+    mapLoad.getProperty("mapPath", mapPath);
+    mapLoad.getProperty("WorldID", worldId);
+    mapLoad.getProperty("Location", location);
+    EXPECT_EQ(mapPath, "Maps/Sample");
+    EXPECT_EQ(worldId, 1);
+    EXPECT_FLOAT_EQ(location.x, 5.0f);
+
+    // Ready: three beings enter with their names and levels, once however often it is said.
+    callBase("onClientReady", {}, "ARVPlayer");
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(runUntil([&] { return heard("create 2003") && callsOf("onLevelUpdate").size() >= 3; }));
+    for (const char* line : {"enter 2001 1 0", "enter 2002 1 0", "enter 2003 1 0"})
+        EXPECT_EQ(count(line), 1u) << line;
+    std::vector<std::pair<EntityID, std::string>> names;
+    for (const HeardCall& call : callsOf("onBeingNameUpdate"))
+    {
+        std::string name;
+        call.arguments.getProperty("BeingName", name);
+        names.emplace_back(call.id, name);
+    }
+    EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
+                         {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"}}));
+
+    // Cell calls: the player's list request is answered; targets (the
+    // player's own and a being's) and an interaction are taken without an
+    // answer; a cell call to an entity the client does not see is dropped and
+    // the session goes on.
+    const std::size_t heardBefore = mHeardCalls.size();
+    DataType::PropertyTree target;
+    target.setProperty("aTargetID", std::int32_t{2002});
+    callCell(0, "ARVPlayer", "setTargetID", target);
+    callCell(2001, "ARVMob", "setTargetID", target);
+    callCell(4242, "ARVMob", "setTargetID", target);
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2001});
+    callCell(0, "ARVPlayer", "interact", interact);
+    callCell(0, "ARVPlayer", "requestSpectateList", {});
+    ASSERT_TRUE(waitForCalls("onSpectateList", 1));
+    EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(mHeardCalls.size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_TRUE(connection().online());
+
+    // Logging off with Disconnect 0: the beings leave, the player goes, the
+    // account comes back with the list that has the created character.
+    mManager.mCalls.clear();
+    logOffPlayer(0);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 3)) << ::testing::PrintToString(mManager.mCalls);
+    for (const char* line : {"leave 2001", "leave 2002", "leave 2003"})
+        EXPECT_EQ(count(line), 1u) << line;
+    EXPECT_LT(indexOf("leave 2003"), indexOf("reset 0 0"));
+    EXPECT_LT(indexOf("reset 0 0"), indexOf("basePlayer 1000 0"));
+    EXPECT_EQ(latestNames(), (std::vector<std::string>{"Ava", "Nova"}));
+
+    // Playing again works as the first time; Disconnect 1 ends the session.
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 2));
+    logOffPlayer(1);
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false}) << "the server ended it";
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerSession, EachSessionStartsFromTheWorldsCharacters)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    createCharacter("Nova");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    connection().disconnect(true);
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 3));
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Ava"});
+    // The account's own log-off ends the session.
+    callBase("logOff", {});
+    ASSERT_TRUE(runUntil([&] { return mDisconnected.size() == 2; }));
+    EXPECT_EQ(mDisconnected, (std::vector<bool>{true, false}));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
+{
+    // The sample world's session, with the player's target confirmed.
+    std::ifstream sample(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml");
+    std::string world((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string answer = R"(<Answer> <Entity> ARVPlayer </Entity> <WhenCell> setTargetID </WhenCell>
+      <Call> <Method> onTargetUpdate </Method> <Arg> <Name> TargetId </Name> <From> aTargetID </From> </Arg> </Call>
+    </Answer> </LocalWorld>)";
+    world.replace(world.rfind("</LocalWorld>"), std::string("</LocalWorld>").size(), answer);
+    LocalServerProcess server(KEY, TICKET, {"--world", writeWorld(world).string()});
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+
+    DataType::PropertyTree target;
+    target.setProperty("aTargetID", std::int32_t{2002});
+    callCell(0, "ARVPlayer", "setTargetID", target);
+    ASSERT_TRUE(waitForCalls("onTargetUpdate", 1));
+    std::int32_t targetId = 0;
+    callsOf("onTargetUpdate")[0].arguments.getProperty("TargetId", targetId);
+    EXPECT_EQ(callsOf("onTargetUpdate")[0].id, PlayerId);
+    EXPECT_EQ(targetId, 2002);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -1,0 +1,167 @@
+// The world description's session elements as the local server reads them:
+// the sample world, and a table of bad files, each refused with its file,
+// element and reason.
+#include "tools/localserver/LocalWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+    // A small world with every session element.
+    const std::string GoodWorld = R"(<LocalWorld>
+  <Account> <Id> 1000 </Id> <Type> Account </Type> </Account>
+  <Answer>
+    <Entity> ARVPlayer </Entity> <WhenCell> setTargetID </WhenCell>
+    <Call> <Method> onTargetUpdate </Method> <Arg> <Name> TargetId </Name> <From> aTargetID </From> </Arg> </Call>
+  </Answer>
+  <Characters>
+    <ListCall> onCharacterList </ListCall>
+    <Character> <playerId> 1 </playerId> <name> Ava </name> <playable> 1 </playable> </Character>
+    <NewCharacter> <level> 1 </level> </NewCharacter>
+    <CreateOn> createCharacter </CreateOn>
+    <CreateFailed> <Method> onCharacterCreateFailed </Method> </CreateFailed>
+    <PlayOn> playCharacter </PlayOn>
+    <PlayFailed> <Method> onCharacterLoadFailed </Method> </PlayFailed>
+  </Characters>
+  <Player>
+    <Id> 1001 </Id> <Type> ARVPlayer </Type> <Space> 1 </Space> <Yaw> 0.5 </Yaw>
+    <Call> <Method> onBeingNameUpdate </Method> <Arg> <Name> BeingName </Name> <From> name </From> </Arg> </Call>
+    <ReadyOn> onClientReady </ReadyOn>
+    <Being> <Id> 2001 </Id> <Type> ARVMob </Type> <Space> 1 </Space>
+      <Call> <Method> onLevelUpdate </Method> <Arg> <Name> Level </Name> <Value> 3 </Value> </Arg> </Call> </Being>
+    <LogOffOn> logOff </LogOffOn>
+    <LogOffArg> Disconnect </LogOffArg>
+  </Player>
+</LocalWorld>
+)";
+
+    class LocalWorldFiles : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mFolder = std::filesystem::temp_directory_path() / ("arv-localworld-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(mFolder);
+        }
+        void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+        // Loads aText as world.xml; the refusal, or empty when it loaded.
+        std::string load(const std::string& aText, LocalWorld& aWorld) const
+        {
+            std::ofstream(mFolder / "world.xml") << aText;
+            std::string error;
+            if (aWorld.load(mFolder / "world.xml", std::string(ARV_CONTENT_DIR) + "/Res", error))
+                return {};
+            return error.empty() ? "refused without a reason" : error;
+        }
+
+        std::filesystem::path mFolder;
+    };
+}
+
+TEST_F(LocalWorldFiles, TheSampleWorldHasItsSession)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const LocalSession* session = world.session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->characters.size(), 1u);
+    std::string name;
+    session->characters[0].getProperty("name", name);
+    EXPECT_EQ(name, "Ava");
+    EXPECT_EQ(session->player.id, 1001);
+    EXPECT_EQ(session->player.description->name(), "ARVPlayer");
+    ASSERT_EQ(session->beings.size(), 3u);
+    EXPECT_EQ(session->beings[2].id, 2003);
+    EXPECT_EQ(session->playerLogOffArg, "Disconnect");
+    const EntityDescription* player = session->player.description;
+    EXPECT_NE(world.answerTo(*player, MethodDescription::CELL, "requestSpectateList"), nullptr);
+    EXPECT_EQ(world.answerTo(*player, MethodDescription::CELL, "setTargetID"), nullptr) << "taken without an answer";
+    EXPECT_NE(world.answerTo(world.account().description[0], MethodDescription::BASE, "requestCharacterVisuals"), nullptr);
+}
+
+TEST_F(LocalWorldFiles, ASmallSessionWorldLoads)
+{
+    LocalWorld world;
+    EXPECT_EQ(load(GoodWorld, world), "");
+    ASSERT_NE(world.session(), nullptr);
+    EXPECT_FLOAT_EQ(world.session()->playerYaw, 0.5f);
+}
+
+TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
+{
+    struct Case
+    {
+        const char* replace;
+        const char* with;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"<WhenCell> setTargetID </WhenCell>", "<WhenCell> setTargetId </WhenCell>",
+         "world.xml: Answer: \"setTargetId\" is no exposed cell method of ARVPlayer"},
+        {"<WhenCell> setTargetID </WhenCell>", "<When> setTargetID </When>",
+         "world.xml: Answer: \"setTargetID\" is no exposed base method of ARVPlayer"},
+        {"<WhenCell> setTargetID </WhenCell>", "", "world.xml: Answer: expected one of When and WhenCell"},
+        {"<Entity> ARVPlayer </Entity>", "<Entity> Nobody </Entity>", "world.xml: Answer/Entity: unknown entity type \"Nobody\""},
+        {"<From> aTargetID </From>", "<From> aTarget </From>",
+         "world.xml: Answer/Call/Arg/From: \"aTarget\" is nothing this call can take a value from"},
+        {"<ListCall> onCharacterList </ListCall>", "<ListCall> onCharacterLists </ListCall>",
+         "world.xml: Characters/ListCall: \"onCharacterLists\" is no client method of Account"},
+        {"<ListCall> onCharacterList </ListCall>", "<ListCall> onCharacterCreateFailed </ListCall>",
+         "world.xml: Characters/ListCall: the method's one argument must be a sequence of FIXED_DICT"},
+        {"<name> Ava </name>", "<nam> Ava </nam>", "world.xml: Characters/Character/nam: \"nam\" is no field of a character"},
+        {"<playerId> 1 </playerId>", "<playerId> one </playerId>", "world.xml: Characters/Character/playerId: no value of type INT32"},
+        {"<NewCharacter>", "<Character> <playerId> 1 </playerId> </Character> <NewCharacter>",
+         "world.xml: Characters/Character: a second character 1"},
+        {"<CreateOn> createCharacter </CreateOn>", "<CreateOn> makeCharacter </CreateOn>",
+         "world.xml: Characters/CreateOn: \"makeCharacter\" is no exposed base method of Account"},
+        {"<PlayOn> playCharacter </PlayOn>", "<PlayOn> logOff </PlayOn>",
+         "world.xml: Characters/PlayOn: the method needs PlayerId (INT32)"},
+        {"<PlayFailed> <Method> onCharacterLoadFailed </Method> </PlayFailed>", "",
+         "world.xml: Characters: expected CreateOn, CreateFailed, PlayOn and PlayFailed"},
+        {"<CreateOn>", "<CreatOn> x </CreatOn> <CreateOn>", "world.xml: Characters/CreatOn: unknown element"},
+        {"<ReadyOn> onClientReady </ReadyOn>", "<ReadyOn> onClientReadyNow </ReadyOn>",
+         "world.xml: Player/ReadyOn: \"onClientReadyNow\" is no exposed base method of ARVPlayer"},
+        {"<LogOffOn> logOff </LogOffOn>", "<LogOffOn> interact </LogOffOn>",
+         "world.xml: Player/LogOffOn: \"interact\" is no exposed base method of ARVPlayer"},
+        {"<LogOffArg> Disconnect </LogOffArg>", "<LogOffArg> Disconnected </LogOffArg>",
+         "world.xml: Player/LogOffArg: \"Disconnected\" is no integer argument of logOff"},
+        {"<From> name </From>", "<From> playable </From>", "world.xml: Player/Call/Arg/From: \"playable\" is no STRING"},
+        {"<Yaw> 0.5 </Yaw>", "<Yaw> half </Yaw>", "world.xml: Player/Yaw: Yaw is no number"},
+        {"<Type> ARVMob </Type>", "<Type> ARVMobile </Type>", "world.xml: Player/Being: unknown entity type \"ARVMobile\""},
+        {"<Method> onLevelUpdate </Method>", "<Method> onLevelUp </Method>",
+         "world.xml: Player/Being/Call: \"onLevelUp\" is no client method of ARVMob"},
+        {"<Value> 3 </Value>", "<From> name </From>",
+         "world.xml: Player/Being/Call/Arg/From: \"name\" is nothing this call can take a value from"},
+        {"<Id> 2001 </Id>", "<Id> 1001 </Id>", "world.xml: Player/Being: a being with the player's id"},
+        {"<ReadyOn>", "<Ready> x </Ready> <ReadyOn>", "world.xml: Player/Ready: unknown element"},
+        {"<Id> 1001 </Id>", "<Id> 1000 </Id>", "world.xml: Player: a player with the account's id"},
+        {"<Arg> <Name> Level", "<Argument/> <Arg> <Name> Level", "world.xml: Player/Being/Call/Argument: unknown element"},
+        {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Speed> 3 </Speed> <Yaw>", "world.xml: Player/Speed: unknown element"},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.with);
+        std::string text = GoodWorld;
+        const std::size_t at = text.find(each.replace);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(each.replace), each.with);
+        LocalWorld world;
+        EXPECT_EQ(load(text, world), each.error);
+    }
+
+    // The two session parts go together.
+    const std::size_t player = GoodWorld.find("<Player>");
+    const std::string noPlayer = GoodWorld.substr(0, player) + "</LocalWorld>\n";
+    LocalWorld world;
+    EXPECT_EQ(load(noPlayer, world), "world.xml: Characters and Player go together");
+}
