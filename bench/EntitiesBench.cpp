@@ -1,15 +1,24 @@
 // The incoming path of entity updates, per update, on one core: a server
-// method call (onEntityMove) reaches the entity manager, the bindings decode
-// its arguments into a queued Event_NetIn_onEntityMove, the broadcast
-// delivers it to the one of 1,000 creatures subscribed under its id, and
-// the creature feeds its pawn's avatar filter. One iteration is one update
-// of every creature, then one broadcast; items per second are updates per
-// second. No counterpart library does this work.
+// method call (onEntityMove) as the server connection hands it over once it
+// has read the message's entity id and method index, kept by the message
+// queue (a record with its own copy of the argument bytes), replayed onto the
+// entity manager at the tick's dispatch point; the bindings decode its
+// arguments into a queued Event_NetIn_onEntityMove, the broadcast delivers
+// it to the one of 1,000 creatures subscribed under its id, and the creature
+// feeds its pawn's avatar filter. The socket and the transport are
+// bench_server's. One iteration is one update of every creature, then one
+// replay and one broadcast; items per second are updates per second.
+//
+// No counterpart library does this work: the summary gives the queue's
+// share (the same updates handed to the entity manager directly) and the
+// share of a 60 Hz frame that one update of all 1,000 takes.
 // Run: build/bench/bench_entities
+#include "bench/BenchSummary.h"
 #include "entities/BWClassMap.h"
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/EventTypeRegistry.h"
+#include "net/ARVMessageQueue.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "net/rpc/RpcRegistry.h"
 #include "platform/engine/UnLevel.h"
@@ -23,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,7 +50,9 @@ namespace
         double mTime = 1.0;
     };
 
-    void IncomingEntityUpdates(benchmark::State& aState)
+    // aQueued: through the message queue, as the connection delivers; else
+    // straight into the entity manager.
+    void IncomingEntityUpdates(benchmark::State& aState, bool aQueued)
     {
         const auto creatures = static_cast<EntityID>(aState.range(0));
         UWorld* world = ConstructObject<UWorld>();
@@ -76,9 +88,11 @@ namespace
         // The call's bytes, written once as the server writes them.
         std::uint16_t index = 0;
         manager.entityDescriptions().findTypeIndex("ARVMob", index);
-        const MethodDescription* move = manager.entityDescriptions().description(index)->clientMethods().find("onEntityMove");
+        const MethodDescription* move =
+            manager.entityDescriptions().description(index)->clientMethods().find("onEntityMove");
         DataType::PropertyTree arguments;
-        for (const char* name : {"locationX", "locationY", "locationZ", "velocityX", "velocityY", "velocityZ", "yaw"})
+        for (const char* name :
+             {"locationX", "locationY", "locationZ", "velocityX", "velocityY", "velocityZ", "yaw", "pitch", "roll"})
             arguments.setProperty(name, 1.5f);
         MemoryOStream call;
         if (move->subIndex() >= 0)
@@ -87,16 +101,29 @@ namespace
             move->argumentTypes()[i]->writeProperty(call, arguments, move->argumentNames()[i]);
 
         DRX::EventSignal& hub = ARVEventManager::GetInstance();
+        // Records replay onto whichever manager is plugged in.
+        if (IARVEntityManager::GetInstance() != &manager)
+        {
+            aState.SkipWithError("the entity manager is not the one records replay onto");
+            return;
+        }
+        ARVMessageQueue queue;
         for (auto _ : aState)
         {
             clock->mTime += 0.1;
             for (EntityID id = FirstCreature; id < FirstCreature + creatures; ++id)
             {
                 MemoryIStream stream(call.data(), call.size());
-                manager.onEntityMethod(id, move->messageId(), stream);
+                if (aQueued)
+                    queue.onEntityMethod(id, move->messageId(), stream);
+                else
+                    manager.onEntityMethod(id, move->messageId(), stream);
             }
+            queue.ProcessMessages();
             hub.BroadCastEvents();
         }
+        if (queue.NumEntityMessages() != 0)
+            aState.SkipWithError("the queue kept records after its replay");
         aState.SetItemsProcessed(aState.iterations() * creatures);
 
         GameEntityManager::shutdown();
@@ -106,6 +133,21 @@ namespace
     }
 }
 
-BENCHMARK(IncomingEntityUpdates)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IncomingEntityUpdates, queued, true)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IncomingEntityUpdates, direct, false)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int aArgc, char** aArgv)
+{
+    return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+        aReport.compare("through the queue / handed directly", "IncomingEntityUpdates/queued/1000",
+                        "IncomingEntityUpdates/direct/1000", "queued", "direct");
+        if (const ArvBench::Figures* queued = aReport.find("IncomingEntityUpdates/queued/1000"))
+        {
+            constexpr double frameNanoseconds = 1e9 / 60.0;
+            std::printf("  %-44s %.3g ms = %.1f%% of a 60 Hz frame; %.3g us per update\n",
+                        "1,000 entity updates, queued path", queued->mNanosecondsPerIteration / 1e6,
+                        100.0 * queued->mNanosecondsPerIteration / frameNanoseconds,
+                        queued->mNanosecondsPerIteration / 1e3 / 1000.0);
+        }
+    });
+}

@@ -3,6 +3,7 @@
 // delivery to one of 1,000 subjects; and the cross-thread dispatch queue's
 // post-to-delivery latency (worker post to main-thread handler).
 // Run: build/bench/bench_events
+#include "bench/BenchSummary.h"
 #include "events/ARVEventQueue.h"
 #include "events/EventSignal.h"
 
@@ -11,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -201,4 +204,21 @@ BENCHMARK(Signals2Immediate)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(HubQueued)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(Signals2Queued)->Arg(1)->Arg(10)->Arg(100);
 
-BENCHMARK_MAIN();
+int main(int aArgc, char** aArgv)
+{
+    return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+        aReport.compare("per subject, 1 of 1,000 (hub / Signals2)", "HubPerSubject", "Signals2PerSubject");
+        for (const char* count : {"1", "10", "100"})
+        {
+            const std::string subscribers =
+                std::string(", ") + count + (count[1] == 0 ? " subscriber" : " subscribers");
+            aReport.compare("immediate" + subscribers, std::string("HubImmediate/") + count,
+                            std::string("Signals2Immediate/") + count);
+            aReport.compare("queued" + subscribers, std::string("HubQueued/") + count,
+                            std::string("Signals2Queued/") + count);
+        }
+        if (const ArvBench::Figures* latency = aReport.find("QueuePostToDelivery/manual_time"))
+            std::printf("  %-44s %s (no counterpart)\n", "cross-thread post to delivery",
+                        ArvBench::formatTime(latency->mNanosecondsPerIteration).c_str());
+    });
+}

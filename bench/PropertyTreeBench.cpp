@@ -1,13 +1,16 @@
 // The property tree against std::unordered_map<std::string, std::variant<...>>
 // doing the same work: replacing a value by name, reading one by name, and
-// copying a tree (a shared handle for the tree, a deep copy for the map), by
-// number of entries.
+// copying a tree, by number of entries. A tree copy is a shared handle, so
+// it is timed against both a shared_ptr to the map (the same meaning) and a
+// deep copy of the map (what a plain value map costs).
 // Run: build/bench/bench_common_tree
+#include "bench/BenchSummary.h"
 #include "common/DRXPropertyTree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -124,6 +127,17 @@ namespace
         aState.SetItemsProcessed(aState.iterations());
     }
 
+    void MapSharedCopy(benchmark::State& aState)
+    {
+        const auto map = std::make_shared<const VariantMap>(makeMap(makeNames(aState.range(0))));
+        for (auto _ : aState)
+        {
+            std::shared_ptr<const VariantMap> copy(map);
+            benchmark::DoNotOptimize(copy);
+        }
+        aState.SetItemsProcessed(aState.iterations());
+    }
+
     void MapCopy(benchmark::State& aState)
     {
         const auto map = makeMap(makeNames(aState.range(0)));
@@ -141,6 +155,19 @@ BENCHMARK(MapSet)->Arg(8)->Arg(64);
 BENCHMARK(TreeGet)->Arg(8)->Arg(64);
 BENCHMARK(MapGet)->Arg(8)->Arg(64);
 BENCHMARK(TreeCopy)->Arg(8)->Arg(64);
+BENCHMARK(MapSharedCopy)->Arg(8)->Arg(64);
 BENCHMARK(MapCopy)->Arg(8)->Arg(64);
 
-BENCHMARK_MAIN();
+int main(int aArgc, char** aArgv)
+{
+    return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+        for (const std::string entries : {"8", "64"})
+        {
+            const std::string suffix = ", " + entries + " entries";
+            aReport.compare("set" + suffix, "TreeSet/" + entries, "MapSet/" + entries);
+            aReport.compare("get" + suffix, "TreeGet/" + entries, "MapGet/" + entries);
+            aReport.compare("copy vs shared_ptr" + suffix, "TreeCopy/" + entries, "MapSharedCopy/" + entries);
+            aReport.compare("copy vs deep copy" + suffix, "TreeCopy/" + entries, "MapCopy/" + entries);
+        }
+    });
+}

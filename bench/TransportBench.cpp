@@ -1,9 +1,11 @@
 // The transport against ENet doing the same work on loopback: reliable
 // 100-byte messages per second (ours one to a bundle, and a packet's worth
 // to a bundle as a game tick sends them; ENet packs its commands into
-// datagrams itself), and the round trip of one message and its echo. Our messages go game thread -> network thread -> socket and back
-// through the drain; ENet's hosts are serviced on the benchmark thread.
+// datagrams itself), and the round trip of one message and its echo. Our
+// messages go game thread -> network thread -> socket and back through the
+// drain; ENet's hosts are serviced on the benchmark thread.
 // Run: build/bench/bench_server
+#include "bench/BenchSummary.h"
 #include "common/DRXLog.h"
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryInterfaceElement.h"
@@ -27,7 +29,8 @@ namespace
     // Counts messages; echoes them back on their channel when asked.
     struct Counter : Mercury::InputMessageHandler
     {
-        void handleMessage(const Mercury::Address&, Mercury::UnpackedMessageHeader& aHeader, BinaryIStream& aData) override
+        void handleMessage(const Mercury::Address&, Mercury::UnpackedMessageHeader& aHeader,
+                           BinaryIStream& aData) override
         {
             ++count;
             if (echo && aHeader.pChannel != nullptr)
@@ -211,8 +214,11 @@ BENCHMARK(EnetRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int aArgc, char** aArgv)
 {
     DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
-    benchmark::Initialize(&aArgc, aArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+        aReport.compare("reliable msgs/s, 1 per bundle (ours / ENet)", "MercuryReliableMessages/1/real_time",
+                        "EnetReliableMessages/real_time");
+        aReport.compare("reliable msgs/s, 14 per bundle", "MercuryReliableMessages/14/real_time",
+                        "EnetReliableMessages/real_time");
+        aReport.compare("round trip", "MercuryRoundTrip/real_time", "EnetRoundTrip/real_time");
+    });
 }
