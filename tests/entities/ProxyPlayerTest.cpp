@@ -12,6 +12,7 @@
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
+#include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,16 @@ namespace
         std::vector<std::string> mJournal;
     };
 
-    // The parts' hosts that these tests do not watch: the do-nothing ones.
+    // The targeting host's engine objects, as journal lines.
+    class RecordingTargetingHost final : public PlayerTargetingHost
+    {
+    public:
+        void createTargetObjects(TargetLostListener&) override { mJournal.push_back("target objects"); }
+        void forgetTargetObjects() override { mJournal.push_back("forget target objects"); }
+        std::vector<std::string> mJournal;
+    };
+
+    // The parts' hosts: targeting recorded, the others the do-nothing ones.
     struct NeutralPartHosts
     {
         GameProxyPlayerHosts with(GameProxyPlayerHost& aCore)
@@ -66,7 +76,7 @@ namespace
             return GameProxyPlayerHosts{aCore, mTravel, mTargeting, mStatus, mRequests};
         }
         PlayerMapTravelHost mTravel;
-        PlayerTargetingHost mTargeting;
+        RecordingTargetingHost mTargeting;
         PlayerStatusHost mStatus;
         PlayerRequestsHost mRequests;
     };
@@ -180,4 +190,46 @@ TEST_F(ProxyPlayerTest, ProxyOutlivingItsBoundEntityLeavesNoHandlerBehind)
     const Event_Entity_Destroyed destroyed;
     EmitImmediateForEntity(destroyed, 8);
     EXPECT_TRUE(mChecks.Checks().empty());
+}
+
+TEST_F(ProxyPlayerTest, ANewPawnOfTheControlledEntityGetsTheTargetObjectsAndTheController)
+{
+    EntityTest::TestEntity player;
+    player.init(6, 0, 1);
+    Created(&player);
+    EXPECT_EQ(mProxy.getExp(), 0);
+    EXPECT_EQ(mProxy.getMaxExp(), 1) << "the experience of fresh feature objects";
+    ASSERT_NE(mProxy.getFeatures().getGateTravel(), nullptr);
+    EXPECT_TRUE(mProxy.getFeatures().getGateTravel()->isConnected());
+    Control(&player);
+    mServices.mControlledEntityId = 6; // the entity manager's record of control
+    mHost.mJournal.clear();
+
+    player.setPawn(SpawnPawn());
+    EXPECT_EQ(mParts.mTargeting.mJournal, std::vector<std::string>{"target objects"});
+    EXPECT_EQ(mHost.mJournal, std::vector<std::string>{"GivePawn"});
+
+    // A map unload releases the pawn and forgets the engine objects.
+    mHost.mJournal.clear();
+    mParts.mTargeting.mJournal.clear();
+    const Event_Map_Unloaded unloaded;
+    ARVEventManager::GetInstance().EmitImmediate(&unloaded);
+    EXPECT_EQ(mProxy.getControlledEntity(), nullptr);
+    EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"ClearPawn", "forget"}));
+    EXPECT_EQ(mParts.mTargeting.mJournal, std::vector<std::string>{"forget target objects"});
+    EXPECT_EQ(mProxy.getEntity(), &player) << "the player stays bound";
+
+    // Its destruction removes every entity handler, the gate travel's too.
+    player.emitDestroyed();
+    EXPECT_EQ(mProxy.getEntity(), nullptr);
+    EXPECT_FALSE(mProxy.getFeatures().getGateTravel()->isConnected());
+    EXPECT_TRUE(mChecks.Checks().empty()) << mChecks.Checks().front();
+}
+
+TEST_F(ProxyPlayerTest, APawnForNoControlledEntityFailsItsCheck)
+{
+    const Event_Player_PawnCreated created;
+    ARVEventManager::GetInstance().EmitImmediate(&created);
+    EXPECT_EQ(mChecks.Checks(), std::vector<std::string>{"NULL != mControlledEntity"});
+    EXPECT_TRUE(mParts.mTargeting.mJournal.empty());
 }
