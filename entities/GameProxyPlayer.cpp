@@ -16,6 +16,7 @@ GameProxyPlayer::GameProxyPlayer(const GameProxyPlayerHosts& aHosts, const Serve
     : mHosts(aHosts), mLogin(*this), mMapTravel(*this, aHosts.travel, aClock), mTargeting(*this, aHosts.targeting),
       mStatus(*this, aHosts.status, mFeatures), mRequests(*this, aHosts.requests)
 {
+    mMapTravel.setAppearanceJobListener([this] { mStatus.countAppearanceJob(); });
     createFeatures();
     connectEvents();
 }
@@ -77,7 +78,6 @@ void GameProxyPlayer::connectEntityEvents()
     mTargeting.connectEntityEvents(mEntityId);
     mRequests.connectEntityEvents(mEntityId);
     mMapTravel.connectEntityEvents(mEntityId);
-    ConnectForEntity(mEntityId, this, &GameProxyPlayer::onAppearanceJobCompleted);
     mFeatures.connectEntityEvents(mEntityId);
 }
 
@@ -88,7 +88,6 @@ void GameProxyPlayer::disconnectEntityEvents()
     mTargeting.disconnectEntityEvents(mEntityId);
     mRequests.disconnectEntityEvents(mEntityId);
     mMapTravel.disconnectEntityEvents(mEntityId);
-    DisconnectForEntity(mEntityId, this, &GameProxyPlayer::onAppearanceJobCompleted);
     mFeatures.disconnectEntityEvents(mEntityId);
     mEntityId = 0;
 }
@@ -183,11 +182,6 @@ void GameProxyPlayer::onMapUnloaded(const Event_Map_Unloaded*, void*)
 void GameProxyPlayer::onLevelPostLoad(const Event_Level_PostLoad*, void*)
 {
     mHosts.core.acquirePlayerController();
-}
-
-void GameProxyPlayer::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject)
-{
-    mStatus.countAppearanceJob();
 }
 
 void GameProxyPlayer::setControlledEntity(GameEntityBase* aEntity)

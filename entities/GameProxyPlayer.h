@@ -100,7 +100,6 @@ public:
     void onMapUnloaded(const Event_Map_Unloaded* aEvent, void* aSubject);
     void onLevelPostLoad(const Event_Level_PostLoad* aEvent, void* aSubject);
     void onEntityDestroyed(const Event_Entity_Destroyed* aEvent, GameEntitySubject aSubject);
-    void onAppearanceJobCompleted(const Event_AppearanceJob_Completed* aEvent, GameEntitySubject aSubject);
 
 private:
     void connectEvents();

@@ -304,7 +304,8 @@ void PlayerMapTravel::onLoadingLevelPostLoad(const Event_Level_PostLoad*, void*)
 void PlayerMapTravel::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject)
 {
     QueueTaskComplete(TaskAppearance);
-    ++mAppearanceJobCount;
+    if (mAppearanceJobListener)
+        mAppearanceJobListener();
     if (mSpawnPlacementPending && placePawnAtSpawnPoint())
         mSpawnPlacementPending = false;
 }

@@ -36,8 +36,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class CookedTextType;
 class Event_NetIn_onClientMapLoad;
@@ -108,10 +110,9 @@ public:
     const std::string& getCurrentMapPath() const { return mCurrentMapPath; }
     bool isSpawnPlacementPending() const { return mSpawnPlacementPending; }
     bool isWorldLoadedSubscribed() const { return mWorldLoadedSubscribed; }
-    // Appearance jobs of the bound entity completed since the last reset
-    // (the performance report reads and resets it).
-    std::int32_t getAppearanceJobCount() const { return mAppearanceJobCount; }
-    void resetAppearanceJobCount() { mAppearanceJobCount = 0; }
+    // Called once per completed appearance job of the bound entity (the
+    // performance report counts them); none by default.
+    void setAppearanceJobListener(std::function<void()> aListener) { mAppearanceJobListener = std::move(aListener); }
 
     void onClientMapLoad(Event_NetIn_onClientMapLoad* aEvent, void* aSubject);
     void onWorldLoaded(Event_World_Loaded* aEvent, void* aSubject);
@@ -153,6 +154,6 @@ private:
     bool mSpawnPlacementPending = false;
     // The map path of the last travel; empty before it and after log-off.
     std::string mCurrentMapPath;
-    std::int32_t mAppearanceJobCount = 0;
+    std::function<void()> mAppearanceJobListener;
     RegionNameListener mRegionNames;
 };

@@ -396,6 +396,8 @@ TEST_F(MapTravelTest, LoadingScreenWaitsForAppearanceAndOneLevelLoad)
 
 TEST_F(MapTravelTest, FirstBoundAppearanceMovesTheLocalPawnToTheSpawnPoint)
 {
+    int jobs = 0;
+    mTravel.setAppearanceJobListener([&jobs] { ++jobs; });
     mTravel.connectEntityEvents(BoundId);
     EntityTest::ATestPawn* localPawn = SpawnPawn();
     mHost.mLocalPawn = localPawn;
@@ -404,7 +406,7 @@ TEST_F(MapTravelTest, FirstBoundAppearanceMovesTheLocalPawnToTheSpawnPoint)
 
     EmitImmediateForEntity(Event_AppearanceJob_Completed(), BoundId + 1);
     Deliver();
-    EXPECT_EQ(mTravel.getAppearanceJobCount(), 0) << "another entity's job";
+    EXPECT_EQ(jobs, 0) << "another entity's job";
 
     EmitImmediateForEntity(Event_AppearanceJob_Completed(), BoundId);
     Deliver();
@@ -417,11 +419,9 @@ TEST_F(MapTravelTest, FirstBoundAppearanceMovesTheLocalPawnToTheSpawnPoint)
     EmitImmediateForEntity(Event_AppearanceJob_Completed(), BoundId);
     Deliver();
     EXPECT_FLOAT_EQ(localPawn->Location.Z, 1.0f) << "placed once per map order";
-    EXPECT_EQ(mTravel.getAppearanceJobCount(), 2);
+    EXPECT_EQ(jobs, 2);
     EXPECT_EQ(mTasks.mRecords,
               (std::vector<std::int32_t>{PlayerMapTravel::TaskAppearance, PlayerMapTravel::TaskAppearance}));
-    mTravel.resetAppearanceJobCount();
-    EXPECT_EQ(mTravel.getAppearanceJobCount(), 0);
 }
 
 TEST_F(MapTravelTest, SpaceQueueNoticesAlwaysCarryZero)
