@@ -10,11 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 shift || true
 
-# GCC 12 at -O3 reports two false positives (-Warray-bounds in
-# BinaryIStream::retrieve, -Wrestrict in Channel::describe); they stay
-# warnings here so that Release builds with warnings-as-errors on.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF \
-  "-DCMAKE_CXX_FLAGS=-Wno-error=array-bounds -Wno-error=restrict"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF
 programs=(bench_events bench_common_tree bench_common_alloc bench_server bench_entities)
 cmake --build "$build" --target "${programs[@]}"
 

@@ -13,10 +13,10 @@ const void* BinaryIStream::retrieve(int aBytes)
     const std::size_t wanted = static_cast<std::size_t>(std::max(aBytes, 0));
     // Reads of fixed-size values ask for a few bytes; lengths read from the
     // wire are checked against remainingLength() before they get here.
-    if (mZeros.size() < wanted)
-        mZeros.resize(wanted, 0);
-    if (mZeros.empty())
-        mZeros.resize(1, 0);
+    // Never empty, so that the pointer is always a readable byte.
+    const std::size_t size = std::max<std::size_t>(wanted, 1);
+    if (mZeros.size() < size)
+        mZeros.assign(size, 0);
     return mZeros.data();
 }
 

@@ -118,7 +118,10 @@ namespace Mercury
     {
         std::string text = mAddress.toString();
         if (isIndexed())
-            text += "/" + std::to_string(mChannelId);
+        {
+            text += '/';
+            text += std::to_string(mChannelId);
+        }
         return text;
     }
 
