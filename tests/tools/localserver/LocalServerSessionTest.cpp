@@ -185,7 +185,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     callsOf("onBeingNameUpdate").back().arguments.getProperty("BeingName", beingName);
     EXPECT_EQ(callsOf("onBeingNameUpdate").back().id, PlayerId);
     EXPECT_EQ(beingName, "Nova") << "the played character's name";
-    const DataType::PropertyTree& mapLoad = callsOf("onClientMapLoad")[0].arguments;
+    const DataType::PropertyTree mapLoad = callsOf("onClientMapLoad")[0].arguments;
     mapLoad.getProperty("mapPath", mapPath);
     mapLoad.getProperty("WorldID", worldId);
     mapLoad.getProperty("Location", location);
