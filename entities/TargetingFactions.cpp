@@ -35,9 +35,13 @@ bool TargetingFactions::IsHostile(const GamePlayer& aPlayer, const GameBeing& aB
     if (&aBeing == &aPlayer)
         return false;
     const std::int32_t ownerId = aBeing.getEntityProperty(PropertyOwnerId);
-    const auto& threats = aPlayer.getThreatenedMobs();
-    if (threats.count(aBeing.getEntityId()) != 0 || threats.count(ownerId) != 0)
-        return true;
+    // Mobs with threat on the player and the player's duel opponents, and
+    // what they own: a duel makes even a friendly player an enemy.
+    for (const auto* set : {&aPlayer.getThreatenedMobs(), &aPlayer.getDuelEntities()})
+    {
+        if (set->count(aBeing.getEntityId()) != 0 || set->count(ownerId) != 0)
+            return true;
+    }
     if (ownerId == aPlayer.getEntityId())
         return false;
     if (const auto* mob = dynamic_cast<const GameMob*>(&aBeing))

@@ -245,6 +245,8 @@ TEST_F(PlayerTargetingTest, HostilityFollowsStateThreatOwnershipAggressionFactio
         {"a player with both aligned and no PvP flag", [&] { SetFaction(*other, 10), SetAlignment(*other, 2); },
          other, false},
         {"a player with the PvP flag", [&] { SetProperty(*other, 4, 1); }, other, true},
+        {"a duel opponent without the PvP flag", [&] { SetProperty(*other, 4, 0), SetDuel(*mPlayer, 2003); }, other,
+         true},
         {"the player itself", [] {}, mPlayer, false},
     };
     for (const Case& c : cases)

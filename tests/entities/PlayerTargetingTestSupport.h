@@ -146,6 +146,15 @@ namespace EntityTest
             aPlayer.onThreatenedMobsUpdate(&event, GameEntitySubject());
         }
 
+        static void SetDuel(GamePlayer& aPlayer, std::int32_t aEntityId)
+        {
+            Event_NetIn_onDuelEntitiesSet event;
+            DRX::TypedPropertyList ids;
+            ids.addProperty(aEntityId);
+            event.setProperty("aEntityList", ids);
+            aPlayer.onDuelEntitiesSet(&event, GameEntitySubject());
+        }
+
         TestProxyState mProxy;
         GamePlayer* mPlayer = nullptr;
         // "aTargetID" of every target request sent.
