@@ -56,7 +56,7 @@
 // its own subject (record subject type void, NoSubject when null);
 // emitImmediate(hub) delivers it at once as its own class with subject type
 // void; a queued owned event is deleted through its virtual destructor. The
-// per-type emission record (TypedEmitInfo<Name>) and the creator
+// queued record's per-type delivery and deletion and the creator
 // (CreateEventOfType<Name>) are template instances made from the same row.
 #pragma once
 

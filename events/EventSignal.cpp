@@ -30,15 +30,15 @@ namespace DRX
             }
         }
         mCallbackTable.clear();
-        for (EmitInfo* record : mQueuedEvents)
-            delete record;
+        for (const EmitInfo& record : mQueuedEvents)
+            record.dropEvent();
         mQueuedEvents.clear();
     }
 
     void EventSignal::Connect(const void* aSubject, Callback* aCallback)
     {
         std::unique_ptr<Callback> owned(aCallback);
-        const std::type_index key(aCallback->eventType());
+        const EventTypeKey key(aCallback->eventType());
         SubjectTable& subjects = mCallbackTable[key];
         try
         {
@@ -58,7 +58,7 @@ namespace DRX
 
     bool EventSignal::Disconnect(const void* aSubject, const Callback& aProbe)
     {
-        const auto type = mCallbackTable.find(std::type_index(aProbe.eventType()));
+        const auto type = mCallbackTable.find(EventTypeKey(aProbe.eventType()));
         if (type == mCallbackTable.end())
             return false;
         const auto subject = type->second.find(aSubject);
@@ -138,7 +138,7 @@ namespace DRX
     void EventSignal::EmitImmediate(const void* aSubject, const void* aEvent, const std::type_info&,
                                     const std::type_info& aEventType)
     {
-        const std::type_index key(aEventType);
+        const EventTypeKey key(aEventType);
         auto type = mCallbackTable.find(key);
         if (type == mCallbackTable.end())
             return;
@@ -146,13 +146,17 @@ namespace DRX
         {
             if (!DispatchList(everyone->second, aSubject, aEvent, aEventType))
                 return;
+            if (aSubject == nullptr)
+                return;
+            // Callbacks of the first group may have changed the table.
+            type = mCallbackTable.find(key);
+            if (type == mCallbackTable.end())
+                return;
         }
-        if (aSubject == nullptr)
+        else if (aSubject == nullptr)
+        {
             return;
-        // Callbacks of the first group may have changed the table.
-        type = mCallbackTable.find(key);
-        if (type == mCallbackTable.end())
-            return;
+        }
         if (const auto subject = type->second.find(aSubject); subject != type->second.end())
             DispatchList(subject->second, aSubject, aEvent, aEventType);
     }
@@ -167,7 +171,7 @@ namespace DRX
     {
         if (mQueuedEvents.empty())
             return 0;
-        std::vector<EmitInfo*> batch;
+        std::vector<EmitInfo> batch;
         batch.swap(mQueuedEvents);
         const int count = static_cast<int>(batch.size());
 
@@ -176,19 +180,26 @@ namespace DRX
         std::size_t next = 0;
         struct DropRest
         {
-            std::vector<EmitInfo*>& batch;
+            std::vector<EmitInfo>& batch;
             std::size_t& next;
             ~DropRest()
             {
                 for (; next < batch.size(); ++next)
-                    delete batch[next];
+                    batch[next].dropEvent();
             }
         } dropRest{batch, next};
 
         while (next < batch.size())
         {
-            std::unique_ptr<EmitInfo> record(batch[next++]);
-            EmitImmediate(record->subject(), record->event(), record->subjectType(), record->eventType());
+            const EmitInfo& record = batch[next++];
+            // The delivered record's event goes after delivery, also when a
+            // handler throws.
+            struct DropDelivered
+            {
+                const EmitInfo& record;
+                ~DropDelivered() { record.dropEvent(); }
+            } dropDelivered{record};
+            EmitImmediate(record.mSubject, record.mEvent, *record.mSubjectType, *record.mEventType);
         }
 
         // Keep the larger storage for the next frame, so the steady state

@@ -19,7 +19,8 @@
 // once, queue, and even broadcast.
 //
 // Delivery allocates nothing once the dispatch stack has grown to the deepest
-// nesting seen; queuing costs one record and, past the reserve, list growth.
+// nesting seen; queuing allocates only when the pending list grows past its
+// reserve (records are kept by value).
 #pragma once
 
 #include "events/GameEntitySubject.h"
@@ -27,7 +28,6 @@
 #include <cstddef>
 #include <list>
 #include <type_traits>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -61,55 +61,6 @@ namespace DRX
         class MemberCallback;
         template <class Subject, class UserData, class Function, class E>
         class FreeCallback;
-
-        // One queued emission. The hub reads the four values; the typed
-        // record's destructor deletes the event when it owns it.
-        class EmitInfo
-        {
-        public:
-            EmitInfo(const std::type_info& aSubjectType, const std::type_info& aEventType, const void* aSubject,
-                     const void* aEvent)
-                : mSubjectType(&aSubjectType), mEventType(&aEventType), mSubject(aSubject), mEvent(aEvent)
-            {
-            }
-            virtual ~EmitInfo() = default;
-            EmitInfo(const EmitInfo&) = delete;
-            EmitInfo& operator=(const EmitInfo&) = delete;
-
-            const std::type_info& subjectType() const { return *mSubjectType; }
-            const std::type_info& eventType() const { return *mEventType; }
-            const void* subject() const { return mSubject; }
-            const void* event() const { return mEvent; }
-
-        private:
-            const std::type_info* mSubjectType;
-            const std::type_info* mEventType;
-            const void* mSubject;
-            const void* mEvent;
-        };
-
-        // The record of one queued E. Owned: destroying the record destroys
-        // the event as an E (a property-bag event through its virtual
-        // destructor, a plain struct with its own), so what it holds goes too.
-        template <class E>
-        class TypedEmitInfo final : public EmitInfo
-        {
-        public:
-            TypedEmitInfo(const std::type_info& aSubjectType, const void* aSubject, E* aEvent, bool aOwned)
-                : EmitInfo(aSubjectType, typeid(E), aSubject, aEvent), mTypedEvent(aEvent), mOwned(aOwned)
-            {
-            }
-            ~TypedEmitInfo() override
-            {
-                if (mOwned)
-                    delete mTypedEvent;
-            }
-            bool owned() const { return mOwned; }
-
-        private:
-            E* mTypedEvent;
-            bool mOwned;
-        };
 
         EventSignal();
         ~EventSignal();
@@ -162,14 +113,14 @@ namespace DRX
         void Emit(E* aEvent, bool aOwned = true)
         {
             reserveQueueSlot();
-            mQueuedEvents.push_back(new TypedEmitInfo<E>(typeid(NoSubject), nullptr, aEvent, aOwned));
+            mQueuedEvents.push_back(MakeEmitInfo(typeid(NoSubject), nullptr, aEvent, aOwned));
         }
         template <class E, class S>
         void Emit(E* aEvent, S* aSubject, bool aOwned = true)
         {
             reserveQueueSlot();
             mQueuedEvents.push_back(
-                new TypedEmitInfo<E>(aSubject == nullptr ? typeid(NoSubject) : typeid(S), aSubject, aEvent, aOwned));
+                MakeEmitInfo(aSubject == nullptr ? typeid(NoSubject) : typeid(S), aSubject, aEvent, aOwned));
         }
 
         // Typed delivery at once, by the event's address. A given subject
@@ -191,6 +142,59 @@ namespace DRX
         using CallbackList = std::list<Callback*>;
         using SubjectTable = std::unordered_map<const void*, CallbackList>;
 
+        // One queued emission, kept by value in the pending list: queuing
+        // allocates nothing once the list has its reserve. mDelete frees an
+        // owned event as the class it was queued as (a property-bag event
+        // through its virtual destructor, a plain struct with its own); it is
+        // null when the emitter keeps the event.
+        struct EmitInfo
+        {
+            const std::type_info* mSubjectType;
+            const std::type_info* mEventType;
+            const void* mSubject;
+            const void* mEvent;
+            void (*mDelete)(const void*);
+
+            // Once per record: after its delivery, or when it is dropped.
+            void dropEvent() const
+            {
+                if (mDelete != nullptr)
+                    mDelete(mEvent);
+            }
+        };
+
+        template <class E>
+        static void DeleteEvent(const void* aEvent)
+        {
+            delete static_cast<const E*>(aEvent);
+        }
+        template <class E>
+        static EmitInfo MakeEmitInfo(const std::type_info& aSubjectType, const void* aSubject, E* aEvent, bool aOwned)
+        {
+            return EmitInfo{&aSubjectType, &typeid(E), aSubject, aEvent, aOwned ? &DeleteEvent<E> : nullptr};
+        }
+
+        // The callback table's key: an event type with its hash taken once.
+        // The table does not store the hashes of std::type_index keys, so
+        // walking a bucket would hash the name of every type it passes.
+        struct EventTypeKey
+        {
+            explicit EventTypeKey(const std::type_info& aType) : mType(&aType), mHash(aType.hash_code()) {}
+            // Equal types have equal hashes, so the hash test only skips
+            // name comparisons of types that differ.
+            bool operator==(const EventTypeKey& aOther) const
+            {
+                return mHash == aOther.mHash && *mType == *aOther.mType;
+            }
+
+            const std::type_info* mType;
+            std::size_t mHash;
+        };
+        struct EventTypeHash
+        {
+            std::size_t operator()(const EventTypeKey& aKey) const noexcept { return aKey.mHash; }
+        };
+
         // One running dispatch loop. It lives on the loop's stack; the hub
         // moves its position when the callback there is removed, and marks it
         // stopped when its list goes or the hub itself is destroyed.
@@ -210,8 +214,8 @@ namespace DRX
         bool RemoveCallback(CallbackList& aList, const Callback& aProbe);
 
         std::vector<DispatchFrame*> mDispatchStack;
-        std::vector<EmitInfo*> mQueuedEvents;
-        std::unordered_map<std::type_index, SubjectTable> mCallbackTable;
+        std::vector<EmitInfo> mQueuedEvents;
+        std::unordered_map<EventTypeKey, SubjectTable, EventTypeHash> mCallbackTable;
     };
 }
 

@@ -150,12 +150,12 @@ void ARVMessageQueue::ProcessMessages()
     if (!lock())
         return;
     Guard guard(*this);
-    while (mPaused == 0)
+    // The lock is held for the whole pass, so the queue is read directly
+    // rather than through size/front/pop, which would each take it again.
+    while (mPaused == 0 && !mQueue.empty())
     {
-        if (size() == 0)
-            break;
-        std::unique_ptr<IARVMessage> message(front());
-        pop();
+        std::unique_ptr<IARVMessage> message(mQueue.front());
+        mQueue.pop_front();
         checkMsg(message != nullptr, "NULL != message");
         if (message != nullptr)
             message->process();

@@ -4,17 +4,22 @@
 // ARVMessageRecord<Replay, Stored...> is the one implementation: it stores
 // each argument as its Stored type and, when processed, calls Replay with
 // the plugged-in entity manager and the stored arguments. A data stream is
-// stored as a StreamCopy: a memory stream of its own holding every byte the
-// incoming stream had left (which consumes that stream), handed to the
-// manager as its data stream, so the manager reads the same bytes later.
+// stored as a StreamCopy: a copy of every byte the incoming stream had left
+// (which consumes that stream), read back through a memory stream of its own
+// that is handed to the manager as its data stream, so the manager reads the
+// same bytes later. Small copies (most method calls and property updates)
+// live inside the record, so such a record is one allocation.
 // Records are made and replayed on the game thread; a record owns what it
 // stores and is deleted after its replay.
 #pragma once
 
 #include "net/IARVEntityManager.h"
-#include "platform/server/MemoryOStream.h"
+#include "platform/server/MemoryIStream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -32,18 +37,32 @@ namespace Detail
     class StreamCopy
     {
     public:
-        // Takes every remaining byte of aSource, in one buffer of exactly
-        // that length.
-        explicit StreamCopy(BinaryIStream& aSource) : mStream(aSource.remainingLength())
+        // Copies up to this many bytes inside the record; longer data gets a
+        // buffer of exactly its length. A movement or a short method call
+        // takes a few dozen bytes.
+        static constexpr int InlineBytes = 64;
+
+        // Takes every remaining byte of aSource.
+        explicit StreamCopy(BinaryIStream& aSource)
+            : mLength(std::max(aSource.remainingLength(), 0)),
+              mHeap(mLength > InlineBytes ? std::make_unique<char[]>(static_cast<std::size_t>(mLength)) : nullptr),
+              mStream(mHeap != nullptr ? mHeap.get() : mInline, mLength)
         {
-            const int length = aSource.remainingLength();
-            mStream.addBlob(aSource.retrieve(length), length);
+            const void* bytes = aSource.retrieve(aSource.remainingLength());
+            if (mLength > 0)
+                std::memcpy(mHeap != nullptr ? mHeap.get() : mInline, bytes, static_cast<std::size_t>(mLength));
         }
+        // The stream reads the copy in place.
+        StreamCopy(const StreamCopy&) = delete;
+        StreamCopy& operator=(const StreamCopy&) = delete;
+
         BinaryIStream& stream() { return mStream; }
-        const MemoryOStream& bytes() const { return mStream; }
 
     private:
-        MemoryOStream mStream;
+        int mLength;
+        std::unique_ptr<char[]> mHeap;
+        char mInline[InlineBytes];
+        MemoryIStream mStream;
     };
 
     // A stored argument as the manager's operation takes it.

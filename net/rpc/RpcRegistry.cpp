@@ -100,6 +100,8 @@ namespace ARVNetworkManager
         const MethodKey key(description.typeId(), method.exposedIndex());
         if (!mIncoming.try_emplace(key, IncomingBinding{&method, aEventTypeName}).second)
             throw std::runtime_error(rpc + " because an event was already registered for it.");
+        // A binding nearer an entity's own type may now win over a resolved one.
+        mResolved.clear();
     }
 
     void RpcRegistry::RegisterIncoming(const std::string& aEntityTypeName, const std::string& aMethodName,

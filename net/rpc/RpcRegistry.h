@@ -16,7 +16,11 @@
 // A binding that does not resolve is skipped (logged at debug level only: a
 // server whose definitions lack a method just leaves that event unbound).
 // At run time no name is resolved: the sender walks 16-bit type ids, the
-// receiver does one map lookup per type on the way to the root.
+// receiver does one map lookup per type on the way to the root the first
+// time a (type, method) pair finds a binding, and one cache lookup after
+// that. The cache holds only pairs that found a binding (so its size is
+// bounded by the definitions, whatever the wire sends), is emptied by every
+// new incoming binding, and is kept for one set of entity definitions.
 //
 // Errors during a call (a base call aimed at another entity, a call from an
 // entity type without a description) are logged with the call's name and
@@ -37,7 +41,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+
+class EntityDescriptionMap;
 
 namespace ARVNetworkManager
 {
@@ -116,9 +123,19 @@ namespace ARVNetworkManager
         static void skipped(const std::exception& aError);
         void dispatch(EntityID aEntityId, EntityTypeID aEntityType, std::int32_t aMessageId,
                       BinaryIStream& aStream) const;
+        // The binding of exposed client method aIndex for the type at
+        // aOwnIndex of aMap (aOwn): the first from that type towards the
+        // root; null when none.
+        const IncomingBinding* findIncoming(const EntityDescriptionMap& aMap, std::uint16_t aOwnIndex,
+                                            const EntityDescription& aOwn, std::int32_t aIndex) const;
 
         EventTypeRegistry& mEventTypes;
         IncomingMap mIncoming;
+        // Resolved incoming bindings by (description index << 32 | exposed
+        // index), valid for the definitions mResolvedFor; the values point
+        // into mIncoming, whose nodes never move.
+        mutable std::unordered_map<std::uint64_t, const IncomingBinding*> mResolved;
+        mutable const EntityDescriptionMap* mResolvedFor = nullptr;
         HandlerMap mBaseHandlers;
         HandlerMap mCellHandlers;
     };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace ARVNetworkManager
@@ -27,6 +28,48 @@ namespace ARVNetworkManager
                                                                   << " of type " << aEntityType
                                                                   << " dropped: " << aError.what());
         }
+    }
+
+    const RpcRegistry::IncomingBinding* RpcRegistry::findIncoming(const EntityDescriptionMap& aMap,
+                                                                  std::uint16_t aOwnIndex,
+                                                                  const EntityDescription& aOwn,
+                                                                  std::int32_t aIndex) const
+    {
+        if (mResolvedFor != &aMap)
+        {
+            mResolved.clear();
+            mResolvedFor = &aMap;
+        }
+        const std::uint64_t key = (static_cast<std::uint64_t>(aOwnIndex) << 32) | static_cast<std::uint32_t>(aIndex);
+        if (const auto cached = mResolved.find(key); cached != mResolved.end())
+            return cached->second;
+
+        // The first binding from the entity's own type towards the root wins.
+        const IncomingBinding* binding = nullptr;
+        for (const EntityDescription* type = &aOwn; type != nullptr;)
+        {
+            const auto found = mIncoming.find(MethodKey(type->typeId(), aIndex));
+            if (found != mIncoming.end())
+            {
+                binding = &found->second;
+                break;
+            }
+            std::uint16_t parent = 0xFFFF;
+            type = aMap.findTypeIndex(type->parentName(), parent) ? aMap.description(parent) : nullptr;
+        }
+        if (binding != nullptr)
+        {
+            try
+            {
+                mResolved.emplace(key, binding);
+            }
+            catch (const std::bad_alloc&)
+            {
+                // Only the shortcut is lost: the call goes ahead, and the
+                // next one walks the chain again.
+            }
+        }
+        return binding;
     }
 
     void RpcRegistry::dispatch(EntityID aEntityId, EntityTypeID aEntityType, std::int32_t aMessageId,
@@ -48,19 +91,7 @@ namespace ARVNetworkManager
         // method has the same exposed index in every list of the chain.
         const std::int32_t index = DecodeExposedMethodIndex(aMessageId, own->clientMethods().exposedCount(), aStream);
 
-        // The first binding from the entity's own type towards the root wins.
-        const IncomingBinding* binding = nullptr;
-        for (const EntityDescription* type = own; type != nullptr;)
-        {
-            const auto found = mIncoming.find(MethodKey(type->typeId(), index));
-            if (found != mIncoming.end())
-            {
-                binding = &found->second;
-                break;
-            }
-            std::uint16_t parent = 0xFFFF;
-            type = map.findTypeIndex(type->parentName(), parent) ? map.description(parent) : nullptr;
-        }
+        const IncomingBinding* binding = findIncoming(map, ownIndex, *own, index);
         if (binding == nullptr)
             return;
 

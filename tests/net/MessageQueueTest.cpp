@@ -3,6 +3,7 @@
 #include "net/ARVMessageQueue.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnCriticalSection.h"
+#include "platform/server/MemoryIStream.h"
 #include "platform/server/MemoryOStream.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,36 @@ TEST_F(MessageQueueTest, EveryCallbackReplaysAsTheManagersOperationWithItsArgume
     EXPECT_EQ(mManager.mCalls, expected);
     EXPECT_EQ(mQueue.NumEntityMessages(), 0u);
     EXPECT_EQ(mQueue.NumSpaceMessages(), 0u);
+}
+
+TEST_F(MessageQueueTest, ARecordKeepsItsOwnCopyOfTheBytesLeftWhateverTheirLength)
+{
+    // Lengths around the size that a record holds inside itself.
+    const std::vector<int> lengths = {0, 1, 63, 64, 65, 1000};
+    Lines expected;
+    for (const int length : lengths)
+    {
+        std::vector<std::uint8_t> payload(static_cast<std::size_t>(length));
+        for (int i = 0; i < length; ++i)
+            payload[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + length);
+        {
+            // A byte already read is not part of the call; the source is gone before the replay.
+            MemoryOStream source;
+            source << std::uint8_t(0xEE);
+            source.addBlob(payload.data(), length);
+            std::uint8_t consumed = 0;
+            source >> consumed;
+            mQueue.onEntityMethod(length, 3, source);
+            EXPECT_EQ(source.remainingLength(), 0);
+            EXPECT_FALSE(source.error());
+            source.reset();
+            source << std::uint32_t(0xFFFFFFFF);
+        }
+        MemoryIStream copy(payload.data(), length);
+        expected.push_back("method " + std::to_string(length) + " 3 " + RecordingEntityManager::hex(copy));
+    }
+    mQueue.ProcessMessages();
+    EXPECT_EQ(mManager.mCalls, expected);
 }
 
 TEST_F(MessageQueueTest, AnEntityRecordIsReplayedBeforeTheSpaceRecordsOfItsPass)

@@ -136,6 +136,29 @@ TEST_F(RpcReceiverTest, ABindingOnTheDerivedTypeHidesTheParentsOne)
     EXPECT_EQ(&typeid(Event_NetIn_onLevelUpdate), recorder.mHeard[1].mType);
 }
 
+TEST_F(RpcReceiverTest, ABindingAddedAfterCallsWereResolvedWinsFromTheNextCall)
+{
+    // Resolved bindings are remembered; a nearer binding added later must still win from then on.
+    mRegistry->RegisterIncoming("ARVBeing", "onLevelUpdate", "Event_NetIn_onLevelUpdate");
+    EventRecorder recorder;
+    recorder.hear<Event_NetIn_onLevelUpdate>();
+    recorder.hear<Event_NetIn_onExpUpdate>();
+    MemoryOStream level;
+    level << std::int32_t(3);
+    call(7, "ARVPlayer", "onLevelUpdate", level);
+    call(7, "ARVPlayer", "onLevelUpdate", level);
+    mRegistry->RegisterIncoming("ARVPlayer", "onLevelUpdate", "Event_NetIn_onExpUpdate");
+    call(7, "ARVPlayer", "onLevelUpdate", level);
+    call(20, "ARVMob", "onLevelUpdate", level);
+    broadcast();
+    ASSERT_EQ(4u, recorder.mHeard.size());
+    EXPECT_EQ(&typeid(Event_NetIn_onLevelUpdate), recorder.mHeard[0].mType);
+    EXPECT_EQ(&typeid(Event_NetIn_onLevelUpdate), recorder.mHeard[1].mType);
+    EXPECT_EQ(&typeid(Event_NetIn_onExpUpdate), recorder.mHeard[2].mType);
+    EXPECT_EQ(3, intOf(recorder.mHeard[2], "Level"));
+    EXPECT_EQ(&typeid(Event_NetIn_onLevelUpdate), recorder.mHeard[3].mType) << "the mob keeps its parent's binding";
+}
+
 TEST_F(RpcReceiverTest, AShortStreamGivesZerosAndALoggedFailure)
 {
     RegisterNetworkEvents(mEventTypes, *mRegistry);
