@@ -2,8 +2,8 @@
 // the line-of-sight result, a monster's path and a set of way points.
 //
 // Only what the local player proxy sets exists here: the line of the
-// line-of-sight actor, and the drawing component of the two spec actors
-// (colour, radius, a second size value, shape flags and a point list). How
+// line-of-sight actor, and the drawing component of the region and way-point
+// actors (colour, radius, a second size value, shape flags and a point list). How
 // they are drawn belongs to the world subsystem, which is not built yet.
 // Actors are spawned in a level and live until destroyed there
 // (ULevel::DestroyActor); nothing deletes them. Main thread only.
@@ -31,7 +31,7 @@ class AARVLOSActor : public AActor
     std::int32_t LOSCount = 0;
 };
 
-// The drawing component of the spec actors.
+// The drawing component of the region and way-point actors.
 class UARVSpecDrawComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(UARVSpecDrawComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, ARVGame)

@@ -4,11 +4,11 @@
 #include "platform/server/MetaDataType.h"
 
 FieldListDataType::FieldListDataType(const MetaDataType* aMetaDataType, Fields aFields, bool aAllowNone)
-    : DataType(aMetaDataType), mFields(std::move(aFields)), mAllowNone(aAllowNone)
+    : PropertyValueDataType(aMetaDataType), mFields(std::move(aFields)), mAllowNone(aAllowNone)
 {
 }
 
-DataType::PropertyTree FieldListDataType::read(BinaryIStream& aStream) const
+DataType::PropertyTree FieldListDataType::readValue(BinaryIStream& aStream) const
 {
     PropertyTree value;
     for (const Field& field : mFields)
@@ -16,34 +16,10 @@ DataType::PropertyTree FieldListDataType::read(BinaryIStream& aStream) const
     return value;
 }
 
-void FieldListDataType::readElement(PropertyList& aList, BinaryIStream& aStream) const
-{
-    aList.addProperty(read(aStream));
-}
-
-void FieldListDataType::readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const
-{
-    aTree.setProperty(aName, read(aStream));
-}
-
-void FieldListDataType::write(BinaryOStream& aStream, const PropertyTree& aValue) const
+void FieldListDataType::writeValue(BinaryOStream& aStream, const PropertyTree& aValue) const
 {
     for (const Field& field : mFields)
         field.type->writeProperty(aStream, aValue, field.name);
-}
-
-void FieldListDataType::writeElement(BinaryOStream& aStream, ListPosition aPosition) const
-{
-    PropertyTree value;
-    aPosition->getProperty(value);
-    write(aStream, value);
-}
-
-void FieldListDataType::writeProperty(BinaryOStream& aStream, const PropertyTree& aTree, std::string_view aName) const
-{
-    PropertyTree value;
-    aTree.getProperty(aName, value);
-    write(aStream, value);
 }
 
 void FieldListDataType::writeText(std::wostream& aText, const PropertyTree& aValue) const
@@ -57,20 +33,6 @@ void FieldListDataType::writeText(std::wostream& aText, const PropertyTree& aVal
         mFields[i].type->writePropertyText(aText, aValue, mFields[i].name);
     }
     aText << L'}';
-}
-
-void FieldListDataType::writeElementText(std::wostream& aText, ListPosition aPosition) const
-{
-    PropertyTree value;
-    aPosition->getProperty(value);
-    writeText(aText, value);
-}
-
-void FieldListDataType::writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const
-{
-    PropertyTree value;
-    aTree.getProperty(aName, value);
-    writeText(aText, value);
 }
 
 void FieldListDataType::addFieldsSignature(MD5& aDigest, std::string_view aName) const

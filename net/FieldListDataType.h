@@ -9,14 +9,17 @@
 // Fields are fixed at construction.
 #pragma once
 
+#include "net/PropertyValueDataType.h"
 #include "platform/server/DataType.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class FieldListDataType : public DataType
+class FieldListDataType : public PropertyValueDataType<FieldListDataType, DataType::PropertyTree>
 {
+    friend class PropertyValueDataType<FieldListDataType, DataType::PropertyTree>;
+
 public:
     struct Field
     {
@@ -33,12 +36,6 @@ public:
     const Fields& fields() const { return mFields; }
     bool allowNone() const { return mAllowNone; }
 
-    void readElement(PropertyList& aList, BinaryIStream& aStream) const override;
-    void readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const override;
-    void writeElementText(std::wostream& aText, ListPosition aPosition) const override;
-    void writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const override;
-    void writeElement(BinaryOStream& aStream, ListPosition aPosition) const override;
-    void writeProperty(BinaryOStream& aStream, const PropertyTree& aTree, std::string_view aName) const override;
     bool isLessThan(const DataType& aOther) const override;
     std::string describe() const override;
 
@@ -56,8 +53,8 @@ protected:
     void addFieldsSignature(MD5& aDigest, std::string_view aName) const;
 
 private:
-    PropertyTree read(BinaryIStream& aStream) const;
-    void write(BinaryOStream& aStream, const PropertyTree& aValue) const;
+    PropertyTree readValue(BinaryIStream& aStream) const;
+    void writeValue(BinaryOStream& aStream, const PropertyTree& aValue) const;
     void writeText(std::wostream& aText, const PropertyTree& aValue) const;
 
     Fields mFields;

@@ -7,11 +7,11 @@
 #include <limits>
 
 SequenceDataType::SequenceDataType(const MetaDataType* aMetaDataType, DataTypePtr aElementType, std::int32_t aSize)
-    : DataType(aMetaDataType), mElementType(std::move(aElementType)), mSize(aSize)
+    : PropertyValueDataType(aMetaDataType), mElementType(std::move(aElementType)), mSize(aSize)
 {
 }
 
-DataType::PropertyList SequenceDataType::read(BinaryIStream& aStream) const
+DataType::PropertyList SequenceDataType::readValue(BinaryIStream& aStream) const
 {
     std::int32_t count = 0;
     aStream >> count;
@@ -33,17 +33,7 @@ DataType::PropertyList SequenceDataType::read(BinaryIStream& aStream) const
     return list;
 }
 
-void SequenceDataType::readElement(PropertyList& aList, BinaryIStream& aStream) const
-{
-    aList.addProperty(read(aStream));
-}
-
-void SequenceDataType::readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const
-{
-    aTree.setProperty(aName, read(aStream));
-}
-
-void SequenceDataType::write(BinaryOStream& aStream, const PropertyList& aList) const
+void SequenceDataType::writeValue(BinaryOStream& aStream, const PropertyList& aList) const
 {
     const auto count = std::distance(aList.begin(), aList.end());
     if (count > std::numeric_limits<std::int32_t>::max())
@@ -57,20 +47,6 @@ void SequenceDataType::write(BinaryOStream& aStream, const PropertyList& aList) 
         mElementType->writeElement(aStream, position);
 }
 
-void SequenceDataType::writeElement(BinaryOStream& aStream, ListPosition aPosition) const
-{
-    PropertyList list;
-    aPosition->getProperty(list);
-    write(aStream, list);
-}
-
-void SequenceDataType::writeProperty(BinaryOStream& aStream, const PropertyTree& aTree, std::string_view aName) const
-{
-    PropertyList list;
-    aTree.getProperty(aName, list);
-    write(aStream, list);
-}
-
 void SequenceDataType::writeText(std::wostream& aText, const PropertyList& aList) const
 {
     aText << L'[';
@@ -81,20 +57,6 @@ void SequenceDataType::writeText(std::wostream& aText, const PropertyList& aList
         mElementType->writeElementText(aText, position);
     }
     aText << L']';
-}
-
-void SequenceDataType::writeElementText(std::wostream& aText, ListPosition aPosition) const
-{
-    PropertyList list;
-    aPosition->getProperty(list);
-    writeText(aText, list);
-}
-
-void SequenceDataType::writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const
-{
-    PropertyList list;
-    aTree.getProperty(aName, list);
-    writeText(aText, list);
 }
 
 void SequenceDataType::addSequenceSignature(MD5& aDigest, std::string_view aName) const

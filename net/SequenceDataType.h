@@ -13,24 +13,21 @@
 // hostile count never makes the reader loop or allocate beyond the message.
 #pragma once
 
+#include "net/PropertyValueDataType.h"
 #include "platform/server/DataType.h"
 
 #include <cstdint>
 
-class SequenceDataType : public DataType
+class SequenceDataType : public PropertyValueDataType<SequenceDataType, DataType::PropertyList>
 {
+    friend class PropertyValueDataType<SequenceDataType, DataType::PropertyList>;
+
 public:
     SequenceDataType(const MetaDataType* aMetaDataType, DataTypePtr aElementType, std::int32_t aSize);
 
     const DataTypePtr& elementType() const { return mElementType; }
     std::int32_t size() const { return mSize; }
 
-    void readElement(PropertyList& aList, BinaryIStream& aStream) const override;
-    void readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const override;
-    void writeElementText(std::wostream& aText, ListPosition aPosition) const override;
-    void writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const override;
-    void writeElement(BinaryOStream& aStream, ListPosition aPosition) const override;
-    void writeProperty(BinaryOStream& aStream, const PropertyTree& aTree, std::string_view aName) const override;
     bool isLessThan(const DataType& aOther) const override;
     std::string describe() const override;
 
@@ -39,8 +36,8 @@ protected:
     void addSequenceSignature(MD5& aDigest, std::string_view aName) const;
 
 private:
-    PropertyList read(BinaryIStream& aStream) const;
-    void write(BinaryOStream& aStream, const PropertyList& aList) const;
+    PropertyList readValue(BinaryIStream& aStream) const;
+    void writeValue(BinaryOStream& aStream, const PropertyList& aList) const;
     void writeText(std::wostream& aText, const PropertyList& aList) const;
 
     DataTypePtr mElementType;

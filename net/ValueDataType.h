@@ -9,60 +9,30 @@
 #pragma once
 
 #include "net/DataValueCodec.h"
+#include "net/PropertyValueDataType.h"
 #include "platform/server/DataType.h"
 #include "platform/server/MetaDataType.h"
 
 template <class T>
-class ValueDataType : public DataType
+class ValueDataType : public PropertyValueDataType<ValueDataType<T>, T>
 {
+    friend class PropertyValueDataType<ValueDataType<T>, T>;
+
 public:
-    using DataType::DataType;
+    using PropertyValueDataType<ValueDataType<T>, T>::PropertyValueDataType;
 
-    void readElement(PropertyList& aList, BinaryIStream& aStream) const override
-    {
-        T value{};
-        DataValueCodec::read(aStream, value);
-        aList.addProperty(value);
-    }
-
-    void readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const override
-    {
-        T value{};
-        DataValueCodec::read(aStream, value);
-        aTree.setProperty(aName, value);
-    }
-
-    void writeElementText(std::wostream& aText, ListPosition aPosition) const override
-    {
-        T value{};
-        aPosition->getProperty(value);
-        writeText(aText, value);
-    }
-
-    void writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const override
-    {
-        T value{};
-        aTree.getProperty(aName, value);
-        writeText(aText, value);
-    }
-
-    void writeElement(BinaryOStream& aStream, ListPosition aPosition) const override
-    {
-        T value{};
-        aPosition->getProperty(value);
-        DataValueCodec::write(aStream, value);
-    }
-
-    void writeProperty(BinaryOStream& aStream, const PropertyTree& aTree, std::string_view aName) const override
-    {
-        T value{};
-        aTree.getProperty(aName, value);
-        DataValueCodec::write(aStream, value);
-    }
-
-    std::string describe() const override { return metaDataType()->name(); }
+    std::string describe() const override { return this->metaDataType()->name(); }
 
 protected:
     // The text form of one value; blobs print their bytes differently.
     virtual void writeText(std::wostream& aText, const T& aValue) const { DataValueCodec::writeText(aText, aValue); }
+
+private:
+    T readValue(BinaryIStream& aStream) const
+    {
+        T value{};
+        DataValueCodec::read(aStream, value);
+        return value;
+    }
+    void writeValue(BinaryOStream& aStream, const T& aValue) const { DataValueCodec::write(aStream, aValue); }
 };

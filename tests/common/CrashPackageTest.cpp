@@ -1,6 +1,7 @@
 #include "common/DRXCrashNames.h"
 #include "common/DRXCrashReporter.h"
 #include "common/ErrorHistory.h"
+#include "tests/platform/os/DebuggerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,34 +71,6 @@ namespace
         return entries;
     }
 
-    // lldb from PATH; empty when it is not installed.
-    std::string findLldb()
-    {
-        const char* path = std::getenv("PATH");
-        std::stringstream folders(path != nullptr ? path : "");
-        std::string folder;
-        while (std::getline(folders, folder, ':'))
-        {
-            const fs::path candidate = fs::path(folder) / "lldb";
-            if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-                return candidate.string();
-        }
-        return {};
-    }
-
-    std::string runCommand(const std::string& aCommand)
-    {
-        std::string output;
-        if (std::FILE* pipe = popen(aCommand.c_str(), "r"))
-        {
-            char buffer[4096];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                output.append(buffer, got);
-            pclose(pipe);
-        }
-        return output;
-    }
 
     class CrashPackageTest : public ::testing::Test
     {
@@ -187,12 +160,13 @@ TEST_F(CrashPackageTest, ANullDereferenceLeavesACompletePackage)
     EXPECT_TRUE(std::regex_search(manifest, std::regex("<hash>[0-9a-f]{32}</hash></CrashReport>"))) << manifest;
     EXPECT_LT(manifest.find("<userName>"), manifest.find("<timeStamp>")) << "elements in order";
 
-    const std::string lldb = findLldb();
+    const std::string lldb = DebuggerTest::FindLldb();
     if (lldb.empty())
         GTEST_SKIP() << "lldb is not installed: the minidump was written but not opened in a debugger";
     const fs::path dump = mRoot / "minidump.dmp";
     std::ofstream(dump, std::ios::binary) << entries[0].contents;
-    const std::string output = runCommand(lldb + " --batch -c " + dump.string() + " -o 'thread backtrace' 2>&1");
+    const std::string output =
+        DebuggerTest::RunCommand(lldb + " --batch -c " + dump.string() + " -o 'thread backtrace' 2>&1");
     EXPECT_NE(output.find("stop reason = signal SIGSEGV"), std::string::npos) << output;
     EXPECT_NE(output.find("CrashByNullDereference"), std::string::npos) << output;
 }

@@ -2,6 +2,7 @@
 #include "platform/os/OSCrashHelper.h"
 #include "platform/os/OSMinidump.h"
 #include "platform/os/OSStackWalk.h"
+#include "tests/platform/os/DebuggerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -178,34 +179,6 @@ namespace
         return run;
     }
 
-    // lldb from PATH; empty when it is not installed.
-    std::string findLldb()
-    {
-        const char* path = std::getenv("PATH");
-        std::stringstream folders(path != nullptr ? path : "");
-        std::string folder;
-        while (std::getline(folders, folder, ':'))
-        {
-            const fs::path candidate = fs::path(folder) / "lldb";
-            if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-                return candidate.string();
-        }
-        return {};
-    }
-
-    std::string RunCommand(const std::string& aCommand)
-    {
-        std::string output;
-        if (std::FILE* pipe = popen(aCommand.c_str(), "r"))
-        {
-            char buffer[4096];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                output.append(buffer, got);
-            pclose(pipe);
-        }
-        return output;
-    }
 }
 
 TEST(CrashCapture, EachFatalSignalReachesTheHelperWithTheCrashSiteOnTheStack)
@@ -283,13 +256,14 @@ TEST(Minidump, LldbOpensTheDumpAndShowsTheCrashingThreadsStack)
     ASSERT_GE(bytes.size(), 32u);
     EXPECT_EQ(bytes.substr(0, 4), "MDMP");
 
-    const std::string lldb = findLldb();
+    const std::string lldb = DebuggerTest::FindLldb();
     if (lldb.empty())
     {
         fs::remove_all(run.folder);
         GTEST_SKIP() << "lldb is not installed: the dump was written but not opened in a debugger";
     }
-    const std::string output = RunCommand(lldb + " --batch -c " + dump.string() + " -o 'thread backtrace' 2>&1");
+    const std::string output =
+        DebuggerTest::RunCommand(lldb + " --batch -c " + dump.string() + " -o 'thread backtrace' 2>&1");
     EXPECT_NE(output.find("stop reason = signal SIGSEGV"), std::string::npos) << output;
     EXPECT_NE(output.find("CrashByNullDereference"), std::string::npos) << output;
     EXPECT_NE(output.find("RunCrashingChild"), std::string::npos) << "frames below the crash:\n" << output;
