@@ -160,8 +160,12 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
         // waiting requests; the plain-pawn stand-in asks again once it loaded.
         if (const auto* engine = dynamic_cast<const UGameEngine*>(GEngine); engine != nullptr && !engine->HasPendingTravel())
         {
-            if (GameEntityBase* player = proxy->getEntity(); player != nullptr && player->getPawn() == nullptr)
+            GameEntityBase* player = proxy->getEntity();
+            if (!mAppearanceAskedAgain && player != nullptr && player->getPawn() == nullptr)
+            {
+                mAppearanceAskedAgain = true;
                 player->requestAppearance("the session's map has loaded");
+            }
         }
         if (countBeings() >= mSettings.beingsToSee && proxy->getEntity() != nullptr &&
             proxy->getEntity()->getPawn() != nullptr)

@@ -113,5 +113,7 @@ private:
     Result mResult = Result::Failed;
     double mStepStarted = 0.0;
     bool mCreateTried = false;
+    // The player's looks are asked for again once, after its map loaded.
+    bool mAppearanceAskedAgain = false;
     std::int32_t mTargetChanges = 0;
 };
