@@ -11,6 +11,7 @@
 #include "launch/ARVGameExplorer.h"
 #include "launch/ARVGameHooks.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/FMalloc.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
@@ -244,6 +245,8 @@ void FEngineLoop::Exit()
         GEngine = nullptr;
     }
     UObject::StaticExit();
+    // The world went with every other object.
+    GWorld = nullptr;
     StopRenderingThread();
     GIsStarted = false;
     debugf("Exit", "Exit complete");
