@@ -2,6 +2,9 @@
 
 #include "platform/engine/UnLog.h"
 #include "commands/events/CommandEvents.h"
+#include "common/DRXFileSystem.h"
+#include "common/DRXString.h"
+#include "cooked/LibCategoryRegistry.h"
 #include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
 #include "entities/GameProxyPlayer.h"
@@ -15,10 +18,14 @@
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
 
+#include <filesystem>
+#include <list>
 #include <utility>
 
 namespace
 {
+    namespace fs = std::filesystem;
+
     ARVStartupSteps* GStepsInUse = nullptr;
 
     // A step whose subsystem is not part of the program yet.
@@ -151,9 +158,23 @@ void ARVGameStartupSteps::CreateHomeless()
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
 {
-    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", appToUTF8(aCacheFolder).c_str(),
+    // The archives are written: a cache folder inside the read-only content
+    // (BASEDIR) is kept at the same place under the writable USERDIR.
+    std::string folder = appToUTF8(aCacheFolder);
+    const fs::path base = fs::path(appBaseDir()).lexically_normal();
+    const fs::path relative = fs::path(folder).lexically_normal().lexically_relative(base);
+    if (!appBaseDir().empty() && !appUserDir().empty() && !relative.empty() && *relative.begin() != "..")
+        folder = DRX::joinPath(appUserDir(), relative.string());
+    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", folder.c_str(),
            aCoverNodeArchives.size(), aCoverNodeArchives.empty() ? "-" : appToUTF8(aCoverNodeArchives[0]).c_str());
-    Waits("Cooked-data categories", "cooked game data");
+    LibCategoryRegistry::Initialize(DRX::widen(folder), &ARVEventManager::GetInstance());
+    CreateCookedCategories(std::list<std::wstring>(aCoverNodeArchives.begin(), aCoverNodeArchives.end()));
+    debugf("Init", "Cooked-data categories: %zu", LibCategoryRegistry::GetInstance().size());
+}
+
+void ARVGameStartupSteps::DestroyCookedData()
+{
+    LibCategoryRegistry::GetInstance().clear();
 }
 
 void ARVGameStartupSteps::CreateWorldManagers()
