@@ -2,7 +2,7 @@
 
 #include "cooked/CookedRecordReader.h"
 #include "entities/GameAccount.h"
-#include "entities/GameProxyPlayer.h"
+#include "entities/localplayer/GameProxyPlayer.h"
 #include "net/login/CharCreationDefinition.h"
 #include "net/login/CharacterCreation.h"
 
