@@ -16,6 +16,9 @@ public:
     static constexpr int CategoryId = 7;
     // The one element of the category.
     static constexpr int DefinitionsKey = 1;
+    // It acts only when it loads: every request loads it again from the
+    // archive, so each new character creation gets the definitions.
+    static constexpr bool KeptInMemory = false;
 
     bool load(std::istream& aStream) override;
 

@@ -41,6 +41,18 @@ namespace Detail
         return L"_" + std::wstring(aKey != nullptr ? aKey : L"");
     }
 
+    // Whether elements of the class stay in memory once read or stored; a
+    // class that only acts when it loads (and keeps nothing) says false with
+    // a static KeptInMemory member, so every lookup loads it again.
+    template <class Element>
+    constexpr bool IsKeptInMemory()
+    {
+        if constexpr (requires { Element::KeptInMemory; })
+            return Element::KeptInMemory;
+        else
+            return true;
+    }
+
     template <int N, class Key, class Element, class Ref>
     class ZipStorage : public ZipStorageBase
     {
@@ -57,7 +69,7 @@ namespace Detail
             if (const auto found = mElements.find(mapKey(aKey)); found != mElements.end())
                 return found->second;
             Ref element;
-            if (LoadElement(aKey, element) && mLoaded)
+            if (LoadElement(aKey, element) && mLoaded && IsKeptInMemory<Element>())
                 mElements.insert_or_assign(mapKey(aKey), element);
             return element;
         }
@@ -92,7 +104,7 @@ namespace Detail
             else
                 aElement->write(record);
             const std::string bytes = record.str();
-            if (!bytes.empty())
+            if (!bytes.empty() && IsKeptInMemory<Element>())
                 InsertElement(aKey, aElement);
             return WriteStreamToFile(ElementEntryName(aKey), bytes);
         }

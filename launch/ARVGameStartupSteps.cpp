@@ -4,7 +4,9 @@
 #include "commands/events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
+#include "cooked/CookedEntityServices.h"
 #include "cooked/LibCategoryRegistry.h"
+#include "entities/GameAccountHost.h"
 #include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
@@ -27,6 +29,19 @@ namespace
     namespace fs = std::filesystem;
 
     ARVStartupSteps* GStepsInUse = nullptr;
+
+    // Live until process exit: the entity manager and the account reach the
+    // cooked data through them from start-up to shut-down.
+    CookedEntityServices& CookedServices()
+    {
+        static CookedEntityServices services;
+        return services;
+    }
+    CookedAccountHost& CookedAccount()
+    {
+        static CookedAccountHost host;
+        return host;
+    }
 
     // A step whose subsystem is not part of the program yet.
     void Waits(const char* aStep, const char* aSubsystem)
@@ -172,10 +187,17 @@ void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const st
     LibCategoryRegistry::Initialize(DRX::widen(folder), &ARVEventManager::GetInstance());
     CreateCookedCategories(std::list<std::wstring>(aCoverNodeArchives.begin(), aCoverNodeArchives.end()));
     debugf("Init", "Cooked-data categories: %zu", LibCategoryRegistry::GetInstance().size());
+    // The entity model's cooked texts, Kismet event sets, interactions,
+    // abilities, error texts and character definitions.
+    GameEntityManager::GetInstance().setFeatureServices(&CookedServices());
+    GameAccountHost::Install(&CookedAccount());
 }
 
 void ARVGameStartupSteps::DestroyCookedData()
 {
+    if (GameEntityManager* manager = GameEntityManager::Instance())
+        manager->setFeatureServices(nullptr);
+    GameAccountHost::Install(nullptr);
     LibCategoryRegistry::GetInstance().clear();
 }
 
