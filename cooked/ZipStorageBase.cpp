@@ -210,9 +210,10 @@ namespace Detail
                 return false;
             std::string bytes(static_cast<std::size_t>(stat.size), '\0');
             const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
-            // A damaged entry fails its checksum at the end of the read.
-            const bool complete = read == static_cast<zip_int64_t>(bytes.size()) && zip_fclose(file) == 0;
-            if (!complete)
+            // A damaged entry fails its checksum at the end of the read; the
+            // file is closed in every case.
+            const bool closed = zip_fclose(file) == 0;
+            if (read != static_cast<zip_int64_t>(bytes.size()) || !closed)
                 return false;
             aOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             return true;

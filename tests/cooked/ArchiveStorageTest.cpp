@@ -203,3 +203,13 @@ TEST_F(ArchiveStorage, AProcessKilledDuringAWriteLeavesAReadableArchive)
         EXPECT_TRUE(store.ReadFileToStream(out, name)) << DRX::narrow(name);
     }
 }
+
+// A damaged entry left its libzip file open (leaked) when the read came up short.
+TEST_F(ArchiveStorage, ADamagedEntryIsRefusedAndItsFileClosed)
+{
+    fs::create_directories(mFolder);
+    fs::copy_file(fs::path(ARV_TEST_SOURCE_DIR) / "fixtures" / "damaged-entry.pak", archivePath("CookedDataItems.pak"));
+    Store store(L"CookedDataItems.pak");
+    EXPECT_EQ(read(store, L"_1001"), "(none)");
+    EXPECT_EQ(names(store), std::vector<std::wstring>{L"_1001"});
+}
