@@ -38,6 +38,10 @@ namespace WidgetTest
     {
         mLogger.setLoggingLevel(CEGUI::Informative);
         mRenderer = &CEGUI::NullRenderer::create();
+        // The skins are drawn for 1280x720; the mouse is kept inside the
+        // default target's area.
+        mRenderer->setDisplaySize(CEGUI::Sizef(1280.0f, 720.0f));
+        mRenderer->getDefaultRenderTarget().setArea(CEGUI::Rectf(0.0f, 0.0f, 1280.0f, 720.0f));
         CEGUI::System::create(*mRenderer, &mProvider);
         // The data package's folder names.
         CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
@@ -56,6 +60,7 @@ namespace WidgetTest
         mFont = &CEGUI::FontManager::getSingleton().createFromFile("DejaVuSans-10.font");
         context().setDefaultFont(mFont->getName());
         mRoot = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "root");
+        mRoot->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
         context().setRootWindow(mRoot);
     }
 
