@@ -77,12 +77,14 @@ namespace
         return {word, offset};
     }
 
-    void checkPosition(const WordList& aWords, const TextPosition& aPosition)
+    // A move from inside the list stays inside it; one from beyond it gives
+    // the end of the text or the position unchanged.
+    void checkMove(const WordList& aWords, const TextPosition& aFrom, const TextPosition& aTo)
     {
-        if (aPosition.word < aWords.size())
-            check(aPosition.offset <= aWords[aPosition.word].text.length(), "offset past its word");
+        if (aTo.word < aWords.size())
+            check(aTo.offset <= aWords[aTo.word].text.length(), "offset past its word");
         else
-            check(aPosition.word == aWords.size() && aPosition.offset == 0, "position past the end");
+            check((aTo.word == aWords.size() && aTo.offset == 0) || aTo == aFrom, "position past the end");
     }
 }
 
@@ -118,12 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         switch (aData[at] % 8)
         {
         case 0:
-            checkPosition(words, RichTextUtils::charLeft(words, p));
-            checkPosition(words, RichTextUtils::charRight(words, p));
+            checkMove(words, p, RichTextUtils::charLeft(words, p));
+            checkMove(words, p, RichTextUtils::charRight(words, p));
             break;
         case 1:
-            checkPosition(words, RichTextUtils::wordLeft(words, p));
-            checkPosition(words, RichTextUtils::wordRight(words, p));
+            checkMove(words, p, RichTextUtils::wordLeft(words, p));
+            checkMove(words, p, RichTextUtils::wordRight(words, p));
             break;
         case 2:
         case 3:

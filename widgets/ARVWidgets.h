@@ -36,7 +36,11 @@ namespace CEGUI
 }
 
 // The GUI library's entry points of a window renderer module, under their
-// plain names.
+// plain names (C linkage, C++ types, as the GUI library declares its own).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C"
 {
     // Throws CEGUI::UnknownObjectException for a name that is not in the
@@ -47,3 +51,6 @@ extern "C"
     ARVWIDGETS_API CEGUI::uint registerAllFactoriesFunction();
     ARVWIDGETS_API CEGUI::FactoryModule& getWindowRendererFactoryModule();
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
