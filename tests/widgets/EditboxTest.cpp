@@ -39,9 +39,10 @@ namespace
         }
         float width(const char* aText) const { return gui.font().getTextExtent(aText); }
 
+        // Before the GUI, which may still fire events while it is torn down.
+        EventLog events;
         GuiSystem gui;
         RichTextEditbox& box;
-        EventLog events;
     };
 
     TEST_F(EditboxTest, AnEmptyTextHasNoWordsAndTheCaratAtTheStart)

@@ -46,10 +46,11 @@ namespace
             gui.context().injectMousePosition(outer.left() + aX, outer.top() + gui.font().getLineSpacing() * 0.5f);
         }
 
+        // Before the GUI, which may still fire events while it is torn down.
+        EventLog events;
         GuiSystem gui;
         CEGUI::ItemListbox& list;
         RichTextItemEntry& item;
-        EventLog events;
     };
 
     TEST_F(ItemEntryTest, WrapsWholeWordsAtTheListsWidth)
