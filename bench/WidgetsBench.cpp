@@ -15,6 +15,15 @@ namespace
 {
     const CEGUI::Font* GFont = nullptr;
 
+    // The GUI library logs nowhere (its default logger writes CEGUI.log into
+    // the working folder).
+    class QuietLogger final : public CEGUI::Logger
+    {
+    public:
+        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void setLogFilename(const CEGUI::String&, bool) override {}
+    };
+
     // 512 code points of mark-up: words in colours, underlined words, links.
     CEGUI::String markedUpLine()
     {
@@ -53,8 +62,8 @@ namespace
     {
         if (GFont != nullptr)
             return;
+        static QuietLogger logger;
         CEGUI::NullRenderer::bootstrapSystem();
-        CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Errors);
         GFont = &CEGUI::FontManager::getSingleton().createFreeTypeFont(
             "Bench", 10.0f, true, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         // Every glyph rasterised once, outside the timing.

@@ -24,6 +24,15 @@ namespace
 
     const CEGUI::Font* GFont = nullptr;
 
+    // The GUI library logs nowhere (its default logger writes CEGUI.log into
+    // the working folder).
+    class QuietLogger final : public CEGUI::Logger
+    {
+    public:
+        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void setLogFilename(const CEGUI::String&, bool) override {}
+    };
+
     [[noreturn]] void fault(const char* aWhat)
     {
         std::fprintf(stderr, "%s\n", aWhat);
@@ -90,8 +99,8 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    static QuietLogger logger;
     CEGUI::NullRenderer::bootstrapSystem();
-    CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Errors);
     GFont = &CEGUI::FontManager::getSingleton().createFreeTypeFont(
         "Fuzz", 10.0f, true, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     return 0;
