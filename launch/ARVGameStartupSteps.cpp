@@ -19,6 +19,8 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
 
 #include <filesystem>
 #include <list>
@@ -130,6 +132,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
+    // The widget library is bound at load time; its widgets join each GUI
+    // system as the interface creates it (CEGUI::registerARVWidgets).
+    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
+           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
     Waits("User-interface manager", "user-interface framework");
 }
 
