@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <list>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -196,14 +197,17 @@ void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const st
     // The entity model's cooked texts, Kismet event sets, interactions,
     // abilities, error texts and character definitions.
     GameEntityManager::GetInstance().setFeatureServices(&CookedServices());
-    GameAccountHost::Install(&CookedAccount());
+    // A host installed already (a tool that plays the account) stays.
+    if (typeid(GameAccountHost::Get()) == typeid(GameAccountHost))
+        GameAccountHost::Install(&CookedAccount());
 }
 
 void ARVGameStartupSteps::DestroyCookedData()
 {
     if (GameEntityManager* manager = GameEntityManager::Instance())
         manager->setFeatureServices(nullptr);
-    GameAccountHost::Install(nullptr);
+    if (&GameAccountHost::Get() == &CookedAccount())
+        GameAccountHost::Install(nullptr);
     LibCategoryRegistry::GetInstance().clear();
 }
 
