@@ -239,5 +239,6 @@ void ARVEngineExit()
         UnrootNetDrivers();
         steps.DestroyEntityManager();
     }
+    steps.DestroyCookedData();
     ARVSerializeManager::ReleaseGCHook(ARVSerializeManager::GetGCHookSlot());
 }
