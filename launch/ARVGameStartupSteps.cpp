@@ -14,6 +14,7 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/ARVGUISystem.h"
 
 #include <utility>
 
@@ -106,7 +107,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    // The GUI system on the engine renderer, in the game viewport; the
+    // interface's manager and its modules come with it later.
+    if (!ARVGUISystem::Start())
+        debugf("Warning", "The program runs without its interface");
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -171,7 +175,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()

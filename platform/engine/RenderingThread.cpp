@@ -8,6 +8,7 @@
 #include <thread>
 
 FRenderThreadStopHooks GRenderThreadStopHooks;
+FRenderCommandTrace GRenderCommandTrace = nullptr;
 
 namespace
 {
@@ -96,6 +97,13 @@ void EnqueueRenderCommand(FRenderCommand aCommand)
         state.commands.emplace_back(++state.enqueued, std::move(aCommand));
     }
     state.wake.notify_one();
+}
+
+void EnqueueRenderCommand(const char* aName, FRenderCommand aCommand)
+{
+    if (GRenderCommandTrace != nullptr)
+        GRenderCommandTrace(aName);
+    EnqueueRenderCommand(std::move(aCommand));
 }
 
 void FlushRenderingCommands()
