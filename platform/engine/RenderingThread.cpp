@@ -45,6 +45,9 @@ namespace
             lock.unlock();
             if (command)
                 command();
+            // What the command holds goes before its completion is seen: a
+            // fence waiter may rely on it being released.
+            command = nullptr;
             lock.lock();
             state.completed = sequence;
             state.done.notify_all();
