@@ -113,7 +113,19 @@ namespace
     void Frame2000QuadsOpenGL3(benchmark::State& aState)
     {
         Window();
-        CEGUI::ARVResourceProvider provider(Folders());
+        // The library's own provider: its renderer loads the skin's PNG
+        // files through it, which the interface's provider does not file.
+        CEGUI::DefaultResourceProvider provider;
+        const std::string skin = ARV_CEGUI_DATA_DIR;
+        for (const char* group : {"imageset", "font", "scheme", "looknfeel", "layout"})
+        {
+            const char* folder = std::string(group) == "font"       ? "/fonts/"
+                                 : std::string(group) == "imageset" ? "/imagesets/"
+                                 : std::string(group) == "scheme"   ? "/schemes/"
+                                 : std::string(group) == "layout"   ? "/layouts/"
+                                                                    : "/looknfeel/";
+            provider.setResourceGroupDirectory(group, (skin + folder).c_str());
+        }
         CEGUI::OpenGL3Renderer& renderer = CEGUI::OpenGL3Renderer::create(CEGUI::Sizef(800, 600));
         BuildLayout(renderer, provider);
         for (auto _ : aState)
@@ -132,13 +144,23 @@ namespace
 
     void GlyphMissCachedFont(benchmark::State& aState)
     {
-        auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
-        factory->FontName = L"DejaVuSans";
-        factory->Height = 15.0f;
-        factory->TexturePages = 16;
-        factory->USize = factory->VSize = 512;
-        auto* font = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
-            UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"BenchFont"), RF_RootSet));
+        // One font for every run of this benchmark, emptied at each.
+        static UARVCacheFont* const font = [] {
+            auto* factory =
+                ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+            factory->FontName = L"DejaVuSans";
+            factory->Height = 15.0f;
+            factory->TexturePages = 16;
+            factory->USize = factory->VSize = 512;
+            return static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
+                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"BenchFont"), RF_RootSet));
+        }();
+        if (font == nullptr)
+        {
+            aState.SkipWithError("no cached font");
+            return;
+        }
+        font->flushCache();
         wchar_t next = FirstCodepoint;
         double frame = 1.0;
         for (auto _ : aState)
@@ -156,7 +178,6 @@ namespace
             benchmark::DoNotOptimize(font->RemapChar(next++));
         }
         aState.SetItemsProcessed(aState.iterations());
-        font->RemoveFromRoot();
     }
 
     void GlyphFreeType(benchmark::State& aState)

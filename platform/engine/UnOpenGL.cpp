@@ -43,6 +43,21 @@ void FOpenGLCanvasBackEnd::Upload(FTextureResource& aTexture)
         aTexture.BackEndTexture = name;
     }
     glBindTexture(GL_TEXTURE_2D, aTexture.BackEndTexture);
+    if (!aTexture.FullUpload && !aTexture.IsRenderTarget && aTexture.DirtyX1 > aTexture.DirtyX0 &&
+        aTexture.DirtyY1 > aTexture.DirtyY0)
+    {
+        // Only the changed rectangle (a glyph, say) goes to the driver.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, aTexture.SizeX);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, aTexture.DirtyX0, aTexture.DirtyY0, aTexture.DirtyX1 - aTexture.DirtyX0,
+                        aTexture.DirtyY1 - aTexture.DirtyY0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        &aTexture.Pixels[(static_cast<std::size_t>(aTexture.DirtyY0) * aTexture.SizeX +
+                                          aTexture.DirtyX0) * 4]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        aTexture.DirtyX0 = aTexture.DirtyY0 = aTexture.DirtyX1 = aTexture.DirtyY1 = 0;
+        aTexture.UploadedRevision = aTexture.Revision;
+        return;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -68,6 +83,8 @@ void FOpenGLCanvasBackEnd::Upload(FTextureResource& aTexture)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     aTexture.UploadedRevision = aTexture.Revision;
+    aTexture.FullUpload = false;
+    aTexture.DirtyX0 = aTexture.DirtyY0 = aTexture.DirtyX1 = aTexture.DirtyY1 = 0;
 }
 
 void FOpenGLCanvasBackEnd::SetBlendMode(ESimpleElementBlendMode aMode)

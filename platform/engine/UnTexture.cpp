@@ -79,6 +79,7 @@ void UTexture::InitResource(std::int32_t aSizeX, std::int32_t aSizeY, std::vecto
         resource->Pixels = std::move(*pixels);
         ++resource->Revision;
         resource->IsRenderTarget = aRenderTarget;
+        resource->FullUpload = true;
         if (aRenderTarget)
         {
             resource->Target.SizeX = aSizeX;
@@ -129,6 +130,20 @@ void UTexture2D::UpdateRegion(std::int32_t aX, std::int32_t aY, std::int32_t aSi
         for (std::int32_t y = y0; y < y1; ++y)
             std::memcpy(&resource->Pixels[(static_cast<std::size_t>(y) * resource->SizeX + x0) * 4],
                         &(*rows)[static_cast<std::size_t>(y - y0) * width], width);
+        if (resource->UploadedRevision == resource->Revision && !resource->FullUpload)
+        {
+            resource->DirtyX0 = x0;
+            resource->DirtyY0 = y0;
+            resource->DirtyX1 = x1;
+            resource->DirtyY1 = y1;
+        }
+        else if (!resource->FullUpload)
+        {
+            resource->DirtyX0 = std::min(resource->DirtyX0, x0);
+            resource->DirtyY0 = std::min(resource->DirtyY0, y0);
+            resource->DirtyX1 = std::max(resource->DirtyX1, x1);
+            resource->DirtyY1 = std::max(resource->DirtyY1, y1);
+        }
         ++resource->Revision;
         GetCanvasBackEnd().UpdateTexture(*resource);
     });

@@ -35,6 +35,10 @@ struct FTextureResource
     std::uint32_t BackEndTexture = 0;
     std::uint32_t BackEndFramebuffer = 0;
     std::uint64_t UploadedRevision = 0;
+    // What changed since the last upload: everything, or a rectangle of
+    // pixels (x0, y0 inclusive, x1, y1 exclusive) the back end may send alone.
+    bool FullUpload = true;
+    std::int32_t DirtyX0 = 0, DirtyY0 = 0, DirtyX1 = 0, DirtyY1 = 0;
     // The render target drawing into this texture, when it is one.
     FRenderTarget Target;
     bool IsRenderTarget = false;

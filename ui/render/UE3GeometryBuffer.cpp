@@ -141,6 +141,22 @@ namespace CEGUI
                 vertex.Y = rotated.d_y + d_pivot.d_y + dy;
             }
         }
+        d_batchBounds.clear();
+        std::size_t first = 0;
+        for (const Batch& batch : d_batches)
+        {
+            Rectf bounds(d_transformed[first].X, d_transformed[first].Y, d_transformed[first].X,
+                         d_transformed[first].Y);
+            for (std::size_t i = first; i < first + batch.count; ++i)
+            {
+                bounds.left(std::min(bounds.left(), d_transformed[i].X));
+                bounds.top(std::min(bounds.top(), d_transformed[i].Y));
+                bounds.right(std::max(bounds.right(), d_transformed[i].X));
+                bounds.bottom(std::max(bounds.bottom(), d_transformed[i].Y));
+            }
+            d_batchBounds.push_back(bounds);
+            first += batch.count;
+        }
         d_transformedOrigin = origin;
         d_transformValid = true;
     }
@@ -170,8 +186,17 @@ namespace CEGUI
             if (d_effect != nullptr)
                 d_effect->performPreRenderFunctions(pass);
             uint first = 0;
-            for (const Batch& batch : d_batches)
+            for (std::size_t index = 0; index < d_batches.size(); ++index)
             {
+                const Batch& batch = d_batches[index];
+                // Geometry inside its clip region needs no clipping, and so
+                // joins the draw call of neighbours with other regions.
+                const Rectf& bounds = d_batchBounds[index];
+                const bool inside = clipping != nullptr && bounds.left() >= static_cast<float>(clip.Min[0]) &&
+                                    bounds.top() >= static_cast<float>(clip.Min[1]) &&
+                                    bounds.right() <= static_cast<float>(clip.Max[0]) &&
+                                    bounds.bottom() <= static_cast<float>(clip.Max[1]);
+                const FIntRect* batchClip = inside ? nullptr : clipping;
                 const FTextureResource* resource = nullptr;
                 ESimpleElementBlendMode blend = d_renderer.getBlendMode();
                 bool white = false;
@@ -204,10 +229,10 @@ namespace CEGUI
                                                         d_transformed.begin() + first + batch.count);
                     for (FCanvasVertex& vertex : vertices)
                         vertex.Color = 0xffffffffu;
-                    canvas->DrawTriangles(vertices.data(), batch.count, resource, blend, clipping);
+                    canvas->DrawTriangles(vertices.data(), batch.count, resource, blend, batchClip);
                 }
                 else
-                    canvas->DrawTriangles(&d_transformed[first], batch.count, resource, blend, clipping);
+                    canvas->DrawTriangles(&d_transformed[first], batch.count, resource, blend, batchClip);
                 first += batch.count;
             }
             if (d_effect != nullptr)

@@ -67,6 +67,8 @@ namespace CEGUI
         RenderEffect* d_effect = nullptr;
         int d_externalWindowId = 0;
         mutable std::vector<FCanvasVertex> d_transformed;
+        // Per batch: the bounds of its transformed vertices, target pixels.
+        mutable std::vector<Rectf> d_batchBounds;
         mutable bool d_transformValid = false;
         mutable Vector2f d_transformedOrigin;
     };
