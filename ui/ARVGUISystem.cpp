@@ -6,6 +6,7 @@
 #include "platform/engine/UnTexture.h"
 #include "ui/fonts/ARVCacheFont.h"
 #include "ui/fonts/ARVGUICacheFont.h"
+#include "ui/loading/ARVLoadingScreen.h"
 #include "ui/render/UE3Renderer.h"
 #include "ui/resources/ARVResourceProvider.h"
 
@@ -62,11 +63,14 @@ bool ARVGUISystem::Start()
         return false;
     }
     viewport->SetClient(GSystem);
+    // The game viewport's loading screen: map travel and state changes wait on it.
+    SetGameLoadingScreen(ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
     return true;
 }
 
 void ARVGUISystem::Shutdown()
 {
+    SetGameLoadingScreen(nullptr);
     if (FViewport* viewport = FViewport::Get(); viewport != nullptr && viewport->GetClient() == GSystem)
         viewport->SetClient(nullptr);
     delete std::exchange(GSystem, nullptr);
@@ -170,12 +174,26 @@ void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
         system.getDefaultGUIContext().injectTimePulse(static_cast<float>(GDeltaTime));
         mRenderer->setCanvas(aCanvas);
         system.renderAllGUIContexts();
+        DrawLoadingScreen(*aCanvas);
     }
     catch (const CEGUI::Exception& error)
     {
         debugf("Warning", "User interface frame: %s", error.getMessage().c_str());
     }
     mRenderer->setCanvas(nullptr);
+}
+
+void ARVGUISystem::DrawLoadingScreen(FCanvas& aCanvas)
+{
+    const ULoadingScreenManager* screen = GetGameLoadingScreen();
+    if (screen == nullptr || !screen->bShown || aCanvas.GetRenderTarget() == nullptr)
+        return;
+    // Over the interface: the whole viewport dimmed, and a line of text.
+    const auto width = static_cast<float>(aCanvas.GetRenderTarget()->SizeX);
+    const auto height = static_cast<float>(aCanvas.GetRenderTarget()->SizeY);
+    aCanvas.DrawTile(0, 0, width, height, 0, 0, 1, 1, FLinearColor{0.0f, 0.0f, 0.0f, 0.85f}, nullptr);
+    if (mCacheFont != nullptr)
+        appDrawString(aCanvas, *mCacheFont, width / 2 - 30.0f, height / 2 - 8.0f, L"Loading...", FColorWhite);
 }
 
 void ARVGUISystem::ViewportResized(FViewport* aViewport)

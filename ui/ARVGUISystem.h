@@ -6,7 +6,9 @@
 // the renderer, the resource provider over [GUI] Path and the skin's folders
 // (read in place from the GUI library's data package), the GUI system, the
 // cached default font ([GUI] DefaultFontName, a face name) and loads the
-// scheme ([GUI] Scheme) and the root layout "ARVRoot.layout". Shutdown
+// scheme ([GUI] Scheme) and the root layout "ARVRoot.layout", and installs
+// the game viewport's loading screen, drawn over the interface while it is
+// shown. Shutdown
 // deletes the system, then the renderer, then closes the viewport. A GUI
 // library failure is logged and leaves the program without an interface.
 //
@@ -53,6 +55,7 @@ public:
 private:
     ARVGUISystem() = default;
     bool Create(FViewport& aViewport);
+    void DrawLoadingScreen(FCanvas& aCanvas);
 
     std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
     std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;

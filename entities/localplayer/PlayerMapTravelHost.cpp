@@ -5,6 +5,7 @@
 
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
+#include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
@@ -107,8 +108,19 @@ void PlayerMapTravelEngineHost::setPlayerCameraYawPitch(float aYaw, float aPitch
 
 bool PlayerMapTravelEngineHost::hasLoadingScreen() const
 {
-    debugf("DevLoad", "No loading screen: the user interface is not built");
-    return false;
+    return GetGameLoadingScreen() != nullptr;
+}
+
+void PlayerMapTravelEngineHost::addLoadScreenTask(std::int32_t aTask)
+{
+    if (ULoadingScreenManager* screen = GetGameLoadingScreen(); screen != nullptr && aTask > 0 && aTask < 256)
+        screen->WaitForTask(static_cast<std::uint8_t>(aTask));
+}
+
+void PlayerMapTravelEngineHost::showLoadingScreen()
+{
+    if (ULoadingScreenManager* screen = GetGameLoadingScreen())
+        screen->Show();
 }
 
 void PlayerMapTravelEngineHost::finishTextureStreaming()

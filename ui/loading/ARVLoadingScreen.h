@@ -9,23 +9,13 @@
 // the arrays that hold them. Game thread only.
 #pragma once
 
-#include "platform/engine/UnObject.h"
+#include "platform/engine/UnLoadingScreen.h"
 
 #include <cstdint>
 #include <vector>
 
 struct Event_LoadScreen_TaskComplete;
 struct Event_Sys_FrameStart;
-
-class ULoadingScreenManager : public UObject
-{
-    DECLARE_CLASS(ULoadingScreenManager, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
-
-    bool bShown = false;
-
-    virtual void Show() { bShown = true; }
-    virtual void Hide() { bShown = false; }
-};
 
 class UARVLoadScreenTask : public UObject
 {
@@ -60,7 +50,7 @@ class UARVLoadingScreen : public ULoadingScreenManager
     // Hides the screen at the start of the next frame, whatever remains.
     virtual void WaitOneFrameForFinish();
     // A new top-level task, unless a task with the id exists (finished or not).
-    virtual void WaitForTask(std::uint8_t aId);
+    void WaitForTask(std::uint8_t aId) override;
     // A new subtask of the task with aParentId; null (nothing made) when no
     // task has that id. A parent id of 0 is a failed check.
     virtual UARVLoadScreenTask* WaitForSubtask(std::uint8_t aParentId, std::uint8_t aId);
