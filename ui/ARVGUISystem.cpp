@@ -87,7 +87,10 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         mRenderer = std::make_unique<CEGUI::UE3Renderer>();
         mRenderer->setDisplaySize(&aViewport);
         mProvider = std::make_unique<CEGUI::ARVResourceProvider>(ResourceFolders(folder));
-        const std::string log = (std::filesystem::path(appUserDir()) / "Logs" / "CEGUI.log").string();
+        const std::filesystem::path logFolder = std::filesystem::path(appUserDir()) / "Logs";
+        std::error_code error;
+        std::filesystem::create_directories(logFolder, error);
+        const std::string log = (logFolder / "CEGUI.log").string();
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
         CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
