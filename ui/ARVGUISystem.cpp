@@ -12,6 +12,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <clocale>
 #include <filesystem>
 
 namespace
@@ -82,6 +83,9 @@ bool ARVGUISystem::Create(FViewport& aViewport)
     appRegisterPackageFolder(L"ARV_UI", folder);
     appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(folder) / "images").string());
     appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(ARV_CEGUI_DATA_DIR) / "imagesets").string());
+    // The library reads and writes numbers in its files only under the C
+    // numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
     try
     {
         mRenderer = std::make_unique<CEGUI::UE3Renderer>();

@@ -28,7 +28,12 @@ namespace
         return library;
     }
 
-    std::string FindFaceFile(const FString& aName)
+    // Weights from this one up are bold (the system's font weights).
+    constexpr std::int32_t BoldWeight = 600;
+
+    // A face file, or "<name>.ttf" in the font folders; a bold weight takes
+    // "<name>-Bold.ttf" where there is one.
+    std::string FindFaceFile(const FString& aName, std::int32_t aWeight)
     {
         const std::string name = appToUTF8(aName);
         std::error_code error;
@@ -36,12 +41,19 @@ namespace
             return name;
         std::string file = name;
         std::erase(file, ' ');
-        for (const std::string& folder : FontFolders())
-        {
-            const std::filesystem::path path = std::filesystem::path(folder) / (file + ".ttf");
-            if (std::filesystem::is_regular_file(path, error))
-                return path.string();
-        }
+        if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            return {};
+        std::vector<std::string> candidates;
+        if (aWeight >= BoldWeight)
+            candidates.push_back(file + "-Bold.ttf");
+        candidates.push_back(file + ".ttf");
+        for (const std::string& candidate : candidates)
+            for (const std::string& folder : FontFolders())
+            {
+                const std::filesystem::path path = std::filesystem::path(folder) / candidate;
+                if (std::filesystem::is_regular_file(path, error))
+                    return path.string();
+            }
         return {};
     }
 }
@@ -85,7 +97,7 @@ bool UARVCacheFont::OpenFace()
         return true;
     if (Library() == nullptr)
         return false;
-    const std::string file = FindFaceFile(FontName);
+    const std::string file = FindFaceFile(FontName, Weight);
     auto face = std::make_unique<FFace>();
     if (file.empty() || FT_New_Face(Library(), file.c_str(), 0, &face->Face) != 0)
     {
@@ -219,6 +231,18 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
                                                : row[x];
                 mBitmap[static_cast<std::size_t>(py) * mBitmapX + px] = value;
             }
+    }
+    if ((Flags & FontFlag_Underline) != 0 && face.Face->units_per_EM > 0)
+    {
+        // The face's underline, across the character's advance.
+        const FT_Fixed scale = face.Face->size->metrics.y_scale;
+        const auto position = static_cast<std::int32_t>(FT_MulFix(face.Face->underline_position, scale) >> 6);
+        const auto thickness =
+            std::max<std::int32_t>(1, static_cast<std::int32_t>(FT_MulFix(face.Face->underline_thickness, scale) >> 6));
+        for (std::int32_t y = face.Ascender - position; y < face.Ascender - position + thickness; ++y)
+            for (std::int32_t x = 0; x < std::min(cx - DropShadowX, mBitmapX); ++x)
+                if (y >= 0 && y < drawRows)
+                    mBitmap[static_cast<std::size_t>(y) * mBitmapX + x] = 255;
     }
 
     std::int32_t w = (cx + face.InternalLeading) / s;

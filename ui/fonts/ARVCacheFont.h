@@ -35,7 +35,7 @@ class UARVCacheFont : public UFont
     FString FontName;           // a face file, or a face name found in the font folders
     float Gamma = 1.0f;         // stored, not used
     std::uint32_t Flags = 0;    // FontFlag_*
-    std::int32_t Weight = 400;  // stored: the face file gives the weight
+    std::int32_t Weight = 400;  // from 600 up the face's bold file is used
     float Height = 16.0f;       // pixels
     std::int32_t CharacterSet = 0; // stored, not used
     std::int32_t DropShadowX = 0; // pixels

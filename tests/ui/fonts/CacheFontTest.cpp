@@ -183,3 +183,27 @@ TEST(CacheFont, AntiAliasingGivesPartialAlphaAndTheShadowLeavesBlackPixels)
     EXPECT_GT(black, 0) << "the glyph moved 2 right and 2 down leaves its shadow";
     EXPECT_EQ(shadowO.USize, sharpO.USize + 2);
 }
+
+TEST(CacheFont, AnUnderlinedFontDrawsALineAcrossTheAdvance)
+{
+    auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+    factory->FontName = L"DejaVuSans";
+    factory->Height = 12.0f;
+    factory->USize = factory->VSize = 64;
+    factory->AntiAlias = false;
+    factory->Underline = true;
+    auto* font = static_cast<UARVCacheFont*>(
+        factory->FactoryCreateNew(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"Under"), 0));
+    GCurrentTime = 400.0;
+    const FFontCharacter& glyph = font->Characters[static_cast<std::size_t>(font->RemapChar(L'n'))];
+    const UTexture2D& page = *font->Textures[0];
+    bool fullRow = false;
+    for (int y = glyph.StartV; y < glyph.StartV + glyph.VSize && !fullRow; ++y)
+    {
+        int opaque = 0;
+        for (int x = glyph.StartU; x < glyph.StartU + glyph.A + glyph.B + glyph.C; ++x)
+            opaque += page.GetPixels()[(static_cast<std::size_t>(y) * page.GetSizeX() + x) * 4 + 3] == 255 ? 1 : 0;
+        fullRow = opaque == glyph.A + glyph.B + glyph.C;
+    }
+    EXPECT_TRUE(fullRow) << "'n' has no full row of its own";
+}
