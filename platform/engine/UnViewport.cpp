@@ -124,7 +124,6 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
     EnqueueRenderCommand("MakeContextCurrent", [window, context] { SDL_GL_MakeCurrent(window, context); });
     mBackEnd = std::make_unique<FOpenGLCanvasBackEnd>(mWindow);
     SetCanvasBackEnd(mBackEnd.get());
-    debugf("Init", "OpenGL: %s", "context on the rendering thread");
     return true;
 }
 
