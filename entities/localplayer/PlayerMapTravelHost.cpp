@@ -3,6 +3,7 @@
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "entities/localplayer/PlayerMapTravel.h"
 
+#include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
 #include "platform/engine/UnLoadingScreen.h"
@@ -108,7 +109,9 @@ void PlayerMapTravelEngineHost::setPlayerCameraYawPitch(float aYaw, float aPitch
 
 bool PlayerMapTravelEngineHost::hasLoadingScreen() const
 {
-    return GetGameLoadingScreen() != nullptr;
+    // The screen waits for the appearance task; without the appearance
+    // pipeline nothing would complete it, so the screen stays down.
+    return GetGameLoadingScreen() != nullptr && GameEntityManager::GetInstance().getAppearanceManager() != nullptr;
 }
 
 void PlayerMapTravelEngineHost::addLoadScreenTask(std::int32_t aTask)

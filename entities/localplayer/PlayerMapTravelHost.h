@@ -85,7 +85,8 @@ public:
 // engine's callback dispatcher; the local controller and the spawn point
 // are the first local player's; the camera is that of the controller the
 // proxy holds (GameProxyPlayerEngineHost); the loading screen is the game
-// viewport's (none before the interface installs it). Not built yet, so
+// viewport's (none before the interface installs it, nor while no
+// appearance pipeline exists to finish its appearance task). Not built yet, so
 // logged and not pretended: the pawn's turn-in-place animation, texture
 // streaming, and cooked
 // texts (a region-name request fails at once, so the list completes with
