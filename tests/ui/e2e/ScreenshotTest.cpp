@@ -34,7 +34,11 @@ TEST(Screenshot, TheSampleInterfaceDrawsAsTheReference)
     // A small window keeps the reference small.
     std::ofstream(run / "Config" / "ARVEngine.ini") << "[SystemSettings]\nResX=320\nResY=200\n";
     const fs::path shot = run / "shot.png";
-    const std::string command = std::string(ARV_GAME_BINARY) + " SECONDS=60 USERDIR=" + run.string() +
+    // Under the address sanitizer the window's drivers (Mesa, SDL's D-Bus
+    // connection) keep allocations past exit that the leak checker would
+    // report; the program's own memory is checked by its headless runs.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + std::string(ARV_GAME_BINARY) +
+                                " SECONDS=60 USERDIR=" + run.string() +
                                 " SCREENSHOT=" + shot.string() + " > " + (run / "out.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (run / "out.txt");
 
