@@ -21,6 +21,7 @@
 #include "platform/server/ServerConnection.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
+#include "ui/ARVGUISystem.h"
 
 #include <filesystem>
 #include <list>
@@ -137,7 +138,10 @@ void ARVGameStartupSteps::StartUserInterface()
     // system as the interface creates it (CEGUI::registerARVWidgets).
     debugf("Init", "Widget library: %s and %s, registered with each GUI system",
            CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
-    Waits("User-interface manager", "user-interface framework");
+    // The GUI system on the engine renderer, in the game viewport; the
+    // interface's manager and its modules come with it later.
+    if (!ARVGUISystem::Start())
+        debugf("Warning", "The program runs without its interface");
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -226,7 +230,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
