@@ -14,6 +14,7 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/script/ARVScriptedWindow.h"
 
 #include <utility>
 
@@ -101,7 +102,8 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream&)
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
 {
-    Waits("Scripted-window factory", "Lua script interface");
+    GameWindowFactorySlot() = &createARVScriptedWindow;
+    debugf("Init", "Scripted-window factory installed");
 }
 
 void ARVGameStartupSteps::StartUserInterface()

@@ -8,7 +8,10 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include <set>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "tolua_ARVScript.h"
 
@@ -69,6 +72,54 @@ namespace
     }
 }
 
+// The GUI classes scripts see (0.8's names), besides the number constants
+// and the sub-table Key. The rest of CEGUI's binding (the system, the
+// managers, event sets, casts) is taken out of the table, and the event
+// sets' own subscription with it: scripts subscribe only through the
+// methods of Window, whose bindings their scripted window owns.
+static void KeepScriptClasses(lua_State* aState)
+{
+    static const std::set<std::string> kept = {
+        "Vector2f", "Sizef", "Rectf", "Colour", "ColourRect", "String", "UDim", "UVector2", "URect", "Logger", "Font",
+        "Image", "MouseCursor", "Window", "CoordConverter", "GUISheet", "Tree", "DragContainer", "ButtonBase",
+        "ToggleButton", "PushButton", "Thumb", "RadioButton", "TabButton", "TabControl", "Titlebar", "TreeItem",
+        "FrameWindow", "Tooltip", "Scrollbar", "ScrolledContainer", "ScrollablePane", "Slider", "Spinner",
+        "ProgressBar", "Editbox", "MultiLineEditbox", "ListboxItem", "ListboxTextItem", "Combobox", "Listbox",
+        "ComboDropList", "ListHeaderSegment", "ListHeader", "MCLGridRef", "MultiColumnList", "ItemEntry",
+        "ItemListBase", "MenuBase", "Menubar", "PopupMenu", "MenuItem", "ScrolledItemListBase", "ItemListbox",
+        "ExternalWindow", "GroupBox", "Key", "Point", "createListboxTextItem", "createItemEntry"};
+    const int top = lua_gettop(aState);
+    lua_getfield(aState, LUA_GLOBALSINDEX, "CEGUI");
+    const int module = lua_gettop(aState);
+    std::vector<std::string> dropped;
+    lua_pushnil(aState);
+    while (lua_next(aState, module) != 0)
+    {
+        if (lua_type(aState, -2) == LUA_TSTRING && lua_type(aState, -1) != LUA_TNUMBER &&
+            kept.count(lua_tostring(aState, -2)) == 0)
+            dropped.emplace_back(lua_tostring(aState, -2));
+        lua_pop(aState, 1);
+    }
+    for (const std::string& name : dropped)
+    {
+        lua_pushstring(aState, name.c_str());
+        lua_pushnil(aState);
+        lua_rawset(aState, module);
+    }
+    for (const char* type : {"CEGUI::Element", "CEGUI::EventSet", "CEGUI::GlobalEventSet"})
+    {
+        luaL_getmetatable(aState, type);
+        if (lua_istable(aState, -1))
+        {
+            lua_pushstring(aState, "subscribeEvent");
+            lua_pushnil(aState);
+            lua_rawset(aState, -3);
+        }
+        lua_pop(aState, 1);
+    }
+    lua_settop(aState, top);
+}
+
 int tolua_ScriptInterface_open(lua_State* aState)
 {
     const int top = lua_gettop(aState);
@@ -91,10 +142,12 @@ int tolua_ScriptInterface_open(lua_State* aState)
             lua_pop(aState, 1);
     }
 
-    // 0.8 names its point type Vector2 only.
-    if (luaL_loadbuffer(aState, "\nCEGUI.Point = CEGUI.Vector2 ", 29, "tolua: embedded Lua code 1") == 0)
+    // The point type's old name; 0.8 names the vector Vector2f.
+    if (luaL_loadbuffer(aState, "\nCEGUI.Point = CEGUI.Vector2f ", 30, "tolua: embedded Lua code 1") == 0)
         lua_pcall(aState, 0, 0, 0);
     lua_settop(aState, top);
+
+    KeepScriptClasses(aState);
 
     // Only the package's own tables: the standard library stays as it is
     // (a guarded coroutine.yield could not yield).

@@ -89,8 +89,7 @@ namespace
         EXPECT_TRUE(tolua_isusertype(state, -1, "ModuleType", 0, &error));
         lua_pop(state, 1);
         // The module's binding opened through the program's run time.
-        EXPECT_EQ(machine.executeString("return type(CEGUI.Window), type(CEGUI.System)"),
-                  "[-1]\"table\" <string>\n[-2]\"table\" <string>\n");
+        EXPECT_EQ(machine.executeString("return type(CEGUI.Window.getText)"), "[-1]\"function\" <string>\n");
         dlclose(module);
     }
 }

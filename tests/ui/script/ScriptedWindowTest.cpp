@@ -226,6 +226,38 @@ namespace
         EXPECT_EQ(number("Calls"), 0);
     }
 
+    TEST_F(ScriptedWindowTest, MouseAndKeyEventsPassTheirArgumentsAndTheVerdict)
+    {
+        run("function OnMouse(w, e, pos, delta, button, keys, wheel, clicks) "
+            "  Mouse = table.concat({pos.x, pos.y, delta.x, delta.y, button, keys, wheel, clicks, "
+            "                        tostring(w == e)}, ',') pos.x = 100 end "
+            "function OnKey(w, e, codepoint, scancode, keys) Key = type(codepoint) .. codepoint .. ',' .. scancode .. ',' .. keys "
+            "  return false end");
+        CEGUI::Window* list = child("Test_List");
+        mWindow->subscribeEvent(list, "MouseClick", "OnMouse");
+        mWindow->subscribeEvent(list, "KeyDown", "OnKey");
+
+        CEGUI::MouseEventArgs mouse(list);
+        mouse.position = CEGUI::Vector2f(3, 4);
+        mouse.moveDelta = CEGUI::Vector2f(1, 2);
+        mouse.button = CEGUI::RightButton;
+        mouse.sysKeys = CEGUI::Shift;
+        mouse.wheelChange = 0.5f;
+        mouse.clickCount = 2;
+        list->fireEvent(CEGUI::Window::EventMouseClick, mouse, CEGUI::Window::EventNamespace);
+        EXPECT_EQ(mMachine.executeString("return Mouse"), "[-1]\"3,4,1,2,1,4,0.5,2,true\" <string>\n");
+        EXPECT_EQ(mouse.position.d_x, 3.0f) << "the script changed its own copy only";
+        EXPECT_EQ(mouse.handled, 1u);
+
+        CEGUI::KeyEventArgs key(list);
+        key.codepoint = 'A';
+        key.scancode = CEGUI::Key::A;
+        key.sysKeys = CEGUI::Control;
+        list->fireEvent(CEGUI::Window::EventKeyDown, key, CEGUI::Window::EventNamespace);
+        EXPECT_EQ(mMachine.executeString("return Key"), "[-1]\"number65,30,8\" <string>\n");
+        EXPECT_EQ(key.handled, 0u) << "a handler returning false does not handle the event";
+    }
+
     TEST_F(ScriptedWindowTest, GameEventsReachTheHandlerAndItsErrorsAreDropped)
     {
         run("Got = 0 function OnPing(w, value) Got = value if value < 0 then error('negative') end end");

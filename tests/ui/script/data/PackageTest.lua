@@ -26,7 +26,10 @@ check(contains(errorOf(function() return Vector3(1, 2) end), "error in function 
 check(contains(errorOf(function() return Vector3.x end), "'X'"), "Vector3 self")
 check(contains(errorOf(function() local v = Vector3(1, 2, 3) v.y = {} end), "invalid type in variable assignment"),
       "Vector3 assignment")
-check(CEGUI.Point == CEGUI.Vector2, "CEGUI.Point")
+check(CEGUI.Point ~= nil and CEGUI.Point == CEGUI.Vector2f, "CEGUI.Point")
+check(CEGUI.System == nil and CEGUI.WindowManager == nil and CEGUI.EventSet == nil, "no system or managers")
+check(Pkg_Button.subscribeEvent == nil, "no subscription around the scripted window")
+check(CEGUI.LeftButton == 0 and CEGUI.Key.Escape == 1 and CEGUI.VA_TOP == 0 and CEGUI.Standard == 2, "GUI constants")
 
 -- Windows: run-time class, comparison.
 check(Pkg_Button.isPushed ~= nil, "push button members")
@@ -50,7 +53,13 @@ check(contains(errorOf(function() Pkg_Button:subscribe("Clicked", "No.Such") end
       "Cannot retrieve 'Such'"), "bad path")
 check(contains(errorOf(function() Pkg_Button:subscribe("NotAnEvent", "OnClick") end),
       "Event name NotAnEvent is not a known event"), "unknown event")
-check(contains(errorOf(function() Pkg_Button:subscribe() end), "error in function 'subscribe'"), "no arguments")
+-- Overloads are tried last-declared first; the error names the first one's argument.
+local noArguments = errorOf(function() Pkg_Button:subscribe() end)
+check(contains(noArguments, "error in function 'subscribe'") and contains(noArguments, "#2")
+      and contains(noArguments, "string"), "overload fall-back: " .. tostring(noArguments))
+check(contains(errorOf(function() Pkg_Button:subscribe("Clicked", "OnClick", "extra") end), "#4"), "extra argument")
+check(contains(errorOf(function() Pkg_Button:subscribe(12, "OnClick") end), "Event name 12 is not"), "number as a name")
+
 check(errorOf(function() Pkg_Button:unsubscribe(nil) Pkg_Button:unsubscribe("") end) == nil, "unsubscribe nil")
 check(contains(errorOf(function() Pkg_Button.subscribe(nil, "Clicked", "OnClick") end), "invalid 'self'"), "nil self")
 
