@@ -11,7 +11,7 @@ build=${1:-$root/build-bench}
 shift || true
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF
-programs=(bench_events bench_common_tree bench_common_alloc bench_server bench_entities)
+programs=(bench_events bench_common_tree bench_common_alloc bench_server bench_entities bench_ui_script)
 cmake --build "$build" --target "${programs[@]}"
 
 for program in "${programs[@]}"; do

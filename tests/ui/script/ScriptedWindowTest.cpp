@@ -87,6 +87,16 @@ namespace
         }
     }
 
+    TEST_F(ScriptedWindowTest, TwoInstancesOfALayoutPublishDistinctWindows)
+    {
+        std::unique_ptr<GameWindow> second(createARVScriptedWindow(nullptr, &mMachine, "ScriptTest.layout", "Two_"));
+        EXPECT_EQ(mMachine.executeString("return Test_Button ~= Two_Button, Two_Button:getName()"),
+                  "[-1]\"Two_Button\" <string>\n[-2]true <boolean>\n");
+        auto* scripted = static_cast<ScriptedWindow*>(second.get());
+        EXPECT_EQ(ScriptedWindow::find(scripted->getRootWindow()->getChild("Two_Button")), scripted);
+        second->clearHandlers();
+    }
+
     TEST_F(ScriptedWindowTest, ALayoutWithoutWindowsIsRefused)
     {
         try
