@@ -147,8 +147,6 @@ int tolua_ScriptInterface_open(lua_State* aState)
         lua_pcall(aState, 0, 0, 0);
     lua_settop(aState, top);
 
-    KeepScriptClasses(aState);
-
     // Only the package's own tables: the standard library stays as it is
     // (a guarded coroutine.yield could not yield).
     for (const char* table : {"CEGUI", "Vector3"})
@@ -158,5 +156,8 @@ int tolua_ScriptInterface_open(lua_State* aState)
             ARVScript::guardFunctions(aState, -1);
         lua_settop(aState, top);
     }
+    // After the guard: objects of the classes taken out still reach Lua
+    // (a window's GUI context), with their functions guarded.
+    KeepScriptClasses(aState);
     return 1;
 }
