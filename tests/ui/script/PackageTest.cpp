@@ -75,6 +75,9 @@ namespace
         // resolves to the program's copy.
         EXPECT_EQ(dlsym(RTLD_DEFAULT, "tolua_isusertype"), reinterpret_cast<void*>(&tolua_isusertype));
         EXPECT_EQ(dlsym(RTLD_DEFAULT, "tolua_pushusertype"), reinterpret_cast<void*>(&tolua_pushusertype));
+        // The two run-time functions without the prefix go the same way.
+        for (const char* name : {"class_gc_event", "push_table_instance"})
+            EXPECT_NE(dlsym(RTLD_DEFAULT, name), dlsym(module, name)) << name;
 
         VirtualMachine machine;
         lua_State* state = machine.mState;
