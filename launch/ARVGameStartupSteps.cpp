@@ -15,6 +15,8 @@
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
 #include "ui/script/ARVScriptedWindow.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
 
 #include <utility>
 
@@ -110,6 +112,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
+    // The widget library is bound at load time; its widgets join each GUI
+    // system as the interface creates it (CEGUI::registerARVWidgets).
+    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
+           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
     Waits("User-interface manager", "user-interface framework");
 }
 
