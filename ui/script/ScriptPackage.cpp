@@ -3,6 +3,8 @@
 #include "ui/script/ScriptGuard.h"
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/WidgetExtensions.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
 
 #include <CEGUI/CEGUI.h>
 #include <lua.hpp>
@@ -11,6 +13,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "tolua_ARVScript.h"
@@ -42,7 +45,8 @@ namespace
         ARV_SCRIPT_TYPE(CEGUI::MultiColumnList) ARV_SCRIPT_TYPE(CEGUI::ItemEntry) ARV_SCRIPT_TYPE(CEGUI::ItemListBase)
         ARV_SCRIPT_TYPE(CEGUI::MenuBase) ARV_SCRIPT_TYPE(CEGUI::Menubar) ARV_SCRIPT_TYPE(CEGUI::PopupMenu)
         ARV_SCRIPT_TYPE(CEGUI::MenuItem) ARV_SCRIPT_TYPE(CEGUI::ScrolledItemListBase) ARV_SCRIPT_TYPE(CEGUI::ItemListbox)
-        ARV_SCRIPT_TYPE(CEGUI::GroupBox) ARV_SCRIPT_TYPE(CEGUI::ExternalWindow) ARV_SCRIPT_TYPE(CEGUI::Vector2f)
+        ARV_SCRIPT_TYPE(CEGUI::GroupBox) ARV_SCRIPT_TYPE(CEGUI::ExternalWindow) ARV_SCRIPT_TYPE(CEGUI::RichTextEditbox)
+        ARV_SCRIPT_TYPE(CEGUI::RichTextItemEntry) ARV_SCRIPT_TYPE(CEGUI::Vector2f)
         ARV_SCRIPT_TYPE(FVector) ARV_SCRIPT_TYPE(UIGameEvent) ARV_SCRIPT_TYPE(UISlashCommand) ARV_SCRIPT_TYPE(UIBindableAction)
 #undef ARV_SCRIPT_TYPE
     };
@@ -87,7 +91,7 @@ static void KeepScriptClasses(lua_State* aState)
         "ProgressBar", "Editbox", "MultiLineEditbox", "ListboxItem", "ListboxTextItem", "Combobox", "Listbox",
         "ComboDropList", "ListHeaderSegment", "ListHeader", "MCLGridRef", "MultiColumnList", "ItemEntry",
         "ItemListBase", "MenuBase", "Menubar", "PopupMenu", "MenuItem", "ScrolledItemListBase", "ItemListbox",
-        "ExternalWindow", "GroupBox", "Key", "Point", "createListboxTextItem", "createItemEntry"};
+        "ExternalWindow", "GroupBox", "RichTextEditbox", "RichTextItemEntry", "Key", "Point", "createListboxTextItem", "createItemEntry"};
     const int top = lua_gettop(aState);
     lua_getfield(aState, LUA_GLOBALSINDEX, "CEGUI");
     const int module = lua_gettop(aState);
@@ -132,6 +136,32 @@ int tolua_ScriptInterface_open(lua_State* aState)
     lua_pushcfunction(aState, &WindowEquals);
     lua_rawset(aState, -3);
     lua_pop(aState, 1);
+
+    // The widget library's event names, read-only strings of their classes.
+    const std::pair<const char*, const CEGUI::String*> eventNames[] = {
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventNamespace},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventReadOnlyModeChanged},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventMaximumTextLengthChanged},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventCaratMoved},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventTextSelectionChanged},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventEditboxFull},
+        {"CEGUI::RichTextEditbox", &CEGUI::RichTextEditbox::EventTextAccepted},
+        {"CEGUI::RichTextItemEntry", &CEGUI::RichTextItemEntry::EventNamespace},
+        {"CEGUI::RichTextItemEntry", &CEGUI::RichTextItemEntry::EventLinkClicked},
+        {"CEGUI::RichTextItemEntry", &CEGUI::RichTextItemEntry::EventLinkMouseEnter},
+        {"CEGUI::RichTextItemEntry", &CEGUI::RichTextItemEntry::EventLinkMouseLeave}};
+    const char* memberNames[] = {"EventNamespace", "EventReadOnlyModeChanged", "EventMaximumTextLengthChanged",
+                                 "EventCaratMoved", "EventTextSelectionChanged", "EventEditboxFull",
+                                 "EventTextAccepted", "EventNamespace", "EventLinkClicked", "EventLinkMouseEnter",
+                                 "EventLinkMouseLeave"};
+    for (std::size_t i = 0; i < std::size(eventNames); ++i)
+    {
+        luaL_getmetatable(aState, eventNames[i].first);
+        lua_pushstring(aState, memberNames[i]);
+        lua_pushstring(aState, eventNames[i].second->c_str());
+        lua_rawset(aState, -3);
+        lua_pop(aState, 1);
+    }
 
     for (const TypeAlias& alias : GTypeAliases)
     {

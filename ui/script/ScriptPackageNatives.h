@@ -4,6 +4,8 @@
 
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/WidgetExtensions.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
 
 using namespace ARVScript; // NOLINT: the generated wrappers name the functions unqualified
 using std::string;        // NOLINT: and the C++ string type so

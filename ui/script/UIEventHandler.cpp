@@ -1,5 +1,8 @@
 #include "ui/script/UIEventHandler.h"
 
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
+
 #include <CEGUI/CEGUI.h>
 
 #include <typeinfo>
@@ -108,6 +111,14 @@ namespace ARVScript
         const auto& args = dynamic_cast<const CEGUI::HeaderSequenceEventArgs&>(aArgs);
         return aMachine.call(aFunction, aWindow, args.window, static_cast<int>(args.d_oldIdx),
                              static_cast<int>(args.d_newIdx));
+    }
+
+    template <>
+    bool CallHandler<CEGUI::RichTextEventArgs>(VirtualMachine& aMachine, const VirtualMachine::Handle& aFunction,
+                                               CEGUI::Window* aWindow, const CEGUI::EventArgs& aArgs)
+    {
+        const auto& args = dynamic_cast<const CEGUI::RichTextEventArgs&>(aArgs);
+        return aMachine.call(aFunction, aWindow, args.window, std::string(args.link.c_str()));
     }
 
     template <>

@@ -14,6 +14,7 @@
 #include <CEGUI/InputEvent.h>
 #include <CEGUI/widgets/ListHeader.h>
 #include <CEGUI/widgets/Tree.h>
+#include "widgets/RichTextEventArgs.h"
 
 namespace ARVScript
 {
@@ -48,6 +49,8 @@ namespace ARVScript
     bool CallHandler<CEGUI::KeyEventArgs>(VirtualMachine&, const VirtualMachine::Handle&, CEGUI::Window*, const CEGUI::EventArgs&);
     template <>
     bool CallHandler<CEGUI::HeaderSequenceEventArgs>(VirtualMachine&, const VirtualMachine::Handle&, CEGUI::Window*, const CEGUI::EventArgs&);
+    template <>
+    bool CallHandler<CEGUI::RichTextEventArgs>(VirtualMachine&, const VirtualMachine::Handle&, CEGUI::Window*, const CEGUI::EventArgs&);
     template <>
     bool CallHandler<CEGUI::TreeEventArgs>(VirtualMachine&, const VirtualMachine::Handle&, CEGUI::Window*, const CEGUI::EventArgs&);
 }

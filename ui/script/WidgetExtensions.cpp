@@ -127,6 +127,11 @@ namespace ARVScript
         return aWindow == aOther;
     }
 
+    void appendRichText(CEGUI::RichTextEditbox* aEditbox, const std::string& aText)
+    {
+        aEditbox->appendText(ToGUIString(aText));
+    }
+
     void setNormalTextColour(CEGUI::MultiLineEditbox* aEditbox, const std::string& aColour)
     {
         aEditbox->setProperty("NormalTextColour", ToGUIString(aColour));

@@ -9,6 +9,7 @@
 
 #include <CEGUI/widgets/ListboxTextItem.h>
 #include <CEGUI/widgets/MultiLineEditbox.h>
+#include "widgets/RichTextEditbox.h"
 
 #include <string>
 
@@ -32,6 +33,7 @@ namespace ARVScript
     void UnsubscribeWindowGlobalEvent(CEGUI::Window* aWindow, const std::string& aNamespace, const std::string& aEvent);
     bool WindowCompare(CEGUI::Window* aWindow, CEGUI::Window* aOther);
 
+    void appendRichText(CEGUI::RichTextEditbox* aEditbox, const std::string& aText);
     void setNormalTextColour(CEGUI::MultiLineEditbox* aEditbox, const std::string& aColour);
     void setSelectedTextColour(CEGUI::MultiLineEditbox* aEditbox, const std::string& aColour);
 

@@ -1,6 +1,8 @@
 #include "ScriptTestSupport.h"
 
 #include "ui/script/ARVScriptedWindow.h"
+#include "widgets/RichTextEventArgs.h"
+#include "widgets/RichTextItemEntry.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -17,7 +19,7 @@ namespace
         void SetUp() override
         {
             mWindow.reset(static_cast<ScriptedWindow*>(
-                createARVScriptedWindow(nullptr, &mMachine, "ScriptTest.layout", "Pkg_")));
+                createARVScriptedWindow(nullptr, &mMachine, "PackageTest.layout", "Pkg_")));
         }
         void TearDown() override
         {
@@ -46,6 +48,12 @@ namespace
         EXPECT_EQ(mMachine.executeString("return TreeArgs.window == Pkg_Tree, TreeArgs.eventWindow == Pkg_Tree, "
                                          "TreeArgs.item:getText()"),
                   "[-1]\"branch\" <string>\n[-2]true <boolean>\n[-3]true <boolean>\n");
+
+        // A link of the rich-text item reaches its handler with the link text.
+        CEGUI::Window* richItem = mWindow->getRootWindow()->getChild("Pkg_RichItem");
+        CEGUI::RichTextEventArgs link(richItem, "mission:42");
+        richItem->fireEvent(CEGUI::RichTextItemEntry::EventLinkClicked, link, CEGUI::RichTextItemEntry::EventNamespace);
+        EXPECT_EQ(mMachine.executeString("return LinkArgs"), "[-1]\"Pkg_RichItem Pkg_RichItem mission:42\" <string>\n");
     }
 
     TEST_F(PackageTest, AnExceptionInsideABoundFunctionBecomesALuaError)

@@ -1,19 +1,42 @@
 #include "ScriptTestSupport.h"
 
 #include "ui/script/WidgetExtensions.h"
+#include "widgets/ARVWidgets.h"
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
+#include <filesystem>
+
 namespace
 {
     const ::testing::Environment* const GCegui = ::testing::AddGlobalTestEnvironment(new CeguiEnvironment);
+
+    // The sample skin's files (the widget library's scheme and look) before
+    // the data package's.
+    class SkinResourceProvider : public CEGUI::DefaultResourceProvider
+    {
+    public:
+        void loadRawDataContainer(const CEGUI::String& aFilename, CEGUI::RawDataContainer& aOutput,
+                                  const CEGUI::String& aResourceGroup) override
+        {
+            const std::filesystem::path skin = std::filesystem::path(ARV_CONTENT_DIR "/ui/skin") / aFilename.c_str();
+            if (std::filesystem::exists(skin))
+                DefaultResourceProvider::loadRawDataContainer(skin.string(), aOutput, "");
+            else
+                DefaultResourceProvider::loadRawDataContainer(aFilename, aOutput, aResourceGroup);
+        }
+    };
+    SkinResourceProvider GResources;
+    CEGUI::NullRenderer* GRenderer = nullptr;
 }
 
 void CeguiEnvironment::SetUp()
 {
-    CEGUI::NullRenderer::bootstrapSystem();
-    auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    GRenderer = &CEGUI::NullRenderer::create();
+    CEGUI::System::create(*GRenderer, &GResources);
+    CEGUI::registerARVWidgets();
+    auto* resources = &GResources;
     const std::string data = "/usr/share/cegui-0.8.7/";
     resources->setResourceGroupDirectory("schemes", data + "schemes/");
     resources->setResourceGroupDirectory("imagesets", data + "imagesets/");
@@ -26,6 +49,7 @@ void CeguiEnvironment::SetUp()
     CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
     CEGUI::WindowManager::setDefaultResourceGroup("layouts");
     CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+    CEGUI::SchemeManager::getSingleton().createFromFile("ARVWidgets.scheme");
     ARVScript::RegisterWindowTypes();
     CEGUI::Window* sheet = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Sheet");
     CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
@@ -33,7 +57,8 @@ void CeguiEnvironment::SetUp()
 
 void CeguiEnvironment::TearDown()
 {
-    CEGUI::NullRenderer::destroySystem();
+    CEGUI::System::destroy();
+    CEGUI::NullRenderer::destroy(*GRenderer);
 }
 
 int CountRegistryRefs(lua_State* aState)

@@ -1,4 +1,4 @@
--- Runs through the script package over ScriptTest.layout (prefix "Pkg_").
+-- Runs through the script package over PackageTest.layout (prefix "Pkg_").
 -- Each check records a failure text instead of stopping, so the C++ side
 -- reports every one.
 Failures = {}
@@ -85,3 +85,24 @@ Pkg_List:addItem(item)
 Pkg_List:setItemSelectState(item, true)
 check(ListArgs ~= nil and ListArgs.window == Pkg_List and ListArgs.eventWindow == Pkg_List and ListArgs.extra == nil,
       "list selection arguments")
+
+-- The rich-text edit box of the widget library.
+check(CEGUI.RichTextEditbox.EventTextAccepted == "TextAccepted" and Pkg_Rich.EventNamespace == "RichTextEditbox",
+      "rich-text event names")
+Pkg_Rich:appendText("hello")
+Pkg_Rich:setSelection(1, 3)
+check(Pkg_Rich:getSelectionStartIndex() == 1 and Pkg_Rich:getSelectionLength() == 2, "rich-text selection")
+Pkg_Rich:setReadOnly(true)
+check(Pkg_Rich:isReadOnly() and Pkg_Rich:getText() == "hello", "rich-text read-only and text")
+Pkg_Rich:setMaxTextLength(3.9)
+check(Pkg_Rich:getMaxTextLength() == 3, "numbers truncated to unsigned")
+check(contains(errorOf(function() Pkg_Rich:setReadOnly("yes") end), "error in function 'setReadOnly'"), "boolean argument")
+check(contains(errorOf(function() CEGUI.RichTextEditbox.setReadOnly(Pkg_List, true) end), "error in function 'setReadOnly'"),
+      "wrong self class")
+RichAccepted = 0
+function OnRichEvent(window, eventWindow) if window == Pkg_Rich and eventWindow == Pkg_Rich then RichAccepted = RichAccepted + 1 end end
+Pkg_Rich:subscribe(CEGUI.RichTextEditbox.EventReadOnlyModeChanged, "OnRichEvent")
+Pkg_Rich:setReadOnly(false)
+check(RichAccepted == 1, "rich-text event reaches its handler")
+function OnLink(window, eventWindow, link) LinkArgs = window:getName() .. " " .. eventWindow:getName() .. " " .. link end
+Pkg_RichItem:subscribe("LinkClicked", "OnLink")
