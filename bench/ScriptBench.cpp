@@ -20,6 +20,15 @@ namespace
         int mValue = 0;
     };
 
+    // The GUI library logs nowhere (its default logger writes CEGUI.log into
+    // the working folder).
+    class QuietLogger final : public CEGUI::Logger
+    {
+    public:
+        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void setLogFilename(const CEGUI::String&, bool) override {}
+    };
+
     constexpr const char* Handler = "Total = 0 function OnScore(window, value) Total = Total + value end";
 }
 
@@ -72,6 +81,7 @@ BENCHMARK(BareProtectedCall);
 
 int main(int aArgc, char** aArgv)
 {
+    static QuietLogger logger;
     CEGUI::NullRenderer::bootstrapSystem();
     auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
     resources->setResourceGroupDirectory("schemes", "/usr/share/cegui-0.8.7/schemes/");

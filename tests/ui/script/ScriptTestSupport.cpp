@@ -27,12 +27,22 @@ namespace
                 DefaultResourceProvider::loadRawDataContainer(aFilename, aOutput, aResourceGroup);
         }
     };
+    // The GUI library logs nowhere (its default logger writes CEGUI.log into
+    // the working folder).
+    class QuietLogger final : public CEGUI::Logger
+    {
+    public:
+        void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+        void setLogFilename(const CEGUI::String&, bool) override {}
+    };
+
     SkinResourceProvider GResources;
     CEGUI::NullRenderer* GRenderer = nullptr;
 }
 
 void CeguiEnvironment::SetUp()
 {
+    static QuietLogger logger;
     GRenderer = &CEGUI::NullRenderer::create();
     CEGUI::System::create(*GRenderer, &GResources);
     CEGUI::registerARVWidgets();
