@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVTextCommandMgr.h"
 #include "commands/events/CommandEvents.h"
 #include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
@@ -94,9 +95,13 @@ void ARVGameStartupSteps::CreateCommunicator()
     Waits("Communicator", "gameplay features");
 }
 
-void ARVGameStartupSteps::LoadSlashCommands(std::istream&)
+void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 {
-    Waits("Slash commands", "text commands");
+    ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
+    // A file that cannot be read is logged by the manager (with its line)
+    // and adds nothing; start-up goes on.
+    if (commands.loadCommandList(aCommands, "slash-command file"))
+        debugf("Init", "Slash commands: %zu declared", commands.getCommands().size());
 }
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
@@ -111,8 +116,8 @@ void ARVGameStartupSteps::StartUserInterface()
 
 void ARVGameStartupSteps::RegisterCommandEvents()
 {
-    ::RegisterCommandEvents();
-    debugf("Init", "Command event types registered (key actions and the commands built so far)");
+    registerCommandEventTypes();
+    debugf("Init", "Command event types registered (key actions, editor and slash commands)");
 }
 
 void ARVGameStartupSteps::RegisterNetworkEvents()
