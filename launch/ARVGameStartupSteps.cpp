@@ -4,10 +4,16 @@
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/events/CommandEvents.h"
 #include "entities/ARVHomeless.h"
+#include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
 #include "entities/GameProxyPlayer.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "events/ARVEventManager.h"
+#include "events/EntityEvents.h"
+#include "input/BindableActionManager.h"
+#include "input/KeyMap.h"
+#include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
 #include "net/login/WebLoginStarter.h"
@@ -16,6 +22,10 @@
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
 
+#include "platform/engine/Core.h"
+#include "platform/engine/UnMsgBox.h"
+
+#include <filesystem>
 #include <utility>
 
 namespace
@@ -27,6 +37,27 @@ namespace
     {
         debugf("Init", "%s: waits for the %s", aStep, aSubsystem);
     }
+
+    // The save folders of the input files: the character's once one is
+    // chosen, the user's always.
+    std::wstring CharacterFolder()
+    {
+        const FString folder = GetCharacterSaveDir();
+        return folder == UnknownCharacterSaveDir ? std::wstring() : std::wstring(folder);
+    }
+    std::wstring UserFolder()
+    {
+        return std::wstring(GetUserSaveDir());
+    }
+
+    // A character's own bindings replace the defaults once it is in the world.
+    struct SavedBindingsLoader
+    {
+        void onCellCreated(const Event_Entity_ProxyPlayerCellCreated*, void*)
+        {
+            BindableActionManager::GetInstance().loadSavedBindings();
+        }
+    };
 }
 
 ARVStartupSteps& ARVGetStartupSteps()
@@ -42,13 +73,18 @@ ARVStartupSteps* ARVSetStartupSteps(ARVStartupSteps* aSteps)
 
 void ARVGameStartupSteps::SetOptionFactories()
 {
-    Waits("Option factories", "input bindings and options");
+    SystemOptionManager::setSaveFolder(&UserFolder);
+    SystemOptionManager::GetInstance().registerDefaultCreators();
 }
 
 void ARVGameStartupSteps::LoadOptionGroups(const std::string& aPath)
 {
     debugf("Init", "Option declarations: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
-    Waits("Option declarations", "input bindings and options");
+    if (aPath.empty())
+        return;
+    SystemOptionManager& options = SystemOptionManager::GetInstance();
+    options.loadOptionGroups(aPath);
+    debugf("Init", "Options: %zu group(s)", options.getGroupCount());
 }
 
 void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aArguments)
@@ -138,13 +174,29 @@ void ARVGameStartupSteps::StartAudio()
 
 void ARVGameStartupSteps::CreateKeyMap()
 {
-    Waits("Key map", "input bindings and options");
+    KeyMap::GetInstance();
+    KeyMap::setInputEventHub(&ARVEventManager::GetInstance());
+    BindableActionManager::setSaveFolder(&CharacterFolder);
+    static SavedBindingsLoader loader;
+    ARVEventManager::GetInstance().Connect(&loader, &SavedBindingsLoader::onCellCreated);
+    debugf("Init", "Key map ready");
 }
 
 void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
 {
     debugf("Init", "Bindable actions: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
-    Waits("Bindable actions", "input bindings and options");
+    BindableActionManager& actions = BindableActionManager::GetInstance();
+    const bool editorFile = aPath.ends_with("_PIE.xml");
+    if (editorFile && !std::filesystem::exists(aPath))
+        return; // the editor's extra bindings are optional
+    if (aPath.empty() || !actions.loadActions(aPath))
+    {
+        // Without its key bindings the game cannot be played.
+        appMsgf("BinableActionXMLMissing");
+        GIsRequestingExit = true;
+        return;
+    }
+    debugf("Init", "Bindable actions: %zu group(s)", actions.getGroupCount());
 }
 
 void ARVGameStartupSteps::CreateHomeless()
