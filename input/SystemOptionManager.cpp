@@ -259,7 +259,7 @@ void SystemOptionManager::loadSavedOptions()
                 enumOption != nullptr && record->version >= option->getVersion())
             {
                 int value = enumOption->getPolicy().readSaved(*record);
-                usable = enumOption->getPolicy().validate(value);
+                usable = enumOption->getPolicy().validate(value) || value == enumOption->getApplied();
             }
             if (record->version >= option->getVersion() && record->valueFloat != nullptr &&
                 !std::isfinite(*record->valueFloat))
