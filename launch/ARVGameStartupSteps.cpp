@@ -6,9 +6,9 @@
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
-#include "entities/GameProxyPlayer.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "input/BindableActionManager.h"
@@ -113,6 +113,8 @@ void ARVGameStartupSteps::CreateAppearanceLog()
 
 void ARVGameStartupSteps::LoadEntityDescriptions()
 {
+    // Every entity manager from here on has the program's local player.
+    GameLocalPlayer::Install();
     RegisterEntityEngineClasses();
     if (!BWClassMap::InitEntityClassTable())
         debugf("Warning", "The entity definitions could not be loaded; see the log");
@@ -202,7 +204,7 @@ void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
 void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
-    ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getProxyPlayer());
+    ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
     debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the text commands");
 }
 
