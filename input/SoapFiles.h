@@ -30,6 +30,8 @@ public:
     // "<path>:<line>: <reason>", or why the file could not be opened.
     const std::string& problem() const { return mProblem; }
     std::size_t lineOfElement(std::string_view aLocalName, std::size_t aIndex) const;
+    // The document read; null when the file could not be.
+    const DRX::SoapDocumentText* document() const { return mDocument.get(); }
 
 private:
     std::string mPath;

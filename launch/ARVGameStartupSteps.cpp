@@ -11,6 +11,7 @@
 #include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
+#include "input/ActionSet.h"
 #include "input/BindableActionManager.h"
 #include "input/KeyMap.h"
 #include "input/SystemOptionManager.h"
@@ -179,6 +180,7 @@ void ARVGameStartupSteps::CreateKeyMap()
     KeyMap::GetInstance();
     KeyMap::setInputEventHub(&ARVEventManager::GetInstance());
     BindableActionManager::setSaveFolder(&CharacterFolder);
+    ActionSet::setSaveFolder(&CharacterFolder);
     static SavedBindingsLoader loader;
     ARVEventManager::GetInstance().Connect(&loader, &SavedBindingsLoader::onCellCreated);
     debugf("Init", "Key map ready");

@@ -52,6 +52,8 @@ namespace DRX
         static std::string describeFailure(struct soap& aSoap);
 
         const std::string& text() const { return mText; }
+        // Every start tag in document order: its local name and byte offset.
+        const std::vector<std::pair<std::string_view, std::size_t>>& startTags() const { return mStartTags; }
 
     private:
         int lineAt(std::size_t aOffset) const;
