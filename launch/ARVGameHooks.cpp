@@ -80,9 +80,7 @@ namespace
             debugf("Init", "Slash-command file %s not found", path.c_str());
             return;
         }
-        // Names the file for the reader's messages, which give only the line.
-        debugf("Init", "Slash-command file %s", path.c_str());
-        ARVGetStartupSteps().LoadSlashCommands(commands);
+        ARVGetStartupSteps().LoadSlashCommandFile(commands, path);
     }
 
     FString Lower(FString aText)

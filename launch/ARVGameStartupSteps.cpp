@@ -136,11 +136,16 @@ void ARVGameStartupSteps::CreateCommunicator()
 
 void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 {
+    LoadSlashCommandFile(aCommands, "slash-command file");
+}
+
+void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
+{
     ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
-    // A file that cannot be read is logged by the manager (with its line)
-    // and adds nothing; start-up goes on.
-    if (commands.loadCommandList(aCommands, "slash-command file"))
-        debugf("Init", "Slash commands: %zu declared", commands.getCommands().size());
+    // A file that cannot be read is logged by the manager (with its name and
+    // line) and adds nothing; start-up goes on.
+    if (commands.loadCommandList(aCommands, aPath))
+        debugf("Init", "Slash commands: %s, %zu declared", aPath.c_str(), commands.getCommands().size());
 }
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
