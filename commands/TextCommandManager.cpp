@@ -1,6 +1,7 @@
 #include "commands/TextCommandManager.h"
 
 #include "commands/TextCommandLine.h"
+#include "commands/events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnLog.h"
 #include "schemas/gsoap/SoapDocumentFile.h"
@@ -67,7 +68,7 @@ namespace DRX
     TextCommandManager::TextCommandManager(EventSignal& aEventSignal, EventTypeRegistry& aEventTypeRegistry)
         : mEventSignal(&aEventSignal), mEventTypeRegistry(&aEventTypeRegistry)
     {
-        EventTypeRegistry::Register<TEXT_CMD_TOO_FEW_PARAMS>(TooFewParamsName, aEventTypeRegistry);
+        RegisterEventType<TEXT_CMD_TOO_FEW_PARAMS>(TooFewParamsName, aEventTypeRegistry);
     }
 
     TextCommandManager::~TextCommandManager()
