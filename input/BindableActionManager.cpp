@@ -78,10 +78,8 @@ BindableActionManager::~BindableActionManager()
     mHub.Disconnect(this, &BindableActionManager::onKeyRelease);
     if (mKeyPressConnected)
         mHub.Disconnect(this, &BindableActionManager::onKeyPress);
-    // Released actions leave the frame start here, before the containers go.
-    for (auto& [name, action] : mActionsByName)
-        if (action->isHeld())
-            action->release();
+    // A held repeatable action leaves the frame start in its own destructor,
+    // when the containers below let it go; nothing is raised at exit.
 }
 
 void BindableActionManager::warn(std::string aMessage)
