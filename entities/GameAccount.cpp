@@ -324,6 +324,7 @@ void GameAccount::onErrorTextError(DRX::TypedPropertyTree*,
 
 void GameAccount::onCharacterLoadFailed(Event_NetIn_onCharacterLoadFailed*, GameEntitySubject)
 {
+    DRX_LOG_WARN(DRX::Log::common(), "Account: the server could not load the character; leaving the account for the sign-in");
     GameAccountHost& host = GameAccountHost::Get();
     host.disconnectLocalPlayer();
     host.resetLoadingScreen();

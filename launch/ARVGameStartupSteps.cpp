@@ -6,6 +6,8 @@
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/PlainPawnAppearance.h"
+#include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
@@ -161,8 +163,14 @@ void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const st
 void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
-    GameEntityManager::GetInstance();
-    debugf("Init", "Entity manager and local player ready");
+    GameEntityManager& manager = GameEntityManager::GetInstance();
+    GameAccountHost::Install(&GameAccountEngineHost::Program());
+    // Until the player character's appearance pipeline exists, entities
+    // stand in the world as plain pawns.
+    static PlainPawnAppearance plainPawns;
+    if (manager.getAppearanceManager() == nullptr)
+        manager.createAppearanceManager(plainPawns, 4);
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
@@ -189,4 +197,5 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
+    GameAccountHost::Install(nullptr);
 }

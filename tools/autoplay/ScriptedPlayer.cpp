@@ -57,7 +57,6 @@ bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettin
 
 ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettings))
 {
-    GameAccountHost::Install(&mAccountHost);
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &ScriptedPlayer::onFrameStart);
     hub.Connect(this, &ScriptedPlayer::onLoginSuccess);
@@ -73,7 +72,6 @@ ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettin
 
 ScriptedPlayer::~ScriptedPlayer()
 {
-    GameAccountHost::Install(nullptr);
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &ScriptedPlayer::onFrameStart);
     hub.Disconnect(this, &ScriptedPlayer::onLoginSuccess);
@@ -143,11 +141,6 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
     switch (mStep)
     {
     case Step::Start:
-        if (GameEntityManager* manager = GameEntityManager::Instance(); manager && !manager->getAppearanceManager())
-        {
-            manager->createAppearanceManager(mAppearance, 4);
-            debugf("Autoplay", "Entities stand in the world as plain pawns (no appearance pipeline yet)");
-        }
         if (!mSettings.caCertPath.empty() && GConfig != nullptr)
             GConfig->SetString(L"Engine.Engine", L"CACertPath", DRX::widen(mSettings.caCertPath), GEngineIni);
         debugf("Autoplay", "Signing in to %s as %s", Narrow(mSettings.loginUrl).c_str(),
