@@ -20,6 +20,7 @@
 #include "net/rpc/IRpcConnection.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/server/ServerConnection.h"
 
 namespace
@@ -158,6 +159,13 @@ std::uint16_t GameEntityManager::typeIdOfName(std::string_view aTypeName) const
 void GameEntityManager::createAppearanceManager(AppearanceBackend& aBackend, std::int32_t aMaxRunningJobs)
 {
     mAppearanceManager = std::make_unique<GameAppearanceManager>(aBackend, aMaxRunningJobs, !GIsEditor);
+}
+
+void GameEntityManager::returnToDefaultMap()
+{
+    if (GEngine == nullptr || !GEngine->IsGameEngine() || GIsEditor)
+        return;
+    static_cast<UGameEngine*>(GEngine)->SetClientTravel(DefaultMapUrl, TRAVEL_Absolute);
 }
 
 const FString& GameEntityManager::getUnknownAssetName()

@@ -44,9 +44,10 @@ protected:
 //
 // The log-on goes through the net driver's own log-on path
 // (UBWNetDriver::Connect, UBWNetDriver::SelectServer). The way back to the
-// entry map or the character screens pauses the server messages (engine
-// callback 52) and travels the game engine to the loopback address with no
-// map, which loads the default map. The player controller is the first local
+// entry map and to the character screens is the entity manager's
+// returnToDefaultMap; only the way to the character screens (a log-off,
+// after which the server sends the account again) first pauses the server
+// messages (engine callback 52). The player controller is the first local
 // player's; the host holds it (not owned) until the proxy forgets its engine
 // objects, and reports it to the garbage collector through
 // addReferencedObjects, which the entity manager's collector hook calls.
@@ -61,9 +62,6 @@ class UObject;
 class GameProxyPlayerEngineHost final : public GameProxyPlayerHost
 {
 public:
-    // The loopback address without a map: the engine loads its default map.
-    static constexpr const wchar_t* DefaultMapUrl = L"127.0.0.1/";
-
     // aEntities (may be null) hears of a log-off; it outlives the host.
     explicit GameProxyPlayerEngineHost(EntityManager* aEntities = nullptr);
     virtual ~GameProxyPlayerEngineHost();
@@ -102,8 +100,6 @@ public:
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
 
 private:
-    void travelToDefaultMap();
-
     EntityManager* mEntities;
     const PlayerProxyState* mProxy = nullptr;
     APlayerController* mPlayerController = nullptr;

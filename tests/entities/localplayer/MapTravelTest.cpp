@@ -578,3 +578,15 @@ TEST_F(MapTravelEngineTest, CharacterScreensResetTheSpawnLocationAndLoadTheDefau
     mEngine.Tick(0.0f);
     EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap);
 }
+
+// Regression: leaving the server paused the server messages (callback 52)
+// for a map no server message waits for.
+TEST_F(MapTravelEngineTest, TheWayBackToTheEntryMapPausesNoServerMessages)
+{
+    mEngine.SetClientTravel(L"127.0.0.1/Maps/Sample.umap", TRAVEL_Absolute);
+    mEngine.Tick(0.0f);
+    mProxyHost.returnToEntryMap();
+    EXPECT_EQ(mPauses.mPauses, 0);
+    mEngine.Tick(0.0f);
+    EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap);
+}
