@@ -266,6 +266,9 @@ void GameEntityManager::addReferencedObjects(std::vector<UObject*>& aObjects)
 
 void GameEntityManager::serializeReferences(FArchive& aArchive)
 {
+    // The local player's objects (its portraits among them) before the entities.
+    if (mLocalPlayer != nullptr)
+        mLocalPlayer->serializeReferences(aArchive);
     for (const EntityMap* map : {&getEnteredEntities(), &getOffWorldEntities()})
     {
         for (const auto& entry : *map)

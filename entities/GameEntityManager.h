@@ -143,7 +143,8 @@ public:
     // neutral answers. Not owned.
     void setFeatureServices(GameEntityServices* aServices);
 
-    // The collector hook's work: every entity's pawn, in id order.
+    // The collector hook's work: the local player's engine objects, then
+    // every entity's pawn, in id order.
     void addReferencedObjects(std::vector<UObject*>& aObjects);
     void serializeReferences(FArchive& aArchive);
     UGameEntityManagerGCHook* getGCHook() const { return mGCHook; }

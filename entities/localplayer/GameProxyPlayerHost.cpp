@@ -7,6 +7,7 @@
 
 #include "common/DRXString.h"
 #include "net/UBWNetDriver.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
@@ -126,6 +127,11 @@ void GameProxyPlayerEngineHost::clearPawn()
 void GameProxyPlayerEngineHost::forgetEngineObjects()
 {
     mPlayerController = nullptr;
+}
+
+void GameProxyPlayerEngineHost::serializeReferences(FArchive& aArchive)
+{
+    aArchive << mPlayerController;
 }
 
 void GameProxyPlayerEngineHost::addReferencedObjects(std::vector<UObject*>& aObjects) const

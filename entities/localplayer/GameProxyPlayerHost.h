@@ -54,6 +54,7 @@ protected:
 // The user interface and level scripts are not built: their requests are
 // logged. Game thread only.
 class APlayerController;
+class FArchive;
 class EntityManager;
 class GameEntityBase;
 class PlayerProxyState;
@@ -98,6 +99,8 @@ public:
     // The collector hook: the held controller, when the collection has not
     // reached it otherwise.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // The collector hook's serialize route: the held controller.
+    void serializeReferences(FArchive& aArchive);
 
 private:
     EntityManager* mEntities;
