@@ -230,5 +230,6 @@ void ARVEngineExit()
         UnrootNetDrivers();
         steps.DestroyEntityManager();
     }
+    steps.DestroyCookedData();
     ARVSerializeManager::ReleaseGCHook(ARVSerializeManager::GetGCHookSlot());
 }
