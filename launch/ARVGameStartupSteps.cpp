@@ -217,7 +217,13 @@ void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
     GameEntityManager& manager = GameEntityManager::GetInstance();
-    GameAccountHost::Install(&GameAccountEngineHost::Program());
+    // The program's account host, with the cooked data's host (installed by
+    // the cooked data's step, when there is one) for its cooked parts.
+    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
+    {
+        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
+        GameAccountHost::Install(&GameAccountEngineHost::Program());
+    }
     // Until the player character's appearance pipeline exists, entities
     // stand in the world as plain pawns.
     static PlainPawnAppearance plainPawns;
@@ -250,5 +256,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
-    GameAccountHost::Install(nullptr);
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
+        GameAccountHost::Install(nullptr);
 }

@@ -55,12 +55,23 @@ void GameAccountEngineHost::clearTurnInPlace(std::int32_t) {}
 
 void GameAccountEngineHost::requestErrorText(std::int32_t aErrorId)
 {
+    if (mCooked != nullptr)
+    {
+        mCooked->requestErrorText(aErrorId);
+        return;
+    }
     debugf("DevCache", "Cooked error text %d requested; cooked data is not built, the request fails", aErrorId);
     auto failed = std::make_unique<Event_Cache_ElementError<std::int32_t, CookedErrorTextType>>();
     failed->mCategory = GameAccount::ErrorTextCategory;
     failed->mKey = aErrorId;
     ARVEventManager::GetInstance().Emit(failed.get());
     failed.release(); // the hub owns it now
+}
+
+std::wstring GameAccountEngineHost::getErrorText(
+    const Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>& aEvent) const
+{
+    return mCooked != nullptr ? mCooked->getErrorText(aEvent) : std::wstring();
 }
 
 void GameAccountEngineHost::loadSpecialWords()
@@ -97,5 +108,10 @@ bool GameAccountEngineHost::hasWorld() const
 
 void GameAccountEngineHost::requestCharCreationElement()
 {
+    if (mCooked != nullptr)
+    {
+        mCooked->requestCharCreationElement();
+        return;
+    }
     debugf("DevCache", "Char-creation element requested; cooked data is not built");
 }

@@ -4,11 +4,12 @@
 // file the game's settings live in); the previews are the client-only beings
 // whose pawns stand in the current level with an actor tag, in the level's
 // order; a failed character load leaves the account through the local
-// player's disconnect. Not built yet, so logged and not pretended: the
-// level's console events, the cooked error texts (a request fails at once,
-// so the player sees the placeholder text), the char-creation element, the
-// chat's special words, the saved key bindings, the turn-in-place animation
-// and the loading screen (the engine has none, so nothing to reset).
+// player's disconnect. The cooked error texts and the char-creation element
+// come from the cooked data's host (setCookedHost); without one an error
+// text fails at once, so the player sees the placeholder text. Not built yet,
+// so logged and not pretended: the level's console events, the chat's special
+// words, the saved key bindings, the turn-in-place animation and the loading
+// screen (the engine has none, so nothing to reset).
 // Tools may add to character creation (addToCreation). Game thread only.
 #pragma once
 
@@ -27,11 +28,15 @@ public:
     static GameAccountEngineHost& Program();
 
     void addToCreation(CreationAddition aAddition) { mCreationAddition = std::move(aAddition); }
+    // Where the cooked error texts and character definitions come from; not
+    // owned, null: none.
+    void setCookedHost(GameAccountHost* aCooked) { mCooked = aCooked != this ? aCooked : nullptr; }
 
     std::vector<PreviewActor> getPreviewActors() const override;
     void fireConsoleEvent(std::string_view aName) override;
     void clearTurnInPlace(std::int32_t aEntityId) override;
     void requestErrorText(std::int32_t aErrorId) override;
+    std::wstring getErrorText(const Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>& aEvent) const override;
     void loadSpecialWords() override;
     void loadSavedBindings() override;
     void disconnectLocalPlayer() override;
@@ -42,4 +47,5 @@ public:
 
 private:
     CreationAddition mCreationAddition;
+    GameAccountHost* mCooked = nullptr;
 };

@@ -101,6 +101,31 @@ TEST_F(AccountEngineHostTest, AFailedCreationShowsThePlaceholderTextAtOnce)
     EXPECT_EQ(failures.mRecords, std::vector<std::string>{GameAccount::UnknownCreateErrorText});
 }
 
+TEST_F(AccountEngineHostTest, TheCookedPartsComeFromTheCookedDatasHost)
+{
+    class CookedHost final : public GameAccountHost
+    {
+    public:
+        void requestErrorText(std::int32_t aErrorId) override { mRequests.push_back(aErrorId); }
+        void requestCharCreationElement() override { ++mDefinitionRequests; }
+        std::vector<std::int32_t> mRequests;
+        int mDefinitionRequests = 0;
+    } cooked;
+    GameAccountEngineHost::Program().setCookedHost(&cooked);
+    EventRecorder<Event_UI_CharacterCreateFailed, std::string> failures{
+        [](const Event_UI_CharacterCreateFailed& aEvent) { return aEvent.mText; }};
+    DataType::PropertyTree error;
+    error.setProperty("ErrorID", std::int32_t{42});
+    callMethod(AccountId, "Account", "onCharacterCreateFailed", error);
+    for (int i = 0; i < 3; ++i)
+        Deliver();
+    GameAccountEngineHost::Program().requestCharCreationElement();
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    EXPECT_EQ(cooked.mRequests, std::vector<std::int32_t>{42});
+    EXPECT_EQ(cooked.mDefinitionRequests, 1);
+    EXPECT_TRUE(failures.mRecords.empty()) << "the cooked text is awaited";
+}
+
 TEST_F(AccountEngineHostTest, PreviewsAreTheTaggedPawnsOfClientBeingsInTheLevel)
 {
     const EntityID tagged = manager().createClientEntity(typeId("ARVBeing"), FVector(), FRotator(), 1);
