@@ -170,6 +170,33 @@ namespace Mercury
             mLengthField[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
+    Bundle::Mark Bundle::mark()
+    {
+        finalise();
+        return Mark{mPackets.size(), mPackets.back()->mBodyEnd, mNumMessages, mReliable, mTotalSize, mReplyOrders.size()};
+    }
+
+    void Bundle::rollback(const Mark& aMark)
+    {
+        if (aMark.packets == 0 || aMark.packets > mPackets.size())
+        {
+            clear();
+            return;
+        }
+        mPackets.resize(aMark.packets);
+        mPackets.back()->mBodyEnd = aMark.bodyEnd;
+        mNumMessages = aMark.numMessages;
+        mReliable = aMark.reliable;
+        mTotalSize = aMark.totalSize;
+        mReplyOrders.resize(std::min(aMark.replyOrders, mReplyOrders.size()));
+        mCurrent.reset();
+        mLengthField = nullptr;
+        mPayloadStart = 0;
+        mLarge.clear();
+        mLargePending = false;
+        clearError();
+    }
+
     void Bundle::clear()
     {
         mPackets.clear();

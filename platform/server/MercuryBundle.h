@@ -61,6 +61,22 @@ namespace Mercury
         // Closes the message being written: its length goes into its header.
         // Sending does it too.
         void finalise();
+
+        // The bundle between two messages, to roll back to.
+        struct Mark
+        {
+            std::size_t packets = 0;
+            int bodyEnd = 0;
+            int numMessages = 0;
+            bool reliable = false;
+            std::int64_t totalSize = 0;
+            std::size_t replyOrders = 0;
+        };
+        // Closes the message being written and marks the bundle.
+        Mark mark();
+        // Drops everything written since aMark, the failure included. aMark
+        // must come from this bundle since its last clear.
+        void rollback(const Mark& aMark);
         // Empties the bundle for reuse.
         void clear();
 

@@ -29,7 +29,9 @@ namespace Mercury
             return REASON_CORRUPTED_PACKET;
         }
 
-        if (channel != nullptr && channel->filter() != nullptr)
+        bool wasDecoded = false;
+        const bool filtered = channel != nullptr && channel->filter() != nullptr;
+        if (filtered && aPacket->mLength > 0 && static_cast<std::uint8_t>(aPacket->data()[0]) == FILTERED_DATAGRAM_MARKER)
         {
             PacketPtr decoded = newPacket();
             const int length = channel->filter()->recv(aPacket->data(), aPacket->mLength, decoded->data(), MAX_DATAGRAM_SIZE);
@@ -41,11 +43,18 @@ namespace Mercury
             decoded->mLength = length;
             decoded->mReceiveTime = aPacket->mReceiveTime;
             aPacket = std::move(decoded);
+            wasDecoded = true;
         }
 
         ParsedPacket parsed;
         if (PacketCodec::parse(aPacket->data(), aPacket->mLength, parsed) != REASON_SUCCESS)
         {
+            NubStats::add(stats.corruptedDatagrams);
+            return REASON_CORRUPTED_PACKET;
+        }
+        if (parsed.has(FLAG_ON_CHANNEL) && filtered && !wasDecoded)
+        {
+            // A filtered channel's traffic never comes plain: forged.
             NubStats::add(stats.corruptedDatagrams);
             return REASON_CORRUPTED_PACKET;
         }
