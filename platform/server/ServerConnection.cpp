@@ -120,6 +120,9 @@ bool ServerConnection::openChannel(const Mercury::Address& aAddress, const std::
         filter = Mercury::PacketFilterPtr(new PacketEncrypter(aSessionKey, PacketEncrypter::Role::CLIENT));
     mChannel = std::make_unique<Mercury::Channel>(*mNub, aAddress, 0, 1.0f, filter);
     mMessageStart.reset();
+    mSessionEntities.clear();
+    mUnknownEntityMessages = 0;
+    mUnknownTypeCreations = 0;
     if (mInactivityTimeout > 0.0f)
         mChannel->enableInactivityDetection(mInactivityTimeout);
     mEntitiesEnabled = false;

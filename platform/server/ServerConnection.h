@@ -47,9 +47,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class BaseAppLoginHandler;
+class EntityDescriptionMap;
 
 class ServerConnection : public Mercury::InputMessageHandler
 {
@@ -80,6 +82,11 @@ public:
     const DRX::MD5Digest& digest() const { return mDigest; }
     // 32 upper-case hexadecimal digits, byte by byte, high nibble first.
     std::string digestText() const;
+
+    // The entity definitions every connection checks the server's entity
+    // types against; not owned, they stay loaded until process exit. None
+    // (null): every type is taken. Installed at start-up.
+    static void setEntityDescriptions(const EntityDescriptionMap* aDescriptions);
 
     // --- Log-on ---------------------------------------------------------------
     // Who runs the first stage of every connection's log-on; not owned. None
@@ -134,6 +141,11 @@ public:
     const std::string& lastDisconnectReason() const { return mDisconnectReason; }
     // Outgoing messages refused and dropped so far.
     int numRefusedMessages() const { return mRefusedMessages; }
+    // Messages of this session about entities it never created nor saw
+    // enter (each still goes to the handler, which may hold it), and
+    // creations refused for a type the definitions do not have.
+    int numUnknownEntityMessages() const { return mUnknownEntityMessages; }
+    int numUnknownTypeCreations() const { return mUnknownTypeCreations; }
 
     // Seconds; applies to the channel now and to later ones. 0 or less: none.
     void setInactivityTimeout(float aSeconds);
@@ -182,6 +194,12 @@ private:
     void onUpdateFrequency(std::uint8_t aHertz);
     void onLoggedOff(std::uint8_t aReason);
     void pruneBaseAppLogins();
+    // False, with a warning, when the definitions do not have aType.
+    bool knownType(EntityTypeID aType, const char* aMessage, EntityID aId);
+    void noteEntity(EntityID aId);
+    // Warns (the first few times, then at every power of two) when aId is
+    // none of the session's entities.
+    void checkEntity(EntityID aId, const char* aMessage);
     // One transport failure from the drain; false when it ended the session.
     bool onNubException(const Mercury::NubException& aException);
     Mercury::Bundle& bundle() { return mChannel->bundle(); }
@@ -221,6 +239,10 @@ private:
     std::optional<Mercury::Bundle::Mark> mMessageStart;
     MessageWhat mMessageWhat;
     int mRefusedMessages = 0;
+    // The entities the server created or entered in this session.
+    std::unordered_set<EntityID> mSessionEntities;
+    int mUnknownEntityMessages = 0;
+    int mUnknownTypeCreations = 0;
     float mInactivityTimeout = DEFAULT_INACTIVITY_TIMEOUT;
 
     std::uint32_t mLastTick = 0;

@@ -297,6 +297,23 @@ TEST_F(NetDriverTest, ALostConnectionCarriesWhetherTheServerWasTold)
     }
 }
 
+// The last records of a closing session (its final error message) were dropped with the held ones.
+TEST_F(NetDriverTest, TheRecordsOfTheClosingTickReachTheWorldBeforeItIsCleared)
+{
+    UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"password");
+    tick();
+    mManager.mCalls.clear();
+    MemoryOStream data;
+    data << std::uint8_t{9};
+    driver()->GetMessageQueue()->onEntityMethod(1, 2, data);
+    driver()->GetServerConnection()->disconnect(false, "the server logged the client off (reason 1)");
+    tick();
+    ASSERT_EQ(mManager.mCalls.size(), 2u) << ::testing::PrintToString(mManager.mCalls);
+    EXPECT_EQ(mManager.mCalls[0].rfind("method 1 2", 0), 0u) << mManager.mCalls[0];
+    EXPECT_EQ(mManager.mCalls[1], "disconnected");
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
+}
+
 TEST_F(NetDriverTest, OnlineWithoutAManagerConnectionTheDriverProcessesInputItself)
 {
     UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"password");
