@@ -393,13 +393,13 @@ namespace
 }
 
 // The process-wide packet pool keeps free packets across inputs by design
-// (see TransportFuzz.cpp), and so does the endpoint's queue to its network
-// thread here, which outlives the input: the pages of both queues hang from
-// memory TBB allocates itself, which the leak checker does not scan.
+// (see TransportFuzz.cpp), and so do the endpoint's two queues between its
+// threads here, which outlive the input: the pages of these queues hang
+// from memory TBB allocates itself, which the leak checker does not scan.
 // Nothing else is excused.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\n";
+    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\nleak:Mercury::Nub::pushIncoming\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -71,6 +71,9 @@ namespace Mercury
                                  const ParsedPacket& aParsed)
     {
         const bool onChannel = aParsed.has(FLAG_ON_CHANNEL);
+        // What a filtered channel's peer sends outside the channel is not
+        // the channel's word: anyone may send it from that address.
+        const bool heardOnChannel = aChannel != nullptr && (onChannel || aChannel->filter() == nullptr);
         for (int i = 0; i < aParsed.numAcks; ++i)
         {
             const SeqNum ack = PacketCodec::ackAt(aPacket->data(), aParsed, i);
@@ -116,11 +119,11 @@ namespace Mercury
                 std::vector<PacketPtr> complete = mNub.fragmentStore().add(aFrom, aPacket, mNub.clock().timestamp(),
                                                                            mNub.offChannelLifetime());
                 if (!complete.empty())
-                    mNub.queueIncomingBundle(aFrom, std::move(complete), aChannel != nullptr);
+                    mNub.queueIncomingBundle(aFrom, std::move(complete), heardOnChannel);
                 return;
             }
         }
         if (aPacket->bodySize() > 0)
-            mNub.queueIncomingBundle(aFrom, {aPacket}, aChannel != nullptr);
+            mNub.queueIncomingBundle(aFrom, {aPacket}, heardOnChannel);
     }
 }

@@ -687,6 +687,16 @@ TEST_F(ServerConnectionTest, BadDatagramsFromTheServersAddressAreDroppedAndTheSe
             EXPECT_TRUE(mConnection.online());
         }
 
+        if (sealed)
+        {
+            // A plain message outside the sealed channel, as anyone could send
+            // it from the server's address: not the server's word.
+            const std::string plain("\x01\x00\x08\x00\x09\x00\x00\x00", 8);
+            mServer.mWire.inject(client, plain);
+            ASSERT_TRUE(pumpUntil([&] { return log.has("message 8 from " + mServer.mNub.address().toString() +
+                                                       " is not on the server's channel"); }));
+        }
+
         // The session goes on: the next message arrives.
         mServer.start(ClientInterface::entityInvisible) << std::int32_t{8};
         deliver(2);
