@@ -1,8 +1,4 @@
 #include "entities/GameEntityManager.h"
-#include "entities/GameProxyPlayer.h"
-#include "entities/GameProxyPlayerEngineHosts.h"
-#include "entities/ServerClock.h"
-
 #include "entities/GameAccount.h"
 #include "entities/GameAppearanceManager.h"
 #include "entities/GameBeing.h"
@@ -10,6 +6,7 @@
 #include "entities/GameEntityManagerServices.h"
 #include "entities/GameMob.h"
 #include "entities/GamePlayer.h"
+#include "entities/LocalPlayerLink.h"
 #include "entities/ServerTimerQueue.h"
 #include "entities/UGameEntityManagerGCHook.h"
 #include "events/ARVEventManager.h"
@@ -27,6 +24,8 @@
 
 namespace
 {
+    GameEntityManager::LocalPlayerMaker GLocalPlayerMaker = nullptr;
+
     FString& UnknownAssetName()
     {
         static FString name;
@@ -86,9 +85,16 @@ GameEntityManager::GameEntityManager()
         ARVNetworkManager::IRpcEntityManager::SetInstance(this);
         connectEvents();
     }
-    mProxyHosts = std::make_unique<GameProxyPlayerEngineHosts>(*this);
-    mProxyPlayer = std::make_unique<GameProxyPlayer>(mProxyHosts->hosts(), ServerClock::World());
-    mProxyHosts->setProxyState(mProxyPlayer.get());
+    if (GLocalPlayerMaker != nullptr)
+        mLocalPlayer = GLocalPlayerMaker(*this);
+}
+
+void GameEntityManager::setLocalPlayerMaker(LocalPlayerMaker aMaker)
+{
+    GLocalPlayerMaker = aMaker;
+    GameEntityManager* manager = Instance();
+    if (manager != nullptr && manager->mLocalPlayer == nullptr && aMaker != nullptr)
+        manager->mLocalPlayer = aMaker(*manager);
 }
 
 GameEntityManager::~GameEntityManager()
@@ -98,10 +104,9 @@ GameEntityManager::~GameEntityManager()
     if (ARVNetworkManager::IRpcEntityManager::GetInstance() == this)
         ARVNetworkManager::IRpcEntityManager::SetInstance(nullptr);
     // Entities go while the services they ask still answer, and before the
-    // proxy, which their destruction releases.
+    // local player, which their destruction releases.
     destroyAllEntities();
-    mProxyPlayer.reset();
-    mProxyHosts.reset();
+    mLocalPlayer.reset();
     if (&GameEntityServices::Get() == mServices.get())
         GameEntityServices::Install(mPreviousServices);
     mAppearanceManager.reset();
@@ -242,10 +247,8 @@ bool GameEntityManager::subjectEntity(const void* aSubject, ARVNetworkManager::R
 
 void GameEntityManager::addReferencedObjects(std::vector<UObject*>& aObjects)
 {
-    if (mProxyPlayer != nullptr)
-        mProxyPlayer->addReferencedObjects(aObjects);
-    if (mProxyHosts != nullptr)
-        mProxyHosts->addReferencedObjects(aObjects);
+    if (mLocalPlayer != nullptr)
+        mLocalPlayer->addReferencedObjects(aObjects);
     for (const EntityMap* map : {&getEnteredEntities(), &getOffWorldEntities()})
     {
         for (const auto& entry : *map)

@@ -1,3 +1,16 @@
+// entities/: the client entity model. The server's messages arrive from the
+// connection's queue at EntityManager (creation, entering and leaving the
+// area of interest, movement, method calls); GameEntityFactory makes the
+// entity of the type (GameEntityBase, GameEntity, GameBeing, GamePlayer,
+// GameMob, GameAccount); a method call becomes a network event
+// (Event_NetIn_*) that the entity's handlers take; the entity then drives its
+// engine pawn (the actor bridge, the movement filters, the appearance jobs
+// of GameAppearanceManager). GameEntityManager below is the process's one
+// manager and owns all of it. What the model needs from the subsystems above
+// it asks through GameEntityServices; the local player
+// (entities/localplayer/) sits on top and is reached only through
+// LocalPlayerLink. Nothing here includes entities/localplayer/.
+//
 // GameEntityManager: the process's one entity manager, the EntityManager
 // with everything the game hangs on it: the entity definitions that the
 // server call bindings decode and encode calls with ("entities/entities.xml",
@@ -36,8 +49,7 @@ class GameEntity;
 class GameEntityFactory;
 class GameEntityManagerServices;
 class GameEntityServices;
-class GameProxyPlayer;
-class GameProxyPlayerEngineHosts;
+class LocalPlayerLink;
 class ServerTimerQueue;
 class UGameEntityManagerGCHook;
 class UObject;
@@ -129,9 +141,14 @@ public:
     void addReferencedObjects(std::vector<UObject*>& aObjects);
     void serializeReferences(FArchive& aArchive);
     UGameEntityManagerGCHook* getGCHook() const { return mGCHook; }
-    // The local player proxy, made with the manager on the engine's hosts;
-    // null once the manager began to go.
-    GameProxyPlayer* getProxyPlayer() const { return mProxyPlayer.get(); }
+    // Makes the local player of a new manager (entities/localplayer/ gives
+    // the program's). Installing it while a manager without a local player
+    // lives makes that manager's at once.
+    using LocalPlayerMaker = std::unique_ptr<LocalPlayerLink> (*)(GameEntityManager& aManager);
+    static void setLocalPlayerMaker(LocalPlayerMaker aMaker);
+    // The local player, made with the manager by the installed maker; null
+    // without a maker and once the manager began to go.
+    LocalPlayerLink* getLocalPlayer() const { return mLocalPlayer.get(); }
 
     // IRpcEntityManager.
     const EntityDescriptionMap& entityDescriptions() const override;
@@ -170,9 +187,7 @@ private:
     std::map<std::int32_t, EntityID> mUnitEntities;
     std::map<std::int32_t, UnitNotifier> mUnitNotifiers;
     std::unique_ptr<GameEntityManagerServices> mServices;
-    // The proxy and its engine hosts, which outlive it.
-    std::unique_ptr<GameProxyPlayerEngineHosts> mProxyHosts;
-    std::unique_ptr<GameProxyPlayer> mProxyPlayer;
+    std::unique_ptr<LocalPlayerLink> mLocalPlayer;
     // What was installed before the manager's services; back when it goes.
     GameEntityServices* mPreviousServices = nullptr;
     bool mEventsConnected = false;

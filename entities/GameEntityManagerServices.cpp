@@ -1,7 +1,8 @@
 #include "entities/GameEntityManagerServices.h"
 
 #include "entities/GameEntityManager.h"
-#include "entities/GameProxyPlayer.h"
+#include "entities/GameEntityBase.h"
+#include "entities/LocalPlayerLink.h"
 
 namespace
 {
@@ -42,25 +43,25 @@ std::int32_t GameEntityManagerServices::getControlledEntityId() const
 
 void GameEntityManagerServices::onEntityHidden(std::int32_t aEntityId)
 {
-    if (GameProxyPlayer* proxy = mManager.getProxyPlayer())
+    if (LocalPlayerLink* proxy = mManager.getLocalPlayer())
         proxy->onEntityHidden(aEntityId);
 }
 UClass* GameEntityManagerServices::getGamePawnClass() const { return features().getGamePawnClass(); }
 std::int32_t GameEntityManagerServices::getLocalPlayerEntityId() const
 {
-    const GameProxyPlayer* proxy = mManager.getProxyPlayer();
+    const LocalPlayerLink* proxy = mManager.getLocalPlayer();
     return proxy != nullptr && proxy->getEntity() != nullptr ? proxy->getEntity()->getEntityId() : NULL_ENTITY;
 }
 
 void GameEntityManagerServices::applyLocalTarget(std::int32_t aTargetId)
 {
-    if (GameProxyPlayer* proxy = mManager.getProxyPlayer())
+    if (LocalPlayerLink* proxy = mManager.getLocalPlayer())
         proxy->applyLocalTarget(aTargetId);
 }
 void GameEntityManagerServices::rebindUnitPortrait(std::int32_t aUnit) { features().rebindUnitPortrait(aUnit); }
 bool GameEntityManagerServices::isHostile(const GameBeing& aBeing) const
 {
-    const GameProxyPlayer* proxy = mManager.getProxyPlayer();
+    const LocalPlayerLink* proxy = mManager.getLocalPlayer();
     return proxy != nullptr && proxy->isHostile(aBeing);
 }
 

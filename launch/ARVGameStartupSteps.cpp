@@ -4,9 +4,9 @@
 #include "commands/events/CommandEvents.h"
 #include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
-#include "entities/GameProxyPlayer.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/localplayer/LocalPlayer.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
 #include "net/login/WebLoginStarter.h"
@@ -76,6 +76,8 @@ void ARVGameStartupSteps::CreateAppearanceLog()
 
 void ARVGameStartupSteps::LoadEntityDescriptions()
 {
+    // Every entity manager from here on has the program's local player.
+    GameLocalPlayer::Install();
     RegisterEntityEngineClasses();
     if (!BWClassMap::InitEntityClassTable())
         debugf("Warning", "The entity definitions could not be loaded; see the log");
@@ -149,7 +151,7 @@ void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
 void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
-    ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getProxyPlayer());
+    ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
     debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the text commands");
 }
 

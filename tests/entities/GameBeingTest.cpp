@@ -6,6 +6,7 @@
 
 #include "entities/BeingPawn.h"
 #include "entities/GameBeing.h"
+#include "entities/LocalPlayerLink.h"
 #include "entities/WorldMovementConstants.h"
 #include "events/CacheEvents.h"
 #include "events/EntityEvents.h"
@@ -87,11 +88,29 @@ namespace
         std::vector<std::int32_t> mTextRequests;
     };
 
+    // The local player as far as the model asks it: the bound being and the
+    // targets it was handed.
+    class FakeLocalPlayer final : public LocalPlayerLink
+    {
+    public:
+        GameEntityBase* getEntity() const override { return mEntity; }
+        GameEntityBase* getControlledEntity() const override { return mEntity; }
+        void onEntityHidden(std::int32_t) override {}
+        void applyLocalTarget(std::int32_t aEntityId) override { mTargets.push_back(aEntityId); }
+        bool isHostile(const GameBeing&) const override { return false; }
+        void addReferencedObjects(std::vector<UObject*>&) override {}
+
+        GameEntityBase* mEntity = nullptr;
+        std::vector<std::int32_t> mTargets;
+    };
+
     class GameBeingTest : public EntityTest::ManagerTest
     {
     protected:
         void SetUp() override
         {
+            GameEntityManager::setLocalPlayerMaker(
+                [](GameEntityManager&) -> std::unique_ptr<LocalPlayerLink> { return std::make_unique<FakeLocalPlayer>(); });
             ManagerTest::SetUp();
             manager().setFeatureServices(&mWorld);
             mWorld.mWorld.runSpeed = 6.0f;
@@ -113,12 +132,15 @@ namespace
                 being->setPawn(mLevel->SpawnActor<ABeingTestPawn>(NAME_None, FVector(), FRotator(), nullptr, true));
             return being;
         }
-        // The manager's local player proxy binds aBeing as the player's own.
-        static void BindLocalPlayer(GameBeing* aBeing)
+        void TearDown() override
         {
-            const Event_Player_Created created{aBeing};
-            ARVEventManager::GetInstance().EmitImmediate(&created);
+            ManagerTest::TearDown();
+            GameEntityManager::setLocalPlayerMaker(nullptr);
         }
+
+        FakeLocalPlayer& localPlayer() const { return *dynamic_cast<FakeLocalPlayer*>(manager().getLocalPlayer()); }
+        // The manager's local player binds aBeing as the player's own.
+        void BindLocalPlayer(GameBeing* aBeing) const { localPlayer().mEntity = aBeing; }
         static ABeingTestPawn* PawnOf(const GameBeing* aBeing) { return static_cast<ABeingTestPawn*>(aBeing->getPawn()); }
 
         void SendStates(EntityID aId, std::int32_t aStates)
@@ -252,21 +274,17 @@ TEST_F(GameBeingTest, ATargetWithoutAPawnFillsTheSlotWhenItGetsOne)
     EXPECT_EQ(PawnOf(being)->getWatchedPawn(BeingPawn::WatchSlot::Target), nullptr);
 }
 
-TEST_F(GameBeingTest, TheLocalPlayersBeingHandsItsTargetToTheProxy)
+TEST_F(GameBeingTest, TheLocalPlayersBeingHandsItsTargetToTheLocalPlayer)
 {
     GameBeing* being = MakeBeing(BeingId);
-    being->setVisible(true); // only a targetable player takes targets
+    being->setVisible(true);
     BindLocalPlayer(being);
-    EntityTest::EventRecorder<Event_Player_TargetChange, std::int32_t> changes(
-        [](const Event_Player_TargetChange& aEvent) { return aEvent.mTargetId; });
     DataType::PropertyTree target;
     target.setProperty("TargetId", OtherId);
     callMethod(BeingId, "ARVBeing", "onTargetUpdate", target);
     Deliver();
-    // The proxy took it as the local player's target.
-    EXPECT_EQ(being->getTargetId(), OtherId);
-    Deliver();
-    EXPECT_EQ(changes.mRecords, (std::vector<std::int32_t>{OtherId}));
+    EXPECT_EQ(localPlayer().mTargets, (std::vector<std::int32_t>{OtherId}));
+    EXPECT_EQ(PawnOf(being)->getWatchedPawn(BeingPawn::WatchSlot::Target), nullptr) << "not watched by the being";
 }
 
 TEST_F(GameBeingTest, TheMeleeRangeIsInMetresAndTheTestMeasuresToTheWatchedPawn)

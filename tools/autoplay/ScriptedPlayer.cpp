@@ -7,7 +7,7 @@
 #include "entities/GameBeing.h"
 #include "entities/GameEntityManager.h"
 #include "entities/GamePlayer.h"
-#include "entities/GameProxyPlayer.h"
+#include "entities/localplayer/GameProxyPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
 #include "events/EntityEvents.h"

@@ -1,0 +1,277 @@
+// The local player's gameplay feature objects and their holder.
+//
+// One object per gameplay feature (missions, inventory, vendor, dialogs,
+// team, gate travel, minigames, loot, abilities, cover, map blips, action
+// bar, trainer, regions, portraits, mail, crafting, combat text, cooldowns).
+// The gameplay features fill these classes; what exists here is each
+// constructor and the few operations the entity model already calls: the
+// cooldown callbacks by kind, the wanted ability ids, the inventory search
+// by item type, the gate-travel effect handlers and the portraits' garbage
+// collector hook. Nothing else is pretended.
+//
+// PlayerFeatureSet owns them all for the local player proxy: create makes a
+// fresh set (replacing and deleting the old objects one by one, in the order
+// the proxy has always made them), and the destructor deletes them in
+// reverse field order (PlayerFeatures.def: the combat queue first, the
+// cooldown manager last). Game thread only.
+#pragma once
+
+#include "entities/EntityEventHelpers.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class UObject;
+struct Event_Effect_EffectWithUserDataApplied;
+struct Event_Effect_EffectWithUserDataRemoved;
+
+// The two time values of a cooldown, seconds.
+struct CooldownTimes
+{
+    float mRemaining = 0.0f;
+    float mTotal = 0.0f;
+};
+
+class CooldownManager
+{
+public:
+    // The kinds the local player proxy listens to.
+    static constexpr std::int32_t KindAction = 0;
+    static constexpr std::int32_t KindAbility = 2;
+    static constexpr std::int32_t KindItem = 4;
+
+    // aOwner is handed back unchanged; it must outlive the registration.
+    using Callback = void (*)(void* aOwner, std::int32_t aId, const CooldownTimes& aTimes);
+
+    // One callback per kind; a second registration of a kind replaces the
+    // first, a null callback removes it.
+    void registerCallback(std::int32_t aKind, void* aOwner, Callback aCallback);
+    // Removes every callback registered with aOwner (its owner is going).
+    void unregisterCallbacks(const void* aOwner);
+    bool hasCallback(std::int32_t aKind) const { return mCallbacks.count(aKind) != 0; }
+    // What the cooldown feature does when a cooldown of aKind starts: calls
+    // that kind's callback; false when none is registered.
+    bool notifyCooldown(std::int32_t aKind, std::int32_t aId, const CooldownTimes& aTimes) const;
+
+private:
+    struct Entry
+    {
+        void* mOwner = nullptr;
+        Callback mCallback = nullptr;
+    };
+    std::map<std::int32_t, Entry> mCallbacks;
+};
+
+class MissionSet
+{
+};
+
+class Inventory
+{
+public:
+    // What the inventory keeps of the item at one position.
+    struct Item
+    {
+        std::int32_t mTypeId = 0;
+        std::int32_t mContainerId = 0; // "containerID" of the item update
+        std::int32_t mSlotId = 0;      // "slotID"
+    };
+
+    // Where the inventory feature's item updates land. Negative positions
+    // do not exist and are ignored.
+    void setItem(std::int32_t aPosition, const Item& aItem);
+    // The first position at or after aStart holding an item of aTypeId, or
+    // -1 when there is none (also for a negative aStart).
+    std::int32_t findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const;
+    // The item at aPosition, or null for an empty position.
+    const Item* getItem(std::int32_t aPosition) const;
+
+private:
+    std::map<std::int32_t, Item> mItems;
+};
+
+class Vendor
+{
+};
+
+class DialogController
+{
+};
+
+class TeamData
+{
+};
+
+// Subscribes its effect handlers under the bound entity while one is bound.
+// The handlers' gameplay (the gate-travel effects) is not built yet: they
+// receive the events and do nothing with them.
+class GateTravel
+{
+public:
+    GateTravel() = default;
+    // Removes its handlers when they are still subscribed, so that a
+    // replaced object leaves no handler behind.
+    ~GateTravel();
+    GateTravel(const GateTravel&) = delete;
+    GateTravel& operator=(const GateTravel&) = delete;
+
+    // Both handlers under aEntityId; a second connect first removes the
+    // handlers of the earlier entity.
+    void connectEvents(std::int32_t aEntityId);
+    // Removes both handlers of aEntityId; nothing when they are not there.
+    void disconnectEvents(std::int32_t aEntityId);
+    bool isConnected() const { return mConnected; }
+    std::int32_t getConnectedEntityId() const { return mEntityId; }
+
+    void onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied* aEvent, GameEntitySubject aSubject);
+    void onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved* aEvent, GameEntitySubject aSubject);
+
+private:
+    bool mConnected = false;
+    std::int32_t mEntityId = 0;
+};
+
+class MinigameInfo
+{
+};
+
+class Lootables
+{
+};
+
+class AbilitySet
+{
+public:
+    // The local player's set is made with (0, true, 2); the abilities
+    // feature gives the three values their meaning.
+    AbilitySet(std::int32_t aOwnerId, bool aOption, std::int32_t aSetKind)
+        : mOwnerId(aOwnerId), mOption(aOption), mSetKind(aSetKind)
+    {
+    }
+
+    // Remembers a wanted ability id (above 0, once each, in request order).
+    // Asking the cooked-data cache for its record belongs to the abilities
+    // feature, which is not built yet.
+    void requestAbility(std::int32_t aAbilityId);
+    const std::vector<std::int32_t>& getRequestedAbilities() const { return mRequested; }
+
+    std::int32_t getOwnerId() const { return mOwnerId; }
+    bool getOption() const { return mOption; }
+    std::int32_t getSetKind() const { return mSetKind; }
+
+private:
+    std::int32_t mOwnerId;
+    bool mOption;
+    std::int32_t mSetKind;
+    std::vector<std::int32_t> mRequested;
+};
+
+class CoverInfo
+{
+public:
+    virtual ~CoverInfo() = default;
+};
+
+class MapManager
+{
+};
+
+class ActionSet
+{
+};
+
+class Trainer
+{
+};
+
+class RegionManager
+{
+};
+
+class PortraitManager
+{
+public:
+    virtual ~PortraitManager() = default;
+    // The garbage collector's pass: adds the portraits' engine objects
+    // (none until the portraits are built).
+    virtual void addReferencedObjects(std::vector<UObject*>& aObjects) { (void)aObjects; }
+};
+
+class MailManager
+{
+};
+
+namespace ARV
+{
+    class Crafting
+    {
+    };
+}
+
+class CombatQueue
+{
+};
+
+class PlayerFeatureSet
+{
+public:
+    enum class Kind : std::uint8_t
+    {
+#define PLAYER_FEATURE(Name, Class) Name,
+#include "entities/localplayer/PlayerFeatures.def"
+        Count
+    };
+
+    // Hears each feature object made and deleted (diagnostics, tests).
+    class Observer
+    {
+    public:
+        virtual void featureCreated(Kind aKind) = 0;
+        virtual void featureDeleted(Kind aKind) = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+
+    static const char* KindName(Kind aKind);
+
+    // Empty: nothing exists before the first create.
+    PlayerFeatureSet() = default;
+    // Deletes the objects in reverse field order.
+    ~PlayerFeatureSet();
+    PlayerFeatureSet(const PlayerFeatureSet&) = delete;
+    PlayerFeatureSet& operator=(const PlayerFeatureSet&) = delete;
+
+    // A fresh object of every feature, each replacing (and deleting) the one
+    // before as soon as it is made. An allocation failure throws
+    // std::bad_alloc; the objects replaced before it stay replaced.
+    void create();
+    // The known abilities changed: a new (0, true, 2) set replaces the old.
+    AbilitySet& recreateAbilitySet();
+
+    // The gate-travel handlers of the bound entity, after the proxy's own
+    // entity subscriptions (and removed after them).
+    void connectEntityEvents(std::int32_t aEntityId);
+    void disconnectEntityEvents(std::int32_t aEntityId);
+
+    // Not owned; null to stop.
+    void setObserver(Observer* aObserver) { mObserver = aObserver; }
+
+    // The current objects, null before the first create; never the caller's.
+#define PLAYER_FEATURE(Name, Class) \
+    Class* get##Name() const { return m##Name.get(); }
+#include "entities/localplayer/PlayerFeatures.def"
+
+private:
+    template <class T>
+    void replace(Kind aKind, std::unique_ptr<T>& aField, std::unique_ptr<T> aObject);
+    template <class T>
+    void remove(Kind aKind, std::unique_ptr<T>& aField);
+
+    Observer* mObserver = nullptr;
+    // Field order: PlayerFeatures.def.
+#define PLAYER_FEATURE(Name, Class) std::unique_ptr<Class> m##Name;
+#include "entities/localplayer/PlayerFeatures.def"
+};

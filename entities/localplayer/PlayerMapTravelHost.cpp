@@ -1,0 +1,131 @@
+#include "entities/localplayer/PlayerMapTravelHost.h"
+
+#include "entities/localplayer/GameProxyPlayerHost.h"
+#include "entities/localplayer/PlayerMapTravel.h"
+
+#include "events/ARVEventManager.h"
+#include "events/CacheEvents.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+
+#include <memory>
+
+namespace
+{
+    ULocalPlayer* FirstLocalPlayer()
+    {
+        return GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+    }
+
+    APlayerController* LocalController()
+    {
+        ULocalPlayer* player = FirstLocalPlayer();
+        if (player == nullptr || player->Actor == nullptr || player->Actor->IsPendingKill())
+            return nullptr;
+        return player->Actor;
+    }
+}
+
+PlayerMapTravelEngineHost::PlayerMapTravelEngineHost(const GameProxyPlayerEngineHost& aProxyHost)
+    : mProxyHost(aProxyHost)
+{
+}
+
+bool PlayerMapTravelEngineHost::isGameEngine() const
+{
+    return GEngine != nullptr && GEngine->IsGameEngine() && !GIsEditor;
+}
+
+void PlayerMapTravelEngineHost::pauseServerMessages()
+{
+    GCallbackEvent->Send(CALLBACK_PauseServerMessages);
+}
+
+void PlayerMapTravelEngineHost::travelClient(const FString& aUrl)
+{
+    if (isGameEngine())
+        static_cast<UGameEngine*>(GEngine)->SetClientTravel(aUrl, TRAVEL_Absolute);
+}
+
+void PlayerMapTravelEngineHost::placeLocalController(const FVector& aLocation, const FRotator& aRotation)
+{
+    ULocalPlayer* player = FirstLocalPlayer();
+    if (player == nullptr)
+        return;
+    if (APlayerController* controller = LocalController())
+    {
+        controller->PreNetReceive();
+        controller->Location = aLocation;
+        controller->Rotation = aRotation;
+        controller->PostNetReceive();
+    }
+    player->SpawnLocation = aLocation;
+    player->SpawnRotation = aRotation;
+}
+
+void PlayerMapTravelEngineHost::setLocalControllerWaiting()
+{
+    if (APlayerController* controller = LocalController())
+        controller->GotoState(L"PlayerWaiting");
+}
+
+APawn* PlayerMapTravelEngineHost::getLocalControllerPawn() const
+{
+    APlayerController* controller = LocalController();
+    return controller != nullptr ? controller->Pawn : nullptr;
+}
+
+bool PlayerMapTravelEngineHost::getSpawnPoint(FVector& aLocation, FRotator& aRotation) const
+{
+    const ULocalPlayer* player = FirstLocalPlayer();
+    if (player == nullptr)
+        return false;
+    aLocation = player->SpawnLocation;
+    aRotation = player->SpawnRotation;
+    return true;
+}
+
+void PlayerMapTravelEngineHost::resetTurnInPlace(APawn&)
+{
+    // The stand-in's pawns have no animation; the game pawn that turns in
+    // place is not built.
+    debugf("DevAnim", "Turn-in-place reset skipped: the game pawn's animation is not built");
+}
+
+void PlayerMapTravelEngineHost::setPlayerCameraYawPitch(float aYaw, float aPitch)
+{
+    APlayerController* controller = mProxyHost.getPlayerController();
+    if (controller == nullptr)
+        return;
+    controller->SetCameraYaw(aYaw);
+    controller->SetCameraPitch(aPitch);
+}
+
+bool PlayerMapTravelEngineHost::hasLoadingScreen() const
+{
+    debugf("DevLoad", "No loading screen: the user interface is not built");
+    return false;
+}
+
+void PlayerMapTravelEngineHost::finishTextureStreaming()
+{
+    // The stand-in streams no textures, so there is nothing to keep resident
+    // or wait for; what was sent to the rendering thread is still flushed.
+    FlushRenderingCommands();
+}
+
+void PlayerMapTravelEngineHost::requestRegionName(std::int32_t aTextId)
+{
+    // Cooked data is not built: the request fails at once, so the list
+    // completes with the placeholder name.
+    debugf("DevCache", "Cooked text %d requested; cooked data is not built, the request fails", aTextId);
+    auto failed = std::make_unique<Event_Cache_ElementError<std::int32_t, CookedTextType>>();
+    failed->mCategory = PlayerMapTravel::TextCategory;
+    failed->mKey = aTextId;
+    ARVEventManager::GetInstance().Emit(failed.get());
+    failed.release(); // the hub owns it now
+}
