@@ -380,6 +380,9 @@ TEST_F(ServerConnectionTest, LogOnWithKeyAndTicketOpensTheChannel)
     EXPECT_EQ(mConnection.handler(), &mHandler);
     EXPECT_EQ(mStarter.mRequest.digestText, "01AB0000000000000000000000000000");
     EXPECT_EQ(mServer.mCalls, (Lines{"login 1 12648430 ticket-1"}));
+    EXPECT_EQ(mConnection.nub().onceOffMaxResends(), 50);
+    EXPECT_EQ(mConnection.nub().onceOffResendPeriod(), 1000000);
+    EXPECT_FALSE(mConnection.encrypted()) << "no session key, no seal";
 
     // Online, a second log-on is refused at once and sends nothing.
     LoginHandlerPtr again = mConnection.logOnBegin("server", "account", "password", "");
