@@ -1,6 +1,7 @@
 #include "platform/server/MercuryBundle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Mercury
@@ -173,12 +174,19 @@ namespace Mercury
     Bundle::Mark Bundle::mark()
     {
         finalise();
-        return Mark{mPackets.size(), mPackets.back()->mBodyEnd, mNumMessages, mReliable, mTotalSize, mReplyOrders.size()};
+        return Mark{mFilling, mPackets.size(), mPackets.back()->mBodyEnd, mNumMessages, mReliable, mTotalSize,
+                    mReplyOrders.size()};
+    }
+
+    std::uint64_t Bundle::nextFilling()
+    {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
     }
 
     void Bundle::rollback(const Mark& aMark)
     {
-        if (aMark.packets == 0 || aMark.packets > mPackets.size())
+        if (aMark.filling != mFilling || aMark.packets == 0 || aMark.packets > mPackets.size())
         {
             clear();
             return;
@@ -199,6 +207,7 @@ namespace Mercury
 
     void Bundle::clear()
     {
+        mFilling = nextFilling();
         mPackets.clear();
         mNumMessages = 0;
         mReliable = false;
