@@ -6,6 +6,7 @@
 #include "platform/server/ServerProtocol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -198,8 +199,9 @@ bool ServerConnection::onNubException(const Mercury::NubException& aException)
         if (online() && (where.isNone() || where == serverAddress()))
         {
             ERROR_MSG("ServerConnection::processInput: Disconnecting due to nub exception (%s)\n", reason);
-            disconnect(true, std::string("nothing was heard from the server for ") + std::to_string(mInactivityTimeout) +
-                                 " seconds");
+            char why[80];
+            std::snprintf(why, sizeof why, "nothing was heard from the server for %g seconds", mInactivityTimeout);
+            disconnect(true, why);
             return false;
         }
         [[fallthrough]];
@@ -257,8 +259,6 @@ void ServerConnection::disconnect(bool aInformServer, const std::string& aReason
     INFO_MSG("ServerConnection: the session with %s ends: %s\n", serverAddress().toString().c_str(), aReason.c_str());
     if (aInformServer)
     {
-        bundle().finalise();
-        dropRefusedMessage();
         startMessage(BaseAppInterface::disconnectClient, {"disconnectClient"});
         bundle() << DISCONNECT_REASON_LEFT;
         mChannel->send();

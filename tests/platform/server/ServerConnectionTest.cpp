@@ -623,7 +623,7 @@ TEST_F(ServerConnectionTest, ASilentServerDisconnectsTellingTheServer)
     ASSERT_TRUE(pumpUntil([&] { return !mConnection.online(); }, 2000));
     EXPECT_TRUE(mConnection.lastDisconnectInformedServer());
     EXPECT_EQ(log.count("ServerConnection::processInput: Disconnecting due to nub exception (REASON_INACTIVITY)\n"), 1);
-    EXPECT_EQ(mConnection.lastDisconnectReason(), "nothing was heard from the server for 2.000000 seconds");
+    EXPECT_EQ(mConnection.lastDisconnectReason(), "nothing was heard from the server for 2 seconds");
     EXPECT_TRUE(log.has("the session with " + mServer.mNub.address().toString() + " ends: nothing was heard"));
 }
 
