@@ -254,6 +254,8 @@ namespace
         ~PlatformLog() override { DebugFilter::instance().removeCallback(this); }
         bool handleMessage(int, int, const char* aFormat, va_list aArgs) override
         {
+            if (aFormat == nullptr)
+                return true;
             char line[1024];
             std::vsnprintf(line, sizeof line, aFormat, aArgs);
             std::lock_guard lock(mMutex);
