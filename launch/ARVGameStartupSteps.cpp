@@ -2,10 +2,17 @@
 
 #include "platform/engine/UnLog.h"
 #include "commands/events/CommandEvents.h"
+#include "common/DRXFileSystem.h"
+#include "common/DRXString.h"
+#include "cooked/CookedEntityServices.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "entities/GameAccountHost.h"
 #include "entities/ARVHomeless.h"
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/PlainPawnAppearance.h"
+#include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
@@ -14,12 +21,33 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
+#include "ui/ARVGUISystem.h"
 
+#include <filesystem>
+#include <list>
+#include <typeinfo>
 #include <utility>
 
 namespace
 {
+    namespace fs = std::filesystem;
+
     ARVStartupSteps* GStepsInUse = nullptr;
+
+    // Live until process exit: the entity manager and the account reach the
+    // cooked data through them from start-up to shut-down.
+    CookedEntityServices& CookedServices()
+    {
+        static CookedEntityServices services;
+        return services;
+    }
+    CookedAccountHost& CookedAccount()
+    {
+        static CookedAccountHost host;
+        return host;
+    }
 
     // A step whose subsystem is not part of the program yet.
     void Waits(const char* aStep, const char* aSubsystem)
@@ -112,7 +140,14 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    // The widget library is bound at load time; its widgets join each GUI
+    // system as the interface creates it (CEGUI::registerARVWidgets).
+    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
+           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
+    // The GUI system on the engine renderer, in the game viewport; the
+    // interface's manager and its modules come with it later.
+    if (!ARVGUISystem::Start())
+        debugf("Warning", "The program runs without its interface");
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -157,16 +192,52 @@ void ARVGameStartupSteps::CreateHomeless()
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
 {
-    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", appToUTF8(aCacheFolder).c_str(),
+    // The archives are written: a cache folder inside the read-only content
+    // (BASEDIR) is kept at the same place under the writable USERDIR.
+    std::string folder = appToUTF8(aCacheFolder);
+    const fs::path base = fs::path(appBaseDir()).lexically_normal();
+    const fs::path relative = fs::path(folder).lexically_normal().lexically_relative(base);
+    if (!appBaseDir().empty() && !appUserDir().empty() && !relative.empty() && *relative.begin() != "..")
+        folder = DRX::joinPath(appUserDir(), relative.string());
+    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", folder.c_str(),
            aCoverNodeArchives.size(), aCoverNodeArchives.empty() ? "-" : appToUTF8(aCoverNodeArchives[0]).c_str());
-    Waits("Cooked-data categories", "cooked game data");
+    LibCategoryRegistry::Initialize(DRX::widen(folder), &ARVEventManager::GetInstance());
+    CreateCookedCategories(std::list<std::wstring>(aCoverNodeArchives.begin(), aCoverNodeArchives.end()));
+    debugf("Init", "Cooked-data categories: %zu", LibCategoryRegistry::GetInstance().size());
+    // The entity model's cooked texts, Kismet event sets, interactions,
+    // abilities, error texts and character definitions.
+    GameEntityManager::GetInstance().setFeatureServices(&CookedServices());
+    // A host installed already (a tool that plays the account) stays.
+    if (typeid(GameAccountHost::Get()) == typeid(GameAccountHost))
+        GameAccountHost::Install(&CookedAccount());
+}
+
+void ARVGameStartupSteps::DestroyCookedData()
+{
+    if (GameEntityManager* manager = GameEntityManager::Instance())
+        manager->setFeatureServices(nullptr);
+    if (&GameAccountHost::Get() == &CookedAccount())
+        GameAccountHost::Install(nullptr);
+    LibCategoryRegistry::GetInstance().clear();
 }
 
 void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
-    GameEntityManager::GetInstance();
-    debugf("Init", "Entity manager and local player ready");
+    GameEntityManager& manager = GameEntityManager::GetInstance();
+    // The program's account host, with the cooked data's host (installed by
+    // the cooked data's step, when there is one) for its cooked parts.
+    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
+    {
+        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
+        GameAccountHost::Install(&GameAccountEngineHost::Program());
+    }
+    // Until the player character's appearance pipeline exists, entities
+    // stand in the world as plain pawns.
+    static PlainPawnAppearance plainPawns;
+    if (manager.getAppearanceManager() == nullptr)
+        manager.createAppearanceManager(plainPawns, 4);
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
@@ -177,7 +248,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
@@ -193,4 +265,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
+        GameAccountHost::Install(nullptr);
 }

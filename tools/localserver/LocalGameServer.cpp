@@ -5,6 +5,7 @@
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
+#include "tools/localserver/LocalCookedData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -426,6 +427,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     const bool base = method->component() == MethodDescription::BASE;
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << aTarget.id);
+    if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (base && !playSession(aSession, *method, request))
         return;
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
@@ -521,7 +527,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
         return eachId == id && LocalIntegerValue(aEach, "playable", playableType, playable) && playable != 0;
     });
     Mercury::Bundle& bundle = aSession.channel->bundle();
-    if (found == aSession.characters.end())
+    if (found == aSession.characters.end() || session.playFailsAlways)
     {
         DRX_LOG_INFO(logger(), "character " << id << " is none to play");
         sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);

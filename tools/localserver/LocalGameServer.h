@@ -35,6 +35,8 @@
 #include "platform/server/MercuryNub.h"
 #include "tools/localserver/LocalWorld.h"
 
+class LocalCookedData;
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +64,10 @@ public:
     // times. A non-empty aSessionKey must be proven by the request and seals
     // the session's channel. Any thread.
     void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey = {});
+
+    // Answers the cooked-data requests (LocalCookedData.h); null: they are
+    // played like any other base call. Not owned; outlives the server.
+    void setCookedData(const LocalCookedData* aCookedData) { mCookedData = aCookedData; }
 
     // One pass: received messages, session time-outs and tick messages.
     void tick();
@@ -141,4 +147,5 @@ private:
     double mNextTick = 0.0;
     int mAccepted = 0;
     int mRefused = 0;
+    const LocalCookedData* mCookedData = nullptr;
 };
