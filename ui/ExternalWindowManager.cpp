@@ -53,7 +53,7 @@ namespace
 // --- FlashExternalWindowModule ----------------------------------------------
 
 FlashExternalWindowModule::FlashExternalWindowModule(int aId, std::wstring aName)
-    : ExternalWindowModule(std::move(aName), aId)
+    : ExternalWindowModule(std::move(aName), aId), mManager(ARVExternalWindowManager::GetInstance())
 {
     mKeys = {{1, 27},   {12, 189}, {13, 187}, {14, 8},   {15, 9},   {26, 219}, {27, 221}, {28, 13},  {29, 17},
              {39, 186}, {42, 16},  {43, 220}, {51, 188}, {52, 190}, {53, 191}, {54, 16},  {56, 18},  {57, 32},
@@ -83,7 +83,7 @@ void FlashExternalWindowModule::closeMovie()
 {
     if (mMovie == nullptr)
         return;
-    ARVExternalWindowManager& manager = ARVExternalWindowManager::GetInstance();
+    ARVExternalWindowManager& manager = mManager;
     manager.removeShippedMovie(mMovie);
     if (GFxEngine* flash = manager.getFlashEngine())
         flash->CloseMovie(mMovie);
@@ -93,7 +93,7 @@ void FlashExternalWindowModule::closeMovie()
 void FlashExternalWindowModule::loadMovie(const std::string& aName)
 {
     closeMovie();
-    ARVExternalWindowManager& manager = ARVExternalWindowManager::GetInstance();
+    ARVExternalWindowManager& manager = mManager;
     GFxEngine* flash = manager.getFlashEngine();
     if (flash == nullptr)
         return;
@@ -107,14 +107,14 @@ void FlashExternalWindowModule::loadMovie(const std::string& aName)
 
 void FlashExternalWindowModule::render(float aX, float aY, float aWidth, float aHeight)
 {
-    GFxEngine* flash = ARVExternalWindowManager::GetInstance().getFlashEngine();
+    GFxEngine* flash = mManager.getFlashEngine();
     if (flash != nullptr && mMovie != nullptr)
         flash->DrawMovie(mMovie, aX, aY, aWidth, aHeight);
 }
 
 void FlashExternalWindowModule::onMouseMove(float aX, float aY)
 {
-    if (ARVExternalWindowManager::GetInstance().getFlashEngine() == nullptr || mMovie == nullptr)
+    if (mManager.getFlashEngine() == nullptr || mMovie == nullptr)
         return;
     const GFxViewport viewport = mMovie->GetViewport();
     mMouseX = static_cast<std::int32_t>(aX * static_cast<float>(viewport.Width));
@@ -124,7 +124,7 @@ void FlashExternalWindowModule::onMouseMove(float aX, float aY)
 
 void FlashExternalWindowModule::sendMouseButton(GFxEvent::EType aType, const CEGUI::MouseEventArgs& aEvent)
 {
-    if (ARVExternalWindowManager::GetInstance().getFlashEngine() == nullptr || mMovie == nullptr)
+    if (mManager.getFlashEngine() == nullptr || mMovie == nullptr)
         return;
     mMovie->HandleEvent({aType, mMouseX, mMouseY, aEvent.button == CEGUI::RightButton ? 1 : 0, 0});
 }
@@ -145,19 +145,19 @@ void FlashExternalWindowModule::tick(const CEGUI::EventArgs&)
 
 void FlashExternalWindowModule::onCharacter(const CEGUI::KeyEventArgs& aEvent)
 {
-    if (ARVExternalWindowManager::GetInstance().getFlashEngine() != nullptr && mMovie != nullptr)
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
         mMovie->HandleEvent({GFxEvent::Char, 0, 0, 0, static_cast<std::uint32_t>(aEvent.codepoint)});
 }
 
 void FlashExternalWindowModule::onKeyDown(const CEGUI::KeyEventArgs& aEvent)
 {
-    if (ARVExternalWindowManager::GetInstance().getFlashEngine() != nullptr && mMovie != nullptr)
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
         mMovie->HandleEvent({GFxEvent::KeyDown, 0, 0, 0, virtualKeyOf(static_cast<std::uint32_t>(aEvent.scancode))});
 }
 
 void FlashExternalWindowModule::onKeyUp(const CEGUI::KeyEventArgs& aEvent)
 {
-    if (ARVExternalWindowManager::GetInstance().getFlashEngine() != nullptr && mMovie != nullptr)
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
         mMovie->HandleEvent({GFxEvent::KeyUp, 0, 0, 0, virtualKeyOf(static_cast<std::uint32_t>(aEvent.scancode))});
 }
 

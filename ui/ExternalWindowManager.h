@@ -58,6 +58,8 @@ private:
 
 // A module playing one Flash movie on the manager's engine; every operation
 // does nothing while there is no engine or no movie.
+class ARVExternalWindowManager;
+
 class FlashExternalWindowModule : public ExternalWindowModule
 {
 public:
@@ -86,6 +88,9 @@ private:
     void closeMovie();
     void sendMouseButton(GFxEvent::EType aType, const CEGUI::MouseEventArgs& aEvent);
 
+    // Held from construction: a module may be destroyed while the manager
+    // itself goes at exit.
+    ARVExternalWindowManager& mManager;
     GFxMovieView* mMovie = nullptr;
     std::int32_t mMouseX = 0;
     std::int32_t mMouseY = 0;
