@@ -11,7 +11,8 @@ build=${1:-$root/build-bench}
 shift || true
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARV_BUILD_TESTS=OFF
-programs=(bench_events bench_common_tree bench_common_alloc bench_server bench_entities)
+# Every program an area declares with arv_bench, so a new area needs no edit here.
+programs=($(sed -n 's/^ *arv_bench( *\(bench_[a-z0-9_]*\).*/\1/p' "$root"/bench/*.cmake))
 cmake --build "$build" --target "${programs[@]}"
 
 for program in "${programs[@]}"; do

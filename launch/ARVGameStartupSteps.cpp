@@ -22,6 +22,8 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "widgets/RichTextEditbox.h"
+#include "widgets/RichTextItemEntry.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -155,6 +157,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
+    // The widget library is bound at load time; its widgets join each GUI
+    // system as the interface creates it (CEGUI::registerARVWidgets).
+    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
+           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
     Waits("User-interface manager", "user-interface framework");
 }
 
