@@ -1,7 +1,10 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
+#include "commands/ChatLineCommands.h"
+#include "commands/ObjectLifetime.h"
 #include "commands/events/CommandEvents.h"
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
@@ -144,6 +147,12 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
 {
     ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
+    // The game's handlers live as long as the manager; the chat lines go to
+    // the server until the communicator takes them; engine objects are timed
+    // for the object-lifetime report from here on.
+    ARVGameCommands::GetInstance();
+    ChatLineCommands::GetInstance();
+    ObjectLifetime::install();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.
     if (commands.loadCommandList(aCommands, aPath))
