@@ -6,6 +6,11 @@
 #include "commands/ChatLineCommands.h"
 #include "commands/ObjectLifetime.h"
 #include "commands/events/CommandEvents.h"
+#include "common/DRXFileSystem.h"
+#include "common/DRXString.h"
+#include "cooked/CookedEntityServices.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "entities/GameAccountHost.h"
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
@@ -32,11 +37,28 @@
 #include "platform/engine/UnMsgBox.h"
 
 #include <filesystem>
+#include <list>
+#include <typeinfo>
 #include <utility>
 
 namespace
 {
+    namespace fs = std::filesystem;
+
     ARVStartupSteps* GStepsInUse = nullptr;
+
+    // Live until process exit: the entity manager and the account reach the
+    // cooked data through them from start-up to shut-down.
+    CookedEntityServices& CookedServices()
+    {
+        static CookedEntityServices services;
+        return services;
+    }
+    CookedAccountHost& CookedAccount()
+    {
+        static CookedAccountHost host;
+        return host;
+    }
 
     // A step whose subsystem is not part of the program yet.
     void Waits(const char* aStep, const char* aSubsystem)
@@ -232,9 +254,33 @@ void ARVGameStartupSteps::CreateHomeless()
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
 {
-    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", appToUTF8(aCacheFolder).c_str(),
+    // The archives are written: a cache folder inside the read-only content
+    // (BASEDIR) is kept at the same place under the writable USERDIR.
+    std::string folder = appToUTF8(aCacheFolder);
+    const fs::path base = fs::path(appBaseDir()).lexically_normal();
+    const fs::path relative = fs::path(folder).lexically_normal().lexically_relative(base);
+    if (!appBaseDir().empty() && !appUserDir().empty() && !relative.empty() && *relative.begin() != "..")
+        folder = DRX::joinPath(appUserDir(), relative.string());
+    debugf("Init", "Cooked-data cache: %s, %zu cover-node archive(s), first %s", folder.c_str(),
            aCoverNodeArchives.size(), aCoverNodeArchives.empty() ? "-" : appToUTF8(aCoverNodeArchives[0]).c_str());
-    Waits("Cooked-data categories", "cooked game data");
+    LibCategoryRegistry::Initialize(DRX::widen(folder), &ARVEventManager::GetInstance());
+    CreateCookedCategories(std::list<std::wstring>(aCoverNodeArchives.begin(), aCoverNodeArchives.end()));
+    debugf("Init", "Cooked-data categories: %zu", LibCategoryRegistry::GetInstance().size());
+    // The entity model's cooked texts, Kismet event sets, interactions,
+    // abilities, error texts and character definitions.
+    GameEntityManager::GetInstance().setFeatureServices(&CookedServices());
+    // A host installed already (a tool that plays the account) stays.
+    if (typeid(GameAccountHost::Get()) == typeid(GameAccountHost))
+        GameAccountHost::Install(&CookedAccount());
+}
+
+void ARVGameStartupSteps::DestroyCookedData()
+{
+    if (GameEntityManager* manager = GameEntityManager::Instance())
+        manager->setFeatureServices(nullptr);
+    if (&GameAccountHost::Get() == &CookedAccount())
+        GameAccountHost::Install(nullptr);
+    LibCategoryRegistry::GetInstance().clear();
 }
 
 void ARVGameStartupSteps::CreateWorldManagers()

@@ -29,6 +29,7 @@ public:
     void LoadBindableActions(const std::string& aPath) override;
     void CreateHomeless() override;
     void CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives) override;
+    void DestroyCookedData() override;
     void CreateWorldManagers() override;
 
     void DestroyBodyVisualization() override;

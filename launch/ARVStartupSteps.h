@@ -76,6 +76,9 @@ public:
     virtual void DisconnectWorldConstants() = 0;
     // Outside script compilation only, after the net drivers left the root set.
     virtual void DestroyEntityManager() = 0;
+    // The cooked-data categories (their subscriptions and archives), after
+    // the entity manager; a step that does nothing where no categories exist.
+    virtual void DestroyCookedData() {}
 };
 
 // The steps the hooks run: the program's own unless a test has set others.

@@ -4,6 +4,7 @@
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/ServerProtocol.h"
+#include "tools/localserver/LocalCookedData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -402,6 +403,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     const bool base = method->component() == MethodDescription::BASE;
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << aTarget.id);
+    if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (base && !playSession(aSession, *method, request))
         return;
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))

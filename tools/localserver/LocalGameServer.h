@@ -33,6 +33,8 @@
 #include "platform/server/MercuryNub.h"
 #include "tools/localserver/LocalWorld.h"
 
+class LocalCookedData;
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,6 +61,10 @@ public:
     // A log-on may use aKey with aTicket: once, or (aReusable) any number of
     // times. Any thread.
     void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable);
+
+    // Answers the cooked-data requests (LocalCookedData.h); null: they are
+    // played like any other base call. Not owned; outlives the server.
+    void setCookedData(const LocalCookedData* aCookedData) { mCookedData = aCookedData; }
 
     // One pass: received messages, session time-outs and tick messages.
     void tick();
@@ -133,4 +139,5 @@ private:
     double mNextTick = 0.0;
     int mAccepted = 0;
     int mRefused = 0;
+    const LocalCookedData* mCookedData = nullptr;
 };

@@ -2,7 +2,8 @@
 //
 //   arv-localserver [--world <file>] [--res <folder>] [--port <n>]
 //                   [--accounts <file>] [--login-port <n>] [--run-folder <folder>]
-//                   [--max-seconds <n>]
+//                   [--max-seconds <n>] [--cooked <folder>]
+//   arv-localserver [--cooked <folder>] --bump-cooked-version <category>
 //
 // Two services: the game server (UDP, --port) and the web login (HTTPS,
 // --login-port; 0, the default of both, takes any free port). Each world
@@ -21,9 +22,14 @@
 //   arv-localserver: web login CA file <path>
 //   arv-localserver: ready
 //
+// The cooked game data comes from --cooked (LocalCookedData.h);
+// --bump-cooked-version raises one category's version there and exits, also
+// while a server runs on that folder.
+//
 // It stops on SIGTERM or SIGINT, when its parent exits, and after
 // --max-seconds (default 600) in any case.
 #include "common/DRXLog.h"
+#include "tools/localserver/LocalCookedData.h"
 #include "tools/localserver/LocalGameServer.h"
 #include "tools/localserver/LocalWorld.h"
 #include "tools/localserver/weblogin/WebLoginService.h"
@@ -68,6 +74,9 @@ namespace
         std::string runFolder;
         // The longest run, seconds: a server left behind by a broken test ends.
         int maxSeconds = 600;
+        std::string cooked = ARV_CONTENT_DIR "/LocalServer/cooked";
+        // -1: serve; else the category whose version to bump.
+        std::int32_t bumpCategory = -1;
     };
 
     // The run folder this program made, removed with what it holds at exit;
@@ -134,6 +143,13 @@ namespace
             }
             else if (name == "--run-folder")
                 aOptions.runFolder = value;
+            else if (name == "--cooked")
+                aOptions.cooked = value;
+            else if (name == "--bump-cooked-version")
+            {
+                if (!number<std::int32_t>(value, 0, LocalCookedData::MaxCategoryId, aOptions.bumpCategory))
+                    return false;
+            }
             else if (name == "--max-seconds")
             {
                 if (!number<int>(value, 1, 24 * 3600, aOptions.maxSeconds))
@@ -152,8 +168,22 @@ int main(int aCount, char** aArguments)
     if (!parse(aCount, aArguments, options))
     {
         std::fprintf(stderr, "usage: arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--accounts <file>] "
-                     "[--login-port <n>] [--run-folder <folder>] [--max-seconds <n>]\n");
+                     "[--login-port <n>] [--run-folder <folder>] [--max-seconds <n>] [--cooked <folder>] "
+                     "[--bump-cooked-version <category>]\n");
         return 2;
+    }
+    if (options.bumpCategory >= 0)
+    {
+        std::string error;
+        const std::optional<std::int32_t> version = LocalCookedData::BumpVersion(options.cooked, options.bumpCategory, error);
+        if (!version)
+        {
+            std::fprintf(stderr, "arv-localserver: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("arv-localserver: cooked category %d is at version %d\n", static_cast<int>(options.bumpCategory),
+                    static_cast<int>(*version));
+        return 0;
     }
     // Ends with its parent: the kernel's signal, and a watch on the parent's
     // id for a parent that went before the request took hold.
@@ -170,12 +200,14 @@ int main(int aCount, char** aArguments)
         std::fprintf(stderr, "arv-localserver: %s\n", error.c_str());
         return 1;
     }
+    const LocalCookedData cookedData(options.cooked);
     LocalGameServer server(world, options.port);
     if (!server.isGood())
     {
         std::fprintf(stderr, "arv-localserver: cannot listen on 127.0.0.1:%u\n", static_cast<unsigned>(options.port));
         return 1;
     }
+    server.setCookedData(&cookedData);
     const char* key = std::getenv("ARV_LOCALSERVER_LOGIN_KEY");
     const char* ticket = std::getenv("ARV_LOCALSERVER_TICKET");
     std::uint32_t loginKey = 0;

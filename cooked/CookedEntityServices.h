@@ -1,0 +1,53 @@
+// What the entity model asks of the cooked data, installed by the start-up
+// as the game entity manager's feature services (GameEntityServices) and as
+// the account's host of cooked error texts and character definitions
+// (GameAccountHost): texts of beings and region names (category 10),
+// Kismet event sets of entities (6), interactions (20), abilities (2), error
+// texts (11) and the character-creation definitions (7). Everything else of
+// those interfaces keeps its neutral answer. Main thread only.
+#pragma once
+
+#include "entities/GameAccountHost.h"
+#include "entities/GameEntityServices.h"
+
+#include <cstdint>
+#include <set>
+
+class CookedKismetEventSetData;
+template <class K, class T>
+struct Event_Cache_ElementReady;
+
+class CookedEntityServices final : public GameEntityServices
+{
+public:
+    CookedEntityServices() = default;
+    ~CookedEntityServices() override;
+    CookedEntityServices(const CookedEntityServices&) = delete;
+    CookedEntityServices& operator=(const CookedEntityServices&) = delete;
+
+    void requestKismetEventSet(std::int32_t aSetId) override;
+    void connectKismetEventSetReady(GameEntity& aEntity) override;
+    void disconnectKismetEventSetReady(GameEntity& aEntity) override;
+    void loadInteractions() override;
+    std::wstring findInteractionComponent(std::uint64_t aInteractionMask) const override;
+    std::wstring findInteractionCursor(std::uint64_t aInteractionMask) const override;
+    void requestCookedText(std::int32_t aTextId) override;
+    std::wstring getCookedText(const CookedTextType& aElement) const override;
+    bool isAbilityCached(std::int32_t aAbilityId) const override;
+    void requestAbility(std::int32_t aAbilityId) override;
+
+    void onKismetEventSetReady(Event_Cache_ElementReady<std::int32_t, CookedKismetEventSetData>* aEvent, void* aSubject);
+
+private:
+    // The entities handed each Kismet event set that becomes ready.
+    std::set<GameEntity*> mKismetWatchers;
+    bool mKismetConnected = false;
+};
+
+class CookedAccountHost final : public GameAccountHost
+{
+public:
+    void requestErrorText(std::int32_t aErrorId) override;
+    std::wstring getErrorText(const Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>& aEvent) const override;
+    void requestCharCreationElement() override;
+};

@@ -1,0 +1,87 @@
+#include "cooked/CookedFeatureRecords.h"
+
+#include "cooked/CookedRecordReader.h"
+
+using namespace CookedData;
+using Detail::CookedText;
+
+bool Ability::load(std::istream& aStream)
+{
+    return Detail::ReadCookedRecord<CookedData__AbilityType>(aStream, "COOKED_ABILITY", [&](const auto& aRecord) {
+        mAbilityId = aRecord.AbilityId;
+        mName = CookedText(aRecord.AbilityName);
+        mDescription = CookedText(aRecord.AbilityDesc);
+        mIconLocation = CookedText(aRecord.IconLocation);
+        mAbilityTypeId = aRecord.AbilityTypeId;
+        mTargetTypeId = aRecord.TargetTypeId;
+        mWarmupSeconds = aRecord.WarmupSeconds;
+        mCooldownSeconds = aRecord.CooldownSeconds;
+        mPassive = aRecord.PassiveYN;
+        mRanged = aRecord.IsRanged;
+        mMinRange = aRecord.MinRange;
+        mMaxRange = aRecord.MaxRange;
+        mFlags = aRecord.Flags;
+        mEffectIds.assign(aRecord.EffectIds.begin(), aRecord.EffectIds.end());
+    });
+}
+
+bool Mission::load(std::istream& aStream)
+{
+    return Detail::ReadCookedRecord<CookedData__MissionType>(aStream, "COOKED_MISSION", [&](const auto& aRecord) {
+        mMissionId = aRecord.MissionID;
+        mLabel = CookedText(aRecord.MissionLabel);
+        mDescription = CookedText(aRecord.MissionDesc);
+        mHistoryText = CookedText(aRecord.HistoryText);
+        mLevel = aRecord.Level;
+        mCanAbandon = aRecord.CanAbandon;
+        mShareable = aRecord.IsShareable;
+        for (const CookedData__MissionStepsType* step : aRecord.Steps)
+        {
+            if (step == nullptr)
+                continue;
+            Step copy{step->StepID, CookedText(step->StepDesc), CookedText(step->StepDisplayLogText), {}};
+            for (const CookedData__MissionObjectiveType* objective : step->Objectives)
+            {
+                if (objective != nullptr)
+                    copy.mObjectives.push_back({objective->ObjectiveID, CookedText(objective->ObjectiveDesc),
+                                                CookedText(objective->DisplayLogText), objective->IsOptional,
+                                                objective->IsHidden});
+            }
+            mSteps.push_back(std::move(copy));
+        }
+    });
+}
+
+bool Dialog::load(std::istream& aStream)
+{
+    return Detail::ReadCookedRecord<CookedData__DialogType>(aStream, "COOKED_DIALOG", [&](const auto& aRecord) {
+        mDialogId = aRecord.DialogID;
+        mUIScreenType = aRecord.UIScreenType;
+        mKismetEventSetId = aRecord.KismetEventSetID;
+        mDialogFlags = aRecord.DialogFlags;
+        for (const CookedData__DialogScreenType* screen : aRecord.Screens)
+        {
+            if (screen == nullptr)
+                continue;
+            Screen copy{screen->ScreenID, CookedText(screen->Text), {}};
+            for (const CookedData__DialogButtonType* button : screen->Buttons)
+            {
+                if (button != nullptr)
+                    copy.mButtons.push_back({button->ButtonID, button->ButtonType, CookedText(button->Text)});
+            }
+            mScreens.push_back(std::move(copy));
+        }
+    });
+}
+
+bool InteractionSet::load(std::istream& aStream)
+{
+    return Detail::ReadCookedRecord<CookedData__InteractionSetMapType>(
+        aStream, "COOKED_INTERACTION_SET_MAP", [&](const auto& aRecord) {
+            mDialogSetMapId = aRecord.DialogSetMapID;
+            mDialogId = aRecord.DialogID;
+            mDialogSetId = aRecord.DialogSetID;
+            mTopicText = CookedText(aRecord.TopicText);
+            mInteractionFlags = aRecord.InteractionFlags;
+        });
+}

@@ -1,0 +1,354 @@
+#include "cooked/ZipStorageBase.h"
+
+#include "common/DRXFileSystem.h"
+#include "common/DRXLog.h"
+#include "common/DRXString.h"
+#include "cooked/CookedSettings.h"
+
+#include <zip.h>
+
+#include <array>
+#include <filesystem>
+#include <sstream>
+#include <utility>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Detail
+{
+    CookedSettings& CookedSettings::Get()
+    {
+        static CookedSettings settings;
+        return settings;
+    }
+
+    // One libzip archive. Every change is committed with zip_close (libzip
+    // writes a temporary file beside the archive and renames it over the old
+    // one) and the archive is opened again at once.
+    class ZipStorageBase::Archive
+    {
+    public:
+        enum class Mode
+        {
+            Create,
+            ReadWrite,
+            ReadOnly
+        };
+
+        explicit Archive(std::string aPath) : mPath(std::move(aPath)) {}
+        ~Archive() { discard(); }
+        Archive(const Archive&) = delete;
+        Archive& operator=(const Archive&) = delete;
+
+        const std::string& path() const { return mPath; }
+        bool isOpen() const { return mZip != nullptr; }
+        zip_t* zip() const { return mZip; }
+
+        // False with the library's description in aError.
+        bool open(Mode aMode, std::string& aError)
+        {
+            discard();
+            int flags = 0;
+            if (aMode == Mode::Create)
+                flags = ZIP_CREATE | ZIP_TRUNCATE;
+            else if (aMode == Mode::ReadOnly)
+                flags = ZIP_RDONLY;
+            int code = 0;
+            mZip = zip_open(mPath.c_str(), flags, &code);
+            if (mZip == nullptr)
+            {
+                zip_error_t error;
+                zip_error_init_with_code(&error, code);
+                aError = zip_error_strerror(&error);
+                zip_error_fini(&error);
+                return false;
+            }
+            return true;
+        }
+
+        // Writes the pending changes; the archive is open again afterwards
+        // (with its old content when the write failed).
+        bool commit(std::string& aError)
+        {
+            if (mZip == nullptr)
+                return false;
+            bool written = zip_close(mZip) == 0;
+            if (!written)
+            {
+                aError = zip_error_strerror(zip_get_error(mZip));
+                zip_discard(mZip);
+            }
+            mZip = nullptr;
+            std::string reopenError;
+            // libzip writes no file for an archive without entries.
+            const bool exists = fs::exists(fs::u8path(mPath));
+            if (!open(exists ? Mode::ReadWrite : Mode::Create, reopenError) && written)
+            {
+                aError = reopenError;
+                written = false;
+            }
+            return written;
+        }
+
+        // Closes without writing anything.
+        void discard()
+        {
+            if (mZip != nullptr)
+                zip_discard(mZip);
+            mZip = nullptr;
+        }
+
+        std::string errorText() const { return mZip != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
+
+        // The index of the entry named aName (any folder part ignored), or -1.
+        zip_int64_t locate(const std::string& aName) const
+        {
+            return mZip == nullptr ? -1 : zip_name_locate(mZip, aName.c_str(), ZIP_FL_NODIR | ZIP_FL_ENC_GUESS);
+        }
+
+    private:
+        std::string mPath;
+        zip_t* mZip = nullptr;
+    };
+
+    namespace
+    {
+        std::string entryName(std::wstring_view aName)
+        {
+            return DRX::narrow(std::wstring(aName));
+        }
+    }
+
+    ZipStorageBase::ZipStorageBase(const std::wstring& aArchiveName) : ZipStorageBase(std::list<std::wstring>{aArchiveName})
+    {
+    }
+
+    ZipStorageBase::ZipStorageBase(const std::list<std::wstring>& aArchiveNames) : mArchiveNames(aArchiveNames)
+    {
+        const std::string folder = DRX::narrow(DRX::fromConfiguredPath(CookedSettings::Get().mCacheFolder));
+        for (const std::wstring& name : mArchiveNames)
+            mArchives.push_back(std::make_unique<Archive>(DRX::joinPath(folder, DRX::narrow(name))));
+        OpenArchive();
+    }
+
+    ZipStorageBase::~ZipStorageBase()
+    {
+        CloseArchives();
+    }
+
+    std::string ZipStorageBase::getArchivePath(std::size_t aIndex) const
+    {
+        for (const auto& archive : mArchives)
+        {
+            if (aIndex-- == 0)
+                return archive->path();
+        }
+        return {};
+    }
+
+    bool ZipStorageBase::OpenArchive()
+    {
+        if ((mWritableArchive != nullptr && mWritableArchive->isOpen()) || mArchives.empty())
+            return true;
+        const std::wstring& folder = CookedSettings::Get().mCacheFolder;
+        std::error_code error;
+        const fs::path folderPath = fs::u8path(DRX::narrow(DRX::fromConfiguredPath(folder)));
+        fs::create_directories(folderPath, error);
+        if (error || !fs::is_directory(folderPath, error))
+        {
+            DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error creating cache archive directory: " << DRX::narrow(folder));
+            return false;
+        }
+        bool lastOpened = true;
+        bool first = true;
+        for (auto& archive : mArchives)
+        {
+            const bool isFirst = std::exchange(first, false);
+            if (archive->isOpen())
+                continue;
+            const fs::path path = fs::u8path(archive->path());
+            Archive::Mode mode = Archive::Mode::Create;
+            std::error_code statError;
+            const fs::file_status status = fs::status(path, statError);
+            if (!statError && fs::is_regular_file(status))
+            {
+                const std::uintmax_t size = fs::file_size(path, statError);
+                if (!statError && size != 0 && size <= 0xFFFFFFFFu)
+                {
+                    const bool readOnly = (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+                    mode = readOnly ? Archive::Mode::ReadOnly : Archive::Mode::ReadWrite;
+                }
+            }
+            std::string description;
+            if (!archive->open(mode, description))
+                DRX_LOG_ERROR(DRX::Log::arvCommon(),
+                              "Error opening static cache archive " << archive->path() << " : " << description << ".");
+            lastOpened = archive->isOpen();
+            if (lastOpened && isFirst)
+                mWritableArchive = archive.get();
+        }
+        ReadMetaData();
+        return lastOpened && mWritableArchive != nullptr;
+    }
+
+    bool ZipStorageBase::ReadFileToStream(std::ostream& aOut, std::wstring_view aName)
+    {
+        const std::string name = entryName(aName);
+        for (const auto& archive : mArchives)
+        {
+            const zip_int64_t index = archive->locate(name);
+            if (index < 0)
+                continue;
+            zip_stat_t stat;
+            zip_stat_init(&stat);
+            if (zip_stat_index(archive->zip(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+                (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size == 0 || stat.size > MaxEntryBytes)
+                return false;
+            zip_file_t* file = zip_fopen_index(archive->zip(), static_cast<zip_uint64_t>(index), 0);
+            if (file == nullptr)
+                return false;
+            std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+            const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
+            // A damaged entry fails its checksum at the end of the read; the
+            // file is closed in every case.
+            const bool closed = zip_fclose(file) == 0;
+            if (read != static_cast<zip_int64_t>(bytes.size()) || !closed)
+                return false;
+            aOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return true;
+        }
+        return false;
+    }
+
+    bool ZipStorageBase::WriteStreamToFile(std::wstring_view aName, std::string_view aBytes)
+    {
+        if (mWritableArchive == nullptr || !OpenArchive())
+            return false;
+        Archive& archive = *mWritableArchive;
+        const std::string name = entryName(aName);
+        zip_source_t* source = zip_source_buffer(archive.zip(), aBytes.data(), aBytes.size(), 0);
+        if (source == nullptr ||
+            zip_file_add(archive.zip(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+        {
+            if (source != nullptr)
+                zip_source_free(source);
+            DRX_LOG_ERROR(DRX::Log::arvCommon(),
+                          "Error creating new element file in archive " << archive.path() << ": " << archive.errorText());
+            return false;
+        }
+        std::string description;
+        if (!archive.commit(description))
+        {
+            DRX_LOG_ERROR(DRX::Log::arvCommon(),
+                          "Error writing new element file in archive " << archive.path() << ": " << description);
+            return false;
+        }
+        return true;
+    }
+
+    void ZipStorageBase::RemoveFileFromArchive(Archive& aArchive, std::wstring_view aName)
+    {
+        const zip_int64_t index = aArchive.locate(entryName(aName));
+        if (index < 0)
+            return;
+        std::string description;
+        if (zip_delete(aArchive.zip(), static_cast<zip_uint64_t>(index)) != 0)
+            description = aArchive.errorText();
+        else if (aArchive.commit(description))
+            return;
+        DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error removing archive element file [" << entryName(aName) << "] in archive "
+                                                                                     << aArchive.path() << ": " << description);
+        // Nothing half-done stays pending for the next commit.
+        std::string ignored;
+        aArchive.open(Archive::Mode::ReadWrite, ignored);
+    }
+
+    void ZipStorageBase::RemoveFile(std::wstring_view aName)
+    {
+        for (auto& archive : mArchives)
+            RemoveFileFromArchive(*archive, aName);
+    }
+
+    bool ZipStorageBase::RemoveAllFiles()
+    {
+        for (auto& archive : mArchives)
+        {
+            if (!archive->isOpen())
+                continue;
+            const zip_int64_t count = zip_get_num_entries(archive->zip(), 0);
+            if (count <= 0)
+                continue;
+            std::string description;
+            bool removed = true;
+            for (zip_int64_t index = 0; index < count && removed; ++index)
+                removed = zip_delete(archive->zip(), static_cast<zip_uint64_t>(index)) == 0;
+            if (!removed)
+                description = archive->errorText();
+            if (!removed || !archive->commit(description))
+            {
+                DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error removing archive element file [*] in archive "
+                                                         << archive->path() << ": " << description);
+                std::string ignored;
+                archive->open(Archive::Mode::ReadWrite, ignored);
+            }
+        }
+        return OpenArchive();
+    }
+
+    void ZipStorageBase::GetElementNames(std::vector<std::wstring>& aNames) const
+    {
+        const std::string metaData = entryName(MetaDataName);
+        for (const auto& archive : mArchives)
+        {
+            if (!archive->isOpen())
+                continue;
+            const zip_int64_t count = zip_get_num_entries(archive->zip(), 0);
+            for (zip_int64_t index = 0; index < count; ++index)
+            {
+                const char* name = zip_get_name(archive->zip(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+                if (name != nullptr && metaData != name)
+                    aNames.push_back(DRX::widen(std::string(name)));
+            }
+        }
+    }
+
+    void ZipStorageBase::ReadMetaData()
+    {
+        std::ostringstream bytes;
+        if (!ReadFileToStream(bytes, MetaDataName))
+            return;
+        const std::string data = bytes.str();
+        if (data.size() < 8)
+            return;
+        const auto le32 = [&](std::size_t aAt) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                value |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[aAt + i])) << (8 * i);
+            return static_cast<std::int32_t>(value);
+        };
+        mVersion = le32(0);
+        mVersionValid = le32(4);
+    }
+
+    bool ZipStorageBase::WriteMetaData()
+    {
+        std::array<char, 8> bytes{};
+        const auto put = [&](std::size_t aAt, std::int32_t aValue) {
+            const auto value = static_cast<std::uint32_t>(aValue);
+            for (std::size_t i = 0; i < 4; ++i)
+                bytes[aAt + i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+        };
+        put(0, mVersion);
+        put(4, mVersionValid);
+        return WriteStreamToFile(MetaDataName, std::string_view(bytes.data(), bytes.size()));
+    }
+
+    void ZipStorageBase::CloseArchives()
+    {
+        // Every change is committed when made: closing writes nothing.
+        for (auto& archive : mArchives)
+            archive->discard();
+        mWritableArchive = nullptr;
+    }
+}

@@ -1,0 +1,82 @@
+// Detail::ZipStorageBase: the archive store of one cooked-data category.
+//
+// Every category keeps its records from one run to the next in standard ZIP
+// archives in the cache folder (LibCategoryRegistry::Initialize): one archive
+// per server category, a list for the cover-node category, of which only the
+// first receives entries. Entries are flat: "_<key>" holds one element's raw
+// record, "MetaData" the category's data version (8 bytes: version, valid
+// flag, both int32 little-endian).
+//
+// Every change is committed at once through libzip, which writes the whole
+// archive to a temporary file in the same folder and renames it over the old
+// one: a crash during a write leaves the previous archive whole. Failures are
+// logged to "drx.arv.common" at error level and reported as false. Main
+// thread only; each archive belongs to its category.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Detail
+{
+    class ZipStorageBase
+    {
+    public:
+        // The entry that holds the version.
+        static constexpr std::wstring_view MetaDataName = L"MetaData";
+        // The largest entry read into memory: a record is a few kilobytes; a
+        // bigger entry is a damaged or foreign archive.
+        static constexpr std::uint64_t MaxEntryBytes = 16u << 20;
+
+        explicit ZipStorageBase(const std::wstring& aArchiveName);
+        explicit ZipStorageBase(const std::list<std::wstring>& aArchiveNames);
+        ~ZipStorageBase();
+        ZipStorageBase(const ZipStorageBase&) = delete;
+        ZipStorageBase& operator=(const ZipStorageBase&) = delete;
+
+        // Creates the cache folder and opens every archive not open yet (a
+        // missing or empty file becomes a new archive; a file without write
+        // permission opens read-only), then reads "MetaData". True when the
+        // archives can be written.
+        bool OpenArchive();
+        // The entry from the first archive that has it; false when none has
+        // it, or it is empty or cannot be read.
+        bool ReadFileToStream(std::ostream& aOut, std::wstring_view aName);
+        // Replaces the entry of aName in the writable archive by aBytes and
+        // commits the archive.
+        bool WriteStreamToFile(std::wstring_view aName, std::string_view aBytes);
+        // Removes the entry from every archive.
+        void RemoveFile(std::wstring_view aName);
+        // Removes every entry ("MetaData" too) from every archive; then
+        // OpenArchive's result.
+        bool RemoveAllFiles();
+        // Every entry name but "MetaData", archive by archive.
+        void GetElementNames(std::vector<std::wstring>& aNames) const;
+        void ReadMetaData();
+        bool WriteMetaData();
+        void CloseArchives();
+
+        std::int32_t getVersion() const { return mVersion; }
+        bool isVersionValid() const { return mVersionValid == 1; }
+        bool hasWritableArchive() const { return mWritableArchive != nullptr; }
+        // The path of the archive of aIndex in list order; empty past the end.
+        std::string getArchivePath(std::size_t aIndex) const;
+
+    protected:
+        class Archive;
+
+        void RemoveFileFromArchive(Archive& aArchive, std::wstring_view aName);
+
+        std::list<std::wstring> mArchiveNames;
+        std::list<std::unique_ptr<Archive>> mArchives;
+        Archive* mWritableArchive = nullptr;
+        std::int32_t mVersion = 0;
+        std::int32_t mVersionValid = 0;
+    };
+}

@@ -1,0 +1,215 @@
+// The archive store of a category on a temporary cache folder: opening,
+// entries, "MetaData", failures and their log lines, and a write that a
+// crash interrupts.
+#include "tests/common/LogCapture.h"
+#include "tests/cooked/CookedTestSupport.h"
+
+#include "common/DRXLog.h"
+#include "cooked/ZipStorageBase.h"
+
+#include <zip.h>
+
+#include <csignal>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace CookedTest;
+namespace fs = std::filesystem;
+
+namespace
+{
+    struct Store : Detail::ZipStorageBase
+    {
+        using Detail::ZipStorageBase::ZipStorageBase;
+        void setVersion(std::int32_t aVersion, std::int32_t aValid)
+        {
+            mVersion = aVersion;
+            mVersionValid = aValid;
+        }
+    };
+
+    std::string read(Store& aStore, const std::wstring& aName)
+    {
+        std::ostringstream out;
+        return aStore.ReadFileToStream(out, aName) ? out.str() : "(none)";
+    }
+
+    std::vector<std::wstring> names(const Store& aStore)
+    {
+        std::vector<std::wstring> result;
+        aStore.GetElementNames(result);
+        return result;
+    }
+
+    class ArchiveStorage : public CookedFixture
+    {
+    };
+}
+
+TEST_F(ArchiveStorage, AMissingCacheFolderIsCreatedAndTheVersionStartsAtZero)
+{
+    Store store(L"TextStrings.pak");
+    EXPECT_TRUE(fs::is_directory(mFolder));
+    EXPECT_TRUE(store.hasWritableArchive());
+    EXPECT_EQ(store.getVersion(), 0);
+    EXPECT_FALSE(store.isVersionValid());
+    EXPECT_EQ(store.getArchivePath(0), (mFolder / "TextStrings.pak").string());
+}
+
+TEST_F(ArchiveStorage, EntriesAreReplacedNotDoubledAndMetaDataIsNoElement)
+{
+    {
+        Store store(L"TextStrings.pak");
+        ASSERT_TRUE(store.WriteStreamToFile(L"_1", "first"));
+        ASSERT_TRUE(store.WriteStreamToFile(L"_1", "second"));
+        ASSERT_TRUE(store.WriteStreamToFile(L"_2", "two"));
+        store.setVersion(7, 1);
+        ASSERT_TRUE(store.WriteMetaData());
+        EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_1", L"_2"}));
+    }
+    // A new run reads what the last one wrote.
+    Store store(L"TextStrings.pak");
+    EXPECT_EQ(read(store, L"_1"), "second");
+    EXPECT_EQ(store.getVersion(), 7);
+    EXPECT_TRUE(store.isVersionValid());
+    std::ostringstream meta;
+    ASSERT_TRUE(store.ReadFileToStream(meta, L"MetaData"));
+    EXPECT_EQ(meta.str(), std::string("\x07\0\0\0\x01\0\0\0", 8));
+
+    EXPECT_TRUE(store.RemoveAllFiles());
+    EXPECT_EQ(read(store, L"MetaData"), "(none)");
+    EXPECT_TRUE(names(store).empty());
+    store.RemoveFile(L"_9"); // absent: nothing happens
+}
+
+TEST_F(ArchiveStorage, AnEmptyEntryReadsAsMissingAndAnEmptyFileBecomesANewArchive)
+{
+    fs::create_directories(mFolder);
+    std::ofstream(archivePath("TextStrings.pak")).close();
+    Store store(L"TextStrings.pak");
+    ASSERT_TRUE(store.hasWritableArchive());
+    ASSERT_TRUE(store.WriteStreamToFile(L"_3", ""));
+    EXPECT_EQ(read(store, L"_3"), "(none)");
+    EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_3"}));
+}
+
+TEST_F(ArchiveStorage, AReadOnlyArchiveIsReadButRefusesWritesWithALogLine)
+{
+    {
+        Store store(L"TextStrings.pak");
+        ASSERT_TRUE(store.WriteStreamToFile(L"_1", "kept"));
+    }
+    fs::permissions(archivePath("TextStrings.pak"), fs::perms::owner_read | fs::perms::group_read);
+    ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getError());
+    Store store(L"TextStrings.pak");
+    EXPECT_EQ(read(store, L"_1"), "kept");
+    EXPECT_FALSE(store.WriteStreamToFile(L"_2", "refused"));
+    EXPECT_TRUE(Logged(capture, "Error creating new element file in archive " + archivePath("TextStrings.pak").string() + ": "));
+    EXPECT_EQ(read(store, L"_2"), "(none)");
+}
+
+TEST_F(ArchiveStorage, FailuresToOpenAreLoggedAndLeaveNoWritableArchive)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> prepare;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"a folder where the archive belongs", [](const fs::path& aFolder) { fs::create_directories(aFolder / "TextStrings.pak"); },
+         "Error opening static cache archive "},
+        {"a damaged archive",
+         [](const fs::path& aFolder) {
+             fs::create_directories(aFolder);
+             std::ofstream(aFolder / "TextStrings.pak") << "PK\x03\x04 not really a zip file";
+         },
+         "Error opening static cache archive "},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        fs::remove_all(mFolder);
+        each.prepare(mFolder);
+        ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getError());
+        Store store(L"TextStrings.pak");
+        EXPECT_FALSE(store.hasWritableArchive());
+        EXPECT_FALSE(store.WriteStreamToFile(L"_1", "x"));
+        EXPECT_EQ(read(store, L"_1"), "(none)");
+        EXPECT_TRUE(Logged(capture, each.logged + archivePath("TextStrings.pak").string() + " : "));
+    }
+
+    // A file where the cache folder belongs.
+    fs::remove_all(mFolder);
+    std::ofstream(mFolder.string()).close();
+    ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getError());
+    Store store(L"TextStrings.pak");
+    EXPECT_FALSE(store.hasWritableArchive());
+    EXPECT_TRUE(Logged(capture, "Error creating cache archive directory: " + mFolder.string()));
+    fs::remove(mFolder);
+}
+
+TEST_F(ArchiveStorage, OnlyTheFirstOfSeveralArchivesReceivesEntriesAndReadsSearchInOrder)
+{
+    {
+        Store other(L"cover_b.pak");
+        ASSERT_TRUE(other.WriteStreamToFile(L"_map", "from b"));
+        ASSERT_TRUE(other.WriteStreamToFile(L"_onlyb", "only b"));
+    }
+    Store store(std::list<std::wstring>{L"covernodes_local.pak", L"cover_b.pak"});
+    ASSERT_TRUE(store.WriteStreamToFile(L"_map", "mine"));
+    EXPECT_EQ(read(store, L"_map"), "mine");
+    EXPECT_EQ(read(store, L"_onlyb"), "only b");
+    EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_map", L"_map", L"_onlyb"}));
+}
+
+// A process killed while it writes an archive must leave the old archive whole.
+TEST_F(ArchiveStorage, AProcessKilledDuringAWriteLeavesAReadableArchive)
+{
+    {
+        Store store(L"TextStrings.pak");
+        ASSERT_TRUE(store.WriteStreamToFile(L"_0", "before the crash"));
+    }
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        Store store(L"TextStrings.pak");
+        std::string payload(256 * 1024, '\0');
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>((i * 7919u) >> 3);
+        for (int key = 1;; ++key)
+            store.WriteStreamToFile(L"_" + std::to_wstring(key), payload);
+    }
+    ::usleep(300 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    int error = 0;
+    zip_t* archive = zip_open(archivePath("TextStrings.pak").c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << "error " << error;
+    zip_discard(archive);
+    Store store(L"TextStrings.pak");
+    EXPECT_EQ(read(store, L"_0"), "before the crash");
+    for (const std::wstring& name : names(store))
+    {
+        std::ostringstream out;
+        EXPECT_TRUE(store.ReadFileToStream(out, name)) << DRX::narrow(name);
+    }
+}
+
+// A damaged entry left its libzip file open (leaked) when the read came up short.
+TEST_F(ArchiveStorage, ADamagedEntryIsRefusedAndItsFileClosed)
+{
+    fs::create_directories(mFolder);
+    fs::copy_file(fs::path(ARV_TEST_SOURCE_DIR) / "fixtures" / "damaged-entry.pak", archivePath("CookedDataItems.pak"));
+    Store store(L"CookedDataItems.pak");
+    EXPECT_EQ(read(store, L"_1001"), "(none)");
+    EXPECT_EQ(names(store), std::vector<std::wstring>{L"_1001"});
+}

@@ -1,0 +1,62 @@
+// LocalCookedData: the local server's cooked game data. It answers the
+// client's two cooked-data requests from a folder of records:
+//
+//   <folder>/<category id>/Version      the category's version, decimal
+//                                       (1 when the file is missing)
+//   <folder>/<category id>/<key>.xml    one record, sent byte for byte
+//
+//   versionInfoRequest {CategoryId, Version}
+//       onVersionInfo {CategoryId, RequiredUpdates 0, InvalidateAll,
+//       InvalidKeys [], Version}: InvalidateAll when the client's version
+//       is not the server's (it then asks for elements one by one)
+//   elementDataRequest {CategoryId, Key}
+//       the record as proxy data of kind 0 (int32 category, int32 key,
+//       little-endian, then the record), or onCookedDataError
+//       {categoryID, elementKey} when the folder has none
+//
+// The folder is read at every request, so BumpVersion (the program's
+// --bump-cooked-version) takes effect on a running server. Records above
+// MaxRecordBytes are refused. Runs on the server's thread.
+#pragma once
+
+#include "platform/server/DataType.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class MethodDescription;
+struct LocalEntity;
+
+namespace Mercury
+{
+    class Bundle;
+}
+
+class LocalCookedData
+{
+public:
+    // A record is a few kilobytes; the limit keeps a stray file off the wire.
+    static constexpr std::uintmax_t MaxRecordBytes = 64 * 1024;
+    // Categories 0 to 20 exist; a request for another id is answered as missing.
+    static constexpr std::int32_t MaxCategoryId = 20;
+
+    explicit LocalCookedData(std::filesystem::path aFolder) : mFolder(std::move(aFolder)) {}
+
+    // Appends the answer when aMethod is one of the two requests of aEntity
+    // (a base method); false otherwise (nothing appended).
+    bool answer(Mercury::Bundle& aBundle, const LocalEntity& aEntity, const MethodDescription& aMethod,
+                const DataType::PropertyTree& aRequest) const;
+
+    std::int32_t version(std::int32_t aCategory) const;
+    std::optional<std::string> record(std::int32_t aCategory, std::int32_t aKey) const;
+
+    // Raises the version of aCategory by one (the file is replaced whole);
+    // the new version, or nothing when it cannot be written.
+    static std::optional<std::int32_t> BumpVersion(const std::filesystem::path& aFolder, std::int32_t aCategory,
+                                                   std::string& aError);
+
+private:
+    std::filesystem::path mFolder;
+};
