@@ -5,6 +5,7 @@
 #include "common/DRXString.h"
 #include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
+#include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/os/OSTime.h"
@@ -44,7 +45,11 @@ void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()
 {
     DRX::TypedPropertyList options;
-    SystemOptionManager::GetInstance().collectServerOptions(options);
+    // While the program ends (the player loses control as the entities go)
+    // there is no server left to tell, and a request queued then would
+    // never be sent.
+    if (!GIsRequestingExit)
+        SystemOptionManager::GetInstance().collectServerOptions(options);
     return options;
 }
 
