@@ -14,6 +14,7 @@
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
+#include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "entities/localplayer/LocalPlayer.h"
@@ -77,6 +78,19 @@ namespace
     {
         return std::wstring(GetUserSaveDir());
     }
+
+    // The game's command handlers in the program: the local player's target
+    // comes from its being.
+    class GameCommandsHost final : public ARVGameCommands::Host
+    {
+    public:
+        std::int32_t playerTargetId() const override
+        {
+            const auto* being =
+                dynamic_cast<const GameBeing*>(EntityManager::FindEntity(GameEntityManager::GetInstance().getPlayerId(), true));
+            return being != nullptr ? being->getTargetId() : 0;
+        }
+    };
 
     // A character's own bindings replace the defaults once it is in the world.
     struct SavedBindingsLoader
@@ -172,6 +186,8 @@ void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const st
     // The game's handlers live as long as the manager; the chat lines go to
     // the server until the communicator takes them; engine objects are timed
     // for the object-lifetime report from here on.
+    static GameCommandsHost host;
+    ARVGameCommands::setProgramHost(&host);
     ARVGameCommands::GetInstance();
     ChatLineCommands::GetInstance();
     ObjectLifetime::install();

@@ -1,5 +1,6 @@
 #include "tools/localserver/LocalGameServer.h"
 
+#include "tools/localserver/LocalAccess.h"
 #include "common/DRXLog.h"
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MemoryOStream.h"
@@ -69,15 +70,15 @@ double LocalGameServer::now() const
     return mNub.clock().secondsFromStamps(mNub.clock().timestamp());
 }
 
-void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable)
+void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, bool aGameMaster)
 {
     std::lock_guard lock(mAllowedMutex);
     if (mAllowed.size() >= MaxAllowed)
         mAllowed.erase(mAllowed.begin());
-    mAllowed.push_back({aKey, aTicket, aReusable});
+    mAllowed.push_back({aKey, aTicket, aReusable, aGameMaster});
 }
 
-bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTicket)
+bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTicket, bool& aGameMaster)
 {
     std::lock_guard lock(mAllowedMutex);
     const auto found = std::find_if(mAllowed.begin(), mAllowed.end(), [&](const Credentials& aEach) {
@@ -85,6 +86,7 @@ bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTi
     });
     if (found == mAllowed.end())
         return false;
+    aGameMaster = found->gameMaster;
     if (!found->reusable)
         mAllowed.erase(found);
     return true;
@@ -187,7 +189,8 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
         reply(aSource, aReplyId, LogOnStatus::LOGIN_BAD_PROTOCOL_VERSION, "Unsupported protocol version.");
         return;
     }
-    if (!takeCredentials(key, ticket))
+    bool gameMaster = false;
+    if (!takeCredentials(key, ticket, gameMaster))
     {
         ++mRefused;
         DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " refused");
@@ -204,6 +207,7 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
     }
     ++mAccepted;
     Session& session = mSessions[aSource];
+    session.gameMaster = gameMaster;
     session.channel = std::make_unique<Mercury::Channel>(mNub, aSource, 0);
     session.channel->enableInactivityDetection(ClientInactivitySeconds);
     DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " accepted");
@@ -401,6 +405,14 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         return;
     }
     const bool base = method->component() == MethodDescription::BASE;
+    if (!aSession.gameMaster && LocalAccess::IsGameMasterMethod(mWorld.definitions(), *aTarget.description, *method))
+    {
+        DRX_LOG_INFO(logger(), "the client called " << method->name() << " without the game masters' right; refused");
+        if (const std::optional<LocalCall> refusal = LocalAccess::RefusalCall(*aTarget.description))
+            sendCall(aSession.channel->bundle(), aTarget.id, *refusal, nullptr, false);
+        aSession.channel->send();
+        return;
+    }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << aTarget.id);
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))

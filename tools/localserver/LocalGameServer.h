@@ -59,8 +59,9 @@ public:
     const Mercury::Address& address() const { return mNub.address(); }
 
     // A log-on may use aKey with aTicket: once, or (aReusable) any number of
-    // times. Any thread.
-    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable);
+    // times; aGameMaster: its session may call the game masters' methods
+    // (LocalAccess.h). Any thread.
+    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, bool aGameMaster = false);
 
     // Answers the cooked-data requests (LocalCookedData.h); null: they are
     // played like any other base call. Not owned; outlives the server.
@@ -90,16 +91,18 @@ private:
         std::vector<DataType::PropertyTree> characters;
         int played = -1;
         bool beingsEntered = false;
+        bool gameMaster = false;
     };
     struct Credentials
     {
         std::uint32_t key = 0;
         std::string ticket;
         bool reusable = false;
+        bool gameMaster = false;
     };
 
     void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
-    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket);
+    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket, bool& aGameMaster);
     void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
     void onEnableEntities(Session& aSession);
     void onBaseMethod(Session& aSession, BinaryIStream& aData);

@@ -30,6 +30,7 @@
 // --max-seconds (default 600) in any case.
 #include "common/DRXLog.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalAccess.h"
 #include "tools/localserver/LocalGameServer.h"
 #include "tools/localserver/LocalWorld.h"
 #include "tools/localserver/weblogin/WebLoginService.h"
@@ -212,7 +213,10 @@ int main(int aCount, char** aArguments)
     const char* ticket = std::getenv("ARV_LOCALSERVER_TICKET");
     std::uint32_t loginKey = 0;
     if (key != nullptr && ticket != nullptr && number<std::uint32_t>(key, 0, 0xFFFFFFFFu, loginKey))
-        server.allow(loginKey, ticket, true);
+    {
+        const char* gameMaster = std::getenv("ARV_LOCALSERVER_GAME_MASTER");
+        server.allow(loginKey, ticket, true, gameMaster != nullptr && std::string(gameMaster) == "1");
+    }
 
     OwnedFolder ownedFolder;
     if (options.runFolder.empty())
@@ -232,8 +236,9 @@ int main(int aCount, char** aArguments)
     login.sessionKeyBytes = 0;
     // On a service worker: allow() is the game server's one thread-safe call,
     // and its address does not change once bound.
-    login.worldLocator = [&server](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
-        server.allow(aSelection.loginKey, aSelection.ticket, false);
+    const std::set<std::string> gameMasters = LocalAccess::GameMasterAccounts(options.accounts);
+    login.worldLocator = [&server, &gameMasters](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
+        server.allow(aSelection.loginKey, aSelection.ticket, false, gameMasters.contains(aSelection.accountName));
         // The address keeps its port in network order; the endpoint's is the host's.
         return WebLoginEndpoint{"127.0.0.1", ntohs(server.address().port())};
     };
