@@ -12,6 +12,9 @@
 // ticket given in the environment (ARV_LOCALSERVER_LOGIN_KEY, a decimal
 // number, and ARV_LOCALSERVER_TICKET), for clients that skip the web login:
 // secrets stay out of the command line, which every local user can read.
+// Those credentials carry the game masters' right when ARV_LOCALSERVER_GAME_MASTER
+// is 1; an account of the web login, when its value GameMaster is 1
+// (LocalAccess.h).
 //
 // The web login's certificate authority is written to the run folder (by
 // default a new private folder under the temporary folder, removed at exit).
