@@ -17,6 +17,8 @@
 #include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/PlainPawnAppearance.h"
+#include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
@@ -31,8 +33,10 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/script/ARVScriptedWindow.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
+#include "ui/ARVGUISystem.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -161,7 +165,11 @@ void ARVGameStartupSteps::LoadEntityDescriptions()
     if (!BWClassMap::InitEntityClassTable())
         debugf("Warning", "The entity definitions could not be loaded; see the log");
     else if (const EntityDescriptionMap* map = GameEntityManager::GetInstance().getEntityDescriptionMap())
+    {
         debugf("Init", "Entity definitions: %d entity types", static_cast<int>(map->size()));
+        // The server connection refuses creations of types the definitions lack.
+        ServerConnection::setEntityDescriptions(map);
+    }
 }
 
 void ARVGameStartupSteps::RegisterEntityClasses()
@@ -199,7 +207,8 @@ void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const st
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
 {
-    Waits("Scripted-window factory", "Lua script interface");
+    GameWindowFactorySlot() = &createARVScriptedWindow;
+    debugf("Init", "Scripted-window factory installed");
 }
 
 void ARVGameStartupSteps::StartUserInterface()
@@ -208,7 +217,10 @@ void ARVGameStartupSteps::StartUserInterface()
     // system as the interface creates it (CEGUI::registerARVWidgets).
     debugf("Init", "Widget library: %s and %s, registered with each GUI system",
            CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
-    Waits("User-interface manager", "user-interface framework");
+    // The GUI system on the engine renderer, in the game viewport; the
+    // interface's manager and its modules come with it later.
+    if (!ARVGUISystem::Start())
+        debugf("Warning", "The program runs without its interface");
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -302,8 +314,20 @@ void ARVGameStartupSteps::DestroyCookedData()
 void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
-    GameEntityManager::GetInstance();
-    debugf("Init", "Entity manager and local player ready");
+    GameEntityManager& manager = GameEntityManager::GetInstance();
+    // The program's account host, with the cooked data's host (installed by
+    // the cooked data's step, when there is one) for its cooked parts.
+    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
+    {
+        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
+        GameAccountHost::Install(&GameAccountEngineHost::Program());
+    }
+    // Until the player character's appearance pipeline exists, entities
+    // stand in the world as plain pawns.
+    static PlainPawnAppearance plainPawns;
+    if (manager.getAppearanceManager() == nullptr)
+        manager.createAppearanceManager(plainPawns, 4);
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
@@ -314,7 +338,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
@@ -330,4 +355,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
+        GameAccountHost::Install(nullptr);
 }

@@ -2,10 +2,10 @@
 
 #include "entities/GameEntity.h"
 
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
-#include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/os/OSTime.h"
@@ -39,17 +39,13 @@ double PlayerStatusEngineHost::getServerTime() const
 
 void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::narrow(aText).c_str());
+    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::logText(aText).c_str());
 }
 
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()
 {
     DRX::TypedPropertyList options;
-    // While the program ends (the player loses control as the entities go)
-    // there is no server left to tell, and a request queued then would
-    // never be sent.
-    if (!GIsRequestingExit)
-        SystemOptionManager::GetInstance().collectServerOptions(options);
+    SystemOptionManager::GetInstance().collectServerOptions(options);
     return options;
 }
 

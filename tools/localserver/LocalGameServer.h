@@ -3,8 +3,10 @@
 // protocol (ServerProtocol.h) to each client that logs on with a key and
 // ticket it was told to accept, playing the scripted world of a LocalWorld:
 //
-//   log-on request   accepted credentials open a channel to the client;
-//                    others are refused (LOGIN_REJECTED_INVALID_PASSWORD)
+//   log-on request   accepted credentials open a channel to the client,
+//                    sealed with their session key when they have one (the
+//                    request must then prove that key); others are refused
+//                    (LOGIN_REJECTED_INVALID_PASSWORD)
 //   enableEntities   update frequency, first tick, the account entity with
 //                    its property updates and calls (and the character list),
 //                    the space data, then every other entity: enter,
@@ -59,9 +61,11 @@ public:
     const Mercury::Address& address() const { return mNub.address(); }
 
     // A log-on may use aKey with aTicket: once, or (aReusable) any number of
-    // times; aGameMaster: its session may call the game masters' methods
-    // (LocalAccess.h). Any thread.
-    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, bool aGameMaster = false);
+    // times. A non-empty aSessionKey must be proven by the request and seals
+    // the session's channel. aGameMaster: its session may call the game
+    // masters' methods (LocalAccess.h). Any thread.
+    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey = {},
+               bool aGameMaster = false);
 
     // Answers the cooked-data requests (LocalCookedData.h); null: they are
     // played like any other base call. Not owned; outlives the server.
@@ -98,11 +102,16 @@ private:
         std::uint32_t key = 0;
         std::string ticket;
         bool reusable = false;
+        std::string sessionKey;
         bool gameMaster = false;
     };
 
     void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
-    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket, bool& aGameMaster);
+    // The credentials of aKey and aTicket when aProof proves their session
+    // key (or both have none); a one-time entry is used up. False otherwise,
+    // and nothing is used up.
+    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket, const std::string& aProof,
+                         std::string& aSessionKey, bool& aGameMaster);
     void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
     void onEnableEntities(Session& aSession);
     void onBaseMethod(Session& aSession, BinaryIStream& aData);
