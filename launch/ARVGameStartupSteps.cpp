@@ -21,6 +21,7 @@
 #include "platform/server/ServerConnection.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
+#include "ui/ARVGUISystem.h"
 
 #include <filesystem>
 #include <list>
@@ -133,11 +134,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
-    // The widget library is bound at load time; its widgets join each GUI
-    // system as the interface creates it (CEGUI::registerARVWidgets).
-    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
-           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
-    Waits("User-interface manager", "user-interface framework");
+    // The GUI system on the engine renderer, in the game viewport; the
+    // interface's manager and its modules come with it later.
+    if (!ARVGUISystem::Start())
+        debugf("Warning", "The program runs without its interface");
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -226,7 +226,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
-    Waits("User-interface manager", "user-interface framework");
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
