@@ -19,6 +19,7 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/script/ARVScriptedWindow.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
 #include "ui/ARVGUISystem.h"
@@ -129,7 +130,8 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream&)
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
 {
-    Waits("Scripted-window factory", "Lua script interface");
+    GameWindowFactorySlot() = &createARVScriptedWindow;
+    debugf("Init", "Scripted-window factory installed");
 }
 
 void ARVGameStartupSteps::StartUserInterface()
