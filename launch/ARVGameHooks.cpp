@@ -80,7 +80,7 @@ namespace
             debugf("Init", "Slash-command file %s not found", path.c_str());
             return;
         }
-        ARVGetStartupSteps().LoadSlashCommands(commands);
+        ARVGetStartupSteps().LoadSlashCommandFile(commands, path);
     }
 
     FString Lower(FString aText)
