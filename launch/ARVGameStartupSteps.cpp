@@ -31,6 +31,8 @@
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVUIManager.h"
+#include "entities/localplayer/GameProxyPlayerHost.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -75,6 +77,16 @@ namespace
     std::wstring UserFolder()
     {
         return std::wstring(GetUserSaveDir());
+    }
+
+    // The entity layer's state changes: a change only when the state differs.
+    void ChangeInterfaceState(int aState)
+    {
+        ARVUIManager& ui = ARVUIManager::GetInstance();
+        if (aState == 1)
+            ui.enterStartupState();
+        else
+            ui.enterGameState();
     }
 
     // A character's own bindings replace the defaults once it is in the world.
@@ -182,10 +194,17 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
-    // The GUI system on the engine renderer, in the game viewport; the
-    // interface's manager and its modules come with it later.
-    if (!ARVGUISystem::Start())
+    // The manager finds the modules, then builds state 1 (its GUI system on
+    // the engine renderer, in the game viewport) at once; the hooks put it
+    // after the event types, the bindable actions and the built-in slash
+    // commands, so that the scripts of state 1 see them.
+    ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
+    GameProxyPlayerEngineHost::setUIStateSink(&ChangeInterfaceState);
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ui.setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+    if (ARVGUISystem::Get() == nullptr)
         debugf("Warning", "The program runs without its interface");
+    debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -291,6 +310,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
+    // Writes the window states and saved variables of the state left.
+    ARVUIManager::shutdown();
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }

@@ -9,6 +9,7 @@
 #include "ui/loading/ARVLoadingScreen.h"
 #include "ui/render/UE3Renderer.h"
 #include "ui/resources/ARVResourceProvider.h"
+#include "widgets/ARVWidgets.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -97,6 +98,7 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         const std::string log = (logFolder / "CEGUI.log").string();
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
+        CEGUI::registerARVWidgets();
         CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
         CEGUI::Font::setDefaultResourceGroup(CEGUI::ARVResourceProvider::FontGroup);
         CEGUI::Scheme::setDefaultResourceGroup(CEGUI::ARVResourceProvider::SchemeGroup);
