@@ -34,6 +34,12 @@ namespace
 {
     ARVUIManager* GManager = nullptr;
 
+    std::string Narrow(const std::wstring& aText)
+    {
+        const auto text = DRX::narrow(aText);
+        return std::string(text.data(), text.size());
+    }
+
     std::wstring DefaultInterfaceFolder()
     {
         FString value;
@@ -333,8 +339,8 @@ void ARVUIManager::reportCycle(const std::vector<const InterfaceModule*>& aPath,
     std::string names;
     const auto first = std::find(aPath.begin(), aPath.end(), &aAgain);
     for (auto it = first; it != aPath.end(); ++it)
-        names += DRX::narrow((*it)->mName) + " -> ";
-    names += DRX::narrow(aAgain.mName);
+        names += Narrow((*it)->mName) + " -> ";
+    names += Narrow(aAgain.mName);
     mCycleMessage = "Interface modules depend on each other in a cycle (" + names + "); none of them is loaded";
     debugf("Warning", "%s", mCycleMessage.c_str());
 }
@@ -399,8 +405,8 @@ bool ARVUIManager::loadModule(InterfaceModule& aModule, std::vector<const Interf
     if (mGUIStarted && factory != nullptr)
         for (const auto& [file, prefix] : aModule.mLayouts)
         {
-            GameWindow* window = factory(&aModule, mVirtualMachine.get(), DRX::narrow(file).c_str(),
-                                         DRX::narrow(prefix).c_str());
+            GameWindow* window = factory(&aModule, mVirtualMachine.get(), Narrow(file).c_str(),
+                                         Narrow(prefix).c_str());
             mWindows.emplace_back(window);
             applySavedWindowState(*window);
         }
@@ -411,15 +417,15 @@ bool ARVUIManager::loadModule(InterfaceModule& aModule, std::vector<const Interf
         if (mGUIStarted)
             if (auto* provider = dynamic_cast<CEGUI::ARVResourceProvider*>(
                     CEGUI::System::getSingleton().getResourceProvider()))
-                path = provider->getFilePath(DRX::narrow(script).c_str(), CEGUI::ARVResourceProvider::LuaGroup);
+                path = provider->getFilePath(Narrow(script).c_str(), CEGUI::ARVResourceProvider::LuaGroup);
         if (path.empty())
         {
             CEGUI::ARVResourceProvider provider(folder);
-            path = provider.getFilePath(DRX::narrow(script).c_str(), CEGUI::ARVResourceProvider::LuaGroup);
+            path = provider.getFilePath(Narrow(script).c_str(), CEGUI::ARVResourceProvider::LuaGroup);
         }
         if (path.empty())
-            throw CEGUI::ScriptException("Script file " + CEGUI::String(DRX::narrow(script).c_str()) +
-                                         " of module " + DRX::narrow(aModule.mName).c_str() + " not found");
+            throw CEGUI::ScriptException("Script file " + CEGUI::String(Narrow(script).c_str()) +
+                                         " of module " + Narrow(aModule.mName).c_str() + " not found");
         mVirtualMachine->runFile(std::filesystem::path(path).string());
     }
     aModule.mLoaded = true;
@@ -488,7 +494,7 @@ void ARVUIManager::getFlaggedModuleNames(std::vector<std::string>& aNames) const
     aNames.clear();
     for (const auto& [name, module] : mModules)
         if (!module->mInCommonFolder && module->mCreatorFlag)
-            aNames.push_back(DRX::narrow(name));
+            aNames.push_back(Narrow(name));
 }
 
 // Commands and actions ------------------------------------------------------
@@ -505,9 +511,9 @@ void ARVUIManager::registerModuleCommands(InterfaceModule& aModule)
         std::string problem;
         const DRX::SharedRef<DRX::TextCmd> handle = mTextCmdMgr->registerCommand(command, &problem);
         if (!problem.empty())
-            debugf("Warning", "Command of module %s not registered: %s", DRX::narrow(aModule.mName).c_str(),
+            debugf("Warning", "Command of module %s not registered: %s", Narrow(aModule.mName).c_str(),
                    problem.c_str());
-        const std::string key = DRX::narrow(declaration->EventName != nullptr ? declaration->EventName : L"");
+        const std::string key = Narrow(declaration->EventName != nullptr ? declaration->EventName : L"");
         mSlashCommands.push_back(key);
         UISlashCommand& object = GSlashCommandObjects.emplace_back();
         object.mCommand = handle.get();
@@ -535,7 +541,7 @@ void ARVUIManager::registerModuleActions(InterfaceModule& aModule)
             if (mVirtualMachine)
             {
                 mVirtualMachine->getGlobal("Actions");
-                mVirtualMachine->pushString(DRX::narrow(text));
+                mVirtualMachine->pushString(Narrow(text));
                 mVirtualMachine->pushObject(&object);
                 mVirtualMachine->storeField();
             }
@@ -580,8 +586,17 @@ void ARVUIManager::loadWindowStates()
     ARVUIPersistence::gui__WindowSaveType save;
     save.soap_default(soap);
     std::map<CEGUI::String, SavedWindowState> states;
-    const bool read = soap_begin_recv(soap) == SOAP_OK && save.soap_get(soap, "WindowSave", nullptr) != nullptr &&
-                      soap_end_recv(soap) == SOAP_OK;
+    bool read = soap_begin_recv(soap) == SOAP_OK && save.soap_get(soap, "WindowSave", nullptr) != nullptr &&
+                soap_end_recv(soap) == SOAP_OK;
+    if (read)
+    {
+        // A state without one of its required children refuses the file.
+        std::map<std::string_view, std::size_t> counts;
+        for (const auto& [tag, offset] : document.startTags())
+            ++counts[tag];
+        for (const char* tag : {"name", "version", "area", "position", "alpha", "visible"})
+            read = read && counts[tag] >= counts["states"];
+    }
     if (read)
     {
         auto dim = [](const ARVUIPersistence::gui__UDim* aDim) {
@@ -597,13 +612,13 @@ void ARVUIManager::loadWindowStates()
                 record->position == nullptr)
                 continue;
             SavedWindowState state;
-            state.mArea = CEGUI::URect(vec(record->area->min), vec(record->area->max));
+            state.mArea = CEGUI::URect(vec(record->area->min_), vec(record->area->max_));
             state.mPosition = vec(record->position);
             state.mVersion = record->version;
             state.mLayoutVersion = record->layoutVersion != nullptr ? *record->layoutVersion : 0;
             state.mAlpha = record->alpha;
             state.mVisible = record->visible;
-            states.emplace(DRX::narrow(record->name).c_str(), state);
+            states.emplace(Narrow(record->name).c_str(), state);
         }
         if (save.scale != nullptr && *save.scale > 0.05f)
             debugf("DevUI", "Saved interface scale %g", static_cast<double>(*save.scale));
@@ -673,26 +688,26 @@ void ARVUIManager::saveWindowStates()
     std::deque<std::wstring> names;
     std::deque<int> layoutVersions;
     auto dim = [&](const CEGUI::UDim& aDim) {
-        auto* value = soap_new_ARVUIPersistence_gui__UDim(soap);
+        auto* value = ARVUIPersistence::soap_new_gui__UDim(soap);
         value->scale = aDim.d_scale;
         value->offset = aDim.d_offset;
         return value;
     };
     auto vec = [&](const CEGUI::UVector2& aVector) {
-        auto* value = soap_new_ARVUIPersistence_gui__UVector2(soap);
+        auto* value = ARVUIPersistence::soap_new_gui__UVector2(soap);
         value->x = dim(aVector.d_x);
         value->y = dim(aVector.d_y);
         return value;
     };
     for (const auto& [name, state] : mWindowStates)
     {
-        auto* record = soap_new_ARVUIPersistence_gui__WindowStateType(soap);
+        auto* record = ARVUIPersistence::soap_new_gui__WindowStateType(soap);
         record->name = names.emplace_back(DRX::widen(name.c_str())).data();
         record->version = state.mVersion;
         record->layoutVersion = &layoutVersions.emplace_back(state.mLayoutVersion);
-        record->area = soap_new_ARVUIPersistence_gui__URect(soap);
-        record->area->min = vec(state.mArea.d_min);
-        record->area->max = vec(state.mArea.d_max);
+        record->area = ARVUIPersistence::soap_new_gui__URect(soap);
+        record->area->min_ = vec(state.mArea.d_min);
+        record->area->max_ = vec(state.mArea.d_max);
         record->position = vec(state.mPosition);
         record->alpha = state.mAlpha;
         record->visible = state.mVisible;
@@ -720,7 +735,7 @@ void ARVUIManager::loadSavedVariables(InterfaceModule& aModule)
     std::vector<std::string> names;
     for (const auto* list : {&aModule.mMachineVariables, &aModule.mCharacterVariables})
         for (const std::wstring& name : *list)
-            names.push_back(DRX::narrow(name));
+            names.push_back(Narrow(name));
     Guarded("Saved variables", [&] {
         const std::wstring machine = savedVariablesPath(aModule, false);
         std::error_code error;
@@ -756,7 +771,7 @@ bool ARVUIManager::writeSavedVariables(const std::wstring& aPath, const std::vec
         return false;
     std::ostringstream out;
     for (const std::wstring& name : aNames)
-        mVirtualMachine->serializeGlobal(out, DRX::narrow(name));
+        mVirtualMachine->serializeGlobal(out, Narrow(name));
     std::string error;
     if (!DRX::replaceDocumentFile(std::filesystem::path(aPath).string(), out.str(), error))
     {

@@ -15,6 +15,7 @@
 
 #include "ui/InterfaceModule.h"
 
+#include <CEGUI/Rect.h>
 #include <CEGUI/String.h>
 #include <CEGUI/UDim.h>
 #include <CEGUI/Vector.h>

@@ -4,12 +4,27 @@
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "ARVTableOfContentsBinding.h"
 
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string_view>
 
 namespace
 {
+    // The reader is lenient about missing children; the ones that occur
+    // exactly once are checked here by their start tags: every required
+    // child of the root, and Name and Value once per Metadata.
+    bool HasRequiredChildren(const DRX::SoapDocumentText& aDocument)
+    {
+        std::map<std::string_view, std::size_t> counts;
+        for (const auto& [name, offset] : aDocument.startTags())
+            ++counts[name];
+        for (const char* name : {"Version", "LayoutVersion", "Title", "Description", "Enabled"})
+            if (counts[name] == 0)
+                return false;
+        return counts["Name"] >= counts["Metadata"] && counts["Value"] >= counts["Metadata"];
+    }
+
     std::wstring Text(const wchar_t* aText)
     {
         return aText != nullptr ? std::wstring(aText) : std::wstring();
@@ -31,7 +46,7 @@ InterfaceModule::InterfaceModule(const char* aData, std::size_t aSize, const std
     // Any root element name is read.
     const bool read = soap_begin_recv(mSoap) == SOAP_OK && toc.soap_get(mSoap, nullptr, nullptr) != nullptr &&
                       soap_end_recv(mSoap) == SOAP_OK;
-    if (!read)
+    if (!read || !HasRequiredChildren(document))
     {
         soap_destroy(mSoap);
         soap_end(mSoap);

@@ -1,8 +1,4 @@
--- The sign-in screen: shows the account last used (a saved variable, read
--- after this script) and an empty error line. Signing in itself is the
--- game's login function, which the script interface does not offer yet.
+-- The sign-in screen. The account last used is a saved variable (read after
+-- this script); signing in itself is the game's login function, which the
+-- script interface does not offer yet.
 LastAccountName = LastAccountName or ""
-
-local root = CEGUI.System:getSingleton():getDefaultGUIContext():getRootWindow()
-local login = root:getChild("LoginWindow")
-login:getChild("Error"):setText("")
