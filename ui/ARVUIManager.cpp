@@ -78,6 +78,17 @@ namespace
         return (std::filesystem::path(aFolder) / aName).wstring();
     }
 
+    // Writes aText over aPath through a temporary file and a rename, so a
+    // crash leaves the old file or the new one whole; the folder is made
+    // when it does not exist yet.
+    bool ReplaceFile(const std::wstring& aPath, const std::string& aText, std::string& aError)
+    {
+        const std::filesystem::path path(aPath);
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        return DRX::replaceDocumentFile(path.string(), aText, aError);
+    }
+
     const wchar_t* const SlashCommandEvent = L"Event_UI_SlashCommand";
     const wchar_t* const BindableActionEvent = L"Event_UI_BindableAction";
 
@@ -724,7 +735,7 @@ void ARVUIManager::saveWindowStates()
     std::string error;
     // Written beside the old file and renamed over it: a crash leaves one or
     // the other whole.
-    if (written && !DRX::replaceDocumentFile(std::filesystem::path(path).string(), out.str(), error))
+    if (written && !ReplaceFile(path, out.str(), error))
         debugf("Warning", "Window states not saved: %s", error.c_str());
 }
 
@@ -773,7 +784,7 @@ bool ARVUIManager::writeSavedVariables(const std::wstring& aPath, const std::vec
     for (const std::wstring& name : aNames)
         mVirtualMachine->serializeGlobal(out, Narrow(name));
     std::string error;
-    if (!DRX::replaceDocumentFile(std::filesystem::path(aPath).string(), out.str(), error))
+    if (!ReplaceFile(aPath, out.str(), error))
     {
         debugf("Warning", "Saved variables not written: %s", error.c_str());
         return false;
