@@ -46,16 +46,25 @@ FString CurrentCharacterName()
     return DRX::Detail::crashTimeState().character;
 }
 
+namespace
+{
+    constexpr const wchar_t* UnknownName = L"<unknown>";
+
+    void setName(wchar_t* aBuffer, std::size_t aCapacity, const FString& aName)
+    {
+        std::lock_guard lock(DRX::Detail::crashNamesMutex());
+        DRX::Detail::copyToBuffer(aBuffer, aCapacity, aName.empty() ? UnknownName : aName.c_str());
+    }
+}
+
 void SetCurrentAccountName(const FString& aName)
 {
-    std::lock_guard lock(DRX::Detail::crashNamesMutex());
     auto& state = DRX::Detail::crashTimeState();
-    DRX::Detail::copyToBuffer(state.account, std::size(state.account), aName.c_str());
+    setName(state.account, std::size(state.account), aName);
 }
 
 void SetCurrentCharacterName(const FString& aName)
 {
-    std::lock_guard lock(DRX::Detail::crashNamesMutex());
     auto& state = DRX::Detail::crashTimeState();
-    DRX::Detail::copyToBuffer(state.character, std::size(state.character), aName.c_str());
+    setName(state.character, std::size(state.character), aName);
 }

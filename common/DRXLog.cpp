@@ -1,6 +1,7 @@
 #include "common/DRXLog.h"
 
 #include "common/UnrealAppender.h"
+#include "platform/engine/UnConfig.h"
 
 #include <log4cxx/basicconfigurator.h>
 #include <log4cxx/consoleappender.h>
@@ -62,12 +63,20 @@ namespace DRX
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
             std::setlocale(LC_CTYPE, "C.UTF-8");
 
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(aConfigFile, error))
+        // Checked here with the configuration files' bounds: log4cxx would
+        // block on a FIFO and read an endless file to the end.
+        std::string text;
+        std::string reason;
+        const EConfigFileRead read = appReadConfigFile(aConfigFile.string(), text, reason);
+        if (read != EConfigFileRead::Read)
         {
             configureFallback();
-            DRX_LOG_WARN(Log::common(), "Logging configuration \"" << aConfigFile.string()
-                                                                   << "\" not found; logging INFO and above to the console");
+            if (read == EConfigFileRead::Missing)
+                DRX_LOG_WARN(Log::common(), "Logging configuration \"" << aConfigFile.string()
+                                                                       << "\" not found; logging INFO and above to the console");
+            else
+                DRX_LOG_WARN(Log::common(), "Logging configuration \"" << aConfigFile.string() << "\" ignored (" << reason
+                                                                       << "); logging INFO and above to the console");
             return false;
         }
         const auto status = log4cxx::xml::DOMConfigurator::configure(aConfigFile.wstring());

@@ -43,7 +43,9 @@ namespace DRX
         {
             Profiler::Node root{"Root"};
             Profiler::Node* current = &root;
-            std::uint32_t profiledThread = 0;
+            // Written by Reset on the main thread, read by every thread that
+            // enters a scope.
+            std::atomic<std::uint32_t> profiledThread{0};
             std::atomic<bool> on{false};
             std::uint64_t resetTime = 0;
             std::uint64_t frameCounter = 0;
@@ -64,7 +66,7 @@ namespace DRX
         bool isProfiledThread()
         {
             thread_local const std::uint32_t self = OS::CurrentThreadId();
-            return self == state().profiledThread;
+            return self == state().profiledThread.load(std::memory_order_relaxed);
         }
 
         double seconds(std::uint64_t aCycles)
@@ -146,7 +148,7 @@ namespace DRX
     void Profiler::Reset()
     {
         ProfilerState& profiler = state();
-        profiler.profiledThread = OS::CurrentThreadId();
+        profiler.profiledThread.store(OS::CurrentThreadId(), std::memory_order_relaxed);
         for (Iterator node(&profiler.root); !node.atEnd(); ++node)
         {
             auto& mutableNode = const_cast<Node&>(*node);

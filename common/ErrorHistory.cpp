@@ -2,6 +2,7 @@
 
 #include "common/DRXScopeGuard.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnOutputDeviceError.h"
 
 ErrorHistory& ErrorHistory::GetInstance()
 {
@@ -45,7 +46,13 @@ void FailAssert(const char* aExpression, const char* aFile, int aLine)
                                     appFromUTF8(aFile != nullptr ? aFile : ""), aLine);
 }
 
+void RecordCriticalError(const wchar_t* aText, const wchar_t* aFile, int aLine)
+{
+    ErrorHistory::GetInstance().Add(aText != nullptr ? aText : L"", aFile != nullptr ? aFile : L"", aLine);
+}
+
 void InstallFailAssertHandler()
 {
     GFailAssertHandler = &FailAssert;
+    GCriticalErrorRecorder = &RecordCriticalError;
 }

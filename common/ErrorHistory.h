@@ -44,5 +44,10 @@ private:
 // the program goes on after the check.
 void FailAssert(const char* aExpression, const char* aFile, int aLine);
 
-// Makes FailAssert the engine's check-failure handler.
+// The critical-error device's recorder: the whole text (message and line
+// ends) as the expression.
+void RecordCriticalError(const wchar_t* aText, const wchar_t* aFile, int aLine);
+
+// Makes FailAssert the engine's check-failure handler and RecordCriticalError
+// the critical-error device's recorder (platform/engine/UnOutputDeviceError.h).
 void InstallFailAssertHandler();

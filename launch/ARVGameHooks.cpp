@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -73,13 +74,21 @@ namespace
         if (aFolder.empty())
             return;
         const std::string path = DRX::joinPath(aFolder, aFile);
-        std::ifstream commands(path, std::ios::binary);
-        // A file that cannot be opened adds no commands, and is no error.
-        if (!commands)
+        std::string text;
+        std::string reason;
+        switch (appReadConfigFile(path, text, reason))
         {
+        // A missing file adds no commands, and is no error.
+        case EConfigFileRead::Missing:
             debugf("Init", "Slash-command file %s not found", path.c_str());
             return;
+        case EConfigFileRead::Refused:
+            debugf("Warning", "Slash-command file %s ignored (%s); no slash commands from it", path.c_str(), reason.c_str());
+            return;
+        case EConfigFileRead::Read:
+            break;
         }
+        std::istringstream commands(text);
         ARVGetStartupSteps().LoadSlashCommandFile(commands, path);
     }
 

@@ -13,6 +13,8 @@
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/PlainPawnAppearance.h"
+#include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
@@ -194,6 +196,10 @@ void ARVGameStartupSteps::InstallScriptedWindowFactory()
 
 void ARVGameStartupSteps::StartUserInterface()
 {
+    // The widget library is bound at load time; its widgets join each GUI
+    // system as the interface creates it (CEGUI::registerARVWidgets).
+    debugf("Init", "Widget library: %s and %s, registered with each GUI system",
+           CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
     // The manager finds the modules, then builds state 1 (its GUI system on
     // the engine renderer, in the game viewport) at once; the hooks put it
     // after the event types, the bindable actions and the built-in slash
@@ -298,8 +304,20 @@ void ARVGameStartupSteps::DestroyCookedData()
 void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
-    GameEntityManager::GetInstance();
-    debugf("Init", "Entity manager and local player ready");
+    GameEntityManager& manager = GameEntityManager::GetInstance();
+    // The program's account host, with the cooked data's host (installed by
+    // the cooked data's step, when there is one) for its cooked parts.
+    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
+    {
+        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
+        GameAccountHost::Install(&GameAccountEngineHost::Program());
+    }
+    // Until the player character's appearance pipeline exists, entities
+    // stand in the world as plain pawns.
+    static PlainPawnAppearance plainPawns;
+    if (manager.getAppearanceManager() == nullptr)
+        manager.createAppearanceManager(plainPawns, 4);
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
@@ -329,4 +347,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
+        GameAccountHost::Install(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "launch/ARVShaderCache.h"
 
 #include "common/DRXMD5.h"
+#include "common/DRXProfiler.h"
 
 #include <cstdint>
 #include <map>
@@ -13,9 +14,6 @@ namespace
         static std::map<std::string, FShaderCompilerOutput> cache;
         return cache;
     }
-
-    std::uint32_t GHits = 0;
-    std::uint32_t GMisses = 0;
 
     void AppendInclude(std::ostringstream& aText, const FShaderCompilerEnvironment& aEnvironment, const char* aFile,
                        const char* aMissing)
@@ -68,29 +66,13 @@ bool ARVShaderCache::CompileShaderCached(FShaderType& aType, EShaderPlatform aPl
     auto& cache = Cache();
     if (const auto found = cache.find(key); found != cache.end())
     {
-        ++GHits;
+        DRX::ShaderCacheCounters::CountHit();
         aOutput = found->second;
         return true;
     }
-    ++GMisses;
+    DRX::ShaderCacheCounters::CountMiss();
     if (!CompileShader(aType.GetShaderFilename(), aType.GetFunctionName(), target, environment, aOutput))
         return false;
     cache.emplace(key, aOutput);
     return true;
-}
-
-std::uint32_t ARVShaderCache::Hits()
-{
-    return GHits;
-}
-
-std::uint32_t ARVShaderCache::Misses()
-{
-    return GMisses;
-}
-
-void ARVShaderCache::ResetCounters()
-{
-    GHits = 0;
-    GMisses = 0;
 }

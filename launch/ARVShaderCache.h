@@ -6,7 +6,9 @@
 // request whose key was compiled before in this process takes the earlier
 // output; terrain materials, compiled again and again for identical inputs,
 // gain the most. Entries live until the process ends; failed compilations are
-// not stored. Main thread only, no lock.
+// not stored. Each request counts as a hit or a miss in the profiler's
+// DRX::ShaderCacheCounters, which its frame step clears with each report.
+// Main thread only, no lock.
 #pragma once
 
 #include "platform/engine/UnShader.h"
@@ -27,9 +29,4 @@ public:
                                     const FShaderCompilerEnvironment& aEnvironment);
     // 32 lower-case hexadecimal digits of the MD5 of every byte of aKeyText.
     static std::string CacheKey(const std::string& aKeyText);
-
-    // Counts of this process (the profiler's frame step sets both to 0).
-    static std::uint32_t Hits();
-    static std::uint32_t Misses();
-    static void ResetCounters();
 };

@@ -1,5 +1,6 @@
 #include "launch/ARVTaskManager.h"
 
+#include "common/DRXScopeGuard.h"
 #include "common/MainGameThread.h"
 #include "platform/engine/Core.h"
 #include "platform/os/OSTime.h"
@@ -65,12 +66,34 @@ int RunInTaskScheduler(ARVTaskManager& aTaskManager, int (*aBody)(void*), int aW
         root->mArena = &arena;
         aTaskManager.mRootTask = root;
         aTaskManager.mRunning = true;
-        // execute runs the body on this thread, inside the arena.
+        // However the run ends, nothing may reach the arena once it is gone.
+        auto finished = DRX::makeFunctionCallGuard(
+            [&aTaskManager](detail::_RootTask* aRoot) {
+                aTaskManager.mRunning = false;
+                aRoot->mArena = nullptr;
+            },
+            root);
+        // execute runs the body on this thread, inside the arena; an
+        // exception out of the body or a child reaches the caller only after
+        // every child has finished (the body's own exception wins).
         arena.execute([root] {
-            *root->mResult = root->mBody(root->mArgument);
+            try
+            {
+                *root->mResult = root->mBody(root->mArgument);
+            }
+            catch (...)
+            {
+                try
+                {
+                    root->mChildren.wait();
+                }
+                catch (...)
+                {
+                }
+                throw;
+            }
             root->mChildren.wait();
         });
-        aTaskManager.mRunning = false;
         // The task record stays allocated: mRootTask keeps pointing at it.
     }
     return result;

@@ -41,7 +41,10 @@ private:
 
 // Runs aBody(aArgument) as the root task of a scheduler with aWorkerCount + 1
 // threads (2 when aWorkerCount is 0 or less), on the calling thread; returns
-// the body's result once the body and every child task have finished.
+// the body's result once the body and every child task have finished. An
+// exception from the body (or, failing that, from a child) is passed on once
+// every child has finished; on every way out the manager stops taking
+// children.
 int RunInTaskScheduler(ARVTaskManager& aTaskManager, int (*aBody)(void*), int aWorkerCount, void* aArgument);
 
 // The scheduler's thread count for a worker count, as RunInTaskScheduler uses it.

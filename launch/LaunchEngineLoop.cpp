@@ -11,13 +11,14 @@
 #include "launch/ARVGameExplorer.h"
 #include "launch/ARVGameHooks.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/FMalloc.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnFrameClock.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMessages.h"
-#include "platform/os/OSTime.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,12 +71,34 @@ void appResetFrameTiming()
     GFrameTimingStarted = false;
 }
 
+double appWaitForMaxTickRate(double aCurrentTime, float aDelta, float aMaxTickRate)
+{
+    if (aMaxTickRate <= 0.0f)
+        return aCurrentTime;
+    const float waitTime = 1.0f / aMaxTickRate - aDelta;
+    if (waitTime <= 0.0f)
+        return aCurrentTime;
+    DRX::ProfileScope waitScope("if( WaitTime > 0 )");
+    // Sleep only when more than 5 ms remain, wake 3 ms early, then spin with
+    // yields: sleeps overshoot by up to a scheduler tick.
+    if (waitTime > 0.005f)
+        GFrameClock.Sleep(static_cast<std::uint32_t>((waitTime - 0.003f) * 1000.0f));
+    const double waitStart = aCurrentTime;
+    double now = aCurrentTime;
+    while (now - waitStart < waitTime)
+    {
+        now = GFrameClock.Seconds();
+        GFrameClock.Yield();
+    }
+    return now;
+}
+
 void appUpdateTimaAndHandleMaxTickRate()
 {
     DRX::ProfileScope scope("appUpdateTimaAndHandleMaxTickRate()");
     if (!GFrameTimingStarted)
     {
-        GLastTime = OS::Seconds();
+        GLastTime = GFrameClock.Seconds();
         GFrameTimingStarted = true;
     }
     if (GIsBenchmarking)
@@ -86,27 +109,10 @@ void appUpdateTimaAndHandleMaxTickRate()
         return;
     }
 
-    GCurrentTime = OS::Seconds();
+    GCurrentTime = GFrameClock.Seconds();
     const float delta = static_cast<float>(GCurrentTime - GLastTime);
     const float maxTickRate = GEngine != nullptr ? GEngine->GetMaxTickRate(delta, true) : 0.0f;
-    if (maxTickRate > 0.0f)
-    {
-        const float waitTime = 1.0f / maxTickRate - delta;
-        if (waitTime > 0.0f)
-        {
-            DRX::ProfileScope waitScope("if( WaitTime > 0 )");
-            // Sleep only when more than 5 ms remain, wake 3 ms early, then
-            // spin with yields: sleeps overshoot by up to a scheduler tick.
-            if (waitTime > 0.005f)
-                OS::SleepMilliseconds(static_cast<std::uint32_t>((waitTime - 0.003f) * 1000.0f));
-            const double waitStart = GCurrentTime;
-            while (GCurrentTime - waitStart < waitTime)
-            {
-                GCurrentTime = OS::Seconds();
-                OS::YieldThread();
-            }
-        }
-    }
+    GCurrentTime = appWaitForMaxTickRate(GCurrentTime, delta, maxTickRate);
 
     GDeltaTime = GCurrentTime - GLastTime;
     GLastTime = GCurrentTime;
@@ -239,6 +245,8 @@ void FEngineLoop::Exit()
         GEngine = nullptr;
     }
     UObject::StaticExit();
+    // The world went with every other object.
+    GWorld = nullptr;
     StopRenderingThread();
     GIsStarted = false;
     debugf("Exit", "Exit complete");

@@ -52,5 +52,10 @@ extern FEngineLoop GEngineLoop;
 // GDeltaTime and delivers Event_Sys_FrameStart at once (not in benchmark
 // mode, whose frames are exactly 1/30 s).
 void appUpdateTimaAndHandleMaxTickRate();
+// The frame limiter: with a maximum tick rate (frames a second, 0 = none)
+// waits on GFrameClock until 1/rate seconds have passed since the frame
+// began (aDelta seconds before aCurrentTime), sleeping while more than 5 ms
+// remain and spinning with yields for the rest; returns the time it stopped.
+double appWaitForMaxTickRate(double aCurrentTime, float aDelta, float aMaxTickRate);
 // Forgets the previous frame's time, so the next call starts afresh.
 void appResetFrameTiming();

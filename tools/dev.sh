@@ -3,7 +3,9 @@
 # the program on the sample content ("run") or runs every test ("test").
 #   bash tools/dev.sh run    install, build, start the local server and play the
 #                            sample session with the game's scripted player
-#   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers)
+#   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers:
+#                            the threaded ones under ThreadSanitizer, all under
+#                            AddressSanitizer and UndefinedBehaviorSanitizer)
 set -euo pipefail
 mode=${1:-run}
 cd "$(dirname "$0")/.."
@@ -22,11 +24,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-build() { # build <dir> [cmake options...]
+configure() { # configure <dir> [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
 }
+build() { # build <dir> [cmake options...]
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
+}
+
+# The test programs whose tests run threads: the transport, the event queues,
+# the network thread, the web login's request thread, crash capture and the
+# crash package (with the error history and the profiler).
+tsan_tests=(tests/platform/server/test_platform_server tests/events/test_events tests/net/test_net
+            tests/net/login/test_net_login tests/platform/os/test_platform_os tests/common/test_common)
 
 case "$mode" in
   run)
@@ -63,7 +74,29 @@ case "$mode" in
         rm -rf "$corpus"
       done
     fi
-    # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+    # The threaded tests under ThreadSanitizer; only their programs are built.
+    # The crash handler's late hook uses the heap on purpose (once the crash
+    # helper holds its snapshot), so signal-unsafe calls are not reported;
+    # tools/tsan.supp says what else is left out and why.
+    # Address randomisation off: ThreadSanitizer's fixed memory layout does
+    # not fit every kernel's random mappings.
+    configure build-tsan -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF
+    cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
+    for program in "${tsan_tests[@]}"; do
+      echo "ThreadSanitizer: ${program##*/}"
+      output=$(mktemp)
+      if TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
+        setarch "$(uname -m)" --addr-no-randomize "build-tsan/$program" --gtest_brief=1 >"$output" 2>&1; then
+        grep -E '^\[  (PASSED|SKIPPED) ' "$output" || true
+        rm -f "$output"
+      else
+        cat "$output"
+        rm -f "$output"
+        echo "ThreadSanitizer: ${program##*/} failed"
+        exit 1
+      fi
+    done
+    # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600

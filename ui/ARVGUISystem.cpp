@@ -98,6 +98,7 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         const std::string log = (logFolder / "CEGUI.log").string();
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
+        // The widget library's window types, before any scheme maps them.
         CEGUI::registerARVWidgets();
         CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
         CEGUI::Font::setDefaultResourceGroup(CEGUI::ARVResourceProvider::FontGroup);

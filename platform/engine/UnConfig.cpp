@@ -3,10 +3,15 @@
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 FConfigCacheIni* GConfig = nullptr;
 FString GEngineIni;
@@ -83,14 +88,85 @@ bool FConfigCacheIni::NoCaseLess::operator()(const FString& aLeft, const FString
     return aLeft.size() < aRight.size();
 }
 
+EConfigFileRead appReadConfigFile(const std::string& aPath, std::string& aText, std::string& aReason)
+{
+    aText.clear();
+    aReason.clear();
+    // Non-blocking, so that opening a FIFO returns at once instead of
+    // waiting for a writer; the type is then checked on what was opened.
+    const int fd = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return EConfigFileRead::Missing;
+        aReason = std::strerror(errno);
+        return EConfigFileRead::Refused;
+    }
+    struct stat status{};
+    EConfigFileRead result = EConfigFileRead::Read;
+    if (::fstat(fd, &status) != 0)
+    {
+        aReason = std::strerror(errno);
+        result = EConfigFileRead::Refused;
+    }
+    else if (!S_ISREG(status.st_mode))
+    {
+        aReason = "not a regular file";
+        result = EConfigFileRead::Refused;
+    }
+    else if (static_cast<std::uint64_t>(status.st_size) > MaxConfigFileBytes)
+    {
+        aReason = "larger than " + std::to_string(MaxConfigFileBytes) + " bytes";
+        result = EConfigFileRead::Refused;
+    }
+    else
+    {
+        // The size may have changed since (or be unknown, as in /proc): the
+        // read itself is bounded too.
+        char buffer[65536];
+        for (;;)
+        {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+            {
+                aReason = std::strerror(errno);
+                result = EConfigFileRead::Refused;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (aText.size() + static_cast<std::size_t>(got) > MaxConfigFileBytes)
+            {
+                aReason = "larger than " + std::to_string(MaxConfigFileBytes) + " bytes";
+                result = EConfigFileRead::Refused;
+                break;
+            }
+            aText.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    if (result != EConfigFileRead::Read)
+        aText.clear();
+    return result;
+}
+
 bool FConfigCacheIni::LoadFile(const FString& aFilename, const std::string& aPath)
 {
-    std::ifstream in(aPath, std::ios::binary);
-    if (!in)
+    std::string text;
+    std::string reason;
+    switch (appReadConfigFile(aPath, text, reason))
+    {
+    case EConfigFileRead::Missing:
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    LoadText(aFilename, text.str());
+    case EConfigFileRead::Refused:
+        debugf("Warning", "Configuration file %s ignored (%s); going on with the defaults", aPath.c_str(), reason.c_str());
+        return false;
+    case EConfigFileRead::Read:
+        break;
+    }
+    LoadText(aFilename, text);
     return true;
 }
 
@@ -213,7 +289,8 @@ namespace
         const fs::path defaultPath = fs::path(appBaseDir()) / "Config" / appToUTF8(defaultName);
         const fs::path userPath = fs::path(appUserDir()) / "Config" / appToUTF8(userName);
         const FString logical = appFromUTF8(userPath.string());
-        if (!GConfig->LoadFile(logical, defaultPath.string()))
+        std::error_code error;
+        if (!GConfig->LoadFile(logical, defaultPath.string()) && !fs::exists(defaultPath, error))
             debugf("Warning", "Configuration file %s not found", defaultPath.string().c_str());
         GConfig->LoadFile(logical, userPath.string());
         return logical;

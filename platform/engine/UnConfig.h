@@ -9,9 +9,26 @@
 
 #include "platform/engine/Core.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
+
+// Configuration and localisation files are read whole, and only when they
+// are regular files no larger than this: the game's own are a few
+// kilobytes, and a FIFO or an endless file must not stop start-up.
+inline constexpr std::size_t MaxConfigFileBytes = 4 * 1024 * 1024;
+
+enum class EConfigFileRead
+{
+    Read,
+    Missing, // no such file
+    Refused, // aReason says why: not a regular file, too large, unreadable
+};
+
+// Reads aPath into aText (left empty unless Read), bounded as above; never
+// blocks on a FIFO.
+EConfigFileRead appReadConfigFile(const std::string& aPath, std::string& aText, std::string& aReason);
 
 class FConfigSection
 {
@@ -31,8 +48,10 @@ class FConfigCacheIni
 {
 public:
     // Reads aPath into the logical file aFilename (laid over what it holds);
-    // false when the file cannot be opened. A line that is not a section, a
-    // comment or KEY=VALUE is skipped.
+    // false when the file is missing or refused (appReadConfigFile; a
+    // refusal is logged as a warning naming the file), the logical file then
+    // keeps what it held. A line that is not a section, a comment or
+    // KEY=VALUE is skipped.
     bool LoadFile(const FString& aFilename, const std::string& aPath);
     void LoadText(const FString& aFilename, const std::string& aText);
 

@@ -20,7 +20,8 @@ FString Localize(const wchar_t* aSection, const wchar_t* aKey, const wchar_t* aP
     {
         const std::filesystem::path file =
             std::filesystem::path(appBaseDir()) / "Localization" / (appToUTF8(aPackage) + ".int");
-        if (!GConfig->LoadFile(logical, file.string()))
+        std::error_code error;
+        if (!GConfig->LoadFile(logical, file.string()) && !std::filesystem::exists(file, error))
             debugf("Warning", "Localisation file %s not found", file.string().c_str());
     }
     FString text;

@@ -1,5 +1,7 @@
 #include "platform/os/OSCrashCapture.h"
 
+#include "platform/os/OSCrashHelper.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -293,6 +295,15 @@ namespace OS
 
     bool InstallCrashCapture(const CrashHooks& aHooks, int aExitCode)
     {
+        // The helper is this program run again without arguments: a program
+        // whose own argument check comes before the helper's entry would
+        // refuse to start as the helper, and every crash would go unreported.
+        if (!CrashHelperEntryRan())
+        {
+            const char text[] = "crash capture: the crash helper's entry did not run first in main; not installed\n";
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+            return false;
+        }
         if (GInstalled.load())
             UninstallCrashCapture();
         GHooks = aHooks;

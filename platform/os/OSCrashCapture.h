@@ -37,7 +37,8 @@ namespace OS
     // Installs the handlers and the calling thread's alternate stack.
     // aExitCode >= 0: the process ends with that code after the report; a
     // negative code re-raises the signal with its default action instead.
-    // False when a handler could not be installed.
+    // False when a handler could not be installed, or when the crash
+    // helper's entry (RunCrashHelperIfRequested) has not run yet.
     bool InstallCrashCapture(const CrashHooks& aHooks, int aExitCode);
     // Restores the previous handlers.
     void UninstallCrashCapture();

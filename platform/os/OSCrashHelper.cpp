@@ -2,6 +2,7 @@
 
 #include "platform/os/OSCrashCapture.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -100,11 +101,24 @@ namespace OS
         }
     }
 
+    namespace
+    {
+        std::atomic<bool> GEntryRan{false};
+    }
+
+    bool CrashHelperEntryRan()
+    {
+        return GEntryRan.load();
+    }
+
     void RunCrashHelperIfRequested(CrashReportWriter aWriter, CrashSnapshotPlanner aPlanner)
     {
         const char* value = std::getenv(CrashHelperVariable);
         if (value == nullptr)
+        {
+            GEntryRan.store(true);
             return;
+        }
         const std::string_view text(value);
         int fd = -1;
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), fd);

@@ -1,8 +1,9 @@
 // The crash helper: the second half of crash capture (OSCrashCapture.h), run
 // in a fresh process started by a crashed one.
 //
-// RunCrashHelperIfRequested belongs at the very start of the program (before
-// anything else runs): in a normal start it returns at once; in a helper
+// RunCrashHelperIfRequested belongs at the very start of main, before the
+// program's own argument handling (the helper start has no arguments, only
+// its environment variable): in a normal start it returns at once; in a helper
 // start it reads the crash record and the early data from the crashed
 // process, takes the snapshot, receives the late data and hands everything
 // to the writer, then ends the process with the writer's result.
@@ -29,4 +30,7 @@ namespace OS
 
     // Never returns in a helper start.
     void RunCrashHelperIfRequested(CrashReportWriter aWriter, CrashSnapshotPlanner aPlanner = nullptr);
+    // True once RunCrashHelperIfRequested returned in this process; crash
+    // capture installs only then.
+    bool CrashHelperEntryRan();
 }

@@ -1,6 +1,7 @@
 #include "common/DRXCrashNames.h"
 #include "common/DRXCrashReporter.h"
 #include "common/ErrorHistory.h"
+#include "platform/engine/UnOutputDeviceError.h"
 #include "tests/platform/os/DebuggerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,21 @@ namespace
     [[gnu::noinline]] void CrashByNullDereference()
     {
         writeNearNull();
+    }
+
+    [[gnu::noinline]] void StopOnCriticalError()
+    {
+        InstallFailAssertHandler();
+        appErrorf("Object %s is broken", "Package.Object");
+    }
+
+    std::vector<fs::path> packagesIn(const fs::path& aFolder)
+    {
+        std::vector<fs::path> packages;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(aFolder, error))
+            packages.push_back(entry.path());
+        return packages;
     }
 
     struct ZipEntry
@@ -87,7 +103,7 @@ namespace
 
         // Crashes a child set up as the game sets itself up; returns its
         // exit code once the helper is done too.
-        int crashChild()
+        int crashChild(void (*aCrash)() = &CrashByNullDereference)
         {
             prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
             const pid_t child = fork();
@@ -102,7 +118,8 @@ namespace
                     FailAssert(("check " + std::to_string(i)).c_str(), "Checks.cpp", i);
                 if (!DRX::CrashReporter::Install())
                     _exit(20);
-                CrashByNullDereference();
+                GIsGuarded = true;
+                aCrash();
                 _exit(21);
             }
             int status = 0;
@@ -169,4 +186,22 @@ TEST_F(CrashPackageTest, ANullDereferenceLeavesACompletePackage)
         DebuggerTest::RunCommand(lldb + " --batch -c " + dump.string() + " -o 'thread backtrace' 2>&1");
     EXPECT_NE(output.find("stop reason = signal SIGSEGV"), std::string::npos) << output;
     EXPECT_NE(output.find("CrashByNullDereference"), std::string::npos) << output;
+}
+
+TEST_F(CrashPackageTest, ACriticalErrorInsideTheCrashFrameLeavesAPackageAndErrorLevelOne)
+{
+    ASSERT_EQ(crashChild(&StopOnCriticalError), 1);
+
+    const std::vector<fs::path> packages = packagesIn(mRoot / "CrashDumps");
+    ASSERT_EQ(packages.size(), 1u) << "a crash package is written before the program ends";
+    const std::vector<ZipEntry> entries = readZip(packages[0]);
+    ASSERT_GE(entries.size(), 2u);
+    ASSERT_EQ(entries[1].name, "report.txt");
+    const std::string& report = entries[1].contents;
+    EXPECT_NE(report.find("\nError history:\n   Object Package.Object is broken\r\n\r\n\n      .\\Src\\UnOutputDevices(638)\n"
+                          "   check 11\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(std::regex_search(report, std::regex(R"(\n   test_common!\(anonymous namespace\)::StopOnCriticalError\(\))")))
+        << "the stack is the one of the error\n" << report;
 }

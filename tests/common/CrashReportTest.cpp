@@ -213,6 +213,9 @@ TEST(CrashNames, UnknownUntilSetAndCutToTheirBuffer)
     SetCurrentCharacterName(std::wstring(300, L'h'));
     EXPECT_EQ(CurrentAccountName(), L"acct");
     EXPECT_EQ(CurrentCharacterName(), std::wstring(255, L'h'));
-    SetCurrentAccountName(L"<unknown>");
-    SetCurrentCharacterName(L"<unknown>");
+    // Log-off resets both with empty names: a later crash names no one.
+    SetCurrentAccountName(L"");
+    SetCurrentCharacterName(L"");
+    EXPECT_EQ(CurrentAccountName(), L"<unknown>");
+    EXPECT_EQ(CurrentCharacterName(), L"<unknown>");
 }

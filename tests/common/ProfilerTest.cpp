@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -145,6 +146,27 @@ TEST_F(ProfilerTest, FrameStepReportsEveryThousandFramesAndResets)
     EXPECT_EQ(reports, expected);
     EXPECT_EQ(DRX::ShaderCacheCounters::Hits(), 0u);
     EXPECT_EQ(DRX::ShaderCacheCounters::Misses(), 0u);
+}
+
+// Regression: the profiled thread's id was a plain value read by every
+// thread that entered a scope while the main thread reset it (a data race
+// under ThreadSanitizer).
+TEST_F(ProfilerTest, OtherThreadsEnterScopesWhileTheMainThreadResets)
+{
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load())
+        {
+            DRX::Profiler::StartScope("worker scope");
+            DRX::Profiler::StopScope();
+        }
+    });
+    for (int i = 0; i < 2000; ++i)
+        DRX::Profiler::Reset();
+    stop = true;
+    worker.join();
+    DRX::Profiler::WriteReport();
+    EXPECT_EQ(report().find("worker scope"), std::string::npos) << "only the main thread is profiled";
 }
 
 TEST_F(ProfilerTest, AReportFileThatCannotBeCreatedLosesReportsOnly)

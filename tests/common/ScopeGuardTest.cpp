@@ -137,6 +137,8 @@ TEST(ScopeGuard, SoapSendGuardCompletesTheDocumentBeforeTheFileCloses)
         EXPECT_NE(context.omode & SOAP_XML_TREE, 0) << "output in XML-tree mode";
         EXPECT_NE(context.imode & SOAP_XML_TREE, 0);
         ASSERT_EQ(soap_send(&context, body.c_str()), SOAP_OK);
+        EXPECT_EQ(send.endSend(), SOAP_OK);
+        EXPECT_EQ(send.endSend(), SOAP_OK) << "once only";
         throw std::runtime_error("writer fails after serialising");
     }
     catch (const std::runtime_error&)
@@ -146,4 +148,17 @@ TEST(ScopeGuard, SoapSendGuardCompletesTheDocumentBeforeTheFileCloses)
     std::stringstream text;
     text << written.rdbuf();
     EXPECT_EQ(text.str(), body);
+}
+
+// Regression: the send guard ended the send in its destructor and dropped the
+// result, so a document that never reached the disk was taken as written.
+TEST(ScopeGuard, SoapSendGuardReportsAStreamThatCannotTakeTheDocument)
+{
+    std::ofstream full("/dev/full", std::ios::binary);
+    if (!full)
+        GTEST_SKIP() << "no /dev/full";
+    struct soap context;
+    auto send = DRX::makeSoapSendGuard(context, full);
+    ASSERT_EQ(soap_send(&context, "<manifest/>"), SOAP_OK) << "still in the stream's buffer";
+    EXPECT_EQ(send.endSend(), SOAP_EOF);
 }

@@ -4,6 +4,7 @@
 #include "launch/LaunchEngineLoop.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,9 @@ TEST_F(EngineLoopTest, SecondsLimitRequestsExitAndExitRunsOnce)
     mLoop.Exit();
     mLoop.Exit();
     GIsRequestingExit = false;
+    // Regression: the world pointer outlived the objects, and the next start
+    // in the process ticked a freed net driver.
+    EXPECT_EQ(GWorld, nullptr);
 }
 
 TEST_F(EngineLoopTest, RenderThreadStopDeliversBothEventsAtExit)

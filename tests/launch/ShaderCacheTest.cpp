@@ -1,3 +1,4 @@
+#include "common/DRXProfiler.h"
 #include "launch/ARVShaderCache.h"
 #include "launch/TerrainMaterialKey.h"
 #include "platform/engine/UnTerrain.h"
@@ -54,7 +55,7 @@ namespace
             GCompilations = 0;
             GShaderCompiler = &FakeCompiler;
             GSupportsDepthTextures = false;
-            ARVShaderCache::ResetCounters();
+            DRX::ShaderCacheCounters::Clear();
         }
         void TearDown() override { GShaderCompiler = nullptr; }
     };
@@ -102,8 +103,8 @@ TEST_F(ShaderCacheTest, SecondIdenticalRequestIsAHit)
     EXPECT_EQ(GCompilations, 1);
     EXPECT_EQ(second.Code, first.Code);
     EXPECT_EQ(second.ParameterMap, first.ParameterMap);
-    EXPECT_EQ(ARVShaderCache::Hits(), 1u);
-    EXPECT_EQ(ARVShaderCache::Misses(), 1u);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Hits(), 1u);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Misses(), 1u);
 
     // Installed as the engine's path, the cache answers the engine.
     GCompileShaderType = &ARVShaderCache::CompileShaderCached;
@@ -137,8 +138,26 @@ TEST_F(ShaderCacheTest, RequestsThatDifferInOneInputCompileEach)
         c.change(type);
         ASSERT_TRUE(ARVShaderCache::CompileShaderCached(type, SP_PCD3D_SM3, output));
         EXPECT_EQ(GCompilations, 2);
-        EXPECT_EQ(ARVShaderCache::Hits(), 0u);
+        EXPECT_EQ(DRX::ShaderCacheCounters::Hits(), 0u);
     }
+}
+
+// Regression: the cache counted into a pair of its own while the profiler's
+// frame step cleared another pair that nothing counted.
+TEST_F(ShaderCacheTest, TheProfilersFrameStepClearsWhatTheCacheCounts)
+{
+    TestShaderType& type = NewType();
+    FShaderCompilerOutput output;
+    ASSERT_TRUE(ARVShaderCache::CompileShaderCached(type, SP_PCD3D_SM3, output));
+    ASSERT_TRUE(ARVShaderCache::CompileShaderCached(type, SP_PCD3D_SM3, output));
+    EXPECT_EQ(DRX::ShaderCacheCounters::Hits(), 1u);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Misses(), 1u);
+    // Up to the next report frame, which clears them.
+    do
+        DRX::Profiler::FrameStep();
+    while (DRX::Profiler::FrameCounter() % 1000 != 1);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Hits(), 0u);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Misses(), 0u);
 }
 
 TEST_F(ShaderCacheTest, FailedCompilationIsNotStored)
@@ -149,7 +168,7 @@ TEST_F(ShaderCacheTest, FailedCompilationIsNotStored)
     EXPECT_FALSE(ARVShaderCache::CompileShaderCached(type, SP_PCD3D_SM3, output));
     EXPECT_FALSE(ARVShaderCache::CompileShaderCached(type, SP_PCD3D_SM3, output));
     EXPECT_EQ(GCompilations, 2);
-    EXPECT_EQ(ARVShaderCache::Misses(), 2u);
+    EXPECT_EQ(DRX::ShaderCacheCounters::Misses(), 2u);
 
     GShaderCompiler = nullptr;
     type.mEnvironment.Definitions.clear();

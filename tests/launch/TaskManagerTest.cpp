@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 TEST(TaskScheduler, ThreadCounts)
@@ -56,6 +57,42 @@ TEST(TaskScheduler, RootTaskRunsOnTheCallerAndWaitsForItsChildren)
     EXPECT_EQ(GConcurrency, 4);
     EXPECT_NE(manager.mRootTask, nullptr) << "stays set after the loop";
     EXPECT_FALSE(manager.SpawnChild([] {})) << "no root task runs any more";
+}
+
+namespace
+{
+    std::atomic<bool> GSlowChildDone{false};
+
+    int ThrowingBody(void*)
+    {
+        ARVTaskManager::GetInstance().SpawnChild([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            GSlowChildDone = true;
+        });
+        throw std::runtime_error("body failed");
+    }
+
+    int BodyWithAThrowingChild(void*)
+    {
+        ARVTaskManager::GetInstance().SpawnChild([] { throw std::logic_error("child failed"); });
+        return 5;
+    }
+}
+
+// Regression: an exception out of the main loop left its children unwaited
+// and the manager taking new children into the arena that was gone.
+TEST(TaskScheduler, AnExceptionOutOfTheLoopWaitsForTheChildrenAndClearsTheState)
+{
+    ARVTaskManager& manager = ARVTaskManager::GetInstance();
+    EXPECT_THROW(RunInTaskScheduler(manager, &ThrowingBody, 2, nullptr), std::runtime_error);
+    EXPECT_TRUE(GSlowChildDone) << "the child finished before the exception left";
+    EXPECT_FALSE(manager.SpawnChild([] {})) << "no root task after the loop";
+
+    EXPECT_THROW(RunInTaskScheduler(manager, &BodyWithAThrowingChild, 2, nullptr), std::logic_error);
+    EXPECT_FALSE(manager.SpawnChild([] {}));
+
+    // The scheduler runs again afterwards.
+    EXPECT_EQ(RunInTaskScheduler(manager, [](void*) { return 3; }, 2, nullptr), 3);
 }
 
 TEST(ThreadUtilities, PriorityAndWaitMaps)

@@ -3,6 +3,7 @@
 // server and the end-to-end tests. Everything else is the game's own start-up,
 // main loop and exit. Exit code: the game's error level when start-up failed,
 // else the session's result.
+#include "common/DRXCrashReporter.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnCommandLine.h"
 #include "tools/autoplay/ScriptedPlayer.h"
@@ -12,6 +13,9 @@
 
 int main(int aArgc, char** aArgv)
 {
+    // A crash helper start has no arguments: it must not meet the argument
+    // check below.
+    DRX::CrashReporter::RunHelperIfRequested();
     ScriptedPlayer::Settings settings;
     std::string error;
     if (!ScriptedPlayer::ReadSettings(appBuildCmdLine(aArgc, aArgv), settings, error))

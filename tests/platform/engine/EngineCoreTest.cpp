@@ -5,8 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/UnLog.h"
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(CommandLine, SwitchesAndValues)
 {
@@ -97,6 +106,65 @@ TEST(Config, UserFileLaysOverDefaultFile)
     ASSERT_TRUE(GConfig->GetDouble(L"Server", L"MinSendInterval", interval, GARVLocalIni));
     EXPECT_DOUBLE_EQ(interval, 0.2);
     EXPECT_FALSE(GConfig->GetDouble(L"Server", L"Missing", interval, GARVLocalIni));
+    fs::remove_all(root);
+}
+
+// Regression: a user ini that was a FIFO blocked start-up for ever, and one
+// that was endless was read until memory ran out, with no line naming it.
+TEST(Config, RefusesWhatIsNotABoundedRegularFileNamesItAndKeepsTheDefaults)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("arv_config_bounds_" + std::to_string(::getpid()));
+    fs::create_directories(root / "base" / "Config");
+    fs::create_directories(root / "user" / "Config");
+    std::ofstream(root / "base" / "Config" / "DefaultEngine.ini") << "[Engine.Engine]\nMaxTickRate=30\n";
+    const fs::path user = root / "user" / "Config" / "ARVEngine.ini";
+    const fs::path log = root / "Launch.log";
+
+    struct Case
+    {
+        const char* what;
+        void (*make)(const fs::path& aPath);
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& aPath) { ASSERT_EQ(mkfifo(aPath.c_str(), 0600), 0); }, "not a regular file"},
+        {"an endless device", [](const fs::path& aPath) { fs::create_symlink("/dev/zero", aPath); }, "not a regular file"},
+        {"a folder", [](const fs::path& aPath) { fs::create_directory(aPath); }, "not a regular file"},
+        {"a file past the cap",
+         [](const fs::path& aPath) {
+             std::ofstream file(aPath);
+             file << "[Engine.Engine]\nMaxTickRate=90\n;" << std::string(MaxConfigFileBytes, 'x') << "\n";
+         },
+         "larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(user);
+        c.make(user);
+        appOpenLog(log.string());
+        appInitPaths((root / "base").string(), (root / "user").string());
+        auto loading = std::async(std::launch::async, [] { appInitConfig(L""); });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        {
+            // Let the blocked reader go before failing.
+            const int writer = ::open(user.c_str(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            loading.wait();
+            ADD_FAILURE() << "start-up blocked on the file";
+            continue;
+        }
+        appCloseLog();
+        int rate = 0;
+        EXPECT_TRUE(GConfig->GetInt(L"Engine.Engine", L"MaxTickRate", rate, GEngineIni));
+        EXPECT_EQ(rate, 30) << "the defaults stay";
+        std::ifstream written(log);
+        std::stringstream text;
+        text << written.rdbuf();
+        EXPECT_NE(text.str().find("Warning: Configuration file " + user.string() + " ignored (" + c.reason + ")"),
+                  std::string::npos)
+            << text.str();
+    }
     fs::remove_all(root);
 }
 

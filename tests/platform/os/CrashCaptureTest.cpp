@@ -164,6 +164,11 @@ namespace
             });
             while (!started)
                 std::this_thread::yield();
+            // The threads the helper is to find: these two, and under
+            // ThreadSanitizer its own background threads too.
+            std::error_code error;
+            const auto threads = std::distance(fs::directory_iterator("/proc/self/task", error), fs::directory_iterator());
+            WriteFile(run.folder / "threads.txt", std::to_string(threads));
             aCrash();
             _exit(21);
         }
@@ -201,8 +206,8 @@ TEST(CrashCapture, EachFatalSignalReachesTheHelperWithTheCrashSiteOnTheStack)
         SCOPED_TRACE(entry.name);
         const CrashRun run = RunCrashingChild(entry.crash, {&EarlyHook, &LateHook}, entry.name);
         EXPECT_EQ(run.exitCode, 3) << "the capture ends the process with its exit code";
-        EXPECT_EQ(ReadFile(run.folder / "record.txt"), std::to_string(entry.signal) + " 2")
-            << "the signal, and both threads";
+        EXPECT_EQ(ReadFile(run.folder / "record.txt"), std::to_string(entry.signal) + " " + ReadFile(run.folder / "threads.txt"))
+            << "the signal, and every thread";
         EXPECT_EQ(ReadFile(run.folder / "early.txt"), "early-data");
         EXPECT_EQ(ReadFile(run.folder / "late.txt"), "late-data");
         const std::string stack = ReadFile(run.folder / "stack.txt");
@@ -240,7 +245,7 @@ TEST(CrashCapture, AStackOverflowIsReportedFromTheAlternateStack)
 {
     const CrashRun run = RunCrashingChild(&CrashByStackOverflow, {&EarlyHook, &LateHook}, "overflow");
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(ReadFile(run.folder / "record.txt"), std::to_string(SIGSEGV) + " 2");
+    EXPECT_EQ(ReadFile(run.folder / "record.txt"), std::to_string(SIGSEGV) + " " + ReadFile(run.folder / "threads.txt"));
     EXPECT_EQ(ReadFile(run.folder / "late.txt"), "late-data");
     const std::string stack = ReadFile(run.folder / "stack.txt");
     EXPECT_EQ(stack.rfind("test_platform_os!(anonymous namespace)::RecurseWithoutEnd\n", 0), 0u) << stack.substr(0, 500);
