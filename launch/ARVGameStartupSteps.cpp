@@ -84,6 +84,7 @@ namespace
     // The entity layer's state changes: a change only when the state differs.
     void ChangeInterfaceState(int aState)
     {
+        debugf("DevUI", "User interface state %d requested", aState);
         ARVUIManager& ui = ARVUIManager::GetInstance();
         if (aState == 1)
             ui.enterStartupState();
