@@ -4,6 +4,8 @@
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "ARVTableOfContentsBinding.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -23,6 +25,32 @@ namespace
             if (counts[name] == 0)
                 return false;
         return counts["Name"] >= counts["Metadata"] && counts["Value"] >= counts["Metadata"];
+    }
+
+    // What the lenient reader lets through of the command and action types:
+    // a parameter type outside the ten words, more than two default bindings.
+    bool DeclarationsRead(const ARVTableOfContents::toc__ModuleType& aToc)
+    {
+        static constexpr std::wstring_view Types[] = {L"String",  L"QuotedString", L"AString",   L"Integer",
+                                                      L"Float",   L"Boolean",      L"Integer64", L"UInteger8",
+                                                      L"Integer8", L"Integer16"};
+        auto known = [](const wchar_t* aType) {
+            return aType == nullptr || std::find(std::begin(Types), std::end(Types), aType) != std::end(Types);
+        };
+        for (const auto* command : aToc.Command)
+        {
+            for (const auto* param : command->MandatoryParam)
+                if (!known(param->PType))
+                    return false;
+            for (const auto* param : command->OptionalParam)
+                if (!known(param->PType))
+                    return false;
+        }
+        for (const auto* group : aToc.ActionGroup)
+            for (const auto& action : group->action)
+                if (action.defaultBind.size() > 2)
+                    return false;
+        return true;
     }
 
     std::wstring Text(const wchar_t* aText)
@@ -46,7 +74,7 @@ InterfaceModule::InterfaceModule(const char* aData, std::size_t aSize, const std
     // Any root element name is read.
     const bool read = soap_begin_recv(mSoap) == SOAP_OK && toc.soap_get(mSoap, nullptr, nullptr) != nullptr &&
                       soap_end_recv(mSoap) == SOAP_OK;
-    if (!read || !HasRequiredChildren(document))
+    if (!read || !HasRequiredChildren(document) || !DeclarationsRead(toc))
     {
         soap_destroy(mSoap);
         soap_end(mSoap);
