@@ -581,6 +581,8 @@ std::wstring ARVUIManager::savedVariablesPath(const InterfaceModule& aModule, bo
 
 void ARVUIManager::loadWindowStates()
 {
+    // Called once per GUI start, after the unload emptied the map.
+    mWindowStates.clear();
     const std::wstring path = windowStatesPath();
     if (path.empty())
         return;

@@ -240,3 +240,49 @@ TEST_F(UIManagerTest, AKillWhileSavingLeavesWholeFiles)
     const std::string states = ReadFile(GRoot / "user" / "WindowStates.xml");
     EXPECT_NE(states.find("</WindowSave>"), std::string::npos);
 }
+
+TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_EQ(ui.getState(), 1);
+    const auto state = [](const std::string& aName, const std::string& aVersion, const std::string& aExtra,
+                          bool aWithAlpha = true, const std::string& aVisible = "true") {
+        const std::string dim = "<scale>0</scale><offset>5</offset>";
+        const std::string vec = "<x>" + dim + "</x><y>" + dim + "</y>";
+        return "<states><name>" + aName + "</name><version>" + aVersion + "</version>" + aExtra + "<area><min>" + vec +
+               "</min><max>" + vec + "</max></area><position>" + vec + "</position>" +
+               (aWithAlpha ? "<alpha>0.5</alpha>" : "") + "<visible>" + aVisible + "</visible></states>";
+    };
+    struct Case
+    {
+        const char* mWhat;
+        std::string mDocument;
+        std::vector<std::string> mNames; // empty: nothing taken
+    };
+    const Case cases[] = {
+        {"two states, one of version -1", "<WindowSave scale=\"1\">" + state("A", "1", "<layoutVersion>2</layoutVersion>") +
+                                              state("B", "-1", "") + "</WindowSave>",
+         {"A"}},
+        {"a prefixed root and an unknown element", "<gui:WindowSave xmlns:gui=\"x\">" + state("A", "0", "<extra><x/></extra>") +
+                                                       "</gui:WindowSave>",
+         {"A"}},
+        {"a state without alpha", "<WindowSave>" + state("A", "1", "") + state("B", "1", "", false) + "</WindowSave>", {}},
+        {"visible as yes", "<WindowSave>" + state("A", "1", "", true, "yes") + "</WindowSave>", {}},
+        {"another root", "<WindowStates>" + state("A", "1", "") + "</WindowStates>", {}},
+        {"a scale that is no number", "<WindowSave scale=\"big\">" + state("A", "1", "") + "</WindowSave>", {}},
+    };
+    for (const Case& test : cases)
+    {
+        WriteFile(GRoot / "user" / "WindowStates.xml", test.mDocument);
+        ui.loadWindowStates();
+        std::vector<std::string> names;
+        for (const auto& [name, saved] : ui.getSavedWindowStates())
+            names.push_back(name.c_str());
+        EXPECT_EQ(names, test.mNames) << test.mWhat;
+    }
+    WriteFile(GRoot / "user" / "WindowStates.xml", "<WindowSave>" + state("A", "1", "") + "</WindowSave>");
+    ui.loadWindowStates();
+    ASSERT_EQ(ui.getSavedWindowStates().count("A"), 1u);
+    EXPECT_EQ(ui.getSavedWindowStates().at("A").mLayoutVersion, 0) << "layoutVersion absent";
+    EXPECT_FLOAT_EQ(ui.getSavedWindowStates().at("A").mAlpha, 0.5f);
+}
