@@ -18,6 +18,7 @@ GameProxyPlayer::GameProxyPlayer(const GameProxyPlayerHosts& aHosts, const Serve
       mStatus(*this, aHosts.status, mFeatures), mRequests(*this, aHosts.requests)
 {
     mMapTravel.setAppearanceJobListener([this] { mStatus.countAppearanceJob(); });
+    mMapTravel.setRefusedMapListener([this] { mLogin.disconnect(); });
     createFeatures();
     connectEvents();
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class FArchive;
 class UObject;
 struct Event_Effect_EffectWithUserDataApplied;
 struct Event_Effect_EffectWithUserDataRemoved;
@@ -197,6 +198,8 @@ public:
     // The garbage collector's pass: adds the portraits' engine objects
     // (none until the portraits are built).
     virtual void addReferencedObjects(std::vector<UObject*>& aObjects) { (void)aObjects; }
+    // The collector hook's serialize route, likewise.
+    virtual void serializeReferences(FArchive& aArchive) { (void)aArchive; }
 };
 
 class MailManager

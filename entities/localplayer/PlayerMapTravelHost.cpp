@@ -3,8 +3,10 @@
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "entities/localplayer/PlayerMapTravel.h"
 
+#include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
+#include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
@@ -107,8 +109,21 @@ void PlayerMapTravelEngineHost::setPlayerCameraYawPitch(float aYaw, float aPitch
 
 bool PlayerMapTravelEngineHost::hasLoadingScreen() const
 {
-    debugf("DevLoad", "No loading screen: the user interface is not built");
-    return false;
+    // The screen waits for the appearance task; without the appearance
+    // pipeline nothing would complete it, so the screen stays down.
+    return GetGameLoadingScreen() != nullptr && GameEntityManager::GetInstance().getAppearanceManager() != nullptr;
+}
+
+void PlayerMapTravelEngineHost::addLoadScreenTask(std::int32_t aTask)
+{
+    if (ULoadingScreenManager* screen = GetGameLoadingScreen(); screen != nullptr && aTask > 0 && aTask < 256)
+        screen->WaitForTask(static_cast<std::uint8_t>(aTask));
+}
+
+void PlayerMapTravelEngineHost::showLoadingScreen()
+{
+    if (ULoadingScreenManager* screen = GetGameLoadingScreen())
+        screen->Show();
 }
 
 void PlayerMapTravelEngineHost::finishTextureStreaming()

@@ -84,9 +84,11 @@ public:
 // Travel is the game engine's client travel; callback 52 goes to the
 // engine's callback dispatcher; the local controller and the spawn point
 // are the first local player's; the camera is that of the controller the
-// proxy holds (GameProxyPlayerEngineHost). Not built yet, so logged and not
-// pretended: the loading screen (there is none, so no load-screen task is
-// added), the pawn's turn-in-place animation, texture streaming, and cooked
+// proxy holds (GameProxyPlayerEngineHost); the loading screen is the game
+// viewport's (none before the interface installs it, nor while no
+// appearance pipeline exists to finish its appearance task). Not built yet, so
+// logged and not pretended: the pawn's turn-in-place animation, texture
+// streaming, and cooked
 // texts (a region-name request fails at once, so the list completes with
 // the placeholder name). Game thread only.
 class GameProxyPlayerEngineHost;
@@ -107,6 +109,8 @@ public:
     void resetTurnInPlace(APawn& aPawn) override;
     void setPlayerCameraYawPitch(float aYaw, float aPitch) override;
     bool hasLoadingScreen() const override;
+    void addLoadScreenTask(std::int32_t aTask) override;
+    void showLoadingScreen() override;
     void finishTextureStreaming() override;
     void requestRegionName(std::int32_t aTextId) override;
 

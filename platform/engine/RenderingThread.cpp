@@ -8,6 +8,7 @@
 #include <thread>
 
 FRenderThreadStopHooks GRenderThreadStopHooks;
+FRenderCommandTrace GRenderCommandTrace = nullptr;
 
 namespace
 {
@@ -44,6 +45,9 @@ namespace
             lock.unlock();
             if (command)
                 command();
+            // What the command holds goes before its completion is seen: a
+            // fence waiter may rely on it being released.
+            command = nullptr;
             lock.lock();
             state.completed = sequence;
             state.done.notify_all();
@@ -96,6 +100,13 @@ void EnqueueRenderCommand(FRenderCommand aCommand)
         state.commands.emplace_back(++state.enqueued, std::move(aCommand));
     }
     state.wake.notify_one();
+}
+
+void EnqueueRenderCommand(const char* aName, FRenderCommand aCommand)
+{
+    if (GRenderCommandTrace != nullptr)
+        GRenderCommandTrace(aName);
+    EnqueueRenderCommand(std::move(aCommand));
 }
 
 void FlushRenderingCommands()

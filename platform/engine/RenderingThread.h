@@ -15,6 +15,12 @@ using FRenderCommand = std::function<void()>;
 void StartRenderingThread();
 void StopRenderingThread();
 void EnqueueRenderCommand(FRenderCommand aCommand);
+// The same, with the command's name (a literal) for the trace below.
+void EnqueueRenderCommand(const char* aName, FRenderCommand aCommand);
+// Called on the enqueuing thread with each named command's name, before it
+// is queued (or run at once); null when unused. Tests set it.
+using FRenderCommandTrace = void (*)(const char* aName);
+extern FRenderCommandTrace GRenderCommandTrace;
 // Blocks until every command enqueued so far has run.
 void FlushRenderingCommands();
 bool IsInRenderingThread();

@@ -503,7 +503,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
         return eachId == id && LocalIntegerValue(aEach, "playable", playableType, playable) && playable != 0;
     });
     Mercury::Bundle& bundle = aSession.channel->bundle();
-    if (found == aSession.characters.end())
+    if (found == aSession.characters.end() || session.playFailsAlways)
     {
         DRX_LOG_INFO(logger(), "character " << id << " is none to play");
         sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);

@@ -1,0 +1,20 @@
+#include "platform/engine/UnLoadingScreen.h"
+
+namespace
+{
+    ULoadingScreenManager* GScreen = nullptr;
+}
+
+ULoadingScreenManager* GetGameLoadingScreen()
+{
+    return GScreen;
+}
+
+void SetGameLoadingScreen(ULoadingScreenManager* aScreen)
+{
+    if (GScreen != nullptr && GScreen != aScreen)
+        GScreen->RemoveFromRoot();
+    GScreen = aScreen;
+    if (GScreen != nullptr)
+        GScreen->AddToRoot();
+}

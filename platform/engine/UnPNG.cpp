@@ -1,0 +1,85 @@
+#include "platform/engine/UnPNG.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+bool appDecodePNG(const std::vector<std::uint8_t>& aBytes, FImageRGBA8& aImage, std::string& aError)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, aBytes.data(), aBytes.size()) == 0)
+    {
+        aError = image.message;
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > MaxPNGSide || image.height > MaxPNGSide)
+    {
+        png_image_free(&image);
+        aError = "image size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " out of range";
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
+    {
+        aError = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    aImage.SizeX = static_cast<std::int32_t>(image.width);
+    aImage.SizeY = static_cast<std::int32_t>(image.height);
+    aImage.Pixels = std::move(pixels);
+    return true;
+}
+
+bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError)
+{
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+    {
+        aError = "cannot open " + aPath;
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!appDecodePNG(bytes, aImage, aError))
+    {
+        aError = aPath + ": " + aError;
+        return false;
+    }
+    return true;
+}
+
+bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError)
+{
+    if (aImage.SizeX <= 0 || aImage.SizeY <= 0 ||
+        aImage.Pixels.size() != static_cast<std::size_t>(aImage.SizeX) * static_cast<std::size_t>(aImage.SizeY) * 4)
+    {
+        aError = "no image to write";
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(aImage.SizeX);
+    image.height = static_cast<png_uint_32>(aImage.SizeY);
+    image.format = PNG_FORMAT_RGBA;
+    const std::string temporary = aPath + ".tmp";
+    if (png_image_write_to_file(&image, temporary.c_str(), 0, aImage.Pixels.data(), 0, nullptr) == 0)
+    {
+        aError = temporary + ": " + image.message;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, aPath, error);
+    if (error)
+    {
+        aError = aPath + ": " + error.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

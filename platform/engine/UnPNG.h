@@ -1,0 +1,25 @@
+// PNG files through libpng: decoding to RGBA8 and writing RGBA8 frames
+// (textures and screenshots). Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FImageRGBA8
+{
+    std::int32_t SizeX = 0;
+    std::int32_t SizeY = 0;
+    std::vector<std::uint8_t> Pixels; // RGBA8, top row first
+};
+
+// False with a reason in aError when the bytes are not a PNG libpng reads,
+// or the image is larger than MaxPNGSide on a side.
+bool appDecodePNG(const std::vector<std::uint8_t>& aBytes, FImageRGBA8& aImage, std::string& aError);
+bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError);
+// Writes aImage to aPath (through a temporary file renamed over it).
+bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError);
+
+// Larger images are refused: more than any texture the interface uses, and
+// small enough that width x height x 4 never overflows.
+constexpr std::int32_t MaxPNGSide = 8192;

@@ -1,0 +1,220 @@
+#include "platform/engine/UnViewport.h"
+
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMessages.h"
+#include "platform/engine/UnOpenGL.h"
+#include "platform/engine/UnPNG.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+    FViewport* GViewport = nullptr;
+
+    // The screenshot of "SCREENSHOT=": a few frames in, once fonts, textures
+    // and cached window textures have been built and drawn.
+    constexpr std::uint64_t CommandLineShotFrame = 5;
+
+    // Window sizes beyond this are refused as a setting error.
+    constexpr int MaxWindowSide = 16384;
+
+    bool HasDisplay()
+    {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+    }
+}
+
+FViewportSettings FViewportSettings::FromConfig()
+{
+    FViewportSettings settings;
+    if (GConfig != nullptr)
+    {
+        int value = 0;
+        if (GConfig->GetInt(L"SystemSettings", L"ResX", value, GEngineIni) && value > 0 && value <= MaxWindowSide)
+            settings.SizeX = value;
+        if (GConfig->GetInt(L"SystemSettings", L"ResY", value, GEngineIni) && value > 0 && value <= MaxWindowSide)
+            settings.SizeY = value;
+        GConfig->GetBool(L"SystemSettings", L"Fullscreen", settings.Fullscreen, GEngineIni);
+    }
+    settings.Windowed = !ParseParam(appCmdLine(), L"NOWINDOW") && HasDisplay();
+    return settings;
+}
+
+FViewport* FViewport::Get()
+{
+    return GViewport;
+}
+
+FViewport* FViewport::Open(const FViewportSettings& aSettings)
+{
+    Close();
+    GViewport = new FViewport(aSettings);
+    return GViewport;
+}
+
+void FViewport::Close()
+{
+    delete std::exchange(GViewport, nullptr);
+}
+
+FViewport::FViewport(const FViewportSettings& aSettings)
+{
+    mTarget.SizeX = aSettings.SizeX;
+    mTarget.SizeY = aSettings.SizeY;
+    mTarget.Name = "Viewport";
+    if (aSettings.Windowed && !OpenWindow(aSettings))
+        debugf("Warning", "No window: drawing stays headless");
+    FString shot;
+    if (Parse(appCmdLine(), L"SCREENSHOT=", shot) && !shot.empty())
+    {
+        mCommandLineShot = appToUTF8(shot);
+        mExitAfterShot = true;
+    }
+    debugf("Init", "Viewport %dx%d, %s", mTarget.SizeX, mTarget.SizeY,
+           mWindow != nullptr ? (aSettings.Fullscreen ? "full screen" : "in a window") : "headless");
+}
+
+bool FViewport::OpenWindow(const FViewportSettings& aSettings)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        debugf("Warning", "SDL video: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+                         (aSettings.Fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
+    mWindow = SDL_CreateWindow("ARV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, aSettings.SizeX, aSettings.SizeY,
+                               flags);
+    if (mWindow == nullptr)
+    {
+        debugf("Warning", "SDL window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(mWindow);
+    if (context == nullptr)
+    {
+        debugf("Warning", "OpenGL context: %s", SDL_GetError());
+        SDL_DestroyWindow(std::exchange(mWindow, nullptr));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    mContext = context;
+    SDL_GL_SetSwapInterval(0); // the engine's frame limiter paces frames
+    int width = aSettings.SizeX, height = aSettings.SizeY;
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    mTarget.SizeX = width;
+    mTarget.SizeY = height;
+    // The context moves to the rendering thread, where every GL call runs.
+    SDL_GL_MakeCurrent(mWindow, nullptr);
+    SDL_Window* window = mWindow;
+    EnqueueRenderCommand("MakeContextCurrent", [window, context] { SDL_GL_MakeCurrent(window, context); });
+    mBackEnd = std::make_unique<FOpenGLCanvasBackEnd>(mWindow);
+    SetCanvasBackEnd(mBackEnd.get());
+    return true;
+}
+
+FViewport::~FViewport()
+{
+    if (mWindow == nullptr)
+        return;
+    SDL_Window* window = mWindow;
+    EnqueueRenderCommand("ReleaseContext", [window] { SDL_GL_MakeCurrent(window, nullptr); });
+    SetCanvasBackEnd(nullptr); // flushes
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void FViewport::RequestScreenshot(const std::string& aPath)
+{
+    mScreenshotPath = aPath;
+}
+
+void FViewport::Tick(float)
+{
+    ProcessEvents();
+    Draw();
+}
+
+void FViewport::ProcessEvents()
+{
+    if (mWindow == nullptr)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        if (event.type == SDL_QUIT)
+            appPostQuitMessage();
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        {
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(mWindow, &width, &height);
+            Resize(width, height);
+        }
+    }
+}
+
+void FViewport::Resize(std::int32_t aSizeX, std::int32_t aSizeY)
+{
+    if (aSizeX <= 0 || aSizeY <= 0 || (aSizeX == mTarget.SizeX && aSizeY == mTarget.SizeY))
+        return;
+    // The target is the rendering thread's: commands in flight finish first.
+    FlushRenderingCommands();
+    mTarget.SizeX = aSizeX;
+    mTarget.SizeY = aSizeY;
+    if (mClient != nullptr)
+        mClient->ViewportResized(this);
+}
+
+void FViewport::Draw()
+{
+    FRenderTarget* target = &mTarget;
+    EnqueueRenderCommand("ClearViewport", [target] { GetCanvasBackEnd().Clear(*target, FColorBlack); });
+    {
+        FCanvas canvas(&mTarget);
+        if (mClient != nullptr)
+            mClient->Draw(this, &canvas);
+        canvas.Flush();
+    }
+    ++mFramesDrawn;
+    if (!mCommandLineShot.empty() && mFramesDrawn == CommandLineShotFrame)
+        mScreenshotPath = mCommandLineShot;
+    if (!mScreenshotPath.empty())
+    {
+        const std::string path = std::exchange(mScreenshotPath, {});
+        const bool exitAfter = mExitAfterShot && path == mCommandLineShot;
+        EnqueueRenderCommand("Screenshot", [target, path] {
+            FImageRGBA8 image;
+            image.Pixels = GetCanvasBackEnd().ReadPixels(*target);
+            image.SizeX = target->SizeX;
+            image.SizeY = target->SizeY;
+            std::string error;
+            if (image.Pixels.empty())
+                debugf("Warning", "Screenshot %s not taken: nothing to read back (headless)", path.c_str());
+            else if (!appSavePNGFile(path, image, error))
+                debugf("Warning", "Screenshot not written: %s", error.c_str());
+            else
+                debugf("Log", "Screenshot written to %s", path.c_str());
+        });
+        if (exitAfter)
+        {
+            FlushRenderingCommands();
+            appPostQuitMessage();
+        }
+    }
+    EnqueueRenderCommand("Present", [target] { GetCanvasBackEnd().Present(*target); });
+}

@@ -1,0 +1,99 @@
+// Viewports: what the engine draws each frame into, a window or nothing.
+//
+// FViewport::Open makes the one game viewport: an SDL2 window with an OpenGL
+// context when a display is present and "NOWINDOW" is not on the command
+// line, else a headless viewport whose canvas goes to the recording back
+// end. The size and mode come from the engine ini: [SystemSettings] ResX and
+// ResY (pixels, default 1280 x 720) and Fullscreen (default false).
+//
+// The viewport is ticked by the engine once a frame, after the world: it
+// pumps the window's events (closing the window asks the program to end;
+// a resize changes the size and tells the client), then draws: a canvas on
+// the viewport, cleared to black, handed to the client's Draw, flushed to
+// the rendering thread, followed by a pending screenshot and the present.
+//
+// Screenshots read the frame back on the rendering thread and write it as a
+// PNG file ("SCREENSHOT=<file>" on the command line takes the fifth drawn
+// frame and then asks the program to end). Threads: the main thread, but
+// for what runs inside render commands.
+#pragma once
+
+#include "platform/engine/Core.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class FViewport;
+class FOpenGLCanvasBackEnd;
+struct SDL_Window;
+
+class FViewportClient
+{
+public:
+    virtual ~FViewportClient() = default;
+    // Draws the frame; aCanvas draws onto aViewport until the call returns.
+    virtual void Draw(FViewport* aViewport, FCanvas* aCanvas) = 0;
+    virtual void ViewportResized(FViewport*) {}
+};
+
+struct FViewportSettings
+{
+    std::int32_t SizeX = 1280;
+    std::int32_t SizeY = 720;
+    bool Fullscreen = false;
+    bool Windowed = false; // false: headless
+
+    // From the engine ini and the command line, as the class comment says.
+    static FViewportSettings FromConfig();
+};
+
+class FViewport final : public FTickableObject
+{
+public:
+    // The program's viewport, or null when none is open.
+    static FViewport* Get();
+    // Opens the game viewport (closing one open before). A window that
+    // cannot be made leaves a headless viewport (logged).
+    static FViewport* Open(const FViewportSettings& aSettings);
+    static void Close();
+
+    ~FViewport() override;
+
+    std::int32_t GetSizeX() const { return mTarget.SizeX; }
+    std::int32_t GetSizeY() const { return mTarget.SizeY; }
+    bool HasWindow() const { return mWindow != nullptr; }
+    FRenderTarget* GetRenderTarget() { return &mTarget; }
+    FOpenGLCanvasBackEnd* GetOpenGLBackEnd() const { return mBackEnd.get(); }
+
+    void SetClient(FViewportClient* aClient) { mClient = aClient; }
+    FViewportClient* GetClient() const { return mClient; }
+
+    // Writes the next drawn frame to aPath (PNG). Headless: nothing to read,
+    // logged when the frame is drawn.
+    void RequestScreenshot(const std::string& aPath);
+    // Frames drawn since the viewport opened.
+    std::uint64_t GetFramesDrawn() const { return mFramesDrawn; }
+
+    // Reads the window's events and draws one frame (the engine's tick).
+    void Tick(float aDeltaSeconds) override;
+    void ProcessEvents();
+    void Draw();
+
+private:
+    explicit FViewport(const FViewportSettings& aSettings);
+    bool OpenWindow(const FViewportSettings& aSettings);
+    void Resize(std::int32_t aSizeX, std::int32_t aSizeY);
+
+    FRenderTarget mTarget;
+    SDL_Window* mWindow = nullptr;
+    void* mContext = nullptr;
+    std::unique_ptr<FOpenGLCanvasBackEnd> mBackEnd;
+    FViewportClient* mClient = nullptr;
+    std::string mScreenshotPath;
+    std::string mCommandLineShot;
+    bool mExitAfterShot = false;
+    std::uint64_t mFramesDrawn = 0;
+};

@@ -1,0 +1,281 @@
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnTexture.h"
+#include "ui/render/ARVScopedUIRenderToTexture.h"
+#include "ui/render/UE3GeometryBuffer.h"
+#include "ui/render/UE3Renderer.h"
+#include "ui/render/UE3Texture.h"
+
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/Vertex.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace CEGUI;
+
+namespace
+{
+    // Two triangles of one quad, one colour.
+    void AddQuad(GeometryBuffer& aBuffer, float aLeft, float aTop, float aRight, float aBottom,
+                 const Colour& aColour = Colour(1, 1, 1, 1), const Rectf& aTexture = Rectf(0, 0, 1, 1))
+    {
+        Vertex v[6];
+        const Vector3f corners[4] = {Vector3f(aLeft, aTop, 0), Vector3f(aRight, aTop, 0), Vector3f(aRight, aBottom, 0),
+                                     Vector3f(aLeft, aBottom, 0)};
+        const Vector2f uv[4] = {Vector2f(aTexture.left(), aTexture.top()), Vector2f(aTexture.right(), aTexture.top()),
+                                Vector2f(aTexture.right(), aTexture.bottom()), Vector2f(aTexture.left(), aTexture.bottom())};
+        const int order[6] = {0, 3, 2, 2, 1, 0};
+        for (int i = 0; i < 6; ++i)
+        {
+            v[i].position = corners[order[i]];
+            v[i].tex_coords = uv[order[i]];
+            v[i].colour_val = aColour;
+        }
+        aBuffer.appendGeometry(v, 6);
+    }
+
+    std::vector<std::uint8_t> Pixels(int aSide, std::uint8_t aAlpha)
+    {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(aSide) * aSide * 4, 128);
+        for (std::size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = aAlpha;
+        return pixels;
+    }
+
+    class RendererTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { GetRecordingCanvasBackEnd().Take(); }
+
+        std::vector<FRecordedDraw> Draw(const std::vector<const GeometryBuffer*>& aBuffers)
+        {
+            {
+                FCanvas canvas(&mTarget);
+                mRenderer.setCanvas(&canvas);
+                for (const GeometryBuffer* buffer : aBuffers)
+                    buffer->draw();
+                mRenderer.setCanvas(nullptr);
+            }
+            FlushRenderingCommands();
+            return GetRecordingCanvasBackEnd().Take();
+        }
+
+        UE3Texture& Page(const char* aName, std::uint8_t aAlpha)
+        {
+            auto& texture = static_cast<UE3Texture&>(mRenderer.createTexture(aName));
+            const std::vector<std::uint8_t> pixels = Pixels(8, aAlpha);
+            texture.loadFromMemory(pixels.data(), Sizef(8, 8), Texture::PF_RGBA);
+            return texture;
+        }
+
+        FRenderTarget mTarget{800, 600, nullptr, "Viewport"};
+        UE3Renderer mRenderer;
+    };
+
+    struct RecordedExternalWindow
+    {
+        int id;
+        float x, y, w, h;
+    };
+
+    class ExternalWindows : public UE3ExternalWindowHost
+    {
+    public:
+        bool renderExternalWindow(int aId, float aX, float aY, float aWidth, float aHeight) override
+        {
+            if (aId != 7)
+                return false;
+            calls.push_back({aId, aX, aY, aWidth, aHeight});
+            return true;
+        }
+        std::vector<RecordedExternalWindow> calls;
+    };
+}
+
+TEST_F(RendererTest, ReportsTheDefaultDisplayAndTheLimitsBeforeAViewport)
+{
+    EXPECT_EQ(mRenderer.getDisplaySize(), Sizef(800, 600));
+    EXPECT_EQ(mRenderer.getRect(), Rectf(0, 0, 800, 600));
+    EXPECT_EQ(mRenderer.getMaxTextureSize(), 512u);
+    EXPECT_EQ(mRenderer.getDisplayDPI(), Vector2f(96, 96));
+    EXPECT_EQ(mRenderer.getIdentifierString(), "Unreal 3 Renderer");
+    mRenderer.setDisplaySize(static_cast<const FViewport*>(nullptr));
+    EXPECT_EQ(mRenderer.getDisplaySize(), Sizef(800, 600)) << "no viewport: nothing changes";
+}
+
+TEST_F(RendererTest, DrawsBuffersInTheLibrarysOrderWithOneBatchPerTextureRun)
+{
+    UE3Texture& a = Page("A", 128);
+    UE3Texture& b = Page("B", 128);
+    GeometryBuffer& back = mRenderer.createGeometryBuffer();
+    GeometryBuffer& front = mRenderer.createGeometryBuffer();
+    back.setClippingActive(false);
+    front.setClippingActive(false);
+    back.setActiveTexture(&a);
+    for (int i = 0; i < 2000; ++i)
+        AddQuad(back, i % 100, i / 100, i % 100 + 1, i / 100 + 1);
+    back.setActiveTexture(&b);
+    AddQuad(back, 0, 0, 10, 10);
+    front.setActiveTexture(&a);
+    AddQuad(front, 50, 50, 60, 60);
+    front.setTranslation(Vector3f(5, 5, 0));
+    EXPECT_EQ(back.getBatchCount(), 2u);
+
+    const std::vector<FRecordedDraw> draws = Draw({&back, &front});
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].VertexCount, 12000u) << "2,000 quads on one texture: one draw call";
+    EXPECT_EQ(draws[0].Texture, "Transient.CEGUIFontPage0");
+    EXPECT_EQ(draws[1].Texture, "Transient.CEGUIFontPage1");
+    EXPECT_EQ(draws[2].Texture, "Transient.CEGUIFontPage0") << "the front buffer after the back one";
+    EXPECT_EQ(draws[2].Left, 55.0f) << "translated";
+
+    // Drawing again without a change draws the same.
+    EXPECT_EQ(Draw({&back, &front}).size(), 3u);
+    // Consecutive buffers on one texture and state share a draw call.
+    GeometryBuffer& next = mRenderer.createGeometryBuffer();
+    next.setClippingActive(false);
+    next.setActiveTexture(&a);
+    AddQuad(next, 0, 0, 1, 1);
+    EXPECT_EQ(Draw({&front, &next}).size(), 1u);
+}
+
+TEST_F(RendererTest, ColoursGoToTheVerticesAndAMaterialIgnoresThem)
+{
+    UE3Texture& page = Page("Coloured", 128);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&page);
+    AddQuad(buffer, 0, 0, 10, 10, Colour(1.0f, 0.0f, 0.0f, 0.5f));
+    std::vector<FRecordedDraw> draws = Draw({&buffer});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].FirstVertex.Color, 0x800000ffu) << "red, half alpha, in memory order R G B A";
+    EXPECT_EQ(draws[0].BlendMode, SE_BLEND_Translucent);
+
+    // A material instance named by a GUI file: drawn with its parent's texture, in white.
+    UObject* package = appFindOrCreatePackage(L"ARV_UI");
+    auto* parent = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), package,
+                                                              FName(L"Skin.Frame"));
+    parent->Texture = UTexture2D::CreateFromRawColor(package, L"FrameTexture", 8, 8, Pixels(8, 128));
+    auto& material =
+        static_cast<UE3Texture&>(mRenderer.createTexture("Material", "Skin.Frame.material", "imageset"));
+    auto& other = static_cast<UE3Texture&>(mRenderer.createTexture("Other", "Skin.Frame.material", "imageset"));
+    ASSERT_NE(material.getMaterial(), nullptr);
+    ASSERT_NE(other.getMaterial(), nullptr);
+    EXPECT_NE(material.getMaterial(), other.getMaterial()) << "an instance each";
+    EXPECT_EQ(material.getMaterial()->Parent, parent);
+    EXPECT_EQ(other.getMaterial()->Parent, parent);
+    EXPECT_EQ(material.getSize(), Sizef(1024, 1024)) << "no engine texture";
+    auto& cut = static_cast<UE3Texture&>(mRenderer.createTexture("Cut", "Skin.material.Frame", "imageset"));
+    EXPECT_EQ(cut.getMaterial(), nullptr) << "cut at the first \".material\": ARV_UI.Skin, which does not exist";
+
+    GeometryBuffer& tinted = mRenderer.createGeometryBuffer();
+    tinted.setClippingActive(false);
+    tinted.setActiveTexture(&material);
+    AddQuad(tinted, 0, 0, 10, 10, Colour(0.0f, 1.0f, 0.0f, 0.25f));
+    draws = Draw({&tinted});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Texture, "ARV_UI.FrameTexture");
+    EXPECT_EQ(draws[0].FirstVertex.Color, 0xffffffffu);
+}
+
+TEST_F(RendererTest, AnOpaqueTextureIsDrawnOpaqueEvenWhileDrawingIntoATarget)
+{
+    UE3Texture& opaque = Page("Opaque", 255);
+    UE3Texture& translucent = Page("Translucent", 254);
+    EXPECT_TRUE(opaque.getTexture()->CompressionNoAlpha);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&opaque);
+    AddQuad(buffer, 0, 0, 4, 4);
+    buffer.setActiveTexture(&translucent);
+    AddQuad(buffer, 0, 0, 4, 4);
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    target->Init(64, 32);
+    FCanvas frame(&mTarget);
+    mRenderer.setCanvas(&frame);
+    {
+        UE3ScopedRenderToTextureState scope(mRenderer, target, FColorWhite);
+        EXPECT_EQ(mRenderer.getDisplaySize(), Sizef(64, 32));
+        buffer.draw();
+    }
+    EXPECT_EQ(mRenderer.getCanvas(), &frame) << "restored";
+    EXPECT_EQ(mRenderer.getDisplaySize(), Sizef(800, 600));
+    buffer.draw();
+    mRenderer.setCanvas(nullptr);
+    frame.Flush();
+    FlushRenderingCommands();
+    std::vector<FRecordedDraw> draws = GetRecordingCanvasBackEnd().Take();
+    std::erase_if(draws, [](const FRecordedDraw& aDraw) { return aDraw.Kind == FRecordedDraw::Resolve; });
+    ASSERT_EQ(draws.size(), 6u);
+    EXPECT_EQ(draws[0].Kind, FRecordedDraw::Clear);
+    EXPECT_EQ(draws[0].ClearColor, FColorTransparent) << "cleared on creation";
+    EXPECT_EQ(draws[1].ClearColor, FColorWhite) << "then to the caller's colour";
+    EXPECT_EQ(draws[2].BlendMode, SE_BLEND_Opaque);
+    EXPECT_EQ(draws[3].BlendMode, SE_BLEND_AlphaComposite);
+    EXPECT_EQ(draws[3].Target.rfind("Transient.TextureRenderTarget2D_", 0), 0u) << draws[3].Target;
+    EXPECT_EQ(draws[4].BlendMode, SE_BLEND_Opaque);
+    EXPECT_EQ(draws[5].BlendMode, SE_BLEND_Translucent) << "back to the translucent mode";
+    EXPECT_EQ(draws[5].Target, "Viewport");
+}
+
+TEST_F(RendererTest, AnExternalWindowQuadHandsTheWholeWindowToItsModule)
+{
+    // Clipped on the left by a quarter of its width: 4/3 of the visible width.
+    const Rectf area = UE3Renderer::externalWindowArea(Rectf(100, 50, 250, 150), Rectf(0.25f, 0, 1, 1));
+    EXPECT_FLOAT_EQ(area.left(), 50.0f);
+    EXPECT_FLOAT_EQ(area.getWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(area.top(), 50.0f);
+    const Rectf right = UE3Renderer::externalWindowArea(Rectf(0, 0, 50, 40), Rectf(0, 0, 0.5f, 0.8f));
+    EXPECT_FLOAT_EQ(right.getWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(right.getHeight(), 50.0f);
+
+    ExternalWindows host;
+    mRenderer.setExternalWindowHost(&host);
+    UE3Texture& page = Page("Flash", 128);
+    auto& window = static_cast<UE3GeometryBuffer&>(mRenderer.createGeometryBuffer());
+    window.setActiveTexture(&page);
+    AddQuad(window, 0, 0, 200, 100);
+    window.setTranslation(Vector3f(100, 50, 0));
+    window.setClippingRegion(Rectf(150, 0, 800, 600));
+    window.setExternalWindowId(7);
+    auto& unknown = static_cast<UE3GeometryBuffer&>(mRenderer.createGeometryBuffer());
+    unknown.setActiveTexture(&page);
+    AddQuad(unknown, 0, 0, 10, 10);
+    unknown.setExternalWindowId(8);
+    EXPECT_TRUE(Draw({&window, &unknown}).empty()) << "no tile for an external window";
+    ASSERT_EQ(host.calls.size(), 1u) << "an id without a module draws nothing";
+    EXPECT_FLOAT_EQ(host.calls[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].y, 50.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].w, 200.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].h, 100.0f);
+    mRenderer.setExternalWindowHost(nullptr);
+}
+
+TEST_F(RendererTest, TexturesByNameAndPagesNumberedInTheOrderOfBuilding)
+{
+    const int first = UE3Texture::pagesBuilt();
+    UE3Texture& one = Page("One", 128);
+    UE3Texture& two = Page("Two", 128);
+    UE3Texture& three = Page("Three", 128);
+    EXPECT_EQ(one.getTexture()->GetName(), L"CEGUIFontPage" + std::to_wstring(first));
+    EXPECT_EQ(two.getTexture()->GetName(), L"CEGUIFontPage" + std::to_wstring(first + 1));
+    EXPECT_EQ(three.getTexture()->GetName(), L"CEGUIFontPage" + std::to_wstring(first + 2));
+    EXPECT_EQ(one.getSize(), Sizef(8, 8));
+
+    Texture& sized = mRenderer.createTexture("Sized", Sizef(64, 64));
+    EXPECT_EQ(sized.getSize(), Sizef(1024, 1024)) << "empty until pixels are loaded";
+    EXPECT_EQ(mRenderer.getTextureCount(), 4u);
+    EXPECT_THROW(mRenderer.createTexture("One"), AlreadyExistsException);
+    EXPECT_TRUE(mRenderer.isTextureDefined("Two"));
+    mRenderer.destroyTexture("Two");
+    EXPECT_FALSE(mRenderer.isTextureDefined("Two"));
+    EXPECT_THROW(mRenderer.getTexture("Two"), UnknownObjectException);
+    mRenderer.destroyAllTextures();
+    EXPECT_EQ(mRenderer.getTextureCount(), 0u);
+
+    Texture& missing = mRenderer.createTexture("Missing", "NoSuchFile.png", "imageset");
+    EXPECT_EQ(missing.getSize(), Sizef(1024, 1024)) << "a file that is not there leaves the texture empty";
+}

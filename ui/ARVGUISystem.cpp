@@ -1,0 +1,215 @@
+#include "ui/ARVGUISystem.h"
+
+#include "common/DRXString.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnTexture.h"
+#include "ui/fonts/ARVCacheFont.h"
+#include "ui/fonts/ARVGUICacheFont.h"
+#include "ui/loading/ARVLoadingScreen.h"
+#include "ui/render/UE3Renderer.h"
+#include "ui/resources/ARVResourceProvider.h"
+#include "widgets/ARVWidgets.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include <clocale>
+#include <filesystem>
+
+namespace
+{
+    ARVGUISystem* GSystem = nullptr;
+
+    // The sample font's size in pixels at the skin's 720 rows.
+    constexpr float DefaultFontHeight = 15.0f;
+
+    std::string SettingOr(const wchar_t* aKey, const char* aDefault)
+    {
+        FString value;
+        if (GConfig != nullptr && GConfig->GetString(L"GUI", aKey, value, GEngineIni) && !value.empty())
+            return appToUTF8(value);
+        return aDefault;
+    }
+
+    std::string InterfaceFolder()
+    {
+        std::string folder = SettingOr(L"Path", "ui");
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::filesystem::path path(folder);
+        return path.is_absolute() ? folder : (std::filesystem::path(appBaseDir()) / path).string();
+    }
+}
+
+ARVGUISystem* ARVGUISystem::Get()
+{
+    return GSystem;
+}
+
+std::vector<std::wstring> ARVGUISystem::ResourceFolders(const std::string& aInterfaceFolder)
+{
+    const std::filesystem::path skin(ARV_CEGUI_DATA_DIR);
+    return {DRX::widen(aInterfaceFolder), (skin / "schemes").wstring(), (skin / "looknfeel").wstring(),
+            (skin / "imagesets").wstring(), (skin / "fonts").wstring()};
+}
+
+bool ARVGUISystem::Start()
+{
+    Shutdown();
+    FViewport* viewport = FViewport::Get();
+    if (viewport == nullptr)
+        viewport = FViewport::Open(FViewportSettings::FromConfig());
+    GSystem = new ARVGUISystem;
+    if (!GSystem->Create(*viewport))
+    {
+        Shutdown();
+        return false;
+    }
+    viewport->SetClient(GSystem);
+    // The game viewport's loading screen: map travel and state changes wait on it.
+    SetGameLoadingScreen(ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
+    return true;
+}
+
+void ARVGUISystem::Shutdown()
+{
+    SetGameLoadingScreen(nullptr);
+    if (FViewport* viewport = FViewport::Get(); viewport != nullptr && viewport->GetClient() == GSystem)
+        viewport->SetClient(nullptr);
+    delete std::exchange(GSystem, nullptr);
+}
+
+bool ARVGUISystem::Create(FViewport& aViewport)
+{
+    const std::string folder = InterfaceFolder();
+    appRegisterPackageFolder(L"ARV_UI", folder);
+    appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(folder) / "images").string());
+    appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(ARV_CEGUI_DATA_DIR) / "imagesets").string());
+    // The library reads and writes numbers in its files only under the C
+    // numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    try
+    {
+        mRenderer = std::make_unique<CEGUI::UE3Renderer>();
+        mRenderer->setDisplaySize(&aViewport);
+        mProvider = std::make_unique<CEGUI::ARVResourceProvider>(ResourceFolders(folder));
+        const std::filesystem::path logFolder = std::filesystem::path(appUserDir()) / "Logs";
+        std::error_code error;
+        std::filesystem::create_directories(logFolder, error);
+        const std::string log = (logFolder / "CEGUI.log").string();
+        CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
+        mSystemCreated = true;
+        // The widget library's window types, before any scheme maps them.
+        CEGUI::registerARVWidgets();
+        CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
+        CEGUI::Font::setDefaultResourceGroup(CEGUI::ARVResourceProvider::FontGroup);
+        CEGUI::Scheme::setDefaultResourceGroup(CEGUI::ARVResourceProvider::SchemeGroup);
+        CEGUI::WidgetLookManager::setDefaultResourceGroup(CEGUI::ARVResourceProvider::LookNFeelGroup);
+        CEGUI::WindowManager::setDefaultResourceGroup(CEGUI::ARVResourceProvider::LayoutGroup);
+
+        std::vector<FString> schemes =
+            GConfig != nullptr ? GConfig->GetArray(L"GUI", L"Scheme", GEngineIni) : std::vector<FString>{};
+        if (schemes.empty())
+            schemes.push_back(L"TaharezLook.scheme");
+        for (const FString& scheme : schemes)
+            CEGUI::SchemeManager::getSingleton().createFromFile(appToUTF8(scheme).c_str());
+
+        UARVTrueTypeCacheFontFactory* factory =
+            ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+        if (factory != nullptr)
+        {
+            factory->FontName = DRX::widen(SettingOr(L"DefaultFontName", "DejaVuSans"));
+            factory->Height = DefaultFontHeight;
+            mCacheFont = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
+                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"ARVDefaultFont"), RF_RootSet));
+        }
+        CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+        if (mCacheFont != nullptr)
+        {
+            mFont = std::make_unique<CEGUI::ARVGUICacheFont>("ARVDefaultFont", *mCacheFont, *mRenderer);
+            context.setDefaultFont(mFont.get());
+        }
+        CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
+        CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(RootLayout);
+        context.setRootWindow(root);
+        debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
+               mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());
+        return true;
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "User interface not started: %s", error.getMessage().c_str());
+    }
+    catch (const std::exception& error)
+    {
+        debugf("Warning", "User interface not started: %s", error.what());
+    }
+    return false;
+}
+
+ARVGUISystem::~ARVGUISystem()
+{
+    try
+    {
+        if (mSystemCreated)
+        {
+            // Windows that use the font go before it.
+            CEGUI::System::getSingleton().getDefaultGUIContext().setDefaultFont(static_cast<CEGUI::Font*>(nullptr));
+            CEGUI::WindowManager::getSingleton().destroyAllWindows();
+            CEGUI::WindowManager::getSingleton().cleanDeadPool();
+            mFont.reset();
+            CEGUI::System::destroy();
+        }
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "User interface shut-down: %s", error.getMessage().c_str());
+    }
+    mFont.reset();
+    mProvider.reset();
+    mRenderer.reset();
+    if (mCacheFont != nullptr)
+        mCacheFont->RemoveFromRoot();
+}
+
+void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
+{
+    if (!mSystemCreated || aCanvas == nullptr)
+        return;
+    try
+    {
+        if (mFont != nullptr)
+            mFont->notifyFrame();
+        CEGUI::System& system = CEGUI::System::getSingleton();
+        system.injectTimePulse(static_cast<float>(GDeltaTime));
+        system.getDefaultGUIContext().injectTimePulse(static_cast<float>(GDeltaTime));
+        mRenderer->setCanvas(aCanvas);
+        system.renderAllGUIContexts();
+        DrawLoadingScreen(*aCanvas);
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "User interface frame: %s", error.getMessage().c_str());
+    }
+    mRenderer->setCanvas(nullptr);
+}
+
+void ARVGUISystem::DrawLoadingScreen(FCanvas& aCanvas)
+{
+    const ULoadingScreenManager* screen = GetGameLoadingScreen();
+    if (screen == nullptr || !screen->bShown || aCanvas.GetRenderTarget() == nullptr)
+        return;
+    // Over the interface: the whole viewport dimmed, and a line of text.
+    const auto width = static_cast<float>(aCanvas.GetRenderTarget()->SizeX);
+    const auto height = static_cast<float>(aCanvas.GetRenderTarget()->SizeY);
+    aCanvas.DrawTile(0, 0, width, height, 0, 0, 1, 1, FLinearColor{0.0f, 0.0f, 0.0f, 0.85f}, nullptr);
+    if (mCacheFont != nullptr)
+        appDrawString(aCanvas, *mCacheFont, width / 2 - 30.0f, height / 2 - 8.0f, L"Loading...", FColorWhite);
+}
+
+void ARVGUISystem::ViewportResized(FViewport* aViewport)
+{
+    if (!mSystemCreated)
+        return;
+    mRenderer->setDisplaySize(aViewport);
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
+}

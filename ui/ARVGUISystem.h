@@ -1,0 +1,65 @@
+// The GUI of the program: the GUI library's system over the engine renderer
+// and the interface's resource provider, drawn into the game viewport once
+// a frame.
+//
+// Start opens the viewport (a window, or headless; see UnViewport.h), makes
+// the renderer, the resource provider over [GUI] Path and the skin's folders
+// (read in place from the GUI library's data package), the GUI system, the
+// cached default font ([GUI] DefaultFontName, a face name) and loads the
+// scheme ([GUI] Scheme) and the root layout "ARVRoot.layout", and installs
+// the game viewport's loading screen, drawn over the interface while it is
+// shown. Shutdown
+// deletes the system, then the renderer, then closes the viewport. A GUI
+// library failure is logged and leaves the program without an interface.
+//
+// Main thread only.
+#pragma once
+
+#include "platform/engine/UnViewport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UARVCacheFont;
+
+namespace CEGUI
+{
+    class ARVGUICacheFont;
+    class ARVResourceProvider;
+    class UE3Renderer;
+}
+
+class ARVGUISystem final : public FViewportClient
+{
+public:
+    static constexpr const char* RootLayout = "ARVRoot.layout";
+
+    static ARVGUISystem* Get();
+    // False (logged) when the GUI could not be made; the viewport stays open.
+    static bool Start();
+    static void Shutdown();
+
+    ~ARVGUISystem() override;
+
+    void Draw(FViewport* aViewport, FCanvas* aCanvas) override;
+    void ViewportResized(FViewport* aViewport) override;
+
+    CEGUI::UE3Renderer* getRenderer() const { return mRenderer.get(); }
+    CEGUI::ARVResourceProvider* getResourceProvider() const { return mProvider.get(); }
+
+    // The folders the resource provider walks: the interface folder, then
+    // the skin's.
+    static std::vector<std::wstring> ResourceFolders(const std::string& aInterfaceFolder);
+
+private:
+    ARVGUISystem() = default;
+    bool Create(FViewport& aViewport);
+    void DrawLoadingScreen(FCanvas& aCanvas);
+
+    std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
+    std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;
+    std::unique_ptr<CEGUI::ARVGUICacheFont> mFont;
+    UARVCacheFont* mCacheFont = nullptr;
+    bool mSystemCreated = false;
+};

@@ -1,0 +1,117 @@
+#include "ui/fonts/ARVGUICacheFont.h"
+
+#include "ui/fonts/ARVCacheFont.h"
+#include "ui/render/UE3Renderer.h"
+#include "ui/render/UE3Texture.h"
+
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/FontGlyph.h>
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/PropertyHelper.h>
+
+namespace CEGUI
+{
+    const String ARVGUICacheFont::TypeName("ARVCachedTrueType");
+
+    namespace
+    {
+        // Every code point may be asked for; none is rendered before use.
+        constexpr utf32 MaxCodepoint = 0x10FFFF;
+    }
+
+    ARVGUICacheFont::ARVGUICacheFont(const String& aName, UARVCacheFont& aFont, UE3Renderer& aRenderer)
+        : Font(aName, TypeName, "", "", ASM_Disabled, Sizef(1280.0f, 720.0f)), d_font(aFont), d_renderer(aRenderer),
+          d_resets(aFont.GetResetCount())
+    {
+        d_maxCodepoint = MaxCodepoint;
+        const auto ascender = static_cast<float>(d_font.GetAscender());
+        const auto height = static_cast<float>(d_font.GetLineHeight());
+        d_ascender = ascender;
+        d_descender = ascender - height;
+        d_height = height;
+    }
+
+    ARVGUICacheFont::~ARVGUICacheFont()
+    {
+        d_cp_map.clear();
+        d_images.clear();
+        for (UE3Texture* page : d_pages)
+            if (page != nullptr)
+                d_renderer.destroyTexture(*page);
+    }
+
+    UE3Texture& ARVGUICacheFont::pageTexture(std::size_t aPage) const
+    {
+        if (d_pages.size() <= aPage)
+            d_pages.resize(aPage + 1, nullptr);
+        if (d_pages[aPage] == nullptr)
+        {
+            auto& texture = static_cast<UE3Texture&>(
+                d_renderer.createTexture(d_name + "_Page" + PropertyHelper<uint>::toString(static_cast<uint>(aPage))));
+            texture.setEngineTexture(d_font.Textures[aPage]);
+            d_pages[aPage] = &texture;
+        }
+        return *d_pages[aPage];
+    }
+
+    const FontGlyph* ARVGUICacheFont::findFontGlyph(const utf32 aCodepoint) const
+    {
+        const std::int32_t index = d_font.RemapChar(static_cast<wchar_t>(aCodepoint));
+        if (d_font.GetResetCount() != d_resets)
+        {
+            // Every record changed: no image of before is valid.
+            d_resets = d_font.GetResetCount();
+            d_cp_map.clear();
+            d_codepointOfRecord.clear();
+            d_changed = true;
+        }
+        if (index < 0 || static_cast<std::size_t>(index) >= d_font.Characters.size())
+            return nullptr;
+        const auto record = static_cast<std::size_t>(index);
+        if (d_codepointOfRecord.size() <= record)
+            d_codepointOfRecord.resize(record + 1, 0);
+        if (d_images.size() <= record)
+            d_images.resize(record + 1);
+        const utf32 previous = d_codepointOfRecord[record];
+        const auto found = d_cp_map.find(aCodepoint);
+        if (previous == aCodepoint && found != d_cp_map.end())
+            return &found->second;
+        if (previous != 0 && previous != aCodepoint)
+        {
+            // The record's place now holds this character.
+            d_cp_map.erase(previous);
+            d_changed = true;
+        }
+        const FFontCharacter& glyph = d_font.Characters[record];
+        if (glyph.TextureIndex >= d_font.Textures.size() || d_font.Textures[glyph.TextureIndex] == nullptr)
+            return nullptr;
+        UE3Texture& texture = pageTexture(glyph.TextureIndex);
+        const Rectf area(static_cast<float>(glyph.StartU), static_cast<float>(glyph.StartV),
+                         static_cast<float>(glyph.StartU + glyph.USize), static_cast<float>(glyph.StartV + glyph.VSize));
+        // The glyph's cell begins at the top of the line; the library draws
+        // images from the baseline.
+        const Vector2f offset(0.0f, -d_ascender);
+        if (d_images[record] == nullptr)
+            d_images[record] = std::make_unique<BasicImage>(
+                d_name + "/" + PropertyHelper<uint>::toString(static_cast<uint>(record)), &texture, area, offset,
+                ASM_Disabled, d_nativeResolution);
+        else
+        {
+            d_images[record]->setTexture(&texture);
+            d_images[record]->setArea(area);
+            d_images[record]->setOffset(offset);
+        }
+        d_codepointOfRecord[record] = aCodepoint;
+        const float advance = static_cast<float>(glyph.A + glyph.B + glyph.C);
+        return &(d_cp_map[aCodepoint] = FontGlyph(advance, d_images[record].get(), true));
+    }
+
+    void ARVGUICacheFont::notifyFrame()
+    {
+        if (!d_changed)
+            return;
+        d_changed = false;
+        FontEventArgs args(this);
+        onRenderSizeChanged(args);
+    }
+}

@@ -1,0 +1,55 @@
+// A cached TrueType font as a font of the GUI library: the library asks for
+// each code point's glyph, which the cached font renders on a miss; the
+// glyph's image is a region of the font's page, shown through a GUI texture
+// of the renderer.
+//
+// The library keeps drawn text as geometry: when the cached font reuses a
+// place or resets, the glyph images of the characters that lost their place
+// are dropped, and the next notifyFrame tells the windows using the font to
+// draw their text again (the library's render-size-changed event). Game
+// thread only.
+#pragma once
+
+#include <CEGUI/Font.h>
+
+#include <memory>
+#include <vector>
+
+class UARVCacheFont;
+
+namespace CEGUI
+{
+    class BasicImage;
+    class UE3Renderer;
+    class UE3Texture;
+
+    class ARVGUICacheFont final : public Font
+    {
+    public:
+        static const String TypeName; // "ARVCachedTrueType"
+
+        ARVGUICacheFont(const String& aName, UARVCacheFont& aFont, UE3Renderer& aRenderer);
+        ~ARVGUICacheFont() override;
+
+        // Once a frame before the GUI draws: tells the windows to redraw
+        // their text when glyphs lost their place since the last call.
+        void notifyFrame();
+
+    protected:
+        const FontGlyph* findFontGlyph(const utf32 aCodepoint) const override;
+        void rasterise(utf32, utf32) const override {}
+        void updateFont() override {}
+        void writeXMLToStream_impl(XMLSerializer&) const override {}
+
+    private:
+        UE3Texture& pageTexture(std::size_t aPage) const;
+
+        UARVCacheFont& d_font;
+        UE3Renderer& d_renderer;
+        mutable std::vector<UE3Texture*> d_pages;
+        mutable std::vector<std::unique_ptr<BasicImage>> d_images; // per glyph record
+        mutable std::vector<utf32> d_codepointOfRecord;
+        mutable std::uint64_t d_resets = 0;
+        mutable bool d_changed = false;
+    };
+}

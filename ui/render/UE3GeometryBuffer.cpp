@@ -1,0 +1,280 @@
+#include "ui/render/UE3GeometryBuffer.h"
+
+#include "ui/render/UE3Renderer.h"
+#include "ui/render/UE3Texture.h"
+
+#include <CEGUI/RenderEffect.h>
+#include <CEGUI/Vertex.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CEGUI
+{
+    namespace
+    {
+        std::uint32_t PackColour(const Colour& aColour)
+        {
+            const FLinearColor colour{aColour.getRed(), aColour.getGreen(), aColour.getBlue(), aColour.getAlpha()};
+            return appToRGBA8(colour);
+        }
+
+        Vector3f Cross(const Vector3f& aA, const Vector3f& aB)
+        {
+            return Vector3f(aA.d_y * aB.d_z - aA.d_z * aB.d_y, aA.d_z * aB.d_x - aA.d_x * aB.d_z,
+                            aA.d_x * aB.d_y - aA.d_y * aB.d_x);
+        }
+
+        // v' = v + w t + q x t with t = 2 (q x v), for a unit quaternion.
+        Vector3f Rotate(const Quaternion& aRotation, const Vector3f& aVector)
+        {
+            const Vector3f axis(aRotation.d_x, aRotation.d_y, aRotation.d_z);
+            const Vector3f t = Cross(axis, aVector) * 2.0f;
+            const Vector3f u = Cross(axis, t);
+            return Vector3f(aVector.d_x + aRotation.d_w * t.d_x + u.d_x, aVector.d_y + aRotation.d_w * t.d_y + u.d_y,
+                            aVector.d_z + aRotation.d_w * t.d_z + u.d_z);
+        }
+
+        bool IsIdentity(const Quaternion& aRotation)
+        {
+            return aRotation.d_w == 1.0f && aRotation.d_x == 0.0f && aRotation.d_y == 0.0f && aRotation.d_z == 0.0f;
+        }
+    }
+
+    UE3GeometryBuffer::UE3GeometryBuffer(UE3Renderer& aRenderer)
+        : d_renderer(aRenderer), d_translation(0, 0, 0), d_rotation(Quaternion::IDENTITY), d_pivot(0, 0, 0),
+          d_clipRect(0, 0, 0, 0)
+    {
+    }
+
+    void UE3GeometryBuffer::setTranslation(const Vector3f& aTranslation)
+    {
+        d_translation = aTranslation;
+        d_transformValid = false;
+    }
+
+    void UE3GeometryBuffer::setRotation(const Quaternion& aRotation)
+    {
+        d_rotation = aRotation;
+        d_transformValid = false;
+    }
+
+    void UE3GeometryBuffer::setPivot(const Vector3f& aPivot)
+    {
+        d_pivot = aPivot;
+        d_transformValid = false;
+    }
+
+    void UE3GeometryBuffer::setClippingRegion(const Rectf& aRegion)
+    {
+        d_clipRect.top(std::max(0.0f, aRegion.top()));
+        d_clipRect.bottom(std::max(0.0f, aRegion.bottom()));
+        d_clipRect.left(std::max(0.0f, aRegion.left()));
+        d_clipRect.right(std::max(0.0f, aRegion.right()));
+    }
+
+    void UE3GeometryBuffer::appendVertex(const Vertex& aVertex)
+    {
+        appendGeometry(&aVertex, 1);
+    }
+
+    void UE3GeometryBuffer::appendGeometry(const Vertex* const aVertices, uint aCount)
+    {
+        if (aCount == 0)
+            return;
+        if (d_batches.empty() || d_batches.back().texture != d_activeTexture)
+            d_batches.push_back({d_activeTexture, 0});
+        d_batches.back().count += aCount;
+        d_vertices.reserve(d_vertices.size() + aCount);
+        for (uint i = 0; i < aCount; ++i)
+        {
+            const Vertex& vertex = aVertices[i];
+            d_vertices.push_back({vertex.position.d_x, vertex.position.d_y, vertex.tex_coords.d_x,
+                                  vertex.tex_coords.d_y, PackColour(vertex.colour_val)});
+        }
+        d_transformValid = false;
+    }
+
+    void UE3GeometryBuffer::setActiveTexture(Texture* aTexture)
+    {
+        d_activeTexture = static_cast<UE3Texture*>(aTexture);
+    }
+
+    Texture* UE3GeometryBuffer::getActiveTexture() const
+    {
+        return d_activeTexture;
+    }
+
+    void UE3GeometryBuffer::reset()
+    {
+        d_vertices.clear();
+        d_batches.clear();
+        d_activeTexture = nullptr;
+        d_transformValid = false;
+    }
+
+    void UE3GeometryBuffer::updateTransformed() const
+    {
+        const Vector2f origin = d_renderer.getTargetOrigin();
+        if (d_transformValid && origin == d_transformedOrigin)
+            return;
+        d_transformed = d_vertices;
+        const float dx = d_translation.d_x - origin.d_x;
+        const float dy = d_translation.d_y - origin.d_y;
+        if (IsIdentity(d_rotation))
+        {
+            for (FCanvasVertex& vertex : d_transformed)
+            {
+                vertex.X += dx;
+                vertex.Y += dy;
+            }
+        }
+        else
+        {
+            // Rotated about the pivot, then moved; depth is dropped (the
+            // canvas is flat).
+            for (FCanvasVertex& vertex : d_transformed)
+            {
+                const Vector3f local(vertex.X - d_pivot.d_x, vertex.Y - d_pivot.d_y, -d_pivot.d_z);
+                const Vector3f rotated = Rotate(d_rotation, local);
+                vertex.X = rotated.d_x + d_pivot.d_x + dx;
+                vertex.Y = rotated.d_y + d_pivot.d_y + dy;
+            }
+        }
+        d_batchBounds.clear();
+        std::size_t first = 0;
+        for (const Batch& batch : d_batches)
+        {
+            Rectf bounds(d_transformed[first].X, d_transformed[first].Y, d_transformed[first].X,
+                         d_transformed[first].Y);
+            for (std::size_t i = first; i < first + batch.count; ++i)
+            {
+                bounds.left(std::min(bounds.left(), d_transformed[i].X));
+                bounds.top(std::min(bounds.top(), d_transformed[i].Y));
+                bounds.right(std::max(bounds.right(), d_transformed[i].X));
+                bounds.bottom(std::max(bounds.bottom(), d_transformed[i].Y));
+            }
+            d_batchBounds.push_back(bounds);
+            first += batch.count;
+        }
+        d_transformedOrigin = origin;
+        d_transformValid = true;
+    }
+
+    void UE3GeometryBuffer::draw() const
+    {
+        FCanvas* canvas = d_renderer.getCanvas();
+        if (canvas == nullptr || d_vertices.empty())
+            return;
+        if (d_externalWindowId != 0)
+        {
+            drawExternalWindow();
+            return;
+        }
+        updateTransformed();
+        const Vector2f origin = d_renderer.getTargetOrigin();
+        FIntRect clip;
+        clip.Min[0] = static_cast<std::int32_t>(std::lround(d_clipRect.left() - origin.d_x));
+        clip.Min[1] = static_cast<std::int32_t>(std::lround(d_clipRect.top() - origin.d_y));
+        clip.Max[0] = static_cast<std::int32_t>(std::lround(d_clipRect.right() - origin.d_x));
+        clip.Max[1] = static_cast<std::int32_t>(std::lround(d_clipRect.bottom() - origin.d_y));
+        const FIntRect* clipping = d_clippingActive ? &clip : nullptr;
+
+        const int passes = d_effect != nullptr ? d_effect->getPassCount() : 1;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            if (d_effect != nullptr)
+                d_effect->performPreRenderFunctions(pass);
+            uint first = 0;
+            for (std::size_t index = 0; index < d_batches.size(); ++index)
+            {
+                const Batch& batch = d_batches[index];
+                // Geometry inside its clip region needs no clipping, and so
+                // joins the draw call of neighbours with other regions.
+                const Rectf& bounds = d_batchBounds[index];
+                const bool inside = clipping != nullptr && bounds.left() >= static_cast<float>(clip.Min[0]) &&
+                                    bounds.top() >= static_cast<float>(clip.Min[1]) &&
+                                    bounds.right() <= static_cast<float>(clip.Max[0]) &&
+                                    bounds.bottom() <= static_cast<float>(clip.Max[1]);
+                const FIntRect* batchClip = inside ? nullptr : clipping;
+                const FTextureResource* resource = nullptr;
+                ESimpleElementBlendMode blend = d_renderer.getBlendMode();
+                bool white = false;
+                if (batch.texture != nullptr)
+                {
+                    if (UMaterialInstanceConstant* material = batch.texture->getMaterial())
+                    {
+                        UTexture2D* texture = material->GetRenderTexture();
+                        resource = texture != nullptr ? texture->GetResource() : nullptr;
+                        white = true;
+                    }
+                    else
+                    {
+                        resource = batch.texture->getResource();
+                        if (batch.texture->getTexture() != nullptr && batch.texture->getTexture()->CompressionNoAlpha)
+                            blend = SE_BLEND_Opaque;
+                        else if (d_blendMode == BM_RTT_PREMULTIPLIED)
+                            blend = SE_BLEND_Premultiplied;
+                    }
+                    if (resource == nullptr && !white)
+                    {
+                        // A texture whose file did not load: nothing to draw.
+                        first += batch.count;
+                        continue;
+                    }
+                }
+                if (white)
+                {
+                    std::vector<FCanvasVertex> vertices(d_transformed.begin() + first,
+                                                        d_transformed.begin() + first + batch.count);
+                    for (FCanvasVertex& vertex : vertices)
+                        vertex.Color = 0xffffffffu;
+                    canvas->DrawTriangles(vertices.data(), batch.count, resource, blend, batchClip);
+                }
+                else
+                    canvas->DrawTriangles(&d_transformed[first], batch.count, resource, blend, batchClip);
+                first += batch.count;
+            }
+            if (d_effect != nullptr)
+                d_effect->performPostRenderFunctions();
+        }
+    }
+
+    void UE3GeometryBuffer::drawExternalWindow() const
+    {
+        // Each quad (two triangles) stands for the window: its visible part
+        // is the quad within the clip region, with the texture rectangle of
+        // that part.
+        const Vector2f origin = d_renderer.getTargetOrigin();
+        for (std::size_t i = 0; i + 6 <= d_vertices.size(); i += 6)
+        {
+            float left = d_vertices[i].X, right = left, top = d_vertices[i].Y, bottom = top;
+            for (std::size_t j = i; j < i + 6; ++j)
+            {
+                left = std::min(left, d_vertices[j].X);
+                right = std::max(right, d_vertices[j].X);
+                top = std::min(top, d_vertices[j].Y);
+                bottom = std::max(bottom, d_vertices[j].Y);
+            }
+            Rectf quad(left + d_translation.d_x - origin.d_x, top + d_translation.d_y - origin.d_y,
+                       right + d_translation.d_x - origin.d_x, bottom + d_translation.d_y - origin.d_y);
+            Rectf visible = quad;
+            if (d_clippingActive)
+            {
+                Rectf clip(d_clipRect.left() - origin.d_x,
+                           d_clipRect.top() - origin.d_y,
+                           d_clipRect.right() - origin.d_x,
+                           d_clipRect.bottom() - origin.d_y);
+                visible = quad.getIntersection(clip);
+            }
+            if (visible.getWidth() <= 0.0f || visible.getHeight() <= 0.0f || quad.getWidth() <= 0.0f ||
+                quad.getHeight() <= 0.0f)
+                continue;
+            const Rectf texture((visible.left() - quad.left()) / quad.getWidth(),
+                                (visible.top() - quad.top()) / quad.getHeight(),
+                                (visible.right() - quad.left()) / quad.getWidth(),
+                                (visible.bottom() - quad.top()) / quad.getHeight());
+            d_renderer.renderExternalWindow(d_externalWindowId, visible, texture);
+        }
+    }
+}
