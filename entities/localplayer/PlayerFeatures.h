@@ -17,6 +17,7 @@
 #pragma once
 
 #include "entities/EntityEventHelpers.h"
+#include "input/ActionSet.h"
 
 #include <cstdint>
 #include <map>
@@ -179,9 +180,6 @@ class MapManager
 {
 };
 
-class ActionSet
-{
-};
 
 class Trainer
 {

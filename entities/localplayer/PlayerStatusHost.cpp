@@ -4,6 +4,7 @@
 
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
+#include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
@@ -43,8 +44,9 @@ void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()
 {
-    debugf("Options", "No server options collected (option manager not built yet)");
-    return DRX::TypedPropertyList();
+    DRX::TypedPropertyList options;
+    SystemOptionManager::GetInstance().collectServerOptions(options);
+    return options;
 }
 
 void PlayerStatusEngineHost::playKismetSequence(GameEntity& aBeing, std::int32_t aSequenceId)
