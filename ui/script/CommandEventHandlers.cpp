@@ -6,6 +6,7 @@
 #include "ui/script/ScriptLog.h"
 
 #include <CEGUI/Exceptions.h>
+#include <CEGUI/Window.h>
 
 #include <cstdint>
 

@@ -77,6 +77,14 @@ namespace
         lua_register(state, "unitEntity", &UnitEntity);
     }
 
+    // Delivers aEvent at once for aModule. The module class is the
+    // interface manager's; only its address matters to the handlers.
+    template <class E>
+    void EmitForModule(const E& aEvent, InterfaceModule* aModule)
+    {
+        ARVEventManager::GetInstance().EmitImmediate(aModule, &aEvent, typeid(InterfaceModule*), typeid(E));
+    }
+
     template <class E>
     std::function<void()> At(E aEvent)
     {
@@ -153,12 +161,10 @@ namespace
 
         return {
             {"ModuleLoaded", [] {
-                 const Event_UI_ModuleLoaded event{L"Chat ☆"};
-                 ARVEventManager::GetInstance().EmitImmediate(&event, static_cast<InterfaceModule*>(nullptr));
+                 EmitForModule(Event_UI_ModuleLoaded{L"Chat ☆"}, nullptr);
              }, "Test_Panel \"Chat ☆\""},
             {"ModuleUnloading", [] {
-                 const Event_UI_ModuleUnloading event;
-                 ARVEventManager::GetInstance().EmitImmediate(&event, static_cast<InterfaceModule*>(nullptr));
+                 EmitForModule(Event_UI_ModuleUnloading{}, nullptr);
              }, "Test_Panel"},
             {"OptionsChangeApplied", At(Event_UI_Options_Change_Applied{}), "Test_Panel"},
             {"PlayerCreated", At(Event_UI_PlayerCreated{1}), "Test_Panel 1"},
@@ -378,9 +384,10 @@ namespace
             static_cast<ScriptedWindow*>(createARVScriptedWindow(b, &mMachine, "ScriptTest.layout", "B_")));
         windowA->subscribeGameEvent(windowA->getRootWindow(), "ModuleLoaded", "record");
         windowB->subscribeGameEvent(windowB->getRootWindow(), "ModuleLoaded", "record");
-        const Event_UI_ModuleLoaded loaded{L"A"};
-        ARVEventManager::GetInstance().EmitImmediate(&loaded, a);
+        EmitForModule(Event_UI_ModuleLoaded{L"A"}, a);
         EXPECT_EQ(calls(), "A_Panel \"A\"");
+        EmitForModule(Event_UI_ModuleUnloading{}, b);
+        EXPECT_EQ(calls(), "");
         windowA->clearHandlers();
         windowB->clearHandlers();
     }
@@ -429,10 +436,8 @@ namespace
         }
         const DRX::TextCmd* command(const std::wstring& aName)
         {
-            for (const auto& command : mCommands->getCommands())
-                if (command->mName == aName)
-                    return command.get();
-            return nullptr;
+            const auto found = mCommands->getCommands().find(aName);
+            return found == mCommands->getCommands().end() ? nullptr : found->second.get();
         }
         void type(const std::wstring& aLine)
         {
