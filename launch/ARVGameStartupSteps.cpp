@@ -150,7 +150,11 @@ void ARVGameStartupSteps::LoadEntityDescriptions()
     if (!BWClassMap::InitEntityClassTable())
         debugf("Warning", "The entity definitions could not be loaded; see the log");
     else if (const EntityDescriptionMap* map = GameEntityManager::GetInstance().getEntityDescriptionMap())
+    {
         debugf("Init", "Entity definitions: %d entity types", static_cast<int>(map->size()));
+        // The server connection refuses creations of types the definitions lack.
+        ServerConnection::setEntityDescriptions(map);
+    }
 }
 
 void ARVGameStartupSteps::RegisterEntityClasses()
