@@ -101,7 +101,7 @@ namespace
 
 CommandEventHandler::CommandEventHandler(ScriptedWindow* aOwner, CEGUI::Window* aWindow,
                                          const VirtualMachine::Handle& aFunction, const DRX::TextCmd* aCommand)
-    : BaseHandler(aOwner, aWindow, aFunction), mCommand(aCommand)
+    : BaseHandler(aOwner, aWindow, aFunction), mCommand(const_cast<DRX::TextCmd*>(aCommand))
 {
     ARVEventManager::GetInstance().Connect(this, &CommandEventHandler::onSlashCommand);
 }
@@ -114,7 +114,7 @@ CommandEventHandler::~CommandEventHandler()
 void CommandEventHandler::onSlashCommand(Event_UI_SlashCommand* aEvent, void*)
 {
     const DRX::TextCmd* command = DRX::getTextCmdInfo(*aEvent);
-    if (command == nullptr || command != mCommand)
+    if (command == nullptr || command != mCommand.get())
         return;
     // Copied first: the Lua function may unbind, and so delete, this handler.
     VirtualMachine& machine = *mOwner->mVirtualMachine;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "commands/TextCmd.h"
+#include "common/DRXSharedRef.h"
 #include "events/EventFamily.h"
 #include "ui/script/ScriptedWindow.h"
 
@@ -37,8 +38,9 @@ public:
 
     void onSlashCommand(Event_UI_SlashCommand* aEvent, void*);
 
-    // The manager keeps every command it registered until it is destroyed.
-    const DRX::TextCmd* mCommand;
+    // A count on the manager's declaration: the command stays alive while it
+    // is bound, also when a later declaration replaces it.
+    DRX::SharedRef<DRX::TextCmd> mCommand;
 };
 
 class ActionEventHandler : public ScriptedWindow::BaseHandler
