@@ -33,6 +33,8 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/script/CommandEventHandlers.h"
+#include "ui/script/GameEventHandlers.h"
 #include "ui/script/ARVScriptedWindow.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
@@ -226,7 +228,12 @@ void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const st
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
 {
     GameWindowFactorySlot() = &createARVScriptedWindow;
-    debugf("Init", "Scripted-window factory installed");
+    // Scripts bind game events by name, module commands and actions through
+    // their handlers; the interface's Lua state takes the names for "Events".
+    ARVScript::registerGameEvents();
+    ARVScript::installCommandHandlers();
+    ARVScript::registerUICommandEventTypes(EventTypeRegistry::GetInstance());
+    debugf("Init", "Scripted-window factory installed, %zu game events", ScriptedWindow::getGameEventCreators().size());
 }
 
 void ARVGameStartupSteps::StartUserInterface()

@@ -8,27 +8,37 @@
 
 #include <CEGUI/Exceptions.h>
 
+#include <type_traits>
+
 class ARVScriptedWindow : public ScriptedWindow
 {
 public:
     // Calls the window's function for one game event: FireGameEvent(machine,
     // window, function, event), found by the event type's overload. The GUI
     // library's exceptions (a Lua error among them) are logged and dropped:
-    // one failing script must not end the hub's broadcast.
-    template <class E>
+    // one failing script must not end the hub's broadcast. With S =
+    // InterfaceModule only the events emitted for the window's own module
+    // call the function (the handler is connected without subject and
+    // compares the one delivered); with S = void every emission of E.
+    template <class E, class S = void>
     class GameEventHandler : public BaseHandler
     {
     public:
         GameEventHandler(ScriptedWindow* aOwner, CEGUI::Window* aWindow, const VirtualMachine::Handle& aFunction)
-            : BaseHandler(aOwner, aWindow, aFunction)
+            : BaseHandler(aOwner, aWindow, aFunction), mScriptedWindow(dynamic_cast<ARVScriptedWindow*>(aOwner))
         {
+            if constexpr (!std::is_void_v<S>)
+                mSubject = aOwner->getOwner();
             ARVEventManager::GetInstance().Connect(this, &GameEventHandler::onEvent);
         }
         ~GameEventHandler() override { ARVEventManager::GetInstance().Disconnect(this, &GameEventHandler::onEvent); }
         GameEventHandler(const GameEventHandler&) = delete;
 
-        void onEvent(E* aEvent, void*)
+        void onEvent(E* aEvent, [[maybe_unused]] void* aSubject)
         {
+            if constexpr (!std::is_void_v<S>)
+                if (aSubject != static_cast<const void*>(mSubject))
+                    return;
             // Copied first: the Lua function may unbind, and so delete, this
             // handler.
             VirtualMachine& machine = *mOwner->mVirtualMachine;
@@ -43,6 +53,9 @@ public:
                 DRX_LOG_WARN(ARVScript::log(), "Game event handler failed: " << exception.getMessage().c_str());
             }
         }
+
+        ARVScriptedWindow* mScriptedWindow;
+        S* mSubject = nullptr;
     };
 
     ARVScriptedWindow(InterfaceModule* aOwner, const CEGUI::String& aLayoutFile, const CEGUI::String& aNamePrefix,
@@ -51,11 +64,11 @@ public:
 };
 
 // The game-event table's creator for event type E.
-template <class E>
+template <class E, class S = void>
 ScriptedWindow::BaseHandler* CreateGameEventHandler(ScriptedWindow* aOwner, CEGUI::Window* aWindow,
                                                     const VirtualMachine::Handle& aFunction)
 {
-    return new ARVScriptedWindow::GameEventHandler<E>(aOwner, aWindow, aFunction);
+    return new ARVScriptedWindow::GameEventHandler<E, S>(aOwner, aWindow, aFunction);
 }
 
 // The window factory start-up installs for the user-interface manager.

@@ -48,6 +48,7 @@ namespace
         ARV_SCRIPT_TYPE(CEGUI::GroupBox) ARV_SCRIPT_TYPE(CEGUI::ExternalWindow) ARV_SCRIPT_TYPE(CEGUI::RichTextEditbox)
         ARV_SCRIPT_TYPE(CEGUI::RichTextItemEntry) ARV_SCRIPT_TYPE(CEGUI::Vector2f)
         ARV_SCRIPT_TYPE(FVector) ARV_SCRIPT_TYPE(UIGameEvent) ARV_SCRIPT_TYPE(UISlashCommand) ARV_SCRIPT_TYPE(UIBindableAction)
+        ARV_SCRIPT_TYPE(ScriptedView)
 #undef ARV_SCRIPT_TYPE
     };
 

@@ -22,6 +22,16 @@
 #undef ARV_SCRIPT_VALUE
 #undef ARV_SCRIPT_END
 
+class FSceneView;
+
+// The one view object "PreRender" passes to scripts, set to the view of the
+// frame being drawn before each call.
+class ScriptedView
+{
+public:
+    FSceneView* mView = nullptr;
+};
+
 // Stands for one game event; its identity is the event's name.
 struct UIGameEvent
 {
