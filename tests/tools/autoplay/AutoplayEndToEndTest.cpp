@@ -90,7 +90,10 @@ namespace
             for (const auto& entry : std::filesystem::recursive_directory_iterator(mUserDir))
             {
                 const std::string relative = std::filesystem::relative(entry.path(), mUserDir).string();
-                if (!entry.is_regular_file() || relative.rfind("Logs", 0) == 0)
+                // The cache holds the server's game data, which the session
+                // goes on storing (each archive replaced whole through a
+                // temporary file): it is no saved state of the player's.
+                if (!entry.is_regular_file() || relative.rfind("Logs", 0) == 0 || relative.rfind("Cache", 0) == 0)
                     continue;
                 std::ifstream in(entry.path(), std::ios::binary);
                 std::ostringstream text;
