@@ -38,7 +38,11 @@
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
 #include "ui/ARVGUISystem.h"
-
+#include "ui/ARVInputRouting.h"
+#include "ui/ExternalWindowManager.h"
+#include "ui/render/UE3Renderer.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
 
@@ -221,6 +225,27 @@ void ARVGameStartupSteps::StartUserInterface()
     // interface's manager and its modules come with it later.
     if (!ARVGUISystem::Start())
         debugf("Warning", "The program runs without its interface");
+    StartInputAndExternalWindows();
+}
+
+void ARVGameStartupSteps::StartInputAndExternalWindows()
+{
+    // The window's input goes to the interface first, then to the key map.
+    ARVInputRouting::GetInstance().attach(FViewport::Get());
+    // Flash windows: movies from the interface's "Movies" folder.
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    std::string folder = "ui";
+    FString configured;
+    if (GConfig != nullptr && GConfig->GetString(L"GUI", L"Path", configured, GEngineIni) && !configured.empty())
+        folder = DRX::fromConfiguredPath(appToUTF8(configured));
+    if (!fs::path(folder).is_absolute())
+        folder = DRX::joinPath(appBaseDir(), folder);
+    windows.setMovieFolder(DRX::joinPath(folder, "Movies"));
+    if (ARVGUISystem* gui = ARVGUISystem::Get())
+        gui->getRenderer()->setExternalWindowHost(&windows);
+    debugf("Init", "Input routing on the %s viewport; external-window manager with movies in %s",
+           FViewport::Get() != nullptr && FViewport::Get()->HasWindow() ? "window's" : "headless",
+           windows.getMovieFolder().c_str());
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -336,13 +361,15 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
+    ARVInputRouting::GetInstance().attach(nullptr);
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
 {
-    Waits("External-window manager", "user-interface framework");
+    ARVExternalWindowManager::GetInstance().shutdown();
+    debugf("Exit", "External-window manager shut down");
 }
 
 void ARVGameStartupSteps::DisconnectWorldConstants()
