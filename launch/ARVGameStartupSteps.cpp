@@ -43,6 +43,9 @@
 #include "ui/render/UE3Renderer.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnViewport.h"
+#include "ui/ARVUIManager.h"
+#include "entities/localplayer/GameProxyPlayerHost.h"
+
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
 
@@ -99,6 +102,17 @@ namespace
             return being != nullptr ? being->getTargetId() : 0;
         }
     };
+
+    // The entity layer's state changes: a change only when the state differs.
+    void ChangeInterfaceState(int aState)
+    {
+        debugf("DevUI", "User interface state %d requested", aState);
+        ARVUIManager& ui = ARVUIManager::GetInstance();
+        if (aState == 1)
+            ui.enterStartupState();
+        else
+            ui.enterGameState();
+    }
 
     // A character's own bindings replace the defaults once it is in the world.
     struct SavedBindingsLoader
@@ -221,10 +235,17 @@ void ARVGameStartupSteps::StartUserInterface()
     // system as the interface creates it (CEGUI::registerARVWidgets).
     debugf("Init", "Widget library: %s and %s, registered with each GUI system",
            CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
-    // The GUI system on the engine renderer, in the game viewport; the
-    // interface's manager and its modules come with it later.
-    if (!ARVGUISystem::Start())
+    // The manager finds the modules, then builds state 1 (its GUI system on
+    // the engine renderer, in the game viewport) at once; the hooks put it
+    // after the event types, the bindable actions and the built-in slash
+    // commands, so that the scripts of state 1 see them.
+    ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
+    GameProxyPlayerEngineHost::setUIStateSink(&ChangeInterfaceState);
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ui.setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+    if (ARVGUISystem::Get() == nullptr)
         debugf("Warning", "The program runs without its interface");
+    debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
     StartInputAndExternalWindows();
 }
 
@@ -362,6 +383,8 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 void ARVGameStartupSteps::DestroyUserInterface()
 {
     ARVInputRouting::GetInstance().attach(nullptr);
+    // Writes the window states and saved variables of the state left.
+    ARVUIManager::shutdown();
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }

@@ -111,7 +111,11 @@ TEST(CrashEntry, ACrashOfTheScriptedSessionLeavesAPackage)
     for (const auto& entry : fs::directory_iterator(user / "CrashDumps", error))
         packages.push_back(entry.path());
     ASSERT_EQ(packages.size(), 1u) << readFile(user / "Logs" / "Launch.log");
-    EXPECT_NE(packages[0].filename().string().find("_unknown.unknown_"), std::string::npos) << packages[0];
+    // The account is named once the scripted log-on has begun, which may come
+    // before or after the crash; no character is played yet.
+    const std::string name = packages[0].filename().string();
+    EXPECT_TRUE(name.find("_unknown.unknown_") != std::string::npos || name.find("_tester.unknown_") != std::string::npos)
+        << packages[0];
     EXPECT_EQ(packages[0].extension(), ".zip");
     fs::remove_all(user);
 }
