@@ -19,6 +19,7 @@
 #include "entities/GameEntityManager.h"
 #include "entities/PlainPawnAppearance.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
+#include "entities/localplayer/PlayerMapTravelHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
@@ -52,7 +53,6 @@
 
 #include <filesystem>
 #include <list>
-#include <typeinfo>
 #include <utility>
 
 namespace
@@ -350,17 +350,19 @@ void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const st
     // The entity model's cooked texts, Kismet event sets, interactions,
     // abilities, error texts and character definitions.
     GameEntityManager::GetInstance().setFeatureServices(&CookedServices());
-    // A host installed already (a tool that plays the account) stays.
-    if (typeid(GameAccountHost::Get()) == typeid(GameAccountHost))
-        GameAccountHost::Install(&CookedAccount());
+    // The program's account host takes its error texts and character
+    // definitions from the cooked data.
+    GameAccountEngineHost::Program().setCookedHost(&CookedAccount());
+    // The ring-transporter list's region names are cooked texts too.
+    PlayerMapTravelEngineHost::SetCookedTexts(&CookedServices());
 }
 
 void ARVGameStartupSteps::DestroyCookedData()
 {
     if (GameEntityManager* manager = GameEntityManager::Instance())
         manager->setFeatureServices(nullptr);
-    if (&GameAccountHost::Get() == &CookedAccount())
-        GameAccountHost::Install(nullptr);
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    PlayerMapTravelEngineHost::SetCookedTexts(nullptr);
     LibCategoryRegistry::GetInstance().clear();
 }
 
@@ -368,13 +370,9 @@ void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
     GameEntityManager& manager = GameEntityManager::GetInstance();
-    // The program's account host, with the cooked data's host (installed by
-    // the cooked data's step, when there is one) for its cooked parts.
-    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
-    {
-        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
-        GameAccountHost::Install(&GameAccountEngineHost::Program());
-    }
+    // The program's account host (its cooked parts come from the cooked
+    // data's step).
+    GameAccountHost::Install(&GameAccountEngineHost::Program());
     // Until the player character's appearance pipeline exists, entities
     // stand in the world as plain pawns.
     static PlainPawnAppearance plainPawns;

@@ -4,6 +4,7 @@
 #include "entities/localplayer/PlayerMapTravel.h"
 
 #include "entities/GameEntityManager.h"
+#include "entities/GameEntityServices.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
 #include "platform/engine/UnLoadingScreen.h"
@@ -18,6 +19,8 @@
 
 namespace
 {
+    GameEntityServices* GCookedTexts = nullptr;
+
     ULocalPlayer* FirstLocalPlayer()
     {
         return GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
@@ -133,14 +136,29 @@ void PlayerMapTravelEngineHost::finishTextureStreaming()
     FlushRenderingCommands();
 }
 
+void PlayerMapTravelEngineHost::SetCookedTexts(GameEntityServices* aTexts)
+{
+    GCookedTexts = aTexts;
+}
+
 void PlayerMapTravelEngineHost::requestRegionName(std::int32_t aTextId)
 {
-    // Cooked data is not built: the request fails at once, so the list
-    // completes with the placeholder name.
-    debugf("DevCache", "Cooked text %d requested; cooked data is not built, the request fails", aTextId);
+    if (GCookedTexts != nullptr)
+    {
+        GCookedTexts->requestCookedText(aTextId);
+        return;
+    }
+    // No cooked data: the request fails at once, so the list completes with
+    // the placeholder name.
+    debugf("DevCache", "Cooked text %d requested; there is no cooked data, the request fails", aTextId);
     auto failed = std::make_unique<Event_Cache_ElementError<std::int32_t, CookedTextType>>();
     failed->mCategory = PlayerMapTravel::TextCategory;
     failed->mKey = aTextId;
     ARVEventManager::GetInstance().Emit(failed.get());
     failed.release(); // the hub owns it now
+}
+
+std::wstring PlayerMapTravelEngineHost::getCookedText(const CookedTextType& aElement) const
+{
+    return GCookedTexts != nullptr ? GCookedTexts->getCookedText(aElement) : std::wstring();
 }

@@ -86,11 +86,12 @@ public:
 // are the first local player's; the camera is that of the controller the
 // proxy holds (GameProxyPlayerEngineHost); the loading screen is the game
 // viewport's (none before the interface installs it, nor while no
-// appearance pipeline exists to finish its appearance task). Not built yet, so
-// logged and not pretended: the pawn's turn-in-place animation, texture
-// streaming, and cooked
-// texts (a region-name request fails at once, so the list completes with
-// the placeholder name). Game thread only.
+// appearance pipeline exists to finish its appearance task); the region
+// names are the cooked texts of the services set with SetCookedTexts
+// (without them a request fails at once, so the list completes with the
+// placeholder name). Not built yet, so logged and not pretended: the pawn's
+// turn-in-place animation and texture streaming. Game thread only.
+class GameEntityServices;
 class GameProxyPlayerEngineHost;
 
 class PlayerMapTravelEngineHost final : public PlayerMapTravelHost
@@ -98,6 +99,10 @@ class PlayerMapTravelEngineHost final : public PlayerMapTravelHost
 public:
     // aProxyHost holds the proxy's player controller; it outlives this host.
     explicit PlayerMapTravelEngineHost(const GameProxyPlayerEngineHost& aProxyHost);
+
+    // Where every engine host's cooked texts come from (the start-up sets the
+    // cooked data's services); not owned, null: none.
+    static void SetCookedTexts(GameEntityServices* aTexts);
 
     bool isGameEngine() const override;
     void pauseServerMessages() override;
@@ -113,6 +118,7 @@ public:
     void showLoadingScreen() override;
     void finishTextureStreaming() override;
     void requestRegionName(std::int32_t aTextId) override;
+    std::wstring getCookedText(const CookedTextType& aElement) const override;
 
 private:
     const GameProxyPlayerEngineHost& mProxyHost;

@@ -3,6 +3,8 @@
 #include "tests/cooked/CookedTestSupport.h"
 
 #include "cooked/CookedEntityServices.h"
+#include "entities/localplayer/GameProxyPlayerHost.h"
+#include "entities/localplayer/PlayerMapTravelHost.h"
 
 using namespace CookedTest;
 
@@ -60,4 +62,37 @@ TEST_F(EntityServices, InteractionsAndAbilities)
     EXPECT_FALSE(mServices.isAbilityCached(100));
     LibCategoryRegistry::findCategoryOf<Ability>()->WriteStreamToFile(L"_100", R"(<COOKED_ABILITY AbilityId="100" AbilityName="Zat Shot"/>)");
     EXPECT_TRUE(mServices.isAbilityCached(100));
+}
+
+namespace
+{
+    // The map-travel engine hosts' cooked texts for one scope.
+    struct TravelTexts
+    {
+        explicit TravelTexts(GameEntityServices& aTexts) { PlayerMapTravelEngineHost::SetCookedTexts(&aTexts); }
+        ~TravelTexts() { PlayerMapTravelEngineHost::SetCookedTexts(nullptr); }
+        TravelTexts(const TravelTexts&) = delete;
+        TravelTexts& operator=(const TravelTexts&) = delete;
+    };
+}
+
+TEST_F(EntityServices, TheMapTravelEngineHostTakesRegionNamesFromTheCookedTexts)
+{
+    CreateCookedCategories({L"covernodes_local.pak"});
+    LibCategoryRegistry::findCategoryOf<CookedTextType>()->WriteStreamToFile(L"_50", TextRecord(L"Abydos"));
+    GameProxyPlayerEngineHost proxyHost;
+    PlayerMapTravelEngineHost travelHost(proxyHost);
+    {
+        const TravelTexts texts(mServices);
+        travelHost.requestRegionName(50);
+        Broadcast();
+        ASSERT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"ready", 10, 50, L"Abydos"}}));
+        EXPECT_EQ(travelHost.getCookedText(*LibCategoryRegistry::getElement<CookedTextType>(50)), L"Abydos");
+    }
+    // Without cooked texts the request fails at once.
+    mRecorder.mAnnounced.clear();
+    travelHost.requestRegionName(50);
+    Broadcast();
+    EXPECT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"error", 10, 50, L""}}));
+    EXPECT_EQ(travelHost.getCookedText(*LibCategoryRegistry::getElement<CookedTextType>(50)), L"");
 }

@@ -178,6 +178,25 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
             return;
         }
         break;
+    case Step::Defining:
+        if (GameAccount* account = this->account())
+        {
+            // A selection exists only once a definition has arrived.
+            CharacterCreation* creation = account->getCharacterCreation();
+            if (creation != nullptr && creation->getAlignment() != 0)
+            {
+                const CharDefRecord& definition =
+                    creation->getCharDef(creation->getAlignment(), creation->getArchetype(), creation->getGender());
+                debugf("Autoplay", "Character definition %d from the cooked data: alignment %d, archetype %d, gender %d, body set %s",
+                       definition.charDefId, creation->getAlignment(), creation->getArchetype(), creation->getGender(),
+                       Logged(DRX::narrow(definition.bodySet)).c_str());
+                debugf("Autoplay", "Creating %s", Logged(mSettings.createName).c_str());
+                enter(Step::Creating);
+                creation->createCharacter(mSettings.createName, std::wstring());
+                return;
+            }
+        }
+        break;
     default:
         break;
     }
@@ -271,9 +290,11 @@ void ScriptedPlayer::onCharacterListUpdate(const Event_UI_CharacterListUpdate*, 
         mCreateTried = true;
         if (CharacterCreation* creation = account->getCharacterCreation())
         {
-            debugf("Autoplay", "Creating %s", Logged(mSettings.createName).c_str());
-            enter(Step::Creating);
-            creation->createCharacter(mSettings.createName, std::wstring());
+            // As the creation screen does: the definitions are asked of the
+            // cooked data, and the frame loop creates once they are in.
+            debugf("Autoplay", "Opening character creation; waiting for the character definitions");
+            enter(Step::Defining);
+            creation->start();
             return;
         }
         debugf("Autoplay", "Character creation is not available; playing an existing character");

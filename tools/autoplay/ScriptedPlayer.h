@@ -15,7 +15,6 @@
 #pragma once
 
 #include "platform/engine/Core.h"
-#include "tools/autoplay/SessionAccountHost.h"
 
 #include <cstdint>
 #include <string>
@@ -88,6 +87,7 @@ private:
         SigningIn,
         SelectingWorld,
         CharacterScreens,
+        Defining, // character creation waits for its definitions
         Creating,
         Playing,
         InWorld,
@@ -106,7 +106,6 @@ private:
     std::int32_t firstBeing() const;
 
     Settings mSettings;
-    SessionAccountHost mAccountHost;
     Step mStep = Step::Start;
     Result mResult = Result::Failed;
     double mStepStarted = 0.0;
