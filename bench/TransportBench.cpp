@@ -3,7 +3,8 @@
 // to a bundle as a game tick sends them; ENet packs its commands into
 // datagrams itself), and the round trip of one message and its echo. Our
 // messages go game thread -> network thread -> socket and back through the
-// drain; ENet's hosts are serviced on the benchmark thread.
+// drain; ENet's hosts are serviced on the benchmark thread. The sealed rows
+// run ours on channels with the packet encrypter (AES-256-GCM) at both ends.
 // Run: build/bench/bench_server
 #include "bench/BenchSummary.h"
 #include "common/DRXLog.h"
@@ -11,6 +12,7 @@
 #include "platform/server/MercuryInterfaceElement.h"
 #include "platform/server/MercuryMessageHandler.h"
 #include "platform/server/MercuryNub.h"
+#include "platform/server/PacketEncrypter.h"
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -46,12 +48,20 @@ namespace
 
     struct MercuryPair
     {
-        MercuryPair()
+        explicit MercuryPair(bool aSealed = false)
         {
             client.serveInterfaceElement(PAYLOAD, &clientCounter);
             server.serveInterfaceElement(PAYLOAD, &serverCounter);
-            toServer = std::make_unique<Mercury::Channel>(client, server.address(), 0);
-            toClient = std::make_unique<Mercury::Channel>(server, client.address(), 0);
+            const std::string key(32, '\x42');
+            Mercury::PacketFilterPtr clientFilter;
+            Mercury::PacketFilterPtr serverFilter;
+            if (aSealed)
+            {
+                clientFilter = Mercury::PacketFilterPtr(new PacketEncrypter(key, PacketEncrypter::Role::CLIENT));
+                serverFilter = Mercury::PacketFilterPtr(new PacketEncrypter(key, PacketEncrypter::Role::SERVER));
+            }
+            toServer = std::make_unique<Mercury::Channel>(client, server.address(), 0, 1.0f, clientFilter);
+            toClient = std::make_unique<Mercury::Channel>(server, client.address(), 0, 1.0f, serverFilter);
             // A message that beats the server's registration of its channel is
             // dropped and resent seconds later: measure only once both are up.
             serverCounter.echo = true;
@@ -92,10 +102,10 @@ namespace
         std::array<char, MESSAGE_BYTES> message{};
     };
 
-    // Argument: messages per bundle (14 fill one packet).
+    // Arguments: messages per bundle (14 fill one packet), sealed (1) or not.
     void MercuryReliableMessages(benchmark::State& aState)
     {
-        MercuryPair pair;
+        MercuryPair pair(aState.range(1) != 0);
         const int perBundle = static_cast<int>(aState.range(0));
         for (auto _ : aState)
         {
@@ -109,7 +119,7 @@ namespace
 
     void MercuryRoundTrip(benchmark::State& aState)
     {
-        MercuryPair pair;
+        MercuryPair pair(aState.range(0) != 0);
         pair.serverCounter.echo = true;
         for (auto _ : aState)
         {
@@ -207,18 +217,26 @@ namespace
     }
 }
 
-BENCHMARK(MercuryReliableMessages)->Arg(1)->Arg(14)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MercuryReliableMessages)
+    ->Args({1, 0})
+    ->Args({14, 0})
+    ->Args({14, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(EnetReliableMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MercuryRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(MercuryRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(EnetRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int aArgc, char** aArgv)
 {
     DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");
     return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
-        aReport.compare("reliable msgs/s, 1 per bundle (ours / ENet)", "MercuryReliableMessages/1/real_time",
+        aReport.compare("reliable msgs/s, 1 per bundle (ours / ENet)", "MercuryReliableMessages/1/0/real_time",
                         "EnetReliableMessages/real_time");
-        aReport.compare("reliable msgs/s, 14 per bundle", "MercuryReliableMessages/14/real_time",
+        aReport.compare("reliable msgs/s, 14 per bundle", "MercuryReliableMessages/14/0/real_time",
                         "EnetReliableMessages/real_time");
-        aReport.compare("round trip", "MercuryRoundTrip/real_time", "EnetRoundTrip/real_time");
+        aReport.compare("reliable msgs/s, 14 per bundle, sealed", "MercuryReliableMessages/14/1/real_time",
+                        "EnetReliableMessages/real_time");
+        aReport.compare("round trip", "MercuryRoundTrip/0/real_time", "EnetRoundTrip/real_time");
+        aReport.compare("round trip, sealed", "MercuryRoundTrip/1/real_time", "EnetRoundTrip/real_time");
     });
 }

@@ -5,6 +5,7 @@
 #include "entities/PlayerProxyState.h"
 
 #include "commands/events/CommandEvents.h"
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/Core.h"
@@ -21,7 +22,7 @@ namespace
         Ref* acquireSequence(const std::wstring& aName, APawn&) override
         {
             debugf("Kismet", "Test sequence %s not played (sequence manager not built yet)",
-                   DRX::narrow(aName).c_str());
+                   DRX::logText(aName).c_str());
             return nullptr;
         }
         void addTarget(Ref&, AActor&, bool) override {}

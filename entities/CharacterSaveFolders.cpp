@@ -2,6 +2,7 @@
 
 #include "common/DRXFileSystem.h"
 #include "common/DRXLog.h"
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
 
 #include <filesystem>
@@ -32,7 +33,7 @@ namespace
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(DRX::narrow(aFolder)), error);
         if (error)
-            DRX_LOG_WARN(DRX::Log::common(), "Save folders: cannot create \"" << DRX::narrow(aFolder)
+            DRX_LOG_WARN(DRX::Log::common(), "Save folders: cannot create \"" << DRX::logText(aFolder)
                                                                                << "\": " << error.message());
     }
 
@@ -41,7 +42,7 @@ namespace
         const char* problem = DRX::pathComponentProblem(aName);
         if (problem == nullptr)
             return true;
-        DRX_LOG_WARN(DRX::Log::common(), "Save folders: the " << aWhat << " name \"" << DRX::narrow(aName)
+        DRX_LOG_WARN(DRX::Log::common(), "Save folders: the " << aWhat << " name \"" << DRX::logText(aName)
                                                               << "\" makes no folder: " << problem);
         return false;
     }

@@ -8,6 +8,7 @@
 #include "entities/GameAccountPreview.h"
 #include "entities/GameBeing.h"
 
+#include "common/DRXCrashNames.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
@@ -288,6 +289,7 @@ void GameAccount::playCharacter(std::int32_t aIndex)
     if (entry == nullptr || entry->playable == 0)
         return;
     CharacterSaveFolders::SetCharacterName(DRX::widen(entry->name));
+    SetCurrentCharacterName(DRX::widen(entry->name));
     QueueRequest<Event_NetOut_PlayCharacter>(entry->playerId);
     GameAccountHost& host = GameAccountHost::Get();
     host.loadSpecialWords();
@@ -324,6 +326,7 @@ void GameAccount::onErrorTextError(DRX::TypedPropertyTree*,
 
 void GameAccount::onCharacterLoadFailed(Event_NetIn_onCharacterLoadFailed*, GameEntitySubject)
 {
+    DRX_LOG_WARN(DRX::Log::common(), "Account: the server could not load the character; leaving the account for the sign-in");
     GameAccountHost& host = GameAccountHost::Get();
     host.disconnectLocalPlayer();
     host.resetLoadingScreen();

@@ -58,6 +58,9 @@ public:
     // gets no channel.
     void requestAppearance(GameEntityBase& aEntity);
 
+    // The waits (of a second each) the render thread's stop spends on
+    // running jobs at most; past them the jobs count as finished.
+    static constexpr int RenderStopMaxWaits = 30;
     // How long onRenderThreadStopping sleeps between its drains; tests
     // replace the sleep.
     void setIdleWait(IdleWait aWait) { mIdleWait = aWait; }
@@ -76,7 +79,9 @@ public:
     void onRenderThreadStopped(const Event_RenderThread_Stopped* aEvent, void* aSubject);
     // Holds new jobs and blocks until every running job has finished,
     // draining the dispatch queue and broadcasting the hub between sleeps of
-    // one second, so that the jobs' completions get through.
+    // one second, so that the jobs' completions get through; after
+    // RenderStopMaxWaits sleeps it logs the jobs left and counts them as
+    // finished.
     void onRenderThreadStopping(const Event_RenderThread_Stopping* aEvent, void* aSubject);
 
 private:

@@ -1,5 +1,6 @@
 #include "entities/GameAppearanceManager.h"
 
+#include "common/DRXLog.h"
 #include "events/ARVEventManager.h"
 #include "events/ARVEventQueue.h"
 #include "events/EntityEvents.h"
@@ -15,6 +16,7 @@ namespace
     // Between two drains while the render thread's stop waits for jobs.
     constexpr std::uint32_t RenderStopPollMilliseconds = 1000;
 }
+
 
 void GameAppearanceManager::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject aSubject)
 {
@@ -107,10 +109,22 @@ void GameAppearanceManager::onRenderThreadStopped(const Event_RenderThread_Stopp
 void GameAppearanceManager::onRenderThreadStopping(const Event_RenderThread_Stopping*, void*)
 {
     mRenderThreadStopping = true;
-    while (mRunningJobs > 0)
+    for (int waits = 0; mRunningJobs > 0; ++waits)
     {
         ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
         ARVEventManager::GetInstance().BroadCastEvents();
+        if (mRunningJobs == 0)
+            break;
+        if (waits == RenderStopMaxWaits)
+        {
+            // A job that never completes must not hang the stop (and with it
+            // the exit); its completion, should it come, finds no count.
+            DRX_LOG_WARN(DRX::Log::common(), "Appearance: " << mRunningJobs << " job(s) still running after "
+                                                             << RenderStopMaxWaits << " waits for the rendering "
+                                                             << "thread's stop; counted as finished");
+            onJobsFinished(mRunningJobs);
+            break;
+        }
         mIdleWait(RenderStopPollMilliseconds);
     }
 }

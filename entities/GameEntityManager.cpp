@@ -20,6 +20,7 @@
 #include "net/rpc/IRpcConnection.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/server/ServerConnection.h"
 
 namespace
@@ -160,6 +161,13 @@ void GameEntityManager::createAppearanceManager(AppearanceBackend& aBackend, std
     mAppearanceManager = std::make_unique<GameAppearanceManager>(aBackend, aMaxRunningJobs, !GIsEditor);
 }
 
+void GameEntityManager::returnToDefaultMap()
+{
+    if (GEngine == nullptr || !GEngine->IsGameEngine() || GIsEditor)
+        return;
+    static_cast<UGameEngine*>(GEngine)->SetClientTravel(DefaultMapUrl, TRAVEL_Absolute);
+}
+
 const FString& GameEntityManager::getUnknownAssetName()
 {
     return UnknownAssetName();
@@ -258,6 +266,9 @@ void GameEntityManager::addReferencedObjects(std::vector<UObject*>& aObjects)
 
 void GameEntityManager::serializeReferences(FArchive& aArchive)
 {
+    // The local player's objects (its portraits among them) before the entities.
+    if (mLocalPlayer != nullptr)
+        mLocalPlayer->serializeReferences(aArchive);
     for (const EntityMap* map : {&getEnteredEntities(), &getOffWorldEntities()})
     {
         for (const auto& entry : *map)

@@ -125,6 +125,12 @@ public:
     // aEntityID >= lowestClientID()").
     void destroyClientEntity(EntityID aEntityID);
 
+    // Travels the game engine to its default map (the loopback address with
+    // no map); nothing outside the game engine. The server messages are not
+    // paused: callers that wait for a map the server asked for pause them.
+    static constexpr const wchar_t* DefaultMapUrl = L"127.0.0.1/";
+    static void returnToDefaultMap();
+
     // The appearance pipeline's manager; null until the pipeline gives its
     // backend (aMaxRunningJobs jobs at once; held until the first level
     // loaded, except in the editor). Owned; deleted at shutdown.
@@ -137,7 +143,8 @@ public:
     // neutral answers. Not owned.
     void setFeatureServices(GameEntityServices* aServices);
 
-    // The collector hook's work: every entity's pawn, in id order.
+    // The collector hook's work: the local player's engine objects, then
+    // every entity's pawn, in id order.
     void addReferencedObjects(std::vector<UObject*>& aObjects);
     void serializeReferences(FArchive& aArchive);
     UGameEntityManagerGCHook* getGCHook() const { return mGCHook; }

@@ -29,4 +29,7 @@ public:
     // The collector hook: the local player's engine objects that the current
     // collection would reclaim.
     virtual void addReferencedObjects(std::vector<UObject*>& aObjects) = 0;
+    // The collector hook's serialize route: the local player's engine object
+    // references through aArchive (which collects references).
+    virtual void serializeReferences(FArchive& aArchive) = 0;
 };

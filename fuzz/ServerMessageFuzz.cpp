@@ -20,6 +20,14 @@
 // payload shorter than its fields, or a stamp count past its limit or the
 // payload, gives no call; nothing off the channel is heard.
 //
+// Last, the input goes through the channel's packet filter (the channel is
+// sealed with a session key): once as a datagram from the server's address
+// as it is, which nothing of may be heard and which may not end the session;
+// then sealed as the server's encrypter would send it, followed at once by
+// the same sealed bytes again (a replay) and by a sealed copy with a flipped
+// tag, both of which must be dropped as corrupted. What the sealed input
+// decodes to is dispatched; only a log-off in it may end the session.
+//
 // One connection serves every input, and its channel is rebuilt only after
 // a log-off: building a channel costs far more than decoding. What carries
 // over between inputs (the last tick, the update frequency, the server
@@ -28,6 +36,8 @@
 #include "platform/server/LoginHandler.h"
 #include "platform/server/MemoryIStream.h"
 #include "platform/server/MercuryDatagramHook.h"
+#include "platform/server/MercuryWireFormat.h"
+#include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerConnection.h"
 #include "platform/server/ServerProtocol.h"
 
@@ -248,9 +258,11 @@ namespace
             OtherAddress,
         };
 
+        static inline const std::string SESSION_KEY = "fuzz-session-key-fuzz-session-ke";
+
         void logOn()
         {
-            if (!mConnection.openChannel(SERVER))
+            if (!mConnection.openChannel(SERVER, SESSION_KEY))
                 fault("the channel does not open", 0);
             const LoginHandlerPtr login = LoginHandler::finished(mConnection, LogOnStatus::LOGGED_ON, "");
             if (mConnection.logOnComplete(login, &mRecorder) != LogOnStatus::LOGGED_ON)
@@ -336,20 +348,58 @@ namespace
                 fault("the client answered the server's log-off", aId);
         }
 
+    public:
+        void datagrams(std::string_view aInput)
+        {
+            if (!mConnection.online())
+                logOn();
+            Mercury::Nub& nub = mConnection.nub();
+            const int length = static_cast<int>(std::min<std::size_t>(aInput.size(), Mercury::MAX_DATAGRAM_SIZE));
+            const int heard = mRecorder.mCalls;
+            const Mercury::Reason plain = nub.receiveDatagram(SERVER, aInput.data(), length);
+            if (plain != Mercury::REASON_SUCCESS && plain != Mercury::REASON_CORRUPTED_PACKET)
+                fault("an unsealed datagram failed with an unexpected reason", plain);
+            mConnection.processInput();
+            if (mRecorder.mCalls != heard)
+                fault("an unsealed datagram was heard", 0);
+            if (!mConnection.online())
+                fault("an unsealed datagram ended the session", 0);
+
+            char sealed[Mercury::MAX_DATAGRAM_SIZE];
+            const int inner = std::min(length, Mercury::MAX_DATAGRAM_SIZE - PacketEncrypter::OVERHEAD);
+            const int size = mSealer.send(aInput.data(), inner, sealed, Mercury::MAX_DATAGRAM_SIZE);
+            if (size != inner + PacketEncrypter::OVERHEAD)
+                fault("the sealer refused a datagram that fits", inner);
+            nub.receiveDatagram(SERVER, sealed, size);
+            if (nub.receiveDatagram(SERVER, sealed, size) != Mercury::REASON_CORRUPTED_PACKET)
+                fault("a replayed sealed datagram was taken", 0);
+            const int again = mSealer.send(aInput.data(), inner, sealed, Mercury::MAX_DATAGRAM_SIZE);
+            sealed[again - 1] = static_cast<char>(sealed[again - 1] ^ 0x40);
+            if (nub.receiveDatagram(SERVER, sealed, again) != Mercury::REASON_CORRUPTED_PACKET)
+                fault("a sealed datagram with a flipped tag was taken", 0);
+            nub.processNetworkPass();
+            mConnection.processInput();
+            if (!mConnection.online() && mConnection.lastDisconnectReason().rfind("the server logged the client off", 0) != 0)
+                fault("a sealed datagram ended the session without a log-off", 0);
+        }
+
+    private:
         ServerConnection mConnection;
         Recorder mRecorder;
         double mNow = 0.0;
+        // The server's end of the channel's filter.
+        PacketEncrypter mSealer{SESSION_KEY, PacketEncrypter::Role::SERVER};
     };
 }
 
 // The process-wide packet pool keeps free packets across inputs by design
-// (see TransportFuzz.cpp), and so does the endpoint's queue to its network
-// thread here, which outlives the input: the pages of both queues hang from
-// memory TBB allocates itself, which the leak checker does not scan.
+// (see TransportFuzz.cpp), and so do the endpoint's two queues between its
+// threads here, which outlive the input: the pages of these queues hang
+// from memory TBB allocates itself, which the leak checker does not scan.
 // Nothing else is excused.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\n";
+    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\nleak:Mercury::Nub::pushIncoming\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -403,5 +453,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         session.deliver(selector & 0x1F, left.substr(0, length), route);
         left.remove_prefix(length);
     }
+
+    session.datagrams(input);
     return 0;
 }

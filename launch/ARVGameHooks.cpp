@@ -89,7 +89,7 @@ namespace
             break;
         }
         std::istringstream commands(text);
-        ARVGetStartupSteps().LoadSlashCommands(commands);
+        ARVGetStartupSteps().LoadSlashCommandFile(commands, path);
     }
 
     FString Lower(FString aText)

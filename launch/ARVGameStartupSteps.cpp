@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVTextCommandMgr.h"
 #include "commands/events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
@@ -8,10 +9,19 @@
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameAccountHost.h"
 #include "entities/ARVHomeless.h"
+#include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
+#include "entities/PlainPawnAppearance.h"
+#include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/LocalPlayer.h"
+#include "events/ARVEventManager.h"
+#include "events/EntityEvents.h"
+#include "input/ActionSet.h"
+#include "input/BindableActionManager.h"
+#include "input/KeyMap.h"
+#include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "net/UnrealMessageCallback.h"
 #include "net/login/WebLoginStarter.h"
@@ -19,9 +29,13 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerConnection.h"
+#include "ui/script/ARVScriptedWindow.h"
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
 #include "ui/ARVGUISystem.h"
+
+#include "platform/engine/Core.h"
+#include "platform/engine/UnMsgBox.h"
 
 #include <filesystem>
 #include <list>
@@ -52,6 +66,27 @@ namespace
     {
         debugf("Init", "%s: waits for the %s", aStep, aSubsystem);
     }
+
+    // The save folders of the input files: the character's once one is
+    // chosen, the user's always.
+    std::wstring CharacterFolder()
+    {
+        const FString folder = GetCharacterSaveDir();
+        return folder == UnknownCharacterSaveDir ? std::wstring() : std::wstring(folder);
+    }
+    std::wstring UserFolder()
+    {
+        return std::wstring(GetUserSaveDir());
+    }
+
+    // A character's own bindings replace the defaults once it is in the world.
+    struct SavedBindingsLoader
+    {
+        void onCellCreated(const Event_Entity_ProxyPlayerCellCreated*, void*)
+        {
+            BindableActionManager::GetInstance().loadSavedBindings();
+        }
+    };
 }
 
 ARVStartupSteps& ARVGetStartupSteps()
@@ -67,13 +102,18 @@ ARVStartupSteps* ARVSetStartupSteps(ARVStartupSteps* aSteps)
 
 void ARVGameStartupSteps::SetOptionFactories()
 {
-    Waits("Option factories", "input bindings and options");
+    SystemOptionManager::setSaveFolder(&UserFolder);
+    SystemOptionManager::GetInstance().registerDefaultCreators();
 }
 
 void ARVGameStartupSteps::LoadOptionGroups(const std::string& aPath)
 {
     debugf("Init", "Option declarations: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
-    Waits("Option declarations", "input bindings and options");
+    if (aPath.empty())
+        return;
+    SystemOptionManager& options = SystemOptionManager::GetInstance();
+    options.loadOptionGroups(aPath);
+    debugf("Init", "Options: %zu group(s)", options.getGroupCount());
 }
 
 void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aArguments)
@@ -108,7 +148,11 @@ void ARVGameStartupSteps::LoadEntityDescriptions()
     if (!BWClassMap::InitEntityClassTable())
         debugf("Warning", "The entity definitions could not be loaded; see the log");
     else if (const EntityDescriptionMap* map = GameEntityManager::GetInstance().getEntityDescriptionMap())
+    {
         debugf("Init", "Entity definitions: %d entity types", static_cast<int>(map->size()));
+        // The server connection refuses creations of types the definitions lack.
+        ServerConnection::setEntityDescriptions(map);
+    }
 }
 
 void ARVGameStartupSteps::RegisterEntityClasses()
@@ -122,14 +166,24 @@ void ARVGameStartupSteps::CreateCommunicator()
     Waits("Communicator", "gameplay features");
 }
 
-void ARVGameStartupSteps::LoadSlashCommands(std::istream&)
+void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 {
-    Waits("Slash commands", "text commands");
+    LoadSlashCommandFile(aCommands, "slash-command file");
+}
+
+void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
+{
+    ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
+    // A file that cannot be read is logged by the manager (with its name and
+    // line) and adds nothing; start-up goes on.
+    if (commands.loadCommandList(aCommands, aPath))
+        debugf("Init", "Slash commands: %s, %zu declared", aPath.c_str(), commands.getCommands().size());
 }
 
 void ARVGameStartupSteps::InstallScriptedWindowFactory()
 {
-    Waits("Scripted-window factory", "Lua script interface");
+    GameWindowFactorySlot() = &createARVScriptedWindow;
+    debugf("Init", "Scripted-window factory installed");
 }
 
 void ARVGameStartupSteps::StartUserInterface()
@@ -146,8 +200,8 @@ void ARVGameStartupSteps::StartUserInterface()
 
 void ARVGameStartupSteps::RegisterCommandEvents()
 {
-    ::RegisterCommandEvents();
-    debugf("Init", "Command event types registered (key actions and the commands built so far)");
+    registerCommandEventTypes();
+    debugf("Init", "Command event types registered (key actions, editor and slash commands)");
 }
 
 void ARVGameStartupSteps::RegisterNetworkEvents()
@@ -168,13 +222,30 @@ void ARVGameStartupSteps::StartAudio()
 
 void ARVGameStartupSteps::CreateKeyMap()
 {
-    Waits("Key map", "input bindings and options");
+    KeyMap::GetInstance();
+    KeyMap::setInputEventHub(&ARVEventManager::GetInstance());
+    BindableActionManager::setSaveFolder(&CharacterFolder);
+    ActionSet::setSaveFolder(&CharacterFolder);
+    static SavedBindingsLoader loader;
+    ARVEventManager::GetInstance().Connect(&loader, &SavedBindingsLoader::onCellCreated);
+    debugf("Init", "Key map ready");
 }
 
 void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
 {
     debugf("Init", "Bindable actions: %s", aPath.empty() ? "(no XMLPath)" : aPath.c_str());
-    Waits("Bindable actions", "input bindings and options");
+    BindableActionManager& actions = BindableActionManager::GetInstance();
+    const bool editorFile = aPath.ends_with("_PIE.xml");
+    if (editorFile && !std::filesystem::exists(aPath))
+        return; // the editor's extra bindings are optional
+    if (aPath.empty() || !actions.loadActions(aPath))
+    {
+        // Without its key bindings the game cannot be played.
+        appMsgf("BinableActionXMLMissing");
+        GIsRequestingExit = true;
+        return;
+    }
+    debugf("Init", "Bindable actions: %zu group(s)", actions.getGroupCount());
 }
 
 void ARVGameStartupSteps::CreateHomeless()
@@ -218,8 +289,20 @@ void ARVGameStartupSteps::DestroyCookedData()
 void ARVGameStartupSteps::CreateWorldManagers()
 {
     // Made here at the latest; the entity definitions may have made it already.
-    GameEntityManager::GetInstance();
-    debugf("Init", "Entity manager and local player ready");
+    GameEntityManager& manager = GameEntityManager::GetInstance();
+    // The program's account host, with the cooked data's host (installed by
+    // the cooked data's step, when there is one) for its cooked parts.
+    if (GameAccountHost& cooked = GameAccountHost::Get(); &cooked != &GameAccountEngineHost::Program())
+    {
+        GameAccountEngineHost::Program().setCookedHost(typeid(cooked) == typeid(GameAccountHost) ? nullptr : &cooked);
+        GameAccountHost::Install(&GameAccountEngineHost::Program());
+    }
+    // Until the player character's appearance pipeline exists, entities
+    // stand in the world as plain pawns.
+    static PlainPawnAppearance plainPawns;
+    if (manager.getAppearanceManager() == nullptr)
+        manager.createAppearanceManager(plainPawns, 4);
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 
@@ -247,4 +330,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameEntityManager::shutdown();
+    GameAccountEngineHost::Program().setCookedHost(nullptr);
+    if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
+        GameAccountHost::Install(nullptr);
 }

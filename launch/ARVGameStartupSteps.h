@@ -17,6 +17,7 @@ public:
     void RegisterEntityClasses() override;
     void CreateCommunicator() override;
     void LoadSlashCommands(std::istream& aCommands) override;
+    void LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath) override;
     void InstallScriptedWindowFactory() override;
     void StartUserInterface() override;
 

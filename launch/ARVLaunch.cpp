@@ -5,6 +5,7 @@
 #include "common/DRXLog.h"
 #include "common/DRXSystemInfo.h"
 #include "common/ErrorHistory.h"
+#include "input/SystemOptionManager.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/LaunchEngineLoop.h"
 #include "platform/engine/UnCommandLine.h"
@@ -140,6 +141,8 @@ int ARVMain(int aArgc, const char* const* aArgv)
         GIsGuarded = false;
     }
 
+    // The options outlive the engine's exit; they go once the main is done.
+    SystemOptionManager::destroyInstance();
     GIsStarted = false;
     appCloseLog();
     return errorLevel;

@@ -37,6 +37,12 @@ public:
     // that opened, in the order "SlashCommands.xml", "InternalSlashCommands.xml",
     // "FinalSlashCommands.xml".
     virtual void LoadSlashCommands(std::istream& aCommands) = 0;
+    // The same, told the file's path for its messages.
+    virtual void LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
+    {
+        (void)aPath;
+        LoadSlashCommands(aCommands);
+    }
     virtual void InstallScriptedWindowFactory() = 0;
     // Hands the text-command manager to the user-interface manager and
     // switches it to mode 1.

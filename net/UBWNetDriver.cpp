@@ -4,10 +4,12 @@
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
+#include "events/EventTypeRegistry.h"
 #include "net/ARVMessageQueue.h"
 #include "net/IARVEntityManager.h"
 #include "net/UBWConnection.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/ServerConnection.h"
@@ -134,11 +136,30 @@ void UBWNetDriver::InitConnect(UBWNetDriver* aDriver, const FString& aServer, co
     ARVEventManager::GetInstance().EmitImmediate(&digestEvent);
     checkMsg(digestEvent.mIsHandled, "digestEvent.isHandled");
     if (!digestEvent.mIsHandled)
+    {
+        // Without the digest the server cannot check the definitions: the
+        // log-on fails here, and the next tick completes it as failed like
+        // any other (the failure report, then one Event_Net_Disconnected).
+        debugf("DevNet", "BWNetDriver: %s", NoProtocolDigestText);
+        QueueLogOnFailure(NoProtocolDigestText, NoProtocolDigestNumber);
+        aDriver->PendingLogOn = LoginHandler::finished(connection, LogOnStatus::LOG_ON_FAILED, NoProtocolDigestText);
+        aDriver->bLogOnStarted = true;
         return;
+    }
 
     aDriver->PendingLogOn = connection.logOnBegin(DRX::narrow(aServer), DRX::narrow(aAccountName),
                                                   DRX::narrow(aPassword), ReadCaCertPath());
     aDriver->bLogOnStarted = true;
+}
+
+void UBWNetDriver::QueueLogOnFailure(const char* aText, std::int32_t aNumber)
+{
+    DRX::SubjectEvent<void>* event = EventTypeRegistry::GetInstance().Create("Event_NetIn_LoginFailure");
+    if (event == nullptr)
+        return;
+    event->setProperty("ErrorStr", std::string(aText));
+    event->setProperty("ErrorNum", aNumber);
+    event->emit(ARVEventManager::GetInstance(), true);
 }
 
 void UBWNetDriver::SelectServer(const FString& aServerName)

@@ -52,7 +52,13 @@ class UBWNetDriver : public UNetDriver
     // Starts aDriver's log-on: reads the intervals and the inactivity
     // time-out, clears the entity world, makes the engine connection object,
     // gets the entity definitions' digest (check "digestEvent.isHandled") and
-    // begins the log-on. Nothing when aDriver started one already.
+    // begins the log-on. Nothing when aDriver started one already. Without a
+    // digest the log-on fails at once: Event_NetIn_LoginFailure with
+    // NoProtocolDigestText and NoProtocolDigestNumber, and the next tick
+    // reports the failure and the loss of connection as for any other.
+    static constexpr const char* NoProtocolDigestText =
+        "The entity definitions gave no protocol digest; the client cannot log on.";
+    static constexpr std::int32_t NoProtocolDigestNumber = -6;
     static void InitConnect(UBWNetDriver* aDriver, const FString& aServer, const FString& aAccountName,
                             const FString& aPassword);
     // Passes the world name to the pending log-on of GWorld's driver.
@@ -95,6 +101,8 @@ class UBWNetDriver : public UNetDriver
     float MinSendInterval = 0.05f;
 
 private:
+    // Queues Event_NetIn_LoginFailure {"ErrorStr", "ErrorNum"}.
+    static void QueueLogOnFailure(const char* aText, std::int32_t aNumber);
     // Reports aText to the notify as received on the connection object.
     void Report(const FString& aText);
 

@@ -12,9 +12,9 @@
 
 namespace
 {
-    // Drains the transport once; its failures only matter to the connection,
-    // which sees them itself when it processes input.
-    void DrainTransport(ServerConnection& aConnection)
+    // Drains the transport once outside a session (aWhen says which part of
+    // it); its failures concern no session and are dropped.
+    void DrainTransport(ServerConnection& aConnection, const char* aWhen)
     {
         try
         {
@@ -22,7 +22,7 @@ namespace
         }
         catch (const Mercury::NubException& e)
         {
-            debugf("DevNet", "BWNetDriver: transport failure %s while logging on", Mercury::reasonToString(e.reason()));
+            debugf("DevNet", "BWNetDriver: transport failure %s %s; dropped", Mercury::reasonToString(e.reason()), aWhen);
         }
     }
 
@@ -44,13 +44,14 @@ void UBWNetDriver::TickDispatch(float aDeltaTime)
 
     if (!bLogOnStarted)
     {
-        DrainTransport(connection);
+        DrainTransport(connection, "outside a session");
     }
     else
     {
         if (PendingLogOn && !PendingLogOn->done())
-            DrainTransport(connection);
+            DrainTransport(connection, "while logging on");
 
+        const bool sessionOpen = !PendingLogOn;
         if (PendingLogOn && PendingLogOn->done())
         {
             const LoginHandlerPtr logOn = std::move(PendingLogOn);
@@ -72,12 +73,19 @@ void UBWNetDriver::TickDispatch(float aDeltaTime)
 
         if (!PendingLogOn && !connection.online())
         {
+            if (sessionOpen)
+                debugf("DevNet", "BWNetDriver: the session ended: %s", connection.lastDisconnectReason().c_str());
+            else
+                debugf("DevNet", "BWNetDriver: the log-on ended without a session: %s", connection.errorMsg().c_str());
             ARVEventManager::GetInstance().Emit(new Event_Net_Disconnected{connection.lastDisconnectInformedServer()});
             if (ServerConnection != nullptr)
                 ServerConnection->Close();
             else
                 CloseServerConnection();
-            // What the lost session still had queued must not reach the next one.
+            // The records that arrived with the session's end (a last error
+            // message) still reach the world before it is cleared; those held
+            // for a map load are dropped: the session they belong to is over.
+            MessageQueue->ProcessMessages();
             MessageQueue->DiscardMessages();
             if (IARVEntityManager* current = IARVEntityManager::GetInstance())
                 current->disconnected();

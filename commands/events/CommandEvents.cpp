@@ -3,8 +3,13 @@
 #define COMMAND_EVENT(Name) ARV_DEFINE_EVENT(Name)
 #include "commands/events/CommandEvents.def"
 
-void RegisterCommandEvents(EventTypeRegistry& aRegistry)
+void registerCommandEventTypes()
 {
-#define COMMAND_EVENT(Name) ARV_REGISTER_EVENT(Name, aRegistry)
+    registerCommandEventTypes(EventTypeRegistry::GetInstance());
+}
+
+void registerCommandEventTypes(EventTypeRegistry& aRegistry)
+{
+#define COMMAND_EVENT(Name) RegisterEventType<Name>(#Name, aRegistry);
 #include "commands/events/CommandEvents.def"
 }

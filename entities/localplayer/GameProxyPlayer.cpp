@@ -18,6 +18,7 @@ GameProxyPlayer::GameProxyPlayer(const GameProxyPlayerHosts& aHosts, const Serve
       mStatus(*this, aHosts.status, mFeatures), mRequests(*this, aHosts.requests)
 {
     mMapTravel.setAppearanceJobListener([this] { mStatus.countAppearanceJob(); });
+    mMapTravel.setRefusedMapListener([this] { mLogin.disconnect(); });
     createFeatures();
     connectEvents();
 }
@@ -154,7 +155,9 @@ void GameProxyPlayer::onEntityControl(const Event_Player_EntityControl* aEvent, 
     setControlledEntity(aEvent->mEntity);
     if (aEvent->mEntity != nullptr && mEntity != nullptr)
         mHosts.core.acquirePlayerController();
-    mStatus.sendServerOptions();
+    // Losing control (as the entities go at exit) leaves no entity to tell.
+    if (aEvent->mEntity != nullptr)
+        mStatus.sendServerOptions();
 }
 
 void GameProxyPlayer::onPawnCreated(const Event_Player_PawnCreated*, void*)

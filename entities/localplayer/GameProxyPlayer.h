@@ -50,8 +50,8 @@ public:
     GameProxyPlayer(const GameProxyPlayer&) = delete;
     GameProxyPlayer& operator=(const GameProxyPlayer&) = delete;
 
-    // The game entity manager's proxy; null before it is made and after its
-    // shutdown.
+    // The game entity manager's proxy (its GameLocalPlayer's); null before it
+    // is made, without GameLocalPlayer::Install, and after the shutdown.
     static GameProxyPlayer* GetInstance();
 
     // PlayerProxyState.

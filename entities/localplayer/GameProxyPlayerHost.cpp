@@ -1,11 +1,13 @@
 #include "entities/localplayer/GameProxyPlayerHost.h"
 
 #include "entities/EntityManager.h"
+#include "entities/GameEntityManager.h"
 #include "entities/GameEntityBase.h"
 #include "entities/PlayerProxyState.h"
 
 #include "common/DRXString.h"
 #include "net/UBWNetDriver.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
@@ -19,12 +21,6 @@ namespace
     ULocalPlayer* FirstLocalPlayer()
     {
         return GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
-    }
-
-    UGameEngine* GameEngine()
-    {
-        return GEngine != nullptr && GEngine->IsGameEngine() && !GIsEditor ? static_cast<UGameEngine*>(GEngine)
-                                                                           : nullptr;
     }
 
     void CopyPlacement(const AActor& aFrom, APawn* aTo)
@@ -70,16 +66,10 @@ void GameProxyPlayerEngineHost::fireConsoleEvent(std::string_view aName)
            std::string(aName).c_str());
 }
 
-void GameProxyPlayerEngineHost::travelToDefaultMap()
-{
-    GCallbackEvent->Send(CALLBACK_PauseServerMessages);
-    if (UGameEngine* engine = GameEngine())
-        engine->SetClientTravel(DefaultMapUrl, TRAVEL_Absolute);
-}
-
 void GameProxyPlayerEngineHost::returnToEntryMap()
 {
-    travelToDefaultMap();
+    // Leaving the server: no server message waits for this map.
+    GameEntityManager::returnToDefaultMap();
 }
 
 void GameProxyPlayerEngineHost::returnToCharacterScreens()
@@ -88,7 +78,9 @@ void GameProxyPlayerEngineHost::returnToCharacterScreens()
         mEntities->loggedOff();
     if (ULocalPlayer* player = FirstLocalPlayer())
         player->SpawnLocation = FVector();
-    travelToDefaultMap();
+    // The server sends the account once the entry map loaded.
+    GCallbackEvent->Send(CALLBACK_PauseServerMessages);
+    GameEntityManager::returnToDefaultMap();
 }
 
 void GameProxyPlayerEngineHost::acquirePlayerController()
@@ -135,6 +127,11 @@ void GameProxyPlayerEngineHost::clearPawn()
 void GameProxyPlayerEngineHost::forgetEngineObjects()
 {
     mPlayerController = nullptr;
+}
+
+void GameProxyPlayerEngineHost::serializeReferences(FArchive& aArchive)
+{
+    aArchive << mPlayerController;
 }
 
 void GameProxyPlayerEngineHost::addReferencedObjects(std::vector<UObject*>& aObjects) const

@@ -44,15 +44,17 @@ protected:
 //
 // The log-on goes through the net driver's own log-on path
 // (UBWNetDriver::Connect, UBWNetDriver::SelectServer). The way back to the
-// entry map or the character screens pauses the server messages (engine
-// callback 52) and travels the game engine to the loopback address with no
-// map, which loads the default map. The player controller is the first local
+// entry map and to the character screens is the entity manager's
+// returnToDefaultMap; only the way to the character screens (a log-off,
+// after which the server sends the account again) first pauses the server
+// messages (engine callback 52). The player controller is the first local
 // player's; the host holds it (not owned) until the proxy forgets its engine
 // objects, and reports it to the garbage collector through
 // addReferencedObjects, which the entity manager's collector hook calls.
 // The user interface and level scripts are not built: their requests are
 // logged. Game thread only.
 class APlayerController;
+class FArchive;
 class EntityManager;
 class GameEntityBase;
 class PlayerProxyState;
@@ -61,9 +63,6 @@ class UObject;
 class GameProxyPlayerEngineHost final : public GameProxyPlayerHost
 {
 public:
-    // The loopback address without a map: the engine loads its default map.
-    static constexpr const wchar_t* DefaultMapUrl = L"127.0.0.1/";
-
     // aEntities (may be null) hears of a log-off; it outlives the host.
     explicit GameProxyPlayerEngineHost(EntityManager* aEntities = nullptr);
     virtual ~GameProxyPlayerEngineHost();
@@ -100,10 +99,10 @@ public:
     // The collector hook: the held controller, when the collection has not
     // reached it otherwise.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // The collector hook's serialize route: the held controller.
+    void serializeReferences(FArchive& aArchive);
 
 private:
-    void travelToDefaultMap();
-
     EntityManager* mEntities;
     const PlayerProxyState* mProxy = nullptr;
     APlayerController* mPlayerController = nullptr;

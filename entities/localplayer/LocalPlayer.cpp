@@ -48,6 +48,16 @@ void GameLocalPlayer::Install()
         [](GameEntityManager& aManager) -> std::unique_ptr<LocalPlayerLink> { return std::make_unique<GameLocalPlayer>(aManager); });
 }
 
+void GameLocalPlayer::serializeReferences(FArchive& aArchive)
+{
+    mHosts.core().serializeReferences(aArchive);
+    mHosts.targeting().serializeIndicator(aArchive);
+    mProxy->getRequests().serializeReferences(aArchive);
+    mHosts.targeting().serializeGroundTarget(aArchive);
+    if (PortraitManager* portraits = mProxy->getFeatures().getPortraitManager())
+        portraits->serializeReferences(aArchive);
+}
+
 void GameLocalPlayer::addReferencedObjects(std::vector<UObject*>& aObjects)
 {
     mProxy->addReferencedObjects(aObjects);

@@ -60,6 +60,9 @@ public:
     void setProxyState(const PlayerProxyState* aProxy) { mCore.setProxyState(aProxy); }
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
 
+    GameProxyPlayerEngineHost& core() { return mCore; }
+    PlayerTargetingEngineHost& targeting() { return mTargeting; }
+
 private:
     GameProxyPlayerEngineHost mCore;
     PlayerMapTravelEngineHost mTravel;
@@ -89,6 +92,9 @@ public:
     void applyLocalTarget(std::int32_t aEntityId) override { mProxy->applyLocalTarget(aEntityId); }
     bool isHostile(const GameBeing& aBeing) const override { return mProxy->isHostile(aBeing); }
     void addReferencedObjects(std::vector<UObject*>& aObjects) override;
+    // The player controller, the target indicator, the line-of-sight actor
+    // and the ground target, in this order, then the portraits'.
+    void serializeReferences(FArchive& aArchive) override;
 
 private:
     GameProxyPlayerEngineHosts mHosts;

@@ -17,12 +17,14 @@
 #pragma once
 
 #include "entities/EntityEventHelpers.h"
+#include "input/ActionSet.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+class FArchive;
 class UObject;
 struct Event_Effect_EffectWithUserDataApplied;
 struct Event_Effect_EffectWithUserDataRemoved;
@@ -178,9 +180,6 @@ class MapManager
 {
 };
 
-class ActionSet
-{
-};
 
 class Trainer
 {
@@ -197,6 +196,8 @@ public:
     // The garbage collector's pass: adds the portraits' engine objects
     // (none until the portraits are built).
     virtual void addReferencedObjects(std::vector<UObject*>& aObjects) { (void)aObjects; }
+    // The collector hook's serialize route, likewise.
+    virtual void serializeReferences(FArchive& aArchive) { (void)aArchive; }
 };
 
 class MailManager

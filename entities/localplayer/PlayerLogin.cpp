@@ -5,6 +5,7 @@
 #include "entities/GameAccount.h"
 #include "entities/localplayer/PlayerLoginHost.h"
 
+#include "common/DRXCrashNames.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -14,6 +15,12 @@
 
 #include <memory>
 #include <utility>
+
+namespace
+{
+    // What the crash report names before anyone signed in.
+    const wchar_t* const UnknownCrashName = L"<unknown>";
+}
 
 PlayerLogin::PlayerLogin(PlayerLoginHost& aHost) : mHost(aHost)
 {
@@ -36,6 +43,8 @@ PlayerLogin::~PlayerLogin()
 void PlayerLogin::accountLogin(const FString& aLoginUrl, const FString& aAccountName, const FString& aPassword)
 {
     mAccountName = aAccountName;
+    // A crash from here on names the account.
+    SetCurrentAccountName(aAccountName);
     mHost.startLogOn(aLoginUrl, aAccountName, aPassword);
 }
 
@@ -67,6 +76,8 @@ void PlayerLogin::sendLogOff(bool aDisconnect)
 
 void PlayerLogin::disconnect()
 {
+    SetCurrentCharacterName(UnknownCrashName);
+    SetCurrentAccountName(UnknownCrashName);
     if (isAccountBound())
     {
         auto request = std::make_unique<Event_NetOut_Disconnect>();
@@ -83,6 +94,7 @@ void PlayerLogin::logOff()
 {
     if (isAccountBound())
         return;
+    SetCurrentCharacterName(UnknownCrashName);
     sendLogOff(false);
     mHost.changeUIState(PlayerLoginHost::UIState::Startup);
     mHost.returnToCharacterScreens();

@@ -9,6 +9,7 @@
 
 #include "common/DRXFileSystem.h"
 #include "common/DRXLog.h"
+#include "common/DRXLogText.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -46,28 +47,11 @@ namespace
         aActor.PostNetReceive();
     }
 
-    // The path as it may go into the log: control bytes escaped, cut short.
+    // The path as it may go into the log: escaped, cut short.
     std::string Printable(std::string_view aText)
     {
         constexpr std::size_t MaxShown = 300;
-        std::string shown;
-        for (std::size_t i = 0; i < aText.size() && i < MaxShown; ++i)
-        {
-            const auto byte = static_cast<unsigned char>(aText[i]);
-            if (byte < 0x20 || byte == 0x7f)
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\x%02x", byte);
-                shown += escaped;
-            }
-            else
-            {
-                shown += aText[i];
-            }
-        }
-        if (aText.size() > MaxShown)
-            shown += "...";
-        return shown;
+        return DRX::logText(aText.substr(0, MaxShown)) + (aText.size() > MaxShown ? "..." : "");
     }
 
     // Copies a region's four values; writes aText as its display name when
@@ -208,8 +192,11 @@ void PlayerMapTravel::onClientMapLoad(Event_NetIn_onClientMapLoad* aEvent, void*
     placeForMapOrder(FVector(playerLocation.x, playerLocation.y, playerLocation.z), rotation);
     mSpawnPlacementPending = true;
 
-    if (mapPath != mCurrentMapPath)
-        travelTo(mapPath);
+    if (mapPath != mCurrentMapPath && !travelTo(mapPath))
+    {
+        refuseMapOrder();
+        return;
+    }
 
     showLoadingScreen(true);
     if (!mWorldLoadedSubscribed)
@@ -243,23 +230,42 @@ void PlayerMapTravel::placeForMapOrder(const FVector& aServerLocation, const FRo
     mHost.placeLocalController(location, aRotation);
 }
 
-void PlayerMapTravel::travelTo(const std::string& aMapPath)
+bool PlayerMapTravel::travelTo(const std::string& aMapPath)
 {
     // The path comes from the server: only a plain relative map name may
     // become part of the address the engine travels to.
     if (const char* problem = mapPathProblem(aMapPath))
     {
         DRX_LOG_ERROR(DRX::Log::common(), "Map travel: the server's map path \"" << Printable(aMapPath)
-                                                                                 << "\" was refused (" << problem
-                                                                                 << "); the client stays on its map");
-        return;
+                                                                                 << "\" was refused (" << problem << ")");
+        return false;
     }
     mHost.pauseServerMessages();
     const FString url = FString(TravelHost) + L"/" + appFromUTF8(aMapPath) + L".umap";
     if (!mHost.isGameEngine())
-        return; // the editor keeps its own map
+        return true; // the editor keeps its own map
     mHost.travelClient(url);
     mCurrentMapPath = aMapPath;
+    return true;
+}
+
+void PlayerMapTravel::refuseMapOrder()
+{
+    // No load will come for the refused map: the server must not wait for
+    // one, nor the player in front of a loading screen.
+    if (!mCurrentMapPath.empty())
+    {
+        DRX_LOG_WARN(DRX::Log::common(), "Map travel: the client stays on its map \"" << Printable(mCurrentMapPath)
+                                                                                        << "\" and reports ready there");
+        mHost.setLocalControllerWaiting();
+        auto ready = std::make_unique<Event_NetOut_ClientReady>();
+        ready->emit(ARVEventManager::GetInstance(), true);
+        ready.release(); // the hub owns it now
+        return;
+    }
+    DRX_LOG_ERROR(DRX::Log::common(), "Map travel: no map to stay on; the client disconnects");
+    if (mRefusedListener)
+        mRefusedListener();
 }
 
 void PlayerMapTravel::showLoadingScreen(bool aWithAppearanceTask)

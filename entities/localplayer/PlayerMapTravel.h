@@ -113,6 +113,9 @@ public:
     // Called once per completed appearance job of the bound entity (the
     // performance report counts them); none by default.
     void setAppearanceJobListener(std::function<void()> aListener) { mAppearanceJobListener = std::move(aListener); }
+    // Called when a map order was refused (its path is unsafe) while the
+    // client has no map of the server's to stay on: the proxy disconnects.
+    void setRefusedMapListener(std::function<void()> aListener) { mRefusedListener = std::move(aListener); }
 
     void onClientMapLoad(Event_NetIn_onClientMapLoad* aEvent, void* aSubject);
     void onWorldLoaded(Event_World_Loaded* aEvent, void* aSubject);
@@ -137,7 +140,11 @@ private:
 
     // The spawn placement of a map order: pawn, camera, local controller.
     void placeForMapOrder(const FVector& aServerLocation, const FRotator& aRotation);
-    void travelTo(const std::string& aMapPath);
+    // False when the path is refused (nothing travels).
+    bool travelTo(const std::string& aMapPath);
+    // After a refused order: ready on the current map, or the refusal
+    // listener when there is none.
+    void refuseMapOrder();
     void showLoadingScreen(bool aWithAppearanceTask);
     void connectLoadingLevel();
     void disconnectLoadingLevel();
@@ -155,5 +162,6 @@ private:
     // The map path of the last travel; empty before it and after log-off.
     std::string mCurrentMapPath;
     std::function<void()> mAppearanceJobListener;
+    std::function<void()> mRefusedListener;
     RegionNameListener mRegionNames;
 };

@@ -12,6 +12,7 @@
 #include "events/ARVEventManager.h"
 #include "events/UIUnitEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 
@@ -381,6 +382,11 @@ void PlayerRequests::destroyLosActor()
         return;
     if (ULevel* level = actor->GetLevel())
         level->DestroyActor(actor, false, true);
+}
+
+void PlayerRequests::serializeReferences(FArchive& aArchive)
+{
+    aArchive << mLosActor;
 }
 
 void PlayerRequests::addReferencedObjects(std::vector<UObject*>& aObjects)

@@ -24,6 +24,7 @@
 #include <vector>
 
 class AARVLOSActor;
+class FArchive;
 class AARVSpecRegion;
 class Event_NetIn_onDisableShowPath;
 class Event_NetIn_onLOSResult;
@@ -85,6 +86,7 @@ public:
     void destroyLosActor();
     // The collector's pass: keeps the line-of-sight actor while it is held.
     void addReferencedObjects(std::vector<UObject*>& aObjects);
+    void serializeReferences(FArchive& aArchive);
 
     // The tag of the region actor that shows an entity's path.
     static FString PathActorTag(std::int32_t aEntityId);

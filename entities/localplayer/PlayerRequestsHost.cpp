@@ -2,6 +2,7 @@
 
 #include "entities/GameEntityManager.h"
 
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
@@ -19,5 +20,5 @@ ULevel* PlayerRequestsEngineHost::getCurrentLevel() const
 
 void PlayerRequestsEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::narrow(aText).c_str());
+    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::logText(aText).c_str());
 }

@@ -2,7 +2,9 @@
 
 #include "entities/GameEntity.h"
 
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
+#include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
@@ -37,13 +39,14 @@ double PlayerStatusEngineHost::getServerTime() const
 
 void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::narrow(aText).c_str());
+    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::logText(aText).c_str());
 }
 
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()
 {
-    debugf("Options", "No server options collected (option manager not built yet)");
-    return DRX::TypedPropertyList();
+    DRX::TypedPropertyList options;
+    SystemOptionManager::GetInstance().collectServerOptions(options);
+    return options;
 }
 
 void PlayerStatusEngineHost::playKismetSequence(GameEntity& aBeing, std::int32_t aSequenceId)

@@ -47,9 +47,9 @@ public:
 // PlayerStatusEngineHost: the local player's status on the engine stand-in:
 // the operating system's clocks, the server connection of GWorld's net
 // driver when that is the server's driver (UBWNetDriver) and connected, and
-// its server clock. The chat, the option manager and the Kismet sequences
-// are not built yet: their steps log what they would have done and do
-// nothing else. Game thread only.
+// its server clock, and the option manager's server options. The chat and
+// the Kismet sequences are not built yet: their steps log what they would
+// have done and do nothing else. Game thread only.
 class ServerConnection;
 
 class PlayerStatusEngineHost : public PlayerStatusHost
@@ -60,7 +60,7 @@ public:
     const PerformanceReport::Connection* getServerConnection() override;
     double getServerTime() const override;
     void writeLocalFeedback(const std::wstring& aText) override;
-    // Logs that no option is collected and returns an empty list.
+    // The option manager's server-synchronised options.
     DRX::TypedPropertyList collectServerOptions() override;
     void playKismetSequence(GameEntity& aBeing, std::int32_t aSequenceId) override;
 

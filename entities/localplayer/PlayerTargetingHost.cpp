@@ -5,6 +5,7 @@
 #include "entities/GameEntityServices.h"
 #include "entities/localplayer/UARVGroundTarget.h"
 #include "entities/localplayer/UARVTargetIndicator.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -27,6 +28,16 @@ void PlayerTargetingEngineHost::setViewportSize(std::int32_t aSizeX, std::int32_
 {
     mViewportSizeX = aSizeX;
     mViewportSizeY = aSizeY;
+}
+
+void PlayerTargetingEngineHost::serializeIndicator(FArchive& aArchive)
+{
+    aArchive << mTargetIndicator;
+}
+
+void PlayerTargetingEngineHost::serializeGroundTarget(FArchive& aArchive)
+{
+    aArchive << mGroundTarget;
 }
 
 void PlayerTargetingEngineHost::addReferencedObjects(std::vector<UObject*>& aObjects) const

@@ -91,6 +91,7 @@ public:
 // The engine objects belong to the object system; the host only points at
 // them and drops them when told to forget them. Its owner calls
 // addReferencedObjects from the garbage-collector hook. Main thread only.
+class FArchive;
 class UARVGroundTarget;
 class UARVTargetIndicator;
 class UClass;
@@ -121,6 +122,9 @@ public:
     // The garbage collector's report: each engine object held that is not
     // permanent and not reached yet is marked reached and appended.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // The collector hook's serialize route, one object each.
+    void serializeIndicator(FArchive& aArchive);
+    void serializeGroundTarget(FArchive& aArchive);
 
     void createTargetObjects(TargetLostListener& aListener) override;
     void forgetTargetObjects() override;

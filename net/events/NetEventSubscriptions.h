@@ -1,6 +1,8 @@
 // Which subscriber hears which incoming network event, as data read from
-// NetEventSubscriptions.def: the subscribers check their connections against
-// it, and the vocabulary checks use it to find who reads an event.
+// NetEventSubscriptions.def. The subscribers connect in their own code; a
+// test (tests/net/events, NetEventTablesAgainstCodeTest) compares their
+// connections with the rows, and the vocabulary checks use it to find who
+// reads an event.
 //
 // Constant and built at compile time; any thread may read it.
 #pragma once

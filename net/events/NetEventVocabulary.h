@@ -1,9 +1,10 @@
 // The network events as data: every event class with its direction and its
 // place in the start-up registration, and every argument with its value type
-// and need, read from the row files beside this header. Producers, consumers,
-// the server call bindings and the checks of entity definitions, slash-command
-// declarations and script functions look arguments up here instead of keeping
-// copies of the names.
+// and need, read from the row files beside this header. The server call
+// bindings and the checks of entity definitions, slash-command declarations
+// and script functions look arguments up here. The producers and consumers
+// spell the names in their own code; tests/net/events compares every
+// handler's reads with these rows (NetEventTablesAgainstCodeTest).
 //
 // The tables are constant and built at compile time; lookups walk them
 // linearly, which suits checks and start-up work, not per-message paths.

@@ -4,6 +4,7 @@
 #include "net/rpc/RpcError.h"
 #include "net/rpc/RpcRegistry.h"
 
+#include "common/DRXLog.h"
 #include "common/DRXString.h"
 
 #include <algorithm>
@@ -97,5 +98,11 @@ namespace ARVNetworkManager
         const auto& names = aMethod.argumentNames();
         for (std::size_t i = 0; i < std::min(types.size(), names.size()); ++i)
             types[i]->writeProperty(stream, arguments, names[i]);
+        // The connection drops the refused call when the next one starts or the
+        // bundle goes; only this place knows the method's name.
+        if (stream.error())
+            DRX_LOG_WARN(DRX::Log::common(), "Outgoing call " << own->name() << "." << DRX::narrow(MethodComponentName(aMethod.component()))
+                                                              << "." << aMethod.name()
+                                                              << " refused: an argument does not fit the bundle; dropped");
     }
 }

@@ -1,7 +1,9 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnWorld.h"
 
+#include "platform/engine/BigWorldInfo.h"
 #include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnClass.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
@@ -84,6 +86,26 @@ void UGameEngine::Init()
         GWorld = ConstructObject<UWorld>();
         if (GWorld != nullptr)
             GWorld->AddToRoot();
+    }
+    if (BigWorld == nullptr)
+    {
+        FString className = UBigWorldInfo::StaticClass()->GetPathName();
+        if (GConfig != nullptr)
+            GConfig->GetString(L"Engine.BigWorldInfo", L"DefaultBigWorld", className, GEngineIni);
+        UClass* bigWorldClass = UClass::StaticFindClass(className);
+        if (bigWorldClass != nullptr && !bigWorldClass->IsChildOf(UBigWorldInfo::StaticClass()))
+            bigWorldClass = nullptr;
+        checkMsg(bigWorldClass != nullptr, "BigWorldClass");
+        if (bigWorldClass != nullptr)
+        {
+            BigWorld = ConstructObject<UBigWorldInfo>(bigWorldClass);
+            checkMsg(BigWorld != nullptr, "BigWorld");
+            if (BigWorld != nullptr)
+            {
+                BigWorld->AddToRoot();
+                BigWorld->Init();
+            }
+        }
     }
     if (mCurrentMap.empty())
         mCurrentMap = WithoutMapExtension(GetDefaultMap());

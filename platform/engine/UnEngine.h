@@ -65,6 +65,8 @@ protected:
     float mTimeBetweenPurges = 60.0f;
 };
 
+class UBigWorldInfo;
+
 class UGameEngine : public UEngine
 {
 public:
@@ -72,8 +74,8 @@ public:
     // when the ini names none.
     static constexpr const wchar_t* FallbackDefaultMap = L"Maps/Entry";
 
-    // UEngine's settings, then the first local player (and its controller
-    // when a world exists).
+    // UEngine's settings, the server platform's settings object (BigWorld),
+    // then the first local player (and its controller when a world exists).
     void Init() override;
     bool IsGameEngine() const override { return true; }
     // Performs a pending travel, ticks the tickable objects, then collects
@@ -90,6 +92,13 @@ public:
     const FString& GetCurrentMap() const { return mCurrentMap; }
     // The map named by [URL] Map, or FallbackDefaultMap.
     static FString GetDefaultMap();
+
+    // The one object of the class named by [Engine.BigWorldInfo]
+    // DefaultBigWorld (default "Engine.BigWorldInfo"; that class or a derived
+    // one), made and Init once by Init and rooted for the engine's life; null
+    // when the class or the object could not be made (failed checks
+    // "BigWorldClass", "BigWorld").
+    UBigWorldInfo* BigWorld = nullptr;
 
 private:
     // Loads the map of aURL; false (logged, nothing changed) when the URL is

@@ -34,7 +34,7 @@ void BaseAppLoginHandler::handleMessage(const Mercury::Address& aSource, Mercury
         login->onBaseAppFailure(status, reason.empty() ? "The game server refused the log-on." : reason);
         return;
     }
-    if (!mConnection.openChannel(aSource))
+    if (!mConnection.openChannel(aSource, login->sessionKey()))
     {
         login->onBaseAppFailure(LogOnStatus::ALREADY_ONLINE_LOCALLY, "The connection is online already.");
         return;

@@ -1,6 +1,7 @@
 #include "platform/server/MercuryBundle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Mercury
@@ -170,8 +171,43 @@ namespace Mercury
             mLengthField[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
 
+    Bundle::Mark Bundle::mark()
+    {
+        finalise();
+        return Mark{mFilling, mPackets.size(), mPackets.back()->mBodyEnd, mNumMessages, mReliable, mTotalSize,
+                    mReplyOrders.size()};
+    }
+
+    std::uint64_t Bundle::nextFilling()
+    {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+
+    void Bundle::rollback(const Mark& aMark)
+    {
+        if (aMark.filling != mFilling || aMark.packets == 0 || aMark.packets > mPackets.size())
+        {
+            clear();
+            return;
+        }
+        mPackets.resize(aMark.packets);
+        mPackets.back()->mBodyEnd = aMark.bodyEnd;
+        mNumMessages = aMark.numMessages;
+        mReliable = aMark.reliable;
+        mTotalSize = aMark.totalSize;
+        mReplyOrders.resize(std::min(aMark.replyOrders, mReplyOrders.size()));
+        mCurrent.reset();
+        mLengthField = nullptr;
+        mPayloadStart = 0;
+        mLarge.clear();
+        mLargePending = false;
+        clearError();
+    }
+
     void Bundle::clear()
     {
+        mFilling = nextFilling();
         mPackets.clear();
         mNumMessages = 0;
         mReliable = false;

@@ -61,6 +61,24 @@ namespace Mercury
         // Closes the message being written: its length goes into its header.
         // Sending does it too.
         void finalise();
+
+        // The bundle between two messages, to roll back to.
+        struct Mark
+        {
+            // Which filling of which bundle it belongs to.
+            std::uint64_t filling = 0;
+            std::size_t packets = 0;
+            int bodyEnd = 0;
+            int numMessages = 0;
+            bool reliable = false;
+            std::int64_t totalSize = 0;
+            std::size_t replyOrders = 0;
+        };
+        // Closes the message being written and marks the bundle.
+        Mark mark();
+        // Drops everything written since aMark, the failure included. A mark
+        // of another bundle, or from before the last clear, empties it.
+        void rollback(const Mark& aMark);
         // Empties the bundle for reuse.
         void clear();
 
@@ -80,7 +98,11 @@ namespace Mercury
         void flushLarge();
         void* discard(int aBytes);
 
+        // Unique per bundle and per clear: marks know their filling.
+        static std::uint64_t nextFilling();
+
         std::vector<PacketPtr> mPackets;
+        std::uint64_t mFilling = nextFilling();
         int mBodyLimit;
         int mNumMessages = 0;
         bool mReliable = false;

@@ -67,6 +67,31 @@ namespace Mercury
         return static_cast<int>(got);
     }
 
+    Address Endpoint::addressTowards(const Address& aPeer) const
+    {
+        if (mSocket == -1)
+            return Address::NONE;
+        if (mAddress.ip() != 0)
+            return mAddress;
+        // A connected datagram socket learns the route's source address
+        // without sending anything.
+        const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (probe == -1)
+            return Address::NONE;
+        sockaddr_in peer{};
+        aPeer.toSockAddr(peer);
+        if (peer.sin_port == 0)
+            peer.sin_port = htons(9);
+        sockaddr_in local{};
+        socklen_t length = sizeof(local);
+        const bool found = ::connect(probe, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0 &&
+                           ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+        ::close(probe);
+        if (!found || local.sin_addr.s_addr == 0)
+            return Address::NONE;
+        return Address(local.sin_addr.s_addr, mAddress.port());
+    }
+
     int Endpoint::sendTo(const char* aData, int aLength, const Address& aTo)
     {
         sockaddr_in to{};

@@ -33,6 +33,10 @@ namespace Mercury
         int recvFrom(char* aBuffer, int aCapacity, Address& aSource);
         // Bytes sent, or -1 with errno set.
         int sendTo(const char* aData, int aLength, const Address& aTo);
+        // The address aPeer sees datagrams of this socket come from: the bound
+        // one, or, bound to every interface, the route's source address with
+        // the bound port. NONE when closed or when no route leads to aPeer.
+        Address addressTowards(const Address& aPeer) const;
 
     private:
         int mSocket = -1;

@@ -103,14 +103,29 @@ namespace Mercury
             const int error = errno;
             DRX_LOG_ERROR(DRX::Log::common(), "Nub::recreateListeningSocket: no socket on " << aListeningInterface
                                                                                             << ", error " << error);
-            mAddressText = Address::NONE.toString();
+            setAdvertised(Address::NONE);
             return false;
         }
-        mAddressText = mEndpoint.address().toString();
+        const Address towardsLoopback = mEndpoint.addressTowards(Address::fromHost(LOOPBACK, mEndpoint.address().hostPort()));
+        setAdvertised(towardsLoopback.isNone() ? mEndpoint.address() : towardsLoopback);
         mStopRequest.store(false, std::memory_order_release);
         if (mOptions.startNetworkThread)
             startNetworkThread();
         return true;
+    }
+
+    void Nub::setAdvertised(const Address& aAddress)
+    {
+        mAdvertised = aAddress;
+        mAddressText = aAddress.toString();
+        mOwnAddress.store(static_cast<std::uint64_t>(aAddress.ip()) << 16 | aAddress.port(), std::memory_order_release);
+    }
+
+    void Nub::advertiseTowards(const Address& aPeer)
+    {
+        const Address seen = mEndpoint.addressTowards(aPeer);
+        if (!seen.isNone() && seen != mAdvertised)
+            setAdvertised(seen);
     }
 
     void Nub::startNetworkThread()
@@ -177,7 +192,7 @@ namespace Mercury
         if (!aBreak || !mEndpoint.good())
             return;
         const char zero = 0;
-        mEndpoint.sendTo(&zero, 1, mEndpoint.address());
+        mEndpoint.sendTo(&zero, 1, mAdvertised);
     }
 
     ReplyID Nub::nextReplyId()
@@ -438,7 +453,11 @@ namespace Mercury
         packet->mLength = length > MAX_DATAGRAM_SIZE ? MAX_DATAGRAM_SIZE + 1 : length;
         packet->mReceiveTime = mClock.timestamp();
         if (length == 0 && (findChannelInternal(source) != nullptr || expectsOffChannelFrom(source)))
+        {
+            // Nothing of ours is empty: dropped, and reported as the read it is.
+            NubStats::add(mStats.corruptedDatagrams);
             throw NubException(REASON_GENERAL_NETWORK, source);
+        }
         const Reason reason = mReceiver.processDatagram(source, std::move(packet));
         if (reason != REASON_SUCCESS)
             throw NubException(reason, source);
@@ -531,7 +550,8 @@ namespace Mercury
 
     bool Nub::expectsOffChannelFrom(const Address& aSource) const
     {
-        return mOptions.acceptOffChannelFromAnyone || aSource == mEndpoint.address() ||
+        const std::uint64_t own = static_cast<std::uint64_t>(aSource.ip()) << 16 | aSource.port();
+        return mOptions.acceptOffChannelFromAnyone || own == mOwnAddress.load(std::memory_order_acquire) ||
                mExpectedPeers.isExpected(aSource, mClock.timestamp());
     }
 

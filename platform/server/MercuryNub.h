@@ -109,7 +109,12 @@ namespace Mercury
         // Sends one zero byte to the endpoint's own address: it comes back from
         // the drain as REASON_CORRUPTED_PACKET, and wakes the network thread.
         void interruptProcessing(bool aBreak = true);
-        const Address& address() const { return mEndpoint.address(); }
+        // The advertised address: the bound one, or, for a socket bound to
+        // every interface, the address its datagrams leave from (towards the
+        // last peer given to advertiseTowards; loopback before any).
+        const Address& address() const { return mAdvertised; }
+        // Advertises the address aPeer sees this endpoint at. Game thread.
+        void advertiseTowards(const Address& aPeer);
         const std::string& addressText() const { return mAddressText; }
 
         // Hands a bundle to the network thread (ownership passes). A failed
@@ -197,6 +202,7 @@ namespace Mercury
         void startNetworkThread();
         void wakeNetworkThread();
         void pause();
+        void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
         void receptionStep();
@@ -210,6 +216,9 @@ namespace Mercury
         std::uint16_t mPortHigh;
         NubStats mStats;
         Endpoint mEndpoint;
+        Address mAdvertised;
+        // The advertised address for the network thread: ip << 16 | port.
+        std::atomic<std::uint64_t> mOwnAddress{0};
         std::string mAddressText;
         int mWakeFd = -1;
         // The pause's wake-up: posts counted by the game thread, the count the

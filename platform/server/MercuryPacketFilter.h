@@ -12,10 +12,11 @@ namespace Mercury
     {
     public:
         // Encodes aLength bytes of aIn into aOut (aCapacity bytes); returns the
-        // encoded length, or -1 to drop the datagram.
+        // encoded length, or -1 to drop the datagram. What it writes begins
+        // with FILTERED_DATAGRAM_MARKER (MercuryWireFormat.h).
         virtual int send(const char* aIn, int aLength, char* aOut, int aCapacity) = 0;
-        // Decodes a received datagram; -1 when it does not decode (it is then
-        // dropped as corrupted).
+        // Decodes a received datagram that begins with the marker; -1 when it
+        // does not decode (it is then dropped as corrupted).
         virtual int recv(const char* aIn, int aLength, char* aOut, int aCapacity) = 0;
         // How many bytes send() may add: kept free in every packet.
         virtual int maxSpareSize() const { return 0; }

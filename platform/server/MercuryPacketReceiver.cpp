@@ -29,7 +29,9 @@ namespace Mercury
             return REASON_CORRUPTED_PACKET;
         }
 
-        if (channel != nullptr && channel->filter() != nullptr)
+        bool wasDecoded = false;
+        const bool filtered = channel != nullptr && channel->filter() != nullptr;
+        if (filtered && aPacket->mLength > 0 && static_cast<std::uint8_t>(aPacket->data()[0]) == FILTERED_DATAGRAM_MARKER)
         {
             PacketPtr decoded = newPacket();
             const int length = channel->filter()->recv(aPacket->data(), aPacket->mLength, decoded->data(), MAX_DATAGRAM_SIZE);
@@ -41,11 +43,18 @@ namespace Mercury
             decoded->mLength = length;
             decoded->mReceiveTime = aPacket->mReceiveTime;
             aPacket = std::move(decoded);
+            wasDecoded = true;
         }
 
         ParsedPacket parsed;
         if (PacketCodec::parse(aPacket->data(), aPacket->mLength, parsed) != REASON_SUCCESS)
         {
+            NubStats::add(stats.corruptedDatagrams);
+            return REASON_CORRUPTED_PACKET;
+        }
+        if (parsed.has(FLAG_ON_CHANNEL) && filtered && !wasDecoded)
+        {
+            // A filtered channel's traffic never comes plain: forged.
             NubStats::add(stats.corruptedDatagrams);
             return REASON_CORRUPTED_PACKET;
         }
@@ -62,6 +71,9 @@ namespace Mercury
                                  const ParsedPacket& aParsed)
     {
         const bool onChannel = aParsed.has(FLAG_ON_CHANNEL);
+        // What a filtered channel's peer sends outside the channel is not
+        // the channel's word: anyone may send it from that address.
+        const bool heardOnChannel = aChannel != nullptr && (onChannel || aChannel->filter() == nullptr);
         for (int i = 0; i < aParsed.numAcks; ++i)
         {
             const SeqNum ack = PacketCodec::ackAt(aPacket->data(), aParsed, i);
@@ -107,11 +119,11 @@ namespace Mercury
                 std::vector<PacketPtr> complete = mNub.fragmentStore().add(aFrom, aPacket, mNub.clock().timestamp(),
                                                                            mNub.offChannelLifetime());
                 if (!complete.empty())
-                    mNub.queueIncomingBundle(aFrom, std::move(complete), aChannel != nullptr);
+                    mNub.queueIncomingBundle(aFrom, std::move(complete), heardOnChannel);
                 return;
             }
         }
         if (aPacket->bodySize() > 0)
-            mNub.queueIncomingBundle(aFrom, {aPacket}, aChannel != nullptr);
+            mNub.queueIncomingBundle(aFrom, {aPacket}, heardOnChannel);
     }
 }

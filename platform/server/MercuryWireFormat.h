@@ -39,6 +39,31 @@
 // Every count, length and sequence number read from a datagram is checked
 // against the bytes that remain; a datagram that fails a check is dropped
 // whole and counted, never partly used.
+//
+// Filtered channels: a channel with a packet filter puts every channel
+// datagram through it on the way out and back. What a filter sends begins
+// with FILTERED_DATAGRAM_MARKER, which no plain datagram begins with. From the
+// address of a filtered channel a receiver passes datagrams with the marker
+// to the filter and takes plain ones only when they are off-channel (log-on
+// replies and once-off acknowledgements, which are never filtered); a plain
+// channel datagram from there is dropped as corrupted. The packet encrypter
+// (PacketEncrypter.h), the filter of a channel whose log-on carried a session
+// key, sends
+//
+//   u8  marker       FILTERED_DATAGRAM_MARKER
+//   u64 counter      the sender's datagram count on this channel, from 0
+//   ... ciphertext   the datagram above, AES-256-GCM, as long as the datagram
+//   u8  tag x 16     the GCM tag over the marker and counter (associated
+//                    data) and the ciphertext
+//
+// under a key of its direction: HKDF-SHA-256 of the session key, no salt, the
+// info "ARV channel client to server" or "ARV channel server to client"; the
+// 12-byte nonce is four zero bytes and the counter (little-endian). A sealed
+// datagram is PacketEncrypter::OVERHEAD (25) bytes longer, which every
+// packet of such a channel keeps free. The receiver drops, as corrupted, a
+// datagram shorter than the overhead, one whose tag does not verify, and one
+// whose counter it accepted before or that lies REPLAY_WINDOW or more behind
+// the newest counter it accepted.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +75,8 @@ namespace Mercury
     using SeqNum = std::uint32_t;
 
     inline constexpr std::uint8_t PROTOCOL_VERSION = 1;
+    // The first byte of a filtered datagram.
+    inline constexpr std::uint8_t FILTERED_DATAGRAM_MARKER = 0x80 | PROTOCOL_VERSION;
 
     // The largest UDP payload that fits one Ethernet frame (1500 bytes less
     // the IPv4 and UDP headers), so no datagram is ever IP-fragmented.

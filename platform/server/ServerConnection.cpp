@@ -2,9 +2,11 @@
 
 #include "platform/server/BaseAppLoginHandler.h"
 #include "platform/server/DebugFilter.h"
+#include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace
@@ -13,6 +15,15 @@ namespace
 
     // The reason a client that leaves gives the server.
     constexpr std::uint8_t DISCONNECT_REASON_LEFT = 0;
+
+    // The once-off resends of the log-on request: every second, at most 50
+    // times (the request's own time-out ends it long before).
+    constexpr int ONCE_OFF_MAX_RESENDS = 50;
+    constexpr int ONCE_OFF_RESEND_PERIOD_MICROS = 1000000;
+
+    // Drains in one processInput at most: each failure ends a drain, and a
+    // burst of bad datagrams must not hold the good ones back for a tick each.
+    constexpr int MAX_DRAINS_PER_INPUT = 16;
 }
 
 ServerConnection::ServerConnection(const char* aListeningInterface, Mercury::NubOptions aOptions)
@@ -21,6 +32,7 @@ ServerConnection::ServerConnection(const char* aListeningInterface, Mercury::Nub
 #define ARV_SERVE_CLIENT_ELEMENT(aName, aId, aStyle, aParam) mNub->serveInterfaceElement(ClientInterface::aName, this);
     ARV_CLIENT_MESSAGES(ARV_SERVE_CLIENT_ELEMENT)
 #undef ARV_SERVE_CLIENT_ELEMENT
+    mNub->setOnceOffResendParams(ONCE_OFF_MAX_RESENDS, ONCE_OFF_RESEND_PERIOD_MICROS);
 }
 
 ServerConnection::~ServerConnection()
@@ -89,14 +101,29 @@ void ServerConnection::sendBaseAppLogin(const LoginHandlerPtr& aLogin, const Mer
                           ServerProtocol::LOG_ON_TIMEOUT_MICROS);
     *request << ServerProtocol::SERVER_PROTOCOL_VERSION << aLoginKey;
     request->appendString(aTicket);
+    if (aLogin && !aLogin->sessionKey().empty())
+    {
+        const std::string proof = PacketEncrypter::logOnProof(aLogin->sessionKey(), aLoginKey, aTicket);
+        request->addBlob(proof.data(), static_cast<int>(proof.size()));
+    }
+    // The server opens its channel to the address the request comes from,
+    // and the interrupt must reach the endpoint at the address it is seen at.
+    mNub->advertiseTowards(aAddress);
     mNub->send(aAddress, std::move(request));
 }
 
-bool ServerConnection::openChannel(const Mercury::Address& aAddress)
+bool ServerConnection::openChannel(const Mercury::Address& aAddress, const std::string& aSessionKey)
 {
     if (online())
         return false;
-    mChannel = std::make_unique<Mercury::Channel>(*mNub, aAddress, 0);
+    Mercury::PacketFilterPtr filter;
+    if (!aSessionKey.empty())
+        filter = Mercury::PacketFilterPtr(new PacketEncrypter(aSessionKey, PacketEncrypter::Role::CLIENT));
+    mChannel = std::make_unique<Mercury::Channel>(*mNub, aAddress, 0, 1.0f, filter);
+    mMessageStart.reset();
+    mSessionEntities.clear();
+    mUnknownEntityMessages = 0;
+    mUnknownTypeCreations = 0;
     if (mInactivityTimeout > 0.0f)
         mChannel->enableInactivityDetection(mInactivityTimeout);
     mEntitiesEnabled = false;
@@ -135,63 +162,111 @@ void ServerConnection::enableEntities()
 {
     if (!online())
         return;
-    bundle().startMessage(BaseAppInterface::enableEntities);
+    startMessage(BaseAppInterface::enableEntities, {"enableEntities"});
     mEntitiesEnabled = true;
     send();
 }
 
 void ServerConnection::processInput()
 {
-    try
+    for (int drain = 0; drain < MAX_DRAINS_PER_INPUT; ++drain)
     {
-        mNub->processGameThreadMessages();
-    }
-    catch (const Mercury::NubException& e)
-    {
-        const Mercury::Address& where = e.address();
-        if (online() && (where.isNone() || where == serverAddress()))
+        try
         {
-            ERROR_MSG("ServerConnection::processInput: %s on the channel to %s; disconnecting\n",
-                      Mercury::reasonToString(e.reason()), serverAddress().toString().c_str());
-            disconnect(true);
+            mNub->processGameThreadMessages();
+            break;
         }
-        else
+        catch (const Mercury::NubException& e)
         {
-            WARNING_MSG("ServerConnection::processInput: %s from %s ignored\n", Mercury::reasonToString(e.reason()),
-                        where.toString().c_str());
+            if (!onNubException(e))
+                break;
         }
     }
     pruneBaseAppLogins();
+}
+
+bool ServerConnection::onNubException(const Mercury::NubException& aException)
+{
+    const Mercury::Address& where = aException.address();
+    const char* reason = Mercury::reasonToString(aException.reason());
+    switch (aException.reason())
+    {
+    case Mercury::REASON_CORRUPTED_PACKET:
+        WARNING_MSG("ServerConnection::processInput: Dropped corrupted incoming packet\n");
+        return true;
+    case Mercury::REASON_INACTIVITY:
+        // Raised by the endpoint itself, never read off the wire.
+        if (online() && (where.isNone() || where == serverAddress()))
+        {
+            ERROR_MSG("ServerConnection::processInput: Disconnecting due to nub exception (%s)\n", reason);
+            char why[80];
+            std::snprintf(why, sizeof why, "nothing was heard from the server for %g seconds", mInactivityTimeout);
+            disconnect(true, why);
+            return false;
+        }
+        [[fallthrough]];
+    default:
+        WARNING_MSG("ServerConnection::processInput: Got a nub exception (%s)\n", reason);
+        return true;
+    }
+}
+
+void ServerConnection::dropRefusedMessage()
+{
+    if (!online() || !bundle().error())
+        return;
+    ++mRefusedMessages;
+    if (mMessageWhat.messageId < 0)
+        ERROR_MSG("ServerConnection: the outgoing message %s was refused (too large for the bundle); it is dropped\n",
+                  mMessageWhat.kind);
+    else
+        ERROR_MSG("ServerConnection: the outgoing message %s %d of entity %d was refused (too large for the bundle); it "
+                  "is dropped\n",
+                  mMessageWhat.kind, mMessageWhat.messageId, mMessageWhat.entityId);
+    if (mMessageStart)
+        bundle().rollback(*mMessageStart);
+    else
+        mChannel->clearBundle();
+    mMessageStart.reset();
+}
+
+Mercury::Bundle& ServerConnection::startMessage(const Mercury::InterfaceElement& aElement, const MessageWhat& aWhat,
+                                                bool aReliable)
+{
+    Mercury::Bundle& out = bundle();
+    out.finalise();
+    dropRefusedMessage();
+    mMessageStart = out.mark();
+    mMessageWhat = aWhat;
+    out.startMessage(aElement, aReliable);
+    return out;
 }
 
 void ServerConnection::send()
 {
     if (!online())
         return;
-    if (bundle().error())
-    {
-        ERROR_MSG("ServerConnection::send: the outgoing bundle failed; disconnecting\n");
-        mChannel->clearBundle();
-        disconnect(true);
-        return;
-    }
+    bundle().finalise();
+    dropRefusedMessage();
     mChannel->send();
+    mMessageStart.reset();
 }
 
-void ServerConnection::disconnect(bool aInformServer)
+void ServerConnection::disconnect(bool aInformServer, const std::string& aReason)
 {
     if (!online())
         return;
+    INFO_MSG("ServerConnection: the session with %s ends: %s\n", serverAddress().toString().c_str(), aReason.c_str());
     if (aInformServer)
     {
-        if (bundle().error())
-            mChannel->clearBundle();
-        bundle().startMessage(BaseAppInterface::disconnectClient);
+        startMessage(BaseAppInterface::disconnectClient, {"disconnectClient"});
         bundle() << DISCONNECT_REASON_LEFT;
         mChannel->send();
     }
     mInformedServer = aInformServer;
+    mDisconnectReason = aReason;
     mEntitiesEnabled = false;
+    mMessageStart.reset();
     // The channel goes now: what it still had to resend is given up.
     mChannel.reset();
 }
@@ -210,9 +285,9 @@ BinaryOStream& ServerConnection::startProxyMessage(std::int32_t aMessageId)
         mScratch.reset();
         return mScratch;
     }
-    bundle().startMessage(BaseAppInterface::baseEntityMethod);
-    bundle() << static_cast<std::uint8_t>(aMessageId);
-    return bundle();
+    Mercury::Bundle& out = startMessage(BaseAppInterface::baseEntityMethod, {"base method", aMessageId, NULL_ENTITY_ID});
+    out << static_cast<std::uint8_t>(aMessageId);
+    return out;
 }
 
 BinaryOStream& ServerConnection::startEntityMessage(std::int32_t aMessageId, EntityID aEntityId)
@@ -222,9 +297,9 @@ BinaryOStream& ServerConnection::startEntityMessage(std::int32_t aMessageId, Ent
         mScratch.reset();
         return mScratch;
     }
-    bundle().startMessage(BaseAppInterface::cellEntityMethod);
-    bundle() << aEntityId << static_cast<std::uint8_t>(aMessageId);
-    return bundle();
+    Mercury::Bundle& out = startMessage(BaseAppInterface::cellEntityMethod, {"cell method", aMessageId, aEntityId});
+    out << aEntityId << static_cast<std::uint8_t>(aMessageId);
+    return out;
 }
 
 void ServerConnection::addMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
@@ -233,8 +308,7 @@ void ServerConnection::addMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, 
 {
     if (!online())
         return;
-    Mercury::Bundle& out = bundle();
-    out.startMessage(BaseAppInterface::avatarUpdate, false);
+    Mercury::Bundle& out = startMessage(BaseAppInterface::avatarUpdate, {"avatarUpdate"}, false);
     out << aId << aSpace << aVehicle << aPosition.x << aPosition.y << aPosition.z << aVelocity.x << aVelocity.y
         << aVelocity.z << aYaw << aPitch << aRoll << aPhysics << aGlobalPosition.x << aGlobalPosition.y
         << aGlobalPosition.z << static_cast<std::uint8_t>(aFlag ? 1 : 0);
@@ -245,8 +319,7 @@ void ServerConnection::requestEntityUpdate(EntityID aId, const CacheStamps& aSta
     if (!online())
         return;
     const std::size_t count = std::min(aStamps.size(), static_cast<std::size_t>(ServerProtocol::MAX_CACHE_STAMPS));
-    Mercury::Bundle& out = bundle();
-    out.startMessage(BaseAppInterface::requestEntityUpdate);
+    Mercury::Bundle& out = startMessage(BaseAppInterface::requestEntityUpdate, {"requestEntityUpdate"});
     out << aId << static_cast<std::uint16_t>(count);
     for (std::size_t i = 0; i < count; ++i)
         out << aStamps[i];
@@ -281,8 +354,7 @@ void ServerConnection::onUpdateFrequency(std::uint8_t aHertz)
 
 void ServerConnection::onLoggedOff(std::uint8_t aReason)
 {
-    INFO_MSG("ServerConnection: the server logged the client off (reason %d)\n", static_cast<int>(aReason));
-    disconnect(false);
+    disconnect(false, "the server logged the client off (reason " + std::to_string(aReason) + ")");
 }
 
 double ServerConnection::latency() const

@@ -11,12 +11,21 @@
 // ServerMessageHandler call (ServerProtocol.h has the messages), and the
 // outgoing bundle collects entity messages until send().
 //
+// A log-on whose first stage handed out a session key proves the key to the
+// game server and gets a channel sealed with it (PacketEncrypter.h).
+//
 // The connection goes offline through disconnect(): asked for by its owner
-// (telling the server), after a failed send or a transport failure during
-// input processing (also telling the server, as far as it still can), or when
-// the server logs the client off (telling it nothing). It records whether
-// the last disconnection told the server. Inactivity of the server for the
-// configured time-out is such a transport failure.
+// (telling the server), when the server is silent for the inactivity
+// time-out (telling it, as far as it still can), or when the server logs the
+// client off (telling it nothing). Nothing that arrives from the network
+// unauthenticated ends the session: datagrams that fail a check are dropped
+// and logged, whatever address they claim. It records whether the last
+// disconnection told the server, and why it happened (each one is logged).
+//
+// Outgoing messages: a message that the bundle refuses (a value too large
+// for it, or one that would push the bundle past its limit) is rolled back
+// when the next message starts or the bundle is sent; it is logged and
+// dropped, and the messages around it go out as usual.
 //
 // The server clock: each tick message carries the server's tick number;
 // serverTime interpolates between the client times at which the last two
@@ -36,10 +45,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class BaseAppLoginHandler;
+class EntityDescriptionMap;
 
 class ServerConnection : public Mercury::InputMessageHandler
 {
@@ -71,6 +83,11 @@ public:
     // 32 upper-case hexadecimal digits, byte by byte, high nibble first.
     std::string digestText() const;
 
+    // The entity definitions every connection checks the server's entity
+    // types against; not owned, they stay loaded until process exit. None
+    // (null): every type is taken. Installed at start-up.
+    static void setEntityDescriptions(const EntityDescriptionMap* aDescriptions);
+
     // --- Log-on ---------------------------------------------------------------
     // Who runs the first stage of every connection's log-on; not owned. None
     // (null): logOnBegin fails at once.
@@ -87,8 +104,11 @@ public:
     // The second stage's request (LoginHandler::startBaseAppLogin).
     void sendBaseAppLogin(const LoginHandlerPtr& aLogin, const Mercury::Address& aAddress, std::uint32_t aLoginKey,
                           const std::string& aTicket);
-    // The game server accepted: the channel to aAddress. False when online already.
-    bool openChannel(const Mercury::Address& aAddress);
+    // The game server accepted: the channel to aAddress, sealed with
+    // aSessionKey unless it is empty. False when online already.
+    bool openChannel(const Mercury::Address& aAddress, const std::string& aSessionKey = std::string());
+    // Whether the channel is sealed with a session key.
+    bool encrypted() const { return mChannel != nullptr && mChannel->filter(); }
 
     const std::string& accountName() const { return mAccountName; }
     const std::string& ticket() const { return mTicket; }
@@ -105,17 +125,27 @@ public:
     void enableEntities();
     bool entitiesEnabled() const { return mEntitiesEnabled; }
     // Runs the endpoint's game-thread work: timers, then every received
-    // message, decoded into handler calls. A transport failure concerning the
-    // server disconnects (telling the server); others are logged.
+    // message, decoded into handler calls. Of the transport failures only the
+    // server's inactivity disconnects (telling the server); a corrupted
+    // datagram is dropped and every other failure logged.
     void processInput();
-    // Sends the outgoing bundle. A bundle that failed (ran past its size)
-    // disconnects, telling the server.
+    // Sends the outgoing bundle, less a refused last message.
     void send();
-    // Goes offline; aInformServer: sends the server a disconnect message first.
-    // Nothing when offline.
-    void disconnect(bool aInformServer = true);
+    // Goes offline; aInformServer: sends the server a disconnect message
+    // first. aReason says why, for the log and lastDisconnectReason. Nothing
+    // when offline.
+    void disconnect(bool aInformServer = true, const std::string& aReason = "the client closed the connection");
     // Whether the last disconnection told the server; false before any.
     bool lastDisconnectInformedServer() const { return mInformedServer; }
+    // Why the last disconnection happened; empty before any.
+    const std::string& lastDisconnectReason() const { return mDisconnectReason; }
+    // Outgoing messages refused and dropped so far.
+    int numRefusedMessages() const { return mRefusedMessages; }
+    // Messages of this session about entities it never created nor saw
+    // enter (each still goes to the handler, which may hold it), and
+    // creations refused for a type the definitions do not have.
+    int numUnknownEntityMessages() const { return mUnknownEntityMessages; }
+    int numUnknownTypeCreations() const { return mUnknownTypeCreations; }
 
     // Seconds; applies to the channel now and to later ones. 0 or less: none.
     void setInactivityTimeout(float aSeconds);
@@ -164,7 +194,28 @@ private:
     void onUpdateFrequency(std::uint8_t aHertz);
     void onLoggedOff(std::uint8_t aReason);
     void pruneBaseAppLogins();
+    // False, with a warning, when the definitions do not have aType.
+    bool knownType(EntityTypeID aType, const char* aMessage, EntityID aId);
+    void noteEntity(EntityID aId);
+    // Warns (the first few times, then at every power of two) when aId is
+    // none of the session's entities.
+    void checkEntity(EntityID aId, const char* aMessage);
+    // One transport failure from the drain; false when it ended the session.
+    bool onNubException(const Mercury::NubException& aException);
     Mercury::Bundle& bundle() { return mChannel->bundle(); }
+    // Names an outgoing message for the log of its refusal.
+    struct MessageWhat
+    {
+        const char* kind = "";
+        std::int32_t messageId = -1;
+        EntityID entityId = 0;
+    };
+    // Starts a message in the bundle, first rolling back a refused one.
+    Mercury::Bundle& startMessage(const Mercury::InterfaceElement& aElement, const MessageWhat& aWhat,
+                                  bool aReliable = true);
+    // Rolls the bundle back to the start of the last message when the bundle
+    // refused it.
+    void dropRefusedMessage();
 
     // Destroyed in reverse: the log-on handlers and the channel before the
     // endpoint they are registered with.
@@ -182,6 +233,16 @@ private:
     std::string mErrorMsg;
     bool mEntitiesEnabled = false;
     bool mInformedServer = false;
+    std::string mDisconnectReason;
+    // The bundle as it was before its last message, while that bundle is
+    // the channel's current one.
+    std::optional<Mercury::Bundle::Mark> mMessageStart;
+    MessageWhat mMessageWhat;
+    int mRefusedMessages = 0;
+    // The entities the server created or entered in this session.
+    std::unordered_set<EntityID> mSessionEntities;
+    int mUnknownEntityMessages = 0;
+    int mUnknownTypeCreations = 0;
     float mInactivityTimeout = DEFAULT_INACTIVITY_TIMEOUT;
 
     std::uint32_t mLastTick = 0;

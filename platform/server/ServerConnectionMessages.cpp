@@ -3,6 +3,7 @@
 #include "platform/server/ServerConnection.h"
 
 #include "platform/server/DebugFilter.h"
+#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerProtocol.h"
 
 namespace
@@ -19,6 +20,48 @@ namespace
     {
         return !aData.error();
     }
+
+    const EntityDescriptionMap* gEntityDescriptions = nullptr;
+
+    // Entities a session remembers at most: a server that creates more
+    // cannot make the client keep more; later ones are not checked.
+    constexpr std::size_t MAX_SESSION_ENTITIES = 1 << 16;
+    // Warnings about unknown entities: the first few, then one at every
+    // power of two, so a flood cannot flood the log.
+    constexpr int UNKNOWN_ENTITY_WARNINGS = 8;
+}
+
+void ServerConnection::setEntityDescriptions(const EntityDescriptionMap* aDescriptions)
+{
+    gEntityDescriptions = aDescriptions;
+}
+
+bool ServerConnection::knownType(EntityTypeID aType, const char* aMessage, EntityID aId)
+{
+    if (gEntityDescriptions == nullptr || gEntityDescriptions->descriptionIndexOfType(aType) != 0xFFFF)
+        return true;
+    ++mUnknownTypeCreations;
+    WARNING_MSG("ServerConnection: %s of entity %d names the entity type %d, which the definitions do not have; "
+                "dropped\n",
+                aMessage, aId, static_cast<int>(aType));
+    return false;
+}
+
+void ServerConnection::noteEntity(EntityID aId)
+{
+    if (mSessionEntities.size() < MAX_SESSION_ENTITIES)
+        mSessionEntities.insert(aId);
+}
+
+void ServerConnection::checkEntity(EntityID aId, const char* aMessage)
+{
+    if (mSessionEntities.size() >= MAX_SESSION_ENTITIES || mSessionEntities.count(aId) != 0)
+        return;
+    const int count = ++mUnknownEntityMessages;
+    if (count <= UNKNOWN_ENTITY_WARNINGS || (count & (count - 1)) == 0)
+        WARNING_MSG("ServerConnection: %s for entity %d, which this session never created nor saw enter (%d such "
+                    "messages so far)\n",
+                    aMessage, aId, count);
 }
 
 void ServerConnection::handleMessage(const Mercury::Address& aSource, Mercury::UnpackedMessageHeader& aHeader,
@@ -96,6 +139,12 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id >> type;
         if (!complete(aData))
             return false;
+        if (!knownType(type, "createBasePlayer", id))
+        {
+            aData.finish();
+            return true;
+        }
+        noteEntity(id);
         handler->onBasePlayerCreate(id, type, aData);
         return true;
     }
@@ -107,6 +156,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> yaw >> pitch >> roll;
         if (!complete(aData))
             return false;
+        noteEntity(id);
         handler->onCellPlayerCreate(id, space, vehicle, position, yaw, pitch, roll, aData);
         return true;
     }
@@ -116,6 +166,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id >> control;
         if (!complete(aData))
             return false;
+        checkEntity(id, "controlEntity");
         handler->onEntityControl(id, control != 0);
         return true;
     }
@@ -123,6 +174,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id >> space >> vehicle;
         if (!complete(aData))
             return false;
+        noteEntity(id);
         handler->onEntityEnter(id, space, vehicle);
         return true;
     case ClientInterface::leaveAoIId:
@@ -135,6 +187,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         CacheStamps stamps(count);
         for (std::uint32_t& stamp : stamps)
             aData >> stamp;
+        checkEntity(id, "leaveAoI");
         handler->onEntityLeave(id, stamps);
         return true;
     }
@@ -142,6 +195,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id;
         if (!complete(aData))
             return false;
+        checkEntity(id, "entityInvisible");
         handler->onEntityInvisible(id);
         return true;
     case ClientInterface::createEntityId:
@@ -150,6 +204,12 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id >> type >> space >> vehicle;
         if (!complete(aData))
             return false;
+        if (!knownType(type, "createEntity", id))
+        {
+            aData.finish();
+            return true;
+        }
+        noteEntity(id);
         handler->onEntityCreate(id, type, space, vehicle, aData);
         return true;
     }
@@ -157,6 +217,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id;
         if (!complete(aData))
             return false;
+        checkEntity(id, "updateEntity");
         handler->onEntityProperties(id, aData);
         return true;
     case ClientInterface::entityPropertyId:
@@ -166,6 +227,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> id >> index;
         if (!complete(aData))
             return false;
+        checkEntity(id, aId == ClientInterface::entityPropertyId ? "entityProperty" : "entityMethod");
         if (aId == ClientInterface::entityPropertyId)
             handler->onEntityProperty(id, index, aData);
         else
@@ -182,6 +244,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
         aData >> yaw >> pitch >> roll >> physics >> isVolatile;
         if (!complete(aData))
             return false;
+        checkEntity(id, "entityMove");
         handler->onEntityMove(id, space, vehicle, position, velocity, yaw, pitch, roll, physics, isVolatile != 0);
         return true;
     }

@@ -8,14 +8,22 @@
 //
 // Log-on (off-channel, a request and its reply):
 //   baseAppLogin   u8 SERVER_PROTOCOL_VERSION, u32 login key, string ticket
-//                  (at most MAX_TICKET_LENGTH bytes). The server answers with
+//                  (at most MAX_TICKET_LENGTH bytes), and, when the first
+//                  stage handed out a session key, u8 proof x 16
+//                  (PacketEncrypter::logOnProof: HMAC-SHA-256 keyed with the
+//                  session key over "ARV log-on proof", the login key and
+//                  the ticket, cut to 16 bytes). The server answers with
 //                  the reply message: u8 status (LogOnStatus.h; LOGGED_ON
 //                  accepts), string reason (empty on success). On success the
-//                  server opens a channel to the client's address and sends
-//                  nothing on it before the client's first channel message.
-//                  Another protocol version is refused with
-//                  LOGIN_BAD_PROTOCOL_VERSION, an unknown key or ticket with
-//                  LOGIN_REJECTED_INVALID_PASSWORD.
+//                  server opens a channel to the client's address, sealed
+//                  with the session key when there is one (MercuryWireFormat.h),
+//                  and sends nothing on it before the client's first channel
+//                  message. Another protocol version is refused with
+//                  LOGIN_BAD_PROTOCOL_VERSION; an unknown key or ticket, and a
+//                  proof that is missing, wrong or not expected, with
+//                  LOGIN_REJECTED_INVALID_PASSWORD (a refused proof uses
+//                  nothing up); a proof of another length with
+//                  LOGIN_MALFORMED_REQUEST.
 //
 // Client to server, on the channel (BaseAppInterface):
 //   enableEntities        -                  start sending entities

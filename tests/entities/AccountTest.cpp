@@ -5,6 +5,7 @@
 #include "entities/GameAccount.h"
 #include "entities/GameAccountHost.h"
 
+#include "common/DRXCrashNames.h"
 #include "common/DRXPropertyList.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
@@ -257,6 +258,8 @@ TEST_F(AccountTest, DeleteAndPlaySendThePlayerIdOnlyForValidPlayableCharacters)
     EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
     EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"special words", "bindings"}));
     EXPECT_EQ(GetCharacterName(), L"Ann");
+    EXPECT_EQ(CurrentCharacterName(), L"Ann") << "a crash from here names the character";
+    SetCurrentCharacterName(L"<unknown>");
     EXPECT_TRUE(std::filesystem::is_directory(DRX::narrow(GetCharacterSaveDir())));
 
     CharacterSaveFolders::Reset();

@@ -198,6 +198,23 @@ TEST_F(AppearanceManagerTest, EntitiesWithoutAJobGetNoChannel)
     EXPECT_EQ(mManager->getRunningJobs(), 0);
 }
 
+// Regression: a job that never completed held the rendering thread's stop,
+// and the program's exit, for ever.
+TEST_F(AppearanceManagerTest, TheRenderThreadStopWaitsForRunningJobsOnlySoLong)
+{
+    Make(4, false);
+    Request(2);
+    Request(3);
+    ASSERT_EQ(mManager->getRunningJobs(), 2);
+    GIdleWaits = 0;
+    mManager->setIdleWait([](std::uint32_t) { ++GIdleWaits; });
+    Deliver<Event_RenderThread_Stopping>();
+    EXPECT_EQ(GIdleWaits, GameAppearanceManager::RenderStopMaxWaits);
+    EXPECT_EQ(mManager->getRunningJobs(), 0) << "counted as finished";
+    Deliver<Event_AppearanceJob_Completed>(2); // a late completion counts nothing more
+    EXPECT_EQ(mManager->getRunningJobs(), 0);
+}
+
 TEST_F(AppearanceManagerTest, TheRenderThreadStopWaitsForRunningJobs)
 {
     Request(2);

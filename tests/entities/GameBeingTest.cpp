@@ -99,6 +99,7 @@ namespace
         void applyLocalTarget(std::int32_t aEntityId) override { mTargets.push_back(aEntityId); }
         bool isHostile(const GameBeing&) const override { return false; }
         void addReferencedObjects(std::vector<UObject*>&) override {}
+        void serializeReferences(FArchive&) override {}
 
         GameEntityBase* mEntity = nullptr;
         std::vector<std::int32_t> mTargets;

@@ -1,6 +1,8 @@
 #include "entities/CharacterSaveFolders.h"
 
+#include "common/DRXLog.h"
 #include "common/DRXString.h"
+#include "tests/common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +104,20 @@ TEST_F(SaveFoldersTest, NamesThatWouldLeaveTheirFolderMakeNone)
         EXPECT_TRUE(entry.is_directory()) << entry.path();
     }
     EXPECT_LE(entries, 2u) << "only <user folder> and <user folder>/A1";
+}
+
+// Regression: a refused name reached the log raw, so a name with a line end
+// could forge a log line of its own.
+TEST_F(SaveFoldersTest, ARefusedNameIsLoggedEscaped)
+{
+    ScopedLogCapture capture(DRX::Log::common(), log4cxx::Level::getWarn());
+    CharacterSaveFolders::Reset();
+    EXPECT_FALSE(CharacterSaveFolders::SetAccountName(L"a/b\nWarning: forged"));
+    bool found = false;
+    for (const CapturedLogEvent& event : capture.appender().events())
+    {
+        EXPECT_EQ(event.message.find('\n'), std::string::npos) << event.message;
+        found = found || event.message.find("a/b\\x0AWarning: forged") != std::string::npos;
+    }
+    EXPECT_TRUE(found);
 }

@@ -5,6 +5,9 @@
 
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
+#include "common/DRXString.h"
+#include "events/EventFamily.h"
+#include "events/EventTypeRegistry.h"
 #include "net/ARVMessageQueue.h"
 #include "net/UBWConnection.h"
 #include "net/UBWNetDriver.h"
@@ -294,6 +297,23 @@ TEST_F(NetDriverTest, ALostConnectionCarriesWhetherTheServerWasTold)
     }
 }
 
+// The last records of a closing session (its final error message) were dropped with the held ones.
+TEST_F(NetDriverTest, TheRecordsOfTheClosingTickReachTheWorldBeforeItIsCleared)
+{
+    UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"password");
+    tick();
+    mManager.mCalls.clear();
+    MemoryOStream data;
+    data << std::uint8_t{9};
+    driver()->GetMessageQueue()->onEntityMethod(1, 2, data);
+    driver()->GetServerConnection()->disconnect(false, "the server logged the client off (reason 1)");
+    tick();
+    ASSERT_EQ(mManager.mCalls.size(), 2u) << ::testing::PrintToString(mManager.mCalls);
+    EXPECT_EQ(mManager.mCalls[0].rfind("method 1 2", 0), 0u) << mManager.mCalls[0];
+    EXPECT_EQ(mManager.mCalls[1], "disconnected");
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
+}
+
 TEST_F(NetDriverTest, OnlineWithoutAManagerConnectionTheDriverProcessesInputItself)
 {
     UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"password");
@@ -306,16 +326,53 @@ TEST_F(NetDriverTest, OnlineWithoutAManagerConnectionTheDriverProcessesInputItse
     EXPECT_EQ(mManager.mTicks, 2);
 }
 
-TEST_F(NetDriverTest, WithoutADigestNoLogOnStarts)
+namespace
+{
+    // The login failure as the driver creates it, by name (the real class
+    // belongs to a higher subsystem).
+    ARV_DECLARE_EVENT(FakeLoginFailure)
+    ARV_DEFINE_EVENT(FakeLoginFailure)
+
+    struct LoginFailures
+    {
+        LoginFailures()
+        {
+            EventTypeRegistry::Register<FakeLoginFailure>("Event_NetIn_LoginFailure", EventTypeRegistry::GetInstance());
+            ARVEventManager::GetInstance().Connect(this, &LoginFailures::OnFailure);
+        }
+        ~LoginFailures() { ARVEventManager::GetInstance().Disconnect(this, &LoginFailures::OnFailure); }
+        void OnFailure(FakeLoginFailure* aEvent, void*)
+        {
+            DRX::String text;
+            std::int32_t number = 0;
+            aEvent->getProperty("ErrorStr", text);
+            aEvent->getProperty("ErrorNum", number);
+            mFailures.emplace_back(text.c_str(), number);
+        }
+        std::vector<std::pair<std::string, std::int32_t>> mFailures;
+    };
+}
+
+// A digest that no handler answered left the log-on silent: no failure, no disconnection.
+TEST_F(NetDriverTest, WithoutADigestTheLogOnFailsWithItsReasonAndOneDisconnection)
 {
     CheckRecorder checks;
+    LoginFailures failures;
     mAnswerDigest = false;
     UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"password");
+    UNetConnectionBase* engineConnection = driver()->ServerConnection;
     EXPECT_EQ(CheckRecorder::checks(), std::vector<std::string>{"digestEvent.isHandled"});
+    EXPECT_EQ(mStarter.mBegun, 0) << "nothing is sent without the digest";
+    tick(3);
+    EXPECT_EQ(failures.mFailures, (std::vector<std::pair<std::string, std::int32_t>>{
+                                      {UBWNetDriver::NoProtocolDigestText, UBWNetDriver::NoProtocolDigestNumber}}));
+    EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWFAILURE REASON=\"" +
+                                                   UBWNetDriver::LogOnFailureText(LogOnStatus::LOG_ON_FAILED) + L"\""});
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
     EXPECT_FALSE(driver()->IsLogOnStarted());
-    EXPECT_EQ(mStarter.mBegun, 0);
-    tick(2);
-    EXPECT_TRUE(mDisconnected.empty());
+    EXPECT_EQ(driver()->ServerConnection, nullptr) << "the engine connection object is released";
+    EXPECT_EQ(engineConnection->State, USOCK_Closed);
+    EXPECT_EQ(driver()->GetServerConnection()->errorMsg(), UBWNetDriver::NoProtocolDigestText);
 }
 
 TEST_F(NetDriverTest, TheServerClockComesFromTheWorldsDriver)

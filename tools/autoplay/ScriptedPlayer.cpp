@@ -1,6 +1,7 @@
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "commands/events/CommandEvents.h"
+#include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "entities/EntityManager.h"
 #include "entities/GameAccount.h"
@@ -26,6 +27,9 @@
 namespace
 {
     std::string Narrow(const FString& aText) { return DRX::narrow(aText); }
+    // Text from the command line or a server, as the log may show it.
+    std::string Logged(const FString& aText) { return DRX::logText(aText); }
+    std::string Logged(std::string_view aText) { return DRX::logText(aText); }
 
     const char* StepName(int aStep)
     {
@@ -57,7 +61,6 @@ bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettin
 
 ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettings))
 {
-    GameAccountHost::Install(&mAccountHost);
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &ScriptedPlayer::onFrameStart);
     hub.Connect(this, &ScriptedPlayer::onLoginSuccess);
@@ -73,7 +76,6 @@ ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettin
 
 ScriptedPlayer::~ScriptedPlayer()
 {
-    GameAccountHost::Install(nullptr);
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &ScriptedPlayer::onFrameStart);
     hub.Disconnect(this, &ScriptedPlayer::onLoginSuccess);
@@ -143,15 +145,10 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
     switch (mStep)
     {
     case Step::Start:
-        if (GameEntityManager* manager = GameEntityManager::Instance(); manager && !manager->getAppearanceManager())
-        {
-            manager->createAppearanceManager(mAppearance, 4);
-            debugf("Autoplay", "Entities stand in the world as plain pawns (no appearance pipeline yet)");
-        }
         if (!mSettings.caCertPath.empty() && GConfig != nullptr)
             GConfig->SetString(L"Engine.Engine", L"CACertPath", DRX::widen(mSettings.caCertPath), GEngineIni);
-        debugf("Autoplay", "Signing in to %s as %s", Narrow(mSettings.loginUrl).c_str(),
-               Narrow(mSettings.account).c_str());
+        debugf("Autoplay", "Signing in to %s as %s", Logged(mSettings.loginUrl).c_str(),
+               Logged(mSettings.account).c_str());
         enter(Step::SigningIn);
         proxy->getLogin().accountLogin(mSettings.loginUrl, mSettings.account, mSettings.password);
         return;
@@ -206,22 +203,22 @@ void ScriptedPlayer::onLoginSuccess(const Event_UI_LoginSuccess*, void*)
         const DRX::TypedPropertyTree world = login.getWorldInfo(index);
         world.getProperty("Name", name);
         world.getProperty("Fullness", fullness);
-        debugf("Autoplay", "World \"%s\", fullness %d", name.c_str(), fullness);
+        debugf("Autoplay", "World \"%s\", fullness %d", Logged(std::string_view(name.data(), name.size())).c_str(), fullness);
     }
-    debugf("Autoplay", "Selecting world %s", Narrow(mSettings.world).c_str());
+    debugf("Autoplay", "Selecting world %s", Logged(mSettings.world).c_str());
     enter(Step::SelectingWorld);
     login.selectServer(mSettings.world);
 }
 
 void ScriptedPlayer::onLoginFailed(const Event_UI_LoginFailed* aEvent, void*)
 {
-    debugf("Autoplay", "Log-on failed: %s (%d)", aEvent->mErrorText.c_str(), aEvent->mErrorNumber);
+    debugf("Autoplay", "Log-on failed: %s (%d)", Logged(aEvent->mErrorText).c_str(), aEvent->mErrorNumber);
     finish(Result::Failed, "the log-on failed");
 }
 
 void ScriptedPlayer::onServerSelectionMade(const Event_UI_ServerSelectionMade* aEvent, void*)
 {
-    debugf("Autoplay", "World selected: %s", Narrow(aEvent->mServerText).c_str());
+    debugf("Autoplay", "World selected: %s", Logged(aEvent->mServerText).c_str());
     if (mStep == Step::SelectingWorld)
         enter(Step::CharacterScreens);
 }
@@ -244,7 +241,7 @@ void ScriptedPlayer::playCharacter(GameAccount& aAccount)
         finish(Result::Failed, "no playable character");
         return;
     }
-    debugf("Autoplay", "Playing %s", aAccount.getCharacter(chosen)->name.c_str());
+    debugf("Autoplay", "Playing %s", Logged(aAccount.getCharacter(chosen)->name).c_str());
     enter(Step::Playing);
     aAccount.playCharacter(chosen);
 }
@@ -257,7 +254,7 @@ void ScriptedPlayer::onCharacterListUpdate(const Event_UI_CharacterListUpdate*, 
     debugf("Autoplay", "Character list: %d character(s)", account->getCharacterCount());
     for (std::int32_t index = 0; index < account->getCharacterCount(); ++index)
         if (const GameAccount::CharacterEntry* entry = account->getCharacter(index))
-            debugf("Autoplay", "Character %d: %s, level %d%s", entry->playerId, entry->name.c_str(),
+            debugf("Autoplay", "Character %d: %s, level %d%s", entry->playerId, Logged(entry->name).c_str(),
                    static_cast<int>(entry->level), entry->playable != 0 ? "" : " (not playable)");
 
     if (mStep == Step::LoggingOff)
@@ -274,7 +271,7 @@ void ScriptedPlayer::onCharacterListUpdate(const Event_UI_CharacterListUpdate*, 
         mCreateTried = true;
         if (CharacterCreation* creation = account->getCharacterCreation())
         {
-            debugf("Autoplay", "Creating %s", Narrow(mSettings.createName).c_str());
+            debugf("Autoplay", "Creating %s", Logged(mSettings.createName).c_str());
             enter(Step::Creating);
             creation->createCharacter(mSettings.createName, std::wstring());
             return;
@@ -286,7 +283,7 @@ void ScriptedPlayer::onCharacterListUpdate(const Event_UI_CharacterListUpdate*, 
 
 void ScriptedPlayer::onCharacterCreateFailed(const Event_UI_CharacterCreateFailed* aEvent, void*)
 {
-    debugf("Autoplay", "Character creation failed: %s", aEvent->mText.c_str());
+    debugf("Autoplay", "Character creation failed: %s", Logged(aEvent->mText).c_str());
     if (GameAccount* account = this->account(); account != nullptr && mStep == Step::Creating)
         playCharacter(*account);
 }
@@ -310,7 +307,7 @@ void ScriptedPlayer::onTargetChange(const Event_Player_TargetChange* aEvent, voi
 {
     const auto* being = dynamic_cast<const GameBeing*>(EntityManager::FindEntity(aEvent->mTargetId, false));
     debugf("Autoplay", "Target: entity %d%s%s", aEvent->mTargetId, being != nullptr ? " " : "",
-           being != nullptr ? Narrow(being->getBeingName()).c_str() : "");
+           being != nullptr ? Logged(being->getBeingName()).c_str() : "");
     if (mStep == Step::Targeting)
     {
         debugf("Autoplay", "Cycling to the next target");

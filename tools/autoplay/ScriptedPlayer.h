@@ -15,7 +15,6 @@
 #pragma once
 
 #include "platform/engine/Core.h"
-#include "tools/autoplay/PlainPawnAppearance.h"
 #include "tools/autoplay/SessionAccountHost.h"
 
 #include <cstdint>
@@ -107,7 +106,6 @@ private:
     std::int32_t firstBeing() const;
 
     Settings mSettings;
-    PlainPawnAppearance mAppearance;
     SessionAccountHost mAccountHost;
     Step mStep = Step::Start;
     Result mResult = Result::Failed;

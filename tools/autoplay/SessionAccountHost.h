@@ -1,15 +1,15 @@
-// SessionAccountHost: what the session's account needs in place of the
-// character-select level and the cooked character definitions, which are
-// not built yet: a character creation with one sample definition, so that
-// the scripted player can create a character. Everything else keeps the
-// account's neutral answers. Game thread only.
+// SessionAccountHost: what the session adds to the program's account host in
+// place of the cooked character definitions, which are not built yet: one
+// sample definition in every character creation, so that the scripted
+// player can create a character. The program's host (GameAccountEngineHost)
+// does the rest; the addition goes when this object does. Game thread only.
 #pragma once
 
-#include "entities/GameAccountHost.h"
-
-class SessionAccountHost final : public GameAccountHost
+class SessionAccountHost final
 {
 public:
-    CharacterCreationPtr makeCharacterCreation(CharacterCreationHost& aHost) override;
-    bool hasWorld() const override;
+    SessionAccountHost();
+    ~SessionAccountHost();
+    SessionAccountHost(const SessionAccountHost&) = delete;
+    SessionAccountHost& operator=(const SessionAccountHost&) = delete;
 };

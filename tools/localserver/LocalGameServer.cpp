@@ -3,6 +3,7 @@
 #include "common/DRXLog.h"
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MemoryOStream.h"
+#include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
 
@@ -69,15 +70,16 @@ double LocalGameServer::now() const
     return mNub.clock().secondsFromStamps(mNub.clock().timestamp());
 }
 
-void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable)
+void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey)
 {
     std::lock_guard lock(mAllowedMutex);
     if (mAllowed.size() >= MaxAllowed)
         mAllowed.erase(mAllowed.begin());
-    mAllowed.push_back({aKey, aTicket, aReusable});
+    mAllowed.push_back({aKey, aTicket, aReusable, aSessionKey});
 }
 
-bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTicket)
+bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTicket, const std::string& aProof,
+                                      std::string& aSessionKey)
 {
     std::lock_guard lock(mAllowedMutex);
     const auto found = std::find_if(mAllowed.begin(), mAllowed.end(), [&](const Credentials& aEach) {
@@ -85,6 +87,14 @@ bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTi
     });
     if (found == mAllowed.end())
         return false;
+    // A wrong proof uses nothing up: whoever saw the key and ticket on the
+    // wire cannot spend them without the session key.
+    const bool proven = found->sessionKey.empty()
+                            ? aProof.empty()
+                            : PacketEncrypter::checkLogOnProof(found->sessionKey, aKey, aTicket, aProof);
+    if (!proven)
+        return false;
+    aSessionKey = found->sessionKey;
     if (!found->reusable)
         mAllowed.erase(found);
     return true;
@@ -181,13 +191,24 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
         return;
     }
     const std::string ticket(static_cast<const char*>(aData.retrieve(static_cast<int>(ticketLength))), ticketLength);
+    // The proof of the session key, when there is one, is the rest.
+    const int proofLength = aData.remainingLength();
+    if (proofLength != 0 && proofLength != PacketEncrypter::PROOF_SIZE)
+    {
+        ++mRefused;
+        aData.finish();
+        reply(aSource, aReplyId, LogOnStatus::LOGIN_MALFORMED_REQUEST, "Malformed log-on request.");
+        return;
+    }
+    const std::string proof(static_cast<const char*>(aData.retrieve(proofLength)), static_cast<std::size_t>(proofLength));
     if (version != ServerProtocol::SERVER_PROTOCOL_VERSION)
     {
         ++mRefused;
         reply(aSource, aReplyId, LogOnStatus::LOGIN_BAD_PROTOCOL_VERSION, "Unsupported protocol version.");
         return;
     }
-    if (!takeCredentials(key, ticket))
+    std::string sessionKey;
+    if (!takeCredentials(key, ticket, proof, sessionKey))
     {
         ++mRefused;
         DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " refused");
@@ -204,9 +225,12 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
     }
     ++mAccepted;
     Session& session = mSessions[aSource];
-    session.channel = std::make_unique<Mercury::Channel>(mNub, aSource, 0);
+    Mercury::PacketFilterPtr filter;
+    if (!sessionKey.empty())
+        filter = Mercury::PacketFilterPtr(new PacketEncrypter(sessionKey, PacketEncrypter::Role::SERVER));
+    session.channel = std::make_unique<Mercury::Channel>(mNub, aSource, 0, 1.0f, filter);
     session.channel->enableInactivityDetection(ClientInactivitySeconds);
-    DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " accepted");
+    DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " accepted" << (filter ? ", channel sealed" : ""));
     reply(aSource, aReplyId, LogOnStatus::LOGGED_ON, "");
 }
 
@@ -503,7 +527,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
         return eachId == id && LocalIntegerValue(aEach, "playable", playableType, playable) && playable != 0;
     });
     Mercury::Bundle& bundle = aSession.channel->bundle();
-    if (found == aSession.characters.end())
+    if (found == aSession.characters.end() || session.playFailsAlways)
     {
         DRX_LOG_INFO(logger(), "character " << id << " is none to play");
         sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);

@@ -3,8 +3,10 @@
 // protocol (ServerProtocol.h) to each client that logs on with a key and
 // ticket it was told to accept, playing the scripted world of a LocalWorld:
 //
-//   log-on request   accepted credentials open a channel to the client;
-//                    others are refused (LOGIN_REJECTED_INVALID_PASSWORD)
+//   log-on request   accepted credentials open a channel to the client,
+//                    sealed with their session key when they have one (the
+//                    request must then prove that key); others are refused
+//                    (LOGIN_REJECTED_INVALID_PASSWORD)
 //   enableEntities   update frequency, first tick, the account entity with
 //                    its property updates and calls (and the character list),
 //                    the space data, then every other entity: enter,
@@ -59,8 +61,9 @@ public:
     const Mercury::Address& address() const { return mNub.address(); }
 
     // A log-on may use aKey with aTicket: once, or (aReusable) any number of
-    // times. Any thread.
-    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable);
+    // times. A non-empty aSessionKey must be proven by the request and seals
+    // the session's channel. Any thread.
+    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey = {});
 
     // Answers the cooked-data requests (LocalCookedData.h); null: they are
     // played like any other base call. Not owned; outlives the server.
@@ -96,10 +99,15 @@ private:
         std::uint32_t key = 0;
         std::string ticket;
         bool reusable = false;
+        std::string sessionKey;
     };
 
     void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
-    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket);
+    // The credentials of aKey and aTicket when aProof proves their session
+    // key (or both have none); a one-time entry is used up. False otherwise,
+    // and nothing is used up.
+    bool takeCredentials(std::uint32_t aKey, const std::string& aTicket, const std::string& aProof,
+                         std::string& aSessionKey);
     void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
     void onEnableEntities(Session& aSession);
     void onBaseMethod(Session& aSession, BinaryIStream& aData);

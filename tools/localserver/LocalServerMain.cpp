@@ -10,8 +10,11 @@
 // selection the web login accepts hands the game server a fresh one-time key
 // and ticket. The game server also accepts, any number of times, the key and
 // ticket given in the environment (ARV_LOCALSERVER_LOGIN_KEY, a decimal
-// number, and ARV_LOCALSERVER_TICKET), for clients that skip the web login:
-// secrets stay out of the command line, which every local user can read.
+// number, and ARV_LOCALSERVER_TICKET, with ARV_LOCALSERVER_SESSION_KEY, hex
+// digits, when that log-on must prove and seal with a session key), for
+// clients that skip the web login: secrets stay out of the command line,
+// which every local user can read. Each web login selection also gets a
+// fresh random session key: its channel is sealed (PacketEncrypter.h).
 //
 // The web login's certificate authority is written to the run folder (by
 // default a new private folder under the temporary folder, removed at exit).
@@ -104,6 +107,27 @@ namespace
     private:
         std::filesystem::path mPath;
     };
+
+    // Bytes of the session key each web login selection gets: an AES-256 key's worth.
+    constexpr std::size_t SessionKeyBytes = 32;
+
+    // Hex digits (an even number of them) as bytes.
+    bool fromHex(const char* aText, std::string& aOut)
+    {
+        const std::size_t length = std::strlen(aText);
+        if (length % 2 != 0)
+            return false;
+        aOut.clear();
+        for (std::size_t i = 0; i < length; i += 2)
+        {
+            unsigned value = 0;
+            const auto [at, error] = std::from_chars(aText + i, aText + i + 2, value, 16);
+            if (error != std::errc() || at != aText + i + 2)
+                return false;
+            aOut += static_cast<char>(value);
+        }
+        return true;
+    }
 
     template <class T>
     bool number(const char* aText, T aLow, T aHigh, T& aOut)
@@ -210,9 +234,16 @@ int main(int aCount, char** aArguments)
     server.setCookedData(&cookedData);
     const char* key = std::getenv("ARV_LOCALSERVER_LOGIN_KEY");
     const char* ticket = std::getenv("ARV_LOCALSERVER_TICKET");
+    const char* sessionKeyHex = std::getenv("ARV_LOCALSERVER_SESSION_KEY");
+    std::string sessionKey;
+    if (sessionKeyHex != nullptr && !fromHex(sessionKeyHex, sessionKey))
+    {
+        std::fprintf(stderr, "arv-localserver: ARV_LOCALSERVER_SESSION_KEY is not hexadecimal\n");
+        return 2;
+    }
     std::uint32_t loginKey = 0;
     if (key != nullptr && ticket != nullptr && number<std::uint32_t>(key, 0, 0xFFFFFFFFu, loginKey))
-        server.allow(loginKey, ticket, true);
+        server.allow(loginKey, ticket, true, sessionKey);
 
     OwnedFolder ownedFolder;
     if (options.runFolder.empty())
@@ -228,12 +259,12 @@ int main(int aCount, char** aArguments)
     login.accountsFile = options.accounts;
     login.runFolder = options.runFolder;
     login.port = options.loginPort;
-    // The game server's channels are unfiltered: no session key.
-    login.sessionKeyBytes = 0;
+    login.sessionKeyBytes = SessionKeyBytes;
     // On a service worker: allow() is the game server's one thread-safe call,
     // and its address does not change once bound.
     login.worldLocator = [&server](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
-        server.allow(aSelection.loginKey, aSelection.ticket, false);
+        server.allow(aSelection.loginKey, aSelection.ticket, false,
+                     std::string(aSelection.sessionKey.begin(), aSelection.sessionKey.end()));
         // The address keeps its port in network order; the endpoint's is the host's.
         return WebLoginEndpoint{"127.0.0.1", ntohs(server.address().port())};
     };

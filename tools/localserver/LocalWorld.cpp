@@ -400,6 +400,8 @@ bool LocalWorld::readCharacters(const DataSectionPtr& aSection, std::string& aEr
                           nullptr, aError))
                 return false;
         }
+        else if (name == "PlayFailsAlways")
+            session.playFailsAlways = true;
         else if (name != "ListCall")
         {
             return refuse(*child, "unknown element", aError);

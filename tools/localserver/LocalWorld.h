@@ -41,6 +41,7 @@
 //     <CreateFailed> ...call... </CreateFailed>  on the account: the name is empty or taken
 //     <PlayOn> playCharacter </PlayOn>         base method of the account (PlayerId)
 //     <PlayFailed> ...call... </PlayFailed>    on the account: no playable character of the id
+//     <PlayFailsAlways/>                       every play fails so (optional; for tests)
 //   </Characters>
 //   The element must have the fields playerId (INT32), name and extraName
 //   (STRING) and playable (an integer); a created character gets the next
@@ -163,6 +164,7 @@ struct LocalSession
     LocalCall createFailed;
     const MethodDescription* playOn = nullptr;
     LocalCall playFailed;
+    bool playFailsAlways = false;
 
     LocalEntity player;
     float playerYaw = 0.0f;

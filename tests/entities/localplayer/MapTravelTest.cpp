@@ -349,19 +349,42 @@ TEST(MapTravelPath, OnlyPlainRelativeMapPathsAreAccepted)
     }
 }
 
-TEST_F(MapTravelTest, BadMapPathTravelsNowhereButTheOrderStillApplies)
+// Regression: a refused map path left the client waiting for a load that
+// never came, and the server waiting for the client.
+TEST_F(MapTravelTest, ARefusedMapPathDisconnectsWithoutAMapToStayOn)
 {
+    int refusals = 0;
+    mTravel.setRefusedMapListener([&refusals] { ++refusals; });
     for (const char* path : {"../Secret", "/abs", "Maps/Sample?game=x", "a\\b"})
     {
         SCOPED_TRACE(path);
         mHost.mJournal.clear();
         Send(MapOrder(path));
-        EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"camera 10430 -5215", "controller", "waiting"}));
+        EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"camera 10430 -5215", "controller"}));
         EXPECT_EQ(mTravel.getCurrentMapPath(), "");
-        EXPECT_TRUE(mTravel.isSpawnPlacementPending());
     }
+    EXPECT_EQ(refusals, 4);
     Send(new Event_World_Loaded);
-    EXPECT_EQ(mReady.mRecords.size(), 1u) << "the client still reports ready";
+    EXPECT_TRUE(mReady.mRecords.empty()) << "no wait was left behind";
+}
+
+TEST_F(MapTravelTest, ARefusedMapPathReportsReadyOnTheCurrentMap)
+{
+    int refusals = 0;
+    mTravel.setRefusedMapListener([&refusals] { ++refusals; });
+    mHost.mLoadingScreen = true;
+    Send(MapOrder("Maps/Sample"));
+    Send(new Event_World_Loaded);
+    ASSERT_EQ(mReady.mRecords.size(), 1u);
+    mHost.mJournal.clear();
+    Send(MapOrder("../Secret"));
+    EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"camera 10430 -5215", "controller", "waiting"}))
+        << "no pause, no travel, no loading screen";
+    EXPECT_EQ(mReady.mRecords.size(), 2u) << "ready at once";
+    EXPECT_EQ(mTravel.getCurrentMapPath(), "Maps/Sample");
+    EXPECT_EQ(refusals, 0);
+    Send(new Event_World_Loaded);
+    EXPECT_EQ(mReady.mRecords.size(), 2u) << "no wait was left behind";
 }
 
 TEST_F(MapTravelTest, LoadingScreenWaitsForAppearanceAndOneLevelLoad)
@@ -575,6 +598,18 @@ TEST_F(MapTravelEngineTest, CharacterScreensResetTheSpawnLocationAndLoadTheDefau
     EXPECT_EQ(player->SpawnLocation, FVector());
     EXPECT_EQ(player->SpawnRotation, (FRotator{1, 2, 3}));
     EXPECT_EQ(mPauses.mPauses, 1);
+    mEngine.Tick(0.0f);
+    EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap);
+}
+
+// Regression: leaving the server paused the server messages (callback 52)
+// for a map no server message waits for.
+TEST_F(MapTravelEngineTest, TheWayBackToTheEntryMapPausesNoServerMessages)
+{
+    mEngine.SetClientTravel(L"127.0.0.1/Maps/Sample.umap", TRAVEL_Absolute);
+    mEngine.Tick(0.0f);
+    mProxyHost.returnToEntryMap();
+    EXPECT_EQ(mPauses.mPauses, 0);
     mEngine.Tick(0.0f);
     EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap);
 }

@@ -6,6 +6,7 @@
 #include "entities/localplayer/PlayerLogin.h"
 #include "entities/localplayer/PlayerLoginHost.h"
 
+#include "common/DRXCrashNames.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -190,6 +191,25 @@ TEST_F(PlayerLoginTest, LeavingDependsOnWhatIsBound)
     EXPECT_EQ(mLogOffs.mRecords, (std::vector<char>{0, 1, 1}));
     EXPECT_EQ(mAccountLogOffs.mRecords.size(), 1u);
     EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"ui 1", "character screens", "entry map", "entry map"}));
+}
+
+// Regression: a crash report named nobody, since log-on and play never
+// told the crash state who was playing.
+TEST_F(PlayerLoginTest, TheCrashNamesFollowTheLogOnAndGoAtLogOffAndDisconnect)
+{
+    GameAccount account;
+    OtherEntity player;
+    mLogin.accountLogin(L"https://login", L"A1", L"secret");
+    EXPECT_EQ(CurrentAccountName(), L"A1");
+    SetCurrentCharacterName(L"Ann"); // as playing a character does
+    mHost.mBound = &player;
+    mLogin.logOff();
+    EXPECT_EQ(CurrentCharacterName(), L"<unknown>");
+    EXPECT_EQ(CurrentAccountName(), L"A1") << "back at the character screens, still signed in";
+    mHost.mBound = &account;
+    mLogin.disconnect();
+    EXPECT_EQ(CurrentAccountName(), L"<unknown>");
+    Deliver();
 }
 
 TEST_F(PlayerLoginTest, LostConnectionReturnsToTheStartupState)

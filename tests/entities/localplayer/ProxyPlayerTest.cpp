@@ -1,4 +1,5 @@
 #include "EntityTestSupport.h"
+#include "EventRecorder.h"
 
 #include "entities/EntityEventHelpers.h"
 #include "entities/GameAccount.h"
@@ -232,4 +233,27 @@ TEST_F(ProxyPlayerTest, APawnForNoControlledEntityFailsItsCheck)
     ARVEventManager::GetInstance().EmitImmediate(&created);
     EXPECT_EQ(mChecks.Checks(), std::vector<std::string>{"NULL != mControlledEntity"});
     EXPECT_TRUE(mParts.mTargeting.mJournal.empty());
+}
+
+// Regression: a refused map path with no map to stay on left the session
+// hanging; the proxy now leaves through its disconnect.
+TEST_F(ProxyPlayerTest, ARefusedFirstMapDisconnects)
+{
+    EntityTest::TestEntity player;
+    player.init(6, 0, 1);
+    Created(&player);
+    mHost.mJournal.clear();
+    EntityTest::EventRecorder<Event_NetOut_LogOff, int> logOffs([](const Event_NetOut_LogOff&) { return 0; });
+    auto* order = new Event_NetIn_onClientMapLoad;
+    order->setProperty("areaName", DRX::String("Area"));
+    order->setProperty("mapPath", DRX::String("../Secret"));
+    order->setProperty("WorldID", std::int32_t(4));
+    order->setProperty("Location", DRX::Vector3{1.0f, 2.0f, 3.0f});
+    order->setProperty("Direction", DRX::Vector3{0.0f, 0.0f, 0.0f});
+    order->emit(ARVEventManager::GetInstance(), true);
+    ARVEventManager::GetInstance().BroadCastEvents();
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(logOffs.mRecords.size(), 1u);
+    EXPECT_EQ(mHost.mJournal, std::vector<std::string>{"entry map"});
+    player.emitDestroyed();
 }

@@ -163,6 +163,42 @@ TEST(Bundle, WhatABundleCannotHoldFailsIt)
     }
 }
 
+TEST(Bundle, ARollbackDropsEverythingSinceItsMarkAndOnlyIntoItsOwnFilling)
+{
+    Bundle bundle;
+    bundle.startMessage(DATA);
+    bundle.addBlob("before", 6);
+    const Bundle::Mark mark = bundle.mark();
+    bundle.startRequest(SMALL, nullptr);
+    const std::string chunk(1000, 'x');
+    for (int i = 0; i < 2 * MAX_FRAGMENTS_PER_BUNDLE; ++i)
+        bundle.addBlob(chunk.data(), 1000);
+    bundle.finalise();
+    ASSERT_TRUE(bundle.error());
+    bundle.rollback(mark);
+    EXPECT_FALSE(bundle.error());
+    EXPECT_EQ(bundle.numMessages(), 1);
+    EXPECT_TRUE(bundle.replyOrders().empty());
+    bundle.startMessage(DATA);
+    bundle.addBlob("after", 5);
+    bundle.finalise();
+    Reason failure = REASON_SUCCESS;
+    const std::vector<Message> messages = readBack(bundle, failure);
+    EXPECT_EQ(failure, REASON_SUCCESS);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].payload, "before");
+    EXPECT_EQ(messages[1].payload, "after");
+
+    // A mark from before a clear cannot cut into the new filling: it empties it.
+    const Bundle::Mark stale = bundle.mark();
+    bundle.clear();
+    bundle.startMessage(DATA);
+    bundle.addBlob("new", 3);
+    bundle.rollback(stale);
+    EXPECT_EQ(bundle.numMessages(), 0);
+    EXPECT_EQ(bundle.size(), 0);
+}
+
 TEST(BundleReader, MisframedBundlesAreRefusedWhole)
 {
     static NullHandler handler;

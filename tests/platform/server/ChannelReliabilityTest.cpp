@@ -22,30 +22,31 @@ namespace
     public:
         int send(const char* aIn, int aLength, char* aOut, int aCapacity) override
         {
-            if (aLength + 1 > aCapacity)
+            if (aLength + 2 > aCapacity)
                 return -1;
+            aOut[0] = static_cast<char>(Mercury::FILTERED_DATAGRAM_MARKER);
             unsigned char sum = 0;
             for (int i = 0; i < aLength; ++i)
             {
-                aOut[i] = static_cast<char>(aIn[i] ^ 0x5A);
+                aOut[i + 1] = static_cast<char>(aIn[i] ^ 0x5A);
                 sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(aIn[i]));
             }
-            aOut[aLength] = static_cast<char>(sum);
-            return aLength + 1;
+            aOut[aLength + 1] = static_cast<char>(sum);
+            return aLength + 2;
         }
         int recv(const char* aIn, int aLength, char* aOut, int aCapacity) override
         {
-            if (aLength < 1 || aLength - 1 > aCapacity)
+            if (aLength < 2 || aLength - 2 > aCapacity)
                 return -1;
             unsigned char sum = 0;
-            for (int i = 0; i < aLength - 1; ++i)
+            for (int i = 0; i < aLength - 2; ++i)
             {
-                aOut[i] = static_cast<char>(aIn[i] ^ 0x5A);
+                aOut[i] = static_cast<char>(aIn[i + 1] ^ 0x5A);
                 sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(aOut[i]));
             }
-            return sum == static_cast<unsigned char>(aIn[aLength - 1]) ? aLength - 1 : -1;
+            return sum == static_cast<unsigned char>(aIn[aLength - 1]) ? aLength - 2 : -1;
         }
-        int maxSpareSize() const override { return 1; }
+        int maxSpareSize() const override { return 2; }
     };
 
     // Flips a byte of every fifth datagram on its way out.

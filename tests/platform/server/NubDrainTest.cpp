@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 using namespace TransportTest;
 using Mercury::NubStats;
 
@@ -109,6 +111,27 @@ TEST(NubDrain, TheInterruptComesBackAsACorruptedPacket)
     ASSERT_TRUE(pump(clock, {&nub}, [&] { return !failures.empty(); }, 2000, 0.0, &failures));
     EXPECT_EQ(failures[0].reason(), Mercury::REASON_CORRUPTED_PACKET);
     EXPECT_EQ(failures[0].address(), nub.address());
+}
+
+// An endpoint on every interface advertised 0.0.0.0 and took its own interrupt for a stranger's datagram.
+TEST(NubDrain, OnEveryInterfaceTheEndpointAdvertisesTheAddressItIsSeenAt)
+{
+    Mercury::ManualClock clock;
+    Mercury::NubOptions options;
+    options.pClock = &clock;
+    Mercury::Nub nub(0, 0, "0.0.0.0", 1, options);
+    EXPECT_EQ(nub.address().ip(), htonl(0x7F000001));
+    EXPECT_NE(nub.address().port(), 0);
+    EXPECT_EQ(nub.addressText(), nub.address().toString());
+
+    nub.advertiseTowards(Mercury::Address::fromHost(0x7F000001, 9));
+    EXPECT_EQ(nub.address().ip(), htonl(0x7F000001));
+    nub.interruptProcessing();
+    std::vector<Mercury::NubException> failures;
+    ASSERT_TRUE(pump(clock, {&nub}, [&] { return !failures.empty(); }, 2000, 0.0, &failures));
+    EXPECT_EQ(failures[0].reason(), Mercury::REASON_CORRUPTED_PACKET);
+    EXPECT_EQ(failures[0].address(), nub.address());
+    EXPECT_EQ(Mercury::NubStats::get(nub.stats().strangerDatagrams), 0u);
 }
 
 TEST(NubDrain, BadDatagramsAreDroppedAndTheEndpointKeepsWorking)

@@ -5,13 +5,19 @@
 
 #include "platform/server/LogOnStarter.h"
 #include "platform/server/MemoryIStream.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MemoryOStream.h"
+#include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerConnection.h"
 #include "platform/server/ServerProtocol.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +139,7 @@ namespace
         static constexpr std::uint32_t KEY = 0xC0FFEE;
         static constexpr const char* TICKET = "ticket-1";
 
-        explicit ScriptedServer(Mercury::ManualClock& aClock) : mNub(0, 0, nullptr, 1, options(aClock))
+        explicit ScriptedServer(Mercury::ManualClock& aClock) : mNub(0, 0, nullptr, 1, options(aClock, mWire))
         {
 #define SERVE_BASEAPP_ELEMENT(aName, aId, aStyle, aParam) mNub.serveInterfaceElement(BaseAppInterface::aName, this);
             ARV_BASEAPP_MESSAGES(SERVE_BASEAPP_ELEMENT)
@@ -141,10 +147,11 @@ namespace
         }
         ~ScriptedServer() override { mChannel.reset(); }
 
-        static Mercury::NubOptions options(Mercury::ManualClock& aClock)
+        static Mercury::NubOptions options(Mercury::ManualClock& aClock, Mercury::DatagramHook& aHook)
         {
             Mercury::NubOptions result;
             result.pClock = &aClock;
+            result.pDatagramHook = &aHook;
             result.acceptOffChannelFromAnyone = true;
             return result;
         }
@@ -158,16 +165,26 @@ namespace
                 std::uint32_t key = 0;
                 aData >> version >> key;
                 const std::string ticket = aData.readString();
+                const int proofLength = aData.remainingLength();
+                const std::string proof(static_cast<const char*>(aData.retrieve(proofLength)),
+                                        static_cast<std::size_t>(proofLength));
                 mCalls.push_back("login " + std::to_string(version) + " " + std::to_string(key) + " " + ticket);
                 if (mSilent)
                     return;
-                const bool accept = key == KEY && ticket == TICKET;
+                const bool proven = mSessionKey.empty() ? proof.empty()
+                                                        : PacketEncrypter::checkLogOnProof(mSessionKey, key, ticket, proof);
+                const bool accept = key == KEY && ticket == TICKET && proven;
                 auto reply = std::make_unique<Mercury::Bundle>();
                 reply->startReply(aHeader.replyID);
                 *reply << (accept ? LogOnStatus::LOGGED_ON : LogOnStatus::LOGIN_REJECTED_INVALID_PASSWORD);
                 reply->appendString(accept ? "" : "Unknown key.");
                 if (accept)
-                    mChannel = std::make_unique<Mercury::Channel>(mNub, aSource, 0);
+                {
+                    Mercury::PacketFilterPtr filter;
+                    if (!mSessionKey.empty())
+                        filter = Mercury::PacketFilterPtr(new PacketEncrypter(mSessionKey, PacketEncrypter::Role::SERVER));
+                    mChannel = std::make_unique<Mercury::Channel>(mNub, aSource, 0, 1.0f, filter);
+                }
                 mNub.send(aSource, std::move(reply));
                 return;
             }
@@ -183,10 +200,83 @@ namespace
         }
         void send() { mChannel->send(); }
 
+        // Every datagram the server sends, and raw ones to send from its
+        // address (on its network thread, after the pass's own).
+        class Wire : public Mercury::DatagramHook
+        {
+        public:
+            void send(const Mercury::Address& aTo, const char* aData, int aLength, Mercury::DatagramSink& aSink) override
+            {
+                {
+                    std::lock_guard lock(mMutex);
+                    mSent.emplace_back(aTo, std::string(aData, static_cast<std::size_t>(aLength)));
+                }
+                aSink.sendDatagram(aTo, aData, aLength);
+            }
+            void endPass(Mercury::DatagramSink& aSink) override
+            {
+                std::lock_guard lock(mMutex);
+                for (const auto& [to, bytes] : mInjected)
+                    aSink.sendDatagram(to, bytes.data(), static_cast<int>(bytes.size()));
+                mInjected.clear();
+            }
+            void inject(const Mercury::Address& aTo, const std::string& aBytes)
+            {
+                std::lock_guard lock(mMutex);
+                mInjected.emplace_back(aTo, aBytes);
+            }
+            std::vector<std::pair<Mercury::Address, std::string>> sent()
+            {
+                std::lock_guard lock(mMutex);
+                return mSent;
+            }
+
+        private:
+            std::mutex mMutex;
+            std::vector<std::pair<Mercury::Address, std::string>> mSent;
+            std::vector<std::pair<Mercury::Address, std::string>> mInjected;
+        };
+
+        Wire mWire;
         Mercury::Nub mNub;
         std::unique_ptr<Mercury::Channel> mChannel;
         Lines mCalls;
         bool mSilent = false;
+        // Not empty: log-ons must prove it, and the channel is sealed with it.
+        std::string mSessionKey;
+    };
+
+    // The platform's messages, formatted, while it lives.
+    class PlatformLog : public DebugMessageCallback
+    {
+    public:
+        PlatformLog() { DebugFilter::instance().addMessageCallback(this); }
+        ~PlatformLog() override { DebugFilter::instance().removeCallback(this); }
+        bool handleMessage(int, int, const char* aFormat, va_list aArgs) override
+        {
+            if (aFormat == nullptr)
+                return true;
+            char line[1024];
+            std::vsnprintf(line, sizeof line, aFormat, aArgs);
+            std::lock_guard lock(mMutex);
+            mLines.emplace_back(line);
+            return true;
+        }
+        int count(const std::string& aLine)
+        {
+            std::lock_guard lock(mMutex);
+            return static_cast<int>(std::count(mLines.begin(), mLines.end(), aLine));
+        }
+        bool has(const std::string& aPart)
+        {
+            std::lock_guard lock(mMutex);
+            return std::any_of(mLines.begin(), mLines.end(),
+                               [&](const std::string& aLine) { return aLine.find(aPart) != std::string::npos; });
+        }
+
+    private:
+        std::mutex mMutex;
+        Lines mLines;
     };
 
     // The first stage as a test plays it: straight to the scripted server.
@@ -197,13 +287,14 @@ namespace
         {
             mRequest = aRequest;
             LoginHandlerPtr login(new LoginHandler(aConnection));
-            login->startBaseAppLogin(mAddress, mKey, mTicket, "");
+            login->startBaseAppLogin(mAddress, mKey, mTicket, mSessionKey);
             return login;
         }
 
         Mercury::Address mAddress;
         std::uint32_t mKey = ScriptedServer::KEY;
         std::string mTicket = ScriptedServer::TICKET;
+        std::string mSessionKey;
         LogOnRequest mRequest;
     };
 
@@ -291,6 +382,9 @@ TEST_F(ServerConnectionTest, LogOnWithKeyAndTicketOpensTheChannel)
     EXPECT_EQ(mConnection.handler(), &mHandler);
     EXPECT_EQ(mStarter.mRequest.digestText, "01AB0000000000000000000000000000");
     EXPECT_EQ(mServer.mCalls, (Lines{"login 1 12648430 ticket-1"}));
+    EXPECT_EQ(mConnection.nub().onceOffMaxResends(), 50);
+    EXPECT_EQ(mConnection.nub().onceOffResendPeriod(), 1000000);
+    EXPECT_FALSE(mConnection.encrypted()) << "no session key, no seal";
 
     // Online, a second log-on is refused at once and sends nothing.
     LoginHandlerPtr again = mConnection.logOnBegin("server", "account", "password", "");
@@ -473,25 +567,174 @@ TEST_F(ServerConnectionTest, DisconnectionsRecordWhetherTheServerWasTold)
     EXPECT_TRUE(mHandler.mCalls.empty()) << "nothing after the log-off is heard";
 }
 
-TEST_F(ServerConnectionTest, AFailedSendOrASilentServerDisconnectsTellingTheServer)
+// A message the bundle refused ended the session and lost the rest of its bundle.
+TEST_F(ServerConnectionTest, ARefusedMessageIsRolledBackAndTheRestOfTheBundleGoesOut)
 {
     logOnAndEnable();
-    // More than a bundle can hold.
-    BinaryOStream& big = mConnection.startProxyMessage(1);
-    const std::string block(64 * 1024, 'x');
-    for (int i = 0; i < 40; ++i)
-        big.addBlob(block.data(), static_cast<int>(block.size()));
-    mConnection.send();
-    EXPECT_FALSE(mConnection.online());
-    EXPECT_TRUE(mConnection.lastDisconnectInformedServer());
+    PlatformLog log;
+    struct Case
+    {
+        const char* name;
+        std::function<void(BinaryOStream&)> write;
+    };
+    const Case cases[] = {
+        {"a value the codec refuses", [](BinaryOStream& aOut) { aOut.setError(); }},
+        {"a message past the bundle's limit",
+         [](BinaryOStream& aOut) {
+             const std::string block(64 * 1024, 'x');
+             for (int i = 0; i < 40; ++i)
+                 aOut.addBlob(block.data(), static_cast<int>(block.size()));
+         }},
+    };
+    int refused = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::size_t heard = mServer.mCalls.size();
+        mConnection.startProxyMessage(3) << std::int32_t{1};
+        test.write(mConnection.startEntityMessage(9, 77) << std::int32_t{5});
+        mConnection.startProxyMessage(4) << std::int32_t{2};
+        mConnection.send();
+        EXPECT_TRUE(mConnection.online());
+        EXPECT_EQ(mConnection.numRefusedMessages(), ++refused);
+        ASSERT_TRUE(pumpUntil([&] { return mServer.mCalls.size() >= heard + 2; }));
+        pumpUntil([] { return false; }, 10);
+        EXPECT_EQ(Lines(mServer.mCalls.begin() + static_cast<std::ptrdiff_t>(heard), mServer.mCalls.end()),
+                  (Lines{"baseEntityMethod [03 01 00 00 00]", "baseEntityMethod [04 02 00 00 00]"}));
+    }
+    EXPECT_EQ(log.count("ServerConnection: the outgoing message cell method 9 of entity 77 was refused (too large for the "
+                        "bundle); it is dropped\n"),
+              2);
 
-    // Inactivity: the server goes quiet for longer than the time-out.
-    mServer.mChannel.reset();
+    // The refused message last in the bundle: the send rolls it back.
+    const std::size_t heard = mServer.mCalls.size();
+    mConnection.startProxyMessage(5) << std::int32_t{3};
+    mConnection.startProxyMessage(6).setError();
+    mConnection.send();
+    ASSERT_TRUE(pumpUntil([&] { return mServer.mCalls.size() > heard; }));
+    EXPECT_EQ(mServer.mCalls.back(), "baseEntityMethod [05 03 00 00 00]");
+    EXPECT_TRUE(mConnection.online());
+}
+
+TEST_F(ServerConnectionTest, ASilentServerDisconnectsTellingTheServer)
+{
+    PlatformLog log;
     mConnection.setInactivityTimeout(2.0f);
     logOnAndEnable();
     mServer.mChannel.reset();
     ASSERT_TRUE(pumpUntil([&] { return !mConnection.online(); }, 2000));
     EXPECT_TRUE(mConnection.lastDisconnectInformedServer());
+    EXPECT_EQ(log.count("ServerConnection::processInput: Disconnecting due to nub exception (REASON_INACTIVITY)\n"), 1);
+    EXPECT_EQ(mConnection.lastDisconnectReason(), "nothing was heard from the server for 2 seconds");
+    EXPECT_TRUE(log.has("the session with " + mServer.mNub.address().toString() + " ends: nothing was heard"));
+}
+
+// Stray or corrupted datagrams from the server's address ended a logged-on session.
+TEST_F(ServerConnectionTest, BadDatagramsFromTheServersAddressAreDroppedAndTheSessionStays)
+{
+    const std::string corrupted = "ServerConnection::processInput: Dropped corrupted incoming packet\n";
+    const std::string general = "ServerConnection::processInput: Got a nub exception (REASON_GENERAL_NETWORK)\n";
+    for (const bool sealed : {false, true})
+    {
+        SCOPED_TRACE(sealed ? "sealed channel" : "plain channel");
+        mServer.mChannel.reset();
+        mConnection.disconnect(true);
+        mHandler.mCalls.clear();
+        mServer.mSessionKey = mStarter.mSessionKey = sealed ? std::string(32, '\x5A') : std::string();
+        logOnAndEnable();
+        ASSERT_EQ(mConnection.encrypted(), sealed);
+        PlatformLog log;
+
+        // The last datagram the server sent on the channel, once the client has it.
+        mServer.start(ClientInterface::entityInvisible) << std::int32_t{7};
+        deliver(1);
+        const Mercury::Address client = mServer.mChannel->addr();
+        std::string last;
+        ASSERT_TRUE(pumpUntil([&] {
+            std::uint64_t toClient = 0;
+            for (const auto& [to, bytes] : mServer.mWire.sent())
+            {
+                if (to == client)
+                {
+                    ++toClient;
+                    last = bytes;
+                }
+            }
+            return mConnection.packetsReceived() >= toClient;
+        }));
+        std::string badTag = last;
+        badTag.back() = static_cast<char>(badTag.back() ^ 0x01);
+
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+            const std::string& line;
+            bool sealedOnly;
+        };
+        const Case cases[] = {
+            {"garbage bytes", std::string("\x01\xFF garbage", 10), corrupted, false},
+            {"a zero-length datagram", std::string(), general, false},
+            {"a truncated packet", last.substr(0, last.size() - 3), corrupted, true},
+            {"a replayed packet", last, corrupted, true},
+            {"a packet with a bad tag", badTag, corrupted, true},
+        };
+        for (const Case& test : cases)
+        {
+            if (test.sealedOnly && !sealed)
+                continue;
+            SCOPED_TRACE(test.name);
+            const std::uint64_t dropped = Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams);
+            const int lines = log.count(test.line);
+            mServer.mWire.inject(client, test.bytes);
+            ASSERT_TRUE(pumpUntil([&] { return log.count(test.line) > lines; }));
+            EXPECT_EQ(Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams), dropped + 1);
+            EXPECT_TRUE(mConnection.online());
+        }
+
+        if (sealed)
+        {
+            // A plain message outside the sealed channel, as anyone could send
+            // it from the server's address: not the server's word.
+            const std::string plain("\x01\x00\x08\x00\x09\x00\x00\x00", 8);
+            mServer.mWire.inject(client, plain);
+            ASSERT_TRUE(pumpUntil([&] { return log.has("message 8 from " + mServer.mNub.address().toString() +
+                                                       " is not on the server's channel"); }));
+        }
+
+        // The session goes on: the next message arrives.
+        mServer.start(ClientInterface::entityInvisible) << std::int32_t{8};
+        deliver(2);
+        EXPECT_EQ(mHandler.mCalls, (Lines{"invisible 7", "invisible 8"}));
+        EXPECT_TRUE(mConnection.online());
+    }
+}
+
+// The log-on of a sealed channel proves the session key; a wrong key is refused.
+TEST_F(ServerConnectionTest, ASessionKeySealsTheChannelAndAWrongOneIsRefused)
+{
+    mServer.mSessionKey = std::string(32, '\x11');
+    mStarter.mSessionKey = std::string(32, '\x12');
+    EXPECT_EQ(logOn(), LogOnStatus::LOGIN_REJECTED_INVALID_PASSWORD);
+    EXPECT_FALSE(mConnection.online());
+
+    mStarter.mSessionKey.clear();
+    EXPECT_EQ(logOn(), LogOnStatus::LOGIN_REJECTED_INVALID_PASSWORD) << "no proof at all";
+
+    mStarter.mSessionKey = mServer.mSessionKey;
+    logOnAndEnable();
+    EXPECT_TRUE(mConnection.encrypted());
+    // A known value travels both ways, never in the clear.
+    const std::string secret = "plain-text-marker";
+    mServer.start(ClientInterface::proxyData) << std::uint16_t{1};
+    mServer.mChannel->bundle().addBlob(secret.data(), static_cast<int>(secret.size()));
+    deliver(1);
+    mConnection.startProxyMessage(3).addBlob(secret.data(), static_cast<int>(secret.size()));
+    mConnection.send();
+    ASSERT_TRUE(pumpUntil([&] { return mServer.mCalls.back().rfind("baseEntityMethod [03 70", 0) == 0; }));
+    for (const auto& [to, bytes] : mServer.mWire.sent())
+        EXPECT_EQ(bytes.find(secret), std::string::npos);
+    EXPECT_EQ(mHandler.mCalls.back().substr(0, 12), "proxy 1 [70 ");
 }
 
 TEST_F(ServerConnectionTest, ServerClockInterpolatesBetweenTicksAndNeverRunsBackwards)

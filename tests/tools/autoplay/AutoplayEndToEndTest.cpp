@@ -31,9 +31,26 @@ namespace
             mUserDir = std::filesystem::temp_directory_path() /
                        ("arv-autoplay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
             std::filesystem::remove_all(mUserDir);
-            mServer.emplace(std::vector<std::string>{});
+            if (!worldWith().empty())
+            {
+                // The sample world with the test's additions to its character screens.
+                std::ifstream in(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml");
+                std::ostringstream text;
+                text << in.rdbuf();
+                std::string world = text.str();
+                const std::size_t end = world.find("</Characters>");
+                ASSERT_NE(end, std::string::npos);
+                world.insert(end, worldWith());
+                std::filesystem::create_directories(mUserDir);
+                std::ofstream(mUserDir / "world.xml") << world;
+                mServer.emplace(std::vector<std::string>{"--world", (mUserDir / "world.xml").string()});
+            }
+            else
+                mServer.emplace(std::vector<std::string>{});
             ASSERT_TRUE(mServer->started());
         }
+        // XML added to the sample world's Characters; empty: the sample world.
+        virtual std::string worldWith() const { return {}; }
         void TearDown() override
         {
             mClient.reset();
@@ -107,6 +124,29 @@ TEST_F(AutoplayEndToEnd, PlaysTheSampleSessionAndExitsCleanly)
                    "Autoplay: Disconnected from the server",
                    "Autoplay: Session over: logged off and disconnected (exit code 0)", "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
+    EXPECT_EQ(mServer->stop(), 0);
+}
+
+namespace
+{
+    class AutoplayFailedLoad : public AutoplayEndToEnd
+    {
+    protected:
+        std::string worldWith() const override { return "<PlayFailsAlways/>"; }
+    };
+}
+
+// Regression: a failed character load left the program at the character
+// screens with nothing done, since only the scripted player's host existed.
+TEST_F(AutoplayFailedLoad, AFailedCharacterLoadReturnsToTheSignInAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    EXPECT_EQ(mClient->waitForExit(90), 3) << mClient->output();
+    expectInOrder({"Autoplay: Playing Nova", "the server could not load the character; leaving the account for the sign-in",
+                   "DevKismet: Console event \"gotoLogin\" requested", "Autoplay: Disconnected from the server",
+                   "Autoplay: Session over: the connection was lost; back at the start-up screens (exit code 3)",
+                   "DevUI: User interface state 1 requested", "Exit: Exit complete"});
+    EXPECT_EQ(mClient->output().find("Entered the world"), std::string::npos);
     EXPECT_EQ(mServer->stop(), 0);
 }
 

@@ -64,10 +64,11 @@ namespace EndToEnd
             if (!Mercury::Address::parse(aRequest.server, address))
                 login->fail(LogOnStatus::DNS_LOOKUP_FAILED, "not an address");
             else
-                login->startBaseAppLogin(address, mKey, TICKET, "");
+                login->startBaseAppLogin(address, mKey, TICKET, mSessionKey);
             return login;
         }
         std::uint32_t mKey = KEY;
+        std::string mSessionKey;
     };
 
     class LocalServerTest : public ::testing::Test

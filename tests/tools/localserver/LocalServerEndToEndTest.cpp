@@ -3,6 +3,7 @@
 // that the server answers, the server's log-off, and a refused key; the
 // sample world's play session message by message.
 #include "LocalServerEndToEndFixture.h"
+#include "UdpRelay.h"
 
 #include <cstdio>
 #include <fstream>
@@ -72,6 +73,60 @@ TEST_F(LocalServerEndToEnd, ARefusedKeyGivesTheFailureAndOneDisconnection)
     EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWFAILURE REASON=\"The server refused the account's credentials.\""});
     EXPECT_EQ(mDisconnected, std::vector<bool>{false});
     EXPECT_TRUE(mManager.mCalls.size() == 2 && mManager.mCalls.back() == "disconnected");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The session key was never used: the channel went in the clear.
+TEST_F(LocalServerEndToEnd, ASealedSessionShowsNothingInTheClearAndAWrongKeyCannotLogOn)
+{
+    const std::string sessionKey = "0123456789abcdef0123456789abcdef";
+    LocalServerProcess server(KEY, TICKET, {}, 20, sessionKey);
+    ASSERT_TRUE(server.started());
+    // A relay per log-on: each client endpoint is a new peer to the server.
+    UdpRelay refusedRelay(server.address());
+    mStarter.mSessionKey = "0123456789abcdef0123456789abcdeX";
+    UBWNetDriver::Connect(DRX::widen(refusedRelay.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWFAILURE REASON=\"The server refused the account's credentials.\""});
+    EXPECT_EQ(mDisconnected, std::vector<bool>{false});
+    EXPECT_FALSE(heard("basePlayer"));
+
+    mWorld->mTexts.clear();
+    mStarter.mSessionKey = sessionKey;
+    std::string bodySet;
+    const MethodDescription* visuals = account().clientMethods().find("onCharacterVisuals");
+    ASSERT_NE(visuals, nullptr);
+    mManager.mOnMethod = [&](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
+        if (aId != 1000 || aMessageId != visuals->messageId())
+            return;
+        DataType::PropertyTree answer;
+        for (std::size_t i = 0; i < visuals->argumentNames().size(); ++i)
+            visuals->argumentTypes()[i]->readProperty(answer, visuals->argumentNames()[i], aData);
+        answer.getProperty("BodySet", bodySet);
+        aData.finish();
+    };
+    UdpRelay relay(server.address());
+    UBWNetDriver::Connect(DRX::widen(relay.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("property 1000 0 [06 74 65 73 74 65 72]"); }))
+        << ::testing::PrintToString(mManager.mCalls);
+    EXPECT_EQ(mWorld->mTexts, std::vector<FString>{L"BWWELCOME"});
+    EXPECT_TRUE(connection().encrypted());
+    DataType::PropertyTree request;
+    request.setProperty("PlayerId", std::int32_t{5});
+    callBase("requestCharacterVisuals", request);
+    ASSERT_TRUE(runUntil([&] { return !bodySet.empty(); }));
+    EXPECT_EQ(bodySet, "HumanMale");
+
+    // What crossed the wire: the values both sides read, never in the clear.
+    const std::vector<std::string> datagrams = relay.datagrams();
+    EXPECT_GT(datagrams.size(), 10u);
+    for (const std::string& datagram : datagrams)
+    {
+        EXPECT_EQ(datagram.find("tester"), std::string::npos);
+        EXPECT_EQ(datagram.find("HumanMale"), std::string::npos);
+    }
+    callBase("logOff", {});
+    ASSERT_TRUE(runUntil([&] { return mDisconnected.size() == 2; }));
     EXPECT_EQ(server.stop(), 0);
 }
 

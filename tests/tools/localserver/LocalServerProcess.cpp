@@ -49,11 +49,24 @@ namespace
 }
 
 LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aTicket,
-                                       const std::vector<std::string>& aArguments, int aWaitSeconds)
+                                       const std::vector<std::string>& aArguments, int aWaitSeconds,
+                                       const std::string& aSessionKey)
 {
     std::vector<std::string> environment = inheritedEnvironment();
     environment.push_back("ARV_LOCALSERVER_LOGIN_KEY=" + std::to_string(aKey));
     environment.push_back("ARV_LOCALSERVER_TICKET=" + aTicket);
+    if (!aSessionKey.empty())
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (const char byte : aSessionKey)
+        {
+            const auto value = static_cast<unsigned char>(byte);
+            hex += digits[value >> 4];
+            hex += digits[value & 15];
+        }
+        environment.push_back("ARV_LOCALSERVER_SESSION_KEY=" + hex);
+    }
     start(environment, aArguments, aWaitSeconds);
 }
 

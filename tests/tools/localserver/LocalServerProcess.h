@@ -16,10 +16,11 @@
 class LocalServerProcess
 {
 public:
-    // Starts ARV_LOCALSERVER_PROGRAM with aArguments; aKey and aTicket go into
-    // its environment. Waits (at most aWaitSeconds) for its address line.
+    // Starts ARV_LOCALSERVER_PROGRAM with aArguments; aKey and aTicket (and
+    // aSessionKey's bytes, when not empty) go into its environment. Waits (at
+    // most aWaitSeconds) for its address line.
     LocalServerProcess(std::uint32_t aKey, const std::string& aTicket, const std::vector<std::string>& aArguments = {},
-                       int aWaitSeconds = 20);
+                       int aWaitSeconds = 20, const std::string& aSessionKey = {});
     // The same without a key and ticket: only the web login's are accepted.
     explicit LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds = 20);
     // Stops and reaps the server when it still runs.

@@ -105,6 +105,10 @@ TEST_F(WebLoginEndToEnd, SignsInSelectsTheWorldLogsOnToTheGameServerAndLogsOff)
     EXPECT_TRUE(heard("property 1000 0 [06 74 65 73 74 65 72]"));
     const std::string ticket = connection().ticket();
     EXPECT_EQ(ticket.size(), 32u) << "the web login's ticket, not one of the test's";
+    // Each selection's fresh session key seals the channel.
+    const std::string sessionKey = connection().sessionKey();
+    EXPECT_EQ(sessionKey.size(), 32u);
+    EXPECT_TRUE(connection().encrypted());
 
     callBase("logOff", {});
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
@@ -115,7 +119,7 @@ TEST_F(WebLoginEndToEnd, SignsInSelectsTheWorldLogsOnToTheGameServerAndLogsOff)
 
     const std::string logged = mLog->text();
     EXPECT_NE(logged.find("ServerConnection::logOnBegin"), std::string::npos) << "the recorder saw the log-on";
-    for (const std::string& secret : {std::string(TesterPassword), LoginPasswordDigest(TesterPassword), ticket})
+    for (const std::string& secret : {std::string(TesterPassword), LoginPasswordDigest(TesterPassword), ticket, sessionKey})
         EXPECT_EQ(logged.find(secret), std::string::npos) << "a secret in the client's log";
 }
 

@@ -14,6 +14,8 @@
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -118,7 +120,14 @@ namespace
                     throw std::runtime_error("WebLoginService: port " + std::to_string(aConfig.port) + " on 127.0.0.1 is taken");
                 mPort = aConfig.port;
             }
-            mThread = std::thread([this] { mServer.listen_after_bind(); });
+            mThread = std::thread([this] {
+                mServer.listen_after_bind();
+                mListenEnded = true;
+            });
+            // The server's stop only takes once its listening loop runs: a stop
+            // that came earlier would leave the loop, and the join, waiting for ever.
+            while (!mServer.is_running() && !mListenEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             DRX_LOG_INFO(DRX::Log::common(), "WebLoginService: serving " << baseUrl() << " for "
                                                  << mAccounts.accounts().size() << " accounts and "
                                                  << mAccounts.worlds().size() << " worlds");
@@ -232,6 +241,7 @@ namespace
         httplib::SSLServer mServer;
         std::uint16_t mPort = 0;
         std::thread mThread;
+        std::atomic<bool> mListenEnded{false};
     };
 }
 

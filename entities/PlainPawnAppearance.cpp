@@ -1,4 +1,4 @@
-#include "tools/autoplay/PlainPawnAppearance.h"
+#include "entities/PlainPawnAppearance.h"
 
 #include "entities/BaseAppearanceJob.h"
 #include "entities/EntityEventHelpers.h"

@@ -1,0 +1,69 @@
+#include "commands/ARVTextCommandMgr.h"
+
+#include "common/DRXString.h"
+#include "events/ARVEventManager.h"
+#include "platform/engine/UnLog.h"
+
+namespace
+{
+    ARVTextCommandMgr::FeedbackSink GFeedbackSink = nullptr;
+}
+
+ARVTextCommandMgr& ARVTextCommandMgr::GetInstance()
+{
+    static ARVTextCommandMgr manager;
+    return manager;
+}
+
+ARVTextCommandMgr::ARVTextCommandMgr() : TextCommandManager(ARVEventManager::GetInstance(), EventTypeRegistry::GetInstance())
+{
+    mEventSignal->Connect(this, &ARVTextCommandMgr::onTooFewParams);
+}
+
+ARVTextCommandMgr::~ARVTextCommandMgr()
+{
+    mEventSignal->Disconnect(this, &ARVTextCommandMgr::onTooFewParams);
+}
+
+void ARVTextCommandMgr::setFeedbackSink(FeedbackSink aSink)
+{
+    GFeedbackSink = aSink;
+}
+
+void ARVTextCommandMgr::writeFeedback(const std::wstring& aText)
+{
+    if (GFeedbackSink != nullptr)
+        GFeedbackSink(aText);
+    else
+        debugf("Chat", "%s", DRX::narrow(aText).c_str());
+}
+
+bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
+{
+    completeCommandName(aLine);
+    const DRX::TextCommandOutcome outcome = processLine(aLine);
+    switch (outcome.mKind)
+    {
+    case DRX::TextCommandOutcome::Queued:
+    case DRX::TextCommandOutcome::TooFewParameters: // told by onTooFewParams
+        return true;
+    case DRX::TextCommandOutcome::UnknownCommand:
+    case DRX::TextCommandOutcome::BadValue:
+        writeFeedback(outcome.mMessage);
+        return false;
+    }
+    return false;
+}
+
+std::wstring ARVTextCommandMgr::processTextCompletion(std::wstring aText) const
+{
+    completeCommandName(aText);
+    return aText;
+}
+
+void ARVTextCommandMgr::onTooFewParams(const DRX::TEXT_CMD_TOO_FEW_PARAMS* aEvent, void*)
+{
+    const DRX::TextCmd* command = DRX::getTextCmdInfo(*aEvent);
+    writeFeedback(command != nullptr ? L"Not enough parameters. Usage: " + command->mUsage
+                                     : std::wstring(L"Not enough parameters."));
+}

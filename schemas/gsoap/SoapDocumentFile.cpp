@@ -1,0 +1,168 @@
+#include "schemas/gsoap/SoapDocumentFile.h"
+
+#include <stdsoap2.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace DRX
+{
+    bool readDocumentFile(const std::string& aPath, std::string& aText, std::string& aError, std::size_t aLimit)
+    {
+        std::ifstream file(aPath, std::ios::binary);
+        if (!file)
+        {
+            aError = "cannot be opened: " + std::string(std::strerror(errno));
+            return false;
+        }
+        aText.clear();
+        char block[16384];
+        while (file)
+        {
+            file.read(block, sizeof block);
+            aText.append(block, static_cast<std::size_t>(file.gcount()));
+            if (aText.size() > aLimit)
+            {
+                aError = "is larger than " + std::to_string(aLimit) + " bytes";
+                aText.clear();
+                return false;
+            }
+        }
+        if (file.bad())
+        {
+            aError = "cannot be read";
+            return false;
+        }
+        return true;
+    }
+
+    bool replaceDocumentFile(const std::string& aPath, std::string_view aText, std::string& aError)
+    {
+        namespace fs = std::filesystem;
+        const fs::path target(aPath);
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::string pattern = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
+        const int descriptor = ::mkstemp(pattern.data());
+        if (descriptor < 0)
+        {
+            aError = "no temporary file in " + folder.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        auto fail = [&](const char* aWhat) {
+            aError = std::string(aWhat) + ": " + std::strerror(errno);
+            ::close(descriptor);
+            ::unlink(pattern.c_str());
+            return false;
+        };
+        for (std::size_t written = 0; written < aText.size();)
+        {
+            const ssize_t count = ::write(descriptor, aText.data() + written, aText.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return fail("write failed");
+            written += static_cast<std::size_t>(count);
+        }
+        // The saved state must reach the disk before it replaces the old one.
+        if (::fsync(descriptor) != 0)
+            return fail("flush failed");
+        // mkstemp makes the file readable by the user only; a saved file
+        // keeps the permissions the program's files usually have.
+        ::fchmod(descriptor, 0644);
+        if (::close(descriptor) != 0)
+        {
+            aError = std::string("close failed: ") + std::strerror(errno);
+            ::unlink(pattern.c_str());
+            return false;
+        }
+        if (::rename(pattern.c_str(), aPath.c_str()) != 0)
+        {
+            aError = std::string("rename failed: ") + std::strerror(errno);
+            ::unlink(pattern.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    SoapDocumentText::SoapDocumentText(std::string aText) : mText(std::move(aText)), mStream(mText)
+    {
+        const std::string_view text(mText);
+        for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+        {
+            const std::string_view rest = text.substr(at);
+            std::string_view end;
+            if (rest.starts_with("<!--"))
+                end = "-->";
+            else if (rest.starts_with("<![CDATA["))
+                end = "]]>";
+            else if (rest.starts_with("<?") || rest.starts_with("<!"))
+                end = ">";
+            if (!end.empty())
+            {
+                const std::size_t close = text.find(end, at + 1);
+                if (close == std::string_view::npos)
+                    break;
+                at = close;
+                continue;
+            }
+            if (rest.size() < 2 || rest[1] == '/')
+                continue;
+            std::size_t nameEnd = 1;
+            while (nameEnd < rest.size() && std::strchr(" \t\r\n/>", rest[nameEnd]) == nullptr)
+                ++nameEnd;
+            std::string_view name = rest.substr(1, nameEnd - 1);
+            if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+                name.remove_prefix(colon + 1);
+            mStartTags.emplace_back(name, at);
+        }
+    }
+
+    void SoapDocumentText::attach(struct soap& aSoap)
+    {
+        mStream.clear();
+        mStream.seekg(0);
+        aSoap.is = &mStream;
+    }
+
+    int SoapDocumentText::failureLine(const struct soap& aSoap) const
+    {
+        // What the stream has handed out, less what gSOAP still holds unread.
+        const std::streamoff handed = mStream.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+        std::size_t offset = handed < 0 ? mText.size() : static_cast<std::size_t>(handed);
+        const std::size_t unread = aSoap.buflen > aSoap.bufidx ? aSoap.buflen - aSoap.bufidx : 0;
+        offset = offset > unread ? offset - unread : 0;
+        return lineAt(std::min(offset, mText.size()));
+    }
+
+    int SoapDocumentText::lineOfElement(std::string_view aLocalName, std::size_t aIndex) const
+    {
+        for (const auto& [name, offset] : mStartTags)
+            if (name == aLocalName && aIndex-- == 0)
+                return lineAt(offset);
+        return 0;
+    }
+
+    std::string SoapDocumentText::describeFailure(struct soap& aSoap)
+    {
+        const int error = aSoap.error;
+        soap_set_fault(&aSoap);
+        std::string text = "XML error " + std::to_string(error);
+        if (const char* reason = soap_fault_string(&aSoap))
+            text += std::string(": ") + reason;
+        if (const char** detail = soap_faultdetail(&aSoap); detail != nullptr && *detail != nullptr)
+            text += std::string(" (") + *detail + ")";
+        return text;
+    }
+
+    int SoapDocumentText::lineAt(std::size_t aOffset) const
+    {
+        return 1 + static_cast<int>(std::count(mText.begin(), mText.begin() + static_cast<std::ptrdiff_t>(aOffset), '\n'));
+    }
+}

@@ -1,0 +1,37 @@
+// The game's text-command manager tells the player why a line did nothing.
+#include "commands/ARVTextCommandMgr.h"
+
+#include "commands/events/CommandEvents.h"
+#include "events/ARVEventManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<std::wstring> GFeedback;
+    void record(const std::wstring& aText) { GFeedback.push_back(aText); }
+}
+
+TEST(ProgramCommands, TheGamesManagerTellsThePlayerWhyALineDidNothing)
+{
+    registerCommandEventTypes();
+    ARVTextCommandMgr& manager = ARVTextCommandMgr::GetInstance();
+    std::istringstream commands("<CommandList><Command CommandName=\"/level\" EventName=\"Event_SlashCmd_SetLevel\" "
+                                "Description=\"d\" Usage=\"/level n\"><MandatoryParam ParamName=\"Level\" "
+                                "PType=\"Integer\" ParamDescription=\"x\"/></Command></CommandList>");
+    ASSERT_TRUE(manager.loadCommandList(commands));
+    ARVTextCommandMgr::setFeedbackSink(&record);
+
+    EXPECT_FALSE(manager.processTextCommand(L"/nothing"));
+    EXPECT_FALSE(manager.processTextCommand(L"/level abc"));
+    EXPECT_TRUE(manager.processTextCommand(L"/lev"));
+    EXPECT_EQ(manager.processTextCompletion(L"/le"), L"/level");
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(GFeedback, (std::vector<std::wstring>{L"Invalid command.", L"Invalid value for Level: \"abc\". Usage: /level n",
+                                                    L"Not enough parameters. Usage: /level n"}));
+    ARVTextCommandMgr::setFeedbackSink(nullptr);
+}

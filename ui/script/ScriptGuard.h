@@ -1,0 +1,38 @@
+// The boundary between Lua and C++ (no C++ exception crosses a Lua frame).
+//
+// Lua 5.1 here is the C build: its errors are long jumps, which must never
+// pass a C++ frame with live objects, and a C++ exception must never pass a
+// Lua frame. Every C function the program exposes to Lua therefore runs
+// inside GuardedCall: an exception that leaves the function is caught there,
+// its message copied, and the Lua error raised only after the handler has
+// ended, so the function's C++ locals are destroyed by the unwinding and the
+// exception object is gone before Lua jumps.
+#pragma once
+
+#include <lua.hpp>
+
+namespace ARVScript
+{
+    // Pushes aFunction wrapped in the guard.
+    void pushGuarded(lua_State* aState, lua_CFunction aFunction);
+    // Replaces every C function reachable from the table at aIndex (its
+    // fields, nested tables and their metatables, the ".get", ".set" and
+    // ".call" tables of tolua++ classes) by its guarded form. Metamethods of
+    // the tolua++ run time ("__" names) are left: they only forward to the
+    // functions that are guarded here.
+    void guardFunctions(lua_State* aState, int aIndex);
+    // True when the value at aIndex is a guarded function.
+    bool isGuarded(lua_State* aState, int aIndex);
+}
+
+#include <stdexcept>
+
+namespace ARVScript
+{
+    // An error whose text reaches Lua as it stands.
+    class LuaError : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+}
