@@ -32,7 +32,7 @@ namespace DRX::Detail
         void set(std::string_view aName, PropertyNode::ValueRef aValue);
 
         // Stores aValue as type S under aName: in place when the node held
-        // there is an S that no one else holds, else in a new node. On a
+        // there is a plain S that no one else holds, else in a new node. On a
         // throw the map is unchanged.
         template <class S, class T>
         void setValue(std::string_view aName, const T& aValue)
@@ -40,11 +40,16 @@ namespace DRX::Detail
             const std::uint64_t hash = hashName(aName);
             if (Entry* entry = findEntry(aName, hash))
             {
-                PropertyNode::PropertyBase* node = entry->mValue.get();
-                if (node->holds<S>() && node->refCount() == 1)
-                    assignPropertyNode(*static_cast<PropertyNode::Property<S>*>(node), aValue);
-                else
-                    entry->mValue = makePropertyNode<S>(aValue);
+                if constexpr (IsRewritableProperty<S>)
+                {
+                    PropertyNode::PropertyBase* node = entry->mValue.get();
+                    if (node->holds<S>() && node->refCount() == 1)
+                    {
+                        static_cast<PropertyNode::Property<S>*>(node)->mutableValue() = static_cast<S>(aValue);
+                        return;
+                    }
+                }
+                entry->mValue = makePropertyNode<S>(aValue);
                 return;
             }
             insert(aName, hash, makePropertyNode<S>(aValue));

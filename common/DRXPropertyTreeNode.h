@@ -5,7 +5,7 @@
 // pointer compare instead of comparing type_info names). A node that others
 // may hold is never changed: storing a new value under a name makes a new
 // node then, so whoever still holds the old node keeps the old value; a node
-// held by its map alone, of the same type, is overwritten in place. Counts are
+// of a plain value type held by its map alone is overwritten in place. Counts are
 // plain integers: a node and the trees that hold it are used by one thread at
 // a time.
 #pragma once
@@ -76,24 +76,11 @@ namespace DRX::Detail
             return PropertyNode::ValueRef(new PropertyNode::Property<S>(S(aValue.data(), aValue.size())));
     }
 
-    // Writes aValue into aNode, a Property<S>, as makePropertyNode would
-    // have built it.
-    template <class S, class T>
-    void assignPropertyNode(PropertyNode::Property<S>& aNode, const T& aValue)
-    {
-        S& stored = aNode.mutableValue();
-        if constexpr (std::is_pointer_v<T> && !std::is_pointer_v<S>)
-        {
-            if (aValue != nullptr)
-                stored = aValue;
-            else
-                stored.clear();
-        }
-        else if constexpr (std::is_assignable_v<S&, const T&>)
-            stored = aValue;
-        else
-            stored.assign(aValue.data(), aValue.size());
-    }
+    // Whether a set may overwrite an unshared Property<S> in place: plain
+    // values (numbers, vectors, command pointers). Strings and nested
+    // handles always get a new node.
+    template <class S>
+    inline constexpr bool IsRewritableProperty = std::is_trivially_copyable_v<S>;
 
     // The value of aNode when it is a Property<S>, else null: a value stored
     // under another type reads as absent, never as reinterpreted bytes.
