@@ -177,7 +177,6 @@ void ARVPreEngineInit()
     const std::string slashCommandPath = ReadRequiredFolder(SlashCommandXMLPath);
     LoadSlashCommandFile(slashCommandPath, "SlashCommands.xml");
     steps.InstallScriptedWindowFactory();
-    steps.StartUserInterface();
 }
 
 void ARVPostEngineInit()
@@ -201,6 +200,9 @@ void ARVPostEngineInit()
         steps.LoadBindableActions(FileIn(xmlPath, "BindableActions_PIE.xml"));
     LoadSlashCommandFile(slashCommandPath, "InternalSlashCommands.xml");
     LoadSlashCommandFile(slashCommandPath, "FinalSlashCommands.xml");
+    // State 1 of the interface, once its scripts can see the event types,
+    // the bindable actions and the built-in slash commands.
+    steps.StartUserInterface();
     steps.CreateHomeless();
 
     std::string cacheFolder = ReadRequiredFolder(CachePath);

@@ -1,7 +1,10 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
+#include "commands/ChatLineCommands.h"
+#include "commands/ObjectLifetime.h"
 #include "commands/events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
@@ -11,6 +14,7 @@
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
+#include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "entities/PlainPawnAppearance.h"
@@ -33,6 +37,13 @@
 #include "widgets/RichTextEditbox.h"
 #include "widgets/RichTextItemEntry.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVInputRouting.h"
+#include "ui/ExternalWindowManager.h"
+#include "ui/render/UE3Renderer.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ARVUIManager.h"
+#include "entities/localplayer/GameProxyPlayerHost.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -77,6 +88,30 @@ namespace
     std::wstring UserFolder()
     {
         return std::wstring(GetUserSaveDir());
+    }
+
+    // The game's command handlers in the program: the local player's target
+    // comes from its being.
+    class GameCommandsHost final : public ARVGameCommands::Host
+    {
+    public:
+        std::int32_t playerTargetId() const override
+        {
+            const auto* being =
+                dynamic_cast<const GameBeing*>(EntityManager::FindEntity(GameEntityManager::GetInstance().getPlayerId(), true));
+            return being != nullptr ? being->getTargetId() : 0;
+        }
+    };
+
+    // The entity layer's state changes: a change only when the state differs.
+    void ChangeInterfaceState(int aState)
+    {
+        debugf("DevUI", "User interface state %d requested", aState);
+        ARVUIManager& ui = ARVUIManager::GetInstance();
+        if (aState == 1)
+            ui.enterStartupState();
+        else
+            ui.enterGameState();
     }
 
     // A character's own bindings replace the defaults once it is in the world.
@@ -174,6 +209,14 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
 {
     ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
+    // The game's handlers live as long as the manager; the chat lines go to
+    // the server until the communicator takes them; engine objects are timed
+    // for the object-lifetime report from here on.
+    static GameCommandsHost host;
+    ARVGameCommands::setProgramHost(&host);
+    ARVGameCommands::GetInstance();
+    ChatLineCommands::GetInstance();
+    ObjectLifetime::install();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.
     if (commands.loadCommandList(aCommands, aPath))
@@ -192,10 +235,38 @@ void ARVGameStartupSteps::StartUserInterface()
     // system as the interface creates it (CEGUI::registerARVWidgets).
     debugf("Init", "Widget library: %s and %s, registered with each GUI system",
            CEGUI::RichTextEditbox::WidgetTypeName.c_str(), CEGUI::RichTextItemEntry::WidgetTypeName.c_str());
-    // The GUI system on the engine renderer, in the game viewport; the
-    // interface's manager and its modules come with it later.
-    if (!ARVGUISystem::Start())
+    // The manager finds the modules, then builds state 1 (its GUI system on
+    // the engine renderer, in the game viewport) at once; the hooks put it
+    // after the event types, the bindable actions and the built-in slash
+    // commands, so that the scripts of state 1 see them.
+    ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
+    GameProxyPlayerEngineHost::setUIStateSink(&ChangeInterfaceState);
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ui.setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+    if (ARVGUISystem::Get() == nullptr)
         debugf("Warning", "The program runs without its interface");
+    debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
+    StartInputAndExternalWindows();
+}
+
+void ARVGameStartupSteps::StartInputAndExternalWindows()
+{
+    // The window's input goes to the interface first, then to the key map.
+    ARVInputRouting::GetInstance().attach(FViewport::Get());
+    // Flash windows: movies from the interface's "Movies" folder.
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    std::string folder = "ui";
+    FString configured;
+    if (GConfig != nullptr && GConfig->GetString(L"GUI", L"Path", configured, GEngineIni) && !configured.empty())
+        folder = DRX::fromConfiguredPath(appToUTF8(configured));
+    if (!fs::path(folder).is_absolute())
+        folder = DRX::joinPath(appBaseDir(), folder);
+    windows.setMovieFolder(DRX::joinPath(folder, "Movies"));
+    if (ARVGUISystem* gui = ARVGUISystem::Get())
+        gui->getRenderer()->setExternalWindowHost(&windows);
+    debugf("Init", "Input routing on the %s viewport; external-window manager with movies in %s",
+           FViewport::Get() != nullptr && FViewport::Get()->HasWindow() ? "window's" : "headless",
+           windows.getMovieFolder().c_str());
 }
 
 void ARVGameStartupSteps::RegisterCommandEvents()
@@ -252,7 +323,7 @@ void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
     ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
-    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the text commands");
+    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the engine console and the world subsystem");
 }
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
@@ -313,13 +384,17 @@ void ARVGameStartupSteps::DestroyBodyVisualization()
 
 void ARVGameStartupSteps::DestroyUserInterface()
 {
+    ARVInputRouting::GetInstance().attach(nullptr);
+    // Writes the window states and saved variables of the state left.
+    ARVUIManager::shutdown();
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }
 
 void ARVGameStartupSteps::ShutdownExternalWindows()
 {
-    Waits("External-window manager", "user-interface framework");
+    ARVExternalWindowManager::GetInstance().shutdown();
+    debugf("Exit", "External-window manager shut down");
 }
 
 void ARVGameStartupSteps::DisconnectWorldConstants()

@@ -37,4 +37,8 @@ public:
     void ShutdownExternalWindows() override;
     void DisconnectWorldConstants() override;
     void DestroyEntityManager() override;
+
+private:
+    // The window's input routing and the Flash windows, after the GUI.
+    void StartInputAndExternalWindows();
 };

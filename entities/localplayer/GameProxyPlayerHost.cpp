@@ -54,8 +54,23 @@ void GameProxyPlayerEngineHost::selectServer(const FString& aServerName)
     UBWNetDriver::SelectServer(aServerName);
 }
 
+namespace
+{
+    GameProxyPlayerEngineHost::UIStateSink GUIStateSink = nullptr;
+}
+
+void GameProxyPlayerEngineHost::setUIStateSink(UIStateSink aSink)
+{
+    GUIStateSink = aSink;
+}
+
 void GameProxyPlayerEngineHost::changeUIState(PlayerLoginHost::UIState aState)
 {
+    if (GUIStateSink != nullptr)
+    {
+        GUIStateSink(static_cast<int>(aState));
+        return;
+    }
     debugf("DevUI", "User interface state %d requested; the user interface is not built",
            static_cast<int>(aState));
 }

@@ -76,6 +76,10 @@ public:
     void startLogOn(const FString& aLoginUrl, const FString& aAccountName, const FString& aPassword) override;
     void selectServer(const FString& aServerName) override;
     void changeUIState(PlayerLoginHost::UIState aState) override;
+    // Where changeUIState goes (the user-interface manager, installed at
+    // start-up); null logs the request.
+    using UIStateSink = void (*)(int aState);
+    static void setUIStateSink(UIStateSink aSink);
     void fireConsoleEvent(std::string_view aName) override;
     void returnToEntryMap() override;
     // Tells the entity manager of the log-off, resets the local player's

@@ -165,6 +165,8 @@ void FViewport::ProcessEvents()
             SDL_GL_GetDrawableSize(mWindow, &width, &height);
             Resize(width, height);
         }
+        if (event.type != SDL_QUIT && mInputHandler != nullptr)
+            mInputHandler->InputEvent(*this, event);
     }
 }
 

@@ -29,6 +29,7 @@
 class FViewport;
 class FOpenGLCanvasBackEnd;
 struct SDL_Window;
+union SDL_Event;
 
 class FViewportClient
 {
@@ -37,6 +38,14 @@ public:
     // Draws the frame; aCanvas draws onto aViewport until the call returns.
     virtual void Draw(FViewport* aViewport, FCanvas* aCanvas) = 0;
     virtual void ViewportResized(FViewport*) {}
+};
+
+// Receives the window's input events as the viewport pumps them.
+class FViewportInputHandler
+{
+public:
+    virtual ~FViewportInputHandler() = default;
+    virtual void InputEvent(FViewport& aViewport, const SDL_Event& aEvent) = 0;
 };
 
 struct FViewportSettings
@@ -70,6 +79,8 @@ public:
 
     void SetClient(FViewportClient* aClient) { mClient = aClient; }
     FViewportClient* GetClient() const { return mClient; }
+    void SetInputHandler(FViewportInputHandler* aHandler) { mInputHandler = aHandler; }
+    FViewportInputHandler* GetInputHandler() const { return mInputHandler; }
 
     // Writes the next drawn frame to aPath (PNG). Headless: nothing to read,
     // logged when the frame is drawn.
@@ -92,6 +103,7 @@ private:
     void* mContext = nullptr;
     std::unique_ptr<FOpenGLCanvasBackEnd> mBackEnd;
     FViewportClient* mClient = nullptr;
+    FViewportInputHandler* mInputHandler = nullptr;
     std::string mScreenshotPath;
     std::string mCommandLineShot;
     bool mExitAfterShot = false;

@@ -1,0 +1,103 @@
+#include "platform/flash/GFxPlayer.h"
+
+#include "platform/engine/UnLog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    // A stage beyond this is no movie of ours.
+    constexpr std::int32_t MaxStageSize = 8192;
+    constexpr std::size_t MaxScriptLines = 10000;
+}
+
+std::string GFxMovieView::GetVariable(const std::string& aName) const
+{
+    const auto found = mVariables.find(aName);
+    return found != mVariables.end() ? found->second : std::string();
+}
+
+void GFxMovieView::SendCommand(const std::string& aCommand, const std::string& aArgument)
+{
+    if (mEngine.mHandler != nullptr)
+        mEngine.mHandler->Callback(this, aCommand.c_str(), aArgument.c_str());
+}
+
+GFxEngine::GFxEngine() = default;
+GFxEngine::~GFxEngine() = default;
+
+void GFxEngine::Advance(float)
+{
+    if (!mEnabled)
+        return;
+    mCalls.emplace_back("advance");
+    // A command may close movies: walk a copy of the list.
+    std::vector<GFxMovieView*> movies;
+    for (const auto& movie : mMovies)
+        movies.push_back(movie.get());
+    for (GFxMovieView* movie : movies)
+    {
+        const bool open = std::any_of(mMovies.begin(), mMovies.end(), [movie](const auto& aOpen) { return aOpen.get() == movie; });
+        if (open && movie->mNextCommand < movie->mScript.size())
+        {
+            const auto command = movie->mScript[movie->mNextCommand++];
+            movie->SendCommand(command.first, command.second);
+        }
+    }
+}
+
+void GFxEngine::DrawMovie(GFxMovieView* aMovie, float aX, float aY, float aWidth, float aHeight)
+{
+    if (aMovie == nullptr || !mEnabled)
+        return;
+    std::ostringstream call;
+    call << "draw " << aMovie->mPath << ' ' << aX << ' ' << aY << ' ' << aWidth << ' ' << aHeight;
+    mCalls.push_back(call.str());
+}
+
+GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
+{
+    std::ifstream file(aPath, std::ios::binary);
+    std::string header;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (!file || !(file >> header >> width >> height) || header != "ARVMOVIE" || width <= 0 || height <= 0 ||
+        width > MaxStageSize || height > MaxStageSize)
+    {
+        debugf("Warning", "Flash movie %s does not open (%s)", aPath.c_str(), !file.is_open() ? "no such file" : "not a movie");
+        return nullptr;
+    }
+    std::unique_ptr<GFxMovieView> movie(new GFxMovieView(*this, aPath));
+    movie->mViewport = {width, height};
+    std::string line;
+    std::getline(file, line);
+    while (movie->mScript.size() < MaxScriptLines && std::getline(file, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::size_t space = line.find(' ');
+        movie->mScript.emplace_back(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
+    }
+    mCalls.push_back("open " + aPath);
+    mMovies.push_back(std::move(movie));
+    return mMovies.back().get();
+}
+
+void GFxEngine::CloseMovie(GFxMovieView* aMovie)
+{
+    const auto found = std::find_if(mMovies.begin(), mMovies.end(), [aMovie](const auto& aOpen) { return aOpen.get() == aMovie; });
+    if (found == mMovies.end())
+        return;
+    mCalls.push_back("close " + aMovie->mPath);
+    mMovies.erase(found);
+}
+
+void GFxEngine::SetEnabled(bool aEnabled)
+{
+    mEnabled = aEnabled;
+    mCalls.push_back(aEnabled ? "enabled 1" : "enabled 0");
+}

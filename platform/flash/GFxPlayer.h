@@ -1,0 +1,115 @@
+// The Flash player the external windows play their movies on: a small
+// recording stand-in.
+//
+// A movie file is text: a first line "ARVMOVIE <width> <height>" (its stage
+// in pixels), then one fscommand per line, "<command> <argument>", which the
+// movie sends to the engine's command handler one per Advance, in order.
+// Tests drive a movie further with SendCommand and read what reached it
+// (GetEvents, GetVariable); the engine records its calls (GetCalls).
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GFxEngine;
+
+struct GFxEvent
+{
+    enum EType
+    {
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Char,
+        KeyDown,
+        KeyUp
+    };
+    EType Type = MouseMove;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Button = 0;
+    std::uint32_t Code = 0; // the character, or the virtual key
+};
+
+struct GFxViewport
+{
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+class GFxMovieView
+{
+public:
+    const std::string& GetPath() const { return mPath; }
+    GFxViewport GetViewport() const { return mViewport; }
+    void SetViewport(const GFxViewport& aViewport) { mViewport = aViewport; }
+
+    void HandleEvent(const GFxEvent& aEvent) { mEvents.push_back(aEvent); }
+    const std::vector<GFxEvent>& GetEvents() const { return mEvents; }
+
+    void SetVariable(const std::string& aName, const std::string& aValue) { mVariables[aName] = aValue; }
+    std::string GetVariable(const std::string& aName) const;
+
+    // The movie sends an fscommand to the engine's command handler.
+    void SendCommand(const std::string& aCommand, const std::string& aArgument);
+
+private:
+    friend class GFxEngine;
+    GFxMovieView(GFxEngine& aEngine, std::string aPath) : mEngine(aEngine), mPath(std::move(aPath)) {}
+
+    GFxEngine& mEngine;
+    std::string mPath;
+    GFxViewport mViewport;
+    std::vector<GFxEvent> mEvents;
+    std::map<std::string, std::string> mVariables;
+    std::vector<std::pair<std::string, std::string>> mScript;
+    std::size_t mNextCommand = 0;
+};
+
+// Receives the commands movies send.
+class GFxCommandHandler
+{
+public:
+    virtual ~GFxCommandHandler() = default;
+    virtual void Callback(GFxMovieView* aMovie, const char* aCommand, const char* aArgument) = 0;
+};
+
+class GFxEngine
+{
+public:
+    GFxEngine();
+    ~GFxEngine();
+    GFxEngine(const GFxEngine&) = delete;
+    GFxEngine& operator=(const GFxEngine&) = delete;
+
+    void SetCommandHandler(GFxCommandHandler* aHandler) { mHandler = aHandler; }
+    GFxCommandHandler* GetCommandHandler() const { return mHandler; }
+
+    // Plays every open movie on by aDeltaSeconds: each sends its next
+    // scripted command. Nothing while disabled.
+    void Advance(float aDeltaSeconds);
+    void DrawMovie(GFxMovieView* aMovie, float aX, float aY, float aWidth, float aHeight);
+    // Null when the file does not open or is no movie (logged).
+    GFxMovieView* OpenMovie(const std::string& aPath, bool aInitFirstFrame, bool aLoadAll);
+    void CloseMovie(GFxMovieView* aMovie);
+    void SetEnabled(bool aEnabled);
+    bool IsEnabled() const { return mEnabled; }
+
+    std::size_t GetOpenMovieCount() const { return mMovies.size(); }
+    // "open <path>", "close <path>", "draw <path> <x> <y> <w> <h>",
+    // "advance", "enabled <0|1>".
+    const std::vector<std::string>& GetCalls() const { return mCalls; }
+
+private:
+    friend class GFxMovieView;
+    GFxCommandHandler* mHandler = nullptr;
+    std::vector<std::unique_ptr<GFxMovieView>> mMovies;
+    std::vector<std::string> mCalls;
+    bool mEnabled = true;
+};

@@ -1,0 +1,288 @@
+// The user-interface manager over the sample interface (content/ui) plus a
+// few test modules, on the program's GUI system and the recording canvas:
+// states 1 and 2 and back, window states and saved variables.
+#include "commands/ARVTextCommandMgr.h"
+#include "events/ARVEventManager.h"
+#include "input/BindableActionManager.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ARVGUISystem.h"
+#include "ui/ARVUIManager.h"
+#include "ui/script/ARVScriptedWindow.h"
+#include "ui/script/VirtualMachine.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    fs::path GRoot;
+
+    std::wstring InterfaceFolder()
+    {
+        return (GRoot / "ui").wstring();
+    }
+    std::wstring UserFolder()
+    {
+        return (GRoot / "user").wstring();
+    }
+    std::wstring CharacterFolder()
+    {
+        return (GRoot / "character").wstring();
+    }
+
+    void WriteFile(const fs::path& aPath, const std::string& aText)
+    {
+        fs::create_directories(aPath.parent_path());
+        std::ofstream(aPath) << aText;
+    }
+    std::string ReadFile(const fs::path& aPath)
+    {
+        std::ifstream file(aPath);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::string Toc(const std::string& aName, bool aEnabled, const std::vector<std::string>& aDependencies)
+    {
+        std::string text = "<" + aName + "><Version>1</Version><LayoutVersion>1</LayoutVersion><Title>" + aName +
+                           "</Title><Description/><Enabled>" + (aEnabled ? "true" : "false") + "</Enabled>";
+        for (const std::string& dependency : aDependencies)
+            text += "<Dependancy>" + dependency + "</Dependancy>";
+        return text + "</" + aName + ">";
+    }
+
+    std::vector<std::string> LoadedModules()
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, module] : ARVUIManager::GetInstance().getModules())
+            if (module->mLoaded)
+                names.push_back(std::string(name.begin(), name.end()));
+        return names;
+    }
+
+    std::string Lua(const std::string& aExpression)
+    {
+        return ARVUIManager::GetInstance().executeString(("return " + aExpression).c_str());
+    }
+
+    bool LuaTrue(const std::string& aExpression)
+    {
+        const std::string result = Lua(aExpression);
+        return result.starts_with("[-1]true");
+    }
+
+    void ChangeState(int aState)
+    {
+        ARVUIManager::GetInstance().changeState(aState);
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+
+    class UIManagerTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            GRoot = fs::temp_directory_path() / ("arv_ui_manager_" + std::to_string(::getpid()));
+            fs::remove_all(GRoot);
+            fs::create_directories(GRoot);
+            fs::copy(ARV_CONTENT_DIR "/ui", GRoot / "ui", fs::copy_options::recursive);
+            const fs::path tests = GRoot / "ui" / "Startup" / "Tests";
+            WriteFile(tests / "Disabled.toc", Toc("Disabled", false, {}));
+            WriteFile(tests / "NeedsDisabled.toc", Toc("NeedsDisabled", true, {"Disabled"}));
+            WriteFile(tests / "CycleA.toc", Toc("CycleA", true, {"CycleB"}));
+            WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
+            WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
+            // Without its required Enabled: no module.
+            WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
+                                            "<Title/><Description/></Broken>");
+            fs::create_directories(GRoot / "user");
+            fs::create_directories(GRoot / "character");
+
+            appInitPaths(ARV_CONTENT_DIR, (GRoot / "engine").string());
+            appInitConfig(L"");
+            FViewportSettings settings;
+            settings.SizeX = 640;
+            settings.SizeY = 480;
+            FViewport::Open(settings);
+            GameWindowFactorySlot() = &createARVScriptedWindow;
+            ARVUIManager::setGUIHooks({&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &InterfaceFolder});
+            ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
+            ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+        }
+        static void TearDownTestSuite()
+        {
+            ARVUIManager::shutdown();
+            ARVGUISystem::Shutdown();
+            FViewport::Close();
+            fs::remove_all(GRoot);
+        }
+    };
+}
+
+TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSavedVariables)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_EQ(ui.getState(), 1);
+    // The broken table of contents is no module; the others are.
+    EXPECT_EQ(ui.getModule(L"Broken"), nullptr);
+    ASSERT_NE(ui.getModule(L"Login"), nullptr);
+    EXPECT_EQ(ui.getModuleMetadata(L"Characters", L"Screen"), L"characters");
+    EXPECT_EQ(ui.getModuleMetadata(L"Characters", L"Missing"), L"");
+    EXPECT_FALSE(ui.isModuleEnabled(L"Disabled"));
+
+    const std::vector<std::string> startup{"Characters", "KeyBindings", "Login", "Options", "WorldList"};
+    EXPECT_EQ(LoadedModules(), startup);
+    // The last module found in the cycle reports it, naming both.
+    EXPECT_NE(ui.lastCycleMessage().find("cycle (CycleB -> CycleA -> CycleB)"), std::string::npos)
+        << ui.lastCycleMessage();
+    ASSERT_NE(ui.getWindow("LoginWindow"), nullptr);
+    EXPECT_NE(ui.getWindow("CharacterCreateWindow"), nullptr);
+    EXPECT_EQ(ui.getWindow("ChatWindow"), nullptr);
+    EXPECT_EQ(ui.getWindow("OptionsWindow")->getUserString("EscapeClose"), "true");
+    EXPECT_TRUE(LuaTrue("Actions.ToggleOptions ~= nil"));
+    const std::size_t groups = BindableActionManager::GetInstance().getGroupCount();
+
+    // What state 1 leaves behind.
+    ui.getWindow("LoginWindow")->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 33), CEGUI::UDim(0, 44)));
+    ui.executeString("LastAccountName = 'tester \"quoted\"'; OptionsLastTab = { 1, 'a' }");
+
+    ChangeState(2);
+    EXPECT_EQ(ui.getState(), 2);
+    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"Chat", "HUD", "KeyBindings", "Options"}));
+    EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
+    ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
+    EXPECT_NE(ui.getWindow("HUD"), nullptr);
+    EXPECT_NE(ARVTextCommandMgr::GetInstance().findCommand(L"/clearchat"), nullptr);
+    EXPECT_TRUE(LuaTrue("Commands.ClearChat ~= nil"));
+    // The options module's action group reached the binding manager once.
+    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups);
+    EXPECT_TRUE(LuaTrue("Actions.ToggleOptions ~= nil"));
+    EXPECT_TRUE(LuaTrue("OptionsLastTab[1] == 1 and OptionsLastTab[2] == 'a'"));
+
+    const std::string states = ReadFile(GRoot / "user" / "WindowStates.xml");
+    EXPECT_NE(states.find("<name>LoginWindow</name>"), std::string::npos);
+    EXPECT_NE(ReadFile(GRoot / "user" / "Login - Saved Vars.lua").find("LastAccountName = \"tester \\\"quoted\\\"\""),
+              std::string::npos);
+    ui.getWindow("ChatWindow")->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 55), CEGUI::UDim(0, 66)));
+    ui.executeString("HUDActionBarPage = 3");
+
+    ChangeState(1);
+    EXPECT_EQ(LoadedModules(), startup);
+    EXPECT_EQ(ui.getWindow("LoginWindow")->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 33), CEGUI::UDim(0, 44)));
+    EXPECT_TRUE(LuaTrue("LastAccountName == 'tester \"quoted\"'")) << Lua("LastAccountName");
+    EXPECT_TRUE(fs::exists(GRoot / "character" / "WindowStates.xml"));
+    EXPECT_TRUE(fs::exists(GRoot / "character" / "HUD - Saved Vars.lua"));
+    // A module without machine variables leaves no machine file.
+    EXPECT_FALSE(fs::exists(GRoot / "user" / "HUD - Saved Vars.lua"));
+
+    ChangeState(2);
+    EXPECT_EQ(ui.getWindow("ChatWindow")->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 55), CEGUI::UDim(0, 66)));
+    EXPECT_TRUE(LuaTrue("HUDActionBarPage == 3"));
+    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups);
+    ChangeState(1);
+}
+
+TEST_F(UIManagerTest, CursorStackAndFonts)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    EXPECT_TRUE(ui.pushCursor("TaharezLook/MouseTarget"));
+    EXPECT_TRUE(ui.pushCursor("TaharezLook/MouseMoveCursor"));
+    EXPECT_TRUE(ui.popCursor());
+    EXPECT_TRUE(ui.popCursor());
+    EXPECT_FALSE(ui.popCursor());
+    EXPECT_EQ(ui.getFont("NoSuchFont"), CEGUI::System::getSingleton().getDefaultGUIContext().getDefaultFont());
+}
+
+// A process killed while it saves leaves the previous window-state and
+// saved-variable files whole.
+TEST_F(UIManagerTest, AKillWhileSavingLeavesWholeFiles)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_EQ(ui.getState(), 1);
+    InterfaceModule& login = *ui.getModule(L"Login");
+    ui.executeString("LastAccountName = string.rep('x', 200000)");
+    ui.saveSavedVariables(login);
+    ui.saveWindowStates();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        for (int round = 0;; ++round)
+        {
+            ui.executeString(("LastAccountName = string.rep('y', 200000 + " + std::to_string(round) + ")").c_str());
+            ui.saveSavedVariables(login);
+            ui.saveWindowStates();
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    VirtualMachine machine;
+    ASSERT_TRUE(machine.loadSavedVariables((GRoot / "user" / "Login - Saved Vars.lua").string(), {"LastAccountName"}));
+    const std::string value = machine.executeString("return #LastAccountName");
+    EXPECT_GE(std::stoi(value.substr(value.find(']') + 1)), 200000);
+    const std::string states = ReadFile(GRoot / "user" / "WindowStates.xml");
+    EXPECT_NE(states.find("</WindowSave>"), std::string::npos);
+}
+
+TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_EQ(ui.getState(), 1);
+    const auto state = [](const std::string& aName, const std::string& aVersion, const std::string& aExtra,
+                          bool aWithAlpha = true, const std::string& aVisible = "true") {
+        const std::string dim = "<scale>0</scale><offset>5</offset>";
+        const std::string vec = "<x>" + dim + "</x><y>" + dim + "</y>";
+        return "<states><name>" + aName + "</name><version>" + aVersion + "</version>" + aExtra + "<area><min>" + vec +
+               "</min><max>" + vec + "</max></area><position>" + vec + "</position>" +
+               (aWithAlpha ? "<alpha>0.5</alpha>" : "") + "<visible>" + aVisible + "</visible></states>";
+    };
+    struct Case
+    {
+        const char* mWhat;
+        std::string mDocument;
+        std::vector<std::string> mNames; // empty: nothing taken
+    };
+    const Case cases[] = {
+        {"two states, one of version -1", "<WindowSave scale=\"1\">" + state("A", "1", "<layoutVersion>2</layoutVersion>") +
+                                              state("B", "-1", "") + "</WindowSave>",
+         {"A"}},
+        {"a prefixed root and an unknown element", "<gui:WindowSave xmlns:gui=\"x\">" + state("A", "0", "<extra><x/></extra>") +
+                                                       "</gui:WindowSave>",
+         {"A"}},
+        {"a state without alpha", "<WindowSave>" + state("A", "1", "") + state("B", "1", "", false) + "</WindowSave>", {}},
+        {"visible as yes", "<WindowSave>" + state("A", "1", "", true, "yes") + "</WindowSave>", {}},
+        {"another root", "<WindowStates>" + state("A", "1", "") + "</WindowStates>", {}},
+        {"a scale that is no number", "<WindowSave scale=\"big\">" + state("A", "1", "") + "</WindowSave>", {}},
+    };
+    for (const Case& test : cases)
+    {
+        WriteFile(GRoot / "user" / "WindowStates.xml", test.mDocument);
+        ui.loadWindowStates();
+        std::vector<std::string> names;
+        for (const auto& [name, saved] : ui.getSavedWindowStates())
+            names.push_back(name.c_str());
+        EXPECT_EQ(names, test.mNames) << test.mWhat;
+    }
+    WriteFile(GRoot / "user" / "WindowStates.xml", "<WindowSave>" + state("A", "1", "") + "</WindowSave>");
+    ui.loadWindowStates();
+    ASSERT_EQ(ui.getSavedWindowStates().count("A"), 1u);
+    EXPECT_EQ(ui.getSavedWindowStates().at("A").mLayoutVersion, 0) << "layoutVersion absent";
+    EXPECT_FLOAT_EQ(ui.getSavedWindowStates().at("A").mAlpha, 0.5f);
+}

@@ -1,0 +1,157 @@
+// The one owner of the game's user interface: its state (1 the sign-in and
+// character screens, 2 in the world), the modules found under [GUI] Path,
+// the interface's Lua state, the windows of the loaded modules, the saved
+// window states and script variables, and the scripts' tables of game
+// events, slash commands and bindable actions.
+//
+// Every state change tears the whole interface down (writing window states
+// and saved variables) and builds it again: a new GUI system, a new Lua
+// state, the modules of the new state. A change asked for with changeState
+// runs at the next hub broadcast, never inside the caller (a script or GUI
+// handler of the interface it tears down).
+//
+// Main thread only.
+#pragma once
+
+#include "ui/InterfaceModule.h"
+
+#include <CEGUI/Rect.h>
+#include <CEGUI/String.h>
+#include <CEGUI/UDim.h>
+#include <CEGUI/Vector.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CEGUI
+{
+    class Font;
+    class Window;
+}
+namespace DRX
+{
+    class TextCommandManager;
+}
+class GameWindow;
+class VirtualMachine;
+
+// Queued by changeState; carried out at the next broadcast.
+struct Event_UI_StateChange
+{
+    int mState = 0;
+};
+
+class ARVUIManager
+{
+public:
+    // The saved state of one window (its full name is the key).
+    struct SavedWindowState
+    {
+        CEGUI::URect mArea;
+        CEGUI::UVector2 mPosition;
+        int mVersion = 0;
+        int mLayoutVersion = 0;
+        float mAlpha = 1.0f;
+        bool mVisible = true;
+    };
+
+    // What builds and ends the GUI system of one state: the program's
+    // default is the engine GUI (ARVGUISystem); a host may put another one in
+    // place before the first GetInstance. Start returns false when no GUI
+    // system could be made.
+    struct GUIHooks
+    {
+        bool (*mStart)() = nullptr;
+        void (*mStop)() = nullptr;
+        // The folder the resource groups resolve in (the interface folder).
+        std::wstring (*mInterfaceFolder)() = nullptr;
+    };
+    static void setGUIHooks(const GUIHooks& aHooks);
+    // The user's and the character's save folders (empty: nothing is read
+    // or written there).
+    static void setSaveFolders(std::wstring (*aUserFolder)(), std::wstring (*aCharacterFolder)());
+
+    static ARVUIManager& GetInstance();
+    static ARVUIManager* Instance();
+    // Unloads everything (writing window states and saved variables) and
+    // deletes the manager.
+    static void shutdown();
+
+    ~ARVUIManager();
+    ARVUIManager(const ARVUIManager&) = delete;
+    ARVUIManager& operator=(const ARVUIManager&) = delete;
+
+    // Stores the text-command manager and builds state 1 at once.
+    void setTextCommandManager(DRX::TextCommandManager* aTextCmdMgr);
+
+    int getState() const { return mState; }
+    void changeState(int aState);
+    void enterStartupState();
+    void enterGameState();
+    void onStateChange(const Event_UI_StateChange* aEvent, void*);
+
+    VirtualMachine* getVirtualMachine() const { return mVirtualMachine.get(); }
+    std::string executeString(const CEGUI::String& aSource);
+    CEGUI::Window* getWindow(const CEGUI::String& aName) const;
+    CEGUI::Font* getFont(const CEGUI::String& aName) const;
+    bool pushCursor(const CEGUI::String& aImageName);
+    bool popCursor();
+    std::size_t cursorDepth() const { return mCursorStack.size(); }
+
+    // Modules.
+    void discoverModules();
+    void loadStateModules();
+    bool canLoadModule(InterfaceModule& aModule);
+    bool loadModule(InterfaceModule& aModule);
+    void unloadModules();
+    InterfaceModule* getModule(const std::wstring& aName) const;
+    bool isModuleEnabled(const std::wstring& aName) const;
+    std::wstring getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const;
+    void getFlaggedModuleNames(std::vector<std::string>& aNames) const;
+    const std::map<std::wstring, std::unique_ptr<InterfaceModule>>& getModules() const { return mModules; }
+    // The message of the last dependency cycle met ("" when none).
+    const std::string& lastCycleMessage() const { return mCycleMessage; }
+
+    // Commands and actions of modules.
+    void registerModuleCommands(InterfaceModule& aModule);
+    void registerModuleActions(InterfaceModule& aModule);
+
+    // Window states and saved variables.
+    void loadWindowStates();
+    void applySavedWindowState(GameWindow& aWindow);
+    void saveWindowStates();
+    void loadSavedVariables(InterfaceModule& aModule);
+    void saveSavedVariables(InterfaceModule& aModule);
+    static void applyWindowState(CEGUI::Window& aWindow, const SavedWindowState& aState);
+    static void captureWindowState(SavedWindowState& aState, const CEGUI::Window& aWindow);
+    const std::map<CEGUI::String, SavedWindowState>& getSavedWindowStates() const { return mWindowStates; }
+    std::wstring windowStatesPath() const;
+    std::wstring savedVariablesPath(const InterfaceModule& aModule, bool aCharacter) const;
+
+    const std::vector<std::unique_ptr<GameWindow>>& getWindows() const { return mWindows; }
+
+private:
+    ARVUIManager();
+    void createVirtualMachine();
+    void startGUI();
+    bool canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
+    bool loadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
+    void reportCycle(const std::vector<const InterfaceModule*>& aPath, const InterfaceModule& aAgain);
+    bool writeSavedVariables(const std::wstring& aPath, const std::vector<std::wstring>& aNames);
+
+    int mState = 0;
+    DRX::TextCommandManager* mTextCmdMgr = nullptr;
+    bool mGUIStarted = false;
+    bool allowAnyModuleVersion = true;
+    std::string mDefaultFontName;
+    std::unique_ptr<VirtualMachine> mVirtualMachine;
+    std::map<std::wstring, std::unique_ptr<InterfaceModule>> mModules;
+    std::vector<std::unique_ptr<GameWindow>> mWindows;
+    std::map<CEGUI::String, SavedWindowState> mWindowStates;
+    std::vector<CEGUI::String> mCursorStack;
+    std::vector<std::string> mSlashCommands;
+    std::vector<std::wstring> mBindableActions;
+    std::string mCycleMessage;
+};

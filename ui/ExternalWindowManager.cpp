@@ -1,0 +1,382 @@
+#include "ui/ExternalWindowManager.h"
+
+#include "common/DRXFileSystem.h"
+#include "common/DRXString.h"
+#include "events/ARVEventManager.h"
+#include "events/SystemEvents.h"
+#include "events/UIChatEvents.h"
+#include "events/UIMinigameEvents.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/UnLog.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    constexpr std::int32_t ArcwayEventBase = 6100;
+
+    std::uint64_t TickCount()
+    {
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+
+    // The argument's fields, split at spaces and commas.
+    std::vector<std::string> Fields(const std::string& aArgument)
+    {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        while ((start = aArgument.find_first_not_of(" ,", start)) != std::string::npos)
+        {
+            const std::size_t end = aArgument.find_first_of(" ,", start);
+            fields.push_back(aArgument.substr(start, end - start));
+            start = end;
+        }
+        return fields;
+    }
+
+    // The leading decimal digits (with a sign) of aText; 0 when none, and
+    // clamped to the range of the type.
+    std::int32_t LeadingInteger(const std::string& aText)
+    {
+        const long long value = std::strtoll(aText.c_str(), nullptr, 10);
+        return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    }
+}
+
+// --- FlashExternalWindowModule ----------------------------------------------
+
+FlashExternalWindowModule::FlashExternalWindowModule(int aId, std::wstring aName)
+    : ExternalWindowModule(std::move(aName), aId), mManager(ARVExternalWindowManager::GetInstance())
+{
+    mKeys = {{1, 27},   {12, 189}, {13, 187}, {14, 8},   {15, 9},   {26, 219}, {27, 221}, {28, 13},  {29, 17},
+             {39, 186}, {42, 16},  {43, 220}, {51, 188}, {52, 190}, {53, 191}, {54, 16},  {56, 18},  {57, 32},
+             {58, 20},  {71, 103}, {72, 104}, {73, 105}, {75, 100}, {76, 101}, {77, 102}, {79, 97},  {80, 98},
+             {81, 99},  {82, 96},  {200, 38}, {203, 37}, {205, 39}, {208, 40}, {11, 48}};
+    for (std::uint32_t digit = 1; digit <= 9; ++digit)
+        mKeys[1 + digit] = 48 + digit;
+    static constexpr const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBN"};
+    static constexpr std::uint32_t firsts[] = {16, 30, 44};
+    for (int row = 0; row < 3; ++row)
+        for (std::size_t key = 0; rows[row][key] != '\0'; ++key)
+            mKeys[firsts[row] + static_cast<std::uint32_t>(key)] = static_cast<std::uint32_t>(rows[row][key]);
+}
+
+FlashExternalWindowModule::~FlashExternalWindowModule()
+{
+    closeMovie();
+}
+
+std::uint32_t FlashExternalWindowModule::virtualKeyOf(std::uint32_t aScanCode) const
+{
+    const auto found = mKeys.find(aScanCode);
+    return found != mKeys.end() ? found->second : 32;
+}
+
+void FlashExternalWindowModule::closeMovie()
+{
+    if (mMovie == nullptr)
+        return;
+    ARVExternalWindowManager& manager = mManager;
+    manager.removeShippedMovie(mMovie);
+    if (GFxEngine* flash = manager.getFlashEngine())
+        flash->CloseMovie(mMovie);
+    mMovie = nullptr;
+}
+
+void FlashExternalWindowModule::loadMovie(const std::string& aName)
+{
+    closeMovie();
+    ARVExternalWindowManager& manager = mManager;
+    GFxEngine* flash = manager.getFlashEngine();
+    if (flash == nullptr)
+        return;
+    const std::string path = manager.movieFilePath(aName);
+    if (path.empty())
+        return;
+    mMovie = flash->OpenMovie(path, true, true);
+    if (mMovie != nullptr)
+        manager.addShippedMovie(mMovie);
+}
+
+void FlashExternalWindowModule::render(float aX, float aY, float aWidth, float aHeight)
+{
+    GFxEngine* flash = mManager.getFlashEngine();
+    if (flash != nullptr && mMovie != nullptr)
+        flash->DrawMovie(mMovie, aX, aY, aWidth, aHeight);
+}
+
+void FlashExternalWindowModule::onMouseMove(float aX, float aY)
+{
+    if (mManager.getFlashEngine() == nullptr || mMovie == nullptr)
+        return;
+    const GFxViewport viewport = mMovie->GetViewport();
+    mMouseX = static_cast<std::int32_t>(aX * static_cast<float>(viewport.Width));
+    mMouseY = static_cast<std::int32_t>(aY * static_cast<float>(viewport.Height));
+    mMovie->HandleEvent({GFxEvent::MouseMove, mMouseX, mMouseY, 0, 0});
+}
+
+void FlashExternalWindowModule::sendMouseButton(GFxEvent::EType aType, const CEGUI::MouseEventArgs& aEvent)
+{
+    if (mManager.getFlashEngine() == nullptr || mMovie == nullptr)
+        return;
+    mMovie->HandleEvent({aType, mMouseX, mMouseY, aEvent.button == CEGUI::RightButton ? 1 : 0, 0});
+}
+
+void FlashExternalWindowModule::onMouseButtonDown(const CEGUI::MouseEventArgs& aEvent)
+{
+    sendMouseButton(GFxEvent::MouseDown, aEvent);
+}
+
+void FlashExternalWindowModule::onMouseButtonUp(const CEGUI::MouseEventArgs& aEvent)
+{
+    sendMouseButton(GFxEvent::MouseUp, aEvent);
+}
+
+void FlashExternalWindowModule::tick(const CEGUI::EventArgs&)
+{
+}
+
+void FlashExternalWindowModule::onCharacter(const CEGUI::KeyEventArgs& aEvent)
+{
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
+        mMovie->HandleEvent({GFxEvent::Char, 0, 0, 0, static_cast<std::uint32_t>(aEvent.codepoint)});
+}
+
+void FlashExternalWindowModule::onKeyDown(const CEGUI::KeyEventArgs& aEvent)
+{
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
+        mMovie->HandleEvent({GFxEvent::KeyDown, 0, 0, 0, virtualKeyOf(static_cast<std::uint32_t>(aEvent.scancode))});
+}
+
+void FlashExternalWindowModule::onKeyUp(const CEGUI::KeyEventArgs& aEvent)
+{
+    if (mManager.getFlashEngine() != nullptr && mMovie != nullptr)
+        mMovie->HandleEvent({GFxEvent::KeyUp, 0, 0, 0, virtualKeyOf(static_cast<std::uint32_t>(aEvent.scancode))});
+}
+
+// --- ARVExternalWindowManager -----------------------------------------------
+
+ARVExternalWindowManager& ARVExternalWindowManager::GetInstance()
+{
+    static ARVExternalWindowManager manager;
+    return manager;
+}
+
+ARVExternalWindowManager::ARVExternalWindowManager()
+{
+    initialise();
+}
+
+ARVExternalWindowManager::~ARVExternalWindowManager()
+{
+    if (mInitialised)
+        shutdown();
+}
+
+void ARVExternalWindowManager::initialise()
+{
+    if (mInitialised)
+        return;
+    mInitialised = true;
+    mFlash = std::make_unique<GFxEngine>();
+    mFlash->SetCommandHandler(this);
+    ARVEventManager::GetInstance().Connect(this, &ARVExternalWindowManager::onFrameStart);
+}
+
+void ARVExternalWindowManager::shutdown()
+{
+    if (!mInitialised)
+        return;
+    mInitialised = false;
+    ARVEventManager::GetInstance().Disconnect(this, &ARVExternalWindowManager::onFrameStart);
+    // Modules close their movies on the engine, which goes last.
+    mModules.clear();
+    mWindowIds.clear();
+    mShippedMovies.clear();
+    mFlash.reset();
+}
+
+void ARVExternalWindowManager::setEnabled(bool aEnabled)
+{
+    if (!aEnabled)
+        shutdown();
+    if (mFlash != nullptr)
+        mFlash->SetEnabled(aEnabled);
+}
+
+std::string ARVExternalWindowManager::movieFilePath(const std::string& aName) const
+{
+    if (const char* problem = DRX::pathComponentProblem(aName))
+    {
+        debugf("Warning", "Flash movie \"%s\" refused: %s", aName.c_str(), problem);
+        return {};
+    }
+    if (mMovieFolder.empty())
+    {
+        debugf("Warning", "Flash movie \"%s\" not opened: no movie folder", aName.c_str());
+        return {};
+    }
+    return DRX::joinPath(mMovieFolder, aName);
+}
+
+bool ARVExternalWindowManager::isShippedMovie(const GFxMovieView* aMovie) const
+{
+    return aMovie != nullptr && mShippedMovies.count(aMovie) != 0;
+}
+
+int ARVExternalWindowManager::getExternalWindowIDForName(const std::wstring& aName)
+{
+    if (const auto found = mWindowIds.find(aName); found != mWindowIds.end())
+        return found->second;
+    const int id = mNextId++;
+    mWindowIds.emplace(aName, id);
+    if (aName == L"Minigame")
+        mModules[id] = std::make_unique<FlashExternalWindowModule>(id, aName);
+    return id;
+}
+
+ExternalWindowModule* ARVExternalWindowManager::findModule(const std::wstring& aName) const
+{
+    const auto found = mWindowIds.find(aName);
+    return found != mWindowIds.end() ? findModuleById(found->second) : nullptr;
+}
+
+ExternalWindowModule* ARVExternalWindowManager::findModuleById(int aId) const
+{
+    const auto found = mModules.find(aId);
+    return found != mModules.end() ? found->second.get() : nullptr;
+}
+
+void ARVExternalWindowManager::registerModule(int aId, std::unique_ptr<ExternalWindowModule> aModule)
+{
+    if (aModule != nullptr)
+        mModules.try_emplace(aId, std::move(aModule));
+}
+
+void ARVExternalWindowManager::onFrameStart(const Event_Sys_FrameStart* aEvent, void*)
+{
+    if (mFlash != nullptr && aEvent != nullptr)
+        mFlash->Advance(aEvent->mDeltaTime);
+    const std::uint64_t now = TickCount();
+    if (now >= mNextPruneTime)
+        // Sounds that movies started under a handle would be dropped here
+        // once ended; without an audio device no movie can start one.
+        mNextPruneTime = now + PruneIntervalMs;
+}
+
+bool ARVExternalWindowManager::mayReachGame(const GFxMovieView* aMovie, const char* aCommand) const
+{
+    if (isShippedMovie(aMovie))
+        return true;
+    debugf("Warning", "Flash command \"%s\" refused: the movie %s is not one of the game's", aCommand,
+           aMovie != nullptr ? aMovie->GetPath().c_str() : "(none)");
+    return false;
+}
+
+void ARVExternalWindowManager::Callback(GFxMovieView* aMovie, const char* aCommand, const char* aArgument)
+{
+    if (aCommand == nullptr)
+        return;
+    const std::string command(aCommand);
+    const std::string argument(aArgument != nullptr ? aArgument : "");
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    if (command == "openwindow" || command == "closewindow")
+    {
+        auto* event = new Event_UI_MinigameVisibility;
+        event->mVisible = command == "openwindow";
+        hub.Emit(event);
+    }
+    else if (command == "displaytext")
+    {
+        auto* event = new Event_UI_MinigameText;
+        event->mText = argument;
+        hub.Emit(event);
+    }
+    else if (command == "dialArcwayAddress")
+    {
+        auto* event = new Event_World_DialArcwayAddress;
+        const std::vector<std::string> fields = Fields(argument);
+        for (std::size_t glyph = 0; glyph < 7 && glyph < fields.size(); ++glyph)
+            event->mGlyphs[glyph] = LeadingInteger(fields[glyph]);
+        hub.Emit(event);
+    }
+    else if (command == "runArcwayEvent")
+    {
+        auto* event = new Event_World_ArcwayEvent;
+        const std::int64_t code = static_cast<std::int64_t>(LeadingInteger(argument)) + ArcwayEventBase;
+        event->mEventCode = static_cast<std::int32_t>(std::clamp<std::int64_t>(code, INT32_MIN, INT32_MAX));
+        hub.Emit(event);
+    }
+    else if (command == "runKismetEvent")
+    {
+        // Level-script console events: the world has no game sequence to
+        // hold any, so nothing runs.
+        if (mayReachGame(aMovie, aCommand))
+            debugf("Log", "Flash command runKismetEvent \"%s\": no game sequence", argument.c_str());
+    }
+    else if (command == "playsound" || command == "playsoundhandle" || command == "stopsoundhandle" ||
+             command == "keyoffsoundhandle" || command == "updatesoundhandle")
+    {
+        // Sounds need the audio device, which the program does not have.
+        if (mayReachGame(aMovie, aCommand))
+            debugf("Log", "Flash command %s \"%s\": no audio device", aCommand, argument.c_str());
+    }
+}
+
+bool ARVExternalWindowManager::renderExternalWindow(int aId, float aX, float aY, float aWidth, float aHeight)
+{
+    ExternalWindowModule* module = findModuleById(aId);
+    if (module == nullptr)
+        return false;
+    module->render(aX, aY, aWidth, aHeight);
+    return true;
+}
+
+void ARVExternalWindowManager::onMouseButtonDown(int aId, const CEGUI::MouseEventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onMouseButtonDown(aEvent);
+}
+
+void ARVExternalWindowManager::onMouseButtonUp(int aId, const CEGUI::MouseEventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onMouseButtonUp(aEvent);
+}
+
+void ARVExternalWindowManager::onMouseMove(int aId, float aX, float aY)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onMouseMove(aX, aY);
+}
+
+void ARVExternalWindowManager::tick(int aId, const CEGUI::EventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->tick(aEvent);
+}
+
+void ARVExternalWindowManager::onCharacter(int aId, const CEGUI::KeyEventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onCharacter(aEvent);
+}
+
+void ARVExternalWindowManager::onKeyDown(int aId, const CEGUI::KeyEventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onKeyDown(aEvent);
+}
+
+void ARVExternalWindowManager::onKeyUp(int aId, const CEGUI::KeyEventArgs& aEvent)
+{
+    if (ExternalWindowModule* module = findModuleById(aId))
+        module->onKeyUp(aEvent);
+}
