@@ -6,9 +6,9 @@
 //
 // A tree is a handle: copying or assigning one shares the same name map, so
 // a copy and its source always see the same data; the last handle frees the
-// map. Values are immutable counted nodes (DRXPropertyTreeNode.h): setting a
-// name makes a new node and replaces the old one whatever its type; reading
-// copies the value out. Nested trees and lists are stored as handles: reading
+// map. Values are counted nodes (DRXPropertyTreeNode.h): setting a name
+// replaces the value held there whatever its type, and whoever still holds
+// the old node keeps the old value; reading copies the value out. Nested trees and lists are stored as handles: reading
 // one re-points the out handle to the stored data, so writes through it are
 // seen by every holder.
 //
@@ -71,15 +71,14 @@ namespace DRX
             return Detail::readPropertyValue(mMap->find(aName), aValue);
         }
 
-        // Stores a new node holding a copy of aValue under aName, replacing
-        // any value held there whatever its type. On a throw (allocation) the
-        // tree is unchanged.
+        // Stores a copy of aValue under aName, replacing any value held there
+        // whatever its type. On a throw (allocation) the tree is unchanged.
         template <class T>
         void setProperty(std::string_view aName, const T& aValue)
         {
             using S = Detail::PropertyStorageType<T>;
             checkValueType<S>();
-            mMap->set(aName, Detail::makePropertyNode<S>(aValue));
+            mMap->template setValue<S>(aName, aValue);
         }
 
         // The shared map, as an identity for diagnostics and tests.

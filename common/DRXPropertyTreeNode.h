@@ -1,16 +1,18 @@
 // The value nodes shared by property trees and lists.
 //
-// Each value lives in its own counted, immutable Property<T> node; the node's
-// dynamic type is the value's type (no tag is stored). Storing a new value
-// under a name always makes a new node, so whoever still holds the old node
-// keeps the old value. Counts are plain integers: a node and the trees that
-// hold it are used by one thread at a time.
+// Each value lives in its own counted Property<T> node, tagged with its type
+// (the address of a per-type constant, so a read checks the type with one
+// pointer compare instead of comparing type_info names). A node that others
+// may hold is never changed: storing a new value under a name makes a new
+// node then, so whoever still holds the old node keeps the old value; a node
+// of a plain value type held by its map alone is overwritten in place. Counts are
+// plain integers: a node and the trees that hold it are used by one thread at
+// a time.
 #pragma once
 
 #include "common/DRXCountedBase.h"
 #include "common/DRXPropertyTreeTypes.h"
 
-#include <typeinfo>
 #include <utility>
 
 namespace DRX::Detail
@@ -19,10 +21,24 @@ namespace DRX::Detail
     class PropertyNode
     {
     public:
+        // One distinct address per stored type.
+        template <class T>
+        static constexpr char TypeTag = 0;
+
         class PropertyBase : public CountedBaseTempl<int, DefaultCountTypeTraits<int, int>>
         {
         public:
+            explicit PropertyBase(const void* aType) : mType(aType) {}
             ~PropertyBase() override = 0;
+
+            template <class T>
+            bool holds() const
+            {
+                return mType == &TypeTag<T>;
+            }
+
+        private:
+            const void* const mType;
         };
 
         template <class T>
@@ -30,14 +46,16 @@ namespace DRX::Detail
         {
         public:
             template <class U>
-            explicit Property(U&& aValue) : mValue(std::forward<U>(aValue))
+            explicit Property(U&& aValue) : PropertyBase(&TypeTag<T>), mValue(std::forward<U>(aValue))
             {
             }
 
             const T& value() const { return mValue; }
+            // Only for a node no one but its map holds (see above).
+            T& mutableValue() { return mValue; }
 
         private:
-            const T mValue;
+            T mValue;
         };
 
         using ValueRef = RefCountedObj<PropertyBase>;
@@ -58,12 +76,18 @@ namespace DRX::Detail
             return PropertyNode::ValueRef(new PropertyNode::Property<S>(S(aValue.data(), aValue.size())));
     }
 
+    // Whether a set may overwrite an unshared Property<S> in place: plain
+    // values (numbers, vectors, command pointers). Strings and nested
+    // handles always get a new node.
+    template <class S>
+    inline constexpr bool IsRewritableProperty = std::is_trivially_copyable_v<S>;
+
     // The value of aNode when it is a Property<S>, else null: a value stored
     // under another type reads as absent, never as reinterpreted bytes.
     template <class S>
     const S* propertyValueOf(const PropertyNode::PropertyBase* aNode)
     {
-        if (aNode == nullptr || typeid(*aNode) != typeid(PropertyNode::Property<S>))
+        if (aNode == nullptr || !aNode->holds<S>())
             return nullptr;
         return &static_cast<const PropertyNode::Property<S>*>(aNode)->value();
     }

@@ -91,6 +91,12 @@ namespace DRX
             const auto& other = static_cast<const MemberCallback&>(aOther);
             return mObject == other.mObject && mHandler == other.mHandler;
         }
+        Callback::Invoker invoker() const override
+        {
+            return [](const Callback& aCallback, const void* aSubject, const void* aEvent) {
+                static_cast<const MemberCallback&>(aCallback).MemberCallback::invoke(aSubject, aEvent);
+            };
+        }
         void invoke(const void* aSubject, const void* aEvent) const override
         {
             using Traits = Detail::HandlerTraits<Handler>;
@@ -119,6 +125,12 @@ namespace DRX
                 return false;
             const auto& other = static_cast<const FreeCallback&>(aOther);
             return Detail::userWord(mUserData) == Detail::userWord(other.mUserData) && mFunction == other.mFunction;
+        }
+        Callback::Invoker invoker() const override
+        {
+            return [](const Callback& aCallback, const void* aSubject, const void* aEvent) {
+                static_cast<const FreeCallback&>(aCallback).FreeCallback::invoke(aSubject, aEvent);
+            };
         }
         void invoke(const void* aSubject, const void* aEvent) const override
         {

@@ -1,6 +1,7 @@
 #include "events/EventSignal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace DRX
@@ -21,12 +22,14 @@ namespace DRX
             frame->hubDestroyed = true;
         }
         mDispatchStack.clear();
-        for (auto& [type, subjects] : mCallbackTable)
+        for (auto& [type, entry] : mCallbackTable)
         {
-            for (auto& [subject, callbacks] : subjects)
+            for (const Connection& connection : entry.mEveryone)
+                delete connection.mCallback;
+            for (auto& [subject, callbacks] : entry.mSubjects)
             {
-                for (Callback* callback : callbacks)
-                    delete callback;
+                for (const Connection& connection : callbacks)
+                    delete connection.mCallback;
             }
         }
         mCallbackTable.clear();
@@ -35,22 +38,40 @@ namespace DRX
         mQueuedEvents.clear();
     }
 
+    EventSignal::TypeEntry* EventSignal::findTypeSlow(const std::type_info& aType)
+    {
+        const auto type = mCallbackTable.find(EventTypeKey(aType));
+        TypeEntry* entry = type == mCallbackTable.end() ? nullptr : &type->second;
+        mTypeCache[typeCacheIndex(aType)] = TypeCacheSlot{&aType, entry};
+        return entry;
+    }
+
     void EventSignal::Connect(const void* aSubject, Callback* aCallback)
     {
         std::unique_ptr<Callback> owned(aCallback);
         const EventTypeKey key(aCallback->eventType());
-        SubjectTable& subjects = mCallbackTable[key];
+        auto [type, added] = mCallbackTable.try_emplace(key);
+        if (added)
+            clearTypeCache();
+        TypeEntry& entry = type->second;
         try
         {
-            subjects[aSubject].push_back(aCallback);
+            const Connection connection{aCallback, aCallback->invoker()};
+            if (aSubject == nullptr)
+                entry.mEveryone.push_back(connection);
+            else
+                entry.mSubjects[aSubject].push_back(connection);
         }
         catch (...)
         {
             // No empty list or table is left behind.
-            if (const auto list = subjects.find(aSubject); list != subjects.end() && list->second.empty())
-                subjects.erase(list);
-            if (subjects.empty())
-                mCallbackTable.erase(key);
+            if (const auto list = entry.mSubjects.find(aSubject); list != entry.mSubjects.end() && list->second.empty())
+                entry.mSubjects.erase(list);
+            if (entry.empty())
+            {
+                mCallbackTable.erase(type);
+                clearTypeCache();
+            }
             throw;
         }
         owned.release();
@@ -61,72 +82,80 @@ namespace DRX
         const auto type = mCallbackTable.find(EventTypeKey(aProbe.eventType()));
         if (type == mCallbackTable.end())
             return false;
-        const auto subject = type->second.find(aSubject);
-        if (subject == type->second.end())
-            return false;
+        TypeEntry& entry = type->second;
+        CallbackList* list = &entry.mEveryone;
+        SubjectTable::iterator subject;
+        if (aSubject != nullptr)
+        {
+            subject = entry.mSubjects.find(aSubject);
+            if (subject == entry.mSubjects.end())
+                return false;
+            list = &subject->second;
+        }
 
-        CallbackList& list = subject->second;
-        const bool removed = RemoveCallback(list, aProbe);
-        if (list.empty())
+        const bool removed = RemoveCallback(*list, aProbe);
+        if (list->empty())
         {
             // Loops over this list stop after their current callback without
             // touching the list again.
             for (DispatchFrame* frame : mDispatchStack)
             {
-                if (frame->list == &list)
+                if (frame->list == list)
                     frame->stop = true;
             }
-            type->second.erase(subject);
-            if (type->second.empty())
+            if (aSubject != nullptr)
+                entry.mSubjects.erase(subject);
+            if (entry.empty())
+            {
                 mCallbackTable.erase(type);
+                clearTypeCache();
+            }
         }
         return removed;
     }
 
     bool EventSignal::RemoveCallback(CallbackList& aList, const Callback& aProbe)
     {
-        for (auto node = aList.begin(); node != aList.end(); ++node)
+        for (std::size_t index = 0; index < aList.size(); ++index)
         {
-            if (!aProbe.equals(**node))
+            if (!aProbe.equals(*aList[index].mCallback))
                 continue;
-            const auto next = std::next(node);
+            // A loop past the removed callback keeps its place; one at it
+            // goes on with the next.
             for (DispatchFrame* frame : mDispatchStack)
             {
-                if (frame->list == &aList && !frame->stop && frame->position == node)
-                    frame->position = next;
+                if (frame->list == &aList && !frame->stop && frame->position > index)
+                    --frame->position;
             }
-            delete *node;
-            aList.erase(node);
+            delete aList[index].mCallback;
+            aList.erase(aList.begin() + static_cast<std::ptrdiff_t>(index));
             return true;
         }
         return false;
     }
 
-    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent,
-                                   const std::type_info& aEventType)
+    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent)
     {
-        DispatchFrame frame{&aList, aList.begin()};
-        while (frame.position != aList.end())
+        // Every callback in the list was connected under this event type.
+        DispatchFrame frame{&aList, 0};
+        mDispatchStack.push_back(&frame);
+        struct Pop
         {
-            const Callback* callback = *frame.position;
-            ++frame.position;
-            if (callback->eventType() != aEventType)
-                continue;
+            DispatchFrame& frame;
+            std::vector<DispatchFrame*>& stack;
+            ~Pop()
+            {
+                if (!frame.hubDestroyed)
+                    stack.pop_back();
+            }
+        } pop{frame, mDispatchStack};
+        while (frame.position < aList.size())
+        {
+            const Connection connection = aList[frame.position++];
             // Invoking the last callback of the list: stop after it, whatever
             // is appended meanwhile.
-            frame.stop = frame.position == aList.end();
-            mDispatchStack.push_back(&frame);
-            struct Pop
-            {
-                DispatchFrame& frame;
-                std::vector<DispatchFrame*>& stack;
-                ~Pop()
-                {
-                    if (!frame.hubDestroyed)
-                        stack.pop_back();
-                }
-            } pop{frame, mDispatchStack};
-            callback->invoke(aSubject, aEvent);
+            frame.stop = frame.position == aList.size();
+            connection.mInvoke(*connection.mCallback, aSubject, aEvent);
             if (frame.hubDestroyed)
                 return false;
             if (frame.stop)
@@ -138,27 +167,26 @@ namespace DRX
     void EventSignal::EmitImmediate(const void* aSubject, const void* aEvent, const std::type_info&,
                                     const std::type_info& aEventType)
     {
-        const EventTypeKey key(aEventType);
-        auto type = mCallbackTable.find(key);
-        if (type == mCallbackTable.end())
+        TypeEntry* entry = findType(aEventType);
+        if (entry == nullptr)
             return;
-        if (const auto everyone = type->second.find(nullptr); everyone != type->second.end())
+        if (!entry->mEveryone.empty())
         {
-            if (!DispatchList(everyone->second, aSubject, aEvent, aEventType))
+            if (!DispatchList(entry->mEveryone, aSubject, aEvent))
                 return;
             if (aSubject == nullptr)
                 return;
             // Callbacks of the first group may have changed the table.
-            type = mCallbackTable.find(key);
-            if (type == mCallbackTable.end())
+            entry = findType(aEventType);
+            if (entry == nullptr)
                 return;
         }
         else if (aSubject == nullptr)
         {
             return;
         }
-        if (const auto subject = type->second.find(aSubject); subject != type->second.end())
-            DispatchList(subject->second, aSubject, aEvent, aEventType);
+        if (const auto subject = entry->mSubjects.find(aSubject); subject != entry->mSubjects.end())
+            DispatchList(subject->second, aSubject, aEvent);
     }
 
     void EventSignal::reserveQueueSlot()

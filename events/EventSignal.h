@@ -25,8 +25,9 @@
 
 #include "events/GameEntitySubject.h"
 
+#include <array>
 #include <cstddef>
-#include <list>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -54,6 +55,10 @@ namespace DRX
             virtual bool equals(const Callback& aOther) const = 0;
             // Calls the handler with (event, subject).
             virtual void invoke(const void* aSubject, const void* aEvent) const = 0;
+            // invoke without the virtual call, kept beside the callback in its
+            // list so that delivery reads no virtual table.
+            using Invoker = void (*)(const Callback& aCallback, const void* aSubject, const void* aEvent);
+            virtual Invoker invoker() const = 0;
         };
         template <class E>
         class CallbackImpl;
@@ -128,7 +133,9 @@ namespace DRX
         template <class E>
         void EmitImmediate(const E* aEvent)
         {
-            EmitImmediate(nullptr, aEvent, typeid(NoSubject), typeid(E));
+            // The general path without a subject, inline.
+            if (TypeEntry* entry = findType(typeid(E)); entry != nullptr && !entry->mEveryone.empty())
+                DispatchList(entry->mEveryone, nullptr, aEvent);
         }
         template <class E, class S>
         void EmitImmediate(const E* aEvent, S* aSubject)
@@ -139,7 +146,13 @@ namespace DRX
         std::size_t QueuedCount() const { return mQueuedEvents.size(); }
 
     private:
-        using CallbackList = std::list<Callback*>;
+        struct Connection
+        {
+            Callback* mCallback;
+            Callback::Invoker mInvoke;
+        };
+        // Contiguous: delivery walks it by index (see DispatchFrame).
+        using CallbackList = std::vector<Connection>;
         using SubjectTable = std::unordered_map<const void*, CallbackList>;
 
         // One queued emission, kept by value in the pending list: queuing
@@ -195,13 +208,37 @@ namespace DRX
             std::size_t operator()(const EventTypeKey& aKey) const noexcept { return aKey.mHash; }
         };
 
+        // The callbacks of one event type: the subject-less ones, and those
+        // of each subject (never the null subject). It goes from the table
+        // once both are empty.
+        struct TypeEntry
+        {
+            CallbackList mEveryone;
+            SubjectTable mSubjects;
+
+            bool empty() const { return mEveryone.empty() && mSubjects.empty(); }
+        };
+        using TypeTable = std::unordered_map<EventTypeKey, TypeEntry, EventTypeHash>;
+
+        // Emitting looks the type up by its type_info's address here first,
+        // which spares hashing the type's name; a miss takes the table's
+        // lookup and remembers the answer, absent types included. Cleared
+        // whenever a type enters or leaves the table.
+        struct TypeCacheSlot
+        {
+            const std::type_info* mType = nullptr;
+            TypeEntry* mEntry = nullptr;
+        };
+        static constexpr std::size_t TypeCacheSize = 64;
+
         // One running dispatch loop. It lives on the loop's stack; the hub
-        // moves its position when the callback there is removed, and marks it
-        // stopped when its list goes or the hub itself is destroyed.
+        // moves its position (the index of the next callback) back when a
+        // callback before it is removed, and marks it stopped when its list
+        // goes or the hub itself is destroyed.
         struct DispatchFrame
         {
             CallbackList* list;
-            CallbackList::iterator position;
+            std::size_t position;
             bool stop = false;
             bool hubDestroyed = false;
         };
@@ -209,13 +246,25 @@ namespace DRX
         // Grows the pending list before a record exists, so that a failed
         // growth leaves the event with the caller and the push cannot throw.
         void reserveQueueSlot();
+        static std::size_t typeCacheIndex(const std::type_info& aType)
+        {
+            return (reinterpret_cast<std::uintptr_t>(&aType) >> 4) % TypeCacheSize;
+        }
+        TypeEntry* findType(const std::type_info& aType)
+        {
+            const TypeCacheSlot& slot = mTypeCache[typeCacheIndex(aType)];
+            return slot.mType == &aType ? slot.mEntry : findTypeSlow(aType);
+        }
+        TypeEntry* findTypeSlow(const std::type_info& aType);
+        void clearTypeCache() { mTypeCache.fill(TypeCacheSlot{}); }
         // False when the hub was destroyed during a callback.
-        bool DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent, const std::type_info& aEventType);
+        bool DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent);
         bool RemoveCallback(CallbackList& aList, const Callback& aProbe);
 
         std::vector<DispatchFrame*> mDispatchStack;
         std::vector<EmitInfo> mQueuedEvents;
-        std::unordered_map<EventTypeKey, SubjectTable, EventTypeHash> mCallbackTable;
+        TypeTable mCallbackTable;
+        std::array<TypeCacheSlot, TypeCacheSize> mTypeCache{};
     };
 }
 
