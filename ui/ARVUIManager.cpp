@@ -340,7 +340,8 @@ void ARVUIManager::loadStateModules()
                                               : module->mCreatorFlag;
             if (!selected || module->mLoaded)
                 continue;
-            Guarded("Module load", [&] { loadModule(*module); });
+            InterfaceModule& current = *module;
+            Guarded("Module load", [&] { loadModule(current); });
         }
     }
 }
