@@ -1,0 +1,190 @@
+// The script functions of the start-up screens, called from Lua through the
+// real package, on the program's local player.
+#include "EventRecorder.h"
+#include "ManagerTestSupport.h"
+#include "ScriptTestSupport.h"
+
+#include "entities/GameAccount.h"
+#include "entities/GameAccountHost.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "events/ARVEventManager.h"
+#include "events/UILoginEvents.h"
+#include "net/events/NetworkEvents.h"
+#include "ui/script/VirtualMachine.h"
+
+#include "common/DRXPropertyList.h"
+#include "common/DRXString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    using EntityTest::EventRecorder;
+
+    constexpr EntityID AccountId = 4001;
+
+    std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
+    {
+        std::int32_t id = 0;
+        aEvent.getProperty("PlayerId", id, 0);
+        return id;
+    }
+
+    class ScriptApiTest : public EntityTest::ManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GameLocalPlayer::Install();
+            ManagerTest::SetUp();
+            GameAccountHost::Install(&mAccountHost);
+            mMachine.runFile(TestData("ScriptApiTest.lua"));
+        }
+        void TearDown() override
+        {
+            ManagerTest::TearDown();
+            GameAccountHost::Install(nullptr);
+            GameEntityManager::setLocalPlayerMaker(nullptr);
+        }
+
+        // Runs a Lua chunk that returns the failures of its checks.
+        std::string run(const std::string& aSource) { return mMachine.executeString(aSource); }
+
+        GameAccount* bindAccount()
+        {
+            createBasePlayer(AccountId, "Account");
+            Deliver();
+            return dynamic_cast<GameAccount*>(GameProxyPlayer::GetInstance()->getEntity());
+        }
+
+        template <class E>
+        static void Send(E* aEvent)
+        {
+            aEvent->emit(ARVEventManager::GetInstance(), true);
+            Deliver();
+            Deliver();
+        }
+
+        static void SendWorlds()
+        {
+            DRX::TypedPropertyList shards;
+            DRX::TypedPropertyTree first;
+            first.setProperty("Name", DRX::String("Alpha"));
+            first.setProperty("Fullness", std::int32_t(3));
+            first.setProperty("Busy", std::int32_t(1));
+            shards.addProperty(first);
+            DRX::TypedPropertyTree second; // no "Busy"
+            second.setProperty("Name", DRX::String("Beta"));
+            second.setProperty("Fullness", std::int32_t(7));
+            shards.addProperty(second);
+            auto* reply = new Event_NetIn_AccountLoginSuccess;
+            reply->setProperty("ShardList", shards);
+            Send(reply);
+        }
+
+        static void SendCharacters()
+        {
+            DRX::TypedPropertyList list;
+            const struct
+            {
+                std::int32_t id;
+                const char* name;
+                char playable;
+            } characters[] = {{11, "Ann", 1}, {12, "Bob", 0}};
+            for (const auto& character : characters)
+            {
+                DRX::TypedPropertyTree entry;
+                entry.setProperty("playerId", character.id);
+                entry.setProperty("name", DRX::String(character.name));
+                entry.setProperty("extraName", DRX::String("the Bold"));
+                entry.setProperty("alignment", char(1));
+                entry.setProperty("level", char(12));
+                entry.setProperty("playable", character.playable);
+                list.addProperty(entry);
+            }
+            auto* event = new Event_NetIn_CharacterList;
+            event->setProperty("CharacterList", list);
+            Send(event);
+        }
+
+        GameAccountHost mAccountHost;
+        VirtualMachine mMachine;
+    };
+}
+
+TEST_F(ScriptApiTest, WithoutAnAccountTheCharacterFunctionsAnswerTheirDefaults)
+{
+    EXPECT_EQ(run("return WithoutAccount()"), "[-1]\"\" <string>\n");
+}
+
+TEST_F(ScriptApiTest, BadArgumentsRaiseTheErrorOfTheFunction)
+{
+    EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
+    ASSERT_NE(bindAccount(), nullptr);
+    SendCharacters();
+    EXPECT_EQ(run("return BadArguments()"), "[-1]\"\" <string>\n");
+    Deliver();
+    EXPECT_TRUE(deletes.mRecords.empty()) << "a failed check calls nothing";
+}
+
+TEST_F(ScriptApiTest, TheWorldListReachesLuaAsTables)
+{
+    SendWorlds();
+    EXPECT_EQ(run("return WorldList()"), "[-1]\"\" <string>\n");
+}
+
+TEST_F(ScriptApiTest, TheCharacterListIsShownSelectedDeletedAndPlayed)
+{
+    EventRecorder<Event_NetOut_RequestCharacterVisuals, std::int32_t> visuals{PlayerIdOf};
+    EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
+    EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    GameAccount* account = bindAccount();
+    ASSERT_NE(account, nullptr);
+    SendCharacters();
+
+    EXPECT_EQ(run("return CharacterList()"), "[-1]\"\" <string>\n");
+    run("selectCharacter(2) deleteCharacter(2) deleteCharacter(0) deleteCharacter(3) "
+        "playCharacter(2) playCharacter(1)");
+    Deliver();
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{12});
+    EXPECT_EQ(deletes.mRecords, std::vector<std::int32_t>{12});
+    EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11}) << "the unplayable one is ignored";
+}
+
+TEST_F(ScriptApiTest, LogOffLeavesTheGameButNotCharacterSelection)
+{
+    EventRecorder<Event_NetOut_LogOff, int> logOffs{[](const Event_NetOut_LogOff& aEvent) {
+        char flag = -1;
+        aEvent.getProperty("Disconnect", flag);
+        return int(flag);
+    }};
+    ASSERT_NE(bindAccount(), nullptr);
+    run("logOff()");
+    Deliver();
+    EXPECT_TRUE(logOffs.mRecords.empty()) << "at character selection it does nothing";
+
+    // Once the account has gone (play started), log-off goes to the server.
+    GameProxyPlayer::GetInstance()->getEntity()->emitDestroyed();
+    Deliver();
+    run("logOff()");
+    Deliver();
+    EXPECT_EQ(logOffs.mRecords, std::vector<int>{0});
+}
+
+TEST_F(ScriptApiTest, SignInAndServerSelectionKeepTheAccountNameOnly)
+{
+    EventRecorder<Event_UI_LoginSuccess, int> successes{[](const auto&) { return 1; }};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    run("accountLogin('http://login.example', 'Alice', 'secret-pw') selectServer('Alpha')");
+    const std::string output = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("Alice"), std::string::npos) << "the log-on began";
+    EXPECT_EQ(output.find("secret-pw"), std::string::npos) << "the password is never logged";
+    SendWorlds();
+    EXPECT_EQ(successes.mRecords.size(), 1u);
+    EXPECT_EQ(run("return getWorldCount()"), "[-1]2 <number>\n");
+}

@@ -1,0 +1,65 @@
+-- Checks of the start-up screens' script functions. Each function returns
+-- the texts of its failed checks, joined; the empty string when all pass.
+local failures
+local function check(condition, text)
+    if not condition then failures[#failures + 1] = text end
+end
+local function errorOf(f, ...)
+    local ok, message = pcall(f, ...)
+    if ok then return nil end
+    return tostring(message)
+end
+local function contains(text, part) return text ~= nil and string.find(text, part, 1, true) ~= nil end
+local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
+local function run(body) failures = {} body() return table.concat(failures, "; ") end
+
+function WithoutAccount()
+    return run(function()
+        check(getCharacterCount() == 0, "count")
+        check(count(getCharacterInfo(1)) == 0, "info")
+        check(getWorldCount() == 0, "worlds")
+        check(count(getWorldInfo(1)) == 0, "world info")
+        selectCharacter(1) deleteCharacter(1) playCharacter(1)
+    end)
+end
+
+function BadArguments()
+    return run(function()
+        local cases = {
+            {"accountLogin", function() accountLogin("a", "b") end},
+            {"accountLogin", function() accountLogin("a", "b", "c", "d") end},
+            {"selectServer", function() selectServer({}) end},
+            {"getWorldInfo", function() getWorldInfo("x") end},
+            {"getCharacterInfo", function() getCharacterInfo() end},
+            {"deleteCharacter", function() deleteCharacter(1, 2) end},
+            {"playCharacter", function() playCharacter(true) end},
+            {"getCharacterCount", function() getCharacterCount(1) end},
+        }
+        for _, case in ipairs(cases) do
+            local message = errorOf(case[2])
+            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
+        end
+    end)
+end
+
+function WorldList()
+    return run(function()
+        check(getWorldCount() == 2, "count " .. getWorldCount())
+        local first = getWorldInfo(1)
+        check(first.name == "Alpha" and first.fullness == 3 and first.busy == 1, "first")
+        local second = getWorldInfo(2)
+        check(second.name == "Beta" and second.fullness == 7 and second.busy == 0, "second lacks Busy")
+        check(count(getWorldInfo(0)) == 0 and count(getWorldInfo(3)) == 0, "outside the list")
+    end)
+end
+
+function CharacterList()
+    return run(function()
+        check(getCharacterCount() == 2, "count")
+        local ann = getCharacterInfo(1)
+        check(ann.name == "Ann" and ann.extraName == "the Bold" and ann.level == 12 and ann.alignment == 1, "fields")
+        check(ann.playable == 1 and getCharacterInfo(2).playable == 0, "playable")
+        check(type(ann.tintSkin) == "number" and ann.tintSkin < 0, "tint has full alpha")
+        check(count(getCharacterInfo(0)) == 0 and count(getCharacterInfo(3)) == 0, "outside the list")
+    end)
+end
