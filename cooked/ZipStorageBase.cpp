@@ -266,12 +266,15 @@ namespace Detail
 
     void ZipStorageBase::RemoveFile(std::wstring_view aName)
     {
+        if (aName == MetaDataName)
+            mStoredMetaData.reset();
         for (auto& archive : mArchives)
             RemoveFileFromArchive(*archive, aName);
     }
 
     bool ZipStorageBase::RemoveAllFiles()
     {
+        mStoredMetaData.reset();
         for (auto& archive : mArchives)
         {
             if (!archive->isOpen())
@@ -315,6 +318,7 @@ namespace Detail
 
     void ZipStorageBase::ReadMetaData()
     {
+        mStoredMetaData.reset();
         std::ostringstream bytes;
         if (!ReadFileToStream(bytes, MetaDataName))
             return;
@@ -329,10 +333,13 @@ namespace Detail
         };
         mVersion = le32(0);
         mVersionValid = le32(4);
+        mStoredMetaData.emplace(mVersion, mVersionValid);
     }
 
     bool ZipStorageBase::WriteMetaData()
     {
+        if (mStoredMetaData == std::make_pair(mVersion, mVersionValid) && mWritableArchive != nullptr)
+            return true;
         std::array<char, 8> bytes{};
         const auto put = [&](std::size_t aAt, std::int32_t aValue) {
             const auto value = static_cast<std::uint32_t>(aValue);
@@ -341,7 +348,10 @@ namespace Detail
         };
         put(0, mVersion);
         put(4, mVersionValid);
-        return WriteStreamToFile(MetaDataName, std::string_view(bytes.data(), bytes.size()));
+        if (!WriteStreamToFile(MetaDataName, std::string_view(bytes.data(), bytes.size())))
+            return false;
+        mStoredMetaData.emplace(mVersion, mVersionValid);
+        return true;
     }
 
     void ZipStorageBase::CloseArchives()

@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Detail
@@ -78,5 +80,11 @@ namespace Detail
         Archive* mWritableArchive = nullptr;
         std::int32_t mVersion = 0;
         std::int32_t mVersionValid = 0;
+
+    private:
+        // What "MetaData" holds in the writable archive, when known: an
+        // unchanged version is not written again, so an archive whose content
+        // did not change keeps its bytes across sessions.
+        std::optional<std::pair<std::int32_t, std::int32_t>> mStoredMetaData;
     };
 }

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,41 @@ TEST_F(ArchiveStorage, EntriesAreReplacedNotDoubledAndMetaDataIsNoElement)
     EXPECT_EQ(read(store, L"MetaData"), "(none)");
     EXPECT_TRUE(names(store).empty());
     store.RemoveFile(L"_9"); // absent: nothing happens
+}
+
+// Regression: every version exchange rewrote "MetaData" even when the version
+// was the same, so an unchanged cache got new bytes at every start.
+TEST_F(ArchiveStorage, AnUnchangedVersionLeavesTheArchiveUntouched)
+{
+    {
+        Store store(L"TextStrings.pak");
+        ASSERT_TRUE(store.WriteStreamToFile(L"_1", "one"));
+        store.setVersion(3, 1);
+        ASSERT_TRUE(store.WriteMetaData());
+    }
+    const auto readBytes = [&] {
+        std::ifstream in(archivePath("TextStrings.pak"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = readBytes();
+    const auto stamp = fs::last_write_time(archivePath("TextStrings.pak"));
+    {
+        Store store(L"TextStrings.pak");
+        store.setVersion(3, 1);
+        ASSERT_TRUE(store.WriteMetaData());
+    }
+    EXPECT_EQ(readBytes(), before);
+    EXPECT_EQ(fs::last_write_time(archivePath("TextStrings.pak")), stamp);
+
+    // A new version is written, and so is the same version after a wipe.
+    Store store(L"TextStrings.pak");
+    store.setVersion(4, 1);
+    ASSERT_TRUE(store.WriteMetaData());
+    EXPECT_EQ(read(store, L"MetaData"), std::string("\x04\0\0\0\x01\0\0\0", 8));
+    ASSERT_TRUE(store.RemoveAllFiles());
+    store.setVersion(4, 1);
+    ASSERT_TRUE(store.WriteMetaData());
+    EXPECT_EQ(read(store, L"MetaData"), std::string("\x04\0\0\0\x01\0\0\0", 8));
 }
 
 TEST_F(ArchiveStorage, AnEmptyEntryReadsAsMissingAndAnEmptyFileBecomesANewArchive)
