@@ -9,6 +9,9 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "events/ARVEventManager.h"
+#include "events/SystemEvents.h"
+#include "input/BindableActionManager.h"
+#include "input/SystemOptionManager.h"
 #include "events/UILoginEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "ui/script/VirtualMachine.h"
@@ -17,6 +20,11 @@
 #include "common/DRXString.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -187,4 +195,63 @@ TEST_F(ScriptApiTest, SignInAndServerSelectionKeepTheAccountNameOnly)
     SendWorlds();
     EXPECT_EQ(successes.mRecords.size(), 1u);
     EXPECT_EQ(run("return getWorldCount()"), "[-1]2 <number>\n");
+}
+
+namespace
+{
+    std::wstring GOptionsFolder;
+    std::wstring OptionsFolder() { return GOptionsFolder; }
+
+    const char* const OptionDeclarations = R"(<?xml version="1.0"?>
+<ARVSystemOptions:optionGroups xmlns:ARVSystemOptions="urn:any">
+  <optionGroup name="video" text="Video" tooltip="How it looks" internal="false">
+    <option name="bloom" text="Bloom" tooltip="Glow" optType="bool" serverSynch="false" version="0" defaultBool="false"/>
+    <option name="range" text="Range" tooltip="r" optType="float" serverSynch="false" version="0" defaultFloat="5" minFloat="1" maxFloat="10"/>
+    <option name="quality" text="Quality" tooltip="q" optType="enum" serverSynch="false" version="0" waitsForApply="1">
+      <acceptableValue text="Low" value="1"/>
+      <acceptableValue text="High" value="3" isDefault="true"/>
+    </option>
+  </optionGroup>
+</ARVSystemOptions:optionGroups>
+)";
+
+    class ScriptOptionsTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mFolder = std::filesystem::temp_directory_path() / ("arv-script-options-" + std::to_string(::getpid()));
+            std::filesystem::remove_all(mFolder);
+            std::filesystem::create_directories(mFolder);
+            GOptionsFolder = mFolder.wstring();
+            SystemOptionManager::setSaveFolder(&OptionsFolder);
+            BindableActionManager::setSaveFolder(&OptionsFolder);
+            const std::string declarations = (mFolder / "SystemOptions.xml").string();
+            std::ofstream(declarations) << OptionDeclarations;
+            SystemOptionManager& options = SystemOptionManager::GetInstance();
+            options.registerDefaultCreators();
+            options.loadOptionGroups(declarations);
+            mMachine.runFile(TestData("ScriptApiTest.lua"));
+        }
+        void TearDown() override
+        {
+            SystemOptionManager::destroyInstance();
+            SystemOptionManager::setSaveFolder(nullptr);
+            BindableActionManager::setSaveFolder(nullptr);
+            ARVEventManager::GetInstance().BroadCastEvents();
+            std::filesystem::remove_all(mFolder);
+        }
+
+        std::filesystem::path mFolder;
+        VirtualMachine mMachine;
+    };
+}
+
+TEST_F(ScriptOptionsTest, OptionsAreListedProposedAcceptedAndReverted)
+{
+    EventRecorder<Event_Options_Applied_Changes, int> applied{[](const auto&) { return 1; }};
+    EXPECT_EQ(mMachine.executeString("return Options()"), "[-1]\"\" <string>\n");
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(applied.mRecords.size(), 2u) << "acceptChange and acceptAllChanges each announce";
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "SavedSystemOptions.xml")) << "accepting all saves the file";
 }

@@ -63,3 +63,55 @@ function CharacterList()
         check(count(getCharacterInfo(0)) == 0 and count(getCharacterInfo(3)) == 0, "outside the list")
     end)
 end
+
+function Options()
+    return run(function()
+        check(getOptionGroupCount() == 1 and getOptionCount(1) == 3, "counts")
+        check(getOptionCount(0) == 0 and getOptionCount(2) == 0, "count outside")
+        local group = getOptionGroupInfo(1)
+        check(group.name == "video" and group.text == "Video" and group.tooltip == "How it looks", "group")
+        check(count(getOptionGroupInfo(2)) == 0, "group outside")
+
+        local bloom = getOptionInfo(1, 1)
+        check(bloom.name == "bloom" and bloom.type == OptionType.Boolean and bloom.value == false
+              and bloom.changePending == false, "bloom")
+        local range = getOptionInfo("video", "range")
+        check(range.type == OptionType.Float and range.min == 1 and range.max == 10 and range.value == 5, "range")
+        local quality = getOptionInfo(1, 3)
+        check(quality.type == OptionType.Enum and #quality.possibleValues == 2
+              and quality.possibleValues[2].text == "High" and quality.possibleValues[2].value == 3, "quality")
+        check(count(getOptionInfo(1, 4)) == 0 and count(getOptionInfo("video", "none")) == 0, "option outside")
+
+        proposeOptionBool(1, 1, true)
+        proposeOptionFloat("video", "range", 50)
+        proposeOptionEnum(1, 3, 2) -- not a possible value
+        proposeOptionBool("video", "range", true) -- another type: ignored
+        check(getOptionInfo(1, 1).proposedValue == true, "bool proposed")
+        check(getOptionInfo(1, 2).proposedValue == 10, "float clamped")
+        check(getOptionInfo(1, 3).proposedValue == 3, "enum refused")
+        check(getPendingOptionsCount() == 2, "pending " .. getPendingOptionsCount())
+
+        proposeOptionEnum("video", "quality", 1)
+        check(getOptionInfo(1, 3).value == 3, "waits for apply shows the applied value")
+        acceptChange("video", "quality")
+        check(getOptionInfo(1, 3).value == 1 and getPendingOptionsCount() == 2, "accepted one")
+
+        revertAllChanges()
+        check(getPendingOptionsCount() == 0 and getOptionInfo(1, 1).proposedValue == false, "reverted")
+        proposeOptionBool(1, 1, true)
+        acceptAllChanges()
+        check(getPendingOptionsCount() == 0 and getOptionInfo(1, 1).value == true, "all accepted")
+        proposeAllDefaults()
+        check(getOptionInfo(1, 1).proposedValue == false and getPendingOptionsCount() == 2, "defaults proposed")
+
+        for _, case in ipairs({
+            {"proposeOptionBool", function() proposeOptionBool(1, 1) end},
+            {"proposeOptionEnum", function() proposeOptionEnum("video", {}, 1) end},
+            {"getOptionInfo", function() getOptionInfo(1) end},
+            {"acceptChange", function() acceptChange(1, {}) end},
+        }) do
+            local message = errorOf(case[2])
+            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
+        end
+    end)
+end
