@@ -8,7 +8,9 @@
 #include "entities/GameAccountHost.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/LocalPlayer.h"
+#include "commands/events/CommandEvents.h"
 #include "events/ARVEventManager.h"
+#include "events/EventTypeRegistry.h"
 #include "events/SystemEvents.h"
 #include "input/BindableActionManager.h"
 #include "input/SystemOptionManager.h"
@@ -254,4 +256,28 @@ TEST_F(ScriptOptionsTest, OptionsAreListedProposedAcceptedAndReverted)
     ARVEventManager::GetInstance().BroadCastEvents();
     EXPECT_EQ(applied.mRecords.size(), 2u) << "acceptChange and acceptAllChanges each announce";
     EXPECT_TRUE(std::filesystem::exists(mFolder / "SavedSystemOptions.xml")) << "accepting all saves the file";
+}
+
+// The program's binding store lives for the whole run: one test fills it.
+TEST_F(ScriptOptionsTest, BindingsAreListedProposedClearedAndInConflict)
+{
+    registerCommandEventTypes(EventTypeRegistry::GetInstance());
+    const std::string path = (mFolder / "BindableActions.xml").string();
+    std::ofstream(path)
+        << "<?xml version=\"1.0\"?>\n<action:actionGroups xmlns:action=\"urn:x\">\n"
+           "<actionGroup name=\"move\" text=\"Moving\">\n"
+           "<action event=\"Event_Action_MoveForward\" name=\"Forward\" text=\"Forward\" tooltip=\"Walk\" "
+           "repeatable=\"true\" repeatRate=\"0.5\" repeatDelay=\"0.25\" rebindable=\"true\">"
+           "<defaultBind key=\"W\"/><defaultBind key=\"UP\"/></action>\n"
+           "<action event=\"Event_Action_Jump\" name=\"Jump\" text=\"Jump\" tooltip=\"t\" repeatable=\"false\" "
+           "rebindable=\"true\"><defaultBind key=\"SPACE\"/></action>\n"
+           "<action event=\"Event_Action_ZoomIn\" name=\"Zoom\" text=\"Zoom\" tooltip=\"t\" repeatable=\"false\" "
+           "rebindable=\"false\"><defaultBind key=\"Z\"/></action>\n"
+           "</actionGroup>\n</action:actionGroups>\n";
+    ASSERT_TRUE(BindableActionManager::GetInstance().loadActions(path));
+    for (const std::string& message : BindableActionManager::GetInstance().lastFileMessages())
+        ADD_FAILURE() << message;
+    EXPECT_EQ(mMachine.executeString("return Bindings()"), "[-1]\"\" <string>\n");
+    EXPECT_TRUE(std::filesystem::exists(mFolder / "SavedSystemBindings.xml")) << "accepting saves the binds";
+    EXPECT_FALSE(BindableActionManager::GetInstance().isSuspended());
 }

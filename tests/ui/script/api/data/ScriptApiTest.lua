@@ -115,3 +115,57 @@ function Options()
         end
     end)
 end
+
+function Bindings()
+    return run(function()
+        -- A fixed action (not rebindable) is neither listed nor found by name.
+        check(getBindingGroupCount() == 1 and getBindingCount(1) == 2, "counts " .. getBindingCount(1))
+        check(getBindingCount(0) == 0 and count(getBindingGroupInfo(0)) == 0, "group outside")
+        local group = getBindingGroupInfo(1)
+        check(group.name == "move" and group.text == "Moving", "group")
+        local forward = getBindingInfo(1, 1)
+        check(forward.name == "Forward" and forward.tooltip == "Walk" and forward.repeatable == true
+              and forward.enabled == true and forward.repeatRate == 0.5 and forward.repeatDelay == 0.25
+              and forward.changePending == false, "action info")
+        check(count(getBindingInfo(1, 3)) == 0 and count(getBindingKey("Zoom", 1)) == 0, "action outside")
+
+        local w = getBindingKey("Forward", 1)
+        check(w.vkeyText == "W" and w.key ~= 0 and w.control == false, "current bind " .. tostring(w.vkeyText))
+        check(count(getBindingKey("Forward", 3)) == 0 and count(getBindingKey("None", 1)) == 0, "no such bind")
+
+        clearBindingKey("Forward", 1)
+        check(getProposedBindingKey("Forward", 1).key == 0 and getBindingKey("Forward", 1).key == w.key, "cleared")
+        check(getBindingInfo(1, 1).changePending == true and getPendingBindingsCount() == 1, "pending")
+
+        proposeBindingKey("Jump", 1, w.key, true, false, true)
+        local jump = getProposedBindingKey("Jump", 1)
+        check(jump.control == true and jump.alt == false and jump.shift == true, "modifiers")
+        check(contains(jump.vkeyText, "CTRL + SHIFT + W"), "text " .. tostring(jump.vkeyText))
+        check(count(getBindingConflict()) == 0, "no conflict yet")
+
+        proposeBindingKey("Forward", 2, w.key, true, false, true)
+        local conflict = getBindingConflict()
+        check(conflict.bindingName1 == "Jump" and conflict.bindingName2 == "Forward"
+              and conflict.vkey == jump.vkeyText, "conflict " .. tostring(conflict.bindingName1))
+
+        revertAllChanges()
+        check(getPendingBindingsCount() == 0 and getPendingOptionsCount() == 0, "reverted")
+        clearAllBindingKey("Jump")
+        check(getProposedBindingKey("Jump", 1).key == 0 and getBindingKey("Jump", 1).vkeyText == "SPACE", "clear all")
+        proposeBindingKey("Jump", 2, w.key, false, true, false)
+        acceptAllChanges()
+        check(getBindingKey("Jump", 1).key == 0 and getBindingKey("Jump", 2).alt == true
+              and getPendingBindingsCount() == 0, "accepted")
+
+        suspendAllBindings()
+        resumeAllBindings()
+        for _, case in ipairs({
+            {"proposeBindingKey", function() proposeBindingKey("Jump", 1, 1, true, false) end},
+            {"getBindingKey", function() getBindingKey("Jump") end},
+            {"clearAllBindingKey", function() clearAllBindingKey({}) end},
+        }) do
+            local message = errorOf(case[2])
+            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
+        end
+    end)
+end
