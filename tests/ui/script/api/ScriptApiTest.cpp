@@ -15,6 +15,8 @@
 #include "input/BindableActionManager.h"
 #include "input/SystemOptionManager.h"
 #include "events/UILoginEvents.h"
+#include "events/UIUnitEvents.h"
+#include "entities/localplayer/PlayerFeatures.h"
 #include "net/events/NetworkEvents.h"
 #include "ui/script/VirtualMachine.h"
 
@@ -280,4 +282,20 @@ TEST_F(ScriptOptionsTest, BindingsAreListedProposedClearedAndInConflict)
     EXPECT_EQ(mMachine.executeString("return Bindings()"), "[-1]\"\" <string>\n");
     EXPECT_TRUE(std::filesystem::exists(mFolder / "SavedSystemBindings.xml")) << "accepting saves the binds";
     EXPECT_FALSE(BindableActionManager::GetInstance().isSuspended());
+}
+
+TEST_F(ScriptApiTest, TheActionBarIsFilledCopiedClearedAndReportsAFullBar)
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    ASSERT_NE(proxy, nullptr);
+    if (proxy->getFeatures().getActionSet() == nullptr)
+        proxy->createFeatures();
+    ASSERT_NE(proxy->getFeatures().getActionSet(), nullptr);
+    EventRecorder<Event_UI_ActionUpdate, std::int32_t> updates{
+        [](const Event_UI_ActionUpdate& aEvent) { return aEvent.mSlot; }};
+    EXPECT_EQ(run("return ActionBar()"), "[-1]\"\" <string>\n");
+    Deliver();
+    ASSERT_GE(updates.mRecords.size(), 3u);
+    EXPECT_EQ(std::vector<std::int32_t>(updates.mRecords.begin(), updates.mRecords.begin() + 3),
+              (std::vector<std::int32_t>{4, 3, 3})) << "0-based slots: set 5, copy into 4, clear 4";
 }

@@ -169,3 +169,35 @@ function Bindings()
         end
     end)
 end
+
+function ActionBar()
+    return run(function()
+        check(getNumberOfActions() == 200 and getUnusedAction() == 1, "empty bar")
+        setActionToAbility(5, 77)
+        local info = getActionInfo(5)
+        check(info.id == 5 and info.subId == 77 and info.type == ActionType.Ability and info.quantity == -1,
+              "ability action")
+        check(count(getActionInfo(0)) == 0 and count(getActionInfo(201)) == 0 and count(getActionInfo(6)) == 0,
+              "outside or empty")
+        setActionToAction(4, 5)
+        check(getActionInfo(4).subId == 77 and getActionInfo(5).subId == 77, "copied")
+        clearAction(4)
+        check(count(getActionInfo(4)) == 0, "cleared")
+        setActionToMacro(4, 1)
+        check(count(getActionInfo(4)) == 0, "no macros")
+        setActionToAbility(0, 1) setActionToAbility(201, 1)
+        for slot = 1, 200 do setActionToAbility(slot, slot) end
+        check(getUnusedAction() == -1, "full bar " .. getUnusedAction())
+        clearAction(1)
+        check(getUnusedAction() == 1, "only slot 1 empty")
+        useAction(2, true) useAction(0, false)
+        for _, case in ipairs({
+            {"getActionInfo", function() getActionInfo() end},
+            {"useAction", function() useAction("x", true) end},
+            {"setActionToAction", function() setActionToAction(1) end},
+        }) do
+            local message = errorOf(case[2])
+            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
+        end
+    end)
+end
