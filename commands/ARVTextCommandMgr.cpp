@@ -1,5 +1,6 @@
 #include "commands/ARVTextCommandMgr.h"
 
+#include "commands/ARVGameCommands.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/UnLog.h"
@@ -40,7 +41,15 @@ void ARVTextCommandMgr::writeFeedback(const std::wstring& aText)
 
 bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
 {
+    const std::wstring typed = aLine;
     completeCommandName(aLine);
+    // Leaving or crashing the program is never a completed prefix away.
+    const DRX::TextCmd* completed = aLine != typed ? findCommand(aLine.substr(0, aLine.find(L' '))) : nullptr;
+    if (completed != nullptr && ARVGameCommands::mustBeTypedInFull(*completed))
+    {
+        writeFeedback(L"Type " + completed->mName + L" in full to run it.");
+        return false;
+    }
     const DRX::TextCommandOutcome outcome = processLine(aLine);
     switch (outcome.mKind)
     {

@@ -1,7 +1,10 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
+#include "commands/ChatLineCommands.h"
+#include "commands/ObjectLifetime.h"
 #include "commands/events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
@@ -11,6 +14,7 @@
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
 #include "entities/BWClassMap.h"
+#include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "entities/PlainPawnAppearance.h"
@@ -78,6 +82,19 @@ namespace
     {
         return std::wstring(GetUserSaveDir());
     }
+
+    // The game's command handlers in the program: the local player's target
+    // comes from its being.
+    class GameCommandsHost final : public ARVGameCommands::Host
+    {
+    public:
+        std::int32_t playerTargetId() const override
+        {
+            const auto* being =
+                dynamic_cast<const GameBeing*>(EntityManager::FindEntity(GameEntityManager::GetInstance().getPlayerId(), true));
+            return being != nullptr ? being->getTargetId() : 0;
+        }
+    };
 
     // A character's own bindings replace the defaults once it is in the world.
     struct SavedBindingsLoader
@@ -174,6 +191,14 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
 void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
 {
     ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
+    // The game's handlers live as long as the manager; the chat lines go to
+    // the server until the communicator takes them; engine objects are timed
+    // for the object-lifetime report from here on.
+    static GameCommandsHost host;
+    ARVGameCommands::setProgramHost(&host);
+    ARVGameCommands::GetInstance();
+    ChatLineCommands::GetInstance();
+    ObjectLifetime::install();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.
     if (commands.loadCommandList(aCommands, aPath))
@@ -252,7 +277,7 @@ void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
     ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
-    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the text commands");
+    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the engine console and the world subsystem");
 }
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)

@@ -1,5 +1,6 @@
 #include "tools/localserver/LocalGameServer.h"
 
+#include "tools/localserver/LocalAccess.h"
 #include "common/DRXLog.h"
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MemoryOStream.h"
@@ -70,16 +71,17 @@ double LocalGameServer::now() const
     return mNub.clock().secondsFromStamps(mNub.clock().timestamp());
 }
 
-void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey)
+void LocalGameServer::allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey,
+                            bool aGameMaster)
 {
     std::lock_guard lock(mAllowedMutex);
     if (mAllowed.size() >= MaxAllowed)
         mAllowed.erase(mAllowed.begin());
-    mAllowed.push_back({aKey, aTicket, aReusable, aSessionKey});
+    mAllowed.push_back({aKey, aTicket, aReusable, aSessionKey, aGameMaster});
 }
 
 bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTicket, const std::string& aProof,
-                                      std::string& aSessionKey)
+                                      std::string& aSessionKey, bool& aGameMaster)
 {
     std::lock_guard lock(mAllowedMutex);
     const auto found = std::find_if(mAllowed.begin(), mAllowed.end(), [&](const Credentials& aEach) {
@@ -95,6 +97,7 @@ bool LocalGameServer::takeCredentials(std::uint32_t aKey, const std::string& aTi
     if (!proven)
         return false;
     aSessionKey = found->sessionKey;
+    aGameMaster = found->gameMaster;
     if (!found->reusable)
         mAllowed.erase(found);
     return true;
@@ -208,7 +211,8 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
         return;
     }
     std::string sessionKey;
-    if (!takeCredentials(key, ticket, proof, sessionKey))
+    bool gameMaster = false;
+    if (!takeCredentials(key, ticket, proof, sessionKey, gameMaster))
     {
         ++mRefused;
         DRX_LOG_INFO(logger(), "log-on from " << aSource.toString() << " refused");
@@ -225,6 +229,7 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
     }
     ++mAccepted;
     Session& session = mSessions[aSource];
+    session.gameMaster = gameMaster;
     Mercury::PacketFilterPtr filter;
     if (!sessionKey.empty())
         filter = Mercury::PacketFilterPtr(new PacketEncrypter(sessionKey, PacketEncrypter::Role::SERVER));
@@ -425,6 +430,14 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         return;
     }
     const bool base = method->component() == MethodDescription::BASE;
+    if (!aSession.gameMaster && LocalAccess::IsGameMasterMethod(mWorld.definitions(), *aTarget.description, *method))
+    {
+        DRX_LOG_INFO(logger(), "the client called " << method->name() << " without the game masters' right; refused");
+        if (const std::optional<LocalCall> refusal = LocalAccess::RefusalCall(*aTarget.description))
+            sendCall(aSession.channel->bundle(), aTarget.id, *refusal, nullptr, false);
+        aSession.channel->send();
+        return;
+    }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << aTarget.id);
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))

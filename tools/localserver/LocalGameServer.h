@@ -62,8 +62,10 @@ public:
 
     // A log-on may use aKey with aTicket: once, or (aReusable) any number of
     // times. A non-empty aSessionKey must be proven by the request and seals
-    // the session's channel. Any thread.
-    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey = {});
+    // the session's channel. aGameMaster: its session may call the game
+    // masters' methods (LocalAccess.h). Any thread.
+    void allow(std::uint32_t aKey, const std::string& aTicket, bool aReusable, const std::string& aSessionKey = {},
+               bool aGameMaster = false);
 
     // Answers the cooked-data requests (LocalCookedData.h); null: they are
     // played like any other base call. Not owned; outlives the server.
@@ -93,6 +95,7 @@ private:
         std::vector<DataType::PropertyTree> characters;
         int played = -1;
         bool beingsEntered = false;
+        bool gameMaster = false;
     };
     struct Credentials
     {
@@ -100,6 +103,7 @@ private:
         std::string ticket;
         bool reusable = false;
         std::string sessionKey;
+        bool gameMaster = false;
     };
 
     void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
@@ -107,7 +111,7 @@ private:
     // key (or both have none); a one-time entry is used up. False otherwise,
     // and nothing is used up.
     bool takeCredentials(std::uint32_t aKey, const std::string& aTicket, const std::string& aProof,
-                         std::string& aSessionKey);
+                         std::string& aSessionKey, bool& aGameMaster);
     void reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus, const std::string& aReason);
     void onEnableEntities(Session& aSession);
     void onBaseMethod(Session& aSession, BinaryIStream& aData);

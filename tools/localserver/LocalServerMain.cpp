@@ -14,7 +14,10 @@
 // digits, when that log-on must prove and seal with a session key), for
 // clients that skip the web login: secrets stay out of the command line,
 // which every local user can read. Each web login selection also gets a
-// fresh random session key: its channel is sealed (PacketEncrypter.h).
+// fresh random session key: its channel is sealed (PacketEncrypter.h). The
+// environment's credentials carry the game masters' right when
+// ARV_LOCALSERVER_GAME_MASTER is 1; an account of the web login, when its
+// value GameMaster is 1 (LocalAccess.h).
 //
 // The web login's certificate authority is written to the run folder (by
 // default a new private folder under the temporary folder, removed at exit).
@@ -33,6 +36,7 @@
 // --max-seconds (default 600) in any case.
 #include "common/DRXLog.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalAccess.h"
 #include "tools/localserver/LocalGameServer.h"
 #include "tools/localserver/LocalWorld.h"
 #include "tools/localserver/weblogin/WebLoginService.h"
@@ -243,7 +247,10 @@ int main(int aCount, char** aArguments)
     }
     std::uint32_t loginKey = 0;
     if (key != nullptr && ticket != nullptr && number<std::uint32_t>(key, 0, 0xFFFFFFFFu, loginKey))
-        server.allow(loginKey, ticket, true, sessionKey);
+    {
+        const char* gameMaster = std::getenv("ARV_LOCALSERVER_GAME_MASTER");
+        server.allow(loginKey, ticket, true, sessionKey, gameMaster != nullptr && std::string(gameMaster) == "1");
+    }
 
     OwnedFolder ownedFolder;
     if (options.runFolder.empty())
@@ -262,9 +269,11 @@ int main(int aCount, char** aArguments)
     login.sessionKeyBytes = SessionKeyBytes;
     // On a service worker: allow() is the game server's one thread-safe call,
     // and its address does not change once bound.
-    login.worldLocator = [&server](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
+    const std::set<std::string> gameMasters = LocalAccess::GameMasterAccounts(options.accounts);
+    login.worldLocator = [&server, &gameMasters](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
         server.allow(aSelection.loginKey, aSelection.ticket, false,
-                     std::string(aSelection.sessionKey.begin(), aSelection.sessionKey.end()));
+                     std::string(aSelection.sessionKey.begin(), aSelection.sessionKey.end()),
+                     gameMasters.contains(aSelection.accountName));
         // The address keeps its port in network order; the endpoint's is the host's.
         return WebLoginEndpoint{"127.0.0.1", ntohs(server.address().port())};
     };

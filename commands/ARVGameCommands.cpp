@@ -1,0 +1,569 @@
+#include "commands/ARVGameCommands.h"
+
+#include "commands/ARVTextCommandMgr.h"
+#include "commands/GameCommandForwards.h"
+#include "commands/ObjectLifetime.h"
+#include "common/DRXString.h"
+#include "common/ErrorHistory.h"
+#include "events/ARVEventManager.h"
+#include "net/events/NetworkEvents.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnLog.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cwctype>
+#include <memory>
+#include <utility>
+
+namespace
+{
+    using namespace GameCommandForward;
+
+    // The source name under which failed reads and the crash tests are recorded.
+    constexpr const char* SourceName = "ARVTextCommandManager";
+
+    // The process-wide display switches.
+    int GPositionDisplay = 0;
+    int GFrameTimeDisplay = 0;
+    int GRotationDisplay = 0;
+    int GPerformanceDebug = 0;
+
+    ARVGameCommands::Host GDefaultHost;
+    ARVGameCommands::Host* GProgramHost = nullptr;
+
+    // The table, from the rows. Each row's arguments start behind one unused
+    // entry, so that a row without arguments still declares an array.
+#define NO_CHECK Check{CheckKind::None, nullptr, nullptr}
+#define CHECK(Kind, In, Message) Check{CheckKind::Kind, In, Message}
+#define FWD_TEXT(In, Default, Out) Arg{In, Source::Text, false, 0.0, Default, NetValueType::String, Out}
+#define FWD_REQ_TEXT(In, Out) Arg{In, Source::Text, true, 0.0, L"", NetValueType::String, Out}
+#define FWD_BOOL(In, Default, Type, Out) Arg{In, Source::Bool, false, (Default) ? 1.0 : 0.0, L"", NetValueType::Type, Out}
+#define FWD_INT(In, Default, Type, Out) Arg{In, Source::Int, false, Default, L"", NetValueType::Type, Out}
+#define FWD_REQ_INT(In, Type, Out) Arg{In, Source::Int, true, 0.0, L"", NetValueType::Type, Out}
+#define FWD_FLOAT(In, Default, Out) Arg{In, Source::Float, false, Default, L"", NetValueType::Float, Out}
+#define FWD_REQ_FLOAT(In, Out) Arg{In, Source::Float, true, 0.0, L"", NetValueType::Float, Out}
+#define FWD_CONST(Value, Type, Out) Arg{nullptr, Source::Const, false, Value, L"", NetValueType::Type, Out}
+#define FWD_CONST_TEXT(Text, Out) Arg{nullptr, Source::ConstText, false, 0.0, L"" Text, NetValueType::String, Out}
+#define FWD_TRISTATE(In, Out) Arg{In, Source::Tristate, false, 2.0, L"", NetValueType::UInt8, Out}
+#define FWD_TARGET(In, Type, Out) Arg{In, Source::Target, false, 0.0, L"", NetValueType::Type, Out}
+#define FORWARD(Command, Outgoing, TheCheck, ...) \
+    constexpr Arg Command##_Args[] = {Arg{} __VA_OPT__(, ) __VA_ARGS__};
+#include "commands/GameCommandForwards.def"
+
+#define NO_CHECK Check{CheckKind::None, nullptr, nullptr}
+#define CHECK(Kind, In, Message) Check{CheckKind::Kind, In, Message}
+#define FORWARD(Command, Outgoing, TheCheck, ...)                                                         \
+    Row{#Command, #Outgoing, &CreateEventOfType<Outgoing>, TheCheck,                                      \
+        std::span<const Arg>(Command##_Args).subspan(1)},
+    const Row GRows[] = {
+#include "commands/GameCommandForwards.def"
+    };
+
+    enum RowIndex : std::size_t
+    {
+#define FORWARD(Command, ...) Row_##Command,
+#include "commands/GameCommandForwards.def"
+    };
+
+    // A required parameter that is missing is recorded with the read as the
+    // handler writes it, and the handler goes on with the default.
+    void failRequiredRead(const Arg& aArg)
+    {
+        const std::string name(aArg.mIn);
+        std::string expression;
+        switch (aArg.mSource)
+        {
+        case Source::Int: expression = "aEvent->getProperty<int>( \"" + name + "\", " + name + " )"; break;
+        case Source::Float: expression = "aEvent->getProperty<float>( \"" + name + "\", " + name + " )"; break;
+        default: expression = "aEvent->getProperty( \"" + name + "\", " + name + " )"; break;
+        }
+        FailAssert(expression.c_str(), SourceName, __LINE__);
+    }
+
+    // The numeric value of an argument as typed, or its default.
+    double readNumber(const DRX::GenericEvent& aEvent, const Arg& aArg, std::int32_t aPlayerTarget)
+    {
+        switch (aArg.mSource)
+        {
+        case Source::Bool:
+        {
+            bool value = aArg.mDefault != 0.0;
+            aEvent.getProperty(aArg.mIn, value, value);
+            return value ? 1.0 : 0.0;
+        }
+        case Source::Tristate:
+        {
+            bool value = false;
+            if (!aEvent.getProperty(aArg.mIn, value, false))
+                return 2.0;
+            return value ? 1.0 : 0.0;
+        }
+        case Source::Int:
+        {
+            int value = static_cast<int>(aArg.mDefault);
+            if (!aEvent.getProperty(aArg.mIn, value, value) && aArg.mRequired)
+                failRequiredRead(aArg);
+            return value;
+        }
+        case Source::Float:
+        {
+            float value = static_cast<float>(aArg.mDefault);
+            if (!aEvent.getProperty(aArg.mIn, value, value) && aArg.mRequired)
+                failRequiredRead(aArg);
+            return value;
+        }
+        case Source::Target:
+        {
+            int value = aPlayerTarget;
+            if (aArg.mIn != nullptr)
+                aEvent.getProperty(aArg.mIn, value, value);
+            return value;
+        }
+        case Source::Const: return aArg.mDefault;
+        case Source::Text:
+        case Source::ConstText: break;
+        }
+        return 0.0;
+    }
+
+    // Stores aValue under aName with exactly the outgoing type; integers keep
+    // the low bits the type holds.
+    void setNumber(DRX::GenericEvent& aEvent, const char* aName, NetValueType aType, double aValue)
+    {
+        const auto whole = static_cast<std::int64_t>(aValue);
+        switch (aType)
+        {
+        case NetValueType::UInt8: aEvent.setProperty(aName, static_cast<unsigned char>(whole)); break;
+        case NetValueType::Int8: aEvent.setProperty(aName, static_cast<char>(whole)); break;
+        case NetValueType::UInt16: aEvent.setProperty(aName, static_cast<std::uint16_t>(whole)); break;
+        case NetValueType::Int16: aEvent.setProperty(aName, static_cast<std::int16_t>(whole)); break;
+        case NetValueType::UInt32: aEvent.setProperty(aName, static_cast<std::uint32_t>(whole)); break;
+        case NetValueType::Int32: aEvent.setProperty(aName, static_cast<std::int32_t>(whole)); break;
+        case NetValueType::UInt64: aEvent.setProperty(aName, static_cast<std::uint64_t>(whole)); break;
+        case NetValueType::Int64: aEvent.setProperty(aName, whole); break;
+        case NetValueType::Float: aEvent.setProperty(aName, static_cast<float>(aValue)); break;
+        default: break;
+        }
+    }
+
+    bool passes(CheckKind aKind, double aValue)
+    {
+        switch (aKind)
+        {
+        case CheckKind::None: return true;
+        case CheckKind::NotZero: return aValue != 0.0;
+        case CheckKind::Positive: return aValue > 0.0;
+        case CheckKind::NotNegative: return aValue >= 0.0;
+        }
+        return true;
+    }
+
+    void queue(DRX::EventSignal& aHub, std::unique_ptr<DRX::SubjectEvent<void>> aEvent)
+    {
+        aEvent->emit(aHub, true);
+        aEvent.release(); // the hub's now
+    }
+
+    // Reads an optional "on/off" switch: true when not typed.
+    bool readOnOff(const DRX::GenericEvent& aEvent)
+    {
+        bool on = true;
+        aEvent.getProperty("on/off", on, true);
+        return on;
+    }
+
+    bool equalsIgnoringCase(std::wstring_view aLeft, std::wstring_view aRight)
+    {
+        if (aLeft.size() != aRight.size())
+            return false;
+        for (std::size_t i = 0; i < aLeft.size(); ++i)
+        {
+            if (std::towlower(static_cast<wint_t>(aLeft[i])) != std::towlower(static_cast<wint_t>(aRight[i])))
+                return false;
+        }
+        return true;
+    }
+}
+
+std::span<const Row> GameCommandForward::Rows()
+{
+    return GRows;
+}
+
+void ARVGameCommands::Host::writeLocalFeedback(const std::wstring& aText)
+{
+    ARVTextCommandMgr::writeFeedback(aText);
+}
+
+void ARVGameCommands::Host::writeLogLine(const std::string& aLine)
+{
+    debugf("Log", "%s", aLine.c_str());
+}
+
+void ARVGameCommands::Host::requestExit()
+{
+    GIsRequestingExit = true;
+}
+
+void ARVGameCommands::Host::crash(const char* aMessage, bool aOnRenderThread)
+{
+    const std::string message(aMessage);
+    auto die = [message] {
+        FailAssert(message.c_str(), SourceName, __LINE__);
+        std::abort(); // the crash capture writes the report
+    };
+    if (aOnRenderThread)
+        EnqueueRenderCommand(die);
+    else
+        die();
+}
+
+ARVGameCommands::ARVGameCommands(DRX::EventSignal& aHub, const DRX::TextCommandManager& aCommands, Host& aHost)
+    : mHub(aHub), mCommands(aCommands), mHost(aHost)
+{
+#define FORWARD(Command, ...) mHub.Connect(this, &ARVGameCommands::onForward<Row_##Command, Command>);
+#include "commands/GameCommandForwards.def"
+#define ARV_GAME_COMMAND(Name) mHub.Connect(this, &ARVGameCommands::on##Name);
+#include "commands/GameCommandHandlers.def"
+}
+
+ARVGameCommands::~ARVGameCommands()
+{
+#define FORWARD(Command, ...) mHub.Disconnect(this, &ARVGameCommands::onForward<Row_##Command, Command>);
+#include "commands/GameCommandForwards.def"
+#define ARV_GAME_COMMAND(Name) mHub.Disconnect(this, &ARVGameCommands::on##Name);
+#include "commands/GameCommandHandlers.def"
+}
+
+namespace
+{
+    // The program's host, forwarding to the one installed (or the default),
+    // so that the manager made early sees a host installed later.
+    class ProgramHost final : public ARVGameCommands::Host
+    {
+        Host& host() const { return GProgramHost != nullptr ? *GProgramHost : GDefaultHost; }
+
+    public:
+        void writeLocalFeedback(const std::wstring& aText) override { host().writeLocalFeedback(aText); }
+        std::int32_t playerTargetId() const override { return host().playerTargetId(); }
+        void removeSpecWayPointMarkers() override { host().removeSpecWayPointMarkers(); }
+        void writeLogLine(const std::string& aLine) override { host().writeLogLine(aLine); }
+        void requestExit() override { host().requestExit(); }
+        void crash(const char* aMessage, bool aOnRenderThread) override { host().crash(aMessage, aOnRenderThread); }
+    };
+}
+
+ARVGameCommands& ARVGameCommands::GetInstance()
+{
+    static ProgramHost host;
+    static ARVGameCommands commands(ARVEventManager::GetInstance(), ARVTextCommandMgr::GetInstance(), host);
+    return commands;
+}
+
+void ARVGameCommands::setProgramHost(Host* aHost)
+{
+    GProgramHost = aHost;
+}
+
+bool ARVGameCommands::mustBeTypedInFull(const DRX::TextCmd& aCommand)
+{
+    return aCommand.mEventName == L"Event_SlashCmd_Exit" || aCommand.mEventName == L"Event_SlashCmd_ForceClientCrash" ||
+           aCommand.mEventName == L"Event_SlashCmd_ForceRenderThreadCrash";
+}
+
+bool ARVGameCommands::isPositionDisplayOn() { return GPositionDisplay != 0; }
+bool ARVGameCommands::isFrameTimeDisplayOn() { return GFrameTimeDisplay != 0; }
+bool ARVGameCommands::isRotationDisplayOn() { return GRotationDisplay != 0; }
+bool ARVGameCommands::isPerformanceDebugOn() { return GPerformanceDebug != 0; }
+
+template <std::size_t Row, class E>
+void ARVGameCommands::onForward(const E* aEvent, void*)
+{
+    forward(Row, *aEvent);
+}
+
+void ARVGameCommands::forward(std::size_t aRow, const DRX::GenericEvent& aEvent)
+{
+    const GameCommandForward::Row& row = GRows[aRow];
+    const std::int32_t target = mHost.playerTargetId();
+
+    // Read every parameter first (a missing required one is recorded, in
+    // table order), then check, then build.
+    std::vector<std::pair<const Arg*, double>> numbers;
+    std::vector<std::pair<const Arg*, std::wstring>> texts;
+    for (const Arg& arg : row.mArgs)
+    {
+        if (arg.mSource == Source::Text)
+        {
+            std::wstring text = arg.mDefaultText;
+            if (!aEvent.getProperty(arg.mIn, text, text) && arg.mRequired)
+                failRequiredRead(arg);
+            texts.emplace_back(&arg, std::move(text));
+        }
+        else if (arg.mSource == Source::ConstText)
+            texts.emplace_back(&arg, arg.mDefaultText);
+        else
+            numbers.emplace_back(&arg, readNumber(aEvent, arg, target));
+    }
+    if (row.mCheck.mKind != CheckKind::None)
+    {
+        for (const auto& [arg, value] : numbers)
+        {
+            if (arg->mIn != nullptr && std::string_view(arg->mIn) == row.mCheck.mIn && !passes(row.mCheck.mKind, value))
+            {
+                mHost.writeLocalFeedback(row.mCheck.mMessage);
+                return;
+            }
+        }
+    }
+
+    std::unique_ptr<DRX::SubjectEvent<void>> outgoing(row.mCreate());
+    for (const Arg& arg : row.mArgs)
+    {
+        for (const auto& [textArg, text] : texts)
+        {
+            if (textArg == &arg)
+                outgoing->setProperty(arg.mOut, DRX::narrow(text));
+        }
+        for (const auto& [numberArg, value] : numbers)
+        {
+            if (numberArg == &arg)
+                setNumber(*outgoing, arg.mOut, arg.mType, value);
+        }
+    }
+    queue(mHub, std::move(outgoing));
+}
+
+void ARVGameCommands::toggle(int& aFlag, bool aOn, const wchar_t* aWhat)
+{
+    const std::wstring what(aWhat);
+    if (aOn)
+        mHost.writeLocalFeedback(aFlag != 0 ? what + L" is already enabled." : what + L" enabled.");
+    else
+        mHost.writeLocalFeedback(aFlag == 0 ? what + L" is already disabled." : what + L" disabled.");
+    aFlag = aOn ? 1 : 0;
+}
+
+// Help -----------------------------------------------------------------------
+
+void ARVGameCommands::onHelp(const Event_SlashCmd_Help* aEvent, void*)
+{
+    std::wstring typed;
+    aEvent->getProperty("CommandName", typed, std::wstring());
+    // A copy: a handler may register commands while this one runs.
+    const auto commands = mCommands.getCommands();
+    int count = 0;
+    if (typed.empty())
+    {
+        for (const auto& [name, command] : commands)
+        {
+            mHost.writeLocalFeedback(command->mName);
+            ++count;
+        }
+    }
+    else
+    {
+        if (typed.front() != L'/')
+            typed.insert(typed.begin(), L'/');
+        for (const auto& [name, command] : commands)
+        {
+            const std::wstring& declared = command->mName;
+            if (equalsIgnoringCase(declared, typed))
+            {
+                printCommandHelp(*command);
+                return;
+            }
+            if (declared.size() >= typed.size() && equalsIgnoringCase(std::wstring_view(declared).substr(0, typed.size()), typed))
+            {
+                mHost.writeLocalFeedback(declared);
+                ++count;
+            }
+        }
+        if (count == 0)
+            mHost.writeLocalFeedback(L"No matches.");
+    }
+    mHost.writeLocalFeedback(std::to_wstring(count) + L" commands found.");
+}
+
+void ARVGameCommands::printCommandHelp(const DRX::TextCmd& aCommand)
+{
+    // Lines are cut at 1024 characters.
+    auto line = [this](std::wstring aText) {
+        if (aText.size() > 1023)
+            aText.resize(1023);
+        mHost.writeLocalFeedback(aText);
+    };
+    line(L"Help for " + aCommand.mName);
+    line(L"Usage: " + aCommand.mUsage);
+    line(L"Description: " + aCommand.mDescription);
+    if (aCommand.mParamNames.empty())
+    {
+        line(L"Parameters: None");
+        return;
+    }
+    line(L"Parameters:");
+    for (std::size_t i = 0; i < aCommand.mParamNames.size(); ++i)
+        line(L"    " + DRX::widen(aCommand.mParamNames[i]) + L" - " + DRX::widen(aCommand.mParamDescriptions[i]));
+}
+
+void ARVGameCommands::onHelpFull(const Event_SlashCmd_HelpFull*, void*)
+{
+    const auto commands = mCommands.getCommands();
+    for (const auto& [name, command] : commands)
+    {
+        // Cut at the listing's 4096-character line.
+        std::string line = ", ,x,Yes," + std::string(command->mAccess != 0 ? "Yes" : "No") + "," +
+                           DRX::narrow(command->mUsage) + ",\"" + DRX::narrow(command->mDescription) + "\"";
+        if (line.size() > 4095)
+            line.resize(4095);
+        mHost.writeLogLine(line);
+    }
+    mHost.writeLocalFeedback(L"Help output to log file.");
+}
+
+// Leaving and crashing ---------------------------------------------------------
+
+void ARVGameCommands::onExit(const Event_SlashCmd_Exit*, void*)
+{
+    mHost.requestExit();
+}
+
+void ARVGameCommands::onForceClientCrash(const Event_SlashCmd_ForceClientCrash*, void*)
+{
+    mHost.crash("This is an intentional crash from /forceclientcrash", false);
+}
+
+void ARVGameCommands::onForceRenderThreadCrash(const Event_SlashCmd_ForceRenderThreadCrash*, void*)
+{
+    mHost.crash("This is an intentional crash from /forcerenderthreadcrash", true);
+}
+
+// Display switches ----------------------------------------------------------------
+
+void ARVGameCommands::onShowPosition(const Event_SlashCmd_ShowPosition* aEvent, void*)
+{
+    toggle(GPositionDisplay, readOnOff(*aEvent), L"Position display");
+}
+
+void ARVGameCommands::onShowFPS(const Event_SlashCmd_ShowFPS* aEvent, void*)
+{
+    toggle(GFrameTimeDisplay, readOnOff(*aEvent), L"FPS display");
+}
+
+void ARVGameCommands::onDebugPerformance(const Event_SlashCmd_DebugPerformance* aEvent, void*)
+{
+    toggle(GPerformanceDebug, readOnOff(*aEvent), L"Performance debugging");
+}
+
+void ARVGameCommands::onShowRotation(const Event_SlashCmd_ShowRotation* aEvent, void*)
+{
+    toggle(GRotationDisplay, readOnOff(*aEvent), L"Rotation display");
+    queue(mHub, std::make_unique<Event_NetOut_ShowRotation>());
+}
+
+void ARVGameCommands::onShowLog(const Event_SlashCmd_ShowLog*, void*)
+{
+    // This build has no log console window: the log goes to its file.
+    mHost.writeLocalFeedback(L"Unreal log window is not available in this build.");
+}
+
+void ARVGameCommands::showPointSet(const DRX::GenericEvent& aEvent, const char* aType)
+{
+    mHost.removeSpecWayPointMarkers();
+    if (!readOnOff(aEvent))
+        return; // "off" only clears the display
+    auto event = std::make_unique<Event_NetOut_ShowPointSet>();
+    event->setProperty("Type", std::string(aType));
+    queue(mHub, std::move(event));
+}
+
+void ARVGameCommands::onShowRegion(const Event_SlashCmd_ShowRegion* aEvent, void*) { showPointSet(*aEvent, "Region"); }
+void ARVGameCommands::onShowArea(const Event_SlashCmd_ShowArea* aEvent, void*) { showPointSet(*aEvent, "AreaSet"); }
+void ARVGameCommands::onShowSpawnSet(const Event_SlashCmd_ShowSpawnSet* aEvent, void*) { showPointSet(*aEvent, "SpawnSet"); }
+void ARVGameCommands::onShowCommandWaypoints(const Event_SlashCmd_ShowCommandWaypoints* aEvent, void*)
+{
+    showPointSet(*aEvent, "WayPoint");
+}
+
+// The world and debugging -----------------------------------------------------------
+
+void ARVGameCommands::onTimeofDay(const Event_SlashCmd_TimeofDay* aEvent, void*)
+{
+    float time = 0.0f;
+    float wind = 0.0f;
+    int weather = 0;
+    aEvent->getProperty("Time", time, 0.0f);
+    aEvent->getProperty("Wind", wind, 0.0f);
+    aEvent->getProperty("Weather", weather, 0);
+    // As if the server had sent it; nothing is bound to tell the server.
+    auto event = std::make_unique<Event_NetIn_onTimeofDay>();
+    event->setProperty("Time", time);
+    event->setProperty("Wind", wind);
+    event->setProperty("Weather", static_cast<char>(weather));
+    queue(mHub, std::move(event));
+}
+
+void ARVGameCommands::onMinigameComplete(const Event_SlashCmd_MinigameComplete* aEvent, void*)
+{
+    std::wstring result = L"Success";
+    aEvent->getProperty("Result", result, result);
+    static constexpr const wchar_t* Results[] = {L"Success", L"Failure", L"Interrupted", L"Defeated"};
+    for (std::int32_t code = 1; code <= 4; ++code)
+    {
+        if (equalsIgnoringCase(result, Results[code - 1]))
+        {
+            auto event = std::make_unique<Event_NetOut_MinigameComplete>();
+            event->setProperty("ResultCode", code);
+            queue(mHub, std::move(event));
+            return;
+        }
+    }
+    mHost.writeLocalFeedback(
+        L"Error: Invalid minigame result.  Valid results are Success, Failure, Interrupted, and Defeated.");
+}
+
+void ARVGameCommands::onDumpObjects(const Event_SlashCmd_DumpObjects* aEvent, void*)
+{
+    float lifetime = 0.0f;
+    bool verbose = false;
+    bool ignoreRootSet = true;
+    if (!aEvent->getProperty("lifetime", lifetime, 0.0f))
+        FailAssert("aEvent->getProperty<float>(\"lifetime\", lifetime)", SourceName, __LINE__);
+    aEvent->getProperty("verbose", verbose, false);
+    aEvent->getProperty("ignoreRootSet", ignoreRootSet, true);
+    // Seconds to milliseconds, toward zero; a negative age wraps as the
+    // unsigned count it is passed on as.
+    const double milliseconds = std::trunc(static_cast<double>(lifetime) * 1000.0);
+    const auto minimumAge = static_cast<std::uint32_t>(static_cast<std::int64_t>(milliseconds));
+    for (const std::string& line : ObjectLifetime::report(minimumAge, ignoreRootSet, verbose))
+        mHost.writeLogLine(line);
+}
+
+void ARVGameCommands::onGMShout(const Event_SlashCmd_GMShout* aEvent, void*)
+{
+    std::wstring text;
+    aEvent->getProperty("Text", text, text);
+    auto event = std::make_unique<Event_NetOut_SendGMShout>();
+    event->setProperty("isGlobal", static_cast<unsigned char>(1));
+    event->setProperty("Text", DRX::narrow(text));
+    queue(mHub, std::move(event));
+}
+
+void ARVGameCommands::onGMChat(const Event_SlashCmd_GMChat* aEvent, void*)
+{
+    std::wstring text;
+    aEvent->getProperty("Text", text, text);
+    auto event = std::make_unique<Event_NetOut_SendGMShout>();
+    event->setProperty("isGlobal", static_cast<unsigned char>(0));
+    event->setProperty("Text", DRX::narrow(text));
+    queue(mHub, std::move(event));
+}
+
+void ARVGameCommands::onGiveInventory(const Event_SlashCmd_GiveInventory*, void*) {}
+void ARVGameCommands::onGiveGearset(const Event_SlashCmd_GiveGearset*, void*) {}
+void ARVGameCommands::onGiveBlueprint(const Event_SlashCmd_GiveBlueprint*, void*) {}
+void ARVGameCommands::onSetTechSkill(const Event_SlashCmd_SetTechSkill*, void*) {}
+void ARVGameCommands::onSetFaction(const Event_SlashCmd_SetFaction*, void*) {}
+void ARVGameCommands::onGiveFaction(const Event_SlashCmd_GiveFaction*, void*) {}

@@ -1,0 +1,420 @@
+// The game's slash-command handlers, fed typed lines through the program's
+// command files: the outgoing event each queues (property names, types and
+// values), the feedback lines, refusals that send nothing, help and the
+// listing, and the object-lifetime statistics.
+#include "commands/ARVGameCommands.h"
+#include "commands/ARVTextCommandMgr.h"
+#include "commands/GameCommandForwards.h"
+#include "commands/ObjectLifetime.h"
+#include "commands/events/CommandEvents.h"
+#include "common/DRXDurationStats.h"
+#include "common/DRXString.h"
+#include "common/ErrorHistory.h"
+#include "events/ARVEventManager.h"
+#include "net/events/NetEventVocabulary.h"
+#include "net/events/NetworkEvents.h"
+#include "platform/engine/UnObject.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace
+{
+    struct Sent
+    {
+        std::string mName;
+        DRX::TypedPropertyTree mProperties;
+    };
+
+    class RecordingHost final : public ARVGameCommands::Host
+    {
+    public:
+        void writeLocalFeedback(const std::wstring& aText) override { mFeedback.push_back(aText); }
+        std::int32_t playerTargetId() const override { return 77; }
+        void removeSpecWayPointMarkers() override { ++mMarkerRemovals; }
+        void writeLogLine(const std::string& aLine) override { mLog.push_back(aLine); }
+        void requestExit() override { ++mExits; }
+        void crash(const char* aMessage, bool) override { mCrashes.emplace_back(aMessage); }
+
+        std::vector<std::wstring> mFeedback;
+        std::vector<std::string> mLog;
+        std::vector<std::string> mCrashes;
+        int mMarkerRemovals = 0;
+        int mExits = 0;
+    };
+
+    // One expected outgoing property: its type and value.
+    struct Expected
+    {
+        const char* mName;
+        NetValueType mType;
+        std::variant<double, std::string> mValue;
+    };
+
+    class GameCommands : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            registerCommandEventTypes(mRegistry);
+            RegisterNetworkEventTypes(mRegistry);
+            for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
+            {
+                std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
+                ASSERT_TRUE(mManager.loadCommandList(input, file)) << mManager.lastLoadError();
+            }
+#define NET_EVENT_OUT(Name) mHub.Connect(&GameCommands::record<Name>, this);
+#define NET_EVENT_IN(Name)
+#define NET_EVENT_LOGIN(Name)
+#include "net/events/NetEventTypes.def"
+            mHub.Connect(&GameCommands::record<Event_NetIn_onTimeofDay>, this);
+        }
+
+        void TearDown() override
+        {
+#define NET_EVENT_OUT(Name) mHub.Disconnect(&GameCommands::record<Name>, this);
+#define NET_EVENT_IN(Name)
+#define NET_EVENT_LOGIN(Name)
+#include "net/events/NetEventTypes.def"
+            mHub.Disconnect(&GameCommands::record<Event_NetIn_onTimeofDay>, this);
+            mHub.BroadCastEvents();
+        }
+
+        template <class E>
+        static void record(const E* aEvent, void*, GameCommands* aTest)
+        {
+            aTest->mSent.push_back({aEvent->getTypeName(), DRX::makeTypedPropertyTree(*aEvent)});
+        }
+
+        // Types the line, then lets the command event and what it queued be delivered.
+        void type(const std::wstring& aLine)
+        {
+            mSent.clear();
+            mHost.mFeedback.clear();
+            ASSERT_TRUE(mManager.processCommandLine(aLine)) << DRX::narrow(aLine);
+            mHub.BroadCastEvents();
+            mHub.BroadCastEvents();
+        }
+
+        static void expectProperty(const DRX::TypedPropertyTree& aTree, const Expected& aExpected)
+        {
+            SCOPED_TRACE(aExpected.mName);
+            const double number = std::holds_alternative<double>(aExpected.mValue) ? std::get<double>(aExpected.mValue) : 0;
+            auto expectNumber = [&](auto aValue) {
+                ASSERT_TRUE(aTree.getProperty(aExpected.mName, aValue)) << "absent, or stored as another type";
+                EXPECT_EQ(static_cast<double>(aValue), number);
+            };
+            switch (aExpected.mType)
+            {
+            case NetValueType::UInt8: expectNumber(static_cast<unsigned char>(0)); break;
+            case NetValueType::Int8: expectNumber(char{}); break;
+            case NetValueType::Int16: expectNumber(std::int16_t{}); break;
+            case NetValueType::Int32: expectNumber(std::int32_t{}); break;
+            case NetValueType::UInt32: expectNumber(std::uint32_t{}); break;
+            case NetValueType::Int64: expectNumber(std::int64_t{}); break;
+            case NetValueType::Float: expectNumber(float{}); break;
+            case NetValueType::String:
+            {
+                std::string text;
+                ASSERT_TRUE(aTree.getProperty(aExpected.mName, text)) << "absent, or stored as another type";
+                EXPECT_EQ(text, std::get<std::string>(aExpected.mValue));
+                break;
+            }
+            default: FAIL() << "no such outgoing type in the commands";
+            }
+        }
+
+        DRX::EventSignal mHub;
+        EventTypeRegistry mRegistry;
+        DRX::TextCommandManager mManager{mHub, mRegistry};
+        RecordingHost mHost;
+        ARVGameCommands mCommands{mHub, mManager, mHost};
+        std::vector<Sent> mSent;
+    };
+
+    using NT = NetValueType;
+}
+
+TEST_F(GameCommands, EachForwardedCommandSendsItsServerArgumentsWithTheirExactTypes)
+{
+    struct Case
+    {
+        const wchar_t* mLine;
+        const char* mEvent;
+        std::vector<Expected> mProperties;
+    };
+    const std::vector<Case> cases = {
+        {L"/duel Zoë", "Event_NetOut_DuelChallenge", {{"aPlayerName", NT::String, std::string("Zo\xC3\xAB")}, {"aSquadDuel", NT::Int8, 0.0}}},
+        {L"/duel Bob off", "Event_NetOut_DuelChallenge", {{"aSquadDuel", NT::Int8, 0.0}}},
+        {L"/duel Bob yes", "Event_NetOut_DuelChallenge", {{"aSquadDuel", NT::Int8, 1.0}}},
+        {L"/queueready", "Event_NetOut_onSpaceQueueReadyResponse", {{"aAccept", NT::Int8, 1.0}}},
+        {L"/queued 0", "Event_NetOut_onSpaceQueuedResponse", {{"aAccept", NT::Int8, 0.0}}},
+        {L"/reload 258", "Event_NetOut_RequestReload", {{"aReloadType", NT::UInt8, 2.0}}},
+        {L"/petabilitytoggle 1 2 -1", "Event_NetOut_PetAbilityToggle",
+         {{"aEntityId", NT::Int32, 1.0}, {"aAbilityId", NT::Int32, 2.0}, {"aToggle", NT::Int8, -1.0}}},
+        {L"/destroyitem 5", "Event_NetOut_RemoveItem", {{"itemID", NT::Int32, 5.0}, {"quantity", NT::Int16, 1.0}}},
+        {L"/destroyitem 5 70000", "Event_NetOut_RemoveItem", {{"quantity", NT::Int16, 4464.0}}},
+        {L"/unfriend Bob", "Event_NetOut_ChatFriend",
+         {{"aPlayerName", NT::String, std::string("Bob")}, {"aPlayerNick", NT::String, std::string()}, {"aFlag", NT::UInt8, 0.0}}},
+        {L"/friend Bob Bobby", "Event_NetOut_ChatFriend", {{"aPlayerNick", NT::String, std::string("Bobby")}, {"aFlag", NT::UInt8, 1.0}}},
+        {L"/changeammo 3", "Event_NetOut_RequestAmmoChange", {{"ItemId", NT::Int32, 0.0}, {"AmmoType", NT::Int32, 3.0}}},
+        {L"/useability 12", "Event_NetOut_UseAbility", {{"AbilityID", NT::Int32, 12.0}, {"TargetID", NT::Int32, 0.0}}},
+        {L"/walk", "Event_NetOut_SetMovementType", {{"aMovementType", NT::UInt8, 0.0}}},
+        {L"/run", "Event_NetOut_SetMovementType", {{"aMovementType", NT::UInt8, 1.0}}},
+        {L"/who", "Event_NetOut_Who", {{"Options", NT::String, std::string()}}},
+        {L"/who Av", "Event_NetOut_Who", {{"Options", NT::String, std::string("Av")}}},
+        {L"/repairitem 4", "Event_NetOut_RepairItem", {{"itemId", NT::Int32, 4.0}, {"repairRatio", NT::Float, 1.0}}},
+        {L"/iteminfo 9", "Event_NetOut_GetItemInfo", {{"aItemId", NT::Int32, 9.0}}},
+        {L"/givexp -50", "Event_NetOut_GiveXp", {{"XpAmount", NT::Int32, -50.0}}},
+        {L"/sethealth 0", "Event_NetOut_SetHealth", {{"Amount", NT::Int32, 0.0}, {"TargetId", NT::Int64, -1.0}}},
+        {L"/sethealthmax 10", "Event_NetOut_SetHealthMax", {{"TargetId", NT::Int64, -1.0}}},
+        {L"/giveitem sword", "Event_NetOut_GiveItem", {{"DesignId", NT::String, std::string("sword")}, {"Quantity", NT::Int32, 1.0}}},
+        {L"/giveitem sword 0", "Event_NetOut_GiveItem", {{"Quantity", NT::Int32, 0.0}}},
+        {L"/giveammo shells", "Event_NetOut_GiveAmmo", {{"DesignID", NT::String, std::string("shells")}, {"Quantity", NT::Int32, 0.0}}},
+        {L"/setflag door", "Event_NetOut_SetFlag", {{"aFlag", NT::String, std::string("door")}, {"aForceVal", NT::UInt8, 2.0}}},
+        {L"/setflag door off", "Event_NetOut_SetFlag", {{"aForceVal", NT::UInt8, 0.0}}},
+        {L"/setflag door on", "Event_NetOut_SetFlag", {{"aForceVal", NT::UInt8, 1.0}}},
+        {L"/godmode", "Event_NetOut_SetGodMode", {{"bTurnOn", NT::UInt8, 1.0}}},
+        {L"/setspeed", "Event_NetOut_SetSpeed", {{"Multiplier", NT::Float, 1.0}}},
+        {L"/kill", "Event_NetOut_Kill", {{"TargetId", NT::Int64, -1.0}}},
+        {L"/spawn drone 1.5", "Event_NetOut_Spawn",
+         {{"DesignId", NT::String, std::string("drone")}, {"XOffset", NT::Float, 1.5}, {"ZOffset", NT::Float, 0.0}}},
+        {L"/missioncomplete m1", "Event_NetOut_MissionComplete", {{"DesignID", NT::String, std::string("m1")}, {"StepToAdvanceTo", NT::UInt8, 1.0}}},
+        {L"/missionadvance m1", "Event_NetOut_MissionAdvance", {{"StepToAdvanceTo", NT::Int32, -1.0}}},
+        {L"/missionreset m1", "Event_NetOut_MissionReset", {{"StepToAdvanceTo", NT::Int32, 0.0}}},
+        {L"/missionassign m1 on", "Event_NetOut_MissionAssign", {{"DisplayPopup", NT::UInt8, 1.0}}},
+        {L"/mobdata", "Event_NetOut_MobData", {{"aSpaceID", NT::Int32, 0.0}, {"aTargetID", NT::Int32, 77.0}}},
+        {L"/mobdata 1 5", "Event_NetOut_MobData", {{"aSpaceID", NT::Int32, 1.0}, {"aTargetID", NT::Int32, 5.0}}},
+        {L"/giveminigamecontact c1", "Event_NetOut_GiveMinigameContact",
+         {{"ContactId", NT::String, std::string("c1")}, {"TargetId", NT::Int64, 77.0}}},
+        {L"/minigamecomplete interrupted", "Event_NetOut_MinigameComplete", {{"ResultCode", NT::Int32, 3.0}}},
+        {L"/minigamecomplete", "Event_NetOut_MinigameComplete", {{"ResultCode", NT::Int32, 1.0}}},
+        {L"/showregion", "Event_NetOut_ShowPointSet", {{"Type", NT::String, std::string("Region")}}},
+        {L"/showcommandwaypoints on", "Event_NetOut_ShowPointSet", {{"Type", NT::String, std::string("WayPoint")}}},
+        {L"/timeofday 12.5 3 258", "Event_NetIn_onTimeofDay",
+         {{"Time", NT::Float, 12.5}, {"Wind", NT::Float, 3.0}, {"Weather", NT::Int8, 2.0}}},
+        {L"/changecoverstanceweight crouch 1.5 2 3 4 5 6", "Event_NetOut_ChangeCoverStanceWeight",
+         {{"aStanceName", NT::String, std::string("crouch")}, {"aDistanceWeight", NT::String, std::string("1.5")},
+          {"aCoverWeight", NT::String, std::string("6")}}},
+        {L"/regeneratecoverlinks 0.5 4 15", "Event_NetOut_RegenerateCoverLinks",
+         {{"aNormalLimit", NT::Float, 0.5}, {"aMaxLinks", NT::UInt32, 4.0}, {"aMaxDistance", NT::Float, 15.0}}},
+        {L"/debugminigameinstance 1 2 3", "Event_NetOut_debugMinigameInstance",
+         {{"InstanceId", NT::Int32, 1.0}, {"Seed", NT::Int32, 2.0}, {"TechComp", NT::Int32, 3.0}}},
+        {L"/gmshout hello all", "Event_NetOut_SendGMShout", {{"isGlobal", NT::UInt8, 1.0}, {"Text", NT::String, std::string("hello all")}}},
+        {L"/gmchat", "Event_NetOut_SendGMShout", {{"isGlobal", NT::UInt8, 0.0}, {"Text", NT::String, std::string()}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(c.mLine));
+        type(c.mLine);
+        ASSERT_EQ(mSent.size(), 1u);
+        EXPECT_EQ(mSent[0].mName, c.mEvent);
+        for (const Expected& property : c.mProperties)
+            expectProperty(mSent[0].mProperties, property);
+        EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>());
+    }
+}
+
+TEST_F(GameCommands, ARefusedValueIsToldAndSendsNothing)
+{
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> cases = {
+        {L"/givexp 0", L"Amount of XP to give must not be 0."},
+        {L"/setlevel 0", L"Level to be set to must be greater than 0."},
+        {L"/givequorite 0", L"Amount to be given (or taken away) cannot be 0."},
+        {L"/giveitem sword -1", L"Quantity must be positive, or zero (for a full stack), not negative."},
+        {L"/giveammo shells -2", L"Quantity must be positive, or zero (for a full stack), not negative."},
+        {L"/sethealth -1", L"Amount of health must be greater than or equal to 0."},
+        {L"/sethealthmax 0", L"Amount of health must be greater than 0."},
+        {L"/setfocus -1", L"Amount of focus must be greater than or equal to 0."},
+        {L"/setfocusmax -1", L"Amount of focus must be greater than or equal to 0."},
+        {L"/minigamecomplete Win",
+         L"Error: Invalid minigame result.  Valid results are Success, Failure, Interrupted, and Defeated."},
+    };
+    for (const auto& [line, message] : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(line));
+        type(line);
+        EXPECT_TRUE(mSent.empty());
+        EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{message});
+    }
+
+    type(L"/showregion off");
+    EXPECT_TRUE(mSent.empty()) << "off only clears the markers";
+    EXPECT_EQ(mHost.mMarkerRemovals, 1);
+}
+
+TEST_F(GameCommands, EveryForwardingRowSetsOnlyArgumentsTheServerMethodDeclares)
+{
+    for (const GameCommandForward::Row& row : GameCommandForward::Rows())
+    {
+        SCOPED_TRACE(row.mCommand);
+        ASSERT_NE(FindNetEvent(row.mOutgoing), nullptr);
+        EXPECT_TRUE(mRegistry.IsRegistered(row.mCommand));
+        for (const GameCommandForward::Arg& arg : row.mArgs)
+        {
+            const NetArgument* declared = FindNetArgument(row.mOutgoing, arg.mOut);
+            ASSERT_NE(declared, nullptr) << arg.mOut;
+            EXPECT_EQ(declared->mType, arg.mType) << arg.mOut;
+        }
+    }
+}
+
+TEST_F(GameCommands, AMissingRequiredParameterIsRecordedAndTheRequestStillGoesOut)
+{
+    ErrorHistory::GetInstance().Clear();
+    auto* event = new Event_SlashCmd_SetRingTransporterDestination;
+    event->setProperty("destinationId", 4);
+    event->emit(mHub, true);
+    mHub.BroadCastEvents();
+    mHub.BroadCastEvents();
+
+    const auto errors = ErrorHistory::GetInstance().snapshot();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].expression, L"aEvent->getProperty<int>( \"regionId\", regionId )");
+    EXPECT_EQ(errors[0].file, L"ARVTextCommandManager");
+    ASSERT_EQ(mSent.size(), 1u);
+    expectProperty(mSent[0].mProperties, {"aRegionId", NT::Int32, 0.0});
+    expectProperty(mSent[0].mProperties, {"aDestinationId", NT::Int32, 4.0});
+}
+
+TEST_F(GameCommands, SwitchesAnswerWithOneLineAndTheRotationRequestAlwaysGoesOut)
+{
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> lines = {
+        {L"/showposition", L"Position display enabled."},
+        {L"/showposition", L"Position display is already enabled."},
+        {L"/showposition off", L"Position display disabled."},
+        {L"/showposition off", L"Position display is already disabled."},
+        {L"/showfps", L"FPS display enabled."},
+        {L"/showfps 0", L"FPS display disabled."},
+        {L"/debugperformance", L"Performance debugging enabled."},
+        {L"/debugperformance off", L"Performance debugging disabled."},
+        {L"/showlog", L"Unreal log window is not available in this build."},
+    };
+    for (const auto& [line, answer] : lines)
+    {
+        SCOPED_TRACE(DRX::narrow(line));
+        type(line);
+        EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{answer});
+        EXPECT_TRUE(mSent.empty());
+    }
+
+    type(L"/showrotation");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Rotation display enabled."});
+    EXPECT_TRUE(ARVGameCommands::isRotationDisplayOn());
+    ASSERT_EQ(mSent.size(), 1u);
+    EXPECT_EQ(mSent[0].mName, "Event_NetOut_ShowRotation");
+    type(L"/showrotation");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Rotation display is already enabled."});
+    EXPECT_EQ(mSent.size(), 1u);
+    type(L"/showrotation off");
+    EXPECT_FALSE(ARVGameCommands::isRotationDisplayOn());
+}
+
+TEST_F(GameCommands, HelpListsThePrefixOrDescribesOneCommand)
+{
+    type(L"/help missionc");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/missionclear", L"/missionclearactive",
+                                                          L"/missionclearhistory", L"/missioncomplete",
+                                                          L"4 commands found."}));
+    type(L"/help /SHOWF");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/showflag", L"/showfps", L"2 commands found."}));
+    type(L"/help /nothing");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"No matches.", L"0 commands found."}));
+
+    type(L"/help DumpObjects");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{
+                                   L"Help for /dumpobjects",
+                                   L"Usage: /dumpobjects lifetime [verbose] [ignoreRootSet]",
+                                   L"Description: Writes the objects older than an age to the log.",
+                                   L"Parameters:",
+                                   L"    lifetime - Age in seconds.",
+                                   L"    verbose - on to list each object.",
+                                   L"    ignoreRootSet - off to include rooted objects.",
+                               }));
+    type(L"/help /kill");
+    EXPECT_EQ(mHost.mFeedback.back(), L"Parameters: None");
+
+    type(L"/help");
+    EXPECT_EQ(mHost.mFeedback.back(), std::to_wstring(mManager.getCommands().size()) + L" commands found.");
+
+    type(L"/helpfull");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Help output to log file."});
+    ASSERT_EQ(mHost.mLog.size(), mManager.getCommands().size());
+    EXPECT_EQ(mHost.mLog[0], ", ,x,Yes,Yes,/abilitydebug [AbilityId],\"Reports an ability.\"");
+    bool listedWho = false;
+    for (const std::string& line : mHost.mLog)
+        listedWho = listedWho || line == ", ,x,Yes,No,/who [FilterString],\"Lists the players online.\"";
+    EXPECT_TRUE(listedWho) << "a command without access letters is listed with No";
+}
+
+TEST_F(GameCommands, LeavingAndCrashingRunOnlyWhenTypedInFull)
+{
+    type(L"/exit");
+    EXPECT_EQ(mHost.mExits, 1);
+    type(L"/forceclientcrash");
+    type(L"/forcerenderthreadcrash");
+    EXPECT_EQ(mHost.mCrashes, (std::vector<std::string>{"This is an intentional crash from /forceclientcrash",
+                                                        "This is an intentional crash from /forcerenderthreadcrash"}));
+
+    // The player's chat box completes a prefix first; these three it refuses.
+    ARVTextCommandMgr& program = ARVTextCommandMgr::GetInstance();
+    registerCommandEventTypes();
+    std::ifstream final(std::string(ARV_CONTENT_DIR) + "/XML/FinalSlashCommands.xml");
+    ASSERT_TRUE(program.loadCommandList(final));
+    std::vector<std::wstring> told;
+    static std::vector<std::wstring>* GTold = &told;
+    ARVTextCommandMgr::setFeedbackSink([](const std::wstring& aText) { GTold->push_back(aText); });
+    EXPECT_FALSE(program.processTextCommand(L"/forceclient"));
+    EXPECT_TRUE(program.processTextCommand(L"/forceclientcrash")) << "in full it is queued";
+    ARVTextCommandMgr::setFeedbackSink(nullptr);
+    EXPECT_EQ(told, std::vector<std::wstring>{L"Type /forceclientcrash in full to run it."});
+    ARVEventManager::GetInstance().BroadCastEvents(); // no handler of the program's in this test
+}
+
+TEST(ObjectLifetime, LifetimesCountWithinOneDayAndFeedTheClassStatistics)
+{
+    using DRX::DateTime;
+    EXPECT_EQ(ObjectLifetime::lifetimeWithinDay(DateTime(10, 86399000), DateTime(11, 1000)), 2000u);
+    EXPECT_EQ(ObjectLifetime::lifetimeWithinDay(DateTime(10, 0), DateTime(11, 3600000)), 3600000u)
+        << "whole days are not counted";
+
+    UObject* first = UObject::StaticConstructObject(UObject::StaticClass(), UObject::GetTransientOuter());
+    UObject* second = UObject::StaticConstructObject(UObject::StaticClass(), UObject::GetTransientOuter());
+    DRX::getObjectStartTime(first) = DateTime(10, 1000);
+    DRX::getObjectStartTime(second) = DateTime(10, 1000);
+    const DRX::DurationStats before = DRX::getClassLifetimeStats(UObject::StaticClass());
+    ObjectLifetime::onObjectPurged(first, DateTime(10, 6000));
+    ObjectLifetime::onObjectPurged(second, DateTime(10, 3000));
+    ObjectLifetime::onObjectPurged(second, DateTime(10, 9000)); // forgotten already: nothing
+    const DRX::DurationStats& after = DRX::getClassLifetimeStats(UObject::StaticClass());
+    EXPECT_EQ(after.count, before.count + 2);
+    EXPECT_EQ(after.total, before.total + 7000);
+    if (before.count == 0)
+    {
+        EXPECT_EQ(after.minimum, 2000u);
+        EXPECT_EQ(after.maximum, 5000u);
+    }
+    EXPECT_EQ(DRX::findObjectStartTime(first), DRX::ObjectStartTimes().end());
+}
+
+TEST(ObjectLifetime, TheReportSelectsByAgeAndRootSet)
+{
+    UObject* rooted = UObject::StaticConstructObject(UObject::StaticClass(), UObject::GetTransientOuter());
+    rooted->AddToRoot();
+    DRX::DateTime now;
+    now.now();
+    DRX::getObjectStartTime(rooted) = now;
+    const auto all = ObjectLifetime::report(0, false, true);
+    bool listed = false;
+    for (const std::string& line : all)
+        listed = listed || line.find(DRX::narrow(rooted->GetPathName())) != std::string::npos;
+    EXPECT_TRUE(listed);
+    for (const std::string& line : ObjectLifetime::report(0, true, true))
+        EXPECT_EQ(line.find(DRX::narrow(rooted->GetPathName()) + " "), std::string::npos) << line;
+    rooted->RemoveFromRoot();
+    DRX::ObjectStartTimes().erase(DRX::findObjectStartTime(rooted));
+}
