@@ -1,0 +1,93 @@
+#include "ui/script/ScriptActionBarApi.h"
+
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/PlayerFeatures.h"
+#include "input/ActionSet.h"
+
+#include "common/DRXString.h"
+
+#include <lua.hpp>
+
+namespace
+{
+    ActionSet* Bar()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? proxy->getFeatures().getActionSet() : nullptr;
+    }
+
+    void SetString(lua_State* aState, const char* aName, const std::wstring& aValue)
+    {
+        const std::string text = DRX::narrow(aValue);
+        lua_pushlstring(aState, text.data(), text.size());
+        lua_setfield(aState, -2, aName);
+    }
+    void SetNumber(lua_State* aState, const char* aName, lua_Number aValue)
+    {
+        lua_pushnumber(aState, aValue);
+        lua_setfield(aState, -2, aName);
+    }
+}
+
+namespace ARVScript
+{
+    int getNumberOfActions() { return ActionSet::SlotCount; }
+
+    int getUnusedAction()
+    {
+        const ActionSet* bar = Bar();
+        const int slot = bar != nullptr ? bar->firstFreeSlot() : -1;
+        return slot < 0 ? -1 : slot + 1;
+    }
+
+    int getActionInfo(lua_State* aState, int aSlot)
+    {
+        lua_newtable(aState);
+        const ActionSet* bar = Bar();
+        if (const Action* action = bar != nullptr ? bar->getAction(aSlot - 1) : nullptr)
+        {
+            SetNumber(aState, "id", aSlot);
+            SetNumber(aState, "subId", action->getInvokedId());
+            SetNumber(aState, "type", action->getType());
+            SetString(aState, "name", action->getName());
+            SetString(aState, "description", action->getDescription());
+            SetString(aState, "icon", action->getIcon());
+            SetNumber(aState, "quantity", action->getQuantity());
+            const ActionCooldown cooldown = action->getCooldown();
+            SetNumber(aState, "remainingCooldown", cooldown.mRemaining);
+            SetNumber(aState, "totalCooldown", cooldown.mTotal);
+        }
+        return lua_gettop(aState);
+    }
+
+    void useAction(int aSlot, bool aOnSelf)
+    {
+        const ActionSet* bar = Bar();
+        if (Action* action = bar != nullptr ? bar->getAction(aSlot - 1) : nullptr)
+            action->use(aOnSelf);
+    }
+
+    void setActionToAbility(int aSlot, int aAbilityId)
+    {
+        if (ActionSet* bar = Bar())
+            bar->setAbilityAction(aSlot - 1, aAbilityId);
+    }
+
+    void setActionToAction(int aSlot, int aFromSlot)
+    {
+        if (ActionSet* bar = Bar())
+            bar->copyAction(aSlot - 1, aFromSlot - 1);
+    }
+
+    void setActionToMacro(int aSlot, int aMacro)
+    {
+        if (ActionSet* bar = Bar())
+            bar->setMacroAction(aSlot - 1, aMacro);
+    }
+
+    void clearAction(int aSlot)
+    {
+        if (ActionSet* bar = Bar())
+            bar->clearAction(aSlot - 1);
+    }
+}

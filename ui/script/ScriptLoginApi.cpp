@@ -1,0 +1,142 @@
+#include "ui/script/ScriptLoginApi.h"
+
+#include "entities/GameAccount.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/PlayerLogin.h"
+
+#include "common/DRXString.h"
+
+#include <lua.hpp>
+
+#include <cstdint>
+
+namespace
+{
+    GameAccount* BoundAccount()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? dynamic_cast<GameAccount*>(proxy->getEntity()) : nullptr;
+    }
+
+    void SetString(lua_State* aState, const char* aName, const std::string& aValue)
+    {
+        lua_pushlstring(aState, aValue.data(), aValue.size());
+        lua_setfield(aState, -2, aName);
+    }
+
+    void SetInteger(lua_State* aState, const char* aName, std::int64_t aValue)
+    {
+        lua_pushinteger(aState, static_cast<lua_Integer>(aValue));
+        lua_setfield(aState, -2, aName);
+    }
+
+    // ARGB with full alpha, as a signed 32-bit value (white is -1).
+    std::int32_t Argb(const FLinearColor& aColour)
+    {
+        auto channel = [](float aValue) {
+            const float clamped = aValue < 0.0f ? 0.0f : (aValue > 1.0f ? 1.0f : aValue);
+            return static_cast<std::uint32_t>(clamped * 255.0f + 0.5f);
+        };
+        const std::uint32_t value = 0xFF000000u | channel(aColour.R) << 16 | channel(aColour.G) << 8 | channel(aColour.B);
+        return static_cast<std::int32_t>(value);
+    }
+}
+
+namespace ARVScript
+{
+    void accountLogin(const std::string& aServer, const std::string& aAccount, const std::string& aPassword)
+    {
+        if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
+            proxy->getLogin().accountLogin(DRX::widen(aServer), DRX::widen(aAccount), DRX::widen(aPassword));
+    }
+
+    void selectServer(const std::string& aServerName)
+    {
+        if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
+            proxy->getLogin().selectServer(DRX::widen(aServerName));
+    }
+
+    int getWorldCount()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? static_cast<int>(proxy->getLogin().getWorldCount()) : 0;
+    }
+
+    int getWorldInfo(lua_State* aState, int aWorld)
+    {
+        lua_newtable(aState);
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        if (proxy != nullptr && aWorld >= 1)
+        {
+            const DRX::TypedPropertyTree world = proxy->getLogin().getWorldInfo(static_cast<std::uint32_t>(aWorld - 1));
+            DRX::String name;
+            std::int32_t fullness = 0;
+            std::int32_t busy = 0;
+            const bool hasName = world.getProperty("Name", name);
+            const bool hasFullness = world.getProperty("Fullness", fullness);
+            const bool hasBusy = world.getProperty("Busy", busy);
+            // A world outside the list comes back as a record without data.
+            if (hasName || hasFullness || hasBusy)
+            {
+                SetString(aState, "name", std::string(name.c_str(), name.size()));
+                SetInteger(aState, "fullness", fullness);
+                SetInteger(aState, "busy", busy);
+            }
+        }
+        return lua_gettop(aState);
+    }
+
+    int getCharacterCount()
+    {
+        GameAccount* account = BoundAccount();
+        return account != nullptr ? account->getCharacterCount() : 0;
+    }
+
+    int getCharacterInfo(lua_State* aState, int aCharacter)
+    {
+        lua_newtable(aState);
+        GameAccount* account = BoundAccount();
+        const GameAccount::CharacterEntry* entry = account != nullptr ? account->getCharacter(aCharacter - 1) : nullptr;
+        if (entry != nullptr)
+        {
+            SetString(aState, "name", entry->name);
+            SetString(aState, "extraName", entry->extraName);
+            SetInteger(aState, "alignment", entry->alignment);
+            SetInteger(aState, "level", entry->level);
+            SetInteger(aState, "gender", entry->gender);
+            SetString(aState, "worldLocation", entry->worldLocation);
+            SetInteger(aState, "archetype", entry->archetype);
+            SetInteger(aState, "title", entry->title);
+            SetInteger(aState, "playerType", entry->playerType);
+            SetInteger(aState, "playable", entry->playable);
+            SetInteger(aState, "tintPrimary", Argb(entry->tints[0]));
+            SetInteger(aState, "tintSecondary", Argb(entry->tints[1]));
+            SetInteger(aState, "tintSkin", Argb(entry->tints[2]));
+        }
+        return lua_gettop(aState);
+    }
+
+    void selectCharacter(int aCharacter)
+    {
+        if (GameAccount* account = BoundAccount())
+            account->selectCharacter(aCharacter - 1);
+    }
+
+    void deleteCharacter(int aCharacter)
+    {
+        if (GameAccount* account = BoundAccount())
+            account->deleteCharacter(aCharacter - 1);
+    }
+
+    void playCharacter(int aCharacter)
+    {
+        if (GameAccount* account = BoundAccount())
+            account->playCharacter(aCharacter - 1);
+    }
+
+    void logOff()
+    {
+        if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
+            proxy->getLogin().logOff();
+    }
+}

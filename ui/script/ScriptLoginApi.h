@@ -1,0 +1,30 @@
+// Script functions of the start-up screens: sign-in, the world list, the
+// account's character list and log-off.
+//
+// They act on the local player's proxy (GameProxyPlayer::GetInstance). The
+// character functions need the account to be the bound entity; otherwise
+// they do nothing and answer their neutral result. Indexes are 1-based in
+// Lua and 0-based below. Game thread only, inside a Lua call.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+namespace ARVScript
+{
+    // The password goes straight to the log-on and is kept nowhere here.
+    void accountLogin(const std::string& aServer, const std::string& aAccount, const std::string& aPassword);
+    void selectServer(const std::string& aServerName);
+    int getWorldCount();
+    // Pushes the result table; returns its stack index.
+    int getWorldInfo(lua_State* aState, int aWorld);
+
+    int getCharacterCount();
+    int getCharacterInfo(lua_State* aState, int aCharacter);
+    void selectCharacter(int aCharacter);
+    void deleteCharacter(int aCharacter);
+    void playCharacter(int aCharacter);
+
+    void logOff();
+}
