@@ -25,7 +25,14 @@ namespace
     class PlatformLines : public DebugMessageCallback
     {
     public:
-        PlatformLines() { DebugFilter::instance().addMessageCallback(this); }
+        // The only callback while it lives: an earlier test of the same
+        // process may have left the net driver's callback installed, which
+        // takes every line for itself.
+        PlatformLines()
+        {
+            DebugFilter::instance().clearMessageCallbacks();
+            DebugFilter::instance().addMessageCallback(this);
+        }
         ~PlatformLines() override { DebugFilter::instance().removeCallback(this); }
         bool handleMessage(int, int, const char* aFormat, va_list aArgs) override
         {
