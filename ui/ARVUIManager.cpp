@@ -14,6 +14,7 @@
 #include "platform/engine/UnLog.h"
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ExternalWindowManager.h"
 #include "ui/resources/ARVResourceProvider.h"
 #include "ui/script/ARVScriptedWindow.h"
 #include "ui/script/GameWindow.h"
@@ -200,12 +201,15 @@ ARVUIManager::ARVUIManager()
     if (GConfig != nullptr && GConfig->GetString(L"ARVGame.ARVTextComponent", L"DefaultFontName", font, GEngineIni))
         mDefaultFontName = appToUTF8(font);
     ARVEventManager::GetInstance().Connect(this, &ARVUIManager::onStateChange);
+    ARVScriptUIHost::install(this);
     discoverModules();
 }
 
 ARVUIManager::~ARVUIManager()
 {
     ARVEventManager::GetInstance().Disconnect(this, &ARVUIManager::onStateChange);
+    if (ARVScriptUIHost::get() == this)
+        ARVScriptUIHost::install(nullptr);
     mWindows.clear();
     mModules.clear();
     mVirtualMachine.reset();
@@ -490,6 +494,26 @@ bool ARVUIManager::isModuleEnabled(const std::wstring& aName) const
 {
     const InterfaceModule* module = getModule(aName);
     return module != nullptr && module->mEnabled;
+}
+
+std::vector<std::wstring> ARVUIManager::getModuleNames() const
+{
+    std::vector<std::wstring> names;
+    names.reserve(mModules.size());
+    for (const auto& [name, module] : mModules)
+        names.push_back(name);
+    return names;
+}
+
+bool ARVUIManager::getModuleInfo(const std::wstring& aName, ModuleInfo& aInfo) const
+{
+    const InterfaceModule* module = getModule(aName);
+    if (module == nullptr)
+        return false;
+    aInfo.mDescription = module->mDescription;
+    aInfo.mVersion = module->mVersion;
+    aInfo.mLayoutVersion = module->mLayoutVersion;
+    return true;
 }
 
 std::wstring ARVUIManager::getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const
@@ -800,6 +824,16 @@ bool ARVUIManager::writeSavedVariables(const std::wstring& aPath, const std::vec
 std::string ARVUIManager::executeString(const CEGUI::String& aSource)
 {
     return mVirtualMachine ? mVirtualMachine->executeString(aSource.c_str()) : std::string();
+}
+
+void ARVUIManager::setDragInfo(std::int32_t aType, std::int32_t aValue1, std::int32_t aValue2)
+{
+    mDrag = DragInfo{aType, aValue1, aValue2};
+}
+
+int ARVUIManager::getExternalWindowIDForName(const std::wstring& aName)
+{
+    return ARVExternalWindowManager::GetInstance().getExternalWindowIDForName(aName);
 }
 
 CEGUI::Window* ARVUIManager::getWindow(const CEGUI::String& aName) const
