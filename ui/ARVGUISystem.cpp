@@ -1,4 +1,5 @@
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVUIScriptServices.h"
 
 #include "common/DRXString.h"
 #include "platform/engine/UnConfig.h"
@@ -171,7 +172,7 @@ ARVGUISystem::~ARVGUISystem()
         mCacheFont->RemoveFromRoot();
 }
 
-void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
+void ARVGUISystem::Draw(FViewport* aViewport, FCanvas* aCanvas)
 {
     if (!mSystemCreated || aCanvas == nullptr)
         return;
@@ -182,6 +183,9 @@ void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
         CEGUI::System& system = CEGUI::System::getSingleton();
         system.injectTimePulse(static_cast<float>(GDeltaTime));
         system.getDefaultGUIContext().injectTimePulse(static_cast<float>(GDeltaTime));
+        // The scripts' "PreRender" handlers run before the interface draws.
+        if (aViewport != nullptr)
+            ARVUIScriptServices::emitPreRender(*aViewport);
         mRenderer->setCanvas(aCanvas);
         system.renderAllGUIContexts();
         DrawLoadingScreen(*aCanvas);

@@ -36,7 +36,9 @@ namespace DRX
     class TextCommandManager;
 }
 class GameWindow;
+class UTextureRenderTarget2D;
 class VirtualMachine;
+struct FLinearColor;
 
 class ARVUIManager final : public ARVScriptUIHost
 {
@@ -104,6 +106,13 @@ public:
     // ARVExternalWindowManager's id of the named external window.
     int getExternalWindowIDForName(const std::wstring& aName) override;
     CEGUI::Font* getFont(const CEGUI::String& aName) const;
+    // Draws aText with the font aFontName (getFont's lookup), centred in a
+    // row of the font's height across the middle of aTarget, over
+    // aClearColor (world text such as name plates). False for an empty
+    // text or no target, and after the failed check "NULL != font" when no
+    // font is found (no GUI).
+    bool renderTextToTexture(const CEGUI::String& aFontName, const CEGUI::String& aText,
+                             UTextureRenderTarget2D* aTarget, const FLinearColor& aClearColor) const;
     bool pushCursor(const CEGUI::String& aImageName);
     bool popCursor();
     std::size_t cursorDepth() const { return mCursorStack.size(); }

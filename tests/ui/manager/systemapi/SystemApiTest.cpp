@@ -3,6 +3,8 @@
 // interface's Lua state over the sample interface and the program's GUI.
 #include "commands/ARVTextCommandMgr.h"
 #include "events/ARVEventManager.h"
+#include "events/UIModuleEvents.h"
+#include "platform/engine/UnTexture.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnSceneView.h"
@@ -14,6 +16,7 @@
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/VirtualMachine.h"
 
+#include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -195,4 +198,47 @@ TEST_F(SystemApiTest, TheAddressReachesTheOpenerAsOneArgument)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned")) << "no shell ran the address";
+}
+
+namespace
+{
+    struct PreRenderRecorder
+    {
+        PreRenderRecorder() { ARVEventManager::GetInstance().Connect(this, &PreRenderRecorder::on); }
+        ~PreRenderRecorder() { ARVEventManager::GetInstance().Disconnect(this, &PreRenderRecorder::on); }
+        void on(const Event_UI_PreRender* aEvent, void*)
+        {
+            ASSERT_NE(aEvent->mView, nullptr);
+            mSizes.emplace_back(aEvent->mView->GetViewSizeX(), aEvent->mView->GetViewSizeY());
+            const FClipPosition ahead = aEvent->mView->Project(FVector(500, 0, 0));
+            mAhead.push_back(ahead.W > 0.0f && ahead.X == 0.0f && ahead.Y == 0.0f);
+        }
+        std::vector<std::pair<float, float>> mSizes;
+        std::vector<bool> mAhead;
+    };
+}
+
+TEST_F(SystemApiTest, EachDrawnFrameHandsTheScriptsTheViewFirst)
+{
+    PreRenderRecorder recorder;
+    ASSERT_NE(FViewport::Get(), nullptr);
+    FViewport::Get()->Draw();
+    FViewport::Get()->Draw();
+    EXPECT_EQ(recorder.mSizes, (std::vector<std::pair<float, float>>{{640.0f, 480.0f}, {640.0f, 480.0f}}));
+    EXPECT_EQ(recorder.mAhead, (std::vector<bool>{true, true})) << "no player: the view looks along X";
+}
+
+TEST_F(SystemApiTest, TextIsDrawnIntoATargetWithTheFontOrTheDefaultFont)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    auto* target = ConstructObject<UTextureRenderTarget2D>();
+    ASSERT_NE(target, nullptr);
+    target->AddToRoot();
+    target->Init(128, 32);
+    const FLinearColor clear{0.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(ui.renderTextToTexture("DejaVuSans-10", "", target, clear)) << "empty text";
+    EXPECT_FALSE(ui.renderTextToTexture("DejaVuSans-10", "Name", nullptr, clear)) << "no target";
+    EXPECT_TRUE(ui.renderTextToTexture("NoSuchFont", "Name", target, clear)) << "the default font draws";
+    EXPECT_TRUE(ui.renderTextToTexture(ui.getFont("NoSuchFont")->getName(), "Plate", target, clear));
+    target->RemoveFromRoot();
 }
