@@ -55,6 +55,8 @@ std::vector<std::wstring> ARVGUISystem::ResourceFolders(const std::string& aInte
 
 bool ARVGUISystem::Start()
 {
+    // An installed loading screen stays, with the tasks it waits for.
+    auto* screen = dynamic_cast<UARVLoadingScreen*>(GetGameLoadingScreen());
     Shutdown();
     FViewport* viewport = FViewport::Get();
     if (viewport == nullptr)
@@ -67,7 +69,8 @@ bool ARVGUISystem::Start()
     }
     viewport->SetClient(GSystem);
     // The game viewport's loading screen: map travel and state changes wait on it.
-    SetGameLoadingScreen(ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
+    SetGameLoadingScreen(screen != nullptr ? screen
+                                           : ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
     return true;
 }
 

@@ -257,7 +257,13 @@ void ARVUIManager::enterGameState()
 
 void ARVUIManager::onStateChange(const Event_UI_StateChange* aEvent, void*)
 {
+    // The loading screen stays up, with its tasks, through the rebuild: the
+    // GUI's end un-installs it (no collection runs before it is back) and
+    // the new GUI keeps the one installed, until task 2 completes below.
+    ULoadingScreenManager* screen = GetGameLoadingScreen();
     unloadModules();
+    if (screen != nullptr)
+        SetGameLoadingScreen(screen);
     mState = aEvent->mState;
     createVirtualMachine();
     startGUI();

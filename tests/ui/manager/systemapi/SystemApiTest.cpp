@@ -11,6 +11,8 @@
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVUIManager.h"
+#include "ui/loading/ARVLoadingScreen.h"
+#include "events/WorldEvents.h"
 #include "ui/script/ARVScriptedWindow.h"
 #include "ui/script/ScriptSystemApi.h"
 #include "ui/script/ScriptTypes.h"
@@ -241,4 +243,33 @@ TEST_F(SystemApiTest, TextIsDrawnIntoATargetWithTheFontOrTheDefaultFont)
     EXPECT_TRUE(ui.renderTextToTexture("NoSuchFont", "Name", target, clear)) << "the default font draws";
     EXPECT_TRUE(ui.renderTextToTexture(ui.getFont("NoSuchFont")->getName(), "Plate", target, clear));
     target->RemoveFromRoot();
+}
+
+// The interface's rebuild made a new, hidden loading screen, so the screen
+// came down (and lost its other tasks) before the rebuild had finished.
+TEST_F(SystemApiTest, TheLoadingScreenStaysUpWithItsTasksUntilTheRebuildHasFinished)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ARVEventManager::GetInstance().BroadCastEvents();
+    auto* screen = dynamic_cast<UARVLoadingScreen*>(GetGameLoadingScreen());
+    ASSERT_NE(screen, nullptr);
+    screen->Hide();
+    screen->WaitForTask(4); // another subsystem's wait
+    ui.changeState(1);
+    EXPECT_TRUE(screen->bShown);
+    ASSERT_NE(screen->FindUnfinishedTask(2), nullptr);
+
+    ARVEventManager::GetInstance().BroadCastEvents(); // the rebuild
+    EXPECT_EQ(GetGameLoadingScreen(), screen) << "the same screen after the new GUI started";
+    EXPECT_TRUE(screen->bShown);
+    EXPECT_NE(screen->FindUnfinishedTask(2), nullptr) << "its completion is delivered at the next broadcast";
+    ui.getVirtualMachine()->runFile((fs::path(ARV_TEST_SOURCE_DIR) / "data" / "SystemApiTest.lua").string());
+
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(screen->FindUnfinishedTask(2), nullptr);
+    EXPECT_TRUE(screen->bShown) << "task 4 still open";
+    ASSERT_NE(screen->FindUnfinishedTask(4), nullptr);
+    const Event_LoadScreen_TaskComplete done{4};
+    screen->onTaskComplete(&done, nullptr);
+    EXPECT_FALSE(screen->bShown);
 }
