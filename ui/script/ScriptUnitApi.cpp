@@ -37,7 +37,8 @@ namespace
         const GameEntityManager* manager = GameEntityManager::Instance();
         if (id == NULL_ENTITY || manager == nullptr)
             return nullptr;
-        return dynamic_cast<T*>(manager->getEntity(id));
+        // The player's own entity is kept among the off-world ones.
+        return dynamic_cast<T*>(manager->getEntity(id, true));
     }
 
     CoverInfo* Cover()

@@ -44,32 +44,25 @@ function HUD_ShowUnit(unit)
     parts.health:setProgress(share)
 end
 
+-- Both frames are redrawn on every unit event: a name that arrived after its
+-- unit was bound has no event of its own.
 local function showAll()
     HUD_ShowUnit(Unit.Player)
     HUD_ShowUnit(Unit.Target)
 end
 
-function HUD_OnPlayerCreated(window, unit) HUD_ShowUnit(Unit.Player) end
-function HUD_OnTargetChanged(window) HUD_ShowUnit(Unit.Target) end
--- Stat, level and stealth events come once for each unit bound to the entity.
-function HUD_OnUnitChanged(window, unit) HUD_ShowUnit(unit) end
-function HUD_OnModuleLoaded(window) showAll() end
+function HUD_OnUnitEvent(window) showAll() end
 
-local handlers = {
-    PlayerCreated = "HUD_OnPlayerCreated",
-    TargetChanged = "HUD_OnTargetChanged",
-    StatUpdated = "HUD_OnUnitChanged",
-    LevelChanged = "HUD_OnUnitChanged",
-    ModuleLoaded = "HUD_OnModuleLoaded",
-}
+-- Stat and level events come once for each unit bound to their entity.
+local events = {"ModuleLoaded", "PlayerCreated", "TargetChanged", "StatUpdated", "LevelChanged"}
 
--- Binds each handler to its game event; an event the interface does not
+-- Binds the redraw to each of these game events; one the interface does not
 -- publish is left out, so the frames still show what they can. Binding
 -- again replaces the earlier bindings.
 function HUD_BindEvents()
-    for name, handler in pairs(handlers) do
+    for _, name in ipairs(events) do
         if Events[name] ~= nil then
-            HUD:subscribe(Events[name], handler)
+            HUD:subscribe(Events[name], "HUD_OnUnitEvent")
         end
     end
     showAll()

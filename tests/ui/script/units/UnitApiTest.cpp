@@ -149,6 +149,19 @@ TEST_F(UnitApiTest, BoundUnitsAnswerFromTheirEntities)
     EXPECT_EQ(run("return unitName(Unit.Target) .. unitLevel(Unit.Target)"), "[-1]\"Nova12\" <string>\n");
 }
 
+// Regression: the player's own entity, which the manager keeps off-world,
+// resolved to no entity, so the player's frame showed no name.
+TEST_F(UnitApiTest, ThePlayersOwnEntityResolvesThoughTheManagerKeepsItOffWorld)
+{
+    constexpr EntityID OwnId = 3001;
+    createBasePlayer(OwnId);
+    call(OwnId, "ARVPlayer", "onBeingNameUpdate", "BeingName", std::string("Nova"));
+    Deliver();
+    ASSERT_EQ(manager().getEntity(OwnId), nullptr) << "the fixture's player is off-world";
+    manager().setUnitEntity(GameEntityManager::UnitPlayer, OwnId);
+    EXPECT_EQ(run("return unitName(Unit.Player)"), "[-1]\"Nova\" <string>\n");
+}
+
 TEST_F(UnitApiTest, CoverIsLookedUpAgainOnlyAfterAMove)
 {
     populate();
