@@ -3,6 +3,8 @@
 #include "ManagerTestSupport.h"
 #include "ScriptTestSupport.h"
 
+#include "common/DRXString.h"
+#include "cooked/LibCategoryRegistry.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntityServices.h"
 #include "entities/localplayer/CoverInfo.h"
@@ -14,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +184,34 @@ TEST_F(UnitApiTest, EffectsComeFromTheEntitysEffectList)
 {
     populate();
     EXPECT_EQ(run("return Effects()"), "[-1]\"\" <string>\n");
+}
+
+TEST_F(UnitApiTest, AnArrivedEffectDefinitionFillsTheEffectInfo)
+{
+    const std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("arv-unit-effects-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cache);
+    LibCategoryRegistry::Initialize(DRX::widen(cache.string()), &ARVEventManager::GetInstance());
+    using EffectCategory = CookedCategoryOf<DBEffect>::Type;
+    auto owned = std::make_unique<EffectCategory>(std::wstring(CookedCategoryOf<DBEffect>::ArchiveName));
+    EffectCategory& category = *owned;
+    LibCategoryRegistry::GetInstance().insert(std::move(owned));
+    // The flags' high word is not the client's: only bit 0 remains.
+    DRX::RefCountedObj<DBEffect> effect(new DBEffect);
+    ASSERT_TRUE(CookedElementBase::loadFromStream(
+        std::make_unique<std::istringstream>(
+            R"(<COOKED_EFFECT AbilityId="100" EffectId="77" name="Stunned" EffectDesc="Cannot move." )"
+            R"(targetCollectionId="1" isChanneled="true" EffectSequence="1" PulseCount="1" PulseDuration="2.5" )"
+            R"(Target_Collection_Method="2" TCM_Param1="" TCM_Param2="" Flags="4294967297" IconLocation="Icons/Stunned"/>)"),
+        *effect));
+    ASSERT_TRUE(category.StoreElement(effect, 77));
+
+    populate();
+    const std::string result = run("return EffectDefined()");
+    LibCategoryRegistry::GetInstance().clear();
+    Deliver();
+    std::filesystem::remove_all(cache);
+    EXPECT_EQ(result, "[-1]\"\" <string>\n");
 }
 
 TEST(CoverInfoTest, AnglesSpanTheNodeAndItsJoinedNodesAroundItsFacing)

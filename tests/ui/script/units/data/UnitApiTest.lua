@@ -122,3 +122,15 @@ function Effects()
         check(getEffectCount(Unit.Player) == 1, "cancelling changes nothing")
     end)
 end
+
+function EffectDefined()
+    return run(function()
+        local effect = getEffectInfo(Unit.Player, 1)
+        check(effect.Name == "Stunned" and effect.Description == "Cannot move." and effect.IconLoc == "Icons/Stunned",
+              "texts")
+        check(effect.TargetCollectionMethod == TargetCollectionMethod.AERadius, "collection method")
+        check(effect.Flags == 1 and effect.Beneficial == true and effect.Hidden == false, "flags " .. tostring(effect.Flags))
+        check(effect.Channeled == true, "channeled")
+        check(effect.TotalTime == 12.5 and effect.TimeRemaining == 4, "times")
+    end)
+end
