@@ -2,6 +2,7 @@
 // communicator writes appear in its output, and a line typed into its input
 // goes to the text commands on Enter.
 #include "gameplay/Communicator.h"
+#include "tests/gameplay/PublishingWindowFactory.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 
 #include "commands/ARVTextCommandMgr.h"
@@ -9,13 +10,10 @@
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "ui/script/GameEventHandlers.h"
-#include "ui/script/ScriptTypes.h"
-#include "ui/script/ScriptedWindow.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -78,34 +76,6 @@ namespace
         ARVEventManager::GetInstance().BroadCastEvents();
     }
 
-    // The interface manager leaves its "Events" table empty: it is filled
-    // here, from the registered game events, before the first window of a
-    // state is made.
-    GameWindow* PublishingFactory(InterfaceModule* aOwner, VirtualMachine* aMachine, const CEGUI::String& aLayout,
-                                  const CEGUI::String& aPrefix)
-    {
-        static std::deque<UIGameEvent> events;
-        lua_State* state = aMachine->mState;
-        lua_getglobal(state, "Events");
-        lua_pushnil(state);
-        const bool empty = lua_istable(state, -2) && lua_next(state, -2) == 0;
-        if (!empty)
-            lua_pop(state, 2);
-        if (empty)
-        {
-            for (const std::string& name : ScriptedWindow::getGameEventNames())
-            {
-                UIGameEvent& event = events.emplace_back();
-                event.mName = name;
-                lua_pushstring(state, name.c_str());
-                aMachine->pushObject(&event);
-                lua_rawset(state, -3);
-            }
-            lua_pop(state, 1);
-        }
-        return createARVScriptedWindow(aOwner, aMachine, aLayout, aPrefix);
-    }
-
     class ChatWindowTest : public ::testing::Test
     {
     protected:
@@ -120,7 +90,7 @@ namespace
                 "</CommandList>");
             ASSERT_TRUE(ARVTextCommandMgr::GetInstance().loadCommandList(commands));
             SampleInterface::Start("arv_chat_window", 1280, 720);
-            GameWindowFactorySlot() = &PublishingFactory;
+            GameWindowFactorySlot() = &ChatTest::PublishingFactory;
             SampleInterface::ChangeState(2);
         }
         static void TearDownTestSuite() { SampleInterface::Stop(); }
