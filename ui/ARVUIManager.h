@@ -1,8 +1,9 @@
 // The one owner of the game's user interface: its state (1 the sign-in and
 // character screens, 2 in the world), the modules found under [GUI] Path,
 // the interface's Lua state, the windows of the loaded modules, the saved
-// window states and script variables, and the scripts' tables of game
-// events, slash commands and bindable actions.
+// window states and script variables, the scripts' tables of game events,
+// slash commands and bindable actions, and the record of what is being
+// dragged. It is the script functions' ARVScriptUIHost while it lives.
 //
 // Every state change tears the whole interface down (writing window states
 // and saved variables) and builds it again: a new GUI system, a new Lua

@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <typeinfo>
 
