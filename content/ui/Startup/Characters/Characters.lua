@@ -42,8 +42,11 @@ function Characters_Fill()
         local info = getCharacterInfo(character)
         local text = info.name or "?"
         if info.extraName ~= nil and info.extraName ~= "" then text = text .. " " .. info.extraName end
-        text = string.format("%s  (level %d %s, %s)", text, info.level or 0, nameOr(ArchetypeNames, info.archetype),
-                             nameOr(AlignmentNames, info.alignment))
+        -- What the server leaves unknown (0) is left out.
+        local parts = { "level " .. tostring(info.level or 0) }
+        if ArchetypeNames[info.archetype] ~= nil then parts[#parts + 1] = ArchetypeNames[info.archetype] end
+        if AlignmentNames[info.alignment] ~= nil then parts[#parts + 1] = AlignmentNames[info.alignment] end
+        text = string.format("%s  (%s)", text, table.concat(parts, ", "))
         if info.playable == 0 then text = text .. "  [cannot be played]" end
         local item = CEGUI.createListboxTextItem(text, character)
         item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
@@ -125,7 +128,10 @@ function Creation_Refresh()
     W("Creation/Alignment"):setText("Alignment: " .. nameOr(AlignmentNames, Creation.alignment))
     W("Creation/Archetype"):setText("Archetype: " .. nameOr(ArchetypeNames, Creation.archetype))
     W("Creation/Gender"):setText("Gender: " .. nameOr(GenderNames, Creation.gender))
-    W("Creation/Tint"):setText(string.format("Skin tint %d of %d", getSelectedSkinTint(), getSkinTintCount()))
+    local tints = getSkinTintCount()
+    W("Creation/Tint"):setEnabled(tints > 1)
+    W("Creation/Tint"):setText(tints > 0 and string.format("Skin tint %d of %d", getSelectedSkinTint(), tints)
+                               or "No skin tints")
     local list = W("Creation/Groups")
     local item = list:getFirstSelectedItem()
     local keep = item ~= nil and item:getID() or 1
@@ -183,6 +189,7 @@ function Creation_PreviousChoice() stepChoice(-1) end
 function Creation_NextChoice() stepChoice(1) end
 
 function Creation_NextTint()
+    if getSkinTintCount() < 1 then return end
     selectSkinTint(getSelectedSkinTint() % getSkinTintCount() + 1)
     Creation_Refresh()
 end

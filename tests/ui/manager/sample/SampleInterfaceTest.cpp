@@ -278,16 +278,18 @@ namespace
                 std::int32_t id;
                 const char* name;
                 char playable;
-            } characters[] = {{11, "Ann", 1}, {12, "Bob", 1}};
+                char level;
+                char archetype; // 0: not known yet
+            } characters[] = {{11, "Ann", 1, 12, 1}, {12, "Bob", 1, 3, 0}};
             for (const auto& character : characters)
             {
                 DRX::TypedPropertyTree entry;
                 entry.setProperty("playerId", character.id);
                 entry.setProperty("name", DRX::String(character.name));
                 entry.setProperty("extraName", DRX::String(""));
-                entry.setProperty("alignment", char(1));
-                entry.setProperty("archetype", char(1));
-                entry.setProperty("level", char(12));
+                entry.setProperty("alignment", char(character.archetype != 0 ? 1 : 0));
+                entry.setProperty("archetype", character.archetype);
+                entry.setProperty("level", character.level);
                 entry.setProperty("playable", character.playable);
                 list.addProperty(entry);
             }
@@ -378,8 +380,8 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     }};
     bindAccountWithCharacters();
     ASSERT_TRUE(Shown("CharacterSelectWindow"));
-    EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12 Soldier, Praxis)",
-                                                                   "Bob  (level 12 Soldier, Praxis)"}));
+    EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
+                                                                   "Bob  (level 3)"}));
 
     // Delete asks first; keeping sends nothing.
     SelectLine("Characters/List", "Bob");
