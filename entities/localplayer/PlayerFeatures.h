@@ -17,6 +17,7 @@
 #pragma once
 
 #include "entities/EntityEventHelpers.h"
+#include "entities/localplayer/CoverInfo.h"
 #include "input/ActionSet.h"
 
 #include <cstdint>
@@ -168,12 +169,6 @@ private:
     bool mOption;
     std::int32_t mSetKind;
     std::vector<std::int32_t> mRequested;
-};
-
-class CoverInfo
-{
-public:
-    virtual ~CoverInfo() = default;
 };
 
 class MapManager
