@@ -33,9 +33,12 @@ local function selectedCharacter()
     return item:getID()
 end
 
+-- Refilling highlights a line without choosing it: only the player's own
+-- selection asks the server for that character's looks.
 function Characters_Fill()
     local list = W("Characters/List")
     local keep = selectedCharacter()
+    CharactersFilling = true
     list:resetList()
     local count = getCharacterCount()
     for character = 1, count do
@@ -53,6 +56,7 @@ function Characters_Fill()
         list:addItem(item)
         if character == keep or (keep == nil and character == 1) then list:setItemSelectState(item, true) end
     end
+    CharactersFilling = false
     setStatus(count == 0 and "No characters yet: press New to make one." or "")
 end
 
@@ -62,6 +66,7 @@ function Characters_OnListUpdate()
 end
 
 function Characters_OnSelectionChanged()
+    if CharactersFilling then return end
     local character = selectedCharacter()
     if character ~= nil then selectCharacter(character) end
 end

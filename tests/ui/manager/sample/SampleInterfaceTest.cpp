@@ -372,6 +372,7 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
 TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAndCreates)
 {
     EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    EventRecorder<Event_NetOut_RequestCharacterVisuals, std::int32_t> visuals{PlayerIdOf};
     EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
     EventRecorder<Event_NetOut_CreateCharacter, std::string> creates{[](const Event_NetOut_CreateCharacter& aEvent) {
         std::string name;
@@ -383,8 +384,15 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
                                                                    "Bob  (level 3)"}));
 
+    // Regression: a refilled list asked for its first character's looks on its
+    // own, which could follow a play request and end the session.
+    Deliver();
+    EXPECT_TRUE(visuals.mRecords.empty()) << "only the player's choice asks for looks";
+
     // Delete asks first; keeping sends nothing.
     SelectLine("Characters/List", "Bob");
+    Deliver();
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{12});
     Click("Characters/Delete");
     ASSERT_TRUE(Shown("CharacterDeleteWindow"));
     EXPECT_EQ(TextOf("CharacterDelete/Text"), "Delete Bob? This cannot be undone.");
