@@ -111,6 +111,15 @@ function Characters_ShowKeyBindings()
     if KeyBindingsWindow ~= nil then KeyBindingsWindow:show() KeyBindingsWindow:activate() end
 end
 
+-- Signing off needs the program's disconnect function; without it the
+-- button is not shown.
+function Characters_Back()
+    if disconnect == nil then return end
+    disconnect()
+    StartupShow("LoginWindow")
+end
+W("Characters/Back"):setVisible(disconnect ~= nil)
+
 -- After a log-off the interface is rebuilt while the account is still
 -- signed in: its characters are shown at once.
 function Characters_FirstUpdate()
@@ -223,6 +232,7 @@ end
 W("Characters/List"):subscribe("SelectionChanged", "Characters_OnSelectionChanged")
 W("Characters/List"):subscribe("MouseDoubleClick", "Characters_Play")
 W("Characters/Play"):subscribe("Clicked", "Characters_Play")
+W("Characters/Back"):subscribe("Clicked", "Characters_Back")
 W("Characters/Create"):subscribe("Clicked", "Creation_Open")
 W("Characters/Delete"):subscribe("Clicked", "Characters_AskDelete")
 W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")

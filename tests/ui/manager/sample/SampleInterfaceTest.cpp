@@ -381,6 +381,8 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     }};
     bindAccountWithCharacters();
     ASSERT_TRUE(Shown("CharacterSelectWindow"));
+    EXPECT_EQ(Shown("Characters/Back"), Lua("disconnect ~= nil") == "[-1]true <boolean>\n")
+        << "signing off is offered only where the program can disconnect";
     EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
                                                                    "Bob  (level 3)"}));
 
