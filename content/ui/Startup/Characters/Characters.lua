@@ -119,6 +119,7 @@ function Characters_Back()
     StartupShow("LoginWindow")
 end
 W("Characters/Back"):setVisible(disconnect ~= nil)
+if disconnect == nil then W("Characters/Play"):setProperty("Area", "{{0,10},{1,-120},{1,-10},{1,-90}}") end
 
 -- After a log-off the interface is rebuilt while the account is still
 -- signed in: its characters are shown at once.
