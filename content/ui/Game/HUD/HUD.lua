@@ -56,7 +56,11 @@ function HUD_OnUnitEvent(window) showAll() end
 -- Stat and level events come once for each unit bound to their entity.
 local events = {"ModuleLoaded", "PlayerCreated", "TargetChanged", "StatUpdated", "LevelChanged"}
 
+-- An event the interface does not publish (a host without game events) is
+-- left out, so the frames still show what they can.
 for _, name in ipairs(events) do
-    HUD:subscribe(Events[name], "HUD_OnUnitEvent")
+    if Events[name] ~= nil then
+        HUD:subscribe(Events[name], "HUD_OnUnitEvent")
+    end
 end
 showAll()
