@@ -434,9 +434,9 @@ namespace ARVScript
         }
         tolua_Error error;
         tolua_isnoobj(aState, aArguments + 2, &error);
-        // The Lua error leaves by a long jump: only plain locals here.
+        // tolua_error leaves by longjmp: no object with a destructor may live here.
         char text[128];
-        std::snprintf(text, sizeof(text), "#ferror in function '%s'.", aName);
+        std::snprintf(text, sizeof text, "#ferror in function '%s'.", aName);
         tolua_error(aState, text, &error);
         return 0;
     }
