@@ -8,14 +8,8 @@
 // modules of state 2, each with a frame window of eight widgets, a script
 // and two saved variables, each depending on the one before it. The change
 // back to state 1 is outside the measured time.
-#include "commands/ARVTextCommandMgr.h"
-#include "events/ARVEventManager.h"
-#include "platform/engine/Core.h"
-#include "platform/engine/UnConfig.h"
-#include "platform/engine/UnViewport.h"
-#include "ui/ARVGUISystem.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
-#include "ui/script/ARVScriptedWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,27 +22,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    fs::path GRoot;
-
-    std::wstring InterfaceFolder()
-    {
-        return (GRoot / "ui").wstring();
-    }
-    std::wstring UserFolder()
-    {
-        return (GRoot / "user").wstring();
-    }
-    std::wstring CharacterFolder()
-    {
-        return (GRoot / "character").wstring();
-    }
+    using namespace SampleInterface;
 
     void Generate(int aCount)
     {
         for (int i = 0; i < aCount; ++i)
         {
             const std::string name = "Gen" + std::to_string(i);
-            const fs::path folder = GRoot / "ui" / "Game" / name;
+            const fs::path folder = Root() / "ui" / "Game" / name;
             fs::create_directories(folder);
             std::ofstream toc(folder / (name + ".toc"));
             toc << "<" << name << "><Version>1</Version><LayoutVersion>1</LayoutVersion><Title>" << name
@@ -71,44 +52,9 @@ namespace
         }
     }
 
-    void Start(int aGenerated)
-    {
-        GRoot = fs::temp_directory_path() / ("arv_ui_manager_bench_" + std::to_string(::getpid()));
-        fs::remove_all(GRoot);
-        fs::create_directories(GRoot / "user");
-        fs::create_directories(GRoot / "character");
-        fs::copy(ARV_CONTENT_DIR "/ui", GRoot / "ui", fs::copy_options::recursive);
-        Generate(aGenerated);
-        appInitPaths(ARV_CONTENT_DIR, (GRoot / "engine").string());
-        appInitConfig(L"");
-        GConfig->SetString(L"GUI", L"Path", (GRoot / "ui").wstring(), GEngineIni);
-        FViewportSettings settings;
-        settings.SizeX = 1024;
-        settings.SizeY = 768;
-        FViewport::Open(settings);
-        GameWindowFactorySlot() = &createARVScriptedWindow;
-        ARVUIManager::setGUIHooks({&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &InterfaceFolder});
-        ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
-        ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
-    }
-
-    void Stop()
-    {
-        ARVUIManager::shutdown();
-        ARVGUISystem::Shutdown();
-        FViewport::Close();
-        fs::remove_all(GRoot);
-    }
-
-    void ChangeState(int aState)
-    {
-        ARVUIManager::GetInstance().changeState(aState);
-        ARVEventManager::GetInstance().BroadCastEvents();
-    }
-
     void StateChange(benchmark::State& aState, int aGenerated)
     {
-        Start(aGenerated);
+        Start("arv_ui_manager_bench", 1024, 768, [aGenerated](const fs::path&) { Generate(aGenerated); });
         std::size_t loaded = 0;
         for (auto _ : aState)
         {

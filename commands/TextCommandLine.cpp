@@ -97,6 +97,12 @@ namespace DRX
                 return std::wstring(token);
             };
             bool converted = true;
+            // A number is stored as the type it was read as.
+            auto setNumber = [&]<typename T>(T aValue) {
+                converted = readNumber(token, aValue);
+                if (converted)
+                    aEvent.setProperty(name, aValue);
+            };
             switch (aCommand.mParamTypes[slot])
             {
             case TextCmd::QuotedString:
@@ -118,21 +124,11 @@ namespace DRX
                 aEvent.setProperty(name, narrow(stringValue()));
                 break;
             case TextCmd::Integer:
-            {
-                int value = 0;
-                converted = readNumber(token, value);
-                if (converted)
-                    aEvent.setProperty(name, value);
+                setNumber(0);
                 break;
-            }
             case TextCmd::Float:
-            {
-                float value = 0.0f;
-                converted = readNumber(token, value);
-                if (converted)
-                    aEvent.setProperty(name, value);
+                setNumber(0.0f);
                 break;
-            }
             case TextCmd::Boolean:
                 aEvent.setProperty(name, !(token == L"false" || token == L"off" || token == L"0"));
                 break;
@@ -152,21 +148,11 @@ namespace DRX
                 break;
             }
             case TextCmd::Integer64:
-            {
-                std::int64_t value = 0;
-                converted = readNumber(token, value);
-                if (converted)
-                    aEvent.setProperty(name, value);
+                setNumber(std::int64_t{0});
                 break;
-            }
             case TextCmd::Integer16:
-            {
-                short value = 0;
-                converted = readNumber(token, value);
-                if (converted)
-                    aEvent.setProperty(name, static_cast<std::int16_t>(value));
+                setNumber(std::int16_t{0});
                 break;
-            }
             }
             if (!converted)
             {

@@ -14,6 +14,7 @@
 
 #include "common/DRXCountedBase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,11 +27,33 @@ class UClass;
 struct WorldMovementConstants;
 
 // An entity's effect list (the gameplay features' EffectSet derives from
-// it): owned by its entity and destroyed with it.
+// it): owned by its entity and destroyed with it. What the script interface
+// reads of it; an empty list until the effects feature fills one.
 class EffectSetBase
 {
 public:
+    struct Entry
+    {
+        std::int32_t mEffectId = 0; // the cooked effect definition's key
+        float mTotalTime = 0.0f;    // seconds, as recorded with the entry
+    };
+
     virtual ~EffectSetBase() = default;
+
+    virtual std::size_t getEffectCount() const { return 0; }
+    // 0-based; null for a negative index or one past the end.
+    virtual const Entry* getEffect(std::int32_t aIndex) const
+    {
+        (void)aIndex;
+        return nullptr;
+    }
+    // Seconds until the entry's timer completes on the server clock; 0 when
+    // it has passed or the entry is missing.
+    virtual float getTimeRemaining(std::int32_t aIndex) const
+    {
+        (void)aIndex;
+        return 0.0f;
+    }
 };
 
 class GameEntityServices

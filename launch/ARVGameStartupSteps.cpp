@@ -47,6 +47,7 @@
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVUIManager.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
+#include "gameplay/Communicator.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -200,7 +201,11 @@ void ARVGameStartupSteps::RegisterEntityClasses()
 
 void ARVGameStartupSteps::CreateCommunicator()
 {
-    Waits("Communicator", "gameplay features");
+    Communicator::GetInstance();
+    // What a typed line tells the player goes to the chat from now on.
+    ARVTextCommandMgr::setFeedbackSink(
+        [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });
+    debugf("Init", "Chat communicator created");
 }
 
 void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)

@@ -2,10 +2,8 @@
 
 #include "entities/GameEntityManager.h"
 
-#include "common/DRXLogText.h"
-#include "common/DRXString.h"
+#include "gameplay/Communicator.h"
 #include "platform/engine/UnLevel.h"
-#include "platform/engine/UnLog.h"
 
 std::uint16_t PlayerRequestsEngineHost::entityTypeIdOfName(std::string_view aTypeName) const
 {
@@ -20,5 +18,5 @@ ULevel* PlayerRequestsEngineHost::getCurrentLevel() const
 
 void PlayerRequestsEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::logText(aText).c_str());
+    Communicator::GetInstance().writeLocalFeedback(aText);
 }

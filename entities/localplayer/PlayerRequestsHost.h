@@ -35,8 +35,8 @@ public:
 
 // PlayerRequestsEngineHost: the local player's requests on the engine
 // stand-in: entity types from the game entity manager's definitions, the
-// persistent level of GWorld. The chat is not built yet: a feedback line is
-// logged as such and shown nowhere. Game thread only.
+// persistent level of GWorld, feedback lines through the chat communicator.
+// Game thread only.
 class PlayerRequestsEngineHost : public PlayerRequestsHost
 {
 public:

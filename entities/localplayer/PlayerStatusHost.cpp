@@ -2,8 +2,7 @@
 
 #include "entities/GameEntity.h"
 
-#include "common/DRXLogText.h"
-#include "common/DRXString.h"
+#include "gameplay/Communicator.h"
 #include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnLog.h"
@@ -39,7 +38,7 @@ double PlayerStatusEngineHost::getServerTime() const
 
 void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    debugf("Chat", "Local feedback not shown (chat not built yet): %s", DRX::logText(aText).c_str());
+    Communicator::GetInstance().writeLocalFeedback(aText);
 }
 
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()

@@ -47,9 +47,10 @@ public:
 // PlayerStatusEngineHost: the local player's status on the engine stand-in:
 // the operating system's clocks, the server connection of GWorld's net
 // driver when that is the server's driver (UBWNetDriver) and connected, and
-// its server clock, and the option manager's server options. The chat and
-// the Kismet sequences are not built yet: their steps log what they would
-// have done and do nothing else. Game thread only.
+// its server clock, the option manager's server options, and feedback lines
+// through the chat communicator. The Kismet sequences are not built yet:
+// that step logs what it would have done and does nothing else. Game thread
+// only.
 class ServerConnection;
 
 class PlayerStatusEngineHost : public PlayerStatusHost

@@ -3,6 +3,7 @@
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerLogin.h"
+#include "net/login/CharacterCreation.h"
 
 #include "common/DRXString.h"
 
@@ -16,6 +17,12 @@ namespace
     {
         GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
         return proxy != nullptr ? dynamic_cast<GameAccount*>(proxy->getEntity()) : nullptr;
+    }
+
+    CharacterCreation* BoundCreation()
+    {
+        GameAccount* account = BoundAccount();
+        return account != nullptr ? account->getCharacterCreation() : nullptr;
     }
 
     void SetString(lua_State* aState, const char* aName, const std::string& aValue)
@@ -138,5 +145,114 @@ namespace ARVScript
     {
         if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
             proxy->getLogin().logOff();
+    }
+
+    void startCharacterCreation()
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->start();
+    }
+
+    void selectGender(int aGender)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->selectGender(aGender);
+    }
+
+    void selectAlignment(int aAlignment)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->selectAlignment(aAlignment);
+    }
+
+    void selectArchetype(int aArchetype)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->selectArchetype(aArchetype);
+    }
+
+    int getVisualGroupCount()
+    {
+        const CharacterCreation* creation = BoundCreation();
+        return creation != nullptr ? creation->getVisualGroupCount() : 0;
+    }
+
+    int getVisualChoiceCount(int aGroup)
+    {
+        const CharacterCreation* creation = BoundCreation();
+        return creation != nullptr ? creation->getVisualChoiceCount(aGroup - 1) : 0;
+    }
+
+    int getVisualChoice(int aGroup)
+    {
+        // The game side answers 0 for a group it does not have, so 1 here.
+        const CharacterCreation* creation = BoundCreation();
+        return creation != nullptr ? creation->getVisualChoice(aGroup - 1) + 1 : 0;
+    }
+
+    std::string getVisualGroupText(int aGroup)
+    {
+        const CharacterCreation* creation = BoundCreation();
+        if (creation == nullptr || aGroup < 1 || aGroup > creation->getVisualGroupCount())
+            return {};
+        return DRX::narrow(creation->getVisualGroupText(aGroup - 1));
+    }
+
+    void selectVisualChoice(int aGroup, int aChoice)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->selectVisualChoice(aGroup - 1, aChoice - 1);
+    }
+
+    int getSkinTintCount()
+    {
+        const CharacterCreation* creation = BoundCreation();
+        return creation != nullptr ? creation->getSkinTintCount() : 1;
+    }
+
+    CEGUI::Colour getSkinTint(int aTint)
+    {
+        const CharacterCreation* creation = BoundCreation();
+        if (creation == nullptr || aTint < 1 || aTint > creation->getSkinTintCount())
+            return CEGUI::Colour(1.0f, 1.0f, 1.0f, 1.0f);
+        const CreationLinearColor tint = creation->getSkinTint(aTint - 1);
+        return CEGUI::Colour(tint.r, tint.g, tint.b, tint.a);
+    }
+
+    void selectSkinTint(int aTint)
+    {
+        CharacterCreation* creation = BoundCreation();
+        if (creation != nullptr && aTint >= 1 && aTint <= creation->getSkinTintCount())
+            creation->selectSkinTint(aTint - 1);
+    }
+
+    int getSelectedSkinTint()
+    {
+        const CharacterCreation* creation = BoundCreation();
+        return creation != nullptr ? creation->getSelectedSkinTint() + 1 : 1;
+    }
+
+    void createCharacter(const std::string& aName, const std::string& aExtraName)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->createCharacter(DRX::widen(aName), DRX::widen(aExtraName));
+    }
+
+    void randomizeCreation()
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->randomize();
+    }
+
+    void rotateCreation(int aSteps)
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->rotate(aSteps);
+    }
+
+    void toggleZoomCreation()
+    {
+        if (CharacterCreation* creation = BoundCreation())
+            creation->setZoom(!creation->isZoomed());
     }
 }

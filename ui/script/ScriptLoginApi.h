@@ -1,11 +1,15 @@
 // Script functions of the start-up screens: sign-in, the world list, the
-// account's character list and log-off.
+// account's character list, character creation and log-off.
 //
 // They act on the local player's proxy (GameProxyPlayer::GetInstance). The
 // character functions need the account to be the bound entity; otherwise
 // they do nothing and answer their neutral result. Indexes are 1-based in
-// Lua and 0-based below. Game thread only, inside a Lua call.
+// Lua and 0-based below. The creation functions work on the account's
+// character creation and answer their neutral result where the program has
+// none. Game thread only, inside a Lua call.
 #pragma once
+
+#include <CEGUI/Colour.h>
 
 #include <string>
 
@@ -27,4 +31,24 @@ namespace ARVScript
     void playCharacter(int aCharacter);
 
     void logOff();
+
+    void startCharacterCreation();
+    void selectGender(int aGender);
+    void selectAlignment(int aAlignment);
+    void selectArchetype(int aArchetype);
+    int getVisualGroupCount();
+    int getVisualChoiceCount(int aGroup);
+    int getVisualChoice(int aGroup);
+    std::string getVisualGroupText(int aGroup);
+    void selectVisualChoice(int aGroup, int aChoice);
+    int getSkinTintCount();
+    // White outside 1 to getSkinTintCount().
+    CEGUI::Colour getSkinTint(int aTint);
+    void selectSkinTint(int aTint);
+    int getSelectedSkinTint();
+    // Names go out as typed: the server judges them.
+    void createCharacter(const std::string& aName, const std::string& aExtraName);
+    void randomizeCreation();
+    void rotateCreation(int aSteps);
+    void toggleZoomCreation();
 }

@@ -3,17 +3,15 @@
 // server call bindings to the server, and its answers come back as the
 // incoming player-communication event on the hub.
 #include "tests/tools/localserver/LocalServerEndToEndFixture.h"
+#include "tests/net/rpc/e2e/RpcOwnEntity.h"
 
 #include "commands/ARVGameCommands.h"
 #include "commands/ChatLineCommands.h"
 #include "commands/events/CommandEvents.h"
 #include "commands/TextCommandManager.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/IRpcEntityManager.h"
 #include "net/rpc/RegisterNetworkEvents.h"
-#include "net/rpc/RpcServerConnection.h"
 
-#include <optional>
 #include <sstream>
 
 using namespace ARVNetworkManager;
@@ -21,29 +19,6 @@ using namespace EndToEnd;
 
 namespace
 {
-    // The bindings' view of the session: the client's own entity is the
-    // latest the server created on the base (the account, then the player).
-    class OwnEntity final : public IRpcEntityManager
-    {
-    public:
-        explicit OwnEntity(const EntityDescriptionMap& aDefinitions) : mDefinitions(aDefinitions) { SetInstance(this); }
-        ~OwnEntity() override { SetInstance(nullptr); }
-
-        const EntityDescriptionMap& entityDescriptions() const override { return mDefinitions; }
-        IRpcConnection* rpcConnection() override { return mConnection ? &*mConnection : nullptr; }
-        EntityID playerId() const override { return mOwn.mId; }
-        bool findEntity(EntityID aId, RpcEntity& aEntity) const override
-        {
-            aEntity = mOwn;
-            return aId == mOwn.mId;
-        }
-        bool subjectEntity(const void*, RpcEntity&) const override { return false; }
-
-        const EntityDescriptionMap& mDefinitions;
-        RpcEntity mOwn;
-        std::optional<RpcServerConnection> mConnection;
-    };
-
     struct Line
     {
         unsigned char mChannel = 0;

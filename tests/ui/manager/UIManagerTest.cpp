@@ -1,15 +1,9 @@
 // The user-interface manager over the sample interface (content/ui) plus a
 // few test modules, on the program's GUI system and the recording canvas:
 // states 1 and 2 and back, window states and saved variables.
-#include "commands/ARVTextCommandMgr.h"
-#include "events/ARVEventManager.h"
 #include "input/BindableActionManager.h"
-#include "platform/engine/Core.h"
-#include "platform/engine/UnConfig.h"
-#include "platform/engine/UnViewport.h"
-#include "ui/ARVGUISystem.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
-#include "ui/script/ARVScriptedWindow.h"
 #include "ui/script/VirtualMachine.h"
 
 #include <CEGUI/CEGUI.h>
@@ -28,20 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    fs::path GRoot;
-
-    std::wstring InterfaceFolder()
-    {
-        return (GRoot / "ui").wstring();
-    }
-    std::wstring UserFolder()
-    {
-        return (GRoot / "user").wstring();
-    }
-    std::wstring CharacterFolder()
-    {
-        return (GRoot / "character").wstring();
-    }
+    using namespace SampleInterface;
 
     void WriteFile(const fs::path& aPath, const std::string& aText)
     {
@@ -85,51 +66,24 @@ namespace
         return result.starts_with("[-1]true");
     }
 
-    void ChangeState(int aState)
-    {
-        ARVUIManager::GetInstance().changeState(aState);
-        ARVEventManager::GetInstance().BroadCastEvents();
-    }
-
     class UIManagerTest : public ::testing::Test
     {
     protected:
         static void SetUpTestSuite()
         {
-            GRoot = fs::temp_directory_path() / ("arv_ui_manager_" + std::to_string(::getpid()));
-            fs::remove_all(GRoot);
-            fs::create_directories(GRoot);
-            fs::copy(ARV_CONTENT_DIR "/ui", GRoot / "ui", fs::copy_options::recursive);
-            const fs::path tests = GRoot / "ui" / "Startup" / "Tests";
-            WriteFile(tests / "Disabled.toc", Toc("Disabled", false, {}));
-            WriteFile(tests / "NeedsDisabled.toc", Toc("NeedsDisabled", true, {"Disabled"}));
-            WriteFile(tests / "CycleA.toc", Toc("CycleA", true, {"CycleB"}));
-            WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
-            WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
-            // Without its required Enabled: no module.
-            WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
-                                            "<Title/><Description/></Broken>");
-            fs::create_directories(GRoot / "user");
-            fs::create_directories(GRoot / "character");
-
-            appInitPaths(ARV_CONTENT_DIR, (GRoot / "engine").string());
-            appInitConfig(L"");
-            FViewportSettings settings;
-            settings.SizeX = 640;
-            settings.SizeY = 480;
-            FViewport::Open(settings);
-            GameWindowFactorySlot() = &createARVScriptedWindow;
-            ARVUIManager::setGUIHooks({&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &InterfaceFolder});
-            ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
-            ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+            Start("arv_ui_manager", 640, 480, [](const fs::path& aInterface) {
+                const fs::path tests = aInterface / "Startup" / "Tests";
+                WriteFile(tests / "Disabled.toc", Toc("Disabled", false, {}));
+                WriteFile(tests / "NeedsDisabled.toc", Toc("NeedsDisabled", true, {"Disabled"}));
+                WriteFile(tests / "CycleA.toc", Toc("CycleA", true, {"CycleB"}));
+                WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
+                WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
+                // Without its required Enabled: no module.
+                WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
+                                                "<Title/><Description/></Broken>");
+            });
         }
-        static void TearDownTestSuite()
-        {
-            ARVUIManager::shutdown();
-            ARVGUISystem::Shutdown();
-            FViewport::Close();
-            fs::remove_all(GRoot);
-        }
+        static void TearDownTestSuite() { Stop(); }
     };
 }
 
@@ -173,9 +127,9 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_TRUE(LuaTrue("Actions.ToggleOptions ~= nil"));
     EXPECT_TRUE(LuaTrue("OptionsLastTab[1] == 1 and OptionsLastTab[2] == 'a'"));
 
-    const std::string states = ReadFile(GRoot / "user" / "WindowStates.xml");
+    const std::string states = ReadFile(Root() / "user" / "WindowStates.xml");
     EXPECT_NE(states.find("<name>LoginWindow</name>"), std::string::npos);
-    EXPECT_NE(ReadFile(GRoot / "user" / "Login - Saved Vars.lua").find("LastAccountName = \"tester \\\"quoted\\\"\""),
+    EXPECT_NE(ReadFile(Root() / "user" / "Login - Saved Vars.lua").find("LastAccountName = \"tester \\\"quoted\\\"\""),
               std::string::npos);
     ui.getWindow("ChatWindow")->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 55), CEGUI::UDim(0, 66)));
     ui.executeString("HUDActionBarPage = 3");
@@ -184,10 +138,10 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_EQ(LoadedModules(), startup);
     EXPECT_EQ(ui.getWindow("LoginWindow")->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 33), CEGUI::UDim(0, 44)));
     EXPECT_TRUE(LuaTrue("LastAccountName == 'tester \"quoted\"'")) << Lua("LastAccountName");
-    EXPECT_TRUE(fs::exists(GRoot / "character" / "WindowStates.xml"));
-    EXPECT_TRUE(fs::exists(GRoot / "character" / "HUD - Saved Vars.lua"));
+    EXPECT_TRUE(fs::exists(Root() / "character" / "WindowStates.xml"));
+    EXPECT_TRUE(fs::exists(Root() / "character" / "HUD - Saved Vars.lua"));
     // A module without machine variables leaves no machine file.
-    EXPECT_FALSE(fs::exists(GRoot / "user" / "HUD - Saved Vars.lua"));
+    EXPECT_FALSE(fs::exists(Root() / "user" / "HUD - Saved Vars.lua"));
 
     ChangeState(2);
     EXPECT_EQ(ui.getWindow("ChatWindow")->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 55), CEGUI::UDim(0, 66)));
@@ -234,10 +188,10 @@ TEST_F(UIManagerTest, AKillWhileSavingLeavesWholeFiles)
     ::waitpid(child, &status, 0);
 
     VirtualMachine machine;
-    ASSERT_TRUE(machine.loadSavedVariables((GRoot / "user" / "Login - Saved Vars.lua").string(), {"LastAccountName"}));
+    ASSERT_TRUE(machine.loadSavedVariables((Root() / "user" / "Login - Saved Vars.lua").string(), {"LastAccountName"}));
     const std::string value = machine.executeString("return #LastAccountName");
     EXPECT_GE(std::stoi(value.substr(value.find(']') + 1)), 200000);
-    const std::string states = ReadFile(GRoot / "user" / "WindowStates.xml");
+    const std::string states = ReadFile(Root() / "user" / "WindowStates.xml");
     EXPECT_NE(states.find("</WindowSave>"), std::string::npos);
 }
 
@@ -273,14 +227,14 @@ TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
     };
     for (const Case& test : cases)
     {
-        WriteFile(GRoot / "user" / "WindowStates.xml", test.mDocument);
+        WriteFile(Root() / "user" / "WindowStates.xml", test.mDocument);
         ui.loadWindowStates();
         std::vector<std::string> names;
         for (const auto& [name, saved] : ui.getSavedWindowStates())
             names.push_back(name.c_str());
         EXPECT_EQ(names, test.mNames) << test.mWhat;
     }
-    WriteFile(GRoot / "user" / "WindowStates.xml", "<WindowSave>" + state("A", "1", "") + "</WindowSave>");
+    WriteFile(Root() / "user" / "WindowStates.xml", "<WindowSave>" + state("A", "1", "") + "</WindowSave>");
     ui.loadWindowStates();
     ASSERT_EQ(ui.getSavedWindowStates().count("A"), 1u);
     EXPECT_EQ(ui.getSavedWindowStates().at("A").mLayoutVersion, 0) << "layoutVersion absent";

@@ -1,2 +1,71 @@
+-- The heads-up display. The player's and the target's frames are redrawn
+-- from the unit functions whenever a unit event says something changed;
+-- the target frame is hidden while there is no target.
+
 -- The action bar shows its first page until the character picks another.
 HUDActionBarPage = HUDActionBarPage or 1
+
+local frames = {
+    [Unit.Player] = {frame = PlayerFrame, name = PlayerName, level = PlayerLevel,
+                     health = PlayerHealth, healthText = PlayerHealthText, hideWhenUnbound = false},
+    [Unit.Target] = {frame = TargetFrame, name = TargetName, level = TargetLevel,
+                     health = TargetHealth, healthText = TargetHealthText, hideWhenUnbound = true},
+}
+
+-- "Health 80 / 100" and the bar's share; dashes until the server has sent
+-- the stat.
+local function healthOf(unit)
+    local health = getUnitStat(unit, Stat.Health)
+    if health.current == nil then
+        return "Health - / -", 0
+    end
+    local share = 0
+    if health.max > 0 then
+        share = math.max(0, math.min(1, health.current / health.max))
+    end
+    return string.format("Health %d / %d", health.current, health.max), share
+end
+
+function HUD_ShowUnit(unit)
+    local parts = frames[unit]
+    if parts == nil then
+        return
+    end
+    local bound = unitExists(unit)
+    parts.frame:setVisible(bound or not parts.hideWhenUnbound)
+    local level = unitLevel(unit)
+    parts.name:setText(unitName(unit))
+    parts.level:setText(level >= 0 and tostring(level) or "")
+    local text, share = "", 0
+    if bound then
+        text, share = healthOf(unit)
+    end
+    parts.healthText:setText(text)
+    parts.health:setProgress(share)
+end
+
+-- Both frames are redrawn on every unit event: a name that arrived after its
+-- unit was bound has no event of its own.
+local function showAll()
+    HUD_ShowUnit(Unit.Player)
+    HUD_ShowUnit(Unit.Target)
+end
+
+function HUD_OnUnitEvent(window) showAll() end
+
+-- Stat and level events come once for each unit bound to their entity.
+local events = {"ModuleLoaded", "PlayerCreated", "TargetChanged", "StatUpdated", "LevelChanged"}
+
+-- Binds the redraw to each of these game events; one the interface does not
+-- publish is left out, so the frames still show what they can. Binding
+-- again replaces the earlier bindings.
+function HUD_BindEvents()
+    for _, name in ipairs(events) do
+        if Events[name] ~= nil then
+            HUD:subscribe(Events[name], "HUD_OnUnitEvent")
+        end
+    end
+    showAll()
+end
+
+HUD_BindEvents()

@@ -1,4 +1,75 @@
--- The sign-in screen. The account last used is a saved variable (read after
--- this script); signing in itself is the game's login function, which the
--- script interface does not offer yet.
+-- The sign-in screen. The account and the server last used are saved
+-- variables; they are read after this script runs, so the boxes are filled
+-- at the window's first update. The password is handed to the sign-in and
+-- then dropped from its box: nothing here keeps it.
 LastAccountName = LastAccountName or ""
+LastLoginServer = LastLoginServer or ""
+
+local function W(name) return _G[name] end
+
+-- Shows one start-up screen and hides the others (those of other modules
+-- that are not loaded are skipped).
+function StartupShow(screen)
+    for _, name in ipairs({ "LoginWindow", "WorldListWindow", "CharacterSelectWindow", "CharacterCreateWindow",
+                            "CharacterDeleteWindow" }) do
+        local window = _G[name]
+        if window ~= nil then window:setVisible(name == screen) end
+    end
+    local shown = _G[screen]
+    if shown ~= nil then shown:activate() end
+end
+
+local function setError(text) W("Login/Error"):setText(text) end
+
+function Login_Fill(window)
+    LoginWindow:unsubscribe("Updated")
+    if W("Login/Account"):getText() == "" then W("Login/Account"):setText(LastAccountName) end
+    if W("Login/Server"):getText() == "" then W("Login/Server"):setText(LastLoginServer) end
+    if LastAccountName ~= "" then W("Login/Password"):activate() else W("Login/Account"):activate() end
+end
+
+function Login_SignIn()
+    local server = W("Login/Server"):getText()
+    local account = W("Login/Account"):getText()
+    local password = W("Login/Password"):getText()
+    if server == "" then setError("Type the address of the sign-in server.") return end
+    if account == "" then setError("Type your account name.") return end
+    if password == "" then setError("Type your password.") return end
+    LastAccountName = account
+    LastLoginServer = server
+    setError("")
+    W("Login/Password"):setText("")
+    W("Login/SignIn"):setEnabled(false)
+    accountLogin(server, account, password)
+end
+
+function Login_OnFailed(window, number, text)
+    W("Login/SignIn"):setEnabled(true)
+    if text == nil or text == "" then text = "The sign-in failed (error " .. tostring(number) .. ")." end
+    setError(text)
+    StartupShow("LoginWindow")
+    W("Login/Password"):activate()
+end
+
+function Login_OnSuccess()
+    W("Login/SignIn"):setEnabled(true)
+    setError("")
+end
+
+function Login_OnDisconnected()
+    W("Login/SignIn"):setEnabled(true)
+    setError("The connection to the server was lost.")
+    StartupShow("LoginWindow")
+end
+
+function Login_ShowOptions()
+    if OptionsWindow ~= nil then OptionsWindow:show() OptionsWindow:activate() end
+end
+
+LoginWindow:subscribe("Updated", "Login_Fill")
+W("Login/SignIn"):subscribe("Clicked", "Login_SignIn")
+W("Login/Password"):subscribe("TextAccepted", "Login_SignIn")
+W("Login/Options"):subscribe("Clicked", "Login_ShowOptions")
+SubscribeIfKnown(LoginWindow, Events.LoginFailed, "Login_OnFailed")
+SubscribeIfKnown(LoginWindow, Events.LoginSuccess, "Login_OnSuccess")
+SubscribeIfKnown(LoginWindow, Events.NetworkDisconnected, "Login_OnDisconnected")

@@ -3,14 +3,12 @@
 // own entity, or as a cell call, and the server's answer arrives on the hub
 // as its incoming event.
 #include "tests/tools/localserver/LocalServerEndToEndFixture.h"
+#include "tests/net/rpc/e2e/RpcOwnEntity.h"
 
 #include "events/GameEntitySubject.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/IRpcEntityManager.h"
 #include "net/rpc/RegisterNetworkEvents.h"
-#include "net/rpc/RpcServerConnection.h"
 
-#include <optional>
 #include <sstream>
 
 using namespace ARVNetworkManager;
@@ -21,29 +19,6 @@ namespace
     // content/LocalServer/world.xml: the account, and the entity of a played character.
     constexpr EntityID ACCOUNT_ID = 1000;
     constexpr EntityID PLAYER_ID = 1001;
-
-    // The bindings' view of the session: the client's own entity is the
-    // latest the server created on the base (the account, then the player).
-    class OwnEntity final : public IRpcEntityManager
-    {
-    public:
-        explicit OwnEntity(const EntityDescriptionMap& aDefinitions) : mDefinitions(aDefinitions) { SetInstance(this); }
-        ~OwnEntity() override { SetInstance(nullptr); }
-
-        const EntityDescriptionMap& entityDescriptions() const override { return mDefinitions; }
-        IRpcConnection* rpcConnection() override { return mConnection ? &*mConnection : nullptr; }
-        EntityID playerId() const override { return mOwn.mId; }
-        bool findEntity(EntityID aId, RpcEntity& aEntity) const override
-        {
-            aEntity = mOwn;
-            return aId == mOwn.mId;
-        }
-        bool subjectEntity(const void*, RpcEntity&) const override { return false; }
-
-        const EntityDescriptionMap& mDefinitions;
-        RpcEntity mOwn;
-        std::optional<RpcServerConnection> mConnection;
-    };
 
     struct Heard
     {

@@ -1,0 +1,125 @@
+-- The key-bindings window: lists every bindable action with the keys it
+-- will have once accepted; Change takes the next key pressed (the bindings
+-- are suspended meanwhile, so that key does nothing else); Accept applies
+-- and saves. Hiding the window drops proposals that were not accepted.
+local function W(name) return _G[name] end
+
+KeyBindingsRows = {}
+KeyBindingsCapturing = nil
+
+local function setStatus(text) W("KeyBindings/Status"):setText(text) end
+
+local function keyText(name, slot)
+    local bind = getProposedBindingKey(name, slot)
+    if bind.key == nil or bind.key == 0 then return "" end
+    return bind.vkeyText
+end
+
+local function selectedRow()
+    local item = W("KeyBindings/List"):getFirstSelectedItem()
+    return item ~= nil and KeyBindingsRows[item:getID()] or nil
+end
+
+local function showConflict()
+    local conflict = getBindingConflict()
+    if conflict.vkey ~= nil then
+        setStatus(string.format("%s is bound to both %s and %s.", conflict.vkey, conflict.bindingName1,
+                                conflict.bindingName2))
+        return true
+    end
+    return false
+end
+
+function KeyBindings_Fill()
+    local list = W("KeyBindings/List")
+    local keep = list:getFirstSelectedItem()
+    keep = keep ~= nil and keep:getID() or nil
+    list:resetList()
+    KeyBindingsRows = {}
+    for group = 1, getBindingGroupCount() do
+        local groupInfo = getBindingGroupInfo(group)
+        for action = 1, getBindingCount(group) do
+            local info = getBindingInfo(group, action)
+            local row = #KeyBindingsRows + 1
+            KeyBindingsRows[row] = { name = info.name, text = info.text }
+            local keys = keyText(info.name, 1)
+            local second = keyText(info.name, 2)
+            if second ~= "" then keys = (keys ~= "" and (keys .. ", ") or "") .. second end
+            local text = string.format("%s / %s: %s", groupInfo.text or groupInfo.name, info.text or info.name,
+                                       keys ~= "" and keys or "-")
+            if info.changePending then text = text .. "  *" end
+            local item = CEGUI.createListboxTextItem(text, row)
+            item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+            list:addItem(item)
+            if row == keep then list:setItemSelectState(item, true) end
+        end
+    end
+end
+
+local function stopCapture()
+    if KeyBindingsCapturing ~= nil then
+        KeyBindingsCapturing = nil
+        resumeAllBindings()
+    end
+end
+
+function KeyBindings_Change()
+    local row = selectedRow()
+    if row == nil then setStatus("Choose an action first.") return end
+    if KeyBindingsCapturing == nil then suspendAllBindings() end
+    KeyBindingsCapturing = row
+    setStatus("Press the new key for " .. (row.text or row.name) .. ".")
+end
+
+function KeyBindings_OnKey(window, text, key, control, alt, shift)
+    local row = KeyBindingsCapturing
+    if row == nil then return end
+    stopCapture()
+    proposeBindingKey(row.name, 1, key, control, alt, shift)
+    KeyBindings_Fill()
+    if not showConflict() then setStatus((row.text or row.name) .. ": " .. text .. " (Accept keeps it).") end
+end
+
+function KeyBindings_Clear()
+    local row = selectedRow()
+    if row == nil then setStatus("Choose an action first.") return end
+    stopCapture()
+    clearBindingKey(row.name, 1)
+    KeyBindings_Fill()
+    setStatus((row.text or row.name) .. ": first key removed (Accept keeps it).")
+end
+
+function KeyBindings_Accept()
+    stopCapture()
+    acceptAllChanges()
+    KeyBindings_Fill()
+    if not showConflict() then setStatus("Accepted.") end
+end
+
+function KeyBindings_Revert()
+    stopCapture()
+    revertAllChanges()
+    KeyBindings_Fill()
+    setStatus("Reverted.")
+end
+
+function KeyBindings_Close() KeyBindingsWindow:hide() end
+function KeyBindings_OnShown()
+    setStatus("")
+    KeyBindings_Fill()
+end
+function KeyBindings_OnHidden()
+    stopCapture()
+    if getPendingBindingsCount() > 0 then revertAllChanges() end
+end
+
+W("KeyBindings/Change"):subscribe("Clicked", "KeyBindings_Change")
+W("KeyBindings/List"):subscribe("MouseDoubleClick", "KeyBindings_Change")
+W("KeyBindings/Clear"):subscribe("Clicked", "KeyBindings_Clear")
+W("KeyBindings/Accept"):subscribe("Clicked", "KeyBindings_Accept")
+W("KeyBindings/Revert"):subscribe("Clicked", "KeyBindings_Revert")
+W("KeyBindings/Close"):subscribe("Clicked", "KeyBindings_Close")
+KeyBindingsWindow:subscribe("Shown", "KeyBindings_OnShown")
+KeyBindingsWindow:subscribe("Hidden", "KeyBindings_OnHidden")
+SubscribeIfKnown(KeyBindingsWindow, Events.VirtualKeyPress, "KeyBindings_OnKey")
+if KeyBindingsWindow:isVisible() then KeyBindings_Fill() end

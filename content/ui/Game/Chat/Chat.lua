@@ -1,0 +1,74 @@
+-- The chat window: every chat line the game writes ("MessageReceived")
+-- is appended to ChatOutput; a line typed into ChatInput goes to the text
+-- commands on Enter ("/say" when it is not a command).
+
+-- Lines kept in the output: enough to read back a conversation, few enough
+-- that rebuilding the text on each line stays cheap.
+ChatMaxLines = 200
+
+ChatLines = {}
+
+local function showLines()
+    local text = table.concat(ChatLines, "\n")
+    ChatOutput:setText(text)
+    -- Keep the newest line in view.
+    ChatOutput:setCaretIndex(string.len(text))
+    ChatOutput:ensureCaretIsVisible()
+end
+
+function Chat_AddLine(line)
+    ChatLines[#ChatLines + 1] = line
+    while #ChatLines > ChatMaxLines do
+        table.remove(ChatLines, 1)
+    end
+    showLines()
+end
+
+-- (speaker, speaker flags, channel, channel name, language, text)
+function Chat_OnMessageReceived(window, speaker, speakerFlags, channel, channelName, language, text)
+    if channel == UIChannel.Feedback or speaker == "" then
+        Chat_AddLine(text)
+    else
+        Chat_AddLine(speaker .. ": " .. text)
+    end
+end
+
+-- Hands the typed line to the text commands; plain text is said aloud.
+function Chat_Send(line)
+    if line == "" then
+        return
+    end
+    if string.sub(line, 1, 1) ~= "/" then
+        line = "/say " .. line
+    end
+    processTextCommand(line)
+end
+
+-- Enter sends the line and leaves the input; Escape drops it and leaves;
+-- Tab completes the command word. Every other key is the edit box's.
+function Chat_OnInputKey(window, keyWindow, codepoint, scancode, sysKeys)
+    if scancode == CEGUI.Key.Return or scancode == CEGUI.Key.NumpadEnter then
+        local line = ChatInput:getText()
+        ChatInput:setText("")
+        ChatInput:deactivate()
+        Chat_Send(line)
+        return true
+    elseif scancode == CEGUI.Key.Escape then
+        ChatInput:setText("")
+        ChatInput:deactivate()
+        return true
+    elseif scancode == CEGUI.Key.Tab then
+        local completed = processTextCompletion(ChatInput:getText())
+        ChatInput:setText(completed)
+        ChatInput:setCaretIndex(string.len(completed))
+        return true
+    end
+    return false
+end
+
+-- "Events" holds the game events registered with the interface; without
+-- the chat's one there is nothing to show, and the input line still works.
+if Events.MessageReceived ~= nil then
+    ChatWindow:subscribe(Events.MessageReceived, "Chat_OnMessageReceived")
+end
+ChatInput:subscribe("KeyDown", "Chat_OnInputKey")

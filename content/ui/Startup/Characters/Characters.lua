@@ -1,0 +1,261 @@
+-- Character selection, deletion (after a confirmation) and creation. The
+-- list is refilled whenever the server sends the account's characters; a
+-- new list also ends a creation that the server accepted.
+local function W(name) return _G[name] end
+
+local AlignmentNames = { [1] = "Praxis", [2] = "ARU" }
+-- Names and values from the script's CharCreate table.
+local function namesOf(prefix, names)
+    local byValue, values = {}, {}
+    for _, name in ipairs(names) do
+        local value = CharCreate[prefix .. name]
+        if value ~= nil then
+            byValue[value] = name
+            values[#values + 1] = value
+        end
+    end
+    table.sort(values)
+    return byValue, values
+end
+local ArchetypeNames, Archetypes = namesOf("Archetype", { "Soldier", "Commando", "Scientist", "Archeologist", "Velun",
+                                                          "Serathi", "Dremmar", "Drovar" })
+local GenderNames, Genders = namesOf("Gender", { "Male", "Female", "Other" })
+local Alignments = { 1, 2 }
+
+local function nameOr(names, value) return names[value] or ("#" .. tostring(value)) end
+local function setStatus(text) W("Characters/Status"):setText(text) end
+
+-- The list.
+
+local function selectedCharacter()
+    local item = W("Characters/List"):getFirstSelectedItem()
+    if item == nil then return nil end
+    return item:getID()
+end
+
+-- Refilling highlights a line without choosing it: only the player's own
+-- selection asks the server for that character's looks.
+function Characters_Fill()
+    local list = W("Characters/List")
+    local keep = selectedCharacter()
+    CharactersFilling = true
+    list:resetList()
+    local count = getCharacterCount()
+    for character = 1, count do
+        local info = getCharacterInfo(character)
+        local text = info.name or "?"
+        if info.extraName ~= nil and info.extraName ~= "" then text = text .. " " .. info.extraName end
+        -- What the server leaves unknown (0) is left out.
+        local parts = { "level " .. tostring(info.level or 0) }
+        if ArchetypeNames[info.archetype] ~= nil then parts[#parts + 1] = ArchetypeNames[info.archetype] end
+        if AlignmentNames[info.alignment] ~= nil then parts[#parts + 1] = AlignmentNames[info.alignment] end
+        text = string.format("%s  (%s)", text, table.concat(parts, ", "))
+        if info.playable == 0 then text = text .. "  [cannot be played]" end
+        local item = CEGUI.createListboxTextItem(text, character)
+        item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+        list:addItem(item)
+        if character == keep or (keep == nil and character == 1) then list:setItemSelectState(item, true) end
+    end
+    CharactersFilling = false
+    setStatus(count == 0 and "No characters yet: press New to make one." or "")
+end
+
+function Characters_OnListUpdate()
+    Characters_Fill()
+    StartupShow("CharacterSelectWindow")
+end
+
+function Characters_OnSelectionChanged()
+    if CharactersFilling then return end
+    local character = selectedCharacter()
+    if character ~= nil then selectCharacter(character) end
+end
+
+function Characters_Play()
+    local character = selectedCharacter()
+    if character == nil then setStatus("Choose a character first.") return end
+    if getCharacterInfo(character).playable == 0 then setStatus("This character cannot be played.") return end
+    setStatus("Entering the world...")
+    playCharacter(character)
+end
+
+function Characters_AskDelete()
+    local character = selectedCharacter()
+    if character == nil then setStatus("Choose a character first.") return end
+    CharactersDeleting = character
+    W("CharacterDelete/Text"):setText("Delete " .. (getCharacterInfo(character).name or "?") ..
+                                      "? This cannot be undone.")
+    CharacterDeleteWindow:show()
+    CharacterDeleteWindow:activate()
+end
+
+function Characters_ConfirmDelete()
+    CharacterDeleteWindow:hide()
+    if CharactersDeleting ~= nil then
+        deleteCharacter(CharactersDeleting)
+        setStatus("Deleting...")
+    end
+    CharactersDeleting = nil
+end
+
+function Characters_CancelDelete()
+    CharacterDeleteWindow:hide()
+    CharactersDeleting = nil
+end
+
+function Characters_ShowOptions()
+    if OptionsWindow ~= nil then OptionsWindow:show() OptionsWindow:activate() end
+end
+
+function Characters_ShowKeyBindings()
+    if KeyBindingsWindow ~= nil then KeyBindingsWindow:show() KeyBindingsWindow:activate() end
+end
+
+-- Signing off needs the program's disconnect function; without it the
+-- button is not shown.
+function Characters_Back()
+    if disconnect == nil then return end
+    disconnect()
+    StartupShow("LoginWindow")
+end
+W("Characters/Back"):setVisible(disconnect ~= nil)
+if disconnect == nil then W("Characters/Play"):setProperty("Area", "{{0,10},{1,-120},{1,-10},{1,-90}}") end
+
+-- After a log-off the interface is rebuilt while the account is still
+-- signed in: its characters are shown at once.
+function Characters_FirstUpdate()
+    CharacterSelectWindow:unsubscribe("Updated")
+    if getCharacterCount() > 0 then Characters_OnListUpdate() end
+end
+
+-- Creation.
+
+Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+
+local function nextOf(values, current)
+    for index, value in ipairs(values) do
+        if value == current then return values[index % #values + 1] end
+    end
+    return values[1]
+end
+
+function Creation_Refresh()
+    W("Creation/Alignment"):setText("Alignment: " .. nameOr(AlignmentNames, Creation.alignment))
+    W("Creation/Archetype"):setText("Archetype: " .. nameOr(ArchetypeNames, Creation.archetype))
+    W("Creation/Gender"):setText("Gender: " .. nameOr(GenderNames, Creation.gender))
+    local tints = getSkinTintCount()
+    W("Creation/Tint"):setEnabled(tints > 1)
+    W("Creation/Tint"):setText(tints > 0 and string.format("Skin tint %d of %d", getSelectedSkinTint(), tints)
+                               or "No skin tints")
+    local list = W("Creation/Groups")
+    local item = list:getFirstSelectedItem()
+    local keep = item ~= nil and item:getID() or 1
+    list:resetList()
+    for group = 1, getVisualGroupCount() do
+        local text = string.format("%s: %d of %d", getVisualGroupText(group), getVisualChoice(group),
+                                   getVisualChoiceCount(group))
+        local entry = CEGUI.createListboxTextItem(text, group)
+        entry:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+        list:addItem(entry)
+        if group == keep then list:setItemSelectState(entry, true) end
+    end
+end
+
+function Creation_Open()
+    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+    W("Creation/Error"):setText("")
+    W("Creation/Name"):setText("")
+    startCharacterCreation()
+    StartupShow("CharacterCreateWindow")
+    W("Creation/Name"):activate()
+    Creation_Refresh()
+end
+
+function Creation_OnBody(window, alignment, archetype, gender, tint)
+    Creation.alignment, Creation.archetype, Creation.gender = alignment, archetype, gender
+    Creation_Refresh()
+end
+
+-- The wanted value steps on from the last one asked for, so that values the
+-- creation data does not offer (and replaces) never stop the cycle.
+function Creation_NextAlignment()
+    Creation.wantAlignment = nextOf(Alignments, Creation.wantAlignment or Creation.alignment)
+    selectAlignment(Creation.wantAlignment)
+end
+function Creation_NextArchetype()
+    Creation.wantArchetype = nextOf(Archetypes, Creation.wantArchetype or Creation.archetype)
+    selectArchetype(Creation.wantArchetype)
+end
+function Creation_NextGender()
+    Creation.wantGender = nextOf(Genders, Creation.wantGender or Creation.gender)
+    selectGender(Creation.wantGender)
+end
+
+local function stepChoice(step)
+    local item = W("Creation/Groups"):getFirstSelectedItem()
+    if item == nil then W("Creation/Error"):setText("Choose a part of the look first.") return end
+    local group = item:getID()
+    local count = getVisualChoiceCount(group)
+    if count == 0 then return end
+    selectVisualChoice(group, (getVisualChoice(group) - 1 + step) % count + 1)
+    Creation_Refresh()
+end
+function Creation_PreviousChoice() stepChoice(-1) end
+function Creation_NextChoice() stepChoice(1) end
+
+function Creation_NextTint()
+    if getSkinTintCount() < 1 then return end
+    selectSkinTint(getSelectedSkinTint() % getSkinTintCount() + 1)
+    Creation_Refresh()
+end
+function Creation_Random() randomizeCreation() Creation_Refresh() end
+function Creation_TurnLeft() rotateCreation(-1) end
+function Creation_TurnRight() rotateCreation(1) end
+function Creation_Zoom() toggleZoomCreation() end
+
+function Creation_Create()
+    local name = W("Creation/Name"):getText()
+    if name == "" then W("Creation/Error"):setText("Type a name for the character.") return end
+    W("Creation/Error"):setText("Creating " .. name .. "...")
+    createCharacter(name, "")
+end
+
+function Creation_OnFailed(window, text)
+    if text == nil or text == "" then text = "The character could not be created." end
+    W("Creation/Error"):setText(text)
+    StartupShow("CharacterCreateWindow")
+end
+
+function Creation_Cancel()
+    StartupShow("CharacterSelectWindow")
+end
+
+W("Characters/List"):subscribe("SelectionChanged", "Characters_OnSelectionChanged")
+W("Characters/List"):subscribe("MouseDoubleClick", "Characters_Play")
+W("Characters/Play"):subscribe("Clicked", "Characters_Play")
+W("Characters/Back"):subscribe("Clicked", "Characters_Back")
+W("Characters/Create"):subscribe("Clicked", "Creation_Open")
+W("Characters/Delete"):subscribe("Clicked", "Characters_AskDelete")
+W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")
+W("Characters/KeyBindings"):subscribe("Clicked", "Characters_ShowKeyBindings")
+W("CharacterDelete/Confirm"):subscribe("Clicked", "Characters_ConfirmDelete")
+W("CharacterDelete/Cancel"):subscribe("Clicked", "Characters_CancelDelete")
+CharacterSelectWindow:subscribe("Updated", "Characters_FirstUpdate")
+SubscribeIfKnown(CharacterSelectWindow, Events.CharacterListUpdate, "Characters_OnListUpdate")
+
+W("Creation/Alignment"):subscribe("Clicked", "Creation_NextAlignment")
+W("Creation/Archetype"):subscribe("Clicked", "Creation_NextArchetype")
+W("Creation/Gender"):subscribe("Clicked", "Creation_NextGender")
+W("Creation/Previous"):subscribe("Clicked", "Creation_PreviousChoice")
+W("Creation/Next"):subscribe("Clicked", "Creation_NextChoice")
+W("Creation/Tint"):subscribe("Clicked", "Creation_NextTint")
+W("Creation/Random"):subscribe("Clicked", "Creation_Random")
+W("Creation/TurnLeft"):subscribe("Clicked", "Creation_TurnLeft")
+W("Creation/TurnRight"):subscribe("Clicked", "Creation_TurnRight")
+W("Creation/Zoom"):subscribe("Clicked", "Creation_Zoom")
+W("Creation/Create"):subscribe("Clicked", "Creation_Create")
+W("Creation/Name"):subscribe("TextAccepted", "Creation_Create")
+W("Creation/Cancel"):subscribe("Clicked", "Creation_Cancel")
+SubscribeIfKnown(CharacterCreateWindow, Events.CreationBodyUpdate, "Creation_OnBody")
+SubscribeIfKnown(CharacterCreateWindow, Events.CreationVisualsUpdate, "Creation_Refresh")
+SubscribeIfKnown(CharacterCreateWindow, Events.CreationFailed, "Creation_OnFailed")

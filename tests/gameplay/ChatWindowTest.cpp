@@ -1,0 +1,208 @@
+// The sample interface's chat window in the game state: the lines the
+// communicator writes appear in its output, and a line typed into its input
+// goes to the text commands on Enter.
+#include "gameplay/Communicator.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
+
+#include "commands/ARVTextCommandMgr.h"
+#include "commands/events/CommandEvents.h"
+#include "common/DRXString.h"
+#include "events/ARVEventManager.h"
+#include "ui/script/GameEventHandlers.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    Communicator* GCommunicator = nullptr;
+
+    struct SayRecorder
+    {
+        std::vector<std::string> mTexts;
+        void onSay(const Event_SlashCmd_Say* aEvent, void*)
+        {
+            std::wstring text;
+            aEvent->getProperty("TextMessage", text);
+            mTexts.push_back(DRX::narrow(text));
+        }
+    };
+
+    CEGUI::GUIContext& Context()
+    {
+        return CEGUI::System::getSingleton().getDefaultGUIContext();
+    }
+    CEGUI::Window* Window(const char* aName)
+    {
+        return ARVUIManager::GetInstance().getWindow(aName);
+    }
+    std::string Utf8(const CEGUI::String& aText)
+    {
+        return std::string(aText.c_str());
+    }
+    // The output's lines, without the line end the edit box always keeps
+    // at the end of its text.
+    std::vector<std::string> OutputLines()
+    {
+        std::string text = Utf8(Window("ChatOutput")->getText());
+        if (text.ends_with('\n'))
+            text.pop_back();
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    void Type(const std::string& aText)
+    {
+        const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(aText.c_str()));
+        for (std::size_t i = 0; i < text.size(); ++i)
+            Context().injectChar(text[i]);
+    }
+    void Press(CEGUI::Key::Scan aKey)
+    {
+        Context().injectKeyDown(aKey);
+        Context().injectKeyUp(aKey);
+    }
+    void Deliver()
+    {
+        ARVEventManager::GetInstance().BroadCastEvents();
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+
+    class ChatWindowTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            registerCommandEventTypes();
+            ARVScript::registerGameEvents();
+            std::istringstream commands(
+                "<CommandList>"
+                "<Command CommandName=\"/say\" EventName=\"Event_SlashCmd_Say\" Description=\"d\" Usage=\"/say text\">"
+                "<MandatoryParam ParamName=\"TextMessage\" ParamDescription=\"x\"/></Command>"
+                "</CommandList>");
+            ASSERT_TRUE(ARVTextCommandMgr::GetInstance().loadCommandList(commands));
+            SampleInterface::Start("arv_chat_window", 1280, 720);
+            SampleInterface::ChangeState(2);
+        }
+        static void TearDownTestSuite() { SampleInterface::Stop(); }
+
+        void SetUp() override
+        {
+            ASSERT_NE(Window("ChatOutput"), nullptr);
+            ASSERT_NE(Window("ChatInput"), nullptr);
+            GCommunicator = &mCommunicator;
+            ARVTextCommandMgr::setFeedbackSink(
+                [](const std::wstring& aText) { GCommunicator->writeLocalFeedback(aText); });
+            ARVEventManager::GetInstance().Connect(&mSaid, &SayRecorder::onSay);
+            ASSERT_EQ(ARVUIManager::GetInstance().executeString("ChatLines = {}; ChatOutput:setText('')"), "");
+        }
+        void TearDown() override
+        {
+            Deliver();
+            ARVEventManager::GetInstance().Disconnect(&mSaid, &SayRecorder::onSay);
+            ARVTextCommandMgr::setFeedbackSink(nullptr);
+            GCommunicator = nullptr;
+        }
+
+        static void Said(const std::string& aSpeaker, const std::string& aText, unsigned char aChannel = 0)
+        {
+            auto* event = new Event_NetIn_onPlayerCommunication;
+            event->setProperty("Channel", aChannel);
+            event->setProperty("Language", static_cast<unsigned char>(2));
+            event->setProperty("Speaker", aSpeaker);
+            event->setProperty("SpeakerFlags", static_cast<unsigned char>(0));
+            event->setProperty("Text", aText);
+            event->emit(ARVEventManager::GetInstance(), true);
+        }
+
+        Communicator mCommunicator{ARVEventManager::GetInstance()};
+        SayRecorder mSaid;
+    };
+}
+
+TEST_F(ChatWindowTest, ChatAndFeedbackLinesAppearInTheOutputInOrder)
+{
+    Said("Ava", "hello");
+    Deliver();
+    mCommunicator.writeLocalFeedback(L"Only a game master can use this command.");
+    Deliver();
+    Said("", "1 player online: Ava", 8);
+    Deliver();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"Ava: hello", "Only a game master can use this command.",
+                                                       "1 player online: Ava"}));
+}
+
+TEST_F(ChatWindowTest, NonAsciiChatReachesTheOutputIntact)
+{
+    Said("Jörg", "Grüße, Ωmega ☆");
+    Deliver();
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Jörg: Grüße, Ωmega ☆"});
+}
+
+TEST_F(ChatWindowTest, TheOutputKeepsOnlyTheNewestLines)
+{
+    const std::string limit = ARVUIManager::GetInstance().executeString("return ChatMaxLines");
+    ASSERT_EQ(limit, "[-1]200 <number>\n");
+    for (int i = 1; i <= 205; ++i)
+        mCommunicator.writeLocalFeedback(L"line " + std::to_wstring(i));
+    Deliver();
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.front(), "line 6");
+    EXPECT_EQ(lines.back(), "line 205");
+}
+
+TEST_F(ChatWindowTest, EnterSendsTheTypedLineAndPlainTextIsSaid)
+{
+    CEGUI::Window* input = Window("ChatInput");
+    for (const char* typed : {"/say hello", "hello there"})
+    {
+        SCOPED_TRACE(typed);
+        input->activate();
+        Type(typed);
+        EXPECT_EQ(Utf8(input->getText()), typed);
+        Press(CEGUI::Key::Return);
+        EXPECT_EQ(Utf8(input->getText()), "") << "cleared";
+        EXPECT_FALSE(input->isActive()) << "the input gives the keys back to the game";
+    }
+    Deliver();
+    EXPECT_EQ(mSaid.mTexts, (std::vector<std::string>{"hello", "hello there"}));
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{}) << "nothing refused";
+}
+
+TEST_F(ChatWindowTest, AnUnknownCommandIsToldInTheOutput)
+{
+    CEGUI::Window* input = Window("ChatInput");
+    input->activate();
+    Type("/frobnicate now");
+    Press(CEGUI::Key::NumpadEnter);
+    Deliver();
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Invalid command."});
+    EXPECT_TRUE(mSaid.mTexts.empty());
+}
+
+TEST_F(ChatWindowTest, EscapeDropsTheLineAndTabCompletesTheCommandWord)
+{
+    CEGUI::Window* input = Window("ChatInput");
+    input->activate();
+    Type("/sa");
+    Press(CEGUI::Key::Tab);
+    EXPECT_EQ(Utf8(input->getText()), "/say");
+    EXPECT_TRUE(input->isActive());
+    Press(CEGUI::Key::Escape);
+    EXPECT_EQ(Utf8(input->getText()), "");
+    EXPECT_FALSE(input->isActive());
+    // An empty line sends nothing either.
+    input->activate();
+    Press(CEGUI::Key::Return);
+    Deliver();
+    EXPECT_TRUE(mSaid.mTexts.empty());
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{});
+}

@@ -1,0 +1,473 @@
+// The sample interface's start-up and common screens, driven as a person
+// would: text typed into edit boxes and buttons clicked through the GUI's
+// input, on the program's local player, account and stores (headless, on the
+// engine's recording canvas).
+#include "EventRecorder.h"
+#include "ManagerTestSupport.h"
+
+#include "commands/ARVTextCommandMgr.h"
+#include "entities/GameAccount.h"
+#include "entities/GameAccountHost.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "entities/localplayer/PlayerLogin.h"
+#include "events/ARVEventManager.h"
+#include "events/InputEvents.h"
+#include "events/UILoginEvents.h"
+#include "input/BindableActionManager.h"
+#include "input/SystemOptionManager.h"
+#include "net/events/NetworkEvents.h"
+#include "net/login/CharacterCreation.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ARVGUISystem.h"
+#include "ui/ARVInputRouting.h"
+#include "ui/ARVUIManager.h"
+#include "ui/script/ARVScriptedWindow.h"
+#include "ui/script/CommandEventHandlers.h"
+#include "ui/script/GameEventHandlers.h"
+
+#include "common/DRXPropertyList.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    using EntityTest::EventRecorder;
+
+    constexpr EntityID AccountId = 4101;
+
+    fs::path GRoot;
+    std::wstring InterfaceFolder() { return (GRoot / "ui").wstring(); }
+    std::wstring UserFolder() { return (GRoot / "user").wstring(); }
+    std::wstring CharacterFolder() { return (GRoot / "character").wstring(); }
+
+    const char* const OptionDeclarations = R"(<?xml version="1.0"?>
+<ARVSystemOptions:optionGroups xmlns:ARVSystemOptions="urn:any">
+  <optionGroup name="video" text="Video" tooltip="How it looks" internal="false">
+    <option name="bloom" text="Bloom" tooltip="Glow" optType="bool" serverSynch="false" version="0" defaultBool="false"/>
+  </optionGroup>
+</ARVSystemOptions:optionGroups>
+)";
+
+    std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
+    {
+        std::int32_t id = 0;
+        aEvent.getProperty("PlayerId", id, 0);
+        return id;
+    }
+
+    CEGUI::GUIContext& Context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
+
+    CEGUI::Window* Win(const char* aName)
+    {
+        CEGUI::Window* window = ARVUIManager::GetInstance().getWindow(aName);
+        EXPECT_NE(window, nullptr) << aName;
+        return window;
+    }
+
+    std::string TextOf(const char* aName)
+    {
+        CEGUI::Window* window = Win(aName);
+        return window != nullptr ? std::string(window->getText().c_str()) : std::string();
+    }
+
+    bool Shown(const char* aName)
+    {
+        CEGUI::Window* window = Win(aName);
+        return window != nullptr && window->isEffectiveVisible();
+    }
+
+    // One frame of the GUI: its time pulse (the windows' "Updated").
+    void Pulse()
+    {
+        CEGUI::System::getSingleton().injectTimePulse(0.02f);
+        Context().injectTimePulse(0.02f);
+    }
+
+    // A left click in the middle of the window, as the mouse would do it.
+    void Click(const char* aName)
+    {
+        CEGUI::Window* window = Win(aName);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isEffectiveVisible()) << aName << " is not shown";
+        const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+        const CEGUI::Vector2f centre = area.getPosition() + CEGUI::Vector2f(area.getWidth() / 2, area.getHeight() / 2);
+        Context().injectMousePosition(centre.d_x, centre.d_y);
+        ASSERT_EQ(Context().getWindowContainingMouse(), window)
+            << aName << " is covered by " << (Context().getWindowContainingMouse() ? Context().getWindowContainingMouse()->getNamePath().c_str() : "nothing")
+            << " at " << centre.d_x << "," << centre.d_y << " display " << Context().getSurfaceSize().d_width;
+        Context().injectMouseButtonDown(CEGUI::LeftButton);
+        Context().injectMouseButtonUp(CEGUI::LeftButton);
+        Pulse();
+    }
+
+    void Type(const char* aName, const std::string& aText)
+    {
+        Click(aName);
+        // Through the program's input routing, which readies each glyph first.
+        for (const char c : aText)
+            ARVInputRouting::GetInstance().injectChar(static_cast<char32_t>(static_cast<unsigned char>(c)));
+    }
+
+    void PressEnter()
+    {
+        constexpr std::uint32_t Return = 0x0D;
+        ARVInputRouting::GetInstance().injectKeyDown(Return);
+        ARVInputRouting::GetInstance().injectKeyUp(Return);
+        Pulse();
+    }
+
+    std::string Lua(const std::string& aExpression)
+    {
+        return ARVUIManager::GetInstance().executeString(("return " + aExpression).c_str());
+    }
+
+    // The list box's lines, in order.
+    std::vector<std::string> Lines(const char* aName)
+    {
+        std::vector<std::string> lines;
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Win(aName));
+        if (list != nullptr)
+            for (std::size_t i = 0; i < list->getItemCount(); ++i)
+                lines.emplace_back(list->getListboxItemFromIndex(i)->getText().c_str());
+        return lines;
+    }
+
+    // Selects the list's line that contains aPart, as a click on it would.
+    void SelectLine(const char* aName, const std::string& aPart)
+    {
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Win(aName));
+        ASSERT_NE(list, nullptr);
+        for (std::size_t i = 0; i < list->getItemCount(); ++i)
+        {
+            CEGUI::ListboxItem* item = list->getListboxItemFromIndex(i);
+            if (std::string(item->getText().c_str()).find(aPart) != std::string::npos)
+            {
+                list->clearAllSelections();
+                list->setItemSelectState(item, true);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line with " << aPart << " in " << aName;
+    }
+
+    // The account's host with the program's character creation (no
+    // definitions: the creation asks for the cooked ones).
+    class CreationHost final : public GameAccountHost
+    {
+    public:
+        CharacterCreationPtr makeCharacterCreation(CharacterCreationHost& aHost) override
+        {
+            return CharacterCreationPtr(new CharacterCreation(aHost, L"Game"),
+                                        CharacterCreationDeleter{[](CharacterCreation* aCreation) { delete aCreation; }});
+        }
+    };
+
+    class SampleInterfaceTest : public EntityTest::ManagerTest
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            GRoot = fs::temp_directory_path() / ("arv_sample_ui_" + std::to_string(::getpid()));
+            fs::remove_all(GRoot);
+            fs::create_directories(GRoot / "user");
+            fs::create_directories(GRoot / "character");
+            fs::copy(ARV_CONTENT_DIR "/ui", GRoot / "ui", fs::copy_options::recursive);
+            appInitPaths(ARV_CONTENT_DIR, (GRoot / "engine").string());
+            appInitConfig(L"");
+            FViewportSettings settings;
+            settings.SizeX = 1024;
+            settings.SizeY = 768;
+            ARVInputRouting::GetInstance().attach(FViewport::Open(settings));
+            GameWindowFactorySlot() = &createARVScriptedWindow;
+            ARVScript::registerGameEvents();
+            ARVScript::installCommandHandlers();
+            ARVUIManager::setGUIHooks({&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &InterfaceFolder});
+            ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
+        }
+        static void TearDownTestSuite()
+        {
+            ARVInputRouting::GetInstance().attach(nullptr);
+            ARVGUISystem::Shutdown();
+            FViewport::Close();
+            fs::remove_all(GRoot);
+        }
+
+        void SetUp() override
+        {
+            GameLocalPlayer::Install();
+            ManagerTest::SetUp();
+            GameAccountHost::Install(&mAccountHost);
+            SystemOptionManager::setSaveFolder(&UserFolder);
+            BindableActionManager::setSaveFolder(&UserFolder);
+            const fs::path declarations = GRoot / "SystemOptions.xml";
+            std::ofstream(declarations) << OptionDeclarations;
+            SystemOptionManager& options = SystemOptionManager::GetInstance();
+            options.registerDefaultCreators();
+            options.loadOptionGroups(declarations.string());
+            // A fresh interface for every test: state 1 is built at once.
+            ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+            // Clicks follow each other faster than a person's: none of them
+            // is a double click.
+            Context().setMouseButtonMultiClickTimeout(1e-6f);
+            Pulse();
+        }
+        void TearDown() override
+        {
+            ARVUIManager::shutdown();
+            ManagerTest::TearDown();
+            GameAccountHost::Install(nullptr);
+            GameEntityManager::setLocalPlayerMaker(nullptr);
+            SystemOptionManager::destroyInstance();
+            SystemOptionManager::setSaveFolder(nullptr);
+            BindableActionManager::setSaveFolder(nullptr);
+            ARVEventManager::GetInstance().BroadCastEvents();
+            fs::remove(GRoot / "user" / "SavedSystemOptions.xml");
+            fs::remove(GRoot / "user" / "SavedSystemBindings.xml");
+        }
+
+        template <class E>
+        static void Send(E* aEvent)
+        {
+            aEvent->emit(ARVEventManager::GetInstance(), true);
+            Deliver();
+            Deliver();
+            Pulse();
+        }
+
+        static void SendWorlds()
+        {
+            DRX::TypedPropertyList shards;
+            const struct
+            {
+                const char* name;
+                std::int32_t fullness;
+            } worlds[] = {{"Alpha", 3}, {"Beta", 7}};
+            for (const auto& world : worlds)
+            {
+                DRX::TypedPropertyTree entry;
+                entry.setProperty("Name", DRX::String(world.name));
+                entry.setProperty("Fullness", world.fullness);
+                entry.setProperty("Busy", std::int32_t(0));
+                shards.addProperty(entry);
+            }
+            auto* reply = new Event_NetIn_AccountLoginSuccess;
+            reply->setProperty("ShardList", shards);
+            Send(reply);
+        }
+
+        void bindAccountWithCharacters()
+        {
+            createBasePlayer(AccountId, "Account");
+            Deliver();
+            ASSERT_NE(dynamic_cast<GameAccount*>(GameProxyPlayer::GetInstance()->getEntity()), nullptr);
+            DRX::TypedPropertyList list;
+            const struct
+            {
+                std::int32_t id;
+                const char* name;
+                char playable;
+                char level;
+                char archetype; // 0: not known yet
+            } characters[] = {{11, "Ann", 1, 12, 1}, {12, "Bob", 1, 3, 0}};
+            for (const auto& character : characters)
+            {
+                DRX::TypedPropertyTree entry;
+                entry.setProperty("playerId", character.id);
+                entry.setProperty("name", DRX::String(character.name));
+                entry.setProperty("extraName", DRX::String(""));
+                entry.setProperty("alignment", char(character.archetype != 0 ? 1 : 0));
+                entry.setProperty("archetype", character.archetype);
+                entry.setProperty("level", character.level);
+                entry.setProperty("playable", character.playable);
+                list.addProperty(entry);
+            }
+            auto* event = new Event_NetIn_CharacterList;
+            event->setProperty("CharacterList", list);
+            Send(event);
+        }
+
+        CreationHost mAccountHost;
+    };
+}
+
+TEST_F(SampleInterfaceTest, SigningInHandsTheTypedAccountToTheLogOnAndNeverLogsThePassword)
+{
+    ASSERT_TRUE(Shown("LoginWindow"));
+    EXPECT_FALSE(Shown("WorldListWindow"));
+    EXPECT_EQ(Lua("table.concat(SubscribeFailures, '; ')"), "[-1]\"\" <string>\n") << "every binding took";
+    EXPECT_TRUE(Win("Login/Password")->getProperty("MaskText") == "true");
+
+    // Nothing typed: the error line says what is missing, nothing is sent.
+    Click("Login/SignIn");
+    EXPECT_EQ(TextOf("Login/Error"), "Type the address of the sign-in server.");
+
+    Type("Login/Server", "https://127.0.0.1:1");
+    Type("Login/Account", "tester");
+    Click("Login/SignIn");
+    EXPECT_EQ(TextOf("Login/Error"), "Type your password.");
+    Type("Login/Password", "typed-Secret-9");
+    EXPECT_EQ(TextOf("Login/Password"), "typed-Secret-9");
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Click("Login/SignIn");
+    Deliver();
+    const std::string output = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getAccountName()), "tester") << "the log-on began";
+    EXPECT_NE(output.find("tester"), std::string::npos) << output;
+    EXPECT_EQ(output.find("typed-Secret-9"), std::string::npos) << "the password is never logged";
+    EXPECT_EQ(TextOf("Login/Password"), "") << "the box lets the password go once sent";
+    EXPECT_EQ(Lua("LastAccountName"), "[-1]\"tester\" <string>\n");
+
+    // Enter in the password box signs in too.
+    Type("Login/Password", "again");
+    PressEnter();
+    EXPECT_EQ(TextOf("Login/Password"), "");
+}
+
+TEST_F(SampleInterfaceTest, AFailedSignInShowsTheServersMessage)
+{
+    const Event_UI_LoginFailed failed{"The password is not right for this account.", 7};
+    ARVEventManager::GetInstance().EmitImmediate(&failed);
+    EXPECT_EQ(TextOf("Login/Error"), "The password is not right for this account.");
+    EXPECT_TRUE(Shown("LoginWindow"));
+
+    const Event_UI_LoginFailed bare{"", 42};
+    ARVEventManager::GetInstance().EmitImmediate(&bare);
+    EXPECT_EQ(TextOf("Login/Error"), "The sign-in failed (error 42).");
+}
+
+TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorld)
+{
+    SendWorlds();
+    ASSERT_TRUE(Shown("WorldListWindow"));
+    EXPECT_FALSE(Shown("LoginWindow"));
+    EXPECT_EQ(Lines("WorldList/List"),
+              (std::vector<std::string>{"Alpha   (fullness 3, busy 0)", "Beta   (fullness 7, busy 0)"}));
+    Click("WorldList/Enter");
+    EXPECT_EQ(TextOf("WorldList/Error"), "Choose a world.");
+    SelectLine("WorldList/List", "Beta");
+    Click("WorldList/Enter");
+    EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getSelectedServerName()), "Beta");
+    EXPECT_EQ(TextOf("WorldList/Error"), "Entering Beta...");
+
+    const Event_UI_ServerSelectionMade selected{};
+    ARVEventManager::GetInstance().EmitImmediate(&selected);
+    EXPECT_TRUE(Shown("CharacterSelectWindow"));
+    EXPECT_FALSE(Shown("WorldListWindow"));
+}
+
+TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAndCreates)
+{
+    EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    EventRecorder<Event_NetOut_RequestCharacterVisuals, std::int32_t> visuals{PlayerIdOf};
+    EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
+    EventRecorder<Event_NetOut_CreateCharacter, std::string> creates{[](const Event_NetOut_CreateCharacter& aEvent) {
+        std::string name;
+        aEvent.getProperty("Name", name);
+        return name;
+    }};
+    bindAccountWithCharacters();
+    ASSERT_TRUE(Shown("CharacterSelectWindow"));
+    EXPECT_EQ(Shown("Characters/Back"), Lua("disconnect ~= nil") == "[-1]true <boolean>\n")
+        << "signing off is offered only where the program can disconnect";
+    EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
+                                                                   "Bob  (level 3)"}));
+
+    // Regression: a refilled list asked for its first character's looks on its
+    // own, which could follow a play request and end the session.
+    Deliver();
+    EXPECT_TRUE(visuals.mRecords.empty()) << "only the player's choice asks for looks";
+
+    // Delete asks first; keeping sends nothing.
+    SelectLine("Characters/List", "Bob");
+    Deliver();
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{12});
+    Click("Characters/Delete");
+    ASSERT_TRUE(Shown("CharacterDeleteWindow"));
+    EXPECT_EQ(TextOf("CharacterDelete/Text"), "Delete Bob? This cannot be undone.");
+    Click("CharacterDelete/Cancel");
+    EXPECT_FALSE(Shown("CharacterDeleteWindow"));
+    Click("Characters/Delete");
+    Click("CharacterDelete/Confirm");
+    Deliver();
+    EXPECT_EQ(deletes.mRecords, std::vector<std::int32_t>{12});
+
+    SelectLine("Characters/List", "Ann");
+    Click("Characters/Play");
+    Deliver();
+    EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
+
+    // Creation: a name is needed; the server's refusal shows.
+    Click("Characters/Create");
+    ASSERT_TRUE(Shown("CharacterCreateWindow"));
+    EXPECT_FALSE(Shown("CharacterSelectWindow"));
+    Click("Creation/Create");
+    EXPECT_EQ(TextOf("Creation/Error"), "Type a name for the character.");
+    Type("Creation/Name", "Nova");
+    Click("Creation/Create");
+    Deliver();
+    EXPECT_EQ(creates.mRecords, std::vector<std::string>{"Nova"});
+    const Event_UI_CharacterCreateFailed failed{"That name is taken."};
+    ARVEventManager::GetInstance().EmitImmediate(&failed);
+    EXPECT_EQ(TextOf("Creation/Error"), "That name is taken.");
+    Click("Creation/Cancel");
+    EXPECT_TRUE(Shown("CharacterSelectWindow"));
+}
+
+TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfEach)
+{
+    Click("Login/Options");
+    ASSERT_TRUE(Shown("OptionsWindow"));
+    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: off"});
+    SelectLine("Options/List", "Bloom");
+    EXPECT_EQ(TextOf("Options/Value"), "off");
+    Click("Options/Toggle");
+    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: on  *"});
+    Click("Options/Accept");
+    EXPECT_EQ(Lua("getOptionInfo('video', 'bloom').value"), "[-1]true <boolean>\n");
+    EXPECT_TRUE(fs::exists(GRoot / "user" / "SavedSystemOptions.xml"));
+
+    // A typed value that is no on/off is refused with a message.
+    Type("Options/Value", "x");
+    Click("Options/Set");
+    EXPECT_EQ(TextOf("Options/Status"), "Type on or off.");
+
+    Click("Options/KeyBindings");
+    ASSERT_TRUE(Shown("KeyBindingsWindow"));
+    SelectLine("KeyBindings/List", "Options");
+    Click("KeyBindings/Change");
+    EXPECT_TRUE(BindableActionManager::GetInstance().isSuspended()) << "the next key is the new bind only";
+    Event_Input_KeyPress press;
+    press.mKeyCode = 'P';
+    press.mModifiers = 4; // shift
+    ARVEventManager::GetInstance().EmitImmediate(&press);
+    EXPECT_FALSE(BindableActionManager::GetInstance().isSuspended());
+    Click("KeyBindings/Accept");
+    EXPECT_EQ(Lua("getBindingKey('ToggleOptions', 1).key .. ' ' .. tostring(getBindingKey('ToggleOptions', 1).shift)"),
+              "[-1]\"80 true\" <string>\n");
+    EXPECT_TRUE(fs::exists(GRoot / "user" / "SavedSystemBindings.xml"));
+
+    Click("KeyBindings/Close");
+    EXPECT_FALSE(Shown("KeyBindingsWindow"));
+
+    // Closing drops what was not accepted.
+    SelectLine("Options/List", "Bloom");
+    Click("Options/Toggle");
+    Click("Options/Close");
+    EXPECT_FALSE(Shown("OptionsWindow"));
+    EXPECT_EQ(Lua("getPendingOptionsCount()"), "[-1]0 <number>\n");
+    EXPECT_EQ(Lua("getOptionInfo('video', 'bloom').value"), "[-1]true <boolean>\n");
+}

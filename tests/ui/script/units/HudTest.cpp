@@ -1,0 +1,125 @@
+// The sample HUD over the sample interface (headless, the engine's recording
+// canvas): its player and target frames follow the unit events and show what
+// the unit functions read from the entities.
+#include "ManagerTestSupport.h"
+
+#include "SampleInterfaceHarness.h"
+
+#include "entities/GameBeing.h"
+#include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptTypes.h"
+#include "ui/script/ScriptedWindow.h"
+#include "ui/script/VirtualMachine.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace
+{
+    constexpr EntityID MobId = 2001;
+
+    // The "Events" table of handles, one per registered game event name.
+    // The interface manager does not publish it yet (its state starts with
+    // an empty table), so the test puts it in and has the HUD bind again.
+    void PublishEvents()
+    {
+        static std::deque<UIGameEvent> events;
+        VirtualMachine* machine = ARVUIManager::GetInstance().getVirtualMachine();
+        ASSERT_NE(machine, nullptr);
+        lua_State* state = machine->mState;
+        lua_newtable(state);
+        for (const std::string& name : ScriptedWindow::getGameEventNames())
+        {
+            UIGameEvent& event = events.emplace_back();
+            event.mName = name;
+            lua_pushstring(state, name.c_str());
+            machine->pushObject(&event);
+            lua_rawset(state, -3);
+        }
+        lua_setglobal(state, "Events");
+    }
+
+    class HudTest : public EntityTest::ManagerTest
+    {
+    protected:
+        // The interface lives inside the test's world: the world's end frees
+        // every engine object, the interface's textures too.
+        void SetUp() override
+        {
+            ARVScript::registerGameEvents();
+            ManagerTest::SetUp();
+            SampleInterface::Start("arv_ui_hud", 640, 480);
+            SampleInterface::ChangeState(2);
+            PublishEvents();
+            ARVUIManager::GetInstance().executeString("HUD_BindEvents()");
+        }
+        void TearDown() override
+        {
+            SampleInterface::Stop();
+            ManagerTest::TearDown();
+        }
+
+        static std::string Text(const char* aWindow)
+        {
+            CEGUI::Window* window = ARVUIManager::GetInstance().getWindow(aWindow);
+            return window != nullptr ? std::string(window->getText().c_str()) : std::string("(no window)");
+        }
+        static bool Visible(const char* aWindow)
+        {
+            CEGUI::Window* window = ARVUIManager::GetInstance().getWindow(aWindow);
+            return window != nullptr && window->isVisible();
+        }
+
+        void sendHealth(std::int32_t aCurrent, std::int32_t aMax)
+        {
+            DataType::PropertyTree entry;
+            entry.setProperty("StatId", std::int32_t{GameBeing::StatHealth});
+            entry.setProperty("Current", aCurrent);
+            entry.setProperty("Max", aMax);
+            DataType::PropertyList stats;
+            stats.addProperty(entry);
+            DataType::PropertyTree arguments;
+            arguments.setProperty("Stats", stats);
+            callMethod(MobId, "ARVMob", "onStatUpdate", arguments);
+            // The being takes the call, then its stat update reaches the HUD.
+            Deliver();
+            Deliver();
+        }
+    };
+}
+
+TEST_F(HudTest, TheTargetFrameShowsTheTargetsNameLevelAndHealth)
+{
+    ASSERT_NE(ARVUIManager::GetInstance().getWindow("HUD"), nullptr);
+    EXPECT_FALSE(Visible("TargetFrame")) << "no target yet";
+
+    ASSERT_NE(enterAndCreate(MobId, "ARVMob"), nullptr);
+    DataType::PropertyTree name;
+    name.setProperty("BeingName", std::string("Training Drone"));
+    callMethod(MobId, "ARVMob", "onBeingNameUpdate", name);
+    DataType::PropertyTree level;
+    level.setProperty("Level", std::int32_t{3});
+    callMethod(MobId, "ARVMob", "onLevelUpdate", level);
+    sendHealth(80, 100);
+    EXPECT_FALSE(Visible("TargetFrame")) << "a being's stats do not show while it is no unit";
+
+    // Binding the target announces TargetChanged at once.
+    manager().setUnitEntity(GameEntityManager::UnitTarget, MobId);
+    EXPECT_TRUE(Visible("TargetFrame"));
+    EXPECT_EQ(Text("TargetName"), "Training Drone");
+    EXPECT_EQ(Text("TargetLevel"), "3");
+    EXPECT_EQ(Text("TargetHealthText"), "Health 80 / 100");
+
+    // StatUpdated reaches the frame for the target's unit.
+    sendHealth(55, 110);
+    EXPECT_EQ(Text("TargetHealthText"), "Health 55 / 110");
+    auto* bar = dynamic_cast<CEGUI::ProgressBar*>(ARVUIManager::GetInstance().getWindow("TargetHealth"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->getProgress(), 0.5f, 1e-4f);
+
+    manager().setUnitEntity(GameEntityManager::UnitTarget, NULL_ENTITY);
+    EXPECT_FALSE(Visible("TargetFrame")) << "the target is gone";
+}
