@@ -14,6 +14,11 @@ add_library(arv_warnings INTERFACE)
 target_compile_options(arv_warnings INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
   $<$<BOOL:${ARV_WERROR}>:-Werror>)
+# GCC 12 at -O3 (Release, the benchmarks' build) reports a false overlapping
+# memcpy inside std::string's operator+ (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(arv_warnings INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 if(ARV_SANITIZE)
   string(REPLACE ";" "," _arv_san "${ARV_SANITIZE}")
