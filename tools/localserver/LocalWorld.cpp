@@ -167,6 +167,46 @@ namespace
         const auto found = std::find_if(aNames.begin(), aNames.end(), [&](const auto& aEach) { return aEach.first == aName; });
         return found == aNames.end() ? nullptr : found->second;
     }
+
+    // The element type of aType when it is a sequence of FIXED_DICT, else null.
+    const FieldListDataType* recordsOf(const DataType& aType)
+    {
+        const auto* list = dynamic_cast<const SequenceDataType*>(&aType);
+        return list != nullptr ? dynamic_cast<const FieldListDataType*>(list->elementType().get()) : nullptr;
+    }
+
+    // The <Element>s of the argument aSection as a list under aName: each
+    // element's children are fields of aRecord, of the simple kinds.
+    bool readRecords(const DataSectionPtr& aSection, const FieldListDataType& aRecord, DataType::PropertyTree& aTree,
+                     const std::string& aName, std::size_t aMax, std::string& aError)
+    {
+        DataType::PropertyList list;
+        std::size_t count = 0;
+        for (const DataSectionPtr& child : *aSection)
+        {
+            if (child->sectionName() == "Name")
+                continue;
+            if (child->sectionName() != "Element")
+                return refuse(*child, "unknown element (a list takes Element)", aError);
+            if (++count > aMax)
+                return refuse(*child, "more than " + std::to_string(aMax) + " elements", aError);
+            DataType::PropertyTree record;
+            for (const DataSectionPtr& field : *child)
+            {
+                const auto& fields = aRecord.fields();
+                const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldListDataType::Field& aEach) {
+                    return aEach.name == field->sectionName();
+                });
+                if (found == fields.end())
+                    return refuse(*field, "\"" + field->sectionName() + "\" is no field of the element", aError);
+                if (!setValue(record, found->name, *found->type, field->asString()))
+                    return refuse(*field, "no value of type " + found->type->describe(), aError);
+            }
+            list.addProperty(record);
+        }
+        aTree.setProperty(aName, list);
+        return true;
+    }
 }
 
 bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
@@ -566,6 +606,13 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
             if (sourceType != &type)
                 return refuse(*from, "\"" + from->asString() + "\" is no " + type.describe(), aError);
             aCall.from.emplace_back(argument, from->asString());
+            continue;
+        }
+        if (const FieldListDataType* record = recordsOf(type))
+        {
+            if (!readRecords(child, *record, aCall.arguments, argument, MaxItemsPerEntity, aError))
+                return false;
+            aCall.given.push_back(argument);
             continue;
         }
         if (!setValue(aCall.arguments, argument, type, child->readString("Value")))

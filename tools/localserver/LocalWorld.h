@@ -26,6 +26,9 @@
 //   call:    <Method> onCharacterVisuals </Method>   a client method of the entity
 //            <Arg> <Name> BodySet </Name> <Value> text </Value> </Arg>
 //            <Arg> <Name> TargetId </Name> <From> aTargetID </From> </Arg>
+//            <Arg> <Name> Stats </Name>                an ARRAY of FIXED_DICT:
+//                  <Element> <StatId> 7 </StatId> <Current> 80 </Current> </Element>
+//            </Arg>                                    0 or more elements, fields of simple kinds
 //   <From> takes the value from the call's source: in an answer the request's
 //   argument of that name, in a call of the Player the played character's
 //   field; the types must be the same.
@@ -82,9 +85,11 @@
 // Names are checked against the entity definitions: an unknown type, method,
 // property, argument or field refuses the file, naming the file and element.
 // Values are given for the simple kinds (integers, FLOAT, STRING, WSTRING,
-// VECTOR2-4) and checked against the declared type; an argument or property
-// left out (the only choice for composite kinds) travels as its type's
-// default. An answer's call also repeats every argument of the request that it
+// VECTOR2-4) and checked against the declared type, and for call arguments
+// that are lists of records (ARRAY of FIXED_DICT) as Elements whose fields
+// are of those kinds; an argument or property left out (the only choice for
+// other composite kinds) travels as its type's default, as does a field
+// an Element leaves out. An answer's call also repeats every argument of the request that it
 // has by name and type. Every list is bounded (Max* below) so a file cannot
 // make the server loop or allocate without end. Immutable once loaded; one
 // thread.

@@ -209,6 +209,27 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"}}));
 
+    // The player and each being come with their health (stat 7): current and max.
+    ASSERT_TRUE(waitForCalls("onStatUpdate", 4));
+    std::vector<std::vector<std::int32_t>> health;
+    for (const HeardCall& call : callsOf("onStatUpdate"))
+    {
+        DataType::PropertyList stats;
+        call.arguments.getProperty("Stats", stats);
+        for (auto at = stats.begin(); at != stats.end(); ++at)
+        {
+            DataType::PropertyTree stat;
+            at->getProperty(stat);
+            std::int32_t id = 0, current = 0, max = 0;
+            stat.getProperty("StatId", id);
+            stat.getProperty("Current", current);
+            stat.getProperty("Max", max);
+            health.push_back({static_cast<std::int32_t>(call.id), id, current, max});
+        }
+    }
+    EXPECT_EQ(health, (std::vector<std::vector<std::int32_t>>{
+                          {PlayerId, 7, 200, 200}, {2001, 7, 80, 100}, {2002, 7, 150, 150}, {2003, 7, 240, 300}}));
+
     // Cell calls: the player's list request is answered; targets (the
     // player's own and a being's) and an interaction are taken without an
     // answer; a cell call to an entity the client does not see is dropped and

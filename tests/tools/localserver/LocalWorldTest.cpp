@@ -34,7 +34,10 @@ namespace
     <Call> <Method> onBeingNameUpdate </Method> <Arg> <Name> BeingName </Name> <From> name </From> </Arg> </Call>
     <ReadyOn> onClientReady </ReadyOn>
     <Being> <Id> 2001 </Id> <Type> ARVMob </Type> <Space> 1 </Space>
-      <Call> <Method> onLevelUpdate </Method> <Arg> <Name> Level </Name> <Value> 3 </Value> </Arg> </Call> </Being>
+      <Call> <Method> onLevelUpdate </Method> <Arg> <Name> Level </Name> <Value> 3 </Value> </Arg> </Call>
+      <Call> <Method> onStatUpdate </Method> <Arg> <Name> Stats </Name>
+        <Element> <StatId> 7 </StatId> <Current> 80 </Current> <Max> 100 </Max> </Element>
+        <Element> <StatId> 8 </StatId> </Element> </Arg> </Call> </Being>
     <LogOffOn> logOff </LogOffOn>
     <LogOffArg> Disconnect </LogOffArg>
   </Player>
@@ -95,6 +98,25 @@ TEST_F(LocalWorldFiles, ASmallSessionWorldLoads)
     EXPECT_EQ(load(GoodWorld, world), "");
     ASSERT_NE(world.session(), nullptr);
     EXPECT_FLOAT_EQ(world.session()->playerYaw, 0.5f);
+
+    // A list argument holds its elements, each with the fields given (-1: absent).
+    const LocalCall& stats = world.session()->beings.at(0).calls.at(1);
+    DataType::PropertyList list;
+    ASSERT_TRUE(stats.arguments.getProperty("Stats", list));
+    std::vector<std::vector<std::int32_t>> records;
+    for (auto at = list.begin(); at != list.end(); ++at)
+    {
+        DataType::PropertyTree record;
+        ASSERT_TRUE(at->getProperty(record));
+        std::vector<std::int32_t> fields;
+        for (const char* field : {"StatId", "Current", "Max"})
+        {
+            std::int32_t value = 0;
+            fields.push_back(record.getProperty(field, value) ? value : -1);
+        }
+        records.push_back(fields);
+    }
+    EXPECT_EQ(records, (std::vector<std::vector<std::int32_t>>{{7, 80, 100}, {8, -1, -1}}));
 }
 
 TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
@@ -147,6 +169,12 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<Id> 1001 </Id>", "<Id> 1000 </Id>", "world.xml: Player: a player with the account's id"},
         {"<Arg> <Name> Level", "<Argument/> <Arg> <Name> Level", "world.xml: Player/Being/Call/Argument: unknown element"},
         {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Speed> 3 </Speed> <Yaw>", "world.xml: Player/Speed: unknown element"},
+        {"<Current> 80 </Current>", "<Health> 80 </Health>",
+         "world.xml: Player/Being/Call/Arg/Element/Health: \"Health\" is no field of the element"},
+        {"<Current> 80 </Current>", "<Current> most </Current>",
+         "world.xml: Player/Being/Call/Arg/Element/Current: no value of type INT32"},
+        {"<Element> <StatId> 8 </StatId> </Element>", "<Value> 8 </Value>",
+         "world.xml: Player/Being/Call/Arg/Value: unknown element (a list takes Element)"},
     };
     for (const Case& each : cases)
     {
@@ -157,6 +185,18 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         text.replace(at, std::strlen(each.replace), each.with);
         LocalWorld world;
         EXPECT_EQ(load(text, world), each.error);
+    }
+
+    // A list is bounded like the other items of an entity.
+    {
+        std::string text = GoodWorld;
+        const std::string one = "<Element> <StatId> 8 </StatId> </Element>";
+        std::string many;
+        for (std::size_t i = 0; i < LocalWorld::MaxItemsPerEntity; ++i)
+            many += one;
+        text.replace(text.find(one), one.size(), many);
+        LocalWorld world;
+        EXPECT_EQ(load(text, world), "world.xml: Player/Being/Call/Arg/Element: more than 64 elements");
     }
 
     // The two session parts go together.
