@@ -118,6 +118,7 @@ void GameAccount::clearCharacters()
 {
     mCharacters.clear();
     mPendingVisuals = -1;
+    mPlayRequested = false;
 }
 
 void GameAccount::onCharacterList(Event_NetIn_CharacterList* aEvent, GameEntitySubject)
@@ -167,7 +168,7 @@ void GameAccount::selectCharacter(std::int32_t aIndex)
 void GameAccount::requestCharacterVisuals(std::int32_t aIndex)
 {
     const CharacterEntry* entry = getCharacter(aIndex);
-    if (entry == nullptr)
+    if (entry == nullptr || mPlayRequested)
         return;
     mPendingVisuals = aIndex;
     QueueRequest<Event_NetOut_RequestCharacterVisuals>(entry->playerId);
@@ -279,6 +280,8 @@ void GameAccount::fireConsoleEvent(const std::string& aName)
 
 void GameAccount::deleteCharacter(std::int32_t aIndex)
 {
+    if (mPlayRequested)
+        return;
     if (const CharacterEntry* entry = getCharacter(aIndex))
         QueueRequest<Event_NetOut_DeleteCharacter>(entry->playerId);
 }
@@ -286,8 +289,11 @@ void GameAccount::deleteCharacter(std::int32_t aIndex)
 void GameAccount::playCharacter(std::int32_t aIndex)
 {
     const CharacterEntry* entry = getCharacter(aIndex);
-    if (entry == nullptr || entry->playable == 0)
+    if (entry == nullptr || entry->playable == 0 || mPlayRequested)
         return;
+    // From here the server answers as the played character: an account call
+    // sent after this one would be read against the character's methods.
+    mPlayRequested = true;
     CharacterSaveFolders::SetCharacterName(DRX::widen(entry->name));
     SetCurrentCharacterName(DRX::widen(entry->name));
     QueueRequest<Event_NetOut_PlayCharacter>(entry->playerId);

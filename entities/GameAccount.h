@@ -149,6 +149,9 @@ private:
     std::map<std::int32_t, std::string> mPreviewTags;
     std::vector<std::unique_ptr<CharacterEntry>> mCharacters;
     std::int32_t mPendingVisuals = -1;
+    // Set once a character is to be played; the account sends nothing more
+    // until the server hands it a character list again.
+    bool mPlayRequested = false;
     std::int32_t mSelected = 0;
     ErrorTextListener mErrorTexts;
     // Adapters handed to the character creation, by entity id; each looks

@@ -1,4 +1,5 @@
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVUIScriptServices.h"
 
 #include "common/DRXString.h"
 #include "platform/engine/UnConfig.h"
@@ -54,6 +55,8 @@ std::vector<std::wstring> ARVGUISystem::ResourceFolders(const std::string& aInte
 
 bool ARVGUISystem::Start()
 {
+    // An installed loading screen stays, with the tasks it waits for.
+    auto* screen = dynamic_cast<UARVLoadingScreen*>(GetGameLoadingScreen());
     Shutdown();
     FViewport* viewport = FViewport::Get();
     if (viewport == nullptr)
@@ -66,7 +69,8 @@ bool ARVGUISystem::Start()
     }
     viewport->SetClient(GSystem);
     // The game viewport's loading screen: map travel and state changes wait on it.
-    SetGameLoadingScreen(ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
+    SetGameLoadingScreen(screen != nullptr ? screen
+                                           : ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
     return true;
 }
 
@@ -171,7 +175,7 @@ ARVGUISystem::~ARVGUISystem()
         mCacheFont->RemoveFromRoot();
 }
 
-void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
+void ARVGUISystem::Draw(FViewport* aViewport, FCanvas* aCanvas)
 {
     if (!mSystemCreated || aCanvas == nullptr)
         return;
@@ -182,6 +186,9 @@ void ARVGUISystem::Draw(FViewport*, FCanvas* aCanvas)
         CEGUI::System& system = CEGUI::System::getSingleton();
         system.injectTimePulse(static_cast<float>(GDeltaTime));
         system.getDefaultGUIContext().injectTimePulse(static_cast<float>(GDeltaTime));
+        // The scripts' "PreRender" handlers run before the interface draws.
+        if (aViewport != nullptr)
+            ARVUIScriptServices::emitPreRender(*aViewport);
         mRenderer->setCanvas(aCanvas);
         system.renderAllGUIContexts();
         DrawLoadingScreen(*aCanvas);

@@ -14,6 +14,7 @@
 #include "platform/engine/UnLog.h"
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ExternalWindowManager.h"
 #include "ui/resources/ARVResourceProvider.h"
 #include "ui/script/ARVScriptedWindow.h"
 #include "ui/script/GameWindow.h"
@@ -200,12 +201,15 @@ ARVUIManager::ARVUIManager()
     if (GConfig != nullptr && GConfig->GetString(L"ARVGame.ARVTextComponent", L"DefaultFontName", font, GEngineIni))
         mDefaultFontName = appToUTF8(font);
     ARVEventManager::GetInstance().Connect(this, &ARVUIManager::onStateChange);
+    ARVScriptUIHost::install(this);
     discoverModules();
 }
 
 ARVUIManager::~ARVUIManager()
 {
     ARVEventManager::GetInstance().Disconnect(this, &ARVUIManager::onStateChange);
+    if (ARVScriptUIHost::get() == this)
+        ARVScriptUIHost::install(nullptr);
     mWindows.clear();
     mModules.clear();
     mVirtualMachine.reset();
@@ -253,7 +257,13 @@ void ARVUIManager::enterGameState()
 
 void ARVUIManager::onStateChange(const Event_UI_StateChange* aEvent, void*)
 {
+    // The loading screen stays up, with its tasks, through the rebuild: the
+    // GUI's end un-installs it (no collection runs before it is back) and
+    // the new GUI keeps the one installed, until task 2 completes below.
+    ULoadingScreenManager* screen = GetGameLoadingScreen();
     unloadModules();
+    if (screen != nullptr)
+        SetGameLoadingScreen(screen);
     mState = aEvent->mState;
     createVirtualMachine();
     startGUI();
@@ -490,6 +500,26 @@ bool ARVUIManager::isModuleEnabled(const std::wstring& aName) const
 {
     const InterfaceModule* module = getModule(aName);
     return module != nullptr && module->mEnabled;
+}
+
+std::vector<std::wstring> ARVUIManager::getModuleNames() const
+{
+    std::vector<std::wstring> names;
+    names.reserve(mModules.size());
+    for (const auto& [name, module] : mModules)
+        names.push_back(name);
+    return names;
+}
+
+bool ARVUIManager::getModuleInfo(const std::wstring& aName, ModuleInfo& aInfo) const
+{
+    const InterfaceModule* module = getModule(aName);
+    if (module == nullptr)
+        return false;
+    aInfo.mDescription = module->mDescription;
+    aInfo.mVersion = module->mVersion;
+    aInfo.mLayoutVersion = module->mLayoutVersion;
+    return true;
 }
 
 std::wstring ARVUIManager::getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const
@@ -800,6 +830,16 @@ bool ARVUIManager::writeSavedVariables(const std::wstring& aPath, const std::vec
 std::string ARVUIManager::executeString(const CEGUI::String& aSource)
 {
     return mVirtualMachine ? mVirtualMachine->executeString(aSource.c_str()) : std::string();
+}
+
+void ARVUIManager::setDragInfo(std::int32_t aType, std::int32_t aValue1, std::int32_t aValue2)
+{
+    mDrag = DragInfo{aType, aValue1, aValue2};
+}
+
+int ARVUIManager::getExternalWindowIDForName(const std::wstring& aName)
+{
+    return ARVExternalWindowManager::GetInstance().getExternalWindowIDForName(aName);
 }
 
 CEGUI::Window* ARVUIManager::getWindow(const CEGUI::String& aName) const

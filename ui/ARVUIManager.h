@@ -1,8 +1,9 @@
 // The one owner of the game's user interface: its state (1 the sign-in and
 // character screens, 2 in the world), the modules found under [GUI] Path,
 // the interface's Lua state, the windows of the loaded modules, the saved
-// window states and script variables, and the scripts' tables of game
-// events, slash commands and bindable actions.
+// window states and script variables, the scripts' tables of game events,
+// slash commands and bindable actions, and the record of what is being
+// dragged. It is the script functions' ARVScriptUIHost while it lives.
 //
 // Every state change tears the whole interface down (writing window states
 // and saved variables) and builds it again: a new GUI system, a new Lua
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "ui/InterfaceModule.h"
+#include "ui/script/ScriptSystemApi.h"
 
 #include <CEGUI/Rect.h>
 #include <CEGUI/String.h>
@@ -35,17 +37,19 @@ namespace DRX
     class TextCommandManager;
 }
 class GameWindow;
+class UTextureRenderTarget2D;
 class VirtualMachine;
+struct FLinearColor;
 
-// Queued by changeState; carried out at the next broadcast.
-struct Event_UI_StateChange
-{
-    int mState = 0;
-};
-
-class ARVUIManager
+class ARVUIManager final : public ARVScriptUIHost
 {
 public:
+    // Queued by changeState; carried out at the next broadcast.
+    struct Event_UI_StateChange
+    {
+        int mState = 0;
+    };
+
     // The saved state of one window (its full name is the key).
     struct SavedWindowState
     {
@@ -86,16 +90,30 @@ public:
     // Stores the text-command manager and builds state 1 at once.
     void setTextCommandManager(DRX::TextCommandManager* aTextCmdMgr);
 
-    int getState() const { return mState; }
-    void changeState(int aState);
-    void enterStartupState();
-    void enterGameState();
+    int getState() const override { return mState; }
+    void changeState(int aState) override;
+    void enterStartupState() override;
+    void enterGameState() override;
     void onStateChange(const Event_UI_StateChange* aEvent, void*);
 
     VirtualMachine* getVirtualMachine() const { return mVirtualMachine.get(); }
-    std::string executeString(const CEGUI::String& aSource);
-    CEGUI::Window* getWindow(const CEGUI::String& aName) const;
+    std::string executeString(const CEGUI::String& aSource) override;
+    CEGUI::Window* getWindow(const CEGUI::String& aName) const override;
+
+    // The one record of what the interface drags ({0, 0, 0} until a script
+    // sets it; nothing here clears it).
+    void setDragInfo(std::int32_t aType, std::int32_t aValue1, std::int32_t aValue2) override;
+    DragInfo getDragInfo() const override { return mDrag; }
+    // ARVExternalWindowManager's id of the named external window.
+    int getExternalWindowIDForName(const std::wstring& aName) override;
     CEGUI::Font* getFont(const CEGUI::String& aName) const;
+    // Draws aText with the font aFontName (getFont's lookup), centred in a
+    // row of the font's height across the middle of aTarget, over
+    // aClearColor (world text such as name plates). False for an empty
+    // text or no target, and after the failed check "NULL != font" when no
+    // font is found (no GUI).
+    bool renderTextToTexture(const CEGUI::String& aFontName, const CEGUI::String& aText,
+                             UTextureRenderTarget2D* aTarget, const FLinearColor& aClearColor) const;
     bool pushCursor(const CEGUI::String& aImageName);
     bool popCursor();
     std::size_t cursorDepth() const { return mCursorStack.size(); }
@@ -108,7 +126,10 @@ public:
     void unloadModules();
     InterfaceModule* getModule(const std::wstring& aName) const;
     bool isModuleEnabled(const std::wstring& aName) const;
-    std::wstring getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const;
+    std::wstring getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const override;
+    // Every module found, in name order.
+    std::vector<std::wstring> getModuleNames() const override;
+    bool getModuleInfo(const std::wstring& aName, ModuleInfo& aInfo) const override;
     void getFlaggedModuleNames(std::vector<std::string>& aNames) const;
     const std::map<std::wstring, std::unique_ptr<InterfaceModule>>& getModules() const { return mModules; }
     // The message of the last dependency cycle met ("" when none).
@@ -154,4 +175,5 @@ private:
     std::vector<std::string> mSlashCommands;
     std::vector<std::wstring> mBindableActions;
     std::string mCycleMessage;
+    DragInfo mDrag;
 };

@@ -56,6 +56,14 @@ const Inventory::Item* Inventory::getItem(std::int32_t aPosition) const
     return found != mItems.end() ? &found->second : nullptr;
 }
 
+const Inventory::Item* Inventory::findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const
+{
+    for (const auto& [position, item] : mItems)
+        if (item.mContainerId == aContainerId && item.mSlotId == aSlotId)
+            return &item;
+    return nullptr;
+}
+
 GateTravel::~GateTravel()
 {
     if (mConnected)

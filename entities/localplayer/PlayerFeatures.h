@@ -90,6 +90,8 @@ public:
     std::int32_t findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const;
     // The item at aPosition, or null for an empty position.
     const Item* getItem(std::int32_t aPosition) const;
+    // The item in bag slot (aContainerId, aSlotId), or null when it is empty.
+    const Item* findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const;
 
 private:
     std::map<std::int32_t, Item> mItems;

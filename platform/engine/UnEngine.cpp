@@ -13,6 +13,7 @@
 #include "platform/engine/UnWorldInfo.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,6 +27,20 @@ void UEngine::Init()
         GConfig->GetFloat(L"Engine.Engine", L"MaxTickRate", mMaxTickRate, GEngineIni);
         GConfig->GetFloat(L"Engine.Engine", L"TimeBetweenPurgingPendingKillObjects", mTimeBetweenPurges, GEngineIni);
     }
+}
+
+bool UEngine::Exec(const FString& aCommand)
+{
+    FString word = aCommand.substr(0, aCommand.find(L' '));
+    std::transform(word.begin(), word.end(), word.begin(), [](wchar_t c) { return std::towupper(c); });
+    if (word == L"EXIT" || word == L"QUIT")
+    {
+        debugf("Exit", "Exit requested by the console command %s", appToUTF8(word).c_str());
+        GIsRequestingExit = true;
+        return true;
+    }
+    debugf("Warning", "Command not recognized: %s", appToUTF8(aCommand).c_str());
+    return false;
 }
 
 float UEngine::GetMaxTickRate(float, bool)

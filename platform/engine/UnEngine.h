@@ -46,6 +46,11 @@ public:
     // Frames per second the engine wants at most for this delta; 0 = no limit.
     virtual float GetMaxTickRate(float aDeltaTime, bool aAllowFrameSmoothing = true);
 
+    // The engine's console commands, as typed (case ignored): "EXIT" (or
+    // "QUIT") asks the main loop to end after the current frame. Unknown
+    // commands are logged; false for them.
+    virtual bool Exec(const FString& aCommand);
+
     // True for the game engine, false for the editor's (and other engines).
     virtual bool IsGameEngine() const { return false; }
 

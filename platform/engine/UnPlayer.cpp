@@ -1,5 +1,6 @@
 #include "platform/engine/UnPlayer.h"
 
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 
@@ -16,4 +17,13 @@ void ULocalPlayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Actor);
+}
+
+FString APlayerController::ConsoleCommand(const FString& aCommand, bool aWriteToLog)
+{
+    if (aWriteToLog)
+        debugf("Cmd", "%s", appToUTF8(aCommand).c_str());
+    if (GEngine != nullptr)
+        GEngine->Exec(aCommand);
+    return {};
 }

@@ -23,6 +23,11 @@ class APlayerController : public AController
     float CameraPitch = 0.0f;
     void SetCameraYaw(float aYaw) { CameraYaw = aYaw; }
     void SetCameraPitch(float aPitch) { CameraPitch = aPitch; }
+
+    // Runs aCommand as the engine's console command (the engine's Exec);
+    // aWriteToLog logs the command first. The answer is the command's
+    // output, which the stand-in's commands leave empty.
+    FString ConsoleCommand(const FString& aCommand, bool aWriteToLog = true);
 };
 
 class ULocalPlayer : public UObject

@@ -47,14 +47,19 @@ void FSceneView::GetAxes(const FRotator& aRotation, FVector& aForward, FVector& 
 
 FSceneView::FSceneView(const FSceneViewInit& aInit) : mLocation(aInit.ViewLocation)
 {
-    FVector right, up;
-    GetAxes(aInit.ViewRotation, mForward, right, up);
+    GetAxes(aInit.ViewRotation, mForward, mRight, mUp);
+    const FVector& right = mRight;
+    const FVector& up = mUp;
 
     const float fov = std::clamp(aInit.FOV, MinFOV, MaxFOV);
     const float sizeX = static_cast<float>(std::max<std::int32_t>(aInit.SizeX, 1));
     const float sizeY = static_cast<float>(std::max<std::int32_t>(aInit.SizeY, 1));
     const float tanX = std::tan(fov * 0.5f * std::numbers::pi_v<float> / 180.0f);
     const float tanY = tanX * sizeY / sizeX;
+    mTanX = tanX;
+    mTanY = tanY;
+    mSizeX = sizeX;
+    mSizeY = sizeY;
     const float nearPlane = std::max(aInit.NearPlane, 0.0f);
     const float farPlane = aInit.FarPlane > nearPlane ? aInit.FarPlane : FarPlaneDefault;
 
@@ -66,6 +71,13 @@ FSceneView::FSceneView(const FSceneViewInit& aInit) : mLocation(aInit.ViewLocati
     mPlanes[Plane_Right] = MakePlane(right - mForward * tanX, mLocation);
     mPlanes[Plane_Top] = MakePlane(up - mForward * tanY, mLocation);
     mPlanes[Plane_Bottom] = MakePlane(up * -1.0f - mForward * tanY, mLocation);
+}
+
+FClipPosition FSceneView::Project(const FVector& aPoint) const
+{
+    const FVector offset = aPoint - mLocation;
+    const float depth = Dot(offset, mForward);
+    return FClipPosition{Dot(offset, mRight) / mTanX, Dot(offset, mUp) / mTanY, depth, depth};
 }
 
 bool FSceneView::IntersectsSphere(const FVector& aCenter, float aRadius) const

@@ -29,6 +29,16 @@ struct FPlane
     }
 };
 
+// A position after the view's projection: inside the view, X and Y lie in
+// [-W, W]; W is the depth in front of the eye (not above 0 behind it).
+struct FClipPosition
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Z = 0.0f;
+    float W = 0.0f;
+};
+
 struct FSceneViewInit
 {
     FVector ViewLocation;
@@ -65,6 +75,14 @@ public:
     const FVector& GetViewLocation() const { return mLocation; }
     const FVector& GetViewDirection() const { return mForward; }
     const FPlane& GetPlane(EPlane aPlane) const { return mPlanes[aPlane]; }
+    // The view's rectangle on its viewport, pixels (the stand-in's views
+    // start at the viewport's corner).
+    float GetViewOriginX() const { return 0.0f; }
+    float GetViewOriginY() const { return 0.0f; }
+    float GetViewSizeX() const { return mSizeX; }
+    float GetViewSizeY() const { return mSizeY; }
+    // aPoint through the view-projection transform (Z is the depth too).
+    FClipPosition Project(const FVector& aPoint) const;
 
     bool ContainsPoint(const FVector& aPoint) const { return IntersectsSphere(aPoint, 0.0f); }
     // True unless the sphere lies wholly outside one of the planes. Near the
@@ -81,6 +99,12 @@ public:
 private:
     FVector mLocation;
     FVector mForward;
+    FVector mRight;
+    FVector mUp;
+    float mTanX = 1.0f;
+    float mTanY = 1.0f;
+    float mSizeX = 1.0f;
+    float mSizeY = 1.0f;
     FPlane mPlanes[Plane_Count];
 };
 

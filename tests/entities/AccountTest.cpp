@@ -267,6 +267,37 @@ TEST_F(AccountTest, DeleteAndPlaySendThePlayerIdOnlyForValidPlayableCharacters)
     std::filesystem::remove_all(root);
 }
 
+// A selection made after the play request (a list refresh handled late) sent
+// an account call that the server read against the played character's methods.
+TEST_F(AccountTest, NothingMoreIsSentForTheAccountOnceACharacterIsToBePlayed)
+{
+    const auto root = std::filesystem::temp_directory_path() / "arv-account-play-once";
+    const std::string previousUserDir = appUserDir();
+    appInitPaths(appBaseDir(), root.string());
+    CharacterSaveFolders::Reset();
+    EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
+    EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    SendList({{11, "Ann", 1, 1}, {12, "Bob", 2, 1}});
+    mAccount.playCharacter(0);
+    mAccount.selectCharacter(1);
+    mAccount.deleteCharacter(1);
+    mAccount.playCharacter(1);
+    Deliver();
+    EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
+    EXPECT_TRUE(mVisualRequests.mRecords.empty());
+    EXPECT_TRUE(deletes.mRecords.empty());
+
+    // Back at the character list (the play failed): requests go out again.
+    SendList({{11, "Ann", 1, 1}, {12, "Bob", 2, 1}});
+    mAccount.selectCharacter(1);
+    Deliver();
+    EXPECT_EQ(mVisualRequests.mRecords, std::vector<std::int32_t>{12});
+    SetCurrentCharacterName(L"<unknown>");
+    CharacterSaveFolders::Reset();
+    appInitPaths(appBaseDir(), previousUserDir);
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(AccountTest, FailedCreationBecomesTheCookedErrorTextOrAPlaceholder)
 {
     EventRecorder<Event_UI_CharacterCreateFailed, std::string> failures{

@@ -2,7 +2,6 @@
 // communicator writes appear in its output, and a line typed into its input
 // goes to the text commands on Enter.
 #include "gameplay/Communicator.h"
-#include "tests/gameplay/PublishingWindowFactory.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 
 #include "commands/ARVTextCommandMgr.h"
@@ -90,7 +89,6 @@ namespace
                 "</CommandList>");
             ASSERT_TRUE(ARVTextCommandMgr::GetInstance().loadCommandList(commands));
             SampleInterface::Start("arv_chat_window", 1280, 720);
-            GameWindowFactorySlot() = &ChatTest::PublishingFactory;
             SampleInterface::ChangeState(2);
         }
         static void TearDownTestSuite() { SampleInterface::Stop(); }

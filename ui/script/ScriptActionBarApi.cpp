@@ -3,6 +3,7 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "input/ActionSet.h"
+#include "ui/script/ScriptSystemApi.h"
 
 #include "common/DRXString.h"
 
@@ -73,6 +74,15 @@ namespace ARVScript
             bar->setAbilityAction(aSlot - 1, aAbilityId);
     }
 
+    void setActionToItem(int aSlot, int aContainer, int aContainerSlot)
+    {
+        ActionSet* bar = Bar();
+        const Inventory* inventory = bar != nullptr ? GameProxyPlayer::GetInstance()->getFeatures().getInventory() : nullptr;
+        const Inventory::Item* item = inventory != nullptr ? inventory->findItemInSlot(aContainer, aContainerSlot) : nullptr;
+        if (item != nullptr)
+            bar->setItemAction(aSlot - 1, item->mTypeId);
+    }
+
     void setActionToAction(int aSlot, int aFromSlot)
     {
         if (ActionSet* bar = Bar())
@@ -89,5 +99,11 @@ namespace ARVScript
     {
         if (ActionSet* bar = Bar())
             bar->clearAction(aSlot - 1);
+    }
+
+    void dragAction(int aSlot)
+    {
+        if (ARVScriptUIHost* host = ARVScriptUIHost::get())
+            host->setDragInfo(2, aSlot - 1, 0);
     }
 }

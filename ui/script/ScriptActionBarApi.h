@@ -15,7 +15,11 @@ namespace ARVScript
     int getActionInfo(lua_State* aState, int aSlot);
     void useAction(int aSlot, bool aOnSelf);
     void setActionToAbility(int aSlot, int aAbilityId);
+    // The item type of the item in the inventory slot; nothing when it is empty.
+    void setActionToItem(int aSlot, int aContainer, int aContainerSlot);
     void setActionToAction(int aSlot, int aFromSlot);
     void setActionToMacro(int aSlot, int aMacro);
     void clearAction(int aSlot);
+    // Sets the interface's drag record to {Action, aSlot - 1, 0}, unchecked.
+    void dragAction(int aSlot);
 }

@@ -2,7 +2,6 @@
 // and "/who" typed into its input line go through the text commands and the
 // server call bindings to the server, and its answers come back through the
 // communicator into the window's output.
-#include "tests/gameplay/PublishingWindowFactory.h"
 #include "tests/net/rpc/e2e/RpcOwnEntity.h"
 #include "tests/tools/localserver/LocalServerEndToEndFixture.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
@@ -62,7 +61,6 @@ namespace
             // with this session's send interval.
             SampleInterface::Start("arv_chat_e2e", 1280, 720);
             GConfig->SetString(L"Server", L"MinSendInterval", L"0.05", GARVLocalIni);
-            GameWindowFactorySlot() = &ChatTest::PublishingFactory;
             SampleInterface::ChangeState(2);
         }
 

@@ -66,8 +66,8 @@ function Chat_OnInputKey(window, keyWindow, codepoint, scancode, sysKeys)
     return false
 end
 
--- The interface lists the game events it delivers in "Events"; without the
--- chat's event there is nothing to show, and the input still works.
+-- "Events" holds the game events registered with the interface; without
+-- the chat's one there is nothing to show, and the input line still works.
 if Events.MessageReceived ~= nil then
     ChatWindow:subscribe(Events.MessageReceived, "Chat_OnMessageReceived")
 end

@@ -33,23 +33,30 @@ local function selectedCharacter()
     return item:getID()
 end
 
+-- Refilling highlights a line without choosing it: only the player's own
+-- selection asks the server for that character's looks.
 function Characters_Fill()
     local list = W("Characters/List")
     local keep = selectedCharacter()
+    CharactersFilling = true
     list:resetList()
     local count = getCharacterCount()
     for character = 1, count do
         local info = getCharacterInfo(character)
         local text = info.name or "?"
         if info.extraName ~= nil and info.extraName ~= "" then text = text .. " " .. info.extraName end
-        text = string.format("%s  (level %d %s, %s)", text, info.level or 0, nameOr(ArchetypeNames, info.archetype),
-                             nameOr(AlignmentNames, info.alignment))
+        -- What the server leaves unknown (0) is left out.
+        local parts = { "level " .. tostring(info.level or 0) }
+        if ArchetypeNames[info.archetype] ~= nil then parts[#parts + 1] = ArchetypeNames[info.archetype] end
+        if AlignmentNames[info.alignment] ~= nil then parts[#parts + 1] = AlignmentNames[info.alignment] end
+        text = string.format("%s  (%s)", text, table.concat(parts, ", "))
         if info.playable == 0 then text = text .. "  [cannot be played]" end
         local item = CEGUI.createListboxTextItem(text, character)
         item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
         list:addItem(item)
         if character == keep or (keep == nil and character == 1) then list:setItemSelectState(item, true) end
     end
+    CharactersFilling = false
     setStatus(count == 0 and "No characters yet: press New to make one." or "")
 end
 
@@ -59,6 +66,7 @@ function Characters_OnListUpdate()
 end
 
 function Characters_OnSelectionChanged()
+    if CharactersFilling then return end
     local character = selectedCharacter()
     if character ~= nil then selectCharacter(character) end
 end
@@ -103,6 +111,16 @@ function Characters_ShowKeyBindings()
     if KeyBindingsWindow ~= nil then KeyBindingsWindow:show() KeyBindingsWindow:activate() end
 end
 
+-- Signing off needs the program's disconnect function; without it the
+-- button is not shown.
+function Characters_Back()
+    if disconnect == nil then return end
+    disconnect()
+    StartupShow("LoginWindow")
+end
+W("Characters/Back"):setVisible(disconnect ~= nil)
+if disconnect == nil then W("Characters/Play"):setProperty("Area", "{{0,10},{1,-120},{1,-10},{1,-90}}") end
+
 -- After a log-off the interface is rebuilt while the account is still
 -- signed in: its characters are shown at once.
 function Characters_FirstUpdate()
@@ -125,7 +143,10 @@ function Creation_Refresh()
     W("Creation/Alignment"):setText("Alignment: " .. nameOr(AlignmentNames, Creation.alignment))
     W("Creation/Archetype"):setText("Archetype: " .. nameOr(ArchetypeNames, Creation.archetype))
     W("Creation/Gender"):setText("Gender: " .. nameOr(GenderNames, Creation.gender))
-    W("Creation/Tint"):setText(string.format("Skin tint %d of %d", getSelectedSkinTint(), getSkinTintCount()))
+    local tints = getSkinTintCount()
+    W("Creation/Tint"):setEnabled(tints > 1)
+    W("Creation/Tint"):setText(tints > 0 and string.format("Skin tint %d of %d", getSelectedSkinTint(), tints)
+                               or "No skin tints")
     local list = W("Creation/Groups")
     local item = list:getFirstSelectedItem()
     local keep = item ~= nil and item:getID() or 1
@@ -183,6 +204,7 @@ function Creation_PreviousChoice() stepChoice(-1) end
 function Creation_NextChoice() stepChoice(1) end
 
 function Creation_NextTint()
+    if getSkinTintCount() < 1 then return end
     selectSkinTint(getSelectedSkinTint() % getSkinTintCount() + 1)
     Creation_Refresh()
 end
@@ -211,6 +233,7 @@ end
 W("Characters/List"):subscribe("SelectionChanged", "Characters_OnSelectionChanged")
 W("Characters/List"):subscribe("MouseDoubleClick", "Characters_Play")
 W("Characters/Play"):subscribe("Clicked", "Characters_Play")
+W("Characters/Back"):subscribe("Clicked", "Characters_Back")
 W("Characters/Create"):subscribe("Clicked", "Creation_Open")
 W("Characters/Delete"):subscribe("Clicked", "Characters_AskDelete")
 W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")

@@ -278,16 +278,18 @@ namespace
                 std::int32_t id;
                 const char* name;
                 char playable;
-            } characters[] = {{11, "Ann", 1}, {12, "Bob", 1}};
+                char level;
+                char archetype; // 0: not known yet
+            } characters[] = {{11, "Ann", 1, 12, 1}, {12, "Bob", 1, 3, 0}};
             for (const auto& character : characters)
             {
                 DRX::TypedPropertyTree entry;
                 entry.setProperty("playerId", character.id);
                 entry.setProperty("name", DRX::String(character.name));
                 entry.setProperty("extraName", DRX::String(""));
-                entry.setProperty("alignment", char(1));
-                entry.setProperty("archetype", char(1));
-                entry.setProperty("level", char(12));
+                entry.setProperty("alignment", char(character.archetype != 0 ? 1 : 0));
+                entry.setProperty("archetype", character.archetype);
+                entry.setProperty("level", character.level);
                 entry.setProperty("playable", character.playable);
                 list.addProperty(entry);
             }
@@ -370,6 +372,7 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
 TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAndCreates)
 {
     EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    EventRecorder<Event_NetOut_RequestCharacterVisuals, std::int32_t> visuals{PlayerIdOf};
     EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
     EventRecorder<Event_NetOut_CreateCharacter, std::string> creates{[](const Event_NetOut_CreateCharacter& aEvent) {
         std::string name;
@@ -378,11 +381,20 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     }};
     bindAccountWithCharacters();
     ASSERT_TRUE(Shown("CharacterSelectWindow"));
-    EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12 Soldier, Praxis)",
-                                                                   "Bob  (level 12 Soldier, Praxis)"}));
+    EXPECT_EQ(Shown("Characters/Back"), Lua("disconnect ~= nil") == "[-1]true <boolean>\n")
+        << "signing off is offered only where the program can disconnect";
+    EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
+                                                                   "Bob  (level 3)"}));
+
+    // Regression: a refilled list asked for its first character's looks on its
+    // own, which could follow a play request and end the session.
+    Deliver();
+    EXPECT_TRUE(visuals.mRecords.empty()) << "only the player's choice asks for looks";
 
     // Delete asks first; keeping sends nothing.
     SelectLine("Characters/List", "Bob");
+    Deliver();
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{12});
     Click("Characters/Delete");
     ASSERT_TRUE(Shown("CharacterDeleteWindow"));
     EXPECT_EQ(TextOf("CharacterDelete/Text"), "Delete Bob? This cannot be undone.");

@@ -45,23 +45,20 @@ namespace
     class HudTest : public EntityTest::ManagerTest
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            ARVScript::registerGameEvents();
-            SampleInterface::Start("arv_ui_hud", 640, 480);
-        }
-        static void TearDownTestSuite() { SampleInterface::Stop(); }
-
+        // The interface lives inside the test's world: the world's end frees
+        // every engine object, the interface's textures too.
         void SetUp() override
         {
+            ARVScript::registerGameEvents();
             ManagerTest::SetUp();
+            SampleInterface::Start("arv_ui_hud", 640, 480);
             SampleInterface::ChangeState(2);
             PublishEvents();
             ARVUIManager::GetInstance().executeString("HUD_BindEvents()");
         }
         void TearDown() override
         {
-            SampleInterface::ChangeState(1);
+            SampleInterface::Stop();
             ManagerTest::TearDown();
         }
 
