@@ -57,9 +57,9 @@ case "$mode" in
     # This run's engine settings (the authority of the local server's sign-in
     # service, the cache of its game data kept out of content/) in a file of
     # their own, so the user's ARVEngine.ini stays.
-    user=build/ARVUser
+    user=$PWD/build/ARVUser
     mkdir -p "$user/Config"
-    printf '[Engine.Engine]\nCACertPath=%s\n[Core.System]\nCachePath=%s\n' "$ca" "$PWD/$user/Cache" \
+    printf '[Engine.Engine]\nCACertPath=%s\n[Core.System]\nCachePath=%s\n' "$ca" "$user/Cache" \
       >"$user/Config/LocalServerEngine.ini"
     game=(BASEDIR=content USERDIR="$user" ENGINEINI=LocalServerEngine.ini)
     if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
@@ -75,7 +75,7 @@ case "$mode" in
         xvfb-run -a -s "-screen 0 1280x720x24" build/arv-autoplay "${game[@]}" SECONDS=300 \
         AUTOPLAY_SERVER="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CHARACTER=Nova || status=$?
       echo "Screenshots:"
-      ls -1 "$PWD/$user"/Screenshots/*.png 2>/dev/null || echo "  none"
+      ls -1 "$user"/Screenshots/*.png 2>/dev/null || echo "  none"
       exit "$status"
     fi
     ;;
