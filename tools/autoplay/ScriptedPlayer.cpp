@@ -9,7 +9,6 @@
 #include "platform/engine/UnLog.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
-#include "ui/ARVUIManager.h"
 
 #include <CEGUI/Window.h>
 
