@@ -3,6 +3,8 @@
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerLogin.h"
+#include "events/ARVEventManager.h"
+#include "net/events/NetworkEvents.h"
 #include "net/login/CharacterCreation.h"
 
 #include "common/DRXString.h"
@@ -10,6 +12,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -145,6 +148,14 @@ namespace ARVScript
     {
         if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
             proxy->getLogin().logOff();
+    }
+
+    void duelResponse(bool aAccept)
+    {
+        auto response = std::make_unique<Event_NetOut_DuelResponse>();
+        response->setProperty("aResponse", static_cast<char>(aAccept ? 1 : 0));
+        response->emit(ARVEventManager::GetInstance(), true);
+        response.release(); // the hub owns it now
     }
 
     void startCharacterCreation()

@@ -31,6 +31,8 @@ namespace ARVScript
     void playCharacter(int aCharacter);
 
     void logOff();
+    // Answers a duel challenge: "aResponse" 1 accepts, 0 declines.
+    void duelResponse(bool aAccept);
 
     void startCharacterCreation();
     void selectGender(int aGender);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <typeinfo>
 
@@ -433,8 +434,10 @@ namespace ARVScript
         }
         tolua_Error error;
         tolua_isnoobj(aState, aArguments + 2, &error);
-        const std::string text = std::string("#ferror in function '") + aName + "'.";
-        tolua_error(aState, text.c_str(), &error);
+        // tolua_error leaves by longjmp: no object with a destructor may live here.
+        char text[128];
+        std::snprintf(text, sizeof text, "#ferror in function '%s'.", aName);
+        tolua_error(aState, text, &error);
         return 0;
     }
 

@@ -56,16 +56,11 @@ function HUD_OnUnitEvent(window) showAll() end
 -- Stat and level events come once for each unit bound to their entity.
 local events = {"ModuleLoaded", "PlayerCreated", "TargetChanged", "StatUpdated", "LevelChanged"}
 
--- Binds the redraw to each of these game events; one the interface does not
--- publish is left out, so the frames still show what they can. Binding
--- again replaces the earlier bindings.
-function HUD_BindEvents()
-    for _, name in ipairs(events) do
-        if Events[name] ~= nil then
-            HUD:subscribe(Events[name], "HUD_OnUnitEvent")
-        end
+-- An event the interface does not publish (a host without game events) is
+-- left out, so the frames still show what they can.
+for _, name in ipairs(events) do
+    if Events[name] ~= nil then
+        HUD:subscribe(Events[name], "HUD_OnUnitEvent")
     end
-    showAll()
 end
-
-HUD_BindEvents()
+showAll()

@@ -381,8 +381,6 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     }};
     bindAccountWithCharacters();
     ASSERT_TRUE(Shown("CharacterSelectWindow"));
-    EXPECT_EQ(Shown("Characters/Back"), Lua("disconnect ~= nil") == "[-1]true <boolean>\n")
-        << "signing off is offered only where the program can disconnect";
     EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
                                                                    "Bob  (level 3)"}));
 
@@ -425,6 +423,14 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     EXPECT_EQ(TextOf("Creation/Error"), "That name is taken.");
     Click("Creation/Cancel");
     EXPECT_TRUE(Shown("CharacterSelectWindow"));
+
+    // Signing off leaves the account and shows the sign-in screen.
+    EventRecorder<Event_NetOut_Disconnect, int> disconnects{[](const auto&) { return 1; }};
+    Click("Characters/Back");
+    Deliver();
+    EXPECT_EQ(disconnects.mRecords.size(), 1u);
+    EXPECT_TRUE(Shown("LoginWindow"));
+    EXPECT_FALSE(Shown("CharacterSelectWindow"));
 }
 
 TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfEach)

@@ -273,3 +273,28 @@ TEST_F(SystemApiTest, TheLoadingScreenStaysUpWithItsTasksUntilTheRebuildHasFinis
     screen->onTaskComplete(&done, nullptr);
     EXPECT_FALSE(screen->bShown);
 }
+
+TEST_F(SystemApiTest, ADragContainerIsPressedStartedEndedAndReleased)
+{
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    ASSERT_NE(root, nullptr);
+    auto* container =
+        static_cast<CEGUI::DragContainer*>(CEGUI::WindowManager::getSingleton().createWindow("DragContainer", "TestDrag"));
+    root->addChild(container);
+    int started = 0;
+    int ended = 0;
+    container->subscribeEvent(CEGUI::DragContainer::EventDragStarted, [&](const CEGUI::EventArgs&) { ++started; return true; });
+    container->subscribeEvent(CEGUI::DragContainer::EventDragEnded, [&](const CEGUI::EventArgs&) { ++ended; return true; });
+
+    Lua("dragStarted(getWindow('TestDrag'))");
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(container->isCapturedByThis()) << "the left button went down on it";
+    Lua("dragEnded(getWindow('TestDrag'))");
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(container->isCapturedByThis());
+    Lua("dragStarted(getWindow('TestDrag')) dragAborted(getWindow('TestDrag'))");
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(ended, 1) << "an aborted drag gives no drag notification";
+    EXPECT_FALSE(container->isCapturedByThis());
+    CEGUI::WindowManager::getSingleton().destroyWindow(container);
+}

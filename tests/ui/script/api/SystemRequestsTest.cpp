@@ -128,7 +128,14 @@ TEST_F(SystemRequestsTest, SingleRequestsQueueTheirServerCalls)
         }};
     EventRecorder<Event_NetOut_requestItemData, std::int32_t> items{
         [](const auto& aEvent) { return PropertyOf<std::int32_t>(aEvent, "aItemID"); }};
+    EventRecorder<Event_NetOut_DuelResponse, int> duels{
+        [](const auto& aEvent) { return int(PropertyOf<char>(aEvent, "aResponse")); }};
 
+    EXPECT_EQ(run("duelResponse(true) duelResponse(false) duelResponse(nil) "
+                  "local ok, message = pcall(duelResponse, 1) "
+                  "return not ok and string.find(message, \"error in function 'duelResponse'.\", 1, true) == 1"),
+              "[-1]true <boolean>\n")
+        << "a number is no boolean";
     EXPECT_EQ(run("spaceQueuedResponse(2) spaceQueuedResponse(0) spaceQueuedResponse(-1) "
                   "spaceQueueReadyResponse(0) spaceQueueReadyResponse(7) callForAid(42) "
                   "setRingTransporterDestination(3, 9) ARVHomeless:GetItemInfo(1234) "
@@ -142,6 +149,7 @@ TEST_F(SystemRequestsTest, SingleRequestsQueueTheirServerCalls)
     EXPECT_EQ(aid.mRecords, std::vector<std::int32_t>{42});
     EXPECT_EQ(rings.mRecords, (std::vector<std::vector<std::int32_t>>{{3, 9}}));
     EXPECT_EQ(items.mRecords, std::vector<std::int32_t>{1234});
+    EXPECT_EQ(duels.mRecords, (std::vector<int>{1, 0, 0}));
 }
 
 TEST_F(SystemRequestsTest, TheActionBarTakesAnItemFromABagSlot)

@@ -7,40 +7,15 @@
 
 #include "entities/GameBeing.h"
 #include "ui/script/GameEventHandlers.h"
-#include "ui/script/ScriptTypes.h"
-#include "ui/script/ScriptedWindow.h"
-#include "ui/script/VirtualMachine.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 
 namespace
 {
     constexpr EntityID MobId = 2001;
-
-    // The "Events" table of handles, one per registered game event name.
-    // The interface manager does not publish it yet (its state starts with
-    // an empty table), so the test puts it in and has the HUD bind again.
-    void PublishEvents()
-    {
-        static std::deque<UIGameEvent> events;
-        VirtualMachine* machine = ARVUIManager::GetInstance().getVirtualMachine();
-        ASSERT_NE(machine, nullptr);
-        lua_State* state = machine->mState;
-        lua_newtable(state);
-        for (const std::string& name : ScriptedWindow::getGameEventNames())
-        {
-            UIGameEvent& event = events.emplace_back();
-            event.mName = name;
-            lua_pushstring(state, name.c_str());
-            machine->pushObject(&event);
-            lua_rawset(state, -3);
-        }
-        lua_setglobal(state, "Events");
-    }
 
     class HudTest : public EntityTest::ManagerTest
     {
@@ -53,8 +28,6 @@ namespace
             ManagerTest::SetUp();
             SampleInterface::Start("arv_ui_hud", 640, 480);
             SampleInterface::ChangeState(2);
-            PublishEvents();
-            ARVUIManager::GetInstance().executeString("HUD_BindEvents()");
         }
         void TearDown() override
         {
