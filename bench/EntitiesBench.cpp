@@ -12,8 +12,11 @@
 // No counterpart library does this work: the summary gives the queue's
 // share (the same updates handed to the entity manager directly) and the
 // share of a 60 Hz frame that one update of all 1,000 takes.
+// The allocs_per_update counter is every operator new on the benchmark
+// thread during the loop, per update.
 // Run: build/bench/bench_entities
 #include "bench/BenchSummary.h"
+#include "bench/CountingNew.h"
 #include "entities/BWClassMap.h"
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
@@ -108,6 +111,7 @@ namespace
             return;
         }
         ARVMessageQueue queue;
+        const std::uint64_t allocationsBefore = ArvBench::allocationsOnThisThread();
         for (auto _ : aState)
         {
             clock->mTime += 0.1;
@@ -125,6 +129,11 @@ namespace
         if (queue.NumEntityMessages() != 0)
             aState.SkipWithError("the queue kept records after its replay");
         aState.SetItemsProcessed(aState.iterations() * creatures);
+        // Every operator new of the loop (queue record, event, its tree...),
+        // the first pass's one-off growth included.
+        aState.counters["allocs_per_update"] =
+            static_cast<double>(ArvBench::allocationsOnThisThread() - allocationsBefore)
+            / static_cast<double>(aState.iterations() * creatures);
 
         GameEntityManager::shutdown();
         hub.BroadCastEvents();

@@ -17,10 +17,16 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -129,6 +135,45 @@ namespace
         }
     }
 
+    // The CPU time every thread of the process but the caller has used, in
+    // nanoseconds (the scheduler's own per-thread account).
+    std::uint64_t otherThreadsCpuNanoseconds()
+    {
+        std::uint64_t total = 0;
+        const std::string self = std::to_string(::gettid());
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        {
+            if (task.path().filename() == self)
+                continue;
+            std::ifstream stat(task.path() / "schedstat");
+            std::uint64_t onCpu = 0;
+            if (stat >> onCpu)
+                total += onCpu;
+        }
+        return total;
+    }
+
+    // A connected pair with no traffic: the CPU its two network threads use
+    // per second of wall time while the game thread sleeps (counter
+    // cpu_us_per_s, per thread).
+    void MercuryIdleNetworkThreads(benchmark::State& aState)
+    {
+        MercuryPair pair(false);
+        // Let the last traffic of the set-up settle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::uint64_t cpu = 0;
+        double seconds = 0.0;
+        for (auto _ : aState)
+        {
+            const std::uint64_t before = otherThreadsCpuNanoseconds();
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpu += otherThreadsCpuNanoseconds() - before;
+        }
+        aState.counters["cpu_us_per_s"] = static_cast<double>(cpu) / 1e3 / seconds / 2.0;
+    }
+
     struct EnetPair
     {
         EnetPair()
@@ -226,6 +271,7 @@ BENCHMARK(MercuryReliableMessages)
 BENCHMARK(EnetReliableMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MercuryRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(EnetRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(MercuryIdleNetworkThreads)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int aArgc, char** aArgv)
 {
     DRX::ConfigureLogging(std::string(ARV_CONTENT_DIR) + "/ARVLogConfig.xml");

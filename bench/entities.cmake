@@ -1,1 +1,1 @@
-arv_bench(bench_entities SOURCES EntitiesBench.cpp DEPS arv_entities)
+arv_bench(bench_entities COUNT_ALLOCATIONS SOURCES EntitiesBench.cpp DEPS arv_entities)

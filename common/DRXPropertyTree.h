@@ -6,9 +6,9 @@
 //
 // A tree is a handle: copying or assigning one shares the same name map, so
 // a copy and its source always see the same data; the last handle frees the
-// map. Values are counted nodes (DRXPropertyTreeNode.h): setting a name
-// replaces the value held there whatever its type, and whoever still holds
-// the old node keeps the old value; reading copies the value out. Nested trees and lists are stored as handles: reading
+// map. Setting a name replaces the value held there whatever its type;
+// reading copies the value out (DRXPropertyTreeMap.h: plain values live in
+// the map's entries, strings in counted nodes). Nested trees and lists are stored as handles: reading
 // one re-points the out handle to the stored data, so writes through it are
 // seen by every holder.
 //
@@ -59,7 +59,8 @@ namespace DRX
         bool getProperty(std::string_view aName, T& aValue, const D& aDefault) const
         {
             checkValueType<T>();
-            return Detail::readPropertyValue(mMap->find(aName), aValue, aDefault);
+            return Detail::readStoredValue(mMap->template findValue<Detail::PropertyStorageType<T>>(aName), aValue,
+                                           aDefault);
         }
 
         // As above with T's empty value as the default: 0, false, an empty
@@ -68,7 +69,7 @@ namespace DRX
         bool getProperty(std::string_view aName, T& aValue) const
         {
             checkValueType<T>();
-            return Detail::readPropertyValue(mMap->find(aName), aValue);
+            return Detail::readStoredValue(mMap->template findValue<Detail::PropertyStorageType<T>>(aName), aValue);
         }
 
         // Stores a copy of aValue under aName, replacing any value held there
@@ -80,6 +81,10 @@ namespace DRX
             checkValueType<S>();
             mMap->template setValue<S>(aName, aValue);
         }
+
+        // Room for aCount values without the map growing: for a decoder that
+        // knows how many it will store. On a throw the tree is unchanged.
+        void reserveProperties(std::size_t aCount) { mMap->reserve(aCount); }
 
         // The shared map, as an identity for diagnostics and tests.
         const Detail::PropertyMap* getMap() const { return mMap.get(); }

@@ -1,64 +1,113 @@
 // The name map that property trees share.
 //
-// Names are narrow, case-sensitive and unique; each holds one reference on
-// its value node. Entries sit in one array in insertion order, found through
-// an open-addressing index of their names' hashes (read by name on every
-// event, so a lookup is one hash of the name and, nearly always, one name
-// compare). A map is shared by every tree handle made from it, counted in
-// SharedCountTable<PropertyMap>; the last handle deletes it, which releases
-// every value.
+// Names are narrow, case-sensitive and unique. Entries sit in one array in
+// insertion order. A plain value (a number, a vector, a command pointer:
+// trivially copyable, at most 16 bytes) lives inside its entry, tagged with
+// its type; a string or a nested tree or list is a counted node the entry
+// holds one reference on. No one but the map ever holds its values (a read
+// copies the value out), so a set overwrites in place and whoever read the
+// old value keeps it. Up to 16 entries are found by scanning a small array
+// of their names' 32-bit hash tags kept in the map itself; past that,
+// through an open-addressing index of the hashes. Either way a lookup is one
+// hash of the name and, nearly always, one name compare. A map is shared by
+// every tree handle made from it, counted in SharedCountTable<PropertyMap>;
+// the last handle deletes it, which releases every value.
 #pragma once
 
 #include "common/DRXPropertyTreeNode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace DRX::Detail
 {
+    // Whether a value of storage type S lives inside its map entry.
+    template <class S>
+    inline constexpr bool IsInlineProperty = IsRewritableProperty<S> && sizeof(S) <= 16 && alignof(S) <= 8;
+
     class PropertyMap
     {
     public:
-        const PropertyNode::PropertyBase* find(std::string_view aName) const
+        // The value of aName when it is stored as type S, else null (absent,
+        // or stored under another type: never reinterpreted bytes).
+        template <class S>
+        const S* findValue(std::string_view aName) const
         {
             const Entry* entry = findEntry(aName, hashName(aName));
-            return entry == nullptr ? nullptr : entry->mValue.get();
+            if (entry == nullptr)
+                return nullptr;
+            if constexpr (IsInlineProperty<S>)
+                return entry->mType == &PropertyNode::TypeTag<S> ? entry->template inlineValue<S>() : nullptr;
+            else
+                return propertyValueOf<S>(entry->mValue.get());
         }
 
-        // Inserts aValue under aName or replaces the value held there,
-        // whatever its type. On a throw the map is unchanged.
-        void set(std::string_view aName, PropertyNode::ValueRef aValue);
-
-        // Stores aValue as type S under aName: in place when the node held
-        // there is a plain S that no one else holds, else in a new node. On a
-        // throw the map is unchanged.
+        // Stores aValue as type S under aName, replacing the value held
+        // there whatever its type: a plain value inside the entry, anything
+        // else in a new node. On a throw the map is unchanged.
         template <class S, class T>
         void setValue(std::string_view aName, const T& aValue)
         {
             const std::uint64_t hash = hashName(aName);
-            if (Entry* entry = findEntry(aName, hash))
+            Entry* entry = findEntry(aName, hash);
+            if constexpr (IsInlineProperty<S>)
             {
-                if constexpr (IsRewritableProperty<S>)
+                if (entry != nullptr)
                 {
-                    PropertyNode::PropertyBase* node = entry->mValue.get();
-                    if (node->holds<S>() && node->refCount() == 1)
-                    {
-                        static_cast<PropertyNode::Property<S>*>(node)->mutableValue() = static_cast<S>(aValue);
-                        return;
-                    }
+                    entry->mValue.reset();
+                    entry->template storeInline<S>(static_cast<S>(aValue));
+                    return;
                 }
-                entry->mValue = makePropertyNode<S>(aValue);
-                return;
+                Entry added(aName);
+                added.template storeInline<S>(static_cast<S>(aValue));
+                insert(hash, std::move(added));
             }
-            insert(aName, hash, makePropertyNode<S>(aValue));
+            else
+            {
+                PropertyNode::ValueRef node = makePropertyNode<S>(aValue);
+                if (entry != nullptr)
+                {
+                    entry->mType = nullptr;
+                    entry->mValue = std::move(node);
+                    return;
+                }
+                Entry added(aName);
+                added.mValue = std::move(node);
+                insert(hash, std::move(added));
+            }
         }
+
+        // Room for aCount entries without growing (a decoder that knows how
+        // many values it will store). On a throw the map is unchanged.
+        void reserve(std::size_t aCount);
 
     private:
         struct Entry
         {
+            explicit Entry(std::string_view aName) : mName(aName) {}
+
+            template <class S>
+            const S* inlineValue() const
+            {
+                return std::launder(reinterpret_cast<const S*>(mInline));
+            }
+            template <class S>
+            void storeInline(const S& aValue)
+            {
+                ::new (static_cast<void*>(mInline)) S(aValue);
+                mType = &PropertyNode::TypeTag<S>;
+            }
+
             String mName;
+            // The tag of the plain value in mInline; null when mValue holds
+            // the value.
+            const void* mType = nullptr;
+            alignas(8) unsigned char mInline[16] = {};
             PropertyNode::ValueRef mValue;
         };
         // An index slot: the entry's position + 1 (0: free) and the upper
@@ -68,6 +117,8 @@ namespace DRX::Detail
             std::uint32_t mEntry = 0;
             std::uint32_t mHash = 0;
         };
+        // Maps this size or smaller have no index: their tags are scanned.
+        static constexpr std::size_t ScannedEntries = 16;
 
         static std::uint64_t hashName(std::string_view aName)
         {
@@ -110,10 +161,17 @@ namespace DRX::Detail
 
         const Entry* findEntry(std::string_view aName, std::uint64_t aHash) const
         {
-            if (mSlots.empty())
-                return nullptr;
-            const std::size_t mask = mSlots.size() - 1;
             const auto tag = static_cast<std::uint32_t>(aHash >> 32);
+            if (mSlots.empty())
+            {
+                for (std::size_t i = 0; i < mEntries.size(); ++i)
+                {
+                    if (mTags[i] == tag && std::string_view(mEntries[i].mName) == aName)
+                        return &mEntries[i];
+                }
+                return nullptr;
+            }
+            const std::size_t mask = mSlots.size() - 1;
             for (std::size_t index = aHash & mask;; index = (index + 1) & mask)
             {
                 const Slot& slot = mSlots[index];
@@ -132,12 +190,15 @@ namespace DRX::Detail
             return const_cast<Entry*>(std::as_const(*this).findEntry(aName, aHash));
         }
 
-        void insert(std::string_view aName, std::uint64_t aHash, PropertyNode::ValueRef aValue);
+        void insert(std::uint64_t aHash, Entry aEntry);
         void placeSlot(std::vector<Slot, tbb::scalable_allocator<Slot>>& aSlots, std::uint64_t aHash,
                        std::uint32_t aEntry) const;
 
         std::vector<Entry, tbb::scalable_allocator<Entry>> mEntries;
-        // A power of two in size, at most half full.
+        // The tags of the entries while there are at most ScannedEntries.
+        std::uint32_t mTags[ScannedEntries] = {};
+        // Past ScannedEntries: a power of two in size, at most half full;
+        // empty before.
         std::vector<Slot, tbb::scalable_allocator<Slot>> mSlots;
     };
 }

@@ -1,13 +1,12 @@
 // The value nodes shared by property trees and lists.
 //
-// Each value lives in its own counted Property<T> node, tagged with its type
-// (the address of a per-type constant, so a read checks the type with one
-// pointer compare instead of comparing type_info names). A node that others
-// may hold is never changed: storing a new value under a name makes a new
-// node then, so whoever still holds the old node keeps the old value; a node
-// of a plain value type held by its map alone is overwritten in place. Counts are
-// plain integers: a node and the trees that hold it are used by one thread at
-// a time.
+// A list element's value, and a tree's string or nested tree or list, lives
+// in its own counted Property<T> node, tagged with its type (the address of a
+// per-type constant, so a read checks the type with one pointer compare
+// instead of comparing type_info names; a tree's plain values carry the same
+// tags inside its entries). A node is never changed: storing a new value
+// makes a new node. Counts are plain integers: a node and the trees that hold
+// it are used by one thread at a time.
 #pragma once
 
 #include "common/DRXCountedBase.h"
@@ -76,9 +75,9 @@ namespace DRX::Detail
             return PropertyNode::ValueRef(new PropertyNode::Property<S>(S(aValue.data(), aValue.size())));
     }
 
-    // Whether a set may overwrite an unshared Property<S> in place: plain
-    // values (numbers, vectors, command pointers). Strings and nested
-    // handles always get a new node.
+    // Plain values (numbers, vectors, command pointers), which a tree keeps
+    // inside its entries rather than in nodes. Strings and nested handles
+    // always get a node.
     template <class S>
     inline constexpr bool IsRewritableProperty = std::is_trivially_copyable_v<S>;
 
@@ -92,15 +91,14 @@ namespace DRX::Detail
         return &static_cast<const PropertyNode::Property<S>*>(aNode)->value();
     }
 
-    // The read shared by trees and list elements: the stored value when aNode
-    // holds a value of T's storage type (true), else the default (false).
-    // The out value is always written.
+    // The read shared by trees and list elements: *aStored when there is
+    // one (true), else the default (false). The out value is always written.
     template <class T, class D>
-    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut, const D& aDefault)
+    bool readStoredValue(const PropertyStorageType<T>* aStored, T& aOut, const D& aDefault)
     {
-        if (const auto* stored = propertyValueOf<PropertyStorageType<T>>(aNode))
+        if (aStored != nullptr)
         {
-            assignPropertyValue(aOut, *stored);
+            assignPropertyValue(aOut, *aStored);
             return true;
         }
         assignPropertyValue(aOut, aDefault);
@@ -108,14 +106,27 @@ namespace DRX::Detail
     }
 
     template <class T>
-    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut)
+    bool readStoredValue(const PropertyStorageType<T>* aStored, T& aOut)
     {
-        if (const auto* stored = propertyValueOf<PropertyStorageType<T>>(aNode))
+        if (aStored != nullptr)
         {
-            assignPropertyValue(aOut, *stored);
+            assignPropertyValue(aOut, *aStored);
             return true;
         }
         aOut = T{};
         return false;
+    }
+
+    // The same for a node: its value when it holds T's storage type.
+    template <class T, class D>
+    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut, const D& aDefault)
+    {
+        return readStoredValue(propertyValueOf<PropertyStorageType<T>>(aNode), aOut, aDefault);
+    }
+
+    template <class T>
+    bool readPropertyValue(const PropertyNode::PropertyBase* aNode, T& aOut)
+    {
+        return readStoredValue(propertyValueOf<PropertyStorageType<T>>(aNode), aOut);
     }
 }

@@ -19,10 +19,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <tbb/scalable_allocator.h>
 
@@ -46,9 +45,16 @@ namespace DRX
             if (aObject == nullptr)
                 return;
             std::lock_guard lock(mLock);
-            auto [entry, inserted] = mCounts.try_emplace(aObject, 1);
-            if (!inserted)
-                ++entry->second; // a reused address starts again from 0
+            if (Slot* slot = findSlot(aObject); slot != nullptr && slot->mObject == aObject)
+            {
+                ++slot->mCount; // a reused address starts again from 0
+                return;
+            }
+            if ((mUsed + 1) * 2 > mSlots.size())
+                grow();
+            Slot* slot = findSlot(aObject);
+            *slot = Slot{aObject, 1};
+            ++mUsed;
         }
 
         // Takes one reference away; true when the count is now below 1 and
@@ -59,35 +65,80 @@ namespace DRX
             if (aObject == nullptr)
                 return false;
             std::lock_guard lock(mLock);
-            auto entry = mCounts.find(aObject);
-            if (entry == mCounts.end() || entry->second < 1)
+            Slot* slot = findSlot(aObject);
+            if (slot == nullptr || slot->mObject != aObject || slot->mCount < 1)
                 return false;
-            return --entry->second < 1;
+            return --slot->mCount < 1;
         }
 
         // The count of aObject; 0 when unknown or released.
         std::int32_t refCount(const T* aObject) const
         {
             std::lock_guard lock(mLock);
-            auto entry = mCounts.find(aObject);
-            return entry == mCounts.end() ? 0 : entry->second;
+            const Slot* slot = const_cast<SharedCountTable*>(this)->findSlot(aObject);
+            return slot == nullptr || slot->mObject != aObject ? 0 : slot->mCount;
         }
 
         // The number of distinct addresses ever registered.
         std::size_t entryCount() const
         {
             std::lock_guard lock(mLock);
-            return mCounts.size();
+            return mUsed;
         }
 
     private:
         SharedCountTable() = default;
 
-        using Entry = std::pair<const T* const, std::int32_t>;
+        // Open addressing on the address (every handle copy and release of
+        // every tree counts here): a power of two of slots, at most half
+        // full, probed linearly; entries are never removed.
+        struct Slot
+        {
+            const T* mObject = nullptr;
+            std::int32_t mCount = 0;
+        };
+
+        // aObject's slot, or the free one where it would go; null while the
+        // table has no slots.
+        Slot* findSlot(const T* aObject)
+        {
+            if (mSlots.empty())
+                return nullptr;
+            const std::size_t mask = mSlots.size() - 1;
+            for (std::size_t index = hashOf(aObject) & mask;; index = (index + 1) & mask)
+            {
+                Slot& slot = mSlots[index];
+                if (slot.mObject == aObject || slot.mObject == nullptr)
+                    return &slot;
+            }
+        }
+        static std::size_t hashOf(const T* aObject)
+        {
+            // Every bit of the address reaches the low bits the mask keeps
+            // (blocks of one size class differ only in a few middle bits).
+            auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(aObject));
+            bits ^= bits >> 33;
+            bits *= 0xFF51AFD7ED558CCDull;
+            bits ^= bits >> 33;
+            bits *= 0xC4CEB9FE1A85EC53ull;
+            return static_cast<std::size_t>(bits ^ (bits >> 33));
+        }
+        // Doubles the slots (or makes the first 64). On a throw the table is
+        // unchanged.
+        void grow()
+        {
+            std::vector<Slot, tbb::scalable_allocator<Slot>> slots(mSlots.empty() ? 64 : mSlots.size() * 2);
+            mSlots.swap(slots);
+            for (const Slot& old : slots)
+            {
+                if (old.mObject != nullptr)
+                    *findSlot(old.mObject) = old;
+            }
+        }
+
         mutable std::mutex mLock;
-        std::unordered_map<const T*, std::int32_t, std::hash<const T*>, std::equal_to<const T*>,
-                           tbb::scalable_allocator<Entry>>
-            mCounts;
+        std::vector<Slot, tbb::scalable_allocator<Slot>> mSlots;
+        std::size_t mUsed = 0;
     };
 
     // A bare pointer sharing its object through SharedCountTable<T>; the last

@@ -10,7 +10,10 @@
 // same bytes later. Small copies (most method calls and property updates)
 // live inside the record, so such a record is one allocation.
 // Records are made and replayed on the game thread; a record owns what it
-// stores and is deleted after its replay.
+// stores and is deleted after its replay. Their blocks are recycled: each
+// thread keeps up to RecordBlocks freed ones of each small size for the
+// next records it makes (one record per server message, thousands a
+// second), the rest go back to the heap.
 #pragma once
 
 #include "net/IARVEntityManager.h"
@@ -27,6 +30,12 @@ class IARVMessage
 {
 public:
     virtual ~IARVMessage() = default;
+
+    // The recycled blocks described above; sized delete is given the
+    // dynamic type's size through the virtual destructor.
+    static void* operator new(std::size_t aSize);
+    static void operator delete(void* aBlock, std::size_t aSize) noexcept;
+
     // Replays the stored callback onto the plugged-in entity manager; without
     // one the callback is dropped.
     virtual void process() = 0;

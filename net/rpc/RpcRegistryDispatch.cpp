@@ -104,7 +104,9 @@ namespace ARVNetworkManager
         const MethodDescription& method = *binding->mMethod;
         const auto& types = method.argumentTypes();
         const auto& names = method.argumentNames();
-        for (std::size_t i = 0; i < std::min(types.size(), names.size()); ++i)
+        const std::size_t count = std::min(types.size(), names.size());
+        arguments.reserveProperties(count);
+        for (std::size_t i = 0; i < count; ++i)
             types[i]->readProperty(arguments, names[i], aStream);
         if (aStream.error())
         {

@@ -119,6 +119,69 @@ namespace
         EXPECT_EQ(hp, 10);
     }
 
+    // Small maps scan their names' tags, larger ones build an index on the
+    // 17th name: every value stays readable across the switch, under either
+    // kind of storage (plain values in the entries, strings in nodes).
+    TEST(PropertyTree, ManyNamesAndTypeSwitchesAcrossTheIndexThreshold)
+    {
+        UntypedPropertyTree tree;
+        tree.reserveProperties(4);
+        const auto name = [](int aIndex) { return "Attribute" + std::to_string(aIndex); };
+        for (int i = 0; i < 40; ++i)
+        {
+            if (i % 3 == 0)
+                tree.setProperty(name(i), std::to_string(i));
+            else
+                tree.setProperty<std::int32_t>(name(i), i);
+            for (int j = 0; j <= i; ++j)
+            {
+                std::string text;
+                std::int32_t number = -1;
+                if (j % 3 == 0)
+                {
+                    ASSERT_TRUE(tree.getProperty(name(j), text)) << "after " << i + 1 << " names";
+                    EXPECT_EQ(text, std::to_string(j));
+                    EXPECT_FALSE(tree.getProperty(name(j), number));
+                }
+                else
+                {
+                    ASSERT_TRUE(tree.getProperty(name(j), number)) << "after " << i + 1 << " names";
+                    EXPECT_EQ(number, j);
+                    EXPECT_FALSE(tree.getProperty(name(j), text));
+                }
+            }
+        }
+        // Every name swaps its kind of storage, and a plain value its type.
+        for (int i = 0; i < 40; ++i)
+        {
+            if (i % 3 == 0)
+                tree.setProperty(name(i), DRX::Vector3{1.0f, 2.0f, static_cast<float>(i)});
+            else
+                tree.setProperty(name(i), std::string("now text"));
+        }
+        for (int i = 0; i < 40; ++i)
+        {
+            DRX::Vector3 vector;
+            std::string text;
+            if (i % 3 == 0)
+            {
+                ASSERT_TRUE(tree.getProperty(name(i), vector));
+                EXPECT_EQ(vector, (DRX::Vector3{1.0f, 2.0f, static_cast<float>(i)}));
+                EXPECT_FALSE(tree.getProperty(name(i), text));
+            }
+            else
+            {
+                ASSERT_TRUE(tree.getProperty(name(i), text));
+                EXPECT_EQ(text, "now text");
+                std::int32_t number = 0;
+                EXPECT_FALSE(tree.getProperty(name(i), number));
+            }
+        }
+        std::int32_t absent = 7;
+        EXPECT_FALSE(tree.getProperty("Attribute40", absent));
+        EXPECT_EQ(absent, 0);
+    }
+
     TEST(PropertyTree, NamesAreExactAndCaseSensitive)
     {
         UntypedPropertyTree tree;

@@ -112,6 +112,32 @@ namespace
         EXPECT_EQ(OneSlot::deletions, 2);
     }
 
+    // The table grows as addresses arrive: counts held before a growth stay
+    // exact after it.
+    TEST(SharedRef, CountsSurviveTheTableGrowing)
+    {
+        struct Many
+        {
+        };
+        auto& table = DRX::SharedCountTable<Many>::GetInstance();
+        std::vector<SharedRef<Many>> first;
+        std::vector<SharedRef<Many>> second;
+        for (int i = 0; i < 500; ++i)
+        {
+            first.emplace_back(new Many);
+            if (i % 2 == 0)
+                second.push_back(first.back());
+        }
+        EXPECT_GE(table.entryCount(), 500u);
+        for (int i = 0; i < 500; ++i)
+            EXPECT_EQ(table.refCount(first[static_cast<std::size_t>(i)].get()), i % 2 == 0 ? 2 : 1) << i;
+        const Many* kept = second.front().get();
+        first.clear();
+        EXPECT_EQ(table.refCount(kept), 1);
+        second.clear();
+        EXPECT_EQ(table.refCount(kept), 0);
+    }
+
     TEST(SharedRef, NullAndUnknownReleasesAreIgnored)
     {
         auto& table = DRX::SharedCountTable<int>::GetInstance();
