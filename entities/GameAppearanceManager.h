@@ -98,6 +98,9 @@ private:
     std::map<std::int32_t, AppearanceChannel> mChannels;
     // Entity ids whose channel holds a parked request.
     std::set<std::int32_t> mPendingIds;
+    // Entity ids whose requests a map unload dropped: those that outlive the
+    // map (the player) ask again once the next level has loaded.
+    std::set<std::int32_t> mDroppedIds;
     bool mPaused;
     bool mThrottled = false;
     bool mRenderThreadStopping = false;

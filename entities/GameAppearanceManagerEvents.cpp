@@ -1,6 +1,8 @@
 #include "entities/GameAppearanceManager.h"
 
 #include "common/DRXLog.h"
+#include "entities/EntityManager.h"
+#include "entities/GameEntityBase.h"
 #include "events/ARVEventManager.h"
 #include "events/ARVEventQueue.h"
 #include "events/EntityEvents.h"
@@ -85,6 +87,7 @@ void GameAppearanceManager::onMapUnloaded(const Event_Map_Unloaded*, void*)
     std::int32_t cancelled = 0;
     for (const auto& [entityId, channel] : channels)
     {
+        mDroppedIds.insert(entityId);
         if (channel.mCurrent)
         {
             channel.mCurrent->cancel();
@@ -98,6 +101,13 @@ void GameAppearanceManager::onLevelPostLoad(const Event_Level_PostLoad*, void*)
 {
     mPaused = false;
     processPendingRequests();
+    // Without this the player, whose looks were asked for just before its
+    // map loaded, would never get a pawn (and the loading screen would wait
+    // for it for ever).
+    for (const std::int32_t entityId : std::exchange(mDroppedIds, {}))
+        if (GameEntityBase* entity = EntityManager::FindEntity(entityId, true);
+            entity != nullptr && mChannels.find(entityId) == mChannels.end())
+            entity->requestAppearance("the map has loaded");
 }
 
 void GameAppearanceManager::onRenderThreadStopped(const Event_RenderThread_Stopped*, void*)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets a Debian 12 machine up for the project, builds it, and then either runs
 # the program on the sample content ("run") or runs every test ("test").
-#   bash tools/dev.sh run    install, build, start the local server and play the
-#                            sample session with the game's scripted player
+#   bash tools/dev.sh run    install, build, start the local server and the game
+#                            on its sign-in screen (without a display: the
+#                            scripted player plays the sample session under
+#                            Xvfb and saves a screenshot of each screen)
 #   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers:
 #                            the threaded ones under ThreadSanitizer, all under
 #                            AddressSanitizer and UndefinedBehaviorSanitizer)
@@ -45,17 +47,37 @@ case "$mode" in
     # The local server on loopback; its announcement gives the web login's
     # URL and the authority the client is to trust for it.
     announce=$(mktemp)
-    build/arv-localserver --max-seconds 300 >"$announce" &
+    build/arv-localserver --max-seconds 3600 >"$announce" &
     server=$!
     trap 'kill "$server" 2>/dev/null || true; rm -f "$announce"' EXIT
     for _ in $(seq 100); do grep -q "ready" "$announce" && break; sleep 0.1; done
     login=$(sed -n 's/^arv-localserver: web login on //p' "$announce")
     ca=$(sed -n 's/^arv-localserver: web login CA file //p' "$announce")
     [ -n "$login" ] || { echo "The local server did not start:"; cat "$announce"; exit 1; }
-    # The sample account of content/LocalServer/accounts.xml.
-    ARV_AUTOPLAY_PASSWORD=arv-tester ARV_AUTOPLAY_CACERT="$ca" \
-      build/arv-autoplay BASEDIR=content USERDIR=build/ARVUser SECONDS=120 \
-      AUTOPLAY_LOGIN="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CREATE=Nova
+    # This run's engine settings (the authority of the local server's sign-in
+    # service, the cache of its game data kept out of content/) in a file of
+    # their own, so the user's ARVEngine.ini stays.
+    user=$PWD/build/ARVUser
+    mkdir -p "$user/Config"
+    printf '[Engine.Engine]\nCACertPath=%s\n[Core.System]\nCachePath=%s\n' "$ca" "$user/Cache" \
+      >"$user/Config/LocalServerEngine.ini"
+    game=(BASEDIR=content USERDIR="$user" ENGINEINI=LocalServerEngine.ini)
+    if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+      # A person plays: the sample account of content/LocalServer/accounts.xml.
+      echo "Sign in to the server $login with the account \"tester\" and the password \"arv-tester\"."
+      build/ARVGame "${game[@]}"
+    else
+      # No display: the scripted player plays the same session in a virtual
+      # one, through the interface, and leaves a screenshot of each screen.
+      rm -rf "$user/Screenshots"
+      status=0
+      ARV_AUTOPLAY_PASSWORD=arv-tester LIBGL_ALWAYS_SOFTWARE=1 \
+        xvfb-run -a -s "-screen 0 1280x720x24" build/arv-autoplay "${game[@]}" SECONDS=300 \
+        AUTOPLAY_SERVER="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CHARACTER=Nova || status=$?
+      echo "Screenshots:"
+      ls -1 "$user"/Screenshots/*.png 2>/dev/null || echo "  none"
+      exit "$status"
+    fi
     ;;
   test)
     build build

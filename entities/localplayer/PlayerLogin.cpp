@@ -5,6 +5,7 @@
 #include "entities/GameAccount.h"
 #include "entities/localplayer/PlayerLoginHost.h"
 
+#include "commands/events/CommandEvents.h"
 #include "common/DRXCrashNames.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
@@ -29,6 +30,7 @@ PlayerLogin::PlayerLogin(PlayerLoginHost& aHost) : mHost(aHost)
     hub.Connect(this, &PlayerLogin::onLoginFailure);
     hub.Connect(this, &PlayerLogin::onServerSelectSuccess);
     hub.Connect(this, &PlayerLogin::onNetDisconnected);
+    hub.Connect(this, &PlayerLogin::onLogOffCommand);
 }
 
 PlayerLogin::~PlayerLogin()
@@ -38,6 +40,7 @@ PlayerLogin::~PlayerLogin()
     hub.Disconnect(this, &PlayerLogin::onLoginFailure);
     hub.Disconnect(this, &PlayerLogin::onServerSelectSuccess);
     hub.Disconnect(this, &PlayerLogin::onNetDisconnected);
+    hub.Disconnect(this, &PlayerLogin::onLogOffCommand);
 }
 
 void PlayerLogin::accountLogin(const FString& aLoginUrl, const FString& aAccountName, const FString& aPassword)
@@ -88,6 +91,11 @@ void PlayerLogin::disconnect()
     }
     sendLogOff(true);
     mHost.returnToEntryMap();
+}
+
+void PlayerLogin::onLogOffCommand(Event_SlashCmd_LogOff*, void*)
+{
+    logOff();
 }
 
 void PlayerLogin::logOff()

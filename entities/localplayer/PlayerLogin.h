@@ -8,7 +8,9 @@
 // account's save folder on a successful log-on, the selected world name the
 // world of the next character folder (CharacterSaveFolders).
 //
-// Subscribes its four handlers, without subject, for its lifetime. Events it
+// "/logoff" typed in the world logs off as logOff does.
+//
+// Subscribes its five handlers, without subject, for its lifetime. Events it
 // queues are owned by the hub and have no subject. Game thread only.
 #pragma once
 
@@ -21,6 +23,7 @@
 class Event_NetIn_AccountLoginSuccess;
 class Event_NetIn_LoginFailure;
 class Event_NetIn_ServerSelectSuccess;
+class Event_SlashCmd_LogOff;
 class PlayerLoginHost;
 struct Event_Net_Disconnected;
 
@@ -58,6 +61,7 @@ public:
     void onLoginFailure(Event_NetIn_LoginFailure* aEvent, void* aSubject);
     void onServerSelectSuccess(Event_NetIn_ServerSelectSuccess* aEvent, void* aSubject);
     void onNetDisconnected(const Event_Net_Disconnected* aEvent, void* aSubject);
+    void onLogOffCommand(Event_SlashCmd_LogOff* aEvent, void* aSubject);
 
 private:
     bool isAccountBound() const;

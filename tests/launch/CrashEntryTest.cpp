@@ -73,9 +73,10 @@ TEST(CrashEntry, ACrashOfTheScriptedSessionLeavesAPackage)
                                           "BASEDIR=" ARV_CONTENT_DIR,
                                           "USERDIR=" + user.string(),
                                           "SECONDS=30",
-                                          "AUTOPLAY_LOGIN=https://127.0.0.1:" + std::to_string(login.port()) + "/login",
+                                          "AUTOPLAY_SERVER=https://127.0.0.1:" + std::to_string(login.port()) + "/login",
                                           "AUTOPLAY_ACCOUNT=tester",
-                                          "AUTOPLAY_WORLD=Local"};
+                                          "AUTOPLAY_WORLD=Local",
+                                          "AUTOPLAY_CHARACTER=Nova"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

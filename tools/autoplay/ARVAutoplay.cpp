@@ -1,8 +1,8 @@
-// arv-autoplay: the game program with a scripted player in place of the user
-// interface (ScriptedPlayer.h), for the sample session against the local
-// server and the end-to-end tests. Everything else is the game's own start-up,
-// main loop and exit. Exit code: the game's error level when start-up failed,
-// else the session's result.
+// arv-autoplay: the game program with a scripted player at its window's
+// keyboard and mouse (ScriptedPlayer.h), for the sample session against the
+// local server and the end-to-end tests. Everything else is the game's own
+// start-up, interface, main loop and exit. Exit code: the game's error level
+// when start-up failed, else the session's result.
 #include "common/DRXCrashReporter.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnCommandLine.h"

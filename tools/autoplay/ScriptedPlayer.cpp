@@ -1,360 +1,501 @@
 #include "tools/autoplay/ScriptedPlayer.h"
 
-#include "commands/events/CommandEvents.h"
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
-#include "entities/EntityManager.h"
-#include "entities/GameAccount.h"
-#include "entities/GameBeing.h"
-#include "entities/GameEntityManager.h"
-#include "entities/GamePlayer.h"
-#include "entities/localplayer/GameProxyPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
-#include "events/EntityEvents.h"
 #include "events/SystemEvents.h"
-#include "events/UILoginEvents.h"
-#include "net/login/CharacterCreation.h"
 #include "platform/engine/UnCommandLine.h"
-#include "platform/engine/UnConfig.h"
-#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/os/OSTime.h"
+#include "tools/autoplay/InterfaceDriver.h"
 
+#include <CEGUI/Window.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
 namespace
 {
-    std::string Narrow(const FString& aText) { return DRX::narrow(aText); }
-    // Text from the command line or a server, as the log may show it.
-    std::string Logged(const FString& aText) { return DRX::logText(aText); }
+    using Driver = InterfaceDriver;
+
+    // The windows of the sample interface (content/ui), by their names.
+    const char* const SignIn = "LoginWindow";
+    const char* const SignInServer = "Login/Server";
+    const char* const SignInAccount = "Login/Account";
+    const char* const SignInPassword = "Login/Password";
+    const char* const SignInButton = "Login/SignIn";
+    const char* const SignInError = "Login/Error";
+    const char* const Worlds = "WorldListWindow";
+    const char* const WorldRows = "WorldList/List";
+    const char* const WorldEnter = "WorldList/Enter";
+    const char* const Characters = "CharacterSelectWindow";
+    const char* const CharacterRows = "Characters/List";
+    const char* const CharacterPlay = "Characters/Play";
+    const char* const CharacterNew = "Characters/Create";
+    const char* const Creation = "CharacterCreateWindow";
+    const char* const CreationName = "Creation/Name";
+    const char* const CreationCreate = "Creation/Create";
+    const char* const Hud = "HUD";
+    const char* const PlayerFrame = "PlayerFrame";
+    const char* const PlayerName = "PlayerName";
+    const char* const TargetFrame = "TargetFrame";
+    const char* const TargetName = "TargetName";
+    const char* const Chat = "ChatWindow";
+    const char* const ChatTitle = "ChatWindow/__auto_titlebar__";
+    const char* const ChatOutput = "ChatOutput";
+    const char* const ChatInput = "ChatInput";
+    const char* const Options = "OptionsWindow";
+    const char* const OptionRows = "Options/List";
+    const char* const OptionToggle = "Options/Toggle";
+    const char* const OptionAccept = "Options/Accept";
+    const char* const OptionStatus = "Options/Status";
+    const char* const OptionKeys = "Options/KeyBindings";
+    const char* const OptionClose = "Options/Close";
+    const char* const Bindings = "KeyBindingsWindow";
+    const char* const BindingRows = "KeyBindings/List";
+    const char* const BindingChange = "KeyBindings/Change";
+    const char* const BindingAccept = "KeyBindings/Accept";
+    const char* const BindingStatus = "KeyBindings/Status";
+    const char* const BindingClose = "KeyBindings/Close";
+
+    // The option and the action the session changes: a picture setting
+    // that nothing else in the session depends on, and a key it never uses.
+    const char* const ChangedOption = "Bloom";
+    const char* const ChangedAction = "Jump";
+
+    // Frames between the session's end and the window's close, so that the
+    // last screenshot is drawn and written first.
+    constexpr int LeaveFrames = 10;
+    // Frames a screen settles before its screenshot: a few drawn frames for
+    // cached window textures, hover states and the fonts' glyphs.
+    constexpr int ScreenshotSettleFrames = 10;
+
     std::string Logged(std::string_view aText) { return DRX::logText(aText); }
 
-    const char* StepName(int aStep)
+    // The row of aRows that names aName (a row may carry more: level, load).
+    std::ptrdiff_t RowNaming(const std::vector<std::string>& aRows, const std::string& aName)
     {
-        static const char* const names[] = {"start",    "signing in", "selecting the world", "character screens",
-                                            "creating", "playing",    "in the world",        "targeting",
-                                            "cycling",  "logging off", "disconnecting",      "done"};
-        return names[aStep];
+        for (std::size_t row = 0; row < aRows.size(); ++row)
+            if (aRows[row].find(aName) != std::string::npos)
+                return static_cast<std::ptrdiff_t>(row);
+        return -1;
+    }
+
+    std::string LastLine(const std::string& aText)
+    {
+        std::string text = aText;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const std::size_t end = text.rfind('\n');
+        return end == std::string::npos ? text : text.substr(end + 1);
+    }
+
+    std::string Position(const CEGUI::String& aPath)
+    {
+        const CEGUI::Vector2f at = Driver::position(aPath);
+        return "(" + std::to_string(static_cast<int>(at.d_x)) + ", " + std::to_string(static_cast<int>(at.d_y)) + ")";
     }
 }
 
 bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError)
 {
-    Parse(aCommandLine, L"AUTOPLAY_LOGIN=", aSettings.loginUrl);
-    Parse(aCommandLine, L"AUTOPLAY_ACCOUNT=", aSettings.account);
-    Parse(aCommandLine, L"AUTOPLAY_WORLD=", aSettings.world);
-    Parse(aCommandLine, L"AUTOPLAY_CREATE=", aSettings.createName);
-    if (const char* password = std::getenv("ARV_AUTOPLAY_PASSWORD"))
-        aSettings.password = DRX::widen(password);
-    if (const char* caFile = std::getenv("ARV_AUTOPLAY_CACERT"))
-        aSettings.caCertPath = caFile;
-    if (aSettings.loginUrl.empty() || aSettings.account.empty() || aSettings.world.empty())
+    FString value;
+    if (Parse(aCommandLine, L"AUTOPLAY_SERVER=", value))
+        aSettings.server = DRX::narrow(value);
+    if (Parse(aCommandLine, L"AUTOPLAY_ACCOUNT=", value))
+        aSettings.account = DRX::narrow(value);
+    if (Parse(aCommandLine, L"AUTOPLAY_WORLD=", value))
+        aSettings.world = DRX::narrow(value);
+    if (Parse(aCommandLine, L"AUTOPLAY_CHARACTER=", value))
+        aSettings.character = DRX::narrow(value);
+    if (Parse(aCommandLine, L"AUTOPLAY_LINGER=", value))
     {
-        aError = "needs AUTOPLAY_LOGIN=<web login URL>, AUTOPLAY_ACCOUNT=<account> and AUTOPLAY_WORLD=<world> "
-                 "on the command line and the password in ARV_AUTOPLAY_PASSWORD";
+        // Kept inside the step's time-out, which the lingering step has too.
+        const double seconds = std::wcstod(value.c_str(), nullptr);
+        aSettings.linger = std::isfinite(seconds) ? std::clamp(seconds, 0.0, aSettings.stepTimeout - 5.0) : 0.0;
+    }
+    if (const char* password = std::getenv("ARV_AUTOPLAY_PASSWORD"))
+        aSettings.password = password;
+    if (aSettings.server.empty() || aSettings.account.empty() || aSettings.world.empty() || aSettings.character.empty() ||
+        aSettings.password.empty())
+    {
+        aError = "needs AUTOPLAY_SERVER=<sign-in server>, AUTOPLAY_ACCOUNT=<account>, AUTOPLAY_WORLD=<world> and AUTOPLAY_CHARACTER=<name> on the "
+                 "command line and the password in ARV_AUTOPLAY_PASSWORD";
         return false;
     }
+    if (aSettings.wrongPassword == aSettings.password)
+        aSettings.wrongPassword += "-wrong";
     return true;
 }
 
 ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettings))
 {
+    buildSession();
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &ScriptedPlayer::onFrameStart);
-    hub.Connect(this, &ScriptedPlayer::onLoginSuccess);
-    hub.Connect(this, &ScriptedPlayer::onLoginFailed);
-    hub.Connect(this, &ScriptedPlayer::onServerSelectionMade);
-    hub.Connect(this, &ScriptedPlayer::onCharacterListUpdate);
-    hub.Connect(this, &ScriptedPlayer::onCharacterCreateFailed);
-    hub.Connect(this, &ScriptedPlayer::onPlayerCreated);
-    hub.Connect(this, &ScriptedPlayer::onTargetChange);
     hub.Connect(this, &ScriptedPlayer::onNetDisconnected);
-    hub.Connect(this, &ScriptedPlayer::onUINetDisconnect);
 }
 
 ScriptedPlayer::~ScriptedPlayer()
 {
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &ScriptedPlayer::onFrameStart);
-    hub.Disconnect(this, &ScriptedPlayer::onLoginSuccess);
-    hub.Disconnect(this, &ScriptedPlayer::onLoginFailed);
-    hub.Disconnect(this, &ScriptedPlayer::onServerSelectionMade);
-    hub.Disconnect(this, &ScriptedPlayer::onCharacterListUpdate);
-    hub.Disconnect(this, &ScriptedPlayer::onCharacterCreateFailed);
-    hub.Disconnect(this, &ScriptedPlayer::onPlayerCreated);
-    hub.Disconnect(this, &ScriptedPlayer::onTargetChange);
     hub.Disconnect(this, &ScriptedPlayer::onNetDisconnected);
-    hub.Disconnect(this, &ScriptedPlayer::onUINetDisconnect);
 }
 
-void ScriptedPlayer::enter(Step aStep)
+void ScriptedPlayer::add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,
+                         int aSettleFrames, double aRepeatEvery, std::function<void()> aRepeat)
 {
-    mStep = aStep;
-    mStepStarted = OS::Seconds();
+    mSteps.push_back(Step{std::move(aName), std::move(aReady), std::move(aAct), aSettleFrames, aRepeatEvery,
+                          std::move(aRepeat)});
 }
 
-void ScriptedPlayer::finish(Result aResult, const char* aWhy)
+bool ScriptedPlayer::fill(const char* aPath, const std::string& aText, std::string& aWhy)
 {
-    if (mStep == Step::Done)
+    if (!Driver::click(aPath, aWhy))
+        return false;
+    const CEGUI::Window* box = Driver::find(aPath);
+    Driver::press(SDL_SCANCODE_END);
+    for (std::size_t i = 0; box != nullptr && i < box->getText().length(); ++i)
+        Driver::press(SDL_SCANCODE_BACKSPACE);
+    Driver::type(aText);
+    return true;
+}
+
+void ScriptedPlayer::screenshot(const std::string& aName, const std::string& aWhat)
+{
+    const std::string path = Driver::screenshot(aName);
+    debugf("Autoplay", "Screenshot of %s: %s", aWhat.c_str(), path.c_str());
+}
+
+void ScriptedPlayer::buildSession()
+{
+    const Settings& settings = mSettings;
+
+    // Sign-in: a wrong password first, then the right one.
+    add("At the sign-in screen; signing in with a wrong password",
+        [] { return Driver::shows(SignIn) && Driver::shows(SignInAccount); },
+        [this](std::string& aWhy) {
+            return fill(SignInServer, mSettings.server, aWhy) && fill(SignInAccount, mSettings.account, aWhy) &&
+                   fill(SignInPassword, mSettings.wrongPassword, aWhy) && Driver::click(SignInButton, aWhy);
+        });
+    add("The sign-in screen shows an error", [] { return Driver::shows(SignIn) && !Driver::text(SignInError).empty(); },
+        [this](std::string&) {
+            debugf("Autoplay", "The sign-in screen says: %s", Logged(Driver::text(SignInError)).c_str());
+            screenshot("SignIn", "the sign-in screen");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    add("Signing in as " + Logged(settings.account), {},
+        [this](std::string& aWhy) { return fill(SignInPassword, mSettings.password, aWhy) && Driver::click(SignInButton, aWhy); });
+
+    // The world list.
+    add("At the world list", [] { return Driver::shows(Worlds) && !Driver::rows(WorldRows).empty(); },
+        [this](std::string&) {
+            mSignedIn = true;
+            const std::vector<std::string> rows = Driver::rows(WorldRows);
+            for (const std::string& row : rows)
+                debugf("Autoplay", "World: %s", Logged(row).c_str());
+            screenshot("WorldList", "the world list");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    // A step of its own: what it types or clicks would show on the screenshot.
+    add("Choosing the world " + Logged(settings.world), {},
+        [this](std::string& aWhy) {
+            const std::ptrdiff_t row = RowNaming(Driver::rows(WorldRows), mSettings.world);
+            if (row < 0)
+            {
+                aWhy = "the world list has no world " + Logged(mSettings.world);
+                return false;
+            }
+            return Driver::clickRow(WorldRows, static_cast<std::size_t>(row), aWhy) && Driver::click(WorldEnter, aWhy);
+        });
+
+    // The character list, and the character created when it is missing.
+    add("At the character list", [] { return Driver::shows(Characters) && !Driver::rows(CharacterRows).empty(); },
+        [this](std::string&) {
+            for (const std::string& row : Driver::rows(CharacterRows))
+                debugf("Autoplay", "Character: %s", Logged(row).c_str());
+            screenshot("Characters", "the character list");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    add("Looking for " + Logged(settings.character), {},
+        [this](std::string& aWhy) {
+            if (RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0)
+                return true;
+            debugf("Autoplay", "No %s yet: opening character creation", Logged(mSettings.character).c_str());
+            return Driver::click(CharacterNew, aWhy);
+        });
+    add("Creating " + Logged(settings.character),
+        [this] { return RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0 || Driver::shows(Creation); },
+        [this](std::string&) {
+            if (!Driver::shows(Creation))
+                return true; // the list had the character already
+            screenshot("CharacterCreation", "character creation");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    add("Naming " + Logged(settings.character), {},
+        [this](std::string& aWhy) {
+            if (!Driver::shows(Creation))
+                return true;
+            return fill(CreationName, mSettings.character, aWhy) && Driver::click(CreationCreate, aWhy);
+        });
+    add("Playing " + Logged(settings.character),
+        [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
+        [this](std::string& aWhy) {
+            const auto row = static_cast<std::size_t>(RowNaming(Driver::rows(CharacterRows), mSettings.character));
+            return Driver::clickRow(CharacterRows, row, aWhy) && Driver::click(CharacterPlay, aWhy);
+        });
+
+    // In the world: the HUD, a target by the targeting key (pressed again
+    // while nothing is targeted: the beings come into view after the map).
+    add("In the world", [] { return Driver::shows(Hud) && Driver::shows(PlayerFrame); },
+        [](std::string&) {
+            debugf("Autoplay", "Pressing the targeting key (Tab)");
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add("A target",
+        [this] {
+            return Driver::shows(TargetFrame) && !Driver::text(TargetName).empty() &&
+                   Driver::text(PlayerName).find(mSettings.character) != std::string::npos;
+        },
+        [this](std::string&) {
+            debugf("Autoplay", "The player frame shows %s", Logged(Driver::text(PlayerName)).c_str());
+            debugf("Autoplay", "The target frame shows %s", Logged(Driver::text(TargetName)).c_str());
+            screenshot("HUD", "the HUD with its target");
+            return true;
+        },
+        ScreenshotSettleFrames, 2.0, [] { Driver::press(SDL_SCANCODE_TAB); });
+
+    // A chat line and the server's answer.
+    add("Saying \"" + Logged(settings.chatLine) + "\"", [] { return Driver::shows(ChatInput); },
+        [this](std::string& aWhy) {
+            if (!fill(ChatInput, mSettings.chatLine, aWhy))
+                return false;
+            Driver::press(SDL_SCANCODE_RETURN);
+            return true;
+        });
+    add("The chat answers", [this] { return Driver::text(ChatOutput).find(mSettings.chatLine) != std::string::npos; },
+        [this](std::string&) {
+            debugf("Autoplay", "The chat window shows: %s", Logged(LastLine(Driver::text(ChatOutput))).c_str());
+            screenshot("Chat", "the chat window");
+            return true;
+        },
+        ScreenshotSettleFrames);
+
+    // Options: the options key opens them; one option toggled and accepted.
+    add("Opening the options (O)", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_O);
+            return true;
+        });
+    add("The options", [] { return Driver::shows(Options) && RowNaming(Driver::rows(OptionRows), ChangedOption) >= 0; },
+        [this](std::string&) {
+            const std::vector<std::string> rows = Driver::rows(OptionRows);
+            const std::ptrdiff_t row = RowNaming(rows, ChangedOption);
+            debugf("Autoplay", "The option shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
+            screenshot("Options", "the options");
+            return true;
+        },
+        ScreenshotSettleFrames, 2.0, [] { Driver::press(SDL_SCANCODE_O); });
+    add(std::string("Choosing the option ") + ChangedOption, {},
+        [](std::string& aWhy) {
+            const std::ptrdiff_t row = RowNaming(Driver::rows(OptionRows), ChangedOption);
+            return row >= 0 && Driver::clickRow(OptionRows, static_cast<std::size_t>(row), aWhy);
+        });
+    add("Toggling the option",
+        [] { return Driver::selectedRow(OptionRows) == RowNaming(Driver::rows(OptionRows), ChangedOption); },
+        [](std::string& aWhy) { return Driver::click(OptionToggle, aWhy); });
+    add("Accepting the option",
+        [] {
+            const std::vector<std::string> rows = Driver::rows(OptionRows);
+            const std::ptrdiff_t row = RowNaming(rows, ChangedOption);
+            return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
+        },
+        [](std::string& aWhy) { return Driver::click(OptionAccept, aWhy); });
+    add("Opening the key bindings", [] { return Driver::text(OptionStatus) == "Accepted."; },
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(OptionRows);
+            debugf("Autoplay", "The option now shows: %s",
+                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedOption))]).c_str());
+            return Driver::click(OptionKeys, aWhy);
+        });
+
+    // Key bindings: a new key for one action, accepted.
+    add("The key bindings", [] { return Driver::shows(Bindings) && RowNaming(Driver::rows(BindingRows), ChangedAction) >= 0; },
+        [this](std::string&) {
+            const std::vector<std::string> rows = Driver::rows(BindingRows);
+            const std::ptrdiff_t row = RowNaming(rows, ChangedAction);
+            debugf("Autoplay", "The key binding shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
+            // J, or K when J is the key already (a second session).
+            mBindingKeyIsK = rows[static_cast<std::size_t>(row)].find(": J") != std::string::npos;
+            screenshot("KeyBindings", "the key bindings");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    add(std::string("Choosing the action ") + ChangedAction, {},
+        [](std::string& aWhy) {
+            const std::ptrdiff_t row = RowNaming(Driver::rows(BindingRows), ChangedAction);
+            return row >= 0 && Driver::clickRow(BindingRows, static_cast<std::size_t>(row), aWhy);
+        });
+    add("Changing the key binding",
+        [] { return Driver::selectedRow(BindingRows) == RowNaming(Driver::rows(BindingRows), ChangedAction); },
+        [](std::string& aWhy) { return Driver::click(BindingChange, aWhy); });
+    add("Pressing the new key", [] { return Driver::text(BindingStatus).rfind("Press the new key", 0) == 0; },
+        [this](std::string&) {
+            Driver::press(mBindingKeyIsK ? SDL_SCANCODE_K : SDL_SCANCODE_J);
+            return true;
+        });
+    add("Accepting the key binding",
+        [] {
+            const std::vector<std::string> rows = Driver::rows(BindingRows);
+            const std::ptrdiff_t row = RowNaming(rows, ChangedAction);
+            return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
+        },
+        [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
+    add("Closing the key bindings and the options", [] { return Driver::text(BindingStatus) == "Accepted."; },
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(BindingRows);
+            debugf("Autoplay", "The key binding now shows: %s",
+                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedAction))]).c_str());
+            return Driver::click(BindingClose, aWhy);
+        });
+    add("Closing the options", [] { return !Driver::shows(Bindings); },
+        [](std::string& aWhy) { return Driver::click(OptionClose, aWhy); });
+
+    // The chat window moved by its title bar: its place is a saved window state.
+    add("Moving the chat window", [] { return !Driver::shows(Options) && Driver::shows(ChatTitle); },
+        [](std::string& aWhy) {
+            debugf("Autoplay", "The chat window is at %s", Position(Chat).c_str());
+            return Driver::drag(ChatTitle, 40.0f, -30.0f, aWhy);
+        });
+    add("Moved the chat window", {},
+        [](std::string&) {
+            debugf("Autoplay", "The chat window moved to %s", Position(Chat).c_str());
+            return true;
+        });
+
+    // Log off to the character list, then close the window.
+    add("Logging off", [this] { return Driver::shows(ChatInput) && OS::Seconds() - mStepStartedAt >= mSettings.linger; },
+        [this](std::string& aWhy) {
+            if (!fill(ChatInput, "/logoff", aWhy))
+                return false;
+            Driver::press(SDL_SCANCODE_RETURN);
+            mSignedIn = false; // the sign-in may show on the way
+            return true;
+        });
+    add("Back at the character list",
+        [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
+        [this](std::string&) {
+            screenshot("CharactersAfterLogOff", "the character list after logging off");
+            finish(Result::Completed, "logged off; closing the window");
+            return true;
+        },
+        ScreenshotSettleFrames);
+}
+
+void ScriptedPlayer::finish(Result aResult, const std::string& aWhy)
+{
+    if (mLeaving)
         return;
     mResult = aResult;
-    debugf("Autoplay", "Session over: %s (exit code %d)", aWhy, static_cast<int>(aResult));
-    enter(Step::Done);
-    GIsRequestingExit = true;
+    mLeaving = true;
+    mLeaveFrames = 0;
+    debugf("Autoplay", "Session over: %s (exit code %d)", aWhy.c_str(), static_cast<int>(aResult));
 }
 
-GameAccount* ScriptedPlayer::account() const
+std::string ScriptedPlayer::showing() const
 {
-    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    return proxy != nullptr ? dynamic_cast<GameAccount*>(proxy->getEntity()) : nullptr;
-}
-
-std::size_t ScriptedPlayer::countBeings() const
-{
-    const EntityManager* manager = EntityManager::Instance();
-    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (manager == nullptr || proxy == nullptr)
-        return 0;
-    std::size_t count = 0;
-    for (const auto& [id, entity] : manager->getEnteredEntities())
-        if (entity != proxy->getEntity() && dynamic_cast<const GameBeing*>(entity) != nullptr)
-            ++count;
-    return count;
-}
-
-std::int32_t ScriptedPlayer::firstBeing() const
-{
-    const EntityManager* manager = EntityManager::Instance();
-    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (manager == nullptr || proxy == nullptr)
-        return 0;
-    for (const auto& [id, entity] : manager->getEnteredEntities())
-        if (entity != proxy->getEntity() && dynamic_cast<const GameBeing*>(entity) != nullptr)
-            return id;
-    return 0;
+    static const char* const windows[] = {SignIn, Worlds, Characters, Creation, Hud, Chat, Options, Bindings};
+    std::string shown;
+    for (const char* window : windows)
+        if (Driver::shows(window))
+            shown += (shown.empty() ? "" : ", ") + std::string(window);
+    return shown.empty() ? "none of the sample interface's windows" : shown;
 }
 
 void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
-    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (proxy == nullptr || mStep == Step::Done)
+    if (mFinished)
         return;
+    if (mLeaving)
+    {
+        if (++mLeaveFrames < LeaveFrames)
+            return;
+        mFinished = true;
+        if (Driver::hasWindow())
+            Driver::closeWindow();
+        else
+            GIsRequestingExit = true;
+        return;
+    }
+    if (mStep == 0 && !mStepStarted && !Driver::hasWindow())
+    {
+        debugf("Autoplay", "The game has no window to type into: run it with a display (xvfb-run)");
+        finish(Result::Failed, "no window");
+        return;
+    }
+    // Back at the sign-in after signing in: the connection is gone.
+    if (mSignedIn && Driver::shows(SignIn))
+    {
+        mSignedIn = false;
+        debugf("Autoplay", "Back at the sign-in screen; it says: %s", Logged(Driver::text(SignInError)).c_str());
+        screenshot("SignInAgain", "the sign-in screen after the connection ended");
+        finish(Result::ConnectionLost, "back at the sign-in screen");
+        return;
+    }
+    if (mStep >= mSteps.size())
+        return;
+    Step& step = mSteps[mStep];
     const double now = OS::Seconds();
-    switch (mStep)
+    if (!mStepStarted)
     {
-    case Step::Start:
-        if (!mSettings.caCertPath.empty() && GConfig != nullptr)
-            GConfig->SetString(L"Engine.Engine", L"CACertPath", DRX::widen(mSettings.caCertPath), GEngineIni);
-        debugf("Autoplay", "Signing in to %s as %s", Logged(mSettings.loginUrl).c_str(),
-               Logged(mSettings.account).c_str());
-        enter(Step::SigningIn);
-        proxy->getLogin().accountLogin(mSettings.loginUrl, mSettings.account, mSettings.password);
-        return;
-    case Step::InWorld:
-        // The player's looks were asked for before the map load, which drops
-        // waiting requests; the plain-pawn stand-in asks again once it loaded.
-        if (const auto* engine = dynamic_cast<const UGameEngine*>(GEngine); engine != nullptr && !engine->HasPendingTravel())
+        mStepStarted = true;
+        mStepStartedAt = mRepeatedAt = now;
+        mReadyFrames = -1;
+    }
+    if (mReadyFrames < 0)
+    {
+        if (step.ready && !step.ready())
         {
-            GameEntityBase* player = proxy->getEntity();
-            if (!mAppearanceAskedAgain && player != nullptr && player->getPawn() == nullptr)
+            if (now - mStepStartedAt > mSettings.stepTimeout)
             {
-                mAppearanceAskedAgain = true;
-                player->requestAppearance("the session's map has loaded");
+                debugf("Autoplay", "Step \"%s\" timed out after %.0f s; showing: %s", step.name.c_str(),
+                       mSettings.stepTimeout, showing().c_str());
+                screenshot("TimedOut", "the screen when the step timed out");
+                finish(Result::Failed, "a step timed out");
             }
-        }
-        if (countBeings() >= mSettings.beingsToSee && proxy->getEntity() != nullptr &&
-            proxy->getEntity()->getPawn() != nullptr)
-        {
-            const std::int32_t being = firstBeing();
-            std::size_t standing = 0;
-            for (const auto& [id, entity] : EntityManager::Instance()->getEnteredEntities())
-                standing += entity->getPawn() != nullptr ? 1 : 0;
-            debugf("Autoplay", "Sees %zu beings (%zu entities with pawns, the player's %s); targeting entity %d",
-                   countBeings(), standing, proxy->getEntity() && proxy->getEntity()->getPawn() ? "too" : "not", being);
-            enter(Step::Targeting);
-            proxy->setTarget(being);
+            else if (step.repeat && step.repeatEvery > 0.0 && now - mRepeatedAt >= step.repeatEvery)
+            {
+                mRepeatedAt = now;
+                step.repeat();
+            }
             return;
         }
-        break;
-    case Step::Defining:
-        if (GameAccount* account = this->account())
-        {
-            // A selection exists only once a definition has arrived.
-            CharacterCreation* creation = account->getCharacterCreation();
-            if (creation != nullptr && creation->getAlignment() != 0)
-            {
-                const CharDefRecord& definition =
-                    creation->getCharDef(creation->getAlignment(), creation->getArchetype(), creation->getGender());
-                debugf("Autoplay", "Character definition %d from the cooked data: alignment %d, archetype %d, gender %d, body set %s",
-                       definition.charDefId, creation->getAlignment(), creation->getArchetype(), creation->getGender(),
-                       Logged(DRX::narrow(definition.bodySet)).c_str());
-                debugf("Autoplay", "Creating %s", Logged(mSettings.createName).c_str());
-                enter(Step::Creating);
-                creation->createCharacter(mSettings.createName, std::wstring());
-                return;
-            }
-        }
-        break;
-    default:
-        break;
+        mReadyFrames = 0;
     }
-    if (now - mStepStarted > mSettings.stepTimeout)
-    {
-        debugf("Autoplay", "Step \"%s\" timed out after %.0f s", StepName(static_cast<int>(mStep)),
-               mSettings.stepTimeout);
-        finish(Result::Failed, "a step timed out");
-    }
-}
-
-void ScriptedPlayer::onLoginSuccess(const Event_UI_LoginSuccess*, void*)
-{
-    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (proxy == nullptr || mStep != Step::SigningIn)
+    if (mReadyFrames++ < step.settleFrames)
         return;
-    PlayerLogin& login = proxy->getLogin();
-    debugf("Autoplay", "Signed in; %u world(s)", login.getWorldCount());
-    for (std::uint32_t index = 0; index < login.getWorldCount(); ++index)
+    debugf("Autoplay", "%s", step.name.c_str());
+    std::string why;
+    if (!step.act(why))
     {
-        DRX::String name;
-        std::int32_t fullness = 0;
-        const DRX::TypedPropertyTree world = login.getWorldInfo(index);
-        world.getProperty("Name", name);
-        world.getProperty("Fullness", fullness);
-        debugf("Autoplay", "World \"%s\", fullness %d", Logged(std::string_view(name.data(), name.size())).c_str(), fullness);
-    }
-    debugf("Autoplay", "Selecting world %s", Logged(mSettings.world).c_str());
-    enter(Step::SelectingWorld);
-    login.selectServer(mSettings.world);
-}
-
-void ScriptedPlayer::onLoginFailed(const Event_UI_LoginFailed* aEvent, void*)
-{
-    debugf("Autoplay", "Log-on failed: %s (%d)", Logged(aEvent->mErrorText).c_str(), aEvent->mErrorNumber);
-    finish(Result::Failed, "the log-on failed");
-}
-
-void ScriptedPlayer::onServerSelectionMade(const Event_UI_ServerSelectionMade* aEvent, void*)
-{
-    debugf("Autoplay", "World selected: %s", Logged(aEvent->mServerText).c_str());
-    if (mStep == Step::SelectingWorld)
-        enter(Step::CharacterScreens);
-}
-
-void ScriptedPlayer::playCharacter(GameAccount& aAccount)
-{
-    // The character just created when there is one, else the first playable.
-    const std::string created = Narrow(mSettings.createName);
-    std::int32_t chosen = -1;
-    for (std::int32_t index = 0; index < aAccount.getCharacterCount(); ++index)
-    {
-        const GameAccount::CharacterEntry* entry = aAccount.getCharacter(index);
-        if (entry == nullptr || entry->playable == 0)
-            continue;
-        if (chosen < 0 || (!created.empty() && entry->name == created))
-            chosen = index;
-    }
-    if (chosen < 0)
-    {
-        finish(Result::Failed, "no playable character");
+        debugf("Autoplay", "Step \"%s\" failed: %s", step.name.c_str(), why.c_str());
+        finish(Result::Failed, "a step failed");
         return;
     }
-    debugf("Autoplay", "Playing %s", Logged(aAccount.getCharacter(chosen)->name).c_str());
-    enter(Step::Playing);
-    aAccount.playCharacter(chosen);
-}
-
-void ScriptedPlayer::onCharacterListUpdate(const Event_UI_CharacterListUpdate*, void*)
-{
-    GameAccount* account = this->account();
-    if (account == nullptr)
-        return;
-    debugf("Autoplay", "Character list: %d character(s)", account->getCharacterCount());
-    for (std::int32_t index = 0; index < account->getCharacterCount(); ++index)
-        if (const GameAccount::CharacterEntry* entry = account->getCharacter(index))
-            debugf("Autoplay", "Character %d: %s, level %d%s", entry->playerId, Logged(entry->name).c_str(),
-                   static_cast<int>(entry->level), entry->playable != 0 ? "" : " (not playable)");
-
-    if (mStep == Step::LoggingOff)
-    {
-        debugf("Autoplay", "Back at the character screens; disconnecting");
-        enter(Step::Disconnecting);
-        GameProxyPlayer::GetInstance()->getLogin().disconnect();
-        return;
-    }
-    if (mStep != Step::CharacterScreens && mStep != Step::Creating)
-        return;
-    if (!mSettings.createName.empty() && !mCreateTried)
-    {
-        mCreateTried = true;
-        if (CharacterCreation* creation = account->getCharacterCreation())
-        {
-            // As the creation screen does: the definitions are asked of the
-            // cooked data, and the frame loop creates once they are in.
-            debugf("Autoplay", "Opening character creation; waiting for the character definitions");
-            enter(Step::Defining);
-            creation->start();
-            return;
-        }
-        debugf("Autoplay", "Character creation is not available; playing an existing character");
-    }
-    playCharacter(*account);
-}
-
-void ScriptedPlayer::onCharacterCreateFailed(const Event_UI_CharacterCreateFailed* aEvent, void*)
-{
-    debugf("Autoplay", "Character creation failed: %s", Logged(aEvent->mText).c_str());
-    if (GameAccount* account = this->account(); account != nullptr && mStep == Step::Creating)
-        playCharacter(*account);
-}
-
-void ScriptedPlayer::onPlayerCreated(const Event_Player_Created* aEvent, void*)
-{
-    if (dynamic_cast<GameAccount*>(aEvent->mEntity) != nullptr)
-    {
-        debugf("Autoplay", "Account entity %d bound", aEvent->mEntity->getEntityId());
-        return;
-    }
-    if (const auto* player = dynamic_cast<const GamePlayer*>(aEvent->mEntity))
-    {
-        debugf("Autoplay", "Entered the world as entity %d", player->getEntityId());
-        if (mStep == Step::Playing)
-            enter(Step::InWorld);
-    }
-}
-
-void ScriptedPlayer::onTargetChange(const Event_Player_TargetChange* aEvent, void*)
-{
-    const auto* being = dynamic_cast<const GameBeing*>(EntityManager::FindEntity(aEvent->mTargetId, false));
-    debugf("Autoplay", "Target: entity %d%s%s", aEvent->mTargetId, being != nullptr ? " " : "",
-           being != nullptr ? Logged(being->getBeingName()).c_str() : "");
-    if (mStep == Step::Targeting)
-    {
-        debugf("Autoplay", "Cycling to the next target");
-        enter(Step::Cycling);
-        // As the key binding raises it: queued, owned by the hub.
-        (new Event_Action_CycleTargetForward())->emit(ARVEventManager::GetInstance(), true);
-        return;
-    }
-    if (mStep == Step::Cycling)
-    {
-        debugf("Autoplay", "Logging off");
-        enter(Step::LoggingOff);
-        GameProxyPlayer::GetInstance()->getLogin().logOff();
-    }
+    ++mStep;
+    mStepStarted = false;
 }
 
 void ScriptedPlayer::onNetDisconnected(const Event_Net_Disconnected* aEvent, void*)
 {
     debugf("Autoplay", "Disconnected from the server%s", aEvent->mClientInitiated ? " (the client closed the connection)" : "");
-    if (mStep == Step::Disconnecting)
-        finish(Result::Completed, "logged off and disconnected");
-    else if (mStep != Step::SigningIn)
-        finish(Result::ConnectionLost, "the connection was lost; back at the start-up screens");
-}
-
-void ScriptedPlayer::onUINetDisconnect(const Event_UI_NetDisconnect*, void*)
-{
-    debugf("Autoplay", "The user interface is told of the lost connection");
 }

@@ -1,58 +1,56 @@
-// ScriptedPlayer: a player in place of the user interface, for the sample
-// session and the end-to-end tests. It does what the log-on and character
-// screens' scripts will do, through the same calls on the local player proxy
-// and the account, and writes every step and every user-interface event it
-// hears to the log ("Autoplay: ..."), in the order they arrive:
+// ScriptedPlayer: a person at the keyboard, for the sample session and the
+// end-to-end tests. It looks at the interface's windows and uses them only
+// through the window's input (InterfaceDriver.h): it types into the edit
+// boxes, clicks buttons and list rows, presses bound keys and closes the
+// window. Each step, what the screen showed and each screenshot's path go to
+// the log ("Autoplay: ..."):
 //
-//   sign in -> the world list -> select the world -> the character list ->
-//   (create a character) -> play one -> travel to its map -> report ready ->
-//   the player and a few beings -> target one, cycle targets -> log off ->
-//   the character screens again -> disconnect -> exit
+//   sign-in with a wrong password (the error line) -> sign-in -> world list ->
+//   character list -> (create the character when the list lacks it) -> play
+//   it -> the HUD, a target by the targeting key -> a chat line and its
+//   answer -> options and key bindings, one changed in each -> the chat
+//   window moved -> "/logoff" typed -> character list -> close the window
 //
-// A step that waits longer than its time-out, a log-on failure or a lost
-// connection end the session; the program then exits cleanly with the
-// session's result as its exit code. Game thread only.
+// Whatever showed before a change is logged too, so that a second session
+// shows what the first one saved. Coming back to the sign-in screen after
+// signing in (the server gone) ends the session with its message. A step that
+// waits longer than its time-out ends it as failed. The window is closed at
+// the end, as a person closes it; the program then exits with the session's
+// result as its exit code. Game thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
 
-#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
-class GameAccount;
-class GameProxyPlayer;
 struct Event_Net_Disconnected;
-struct Event_Player_Created;
-struct Event_Player_TargetChange;
 struct Event_Sys_FrameStart;
-struct Event_UI_CharacterCreateFailed;
-struct Event_UI_CharacterListUpdate;
-struct Event_UI_LoginFailed;
-struct Event_UI_LoginSuccess;
-struct Event_UI_NetDisconnect;
-struct Event_UI_ServerSelectionMade;
 
 class ScriptedPlayer
 {
 public:
     struct Settings
     {
-        FString loginUrl;     // the web login's base URL
-        FString account;      // the account name
-        FString password;     // never logged
-        FString world;        // the world to select
-        FString createName;   // a character to create first; empty: none
-        std::string caCertPath; // the web login's authority; empty: the system's
-        // The beings to wait for in the world before targeting.
-        std::size_t beingsToSee = 2;
-        double stepTimeout = 30.0; // seconds
+        std::string server;           // the sign-in server's address, typed
+        std::string account;          // typed into the sign-in screen
+        std::string password;         // typed, never logged
+        std::string wrongPassword = "not-the-password"; // the first attempt
+        std::string world;            // the world's row to choose
+        std::string character;        // played; created first when missing
+        std::string chatLine = "Hello from the scripted player";
+        double stepTimeout = 45.0;    // seconds a step may wait
+        // Seconds spent in the world before logging off ("AUTOPLAY_LINGER=",
+        // below the step time-out): time for a test to pull the server away.
+        double linger = 0.0;
     };
 
     enum class Result : int
     {
         Completed = 0,      // the whole session ran
         Failed = 2,         // a step failed or timed out
-        ConnectionLost = 3, // the server went away; the client is back at the start
+        ConnectionLost = 3, // back at the sign-in screen after signing in
     };
 
     explicit ScriptedPlayer(Settings aSettings);
@@ -60,57 +58,56 @@ public:
     ScriptedPlayer(const ScriptedPlayer&) = delete;
     ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
 
-    // Reads the settings from the command line ("AUTOPLAY_LOGIN=",
-    // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CREATE=") and the
-    // environment (ARV_AUTOPLAY_PASSWORD, ARV_AUTOPLAY_CACERT): the password
-    // stays off the command line, where every user of the machine sees it.
+    // Reads the settings from the command line ("AUTOPLAY_SERVER=",
+    // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CHARACTER=",
+    // "AUTOPLAY_LINGER=") and the
+    // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
+    // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
 
-    bool finished() const { return mStep == Step::Done; }
+    bool finished() const { return mFinished; }
     Result result() const { return mResult; }
 
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
-    void onLoginSuccess(const Event_UI_LoginSuccess* aEvent, void* aSubject);
-    void onLoginFailed(const Event_UI_LoginFailed* aEvent, void* aSubject);
-    void onServerSelectionMade(const Event_UI_ServerSelectionMade* aEvent, void* aSubject);
-    void onCharacterListUpdate(const Event_UI_CharacterListUpdate* aEvent, void* aSubject);
-    void onCharacterCreateFailed(const Event_UI_CharacterCreateFailed* aEvent, void* aSubject);
-    void onPlayerCreated(const Event_Player_Created* aEvent, void* aSubject);
-    void onTargetChange(const Event_Player_TargetChange* aEvent, void* aSubject);
     void onNetDisconnected(const Event_Net_Disconnected* aEvent, void* aSubject);
-    void onUINetDisconnect(const Event_UI_NetDisconnect* aEvent, void* aSubject);
 
 private:
-    enum class Step
+    struct Step
     {
-        Start,
-        SigningIn,
-        SelectingWorld,
-        CharacterScreens,
-        Defining, // character creation waits for its definitions
-        Creating,
-        Playing,
-        InWorld,
-        Targeting,
-        Cycling,
-        LoggingOff,
-        Disconnecting,
-        Done,
+        std::string name;
+        // Waited for (every frame) before the step acts; empty: at once.
+        std::function<bool()> ready;
+        // Acts once ready; false ends the session as failed, with the reason.
+        std::function<bool(std::string&)> act;
+        // Frames to let the screen settle once ready (drawn, hover states).
+        int settleFrames = 2;
+        // Acted again every this many seconds while not ready (a key a
+        // person presses again when nothing happened); 0: never.
+        double repeatEvery = 0.0;
+        std::function<void()> repeat;
     };
 
-    void enter(Step aStep);
-    void finish(Result aResult, const char* aWhy);
-    GameAccount* account() const;
-    void playCharacter(GameAccount& aAccount);
-    std::size_t countBeings() const;
-    std::int32_t firstBeing() const;
+    void buildSession();
+    void add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,
+             int aSettleFrames = 2, double aRepeatEvery = 0.0, std::function<void()> aRepeat = {});
+    void finish(Result aResult, const std::string& aWhy);
+    void screenshot(const std::string& aName, const std::string& aWhat);
+    // Empties the edit box at aPath and types aText into it.
+    bool fill(const char* aPath, const std::string& aText, std::string& aWhy);
+    // The windows that show now, for a timed-out step's report.
+    std::string showing() const;
 
     Settings mSettings;
-    Step mStep = Step::Start;
+    std::vector<Step> mSteps;
+    std::size_t mStep = 0;
+    bool mStepStarted = false;
+    double mStepStartedAt = 0.0;
+    double mRepeatedAt = 0.0;
+    int mReadyFrames = -1;
+    bool mBindingKeyIsK = false; // the new key binding: J, or K when J it is already
+    bool mSignedIn = false;
+    bool mLeaving = false; // the session's end was asked for: the window closes
+    int mLeaveFrames = 0;
+    bool mFinished = false;
     Result mResult = Result::Failed;
-    double mStepStarted = 0.0;
-    bool mCreateTried = false;
-    // The player's looks are asked for again once, after its map loaded.
-    bool mAppearanceAskedAgain = false;
-    std::int32_t mTargetChanges = 0;
 };
