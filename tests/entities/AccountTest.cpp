@@ -11,6 +11,7 @@
 #include "events/CacheEvents.h"
 #include "events/UILoginEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ TEST_F(AccountTest, TintsAreReadAsRedGreenBlueAboveAnIgnoredLowByte)
 
 TEST_F(AccountTest, DeleteAndPlaySendThePlayerIdOnlyForValidPlayableCharacters)
 {
-    const auto root = std::filesystem::temp_directory_path() / "arv-account-play";
+    const auto root = ArvTest::TempPath("arv-account-play");
     const std::string previousUserDir = appUserDir();
     appInitPaths(appBaseDir(), root.string());
     CharacterSaveFolders::Reset();
@@ -271,7 +272,7 @@ TEST_F(AccountTest, DeleteAndPlaySendThePlayerIdOnlyForValidPlayableCharacters)
 // an account call that the server read against the played character's methods.
 TEST_F(AccountTest, NothingMoreIsSentForTheAccountOnceACharacterIsToBePlayed)
 {
-    const auto root = std::filesystem::temp_directory_path() / "arv-account-play-once";
+    const auto root = ArvTest::TempPath("arv-account-play-once");
     const std::string previousUserDir = appUserDir();
     appInitPaths(appBaseDir(), root.string());
     CharacterSaveFolders::Reset();

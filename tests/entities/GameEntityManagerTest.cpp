@@ -18,6 +18,7 @@
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/server/BWResource.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(GameEntityManagerTest, DefinitionsThatCannotBeReadSayWhatFailed)
     boxes.clear();
     const FMessageBoxObserver previous = GMessageBoxObserver;
     GMessageBoxObserver = [](const std::string& aText) { boxes.push_back(aText); };
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "arv-entitymgr-no-defs";
+    const std::filesystem::path empty = ArvTest::TempPath("arv-entitymgr-no-defs");
     std::filesystem::create_directories(empty);
     const bool loaded = BWClassMap::InitEntityClassTable(BWResource(empty));
     GMessageBoxObserver = previous;

@@ -17,6 +17,7 @@
 #include "platform/server/LogOnStarter.h"
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/ServerConnection.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 #include <log4cxx/appenderskeleton.h>
@@ -73,7 +74,7 @@ namespace
     protected:
         void SetUp() override
         {
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-netdriver-test").string());
+            appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv-netdriver-test").string());
             mPreviousConfig = GConfig;
             GConfig = &mConfig;
             GEngineIni = L"TestEngine.ini";

@@ -7,6 +7,7 @@
 #include "events/WorldEvents.h"
 #include "platform/engine/UnLog.h"
 #include "ui/ExternalWindowManager.h"
+#include "tests/TestTempPath.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ namespace
     protected:
         void SetUp() override
         {
-            mFolder = fs::temp_directory_path() / "arv_external_windows";
+            mFolder = ArvTest::TempPath("arv_external_windows");
             fs::create_directories(mFolder);
             std::ofstream(mFolder / "Minigame.arvmovie") << "ARVMOVIE 200 100\nopenwindow\ndisplaytext Ready\n";
             mLog = mFolder / "test.log";

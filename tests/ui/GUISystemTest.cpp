@@ -6,6 +6,7 @@
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/render/UE3Renderer.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace
 
 TEST(GUISystem, StartsOnTheSampleLayoutAndDrawsItsLoadingScreenOverIt)
 {
-    appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv_gui_system").string());
+    appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv_gui_system").string());
     appInitConfig(L"");
     FViewportSettings settings;
     settings.SizeX = 320;

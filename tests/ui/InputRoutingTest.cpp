@@ -8,6 +8,7 @@
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVInputRouting.h"
+#include "tests/TestTempPath.h"
 
 #include <CEGUI/CEGUI.h>
 #include <SDL.h>
@@ -55,7 +56,7 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv_input_routing").string());
+            appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv_input_routing").string());
             appInitConfig(L"");
             FViewportSettings settings;
             settings.SizeX = 640;

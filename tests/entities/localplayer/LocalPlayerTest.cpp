@@ -13,6 +13,7 @@
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPlayer.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_F(LocalPlayerTest, TheHooksSerializeRoutePassesTheLocalPlayersObjectsBefore
 {
     const std::string previousBaseDir = appBaseDir();
     const std::string previousUserDir = appUserDir();
-    appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-localplayer-test").string());
+    appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv-localplayer-test").string());
     UGameEngine engine;
     engine.Init();
     GEngine = &engine;

@@ -23,6 +23,7 @@
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPlayer.h"
+#include "tests/TestTempPath.h"
 
 #include <filesystem>
 
@@ -511,7 +512,7 @@ namespace
             mTravel.disconnectEvents(); // the tests make their own on the engine host
             mPreviousBaseDir = appBaseDir();
             mPreviousUserDir = appUserDir();
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-maptravel-test").string());
+            appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv-maptravel-test").string());
             mEngine.Init();
             GEngine = &mEngine;
             mController = mEngine.GetFirstLocalPlayer()->Actor;

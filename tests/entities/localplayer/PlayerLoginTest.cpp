@@ -13,6 +13,7 @@
 #include "events/ConnectionEvents.h"
 #include "events/UILoginEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ namespace
 
 TEST_F(PlayerLoginTest, LogOnWorldListAndSelectionReachTheSaveFolders)
 {
-    const auto root = std::filesystem::temp_directory_path() / "arv-playerlogin";
+    const auto root = ArvTest::TempPath("arv-playerlogin");
     const std::string previousUserDir = appUserDir();
     appInitPaths(appBaseDir(), root.string());
 

@@ -2,6 +2,7 @@
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnTexture.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(PNG, AFrameWrittenReadsBackAndBadBytesAreRefusedWithAReason)
     image.SizeY = 2;
     for (int i = 0; i < 6; ++i)
         image.Pixels.insert(image.Pixels.end(), {static_cast<std::uint8_t>(i * 40), 10, 20, 255});
-    const std::string path = (std::filesystem::temp_directory_path() / "arv_png_test.png").string();
+    const std::string path = ArvTest::TempPath("arv_png_test.png").string();
     std::string error;
     ASSERT_TRUE(appSavePNGFile(path, image, error)) << error;
     FImageRGBA8 read;
@@ -105,7 +106,7 @@ TEST(PNG, AFrameWrittenReadsBackAndBadBytesAreRefusedWithAReason)
 
 TEST(PackageTextures, FoundInThePackageFoldersOnceAndRefusedOutsideThem)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arv_package_test";
+    const std::filesystem::path folder = ArvTest::TempPath("arv_package_test");
     std::filesystem::create_directories(folder);
     FImageRGBA8 image{2, 2, std::vector<std::uint8_t>(16, 255)};
     std::string error;

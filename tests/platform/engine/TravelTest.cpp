@@ -5,6 +5,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ namespace
         {
             mPreviousBaseDir = appBaseDir();
             mPreviousUserDir = appUserDir();
-            appInitPaths(ARV_CONTENT_DIR, (std::filesystem::temp_directory_path() / "arv-travel-test").string());
+            appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv-travel-test").string());
             mWorld = ConstructObject<UWorld>();
             ASSERT_NE(mWorld, nullptr);
             mWorld->AddToRoot();

@@ -4,6 +4,7 @@
 // sample world's play session message by message.
 #include "LocalServerEndToEndFixture.h"
 #include "UdpRelay.h"
+#include "tests/TestTempPath.h"
 
 #include <cstdio>
 #include <fstream>
@@ -179,7 +180,7 @@ TEST(LocalServerProcessLife, TheServerStopsWhenItsParentExits)
 
 TEST(LocalServerProcessLife, ABadWorldFileIsRefusedWithItsReason)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arv-e2e-bad-world";
+    const std::filesystem::path folder = ArvTest::TempPath("arv-e2e-bad-world");
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "world.xml";
     FILE* out = std::fopen(file.string().c_str(), "w");

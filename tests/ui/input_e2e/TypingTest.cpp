@@ -10,6 +10,7 @@
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVInputRouting.h"
+#include "tests/TestTempPath.h"
 
 #include <CEGUI/CEGUI.h>
 #include <SDL.h>
@@ -52,7 +53,7 @@ namespace
 TEST(TypingIntoTheWindow, AnAccountNameTypedIntoTheSampleLayoutShowsOnTheScreenshot)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";
-    appInitPaths(ARV_CONTENT_DIR, (fs::temp_directory_path() / "arv_typing_e2e").string());
+    appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv_typing_e2e").string());
     appInitConfig(L"");
     StartRenderingThread();
     FViewportSettings settings;

@@ -4,6 +4,7 @@
 #include "ui/script/ScriptGuard.h"
 #include "ui/script/ScriptLog.h"
 #include "ui/script/VirtualMachine.h"
+#include "tests/TestTempPath.h"
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Window.h>
@@ -150,7 +151,7 @@ namespace
 
     TEST_F(VirtualMachineTest, SavedVariablesReadBackToTheSameValues)
     {
-        const std::string path = (std::filesystem::temp_directory_path() / "arv-saved-vars-test.lua").string();
+        const std::string path = ArvTest::TempPath("arv-saved-vars-test.lua").string();
         mMachine.executeString(R"(
             Text = "q\"uote b\\ack\nline\r\0nul \200\255 end"
             Big = 9007199254740993 Large = 123456789012 Negative = -42.125 Tiny = 1e-300
@@ -182,7 +183,7 @@ namespace
 
     TEST_F(VirtualMachineTest, ATamperedSavedVariablesFileDoesNothingAndSaysSo)
     {
-        const std::string path = (std::filesystem::temp_directory_path() / "arv-saved-vars-tampered.lua").string();
+        const std::string path = ArvTest::TempPath("arv-saved-vars-tampered.lua").string();
         const struct
         {
             const char* name;
