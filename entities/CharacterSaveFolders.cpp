@@ -27,6 +27,14 @@ namespace
         return record;
     }
 
+    // A copy of one of the record's names or folders, taken under the lock.
+    FString Read(FString Record::*aField)
+    {
+        Record& state = State();
+        std::scoped_lock lock(state.mLock);
+        return state.*aField;
+    }
+
     // Creates aFolder with its missing parents; an existing folder is fine.
     void MakeFolder(const FString& aFolder)
     {
@@ -108,30 +116,22 @@ FString CharacterSaveFolders::GetCharacterSaveDir()
 
 FString CharacterSaveFolders::GetAccountName()
 {
-    Record& state = State();
-    std::scoped_lock lock(state.mLock);
-    return state.mAccountName;
+    return Read(&Record::mAccountName);
 }
 
 FString CharacterSaveFolders::GetServerName()
 {
-    Record& state = State();
-    std::scoped_lock lock(state.mLock);
-    return state.mServerName;
+    return Read(&Record::mServerName);
 }
 
 FString CharacterSaveFolders::GetCharacterName()
 {
-    Record& state = State();
-    std::scoped_lock lock(state.mLock);
-    return state.mCharacterName;
+    return Read(&Record::mCharacterName);
 }
 
 FString CharacterSaveFolders::GetUserAccountDir()
 {
-    Record& state = State();
-    std::scoped_lock lock(state.mLock);
-    return state.mUserAccountDir;
+    return Read(&Record::mUserAccountDir);
 }
 
 void CharacterSaveFolders::Reset()

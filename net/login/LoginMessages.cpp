@@ -1,55 +1,12 @@
 #include "net/login/LoginMessages.h"
 
-#include "ARVLoginBinding.h"
 #include "common/DRXString.h"
+#include "net/login/LoginSoapContext.h"
 
 #include <algorithm>
-#include <memory>
-#include <sstream>
 
 namespace
 {
-    // A fresh context of the binding: plain XML tree (no SOAP id/href), the
-    // login service's namespace table, the reader's limits. Everything the
-    // context allocated goes with it.
-    struct SoapDeleter
-    {
-        void operator()(soap* aSoap) const
-        {
-            soap_destroy(aSoap);
-            soap_end(aSoap);
-            soap_free(aSoap);
-        }
-    };
-    using SoapContext = std::unique_ptr<soap, SoapDeleter>;
-
-    SoapContext makeContext()
-    {
-        SoapContext context(soap_new1(SOAP_XML_TREE | SOAP_C_UTFSTRING));
-        if (context)
-        {
-            soap_set_namespaces(context.get(), ARVLogin_namespaces);
-            context->maxlevel = LoginMessages::MaxDepth;
-            context->maxoccurs = LoginMessages::MaxListEntries;
-            context->maxlength = LoginMessages::MaxValueLength;
-        }
-        return context;
-    }
-
-    template <class T>
-    std::string writeDocument(T& aObject, const char* aTag)
-    {
-        SoapContext context = makeContext();
-        if (!context)
-            return {};
-        std::ostringstream document;
-        context->os = &document;
-        if (soap_begin_send(context.get()) != SOAP_OK || aObject.soap_put(context.get(), aTag, nullptr) != SOAP_OK ||
-            soap_end_send(context.get()) != SOAP_OK)
-            return {};
-        return document.str();
-    }
-
     std::optional<std::string> text(const wchar_t* aValue)
     {
         if (aValue == nullptr)
@@ -150,7 +107,7 @@ std::string LoginMessages::writeLoginRequest(std::string_view aAccountName, std:
     request.Password = password.data();
     request.SKU = sku.data();
     request.ProtocolDigest = digest.data();
-    std::string document = writeDocument(request, "arvLogin:ARVLoginRequest");
+    std::string document = Detail::WriteLoginDocument(request, "arvLogin:ARVLoginRequest");
     // The password digest must not linger in freed memory longer than needed.
     std::fill(password.begin(), password.end(), L'\0');
     return document;
@@ -161,23 +118,18 @@ std::string LoginMessages::writeSelectServerRequest(std::string_view aWorldName)
     std::wstring world = DRX::widen(std::string(aWorldName));
     ARVLogin::_arvLogin__ARVSelectServerRequest request;
     request.ServerSelection = world.data();
-    return writeDocument(request, "arvLogin:ARVSelectServerRequest");
+    return Detail::WriteLoginDocument(request, "arvLogin:ARVSelectServerRequest");
 }
 
 LoginReply LoginMessages::readReply(std::string_view aText)
 {
     LoginReply reply;
-    SoapContext context = makeContext();
+    Detail::LoginSoapContext context = Detail::MakeLoginContext();
     if (!context)
         return reply;
-    const std::size_t end = aText.find('\0');
-    std::istringstream input(std::string(aText.substr(0, end)));
-    context->is = &input;
     int type = 0;
-    void* root = nullptr;
-    if (soap_begin_recv(context.get()) == SOAP_OK)
-        root = ARVLogin::soap_getelement(context.get(), nullptr, &type);
-    if (root == nullptr || soap_end_recv(context.get()) != SOAP_OK)
+    const void* root = Detail::ReadLoginDocument(*context, aText.substr(0, aText.find('\0')), type);
+    if (root == nullptr)
         return reply;
 
     bool readable = true;

@@ -1,39 +1,12 @@
 #include "tools/localserver/weblogin/WebLoginMessages.h"
 
-#include "ARVLoginBinding.h"
 #include "common/DRXString.h"
-#include "net/login/LoginMessages.h"
+#include "net/login/LoginSoapContext.h"
 
 #include <deque>
-#include <memory>
-#include <sstream>
 
 namespace
 {
-    struct SoapDeleter
-    {
-        void operator()(soap* aSoap) const
-        {
-            soap_destroy(aSoap);
-            soap_end(aSoap);
-            soap_free(aSoap);
-        }
-    };
-    using SoapContext = std::unique_ptr<soap, SoapDeleter>;
-
-    SoapContext makeContext()
-    {
-        SoapContext context(soap_new1(SOAP_XML_TREE | SOAP_C_UTFSTRING));
-        if (context)
-        {
-            soap_set_namespaces(context.get(), ARVLogin_namespaces);
-            context->maxlevel = LoginMessages::MaxDepth;
-            context->maxoccurs = LoginMessages::MaxListEntries;
-            context->maxlength = LoginMessages::MaxValueLength;
-        }
-        return context;
-    }
-
     // Wide copies the binding's string pointers point into; they live until
     // the document is written (a deque never moves its elements).
     class WideTexts
@@ -49,20 +22,6 @@ namespace
         std::deque<std::wstring> mTexts;
     };
 
-    template <class T>
-    std::string writeDocument(T& aObject, const char* aTag)
-    {
-        SoapContext context = makeContext();
-        if (!context)
-            return {};
-        std::ostringstream document;
-        context->os = &document;
-        if (soap_begin_send(context.get()) != SOAP_OK || aObject.soap_put(context.get(), aTag, nullptr) != SOAP_OK ||
-            soap_end_send(context.get()) != SOAP_OK)
-            return {};
-        return document.str();
-    }
-
     std::string text(const wchar_t* aValue)
     {
         return aValue != nullptr ? DRX::narrow(std::wstring(aValue)) : std::string();
@@ -72,16 +31,12 @@ namespace
 WebLoginRequest WebLoginMessages::readRequest(std::string_view aBody)
 {
     WebLoginRequest request;
-    SoapContext context = makeContext();
+    Detail::LoginSoapContext context = Detail::MakeLoginContext();
     if (!context)
         return request;
-    std::istringstream input{std::string(aBody)};
-    context->is = &input;
     int type = 0;
-    void* root = nullptr;
-    if (soap_begin_recv(context.get()) == SOAP_OK)
-        root = ARVLogin::soap_getelement(context.get(), nullptr, &type);
-    if (root == nullptr || soap_end_recv(context.get()) != SOAP_OK)
+    const void* root = Detail::ReadLoginDocument(*context, aBody, type);
+    if (root == nullptr)
         return request;
     if (type == SOAP_TYPE_ARVLogin__arvLogin__ARVLoginRequest)
     {
@@ -137,7 +92,7 @@ std::string WebLoginMessages::writeLoginSuccess(const WebLoginAccount& aAccount,
     ARVLogin::_arvLogin__ARVLoginResponse response;
     response.__union_ARVLoginResponse = SOAP_UNION_ARVLogin__arvLogin__union_ARVLoginResponse_ARVLoginSuccess;
     response.union_ARVLoginResponse.ARVLoginSuccess = &success;
-    return writeDocument(response, "arvLogin:ARVLoginResponse");
+    return Detail::WriteLoginDocument(response, "arvLogin:ARVLoginResponse");
 }
 
 std::string WebLoginMessages::writeLoginError(std::int32_t aNumber, const std::string& aText)
@@ -149,7 +104,7 @@ std::string WebLoginMessages::writeLoginError(std::int32_t aNumber, const std::s
     ARVLogin::_arvLogin__ARVLoginResponse response;
     response.__union_ARVLoginResponse = SOAP_UNION_ARVLogin__arvLogin__union_ARVLoginResponse_ARVLoginError;
     response.union_ARVLoginResponse.ARVLoginError = &error;
-    return writeDocument(response, "arvLogin:ARVLoginResponse");
+    return Detail::WriteLoginDocument(response, "arvLogin:ARVLoginResponse");
 }
 
 std::string WebLoginMessages::writeLocation(const WebLoginLocation& aLocation)
@@ -168,7 +123,7 @@ std::string WebLoginMessages::writeLocation(const WebLoginLocation& aLocation)
     ARVLogin::_arvLogin__ARVServerLocationResponse response;
     response.__union_ARVServerLocationResponse = SOAP_UNION_ARVLogin__arvLogin__union_ARVServerLocationResponse_ServerLocation;
     response.union_ARVServerLocationResponse.ServerLocation = &location;
-    return writeDocument(response, "arvLogin:ARVServerLocationResponse");
+    return Detail::WriteLoginDocument(response, "arvLogin:ARVServerLocationResponse");
 }
 
 std::string WebLoginMessages::writeSelectionError(std::int32_t aNumber, const std::string& aText)
@@ -180,5 +135,5 @@ std::string WebLoginMessages::writeSelectionError(std::int32_t aNumber, const st
     ARVLogin::_arvLogin__ARVServerLocationResponse response;
     response.__union_ARVServerLocationResponse = SOAP_UNION_ARVLogin__arvLogin__union_ARVServerLocationResponse_ServerSelectionError;
     response.union_ARVServerLocationResponse.ServerSelectionError = &error;
-    return writeDocument(response, "arvLogin:ARVServerLocationResponse");
+    return Detail::WriteLoginDocument(response, "arvLogin:ARVServerLocationResponse");
 }
