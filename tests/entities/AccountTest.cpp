@@ -32,6 +32,7 @@ public:
 namespace
 {
     using EntityTest::EventRecorder;
+    using EntityTest::PlayerIdOf;
 
     class RecordingHost final : public GameAccountHost
     {
@@ -59,13 +60,6 @@ namespace
         char alignment;
         char playable;
     };
-
-    std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
-    {
-        std::int32_t id = 0;
-        aEvent.getProperty("PlayerId", id, 0);
-        return id;
-    }
 
     class AccountTest : public EntityTest::WorldTest
     {

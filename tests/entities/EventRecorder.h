@@ -3,6 +3,7 @@
 #pragma once
 
 #include "events/ARVEventManager.h"
+#include "events/GenericEvent.h"
 #include "events/GameEntitySubject.h"
 
 #include <cstdint>
@@ -51,4 +52,12 @@ namespace EntityTest
         Extract mExtract;
         const void* mSubject = nullptr;
     };
+
+    // A record: the event's "PlayerId" (0 when it has none).
+    inline std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
+    {
+        std::int32_t id = 0;
+        aEvent.getProperty("PlayerId", id, 0);
+        return id;
+    }
 }

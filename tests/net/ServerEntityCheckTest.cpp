@@ -2,6 +2,7 @@
 // types the definitions lack are refused by name, and messages about
 // entities the session never created are logged, a bounded number of times.
 #include "NetDriverTestSupport.h"
+#include "tests/platform/server/PlatformLogRecorder.h"
 
 #include "platform/server/BWResource.h"
 #include "platform/server/DebugFilter.h"
@@ -22,40 +23,13 @@
 
 namespace
 {
-    class PlatformLines : public DebugMessageCallback
+    // The only callback while it lives: an earlier test of the same process
+    // may have left the net driver's callback installed, which takes every
+    // line for itself.
+    class PlatformLines : public PlatformServerTest::PlatformLog
     {
     public:
-        // The only callback while it lives: an earlier test of the same
-        // process may have left the net driver's callback installed, which
-        // takes every line for itself.
-        PlatformLines()
-        {
-            DebugFilter::instance().clearMessageCallbacks();
-            DebugFilter::instance().addMessageCallback(this);
-        }
-        ~PlatformLines() override { DebugFilter::instance().removeCallback(this); }
-        bool handleMessage(int, int, const char* aFormat, va_list aArgs) override
-        {
-            if (aFormat == nullptr)
-                return true;
-            char line[1024];
-            std::vsnprintf(line, sizeof line, aFormat, aArgs);
-            std::lock_guard lock(mMutex);
-            mLines.emplace_back(line);
-            return true;
-        }
-        std::vector<std::string> containing(const std::string& aPart)
-        {
-            std::lock_guard lock(mMutex);
-            std::vector<std::string> found;
-            std::copy_if(mLines.begin(), mLines.end(), std::back_inserter(found),
-                         [&](const std::string& aLine) { return aLine.find(aPart) != std::string::npos; });
-            return found;
-        }
-
-    private:
-        std::mutex mMutex;
-        std::vector<std::string> mLines;
+        PlatformLines() : PlatformLog(Alone) {}
     };
 
     class ServerEntityCheck : public ::testing::Test

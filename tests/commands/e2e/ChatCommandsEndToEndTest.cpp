@@ -2,17 +2,14 @@
 // and "/who" go from the text-command manager through their handlers and the
 // server call bindings to the server, and its answers come back as the
 // incoming player-communication event on the hub.
-#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
-#include "tests/net/rpc/e2e/RpcOwnEntity.h"
+#include "tests/commands/e2e/SayAndWhoCommands.h"
+#include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 
 #include "commands/ARVGameCommands.h"
 #include "commands/ChatLineCommands.h"
 #include "commands/events/CommandEvents.h"
 #include "commands/TextCommandManager.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/RegisterNetworkEvents.h"
-
-#include <sstream>
 
 using namespace ARVNetworkManager;
 using namespace EndToEnd;
@@ -26,38 +23,14 @@ namespace
         std::string mText;
     };
 
-    class ChatCommandsEndToEnd : public LocalServerEndToEnd
+    class ChatCommandsEndToEnd : public OwnEntityEndToEnd
     {
     protected:
         void SetUp() override
         {
-            LocalServerEndToEnd::SetUp();
-            RegisterNetworkEvents(mEventTypes, mRegistry);
+            OwnEntityEndToEnd::SetUp();
             registerCommandEventTypes(mEventTypes);
-            std::istringstream commands(
-                "<CommandList>"
-                "<Command CommandName=\"/say\" EventName=\"Event_SlashCmd_Say\" Description=\"d\" Usage=\"/say text\">"
-                "<MandatoryParam ParamName=\"TextMessage\" ParamDescription=\"x\"/></Command>"
-                "<Command CommandName=\"/who\" EventName=\"Event_SlashCmd_Who\" Description=\"d\" Usage=\"/who\">"
-                "<OptionalParam ParamName=\"FilterString\" ParamDescription=\"x\"/></Command>"
-                "</CommandList>");
-            ASSERT_TRUE(mCommands.loadCommandList(commands));
-
-            mManager.mOnCall = [this](const std::string& aLine) {
-                std::istringstream line(aLine);
-                std::string kind;
-                RpcEntity own;
-                if (line >> kind >> own.mId >> own.mTypeId && kind == "basePlayer")
-                    mEntities.mOwn = own;
-            };
-            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
-                if (aId == mEntities.mOwn.mId)
-                    mRegistry.DispatchIncoming(aId, mEntities.mOwn.mTypeId, aMessageId, aData);
-            };
-            mManager.mOnTick = [this] {
-                if (mManager.mConnection != nullptr)
-                    mManager.mConnection->send();
-            };
+            ASSERT_TRUE(loadSayAndWho(mCommands));
             ARVEventManager::GetInstance().Connect(this, &ChatCommandsEndToEnd::OnLine);
         }
 
@@ -65,8 +38,7 @@ namespace
         {
             ARVEventManager::GetInstance().BroadCastEvents();
             ARVEventManager::GetInstance().Disconnect(this, &ChatCommandsEndToEnd::OnLine);
-            mEntities.mConnection.reset();
-            LocalServerEndToEnd::TearDown();
+            OwnEntityEndToEnd::TearDown();
         }
 
         void OnLine(const Event_NetIn_onPlayerCommunication* aEvent, void*)
@@ -78,9 +50,6 @@ namespace
             mLines.push_back(line);
         }
 
-        EventTypeRegistry mEventTypes;
-        RpcRegistry mRegistry{mEventTypes};
-        OwnEntity mEntities{mDefinitions};
         DRX::TextCommandManager mCommands{ARVEventManager::GetInstance(), mEventTypes};
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), mCommands, mHost};
@@ -93,16 +62,10 @@ TEST_F(ChatCommandsEndToEnd, SayAndWhoReachTheServerAndItsAnswersArriveAsIncomin
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); })) << ::testing::PrintToString(mManager.mCalls);
-    ASSERT_NE(mManager.mConnection, nullptr);
-    mEntities.mConnection.emplace(*mManager.mConnection);
+    ASSERT_NO_FATAL_FAILURE(logOn(server));
 
     // Into the world: the played character has the chat methods.
-    auto* play = new Event_NetOut_PlayCharacter;
-    play->setProperty("PlayerId", std::int32_t{7});
-    play->emit(ARVEventManager::GetInstance(), true);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); })) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
 
     ASSERT_TRUE(mCommands.processCommandLine(L"/say hello"));
     ASSERT_TRUE(runUntil([&] { return !mLines.empty(); })) << ::testing::PrintToString(mManager.mCalls);

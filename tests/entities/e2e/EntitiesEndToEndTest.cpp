@@ -4,20 +4,15 @@
 // properties and an engine pawn placed where the server moved it; then the
 // client logs off through the server call bindings, the server ends the
 // session, and every server entity and its pawn vanish.
-#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
+#include "tests/entities/e2e/GameEntitiesEndToEnd.h"
 
-#include "entities/AppearanceBackend.h"
 #include "entities/BWAvatarFilter.h"
-#include "entities/BWClassMap.h"
 #include "entities/BaseAppearanceJob.h"
 #include "entities/GameAccount.h"
-#include "entities/GameEntityManager.h"
 #include "entities/GameMob.h"
 #include "events/GameEntitySubject.h"
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/RegisterNetworkEvents.h"
-#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPawn.h"
 
 using namespace EndToEnd;
@@ -61,7 +56,7 @@ namespace
         }
     };
 
-    class PawnBackend final : public AppearanceBackend
+    class PawnBackend final : public QuietAppearanceBackend
     {
     public:
         JobRef createStaticMeshJob(const std::wstring&, std::int32_t aId, const std::wstring&, const ComponentSet&) override
@@ -74,37 +69,19 @@ namespace
         {
             return JobRef(new PawnJob(aId));
         }
-        bool isLogEnabled() const override { return false; }
-        void writeLog(const std::wstring&) override {}
-        void logJobCompleted(std::int32_t, const BaseAppearanceJob*, std::int64_t) override {}
     };
 
     // The entity manager is the game's, on the fixture's world.
-    class EntitiesEndToEnd : public LocalServerTest
+    class EntitiesEndToEnd : public GameEntitiesEndToEnd
     {
     protected:
         void SetUp() override
         {
             LocalServerTest::SetUp();
-            ULevel::GetPersistentLevel(mWorld);
-            GameEntityManager& manager = GameEntityManager::GetInstance();
-            ASSERT_TRUE(BWClassMap::InitEntityClassTable(BWResource(std::string(ARV_CONTENT_DIR) + "/Res")));
-            GameEntityManager::registerEntityClasses();
-            RegisterNetworkEvents(mEventTypes, mRegistry);
-            manager.setRpcRegistry(&mRegistry);
-            manager.createAppearanceManager(mBackend, 4);
+            ASSERT_NO_FATAL_FAILURE(startGameEntities(mBackend, 4));
             GCallbackEvent->Send(CALLBACK_PostLoadMap); // a level is loaded: jobs may run
         }
 
-        void TearDown() override
-        {
-            ARVEventManager::GetInstance().BroadCastEvents();
-            GameEntityManager::shutdown();
-            LocalServerTest::TearDown();
-        }
-
-        EventTypeRegistry mEventTypes;
-        ARVNetworkManager::RpcRegistry mRegistry{mEventTypes};
         PawnBackend mBackend;
     };
 }

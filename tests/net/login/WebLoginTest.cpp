@@ -1,4 +1,5 @@
 #include "WebLoginTestSupport.h"
+#include "WebLoginWorlds.h"
 
 #include "net/login/LoginDigests.h"
 #include "tools/localserver/weblogin/WebLoginCertificates.h"
@@ -76,19 +77,7 @@ TEST_F(WebLogin, GoodAccountSignsInChoosesAWorldAndIsHandedToTheGameServer)
         DRX::String accountType;
         EXPECT_TRUE(mEvents.mAccountValues.getProperty("AccountType", accountType));
         EXPECT_EQ(accountType, "Tester");
-        std::vector<std::tuple<std::string, std::int32_t, std::int32_t>> worlds;
-        for (const auto& element : mEvents.mShards)
-        {
-            DRX::TypedPropertyTree world;
-            element.getProperty(world);
-            DRX::String name;
-            std::int32_t fullness = -1, busy = -1;
-            world.getProperty("Name", name);
-            world.getProperty("Fullness", fullness);
-            world.getProperty("Busy", busy);
-            worlds.emplace_back(name.c_str(), fullness, busy);
-        }
-        EXPECT_EQ(worlds, (decltype(worlds){{"Local", 1, 1}}));
+        EXPECT_EQ(worldsOf(mEvents.mShards), (Worlds{{"Local", 1, 1}}));
         EXPECT_FALSE(driver.login()->done()) << "the log-on waits for a world";
 
         // Only a signed-in session may select: the service knows it by the

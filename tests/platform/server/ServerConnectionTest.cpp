@@ -1,6 +1,7 @@
 // The server connection against a scripted game server on 127.0.0.1: the
 // log-on stage with key and ticket, the decoding of every server message,
 // the outgoing entity messages, disconnection and the server clock.
+#include "PlatformLogRecorder.h"
 #include "TransportTestSupport.h"
 
 #include "platform/server/LogOnStarter.h"
@@ -246,38 +247,7 @@ namespace
         std::string mSessionKey;
     };
 
-    // The platform's messages, formatted, while it lives.
-    class PlatformLog : public DebugMessageCallback
-    {
-    public:
-        PlatformLog() { DebugFilter::instance().addMessageCallback(this); }
-        ~PlatformLog() override { DebugFilter::instance().removeCallback(this); }
-        bool handleMessage(int, int, const char* aFormat, va_list aArgs) override
-        {
-            if (aFormat == nullptr)
-                return true;
-            char line[1024];
-            std::vsnprintf(line, sizeof line, aFormat, aArgs);
-            std::lock_guard lock(mMutex);
-            mLines.emplace_back(line);
-            return true;
-        }
-        int count(const std::string& aLine)
-        {
-            std::lock_guard lock(mMutex);
-            return static_cast<int>(std::count(mLines.begin(), mLines.end(), aLine));
-        }
-        bool has(const std::string& aPart)
-        {
-            std::lock_guard lock(mMutex);
-            return std::any_of(mLines.begin(), mLines.end(),
-                               [&](const std::string& aLine) { return aLine.find(aPart) != std::string::npos; });
-        }
-
-    private:
-        std::mutex mMutex;
-        Lines mLines;
-    };
+    using PlatformServerTest::PlatformLog;
 
     // The first stage as a test plays it: straight to the scripted server.
     class DirectStarter : public LogOnStarter

@@ -4,6 +4,7 @@
 // handed out, the account entity, and the log-off; and a wrong password.
 #include "LocalServerEndToEndFixture.h"
 #include "tests/net/login/WebLoginTestSupport.h"
+#include "tests/net/login/WebLoginWorlds.h"
 
 #include "net/events/NetworkEvents.h"
 #include "net/login/LoginDigests.h"
@@ -11,7 +12,6 @@
 #include "platform/server/DebugFilter.h"
 
 #include <optional>
-#include <tuple>
 
 using namespace EndToEnd;
 
@@ -77,19 +77,7 @@ TEST_F(WebLoginEndToEnd, SignsInSelectsTheWorldLogsOnToTheGameServerAndLogsOff)
     ASSERT_TRUE(runUntil([&] { return mEvents.mAccountLogins > 0 || !mEvents.mFailures.empty(); }));
     ASSERT_TRUE(mEvents.mFailures.empty()) << mEvents.mFailures[0].number << " " << mEvents.mFailures[0].text;
     EXPECT_EQ(mEvents.mExpireDate, 1893456000);
-    std::vector<std::tuple<std::string, std::int32_t, std::int32_t>> worlds;
-    for (const auto& element : mEvents.mShards)
-    {
-        DRX::TypedPropertyTree world;
-        element.getProperty(world);
-        DRX::String name;
-        std::int32_t fullness = -1, busy = -1;
-        world.getProperty("Name", name);
-        world.getProperty("Fullness", fullness);
-        world.getProperty("Busy", busy);
-        worlds.emplace_back(name.c_str(), fullness, busy);
-    }
-    EXPECT_EQ(worlds, (decltype(worlds){{"Local", 1, 1}}));
+    EXPECT_EQ(WebLoginTest::worldsOf(mEvents.mShards), (WebLoginTest::Worlds{{"Local", 1, 1}}));
     EXPECT_TRUE(driver()->IsLogOnPending()) << "the log-on waits for a world";
     EXPECT_TRUE(mWorld->mTexts.empty());
 

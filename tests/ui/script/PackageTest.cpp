@@ -1,4 +1,5 @@
 #include "ScriptTestSupport.h"
+#include "TestPrelude.h"
 
 #include "ui/script/ARVScriptedWindow.h"
 #include "widgets/RichTextEventArgs.h"
@@ -37,7 +38,7 @@ namespace
 
     TEST_F(PackageTest, TheTestScriptRunsThroughThePackage)
     {
-        ASSERT_NO_THROW(mMachine.runFile(TestData("PackageTest.lua")));
+        ASSERT_NO_THROW(RunTestScript(mMachine, TestData("PackageTest.lua")));
         EXPECT_EQ(failures(), "[-1]\"\" <string>\n");
 
         // The tree's selection carries its item: a TreeEventArgs handler.

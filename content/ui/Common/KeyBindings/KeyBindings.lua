@@ -30,30 +30,19 @@ local function showConflict()
     return false
 end
 
+local function bindingRow(group, action)
+    local info = getBindingInfo(group, action)
+    local keys = keyText(info.name, 1)
+    local second = keyText(info.name, 2)
+    if second ~= "" then keys = (keys ~= "" and (keys .. ", ") or "") .. second end
+    return { name = info.name, text = info.text }, info, keys ~= "" and keys or "-"
+end
+
 function KeyBindings_Fill()
-    local list = W("KeyBindings/List")
-    local keep = list:getFirstSelectedItem()
-    keep = keep ~= nil and keep:getID() or nil
-    list:resetList()
     KeyBindingsRows = {}
-    for group = 1, getBindingGroupCount() do
-        local groupInfo = getBindingGroupInfo(group)
-        for action = 1, getBindingCount(group) do
-            local info = getBindingInfo(group, action)
-            local row = #KeyBindingsRows + 1
-            KeyBindingsRows[row] = { name = info.name, text = info.text }
-            local keys = keyText(info.name, 1)
-            local second = keyText(info.name, 2)
-            if second ~= "" then keys = (keys ~= "" and (keys .. ", ") or "") .. second end
-            local text = string.format("%s / %s: %s", groupInfo.text or groupInfo.name, info.text or info.name,
-                                       keys ~= "" and keys or "-")
-            if info.changePending then text = text .. "  *" end
-            local item = CEGUI.createListboxTextItem(text, row)
-            item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
-            list:addItem(item)
-            if row == keep then list:setItemSelectState(item, true) end
-        end
-    end
+    FillGroupedList(W("KeyBindings/List"), KeyBindingsRows, {
+        groupCount = getBindingGroupCount, groupInfo = getBindingGroupInfo, entryCount = getBindingCount,
+        entry = bindingRow })
 end
 
 local function stopCapture()

@@ -16,6 +16,35 @@ function SubscribeIfKnown(window, handle, handler)
     if not ok then SubscribeFailures[#SubscribeFailures + 1] = handler .. ": " .. tostring(message) end
 end
 
+-- Refills a list box with a row "Group / Entry: value" for each entry of each
+-- group ("  *" behind a change not accepted yet), keeping the selected row
+-- selected; the modules that depend on this one use it too. rows, an empty
+-- table, receives each row's record at the row's index (its item's id).
+-- source holds groupCount(), groupInfo(group), entryCount(group) and
+-- entry(group, index, groupInfo), which answers the row's record, the entry's
+-- info and its value text. Answers the id that was selected, nil when none was.
+function FillGroupedList(list, rows, source)
+    local keep = list:getFirstSelectedItem()
+    keep = keep ~= nil and keep:getID() or nil
+    list:resetList()
+    for group = 1, source.groupCount() do
+        local groupInfo = source.groupInfo(group)
+        for index = 1, source.entryCount(group) do
+            local record, info, value = source.entry(group, index, groupInfo)
+            local row = #rows + 1
+            rows[row] = record
+            local text = string.format("%s / %s: %s", groupInfo.text or groupInfo.name, info.text or info.name, value)
+            if info.changePending then text = text .. "  *" end
+            local item = CEGUI.createListboxTextItem(text, row)
+            item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+            if info.disabled then item:setDisabled(true) end
+            list:addItem(item)
+            if row == keep then list:setItemSelectState(item, true) end
+        end
+    end
+    return keep
+end
+
 OptionsRows = {}
 
 local function textOf(info, value)
@@ -48,28 +77,17 @@ local function describe(row)
     W("Options/Value"):setText(textOf(info, info.proposedValue))
 end
 
+local function optionRow(group, option, groupInfo)
+    local info = getOptionInfo(group, option)
+    return { group = group, option = option, groupName = groupInfo.name, name = info.name }, info,
+           textOf(info, info.proposedValue)
+end
+
 function Options_Fill()
-    local list = W("Options/List")
-    local keep = list:getFirstSelectedItem()
-    keep = keep ~= nil and keep:getID() or nil
-    list:resetList()
     OptionsRows = {}
-    for group = 1, getOptionGroupCount() do
-        local groupInfo = getOptionGroupInfo(group)
-        for option = 1, getOptionCount(group) do
-            local info = getOptionInfo(group, option)
-            local row = #OptionsRows + 1
-            OptionsRows[row] = { group = group, option = option, groupName = groupInfo.name, name = info.name }
-            local text = string.format("%s / %s: %s", groupInfo.text or groupInfo.name, info.text or info.name,
-                                       textOf(info, info.proposedValue))
-            if info.changePending then text = text .. "  *" end
-            local item = CEGUI.createListboxTextItem(text, row)
-            item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
-            if info.disabled then item:setDisabled(true) end
-            list:addItem(item)
-            if row == keep then list:setItemSelectState(item, true) end
-        end
-    end
+    local keep = FillGroupedList(W("Options/List"), OptionsRows, {
+        groupCount = getOptionGroupCount, groupInfo = getOptionGroupInfo, entryCount = getOptionCount,
+        entry = optionRow })
     local pending = getPendingOptionsCount()
     if keep == nil then
         setStatus(pending > 0 and (pending .. " change(s) not accepted yet.") or "")

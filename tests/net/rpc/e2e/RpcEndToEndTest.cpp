@@ -2,14 +2,10 @@
 // event queued on the hub reaches the server as a base call of the client's
 // own entity, or as a cell call, and the server's answer arrives on the hub
 // as its incoming event.
-#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
-#include "tests/net/rpc/e2e/RpcOwnEntity.h"
+#include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 
 #include "events/GameEntitySubject.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/RegisterNetworkEvents.h"
-
-#include <sstream>
 
 using namespace ARVNetworkManager;
 using namespace EndToEnd;
@@ -26,32 +22,12 @@ namespace
         DRX::TypedPropertyTree mProperties;
     };
 
-    class RpcEndToEnd : public LocalServerEndToEnd
+    class RpcEndToEnd : public OwnEntityEndToEnd
     {
     protected:
         void SetUp() override
         {
-            LocalServerEndToEnd::SetUp();
-            RegisterNetworkEvents(mEventTypes, mRegistry);
-
-            // As the entity manager does: the base player is the client's own
-            // entity, server calls go to the receiver, and the pending bundle
-            // goes out on every tick.
-            mManager.mOnCall = [this](const std::string& aLine) {
-                std::istringstream line(aLine);
-                std::string kind;
-                RpcEntity own;
-                if (line >> kind >> own.mId >> own.mTypeId && kind == "basePlayer")
-                    mEntities.mOwn = own;
-            };
-            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
-                if (aId == mEntities.mOwn.mId)
-                    mRegistry.DispatchIncoming(aId, mEntities.mOwn.mTypeId, aMessageId, aData);
-            };
-            mManager.mOnTick = [this] {
-                if (mManager.mConnection != nullptr)
-                    mManager.mConnection->send();
-            };
+            OwnEntityEndToEnd::SetUp();
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Connect(this, &RpcEndToEnd::OnVisuals);
             hub.Connect(this, &RpcEndToEnd::OnSpectateList);
@@ -63,8 +39,7 @@ namespace
             hub.BroadCastEvents();
             hub.Disconnect(this, &RpcEndToEnd::OnVisuals);
             hub.Disconnect(this, &RpcEndToEnd::OnSpectateList);
-            mEntities.mConnection.reset();
-            LocalServerEndToEnd::TearDown();
+            OwnEntityEndToEnd::TearDown();
         }
 
         void OnVisuals(const Event_NetIn_CharacterVisuals* aEvent, void* aSubject)
@@ -76,18 +51,6 @@ namespace
             mSpectateLists.push_back({aSubject, DRX::makeTypedPropertyTree(*aEvent)});
         }
 
-        // Logs on and binds the connection to the bindings once the account is there.
-        void logOn(const LocalServerProcess& aServer)
-        {
-            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
-            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); })) << ::testing::PrintToString(mManager.mCalls);
-            ASSERT_NE(mManager.mConnection, nullptr);
-            mEntities.mConnection.emplace(*mManager.mConnection);
-        }
-
-        EventTypeRegistry mEventTypes;
-        RpcRegistry mRegistry{mEventTypes};
-        OwnEntity mEntities{mDefinitions};
         std::vector<Heard> mVisuals;
         std::vector<Heard> mSpectateLists;
     };
@@ -124,10 +87,7 @@ TEST_F(RpcEndToEnd, AnOutgoingCellCallIsAnsweredAsItsIncomingEvent)
     ASSERT_NO_FATAL_FAILURE(logOn(server));
 
     // Into the world first: the player's entity is the one with cell methods.
-    auto* play = new Event_NetOut_PlayCharacter;
-    play->setProperty("PlayerId", std::int32_t{7});
-    play->emit(ARVEventManager::GetInstance(), true);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); })) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
     ASSERT_EQ(mEntities.mOwn.mId, PLAYER_ID);
 
     // A cell method of the player, sent to entity 0 by the player's own numbering.

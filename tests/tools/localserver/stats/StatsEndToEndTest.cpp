@@ -1,16 +1,10 @@
 // A being's stats from the local server's world file to the client's entity:
 // the server writes the list argument of the stat call, the client's call
 // bindings turn it into the stat event, and the being keeps each stat.
-#include "tests/tools/localserver/LocalServerEndToEndFixture.h"
+#include "tests/entities/e2e/GameEntitiesEndToEnd.h"
 
-#include "entities/AppearanceBackend.h"
-#include "entities/BWClassMap.h"
-#include "entities/BaseAppearanceJob.h"
 #include "entities/GameBeing.h"
-#include "entities/GameEntityManager.h"
 #include "net/events/NetworkEvents.h"
-#include "net/rpc/RegisterNetworkEvents.h"
-#include "platform/engine/UnLevel.h"
 
 using namespace EndToEnd;
 
@@ -34,7 +28,7 @@ namespace
 )";
 
     // No appearance here: the being needs no pawn to keep its stats.
-    class NoAppearance final : public AppearanceBackend
+    class NoAppearance final : public QuietAppearanceBackend
     {
     public:
         JobRef createStaticMeshJob(const std::wstring&, std::int32_t, const std::wstring&, const ComponentSet&) override
@@ -46,35 +40,17 @@ namespace
         {
             return {};
         }
-        bool isLogEnabled() const override { return false; }
-        void writeLog(const std::wstring&) override {}
-        void logJobCompleted(std::int32_t, const BaseAppearanceJob*, std::int64_t) override {}
     };
 
-    class StatsEndToEnd : public LocalServerTest
+    class StatsEndToEnd : public GameEntitiesEndToEnd
     {
     protected:
         void SetUp() override
         {
             LocalServerTest::SetUp();
-            ULevel::GetPersistentLevel(mWorld);
-            GameEntityManager& manager = GameEntityManager::GetInstance();
-            ASSERT_TRUE(BWClassMap::InitEntityClassTable(BWResource(std::string(ARV_CONTENT_DIR) + "/Res")));
-            GameEntityManager::registerEntityClasses();
-            RegisterNetworkEvents(mEventTypes, mRegistry);
-            manager.setRpcRegistry(&mRegistry);
-            manager.createAppearanceManager(mBackend, 1);
+            ASSERT_NO_FATAL_FAILURE(startGameEntities(mBackend, 1));
         }
 
-        void TearDown() override
-        {
-            ARVEventManager::GetInstance().BroadCastEvents();
-            GameEntityManager::shutdown();
-            LocalServerTest::TearDown();
-        }
-
-        EventTypeRegistry mEventTypes;
-        ARVNetworkManager::RpcRegistry mRegistry{mEventTypes};
         NoAppearance mBackend;
     };
 }

@@ -44,6 +44,7 @@ namespace fs = std::filesystem;
 namespace
 {
     using EntityTest::EventRecorder;
+    using EntityTest::PlayerIdOf;
 
     constexpr EntityID AccountId = 4101;
 
@@ -59,13 +60,6 @@ namespace
   </optionGroup>
 </ARVSystemOptions:optionGroups>
 )";
-
-    std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
-    {
-        std::int32_t id = 0;
-        aEvent.getProperty("PlayerId", id, 0);
-        return id;
-    }
 
     CEGUI::GUIContext& Context() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
 

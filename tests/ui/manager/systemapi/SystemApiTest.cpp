@@ -18,6 +18,8 @@
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/VirtualMachine.h"
 
+#include "TestPrelude.h"
+
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,14 @@ namespace
     std::wstring InterfaceFolder()
     {
         return fs::path(ARV_CONTENT_DIR "/ui").wstring();
+    }
+
+    // The test functions, in the interface's Lua state (a new GUI starts a
+    // new state without them).
+    void LoadTestFunctions()
+    {
+        RunTestScript(*ARVUIManager::GetInstance().getVirtualMachine(),
+                      (fs::path(ARV_TEST_SOURCE_DIR) / "data" / "SystemApiTest.lua").string());
     }
 
     std::vector<std::string> GOpened;
@@ -66,8 +76,7 @@ namespace
             // No save folders: nothing of the sample is written.
             ARVUIManager::setSaveFolders(nullptr, nullptr);
             ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
-            ARVUIManager::GetInstance().getVirtualMachine()->runFile(
-                (fs::path(ARV_TEST_SOURCE_DIR) / "data" / "SystemApiTest.lua").string());
+            LoadTestFunctions();
         }
         static void TearDownTestSuite()
         {
@@ -149,7 +158,7 @@ TEST_F(SystemApiTest, StateFunctionsQueueTheStateChangeForTheNextBroadcast)
     ARVEventManager::GetInstance().BroadCastEvents();
     EXPECT_EQ(ui.getState(), 1);
     // The new Lua state has the test functions no longer; run them again.
-    ui.getVirtualMachine()->runFile((fs::path(ARV_TEST_SOURCE_DIR) / "data" / "SystemApiTest.lua").string());
+    LoadTestFunctions();
     EXPECT_EQ(Lua("return scriptExec('return 1 + 2')"), "[-1]\"[-1]3 <number>\n\" <string>\n");
 }
 
@@ -263,7 +272,7 @@ TEST_F(SystemApiTest, TheLoadingScreenStaysUpWithItsTasksUntilTheRebuildHasFinis
     EXPECT_EQ(GetGameLoadingScreen(), screen) << "the same screen after the new GUI started";
     EXPECT_TRUE(screen->bShown);
     EXPECT_NE(screen->FindUnfinishedTask(2), nullptr) << "its completion is delivered at the next broadcast";
-    ui.getVirtualMachine()->runFile((fs::path(ARV_TEST_SOURCE_DIR) / "data" / "SystemApiTest.lua").string());
+    LoadTestFunctions();
 
     ARVEventManager::GetInstance().BroadCastEvents();
     EXPECT_EQ(screen->FindUnfinishedTask(2), nullptr);

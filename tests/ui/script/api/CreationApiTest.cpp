@@ -3,6 +3,7 @@
 #include "EventRecorder.h"
 #include "ManagerTestSupport.h"
 #include "ScriptTestSupport.h"
+#include "TestPrelude.h"
 
 #include "entities/GameAccount.h"
 #include "entities/GameAccountHost.h"
@@ -95,7 +96,7 @@ namespace
             GameLocalPlayer::Install();
             ManagerTest::SetUp();
             GameAccountHost::Install(&mAccountHost);
-            mMachine.runFile(TestData("CreationApiTest.lua"));
+            RunTestScript(mMachine, TestData("CreationApiTest.lua"));
         }
         void TearDown() override
         {

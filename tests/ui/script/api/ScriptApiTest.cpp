@@ -3,6 +3,7 @@
 #include "EventRecorder.h"
 #include "ManagerTestSupport.h"
 #include "ScriptTestSupport.h"
+#include "TestPrelude.h"
 
 #include "entities/GameAccount.h"
 #include "entities/GameAccountHost.h"
@@ -36,15 +37,9 @@
 namespace
 {
     using EntityTest::EventRecorder;
+    using EntityTest::PlayerIdOf;
 
     constexpr EntityID AccountId = 4001;
-
-    std::int32_t PlayerIdOf(const DRX::GenericEvent& aEvent)
-    {
-        std::int32_t id = 0;
-        aEvent.getProperty("PlayerId", id, 0);
-        return id;
-    }
 
     class ScriptApiTest : public EntityTest::ManagerTest
     {
@@ -54,7 +49,7 @@ namespace
             GameLocalPlayer::Install();
             ManagerTest::SetUp();
             GameAccountHost::Install(&mAccountHost);
-            mMachine.runFile(TestData("ScriptApiTest.lua"));
+            RunTestScript(mMachine, TestData("ScriptApiTest.lua"));
         }
         void TearDown() override
         {
@@ -235,7 +230,7 @@ namespace
             SystemOptionManager& options = SystemOptionManager::GetInstance();
             options.registerDefaultCreators();
             options.loadOptionGroups(declarations);
-            mMachine.runFile(TestData("ScriptApiTest.lua"));
+            RunTestScript(mMachine, TestData("ScriptApiTest.lua"));
         }
         void TearDown() override
         {

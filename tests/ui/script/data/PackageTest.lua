@@ -1,16 +1,7 @@
 -- Runs through the script package over PackageTest.layout (prefix "Pkg_").
--- Each check records a failure text instead of stopping, so the C++ side
--- reports every one.
-Failures = {}
-local function check(condition, text)
-    if not condition then Failures[#Failures + 1] = text end
-end
-local function errorOf(f, ...)
-    local ok, message = pcall(f, ...)
-    if ok then return nil end
-    return tostring(message)
-end
-local function contains(text, part) return text ~= nil and string.find(text, part, 1, true) ~= nil end
+-- The C++ side reads the failed checks from Failures.
+Failures = TestPrelude.failures()
+local check, errorOf, contains = TestPrelude.check, TestPrelude.errorOf, TestPrelude.contains
 
 -- Constants and the vector type.
 check(Unit.SquadMax == Unit.Squad4 and Unit.Squad4 == 13, "Unit.SquadMax")

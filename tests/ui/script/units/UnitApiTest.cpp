@@ -2,6 +2,7 @@
 // real package, on entities of the game entity manager.
 #include "ManagerTestSupport.h"
 #include "ScriptTestSupport.h"
+#include "TestPrelude.h"
 
 #include "common/DRXString.h"
 #include "cooked/LibCategoryRegistry.h"
@@ -70,7 +71,7 @@ namespace
             ASSERT_NE(proxy, nullptr);
             if (proxy->getFeatures().getCoverInfo() == nullptr)
                 proxy->createFeatures();
-            mMachine.runFile(TestData("UnitApiTest.lua"));
+            RunTestScript(mMachine, TestData("UnitApiTest.lua"));
         }
         void TearDown() override
         {

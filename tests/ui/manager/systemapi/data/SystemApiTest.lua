@@ -1,18 +1,8 @@
 -- Checks of the interface's own script functions, run in the interface's
 -- Lua state. Each function returns the texts of its failed checks, joined;
 -- the empty string when all pass.
-local failures
-local function check(condition, text)
-    if not condition then failures[#failures + 1] = text end
-end
-local function errorOf(f, ...)
-    local ok, message = pcall(f, ...)
-    if ok then return nil end
-    return tostring(message)
-end
-local function contains(text, part) return text ~= nil and string.find(text, part, 1, true) ~= nil end
-local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
-local function run(body) failures = {} body() return table.concat(failures, "; ") end
+local check, errorOf, contains, count, run = TestPrelude.check, TestPrelude.errorOf, TestPrelude.contains,
+                                           TestPrelude.count, TestPrelude.run
 
 function Utilities()
     return run(function()

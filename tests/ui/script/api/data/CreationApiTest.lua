@@ -1,16 +1,6 @@
 -- Checks of the character-creation script functions. Each function returns
 -- the texts of its failed checks, joined; the empty string when all pass.
-local failures
-local function check(condition, text)
-    if not condition then failures[#failures + 1] = text end
-end
-local function errorOf(f, ...)
-    local ok, message = pcall(f, ...)
-    if ok then return nil end
-    return tostring(message)
-end
-local function contains(text, part) return text ~= nil and string.find(text, part, 1, true) ~= nil end
-local function run(body) failures = {} body() return table.concat(failures, "; ") end
+local check, run, checkArgumentErrors = TestPrelude.check, TestPrelude.run, TestPrelude.checkArgumentErrors
 local function isWhite(c) return c:getRed() == 1 and c:getGreen() == 1 and c:getBlue() == 1 and c:getAlpha() == 1 end
 
 function WithoutAccount()
@@ -50,10 +40,7 @@ function BadArguments()
             {"rotateCreation", function() rotateCreation("left") end},
             {"toggleZoomCreation", function() toggleZoomCreation(true) end},
         }
-        for _, case in ipairs(cases) do
-            local message = errorOf(case[2])
-            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
-        end
+        checkArgumentErrors(cases)
     end)
 end
 

@@ -1,17 +1,7 @@
 -- Checks of the start-up screens' script functions. Each function returns
 -- the texts of its failed checks, joined; the empty string when all pass.
-local failures
-local function check(condition, text)
-    if not condition then failures[#failures + 1] = text end
-end
-local function errorOf(f, ...)
-    local ok, message = pcall(f, ...)
-    if ok then return nil end
-    return tostring(message)
-end
-local function contains(text, part) return text ~= nil and string.find(text, part, 1, true) ~= nil end
-local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
-local function run(body) failures = {} body() return table.concat(failures, "; ") end
+local check, contains, count, run = TestPrelude.check, TestPrelude.contains, TestPrelude.count, TestPrelude.run
+local checkArgumentErrors = TestPrelude.checkArgumentErrors
 
 function WithoutAccount()
     return run(function()
@@ -35,10 +25,7 @@ function BadArguments()
             {"playCharacter", function() playCharacter(true) end},
             {"getCharacterCount", function() getCharacterCount(1) end},
         }
-        for _, case in ipairs(cases) do
-            local message = errorOf(case[2])
-            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
-        end
+        checkArgumentErrors(cases)
     end)
 end
 
@@ -104,15 +91,12 @@ function Options()
         proposeAllDefaults()
         check(getOptionInfo(1, 1).proposedValue == false and getPendingOptionsCount() == 2, "defaults proposed")
 
-        for _, case in ipairs({
+        checkArgumentErrors({
             {"proposeOptionBool", function() proposeOptionBool(1, 1) end},
             {"proposeOptionEnum", function() proposeOptionEnum("video", {}, 1) end},
             {"getOptionInfo", function() getOptionInfo(1) end},
             {"acceptChange", function() acceptChange(1, {}) end},
-        }) do
-            local message = errorOf(case[2])
-            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
-        end
+        })
     end)
 end
 
@@ -159,14 +143,11 @@ function Bindings()
 
         suspendAllBindings()
         resumeAllBindings()
-        for _, case in ipairs({
+        checkArgumentErrors({
             {"proposeBindingKey", function() proposeBindingKey("Jump", 1, 1, true, false) end},
             {"getBindingKey", function() getBindingKey("Jump") end},
             {"clearAllBindingKey", function() clearAllBindingKey({}) end},
-        }) do
-            local message = errorOf(case[2])
-            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
-        end
+        })
     end)
 end
 
@@ -191,13 +172,10 @@ function ActionBar()
         clearAction(1)
         check(getUnusedAction() == 1, "only slot 1 empty")
         useAction(2, true) useAction(0, false)
-        for _, case in ipairs({
+        checkArgumentErrors({
             {"getActionInfo", function() getActionInfo() end},
             {"useAction", function() useAction("x", true) end},
             {"setActionToAction", function() setActionToAction(1) end},
-        }) do
-            local message = errorOf(case[2])
-            check(contains(message, "error in function '" .. case[1] .. "'."), case[1] .. ": " .. tostring(message))
-        end
+        })
     end)
 end

@@ -1,12 +1,8 @@
 -- Checks of the unit, cover and effect functions. Each function returns the
 -- texts of its failed checks, joined; the empty string when all pass.
-local failures
-local function check(condition, text)
-    if not condition then failures[#failures + 1] = text end
-end
+local check, count, run = TestPrelude.check, TestPrelude.count, TestPrelude.run
+local checkArgumentErrors = TestPrelude.checkArgumentErrors
 local function near(a, b) return type(a) == "number" and math.abs(a - b) < 1e-5 end
-local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
-local function run(body) failures = {} body() return table.concat(failures, "; ") end
 local function onlyError(t)
     return count(t) == 1 and t.Error == "Could not get effect for given unit and index"
 end
@@ -54,12 +50,7 @@ function BadArguments()
             {"getEffectInfo", function() getEffectInfo(1) end},
             {"cancelEffect", function() cancelEffect() end},
         }
-        for _, case in ipairs(cases) do
-            local ok, message = pcall(case[2])
-            message = tostring(message)
-            check(not ok and string.find(message, "error in function '" .. case[1] .. "'.", 1, true) ~= nil,
-                  case[1] .. ": " .. message)
-        end
+        checkArgumentErrors(cases)
     end)
 end
 
