@@ -159,6 +159,18 @@ namespace OS
             }
         }
 
+        // Ends the process from the handler. _exit is declared noreturn, and
+        // the address sanitizer puts a stack-unpoisoning hook before every
+        // noreturn call; that hook takes the lock of the thread's attributes,
+        // which the crash may have interrupted a holder of, and the process
+        // would hang there. The raw system call is neither hooked nor
+        // intercepted, and skips nothing _exit would run. It does not return;
+        // it is not declared so, or the hook would come back with it.
+        void EndProcess(int aCode)
+        {
+            syscall(SYS_exit_group, aCode);
+        }
+
         void RunHelper()
         {
             int fds[2];
@@ -173,7 +185,7 @@ namespace OS
                 close(fds[0]);
                 fcntl(fds[1], F_SETFD, 0);
                 execve("/proc/self/exe", GHelperArguments, GHelperEnvironment);
-                _exit(127);
+                EndProcess(127);
             }
             close(fds[1]);
             if (helper < 0)
@@ -255,7 +267,7 @@ namespace OS
                 if (expected != self)
                     for (;;)
                         pause();
-                _exit(GExitCode >= 0 ? GExitCode : 128 + aSignal);
+                EndProcess(GExitCode >= 0 ? GExitCode : 128 + aSignal);
             }
 
             FillRecord(aSignal, aInfo, static_cast<const ucontext_t*>(aContext), self);
@@ -265,7 +277,7 @@ namespace OS
             RunHelper();
 
             if (GExitCode >= 0)
-                _exit(GExitCode);
+                EndProcess(GExitCode);
             // Back to the default action: returning re-runs the faulting
             // instruction (or abort's own re-raise) and the process ends with
             // the signal.
