@@ -153,15 +153,7 @@ namespace
         }
         void SendStat(EntityID aId, std::int32_t aStat, std::int32_t aCurrent, std::int32_t aMax = 100)
         {
-            DataType::PropertyTree entry;
-            entry.setProperty("StatId", aStat);
-            entry.setProperty("Current", aCurrent);
-            entry.setProperty("Max", aMax);
-            DataType::PropertyList stats;
-            stats.addProperty(entry);
-            DataType::PropertyTree arguments;
-            arguments.setProperty("Stats", stats);
-            callMethod(aId, "ARVBeing", "onStatUpdate", arguments);
+            callMethod(aId, "ARVBeing", "onStatUpdate", EntityTest::StatUpdate(aStat, aCurrent, aMax));
             Deliver();
         }
 

@@ -20,6 +20,20 @@
 
 namespace EntityTest
 {
+    // The arguments of a being's "onStatUpdate" with one stat record.
+    inline DataType::PropertyTree StatUpdate(std::int32_t aStat, std::int32_t aCurrent, std::int32_t aMax)
+    {
+        DataType::PropertyTree entry;
+        entry.setProperty("StatId", aStat);
+        entry.setProperty("Current", aCurrent);
+        entry.setProperty("Max", aMax);
+        DataType::PropertyList stats;
+        stats.addProperty(entry);
+        DataType::PropertyTree arguments;
+        arguments.setProperty("Stats", stats);
+        return arguments;
+    }
+
     // Records what the manager does with the server link.
     class ScriptedLink final : public EntityServerLink, public ARVNetworkManager::IRpcConnection
     {

@@ -9,6 +9,7 @@
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "ui/script/GameEventHandlers.h"
+#include "tests/commands/SayRecorder.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ namespace
 {
     Communicator* GCommunicator = nullptr;
 
-    struct SayRecorder
-    {
-        std::vector<std::string> mTexts;
-        void onSay(const Event_SlashCmd_Say* aEvent, void*)
-        {
-            std::wstring text;
-            aEvent->getProperty("TextMessage", text);
-            mTexts.push_back(DRX::narrow(text));
-        }
-    };
+    using CommandTest::SayRecorder;
 
     CEGUI::GUIContext& Context()
     {

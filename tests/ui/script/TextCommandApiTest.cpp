@@ -6,6 +6,7 @@
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "ui/script/VirtualMachine.h"
+#include "tests/commands/SayRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,7 @@ namespace
         GFeedback.push_back(aText);
     }
 
-    struct SayRecorder
-    {
-        std::vector<std::string> mTexts;
-        void onSay(const Event_SlashCmd_Say* aEvent, void*)
-        {
-            std::wstring text;
-            aEvent->getProperty("TextMessage", text);
-            mTexts.push_back(DRX::narrow(text));
-        }
-    };
+    using CommandTest::SayRecorder;
 
     class TextCommandApiTest : public ::testing::Test
     {

@@ -48,15 +48,7 @@ namespace
 
         void sendHealth(std::int32_t aCurrent, std::int32_t aMax)
         {
-            DataType::PropertyTree entry;
-            entry.setProperty("StatId", std::int32_t{GameBeing::StatHealth});
-            entry.setProperty("Current", aCurrent);
-            entry.setProperty("Max", aMax);
-            DataType::PropertyList stats;
-            stats.addProperty(entry);
-            DataType::PropertyTree arguments;
-            arguments.setProperty("Stats", stats);
-            callMethod(MobId, "ARVMob", "onStatUpdate", arguments);
+            callMethod(MobId, "ARVMob", "onStatUpdate", EntityTest::StatUpdate(GameBeing::StatHealth, aCurrent, aMax));
             // The being takes the call, then its stat update reaches the HUD.
             Deliver();
             Deliver();
