@@ -172,7 +172,14 @@ TEST(NubDrain, BadDatagramsAreDroppedAndTheEndpointKeepsWorking)
         stranger.send(bytes, server.address());
     }
     const std::size_t expected = std::size(bad);
-    ASSERT_TRUE(pump(clock, {&server}, [&] { return failures.size() >= expected; }, 2000, 0.0, &failures));
+    // The stranger's last datagram arrives after the peer's last one: wait
+    // for both, or the count below can be read one short.
+    ASSERT_TRUE(pump(clock, {&server},
+                     [&] {
+                         return failures.size() >= expected &&
+                                NubStats::get(server.stats().strangerDatagrams) >= expected;
+                     },
+                     2000, 0.0, &failures));
     for (const Mercury::NubException& failure : failures)
     {
         EXPECT_TRUE(failure.reason() == Mercury::REASON_CORRUPTED_PACKET || failure.reason() == Mercury::REASON_NONEXISTENT_ENTRY);
