@@ -48,3 +48,12 @@ struct Event_UI_MinigameText
 {
     std::string mText;
 };
+
+// The server invites the player into a group; the player's answer goes back
+// through TeamData (the script's answerGroupInvitation). Group: 0 squad,
+// 1 team, 2 command.
+struct Event_UI_GroupInvitation
+{
+    std::int32_t mGroup = 0;
+    std::wstring mInviterName;
+};

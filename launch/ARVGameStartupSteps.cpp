@@ -3,7 +3,6 @@
 #include "platform/engine/UnLog.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/ChatLineCommands.h"
 #include "commands/ObjectLifetime.h"
 #include "commands/events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
@@ -48,6 +47,8 @@
 #include "ui/ARVUIManager.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "gameplay/Communicator.h"
+#include "gameplay/GameplayStartup.h"
+#include "launch/ARVChatScriptHost.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -201,7 +202,8 @@ void ARVGameStartupSteps::RegisterEntityClasses()
 
 void ARVGameStartupSteps::CreateCommunicator()
 {
-    Communicator::GetInstance();
+    GameplayStartup::install();
+    ARVChatScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });
@@ -222,7 +224,6 @@ void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const st
     static GameCommandsHost host;
     ARVGameCommands::setProgramHost(&host);
     ARVGameCommands::GetInstance();
-    ChatLineCommands::GetInstance();
     ObjectLifetime::install();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.

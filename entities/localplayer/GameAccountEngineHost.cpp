@@ -3,6 +3,7 @@
 #include "entities/EntityManager.h"
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalChat.h"
 
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -76,7 +77,7 @@ std::wstring GameAccountEngineHost::getErrorText(
 
 void GameAccountEngineHost::loadSpecialWords()
 {
-    debugf("Init", "Chat special words: waits for the chat");
+    LocalChat::requestSpecialWords();
 }
 
 void GameAccountEngineHost::loadSavedBindings()

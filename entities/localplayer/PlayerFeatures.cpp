@@ -115,12 +115,19 @@ const char* PlayerFeatureSet::KindName(Kind aKind)
 }
 
 template <class T>
-void PlayerFeatureSet::replace(Kind aKind, std::unique_ptr<T>& aField, std::unique_ptr<T> aObject)
+typename PlayerFeaturePtr<T>::Type PlayerFeatureSet::makeGameplayFeature()
+{
+    using Ptr = typename PlayerFeaturePtr<T>::Type;
+    return GameplayFeature<T>::installed() ? Ptr(GameplayFeature<T>::sMake()) : Ptr();
+}
+
+template <class Ptr>
+void PlayerFeatureSet::replace(Kind aKind, Ptr& aField, Ptr aObject)
 {
     if (mObserver != nullptr)
         mObserver->featureCreated(aKind);
     // The field holds the new object before the old one's destructor runs.
-    std::unique_ptr<T> previous = std::exchange(aField, std::move(aObject));
+    Ptr previous = std::exchange(aField, std::move(aObject));
     if (previous != nullptr)
     {
         previous.reset();
@@ -129,8 +136,8 @@ void PlayerFeatureSet::replace(Kind aKind, std::unique_ptr<T>& aField, std::uniq
     }
 }
 
-template <class T>
-void PlayerFeatureSet::remove(Kind aKind, std::unique_ptr<T>& aField)
+template <class Ptr>
+void PlayerFeatureSet::remove(Kind aKind, Ptr& aField)
 {
     if (aField == nullptr)
         return;
@@ -158,7 +165,7 @@ void PlayerFeatureSet::create()
     replace(Kind::MissionSet, mMissionSet, std::make_unique<MissionSet>());
     replace(Kind::Inventory, mInventory, std::make_unique<Inventory>());
     replace(Kind::DialogController, mDialogController, std::make_unique<DialogController>());
-    replace(Kind::TeamData, mTeamData, std::make_unique<TeamData>());
+    replace(Kind::TeamData, mTeamData, makeGameplayFeature<TeamData>());
     // Made while an entity is bound, the new object takes over the handlers
     // of the one it replaces.
     const bool gateConnected = mGateTravel != nullptr && mGateTravel->isConnected();

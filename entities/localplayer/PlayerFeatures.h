@@ -105,8 +105,44 @@ class DialogController
 {
 };
 
-class TeamData
+// Feature classes the gameplay target defines (it sits above the entity
+// model): the start-up installs how each is made and deleted
+// (GameplayFeature<T>::install); until then (tests of the entity model) the
+// feature set leaves that kind empty.
+class TeamData;
+
+template <class T>
+struct GameplayFeature
 {
+    using Make = T* (*)();
+    using Delete = void (*)(T*);
+    static void install(Make aMake, Delete aDelete)
+    {
+        sMake = aMake;
+        sDelete = aDelete;
+    }
+    static bool installed() { return sMake != nullptr; }
+    static inline Make sMake = nullptr;
+    static inline Delete sDelete = nullptr;
+};
+
+template <class T>
+struct GameplayFeatureDeleter
+{
+    void operator()(T* aObject) const { GameplayFeature<T>::sDelete(aObject); }
+};
+
+// The holder's pointer of each feature class: its own for those defined
+// here, the installed deleter's for the gameplay target's.
+template <class T>
+struct PlayerFeaturePtr
+{
+    using Type = std::unique_ptr<T>;
+};
+template <>
+struct PlayerFeaturePtr<TeamData>
+{
+    using Type = std::unique_ptr<TeamData, GameplayFeatureDeleter<TeamData>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -263,13 +299,16 @@ public:
 #include "entities/localplayer/PlayerFeatures.def"
 
 private:
+    template <class Ptr>
+    void replace(Kind aKind, Ptr& aField, Ptr aObject);
+    template <class Ptr>
+    void remove(Kind aKind, Ptr& aField);
+    // A new object of a gameplay target's class; empty while none is installed.
     template <class T>
-    void replace(Kind aKind, std::unique_ptr<T>& aField, std::unique_ptr<T> aObject);
-    template <class T>
-    void remove(Kind aKind, std::unique_ptr<T>& aField);
+    static typename PlayerFeaturePtr<T>::Type makeGameplayFeature();
 
     Observer* mObserver = nullptr;
     // Field order: PlayerFeatures.def.
-#define PLAYER_FEATURE(Name, Class) std::unique_ptr<Class> m##Name;
+#define PLAYER_FEATURE(Name, Class) typename PlayerFeaturePtr<Class>::Type m##Name;
 #include "entities/localplayer/PlayerFeatures.def"
 };

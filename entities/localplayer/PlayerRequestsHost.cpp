@@ -2,7 +2,7 @@
 
 #include "entities/GameEntityManager.h"
 
-#include "gameplay/Communicator.h"
+#include "entities/localplayer/LocalChat.h"
 #include "platform/engine/UnLevel.h"
 
 std::uint16_t PlayerRequestsEngineHost::entityTypeIdOfName(std::string_view aTypeName) const
@@ -18,5 +18,5 @@ ULevel* PlayerRequestsEngineHost::getCurrentLevel() const
 
 void PlayerRequestsEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    Communicator::GetInstance().writeLocalFeedback(aText);
+    LocalChat::writeFeedback(aText);
 }

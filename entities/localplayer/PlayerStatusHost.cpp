@@ -2,7 +2,7 @@
 
 #include "entities/GameEntity.h"
 
-#include "gameplay/Communicator.h"
+#include "entities/localplayer/LocalChat.h"
 #include "input/SystemOptionManager.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnLog.h"
@@ -38,7 +38,7 @@ double PlayerStatusEngineHost::getServerTime() const
 
 void PlayerStatusEngineHost::writeLocalFeedback(const std::wstring& aText)
 {
-    Communicator::GetInstance().writeLocalFeedback(aText);
+    LocalChat::writeFeedback(aText);
 }
 
 DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()

@@ -166,7 +166,9 @@ TEST_F(ChatWindowTest, EnterSendsTheTypedLineAndPlainTextIsSaid)
     }
     Deliver();
     EXPECT_EQ(mSaid.mTexts, (std::vector<std::string>{"hello", "hello there"}));
-    EXPECT_EQ(OutputLines(), std::vector<std::string>{}) << "nothing refused";
+    // Said lines are echoed at once (no character is played here).
+    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"<Unknown>: hello", "<Unknown>: hello there"}))
+        << "nothing refused";
 }
 
 TEST_F(ChatWindowTest, AnUnknownCommandIsToldInTheOutput)

@@ -1,6 +1,6 @@
 // The script game events: the argument functions that turn each event type of
 // GameEvents.def into the Lua call of a bound function, and the registration
-// of the 101 names in the scripted windows' creator table.
+// of the names in the scripted windows' creator table.
 //
 // Every call passes the subscribing GUI window first, then the row's fields;
 // the function's result is ignored. Wide texts arrive in Lua as UTF-8, narrow

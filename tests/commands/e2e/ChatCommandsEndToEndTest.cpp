@@ -6,7 +6,6 @@
 #include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 
 #include "commands/ARVGameCommands.h"
-#include "commands/ChatLineCommands.h"
 #include "commands/events/CommandEvents.h"
 #include "commands/TextCommandManager.h"
 #include "net/events/NetworkEvents.h"
@@ -53,7 +52,6 @@ namespace
         DRX::TextCommandManager mCommands{ARVEventManager::GetInstance(), mEventTypes};
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), mCommands, mHost};
-        ChatLineCommands mChatLines{ARVEventManager::GetInstance()};
         std::vector<Line> mLines;
     };
 }

@@ -46,6 +46,10 @@ namespace
 
 TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFieldOrder)
 {
+    // The gameplay target's classes are made by the factories it installs;
+    // here a byte stands in for the team data.
+    GameplayFeature<TeamData>::install([] { return static_cast<TeamData*>(::operator new(1)); },
+                                       [](TeamData* aTeam) { ::operator delete(aTeam); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -73,6 +77,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
         journal.mLines.clear();
     }
     EXPECT_EQ(journal.mLines, Prefixed("delete ", DeletionOrder));
+    GameplayFeature<TeamData>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<CoverInfo> && std::has_virtual_destructor_v<PortraitManager>);
 }
 

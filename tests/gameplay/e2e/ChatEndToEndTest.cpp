@@ -8,7 +8,6 @@
 
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/ChatLineCommands.h"
 #include "commands/events/CommandEvents.h"
 #include "gameplay/Communicator.h"
 #include "net/events/NetworkEvents.h"
@@ -60,7 +59,6 @@ namespace
 
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), ARVTextCommandMgr::GetInstance(), mHost};
-        ChatLineCommands mChatLines{ARVEventManager::GetInstance()};
         Communicator mCommunicator{ARVEventManager::GetInstance()};
     };
 }

@@ -263,6 +263,7 @@ namespace
              "Test_Panel \"Teal'c\" 2 15 \"Händler\" 1 \"Ja. Ωmega\""},
             {"SplashMessageReceived", At(Event_UI_SplashMessageReceived{4, L"Stufe erreicht!"}),
              "Test_Panel 4 \"Stufe erreicht!\""},
+            {"GroupInvitation", At(Event_UI_GroupInvitation{1, L"Jörn"}), "Test_Panel 1 \"Jörn\""},
             {"CraftingAllowedUpdate", At(Event_UI_CraftingAllowedUpdate{}), "Test_Panel"},
             {"CraftingBlueprintUpdate", At(Event_UI_BlueprintUpdate{501}), "Test_Panel 501"},
             {"DisciplineExpertiseUpdate", At(Event_UI_DisciplineExpertiseUpdate{6, 40}), "Test_Panel 6 40"},
@@ -299,7 +300,7 @@ namespace
             EXPECT_EQ(calls(), "") << "still bound after unsubscribing";
         }
         const std::vector<std::string> names = ScriptedWindow::getGameEventNames();
-        EXPECT_EQ(names.size(), 101u);
+        EXPECT_EQ(names.size(), 102u);
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), covered);
     }
 

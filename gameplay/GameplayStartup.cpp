@@ -1,0 +1,18 @@
+#include "gameplay/GameplayStartup.h"
+
+#include "entities/localplayer/LocalChat.h"
+#include "entities/localplayer/PlayerFeatures.h"
+#include "events/ARVEventManager.h"
+#include "gameplay/Communicator.h"
+#include "gameplay/TeamData.h"
+
+void GameplayStartup::install()
+{
+    Communicator::GetInstance();
+    LocalChat::Hooks hooks;
+    hooks.mWriteFeedback = [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); };
+    hooks.mRequestSpecialWords = [] { Communicator::GetInstance().requestSpecialWords(); };
+    LocalChat::install(hooks);
+    GameplayFeature<TeamData>::install([] { return new TeamData(ARVEventManager::GetInstance()); },
+                                       [](TeamData* aTeam) { delete aTeam; });
+}
