@@ -182,6 +182,10 @@ private:
     // The channel commands: the id of the channel parameter, or -1 after the
     // "You are not in channel" line.
     std::int32_t requireChannel(const std::wstring& aName);
+    // A request on a joined channel ("aChannelID"), with what aFill adds;
+    // nothing but the refusal line when the player is not in it.
+    template <class Out, class Fill>
+    void sendChannelRequest(const std::wstring& aChannel, Fill&& aFill);
     // The moderation requests that name a channel and a player, with or
     // without a flag (-1: none).
     template <class Out>

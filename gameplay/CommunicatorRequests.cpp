@@ -96,18 +96,27 @@ void Communicator::sayLocally(std::int32_t aChannel, const std::wstring& aText)
     writeLocalMessage(LanguageCommon, aChannel, LocalSpeaker(), SpeakerFlagsNone, aText);
 }
 
-template <class Out>
-void Communicator::sendChannelPlayerRequest(const DRX::GenericEvent& aCommand, std::int32_t aFlag)
+template <class Out, class Fill>
+void Communicator::sendChannelRequest(const std::wstring& aChannel, Fill&& aFill)
 {
-    const std::int32_t id = requireChannel(Text(aCommand, "aChannelName"));
+    const std::int32_t id = requireChannel(aChannel);
     if (id < 0)
         return;
     auto event = std::make_unique<Out>();
     event->setProperty("aChannelID", static_cast<std::uint8_t>(id));
-    event->setProperty("aPlayerName", DRX::narrow(Text(aCommand, "aPlayerName")));
-    if (aFlag >= 0)
-        event->setProperty("aFlag", static_cast<std::uint8_t>(aFlag));
+    aFill(*event);
     queue(event.release());
+}
+
+template <class Out>
+void Communicator::sendChannelPlayerRequest(const DRX::GenericEvent& aCommand, std::int32_t aFlag)
+{
+    const std::string player = DRX::narrow(Text(aCommand, "aPlayerName"));
+    sendChannelRequest<Out>(Text(aCommand, "aChannelName"), [&](DRX::GenericEvent& aRequest) {
+        aRequest.setProperty("aPlayerName", player);
+        if (aFlag >= 0)
+            aRequest.setProperty("aFlag", static_cast<std::uint8_t>(aFlag));
+    });
 }
 
 void Communicator::onTell(const Event_SlashCmd_Tell* aEvent, void*)
@@ -147,12 +156,7 @@ void Communicator::onChatJoin(const Event_SlashCmd_ChatJoin* aEvent, void*)
 
 void Communicator::onChatLeave(const Event_SlashCmd_ChatLeave* aEvent, void*)
 {
-    const std::int32_t id = requireChannel(Text(*aEvent, "ChannelName"));
-    if (id < 0)
-        return;
-    auto event = std::make_unique<Event_NetOut_ChatLeave>();
-    event->setProperty("aChannelID", static_cast<std::uint8_t>(id));
-    queue(event.release());
+    sendChannelRequest<Event_NetOut_ChatLeave>(Text(*aEvent, "ChannelName"), [](DRX::GenericEvent&) {});
 }
 
 void Communicator::onChatSetAFKMessage(const Event_SlashCmd_ChatSetAFKMessage* aEvent, void*)
@@ -181,12 +185,7 @@ void Communicator::onChatIgnore(const Event_SlashCmd_ChatIgnore* aEvent, void*)
 
 void Communicator::onChatList(const Event_SlashCmd_ChatList* aEvent, void*)
 {
-    const std::int32_t id = requireChannel(Text(*aEvent, "aChannelName"));
-    if (id < 0)
-        return;
-    auto event = std::make_unique<Event_NetOut_ChatList>();
-    event->setProperty("aChannelID", static_cast<std::uint8_t>(id));
-    queue(event.release());
+    sendChannelRequest<Event_NetOut_ChatList>(Text(*aEvent, "aChannelName"), [](DRX::GenericEvent&) {});
 }
 
 void Communicator::onChatMute(const Event_SlashCmd_ChatMute* aEvent, void*)
@@ -221,13 +220,10 @@ void Communicator::onChatUnban(const Event_SlashCmd_ChatUnban* aEvent, void*)
 
 void Communicator::onChatPassword(const Event_SlashCmd_ChatPassword* aEvent, void*)
 {
-    const std::int32_t id = requireChannel(Text(*aEvent, "aChannelName"));
-    if (id < 0)
-        return;
-    auto event = std::make_unique<Event_NetOut_ChatPassword>();
-    event->setProperty("aChannelID", static_cast<std::uint8_t>(id));
-    event->setProperty("aChannelPassword", DRX::narrow(Text(*aEvent, "aChannelPassword")));
-    queue(event.release());
+    const std::string password = DRX::narrow(Text(*aEvent, "aChannelPassword"));
+    sendChannelRequest<Event_NetOut_ChatPassword>(
+        Text(*aEvent, "aChannelName"),
+        [&](DRX::GenericEvent& aRequest) { aRequest.setProperty("aChannelPassword", password); });
 }
 
 void Communicator::onYell(const Event_SlashCmd_Yell* aEvent, void*)

@@ -78,6 +78,13 @@ void TeamData::lineAbout(std::int32_t aEntityId, const std::wstring& aRest) cons
         Feedback(being->getBeingName() + aRest);
 }
 
+void TeamData::memberLine(const DRX::GenericEvent& aEvent, const std::wstring& aRest) const
+{
+    std::int32_t member = 0;
+    if (ReadId(aEvent, "aMember", member, "aEvent->getProperty( \"aMember\", member )"))
+        lineAbout(member, aRest);
+}
+
 bool TeamData::isLeading() const
 {
     const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
@@ -115,34 +122,26 @@ void TeamData::onMemberLeftSquad(const Event_NetIn_onMemberLeftSquad* aEvent, vo
 
 void TeamData::onMemberJoinedTeam(const Event_NetIn_onMemberJoinedTeam* aEvent, void*)
 {
-    std::int32_t member = 0;
-    if (ReadId(*aEvent, "aMember", member, "aEvent->getProperty( \"aMember\", member )"))
-        lineAbout(member, L" has joined the Team");
+    memberLine(*aEvent, L" has joined the Team");
 }
 
 void TeamData::onMemberPromotedTeam(const Event_NetIn_onMemberPromotedTeam*, void*) {}
 
 void TeamData::onMemberLeftTeam(const Event_NetIn_onMemberLeftTeam* aEvent, void*)
 {
-    std::int32_t member = 0;
-    if (ReadId(*aEvent, "aMember", member, "aEvent->getProperty( \"aMember\", member )"))
-        lineAbout(member, L" left the team");
+    memberLine(*aEvent, L" left the team");
 }
 
 void TeamData::onMemberJoinedCommand(const Event_NetIn_onMemberJoinedCommand* aEvent, void*)
 {
-    std::int32_t member = 0;
-    if (ReadId(*aEvent, "aMember", member, "aEvent->getProperty( \"aMember\", member )"))
-        lineAbout(member, L" has joined the Command");
+    memberLine(*aEvent, L" has joined the Command");
 }
 
 void TeamData::onMemberPromotedCommand(const Event_NetIn_onMemberPromotedCommand*, void*) {}
 
 void TeamData::onMemberLeftCommand(const Event_NetIn_onMemberLeftCommand* aEvent, void*)
 {
-    std::int32_t member = 0;
-    if (ReadId(*aEvent, "aMember", member, "aEvent->getProperty( \"aMember\", member )"))
-        lineAbout(member, L" left the command");
+    memberLine(*aEvent, L" left the command");
 }
 
 void TeamData::invited(Group aGroup, const DRX::GenericEvent& aEvent)
@@ -183,7 +182,8 @@ bool TeamData::answerInvitation(Group aGroup, bool aAccept)
     case Group::Command: answer = std::make_unique<Event_NetOut_CommandInviteResponse>(); break;
     }
     answer->setProperty("aRequestID", invitation.mRequestId);
-    answer->setProperty("aResponse", static_cast<std::uint8_t>(aAccept ? 1 : 0));
+    // The servers declare the answer INT8, which the bindings carry as char.
+    answer->setProperty("aResponse", static_cast<char>(aAccept ? 1 : 0));
     answer.release()->emit(mHub, true);
     return true;
 }

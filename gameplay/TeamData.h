@@ -91,6 +91,8 @@ private:
     void invited(Group aGroup, const DRX::GenericEvent& aEvent);
     // A line about the being of aEntityId; none when it is no entered being.
     void lineAbout(std::int32_t aEntityId, const std::wstring& aRest) const;
+    // A team or command notice: the line about its "aMember".
+    void memberLine(const DRX::GenericEvent& aEvent, const std::wstring& aRest) const;
     bool isLeading() const;
     template <class Out>
     void sendNamed(const std::wstring& aPlayerName);

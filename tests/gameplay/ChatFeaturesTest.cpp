@@ -50,9 +50,12 @@ namespace
         {
             std::string value;
             std::uint8_t small = 0;
+            char signedSmall = 0;
             std::int32_t number = 0;
             if (aEvent.getProperty(name, value))
                 text += std::string(name) + "=" + value + " ";
+            else if (aEvent.getProperty(name, signedSmall))
+                text += std::string(name) + "=" + std::to_string(signedSmall) + "c ";
             else if (aEvent.getProperty(name, small))
                 text += std::string(name) + "=" + std::to_string(small) + " ";
             else if (aEvent.getProperty(name, number))
@@ -413,8 +416,8 @@ TEST_F(ChatFeatures, AnInvitationWaitsForThePlayersAnswer)
     team.acceptSquadInvite();
     EXPECT_FALSE(team.answerInvitation(TeamData::Group::Command, true)) << "none waits";
     Deliver();
-    EXPECT_EQ(mSent, (std::vector<Request>{{"team answer", "aRequestID=41 aResponse=0"},
-                                           {"squad answer", "aRequestID=42 aResponse=1"}}));
+    EXPECT_EQ(mSent, (std::vector<Request>{{"team answer", "aRequestID=41 aResponse=0c"},
+                                           {"squad answer", "aRequestID=42 aResponse=1c"}}));
 }
 
 TEST_F(ChatFeatures, SquadStateFollowsTheServersNotices)

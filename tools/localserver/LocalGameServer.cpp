@@ -447,6 +447,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     if (base && !playSession(aSession, *method, request))
         return;
+    if (playChat(aSession, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
         sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true);
     aSession.channel->send();
@@ -548,6 +553,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     }
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
+    aSession.chat = {};
     // The account goes; the character's entity comes, on the base and then
     // in its space, and is told which map to load.
     const LocalEntity& player = session.player;
@@ -563,6 +569,29 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     for (const LocalCall& call : player.calls)
         sendCall(bundle, player.id, call, &*found, false);
     DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << player.id);
+}
+
+bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,
+                               const DataType::PropertyTree& aRequest)
+{
+    if (aSession.played < 0 || static_cast<std::size_t>(aSession.played) >= aSession.characters.size())
+        return false;
+    const LocalEntity& player = mWorld.session()->player;
+    std::string name;
+    aSession.characters[aSession.played].getProperty("name", name);
+    Mercury::Bundle& bundle = aSession.channel->bundle();
+    const auto send = [&](const char* aName, const DataType::PropertyTree& aArguments) {
+        LocalCall call;
+        call.method = player.description->clientMethods().find(aName);
+        if (call.method == nullptr)
+        {
+            DRX_LOG_WARN(logger(), player.description->name() << " has no client method " << aName << "; not sent");
+            return;
+        }
+        call.arguments = aArguments;
+        sendCall(bundle, player.id, call, nullptr, false);
+    };
+    return LocalChat::answer(aSession.chat, name, player.id, aMethod, aRequest, send);
 }
 
 void LocalGameServer::enterBeings(Session& aSession)

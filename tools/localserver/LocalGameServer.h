@@ -33,6 +33,7 @@
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryNub.h"
+#include "tools/localserver/LocalChat.h"
 #include "tools/localserver/LocalWorld.h"
 
 class LocalCookedData;
@@ -96,6 +97,8 @@ private:
         int played = -1;
         bool beingsEntered = false;
         bool gameMaster = false;
+        // The played character's chat channels and groups (LocalChat.h).
+        LocalChat::State chat;
     };
     struct Credentials
     {
@@ -126,6 +129,8 @@ private:
     void createCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
+    // The chat's calls of the played character (LocalChat.h); false for others.
+    bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     void backToCharacters(Session& aSession);
 
     // The client's own entity: the played character's, or the account.

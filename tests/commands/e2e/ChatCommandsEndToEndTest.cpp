@@ -8,6 +8,7 @@
 #include "commands/ARVGameCommands.h"
 #include "commands/events/CommandEvents.h"
 #include "commands/TextCommandManager.h"
+#include "gameplay/Communicator.h"
 #include "net/events/NetworkEvents.h"
 
 using namespace ARVNetworkManager;
@@ -52,6 +53,7 @@ namespace
         DRX::TextCommandManager mCommands{ARVEventManager::GetInstance(), mEventTypes};
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), mCommands, mHost};
+        Communicator mChat{ARVEventManager::GetInstance()};
         std::vector<Line> mLines;
     };
 }
@@ -65,9 +67,11 @@ TEST_F(ChatCommandsEndToEnd, SayAndWhoReachTheServerAndItsAnswersArriveAsIncomin
     // Into the world: the played character has the chat methods.
     ASSERT_NO_FATAL_FAILURE(enterWorld());
 
-    ASSERT_TRUE(mCommands.processCommandLine(L"/say hello"));
+    // A yell comes back from the server in the played character's name (a
+    // say goes to those around only: the client echoes it itself).
+    ASSERT_TRUE(mCommands.processCommandLine(L"/yell hello"));
     ASSERT_TRUE(runUntil([&] { return !mLines.empty(); })) << ::testing::PrintToString(mManager.mCalls);
-    EXPECT_EQ(mLines[0].mChannel, 0) << "said";
+    EXPECT_EQ(mLines[0].mChannel, 2) << "yelled";
     EXPECT_EQ(mLines[0].mSpeaker, "Ava");
     EXPECT_EQ(mLines[0].mText, "hello");
 

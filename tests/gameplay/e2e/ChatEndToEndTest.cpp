@@ -1,7 +1,9 @@
-// The sample chat window against arv-localserver on 127.0.0.1: "/say hello"
-// and "/who" typed into its input line go through the text commands and the
-// server call bindings to the server, and its answers come back through the
-// communicator into the window's output.
+// The sample chat window against arv-localserver on 127.0.0.1: lines typed
+// into its input line ("/say", "/who", a tell to the server's second player,
+// a channel joined and spoken on) go through the text commands, the
+// communicator and the server call bindings to the server, and its answers
+// come back into the window's output; the second player's team invitation
+// is answered through the sample interface's invitation window.
 #include "tests/commands/e2e/SayAndWhoCommands.h"
 #include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
@@ -10,6 +12,8 @@
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/events/CommandEvents.h"
 #include "gameplay/Communicator.h"
+#include "gameplay/TeamData.h"
+#include "ui/script/ScriptChatApi.h"
 #include "net/events/NetworkEvents.h"
 #include "ui/script/GameEventHandlers.h"
 
@@ -34,11 +38,13 @@ namespace
             // with this session's send interval.
             SampleInterface::Start("arv_chat_e2e", 1280, 720);
             GConfig->SetString(L"Server", L"MinSendInterval", L"0.05", GARVLocalIni);
+            ARVScriptChatHost::install(&mChatHost);
             SampleInterface::ChangeState(2);
         }
 
         void TearDown() override
         {
+            ARVScriptChatHost::install(nullptr);
             SampleInterface::Stop();
             OwnEntityEndToEnd::TearDown();
         }
@@ -47,6 +53,40 @@ namespace
         {
             return ARVUIManager::GetInstance().getWindow("ChatOutput")->getText().c_str();
         }
+        static bool Shows(const std::string& aText) { return Output().find(aText) != std::string::npos; }
+        static void Click(const char* aButton)
+        {
+            CEGUI::WindowEventArgs args(ARVUIManager::GetInstance().getWindow(aButton));
+            args.window->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+        }
+
+        // What the program's start-up installs for the scripts, on this
+        // test's communicator and team data (there is no played proxy here).
+        class ChatHost final : public ARVScriptChatHost
+        {
+        public:
+            ChatHost(Communicator& aChat, TeamData& aTeam) : mChat(aChat), mTeam(aTeam) {}
+            void sendChatMessage(std::uint8_t aLanguage, std::uint8_t aChannel, const std::wstring& aTarget,
+                                 const std::wstring& aText) override
+            {
+                mChat.sendChatMessage(aLanguage, aChannel, aTarget, aText);
+            }
+            void writeLocalFeedback(const std::wstring& aText) override { mChat.writeLocalFeedback(aText); }
+            void writeLocalMessage(std::int32_t aLanguage, std::int32_t aChannel, const std::wstring& aSpeaker,
+                                   std::int32_t aFlags, const std::wstring& aText) override
+            {
+                mChat.writeLocalMessage(aLanguage, aChannel, aSpeaker, aFlags, aText);
+            }
+            const std::map<std::wstring, std::int32_t>* getChannels() const override { return &mChat.getChannels(); }
+            bool answerGroupInvitation(std::int32_t aGroup, bool aAccept) override
+            {
+                return mTeam.answerInvitation(static_cast<TeamData::Group>(aGroup), aAccept);
+            }
+
+        private:
+            Communicator& mChat;
+            TeamData& mTeam;
+        };
         static void TypeLine(const char* aLine)
         {
             CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
@@ -60,6 +100,8 @@ namespace
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), ARVTextCommandMgr::GetInstance(), mHost};
         Communicator mCommunicator{ARVEventManager::GetInstance()};
+        TeamData mTeam{ARVEventManager::GetInstance()};
+        ChatHost mChatHost{mCommunicator, mTeam};
     };
 }
 
@@ -73,10 +115,33 @@ TEST_F(ChatEndToEnd, SayAndWhoTypedIntoTheChatInputShowTheServersAnswersInTheOut
     // Into the world: the played character has the chat methods.
     ASSERT_NO_FATAL_FAILURE(enterWorld());
 
+    // Said: echoed at once (no played character here to name), and not
+    // sent back by the server.
     TypeLine("/say hello");
-    ASSERT_TRUE(runUntil([&] { return Output() == "Ava: hello\n"; })) << Output();
+    ASSERT_TRUE(runUntil([&] { return Output() == "<Unknown>: hello\n"; })) << Output();
     TypeLine("/who");
-    ASSERT_TRUE(runUntil([&] { return Output() == "Ava: hello\n1 player online: Ava\n"; })) << Output();
+    ASSERT_TRUE(runUntil([&] { return Output() == "<Unknown>: hello\n1 player online: Ava\n"; })) << Output();
+
+    // A tell to the second player: confirmed, answered, and an invitation
+    // put to the player, which nothing accepts but the Accept button.
+    TypeLine("/tell Teal hi there");
+    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Teal: Hello, Ava. Join my team?\n"); })) << Output();
+    EXPECT_TRUE(Shows("[Tell] To Teal: hi there\n[Tell] Teal: Hello, Ava. Join my team?\nTeal has invited you to a Team\n"))
+        << Output();
+    ASSERT_TRUE(runUntil([&] { return ARVUIManager::GetInstance().getWindow("TeamInvitation")->isVisible(); }));
+    EXPECT_EQ(std::string(ARVUIManager::GetInstance().getWindow("TeamInvitation/Text")->getText().c_str()),
+              "Teal invites you to a team.");
+    Click("TeamInvitation/Accept");
+    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Teal: Welcome to the team!\n"); })) << Output();
+    EXPECT_FALSE(ARVUIManager::GetInstance().getWindow("TeamInvitation")->isVisible());
+
+    // A channel joined by name and spoken on: its lines carry its name.
+    TypeLine("/join Traders");
+    ASSERT_TRUE(runUntil([&] { return Shows("You joined [Traders] (13).\n"); })) << Output();
+    TypeLine("/chat Traders selling naquadah");
+    ASSERT_TRUE(runUntil([&] { return Shows("[Traders] Ava: selling naquadah\n"); })) << Output();
+    TypeLine("/chat Nowhere hello?");
+    ASSERT_TRUE(runUntil([&] { return Shows("You are not in channel: Nowhere\n"); })) << Output();
 
     mEntities.mConnection.reset();
     EXPECT_EQ(0, server.stop());

@@ -163,7 +163,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: No Nova yet: opening character creation", "Autoplay: Creating Nova",
                    "Autoplay: Playing Nova", "Autoplay: In the world", "Autoplay: The player frame shows Nova",
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
-                   "Autoplay: The chat window shows: Ava: Hello from the scripted player",
+                   "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The option shows: Video / Bloom: on", "Autoplay: The option now shows: Video / Bloom: off",
                    "Autoplay: The key binding shows: Movement / Jump: SPACE",
                    "Autoplay: The key binding now shows: Movement / Jump: J", "Autoplay: The chat window moved to ",

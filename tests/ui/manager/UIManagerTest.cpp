@@ -116,7 +116,7 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
 
     ChangeState(2);
     EXPECT_EQ(ui.getState(), 2);
-    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"Chat", "HUD", "KeyBindings", "Options"}));
+    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"Chat", "HUD", "KeyBindings", "Options", "Team"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);

@@ -25,12 +25,31 @@ function Chat_AddLine(line)
 end
 
 -- (speaker, speaker flags, channel, channel name, language, text)
+-- Lines of a joined chat channel carry its name, tells say so.
 function Chat_OnMessageReceived(window, speaker, speakerFlags, channel, channelName, language, text)
-    if channel == UIChannel.Feedback or speaker == "" then
-        Chat_AddLine(text)
-    else
-        Chat_AddLine(speaker .. ": " .. text)
+    local prefix = ""
+    if channel >= UIChannel.Chat then
+        prefix = "[" .. channelName .. "] "
+    elseif channel == UIChannel.Tell then
+        prefix = "[Tell] "
     end
+    if channel == UIChannel.Feedback or speaker == "" then
+        Chat_AddLine(prefix .. text)
+    else
+        Chat_AddLine(prefix .. speaker .. ": " .. text)
+    end
+end
+
+function Chat_OnChannelJoined(window, name, id)
+    Chat_AddLine("You joined [" .. name .. "] (" .. (id + UIChannel.Chat) .. ").")
+end
+
+function Chat_OnChannelLeft(window, name, id)
+    Chat_AddLine("You left [" .. name .. "].")
+end
+
+function Chat_OnTellSent(window, target, text)
+    Chat_AddLine("[Tell] To " .. target .. ": " .. text)
 end
 
 -- Hands the typed line to the text commands; plain text is said aloud.
@@ -68,7 +87,10 @@ end
 
 -- "Events" holds the game events registered with the interface; without
 -- the chat's one there is nothing to show, and the input line still works.
-if Events.MessageReceived ~= nil then
-    ChatWindow:subscribe(Events.MessageReceived, "Chat_OnMessageReceived")
+for event, handler in pairs({ MessageReceived = "Chat_OnMessageReceived", ChannelJoined = "Chat_OnChannelJoined",
+                               ChannelLeft = "Chat_OnChannelLeft", TellSent = "Chat_OnTellSent" }) do
+    if Events[event] ~= nil then
+        ChatWindow:subscribe(Events[event], handler)
+    end
 end
 ChatInput:subscribe("KeyDown", "Chat_OnInputKey")
