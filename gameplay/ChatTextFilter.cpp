@@ -18,8 +18,7 @@ namespace
 
 namespace ChatTextFilter
 {
-    bool matchSpecialWord(const std::wstring& aSpecial, const std::wstring& aWord, bool aSubstring,
-                          bool aCaseInsensitive)
+    bool matchSpecialWord(std::wstring_view aSpecial, std::wstring_view aWord, bool aSubstring, bool aCaseInsensitive)
     {
         std::size_t i = 0;
         std::size_t j = 0;
@@ -45,40 +44,61 @@ namespace ChatTextFilter
         return aSubstring || i == aWord.size();
     }
 
-    std::wstring maskWord(std::size_t aLength)
+    void appendMask(std::wstring& aOut, std::size_t aLength)
     {
         static constexpr wchar_t Symbols[] = L"!@#$%^&*";
-        std::wstring mask(aLength, L'*');
-        for (wchar_t& symbol : mask)
-            symbol = Symbols[static_cast<unsigned>(std::rand()) % 8];
+        for (std::size_t i = 0; i < aLength; ++i)
+            aOut += Symbols[static_cast<unsigned>(std::rand()) % 8];
+    }
+
+    std::wstring maskWord(std::size_t aLength)
+    {
+        std::wstring mask;
+        mask.reserve(aLength);
+        appendMask(mask, aLength);
         return mask;
+    }
+
+    namespace
+    {
+        bool Matches(const CookedSpecialWordsType& aList, std::wstring_view aWord)
+        {
+            for (const auto& entry : aList.mWords)
+                if (matchSpecialWord(entry.mWord, aWord, entry.mSubstring != 0, (entry.mFlags & 1) != 0))
+                    return true;
+            return false;
+        }
+
+        void AppendFiltered(std::wstring& aOut, const CookedSpecialWordsType& aList, std::wstring_view aWord)
+        {
+            if (Matches(aList, aWord))
+                appendMask(aOut, aWord.size());
+            else
+                aOut.append(aWord);
+        }
     }
 
     std::wstring filterWord(const CookedSpecialWordsType& aList, const std::wstring& aWord)
     {
-        for (const auto& entry : aList.mWords)
-            if (matchSpecialWord(entry.mWord, aWord, entry.mSubstring != 0, (entry.mFlags & 1) != 0))
-                return maskWord(aWord.size());
-        return aWord;
+        return Matches(aList, aWord) ? maskWord(aWord.size()) : aWord;
     }
 
     std::wstring filterText(const CookedSpecialWordsType& aList, const std::wstring& aText)
     {
+        // Words are views into the text: the output is the one allocation.
         std::wstring out;
         out.reserve(aText.size());
-        std::wstring word;
-        for (const wchar_t c : aText)
+        const std::wstring_view text(aText);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
         {
-            if (!IsBlank(c))
-            {
-                word += c;
+            if (!IsBlank(text[i]))
                 continue;
-            }
-            out += filterWord(aList, word);
+            AppendFiltered(out, aList, text.substr(start, i - start));
             out += L' ';
-            word.clear();
+            start = i + 1;
         }
-        out += filterWord(aList, word);
+        AppendFiltered(out, aList, text.substr(start));
         return out;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace ChatTextFilter
 {
@@ -18,8 +19,7 @@ namespace ChatTextFilter
     // it, letters A-Z folded when aCaseInsensitive. The substring scan starts
     // again after a mismatch without going back, so "aab" is not found in
     // "aaab".
-    bool matchSpecialWord(const std::wstring& aSpecial, const std::wstring& aWord, bool aSubstring,
-                          bool aCaseInsensitive);
+    bool matchSpecialWord(std::wstring_view aSpecial, std::wstring_view aWord, bool aSubstring, bool aCaseInsensitive);
     // aLength symbols of "!@#$%^&*", drawn from the process's rand().
     std::wstring maskWord(std::size_t aLength);
     std::wstring filterWord(const CookedSpecialWordsType& aList, const std::wstring& aWord);

@@ -1,0 +1,1 @@
+arv_bench(bench_chat SOURCES ChatBench.cpp DEPS arv_gameplay)
