@@ -22,7 +22,8 @@ namespace
             return;
         for (const std::string& name : ScriptedWindow::getGameEventNames())
         {
-            lua_getfield(state, -1, name.c_str());
+            lua_pushstring(state, name.c_str());
+            lua_rawget(state, -2);
             const bool present = !lua_isnil(state, -1);
             lua_pop(state, 1);
             if (present)

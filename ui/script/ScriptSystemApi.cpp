@@ -432,8 +432,16 @@ namespace ARVScript
             lua_pushboolean(aState, 0);
             return aFull(aState);
         }
+        // Reached with the flag too when an argument before it is wrong: the
+        // check of the extra argument then passes and fills nothing, so the
+        // report names the arguments as a whole.
         tolua_Error error;
-        tolua_isnoobj(aState, aArguments + 2, &error);
+        if (tolua_isnoobj(aState, aArguments + 2, &error))
+        {
+            error.index = aArguments;
+            error.array = 0;
+            error.type = "valid arguments";
+        }
         // tolua_error leaves by longjmp: no object with a destructor may live here.
         char text[128];
         std::snprintf(text, sizeof text, "#ferror in function '%s'.", aName);

@@ -25,7 +25,7 @@
 class FSceneView;
 
 // The one view object "PreRender" passes to scripts, set to the view of the
-// frame being drawn before each call.
+// frame being drawn for each call and cleared after it.
 class ScriptedView
 {
 public:

@@ -36,6 +36,53 @@ namespace
         luaL_error(aState, "saved variables ran past %d instructions", SavedVariablesInstructionLimit);
     }
 
+    // Lua calls this for an error outside any protected call, then ends the
+    // process; the message must reach the log first.
+    int LogPanic(lua_State* aState)
+    {
+        const char* message = lua_tostring(aState, -1);
+        DRX_LOG_FATAL(ARVScript::log(), "Unprotected error in the interface's Lua state: "
+                                            << (message != nullptr ? message : "(no message)"));
+        return 0;
+    }
+
+    // Resolves the dotted path (argument 1) from the globals; runs under
+    // lua_pcall, so it holds no C++ object while Lua may raise.
+    int LookUpPath(lua_State* aState)
+    {
+        std::size_t length = 0;
+        const char* path = lua_tolstring(aState, 1, &length);
+        const char* end = path + length;
+        const char* segment = path;
+        const char* dot = std::find(segment, end, '.');
+        lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+        lua_gettable(aState, LUA_GLOBALSINDEX);
+        while (dot != end)
+        {
+            segment = dot + 1;
+            dot = std::find(segment, end, '.');
+            if (!lua_istable(aState, -1))
+            {
+                lua_pushstring(aState, "Cannot retrieve '");
+                lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+                lua_pushstring(aState, "' because the previous item was not a table.");
+                lua_concat(aState, 3);
+                return lua_error(aState);
+            }
+            lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+            lua_gettable(aState, -2);
+        }
+        if (!lua_isfunction(aState, -1))
+        {
+            lua_pushstring(aState, "Object at: ");
+            lua_pushvalue(aState, 1);
+            lua_pushstring(aState, " is not a function.");
+            lua_concat(aState, 3);
+            return lua_error(aState);
+        }
+        return 1;
+    }
+
     bool IsOpen(const std::vector<const void*>& aOpen, const void* aTable)
     {
         return std::find(aOpen.begin(), aOpen.end(), aTable) != aOpen.end();
@@ -105,6 +152,7 @@ VirtualMachine::VirtualMachine() : mState(lua_newstate(&VirtualMachine::allocate
 {
     if (mState == nullptr)
         throw DRX::ScalableAllocFailure();
+    lua_atpanic(mState, &LogPanic);
     luaL_openlibs(mState);
     tolua_ScriptInterface_open(mState);
 }
@@ -174,19 +222,10 @@ std::string VirtualMachine::executeString(const std::string& aSource)
 VirtualMachine::Handle VirtualMachine::getFunction(const std::string& aPath)
 {
     StackGuard guard(mState);
-    std::size_t end = aPath.find('.');
-    lua_getfield(mState, LUA_GLOBALSINDEX, aPath.substr(0, end).c_str());
-    while (end != std::string::npos)
-    {
-        const std::size_t start = end + 1;
-        end = aPath.find('.', start);
-        const std::string segment = aPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!lua_istable(mState, -1))
-            throw CEGUI::ScriptException("Cannot retrieve '" + segment + "' because the previous item was not a table.");
-        lua_getfield(mState, -1, segment.c_str());
-    }
-    if (!lua_isfunction(mState, -1))
-        throw CEGUI::ScriptException("Object at: " + aPath + " is not a function.");
+    lua_pushcfunction(mState, &LookUpPath);
+    lua_pushlstring(mState, aPath.data(), aPath.size());
+    if (lua_pcall(mState, 1, 1, 0) != 0)
+        raiseError();
     return Handle(new ObjectRef(mState));
 }
 
@@ -370,7 +409,7 @@ void VirtualMachine::serializeGlobal(std::ostream& aOut, const std::string& aNam
 {
     StackGuard guard(mState);
     aOut << '\n' << aName << " = ";
-    lua_getfield(mState, LUA_GLOBALSINDEX, aName.c_str());
+    getGlobal(aName.c_str());
     serializeValue(aOut, -1);
 }
 
@@ -411,11 +450,12 @@ bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vec
     }
     for (const std::string& name : aNames)
     {
-        lua_getfield(mState, environment, name.c_str());
+        lua_pushstring(mState, name.c_str());
+        lua_rawget(mState, environment);
         if (lua_isnil(mState, -1))
             lua_pop(mState, 1);
         else
-            lua_setfield(mState, LUA_GLOBALSINDEX, name.c_str());
+            setGlobal(name.c_str());
     }
     return true;
 }

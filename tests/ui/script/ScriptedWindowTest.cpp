@@ -236,6 +236,27 @@ namespace
         EXPECT_EQ(number("Calls"), 0);
     }
 
+    // A window a script destroyed kept its game-event and global bindings, and the next event read freed memory.
+    TEST_F(ScriptedWindowTest, DestroyingABoundWindowDropsItsBindings)
+    {
+        run("Calls = 0 function OnPing() Calls = Calls + 1 end function OnClick() Calls = Calls + 1 end");
+        CEGUI::Window* button = child("Test_Button");
+        mWindow->subscribeGameEvent(button, "Ping", "OnPing");
+        mWindow->subscribeGlobalEvent(button, "PushButton", "Clicked", "OnClick");
+        mWindow->subscribeEvent(button, "Clicked", "OnClick");
+        mWindow->subscribeGameEvent(child("Test_List"), "Ping", "OnPing");
+        const int refs = CountRegistryRefs(mMachine.mState);
+        run("Test_Panel:destroyChild(Test_Button)");
+        EXPECT_EQ(CountRegistryRefs(mMachine.mState), refs - 3);
+        Event_Test_Ping ping;
+        ARVEventManager::GetInstance().EmitImmediate(&ping);
+        CEGUI::Window* other = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Other");
+        click(other);
+        CEGUI::WindowManager::getSingleton().destroyWindow(other);
+        EXPECT_EQ(number("Calls"), 1) << "only the list's binding is left";
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    }
+
     TEST_F(ScriptedWindowTest, MouseAndKeyEventsPassTheirArgumentsAndTheVerdict)
     {
         run("function OnMouse(w, e, pos, delta, button, keys, wheel, clicks) "

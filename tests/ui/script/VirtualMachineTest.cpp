@@ -115,6 +115,36 @@ namespace
         }
     }
 
+    // A strict metatable on the globals ended the program with exit code 1: publishing and the path lookups ran
+    // its metamethods outside a protected call.
+    TEST_F(VirtualMachineTest, AStrictGlobalTableNeitherEndsTheProgramNorBlocksPublishing)
+    {
+        mMachine.executeString("Inherited = { fn = function() return 7 end } "
+                               "setmetatable(_G, { __newindex = function(t, k) error('strict: ' .. k, 2) end, "
+                               "  __index = function(t, k) error('undefined global ' .. k, 2) end }) "
+                               "Derived = setmetatable({}, { __index = Inherited })");
+        EXPECT_NE(scriptException([&] { mMachine.getFunction("Missing.fn"); }).find("undefined global Missing"),
+                  std::string::npos);
+        EXPECT_EQ(scriptException([&] { mMachine.getFunction("Inherited.fn"); }), "(no exception)");
+        mMachine.pushString("published");
+        mMachine.setGlobal("Published");
+        EXPECT_EQ(global("Published"), "published");
+        EXPECT_EQ(mMachine.executeString("return Published"), "[-1]\"published\" <string>\n");
+    }
+
+    // An error outside any protected call ended the process without a word.
+    TEST_F(VirtualMachineTest, TheStateLogsAnUnprotectedError)
+    {
+        const lua_CFunction panic = lua_atpanic(mMachine.mState, nullptr);
+        lua_atpanic(mMachine.mState, panic);
+        ASSERT_NE(panic, nullptr);
+        ScopedLogCapture capture(ARVScript::log(), log4cxx::Level::getWarn());
+        lua_pushstring(mMachine.mState, "the message");
+        panic(mMachine.mState);
+        lua_pop(mMachine.mState, 1);
+        EXPECT_TRUE(capture.appender().contains("FATAL", "Unprotected error in the interface's Lua state: the message"));
+    }
+
     TEST_F(VirtualMachineTest, ExecuteStringDescribesResultsLastFirst)
     {
         EXPECT_EQ(mMachine.executeString("return 1, 'a'"), "[-1]\"a\" <string>\n[-2]1 <number>\n");
