@@ -280,6 +280,7 @@ void ARVUIManager::createVirtualMachine()
     mVirtualMachine.reset();
     mVirtualMachine = std::make_unique<VirtualMachine>();
     mVirtualMachine->newGlobalTable("Events");
+    PublishGameEvents(*mVirtualMachine);
     mVirtualMachine->newGlobalTable("Commands");
     mVirtualMachine->newGlobalTable("Actions");
     mSlashCommands.clear();

@@ -245,7 +245,8 @@ namespace ARVScript
     std::string scriptExec(const std::string& aCode)
     {
         ARVScriptUIHost* host = ARVScriptUIHost::get();
-        return host != nullptr ? host->executeString(aCode.c_str()) : std::string();
+        // Lua text is UTF-8; so is the GUI string's narrow form.
+        return host != nullptr ? host->executeString(reinterpret_cast<const CEGUI::utf8*>(aCode.c_str())) : std::string();
     }
 
     void consoleExec(const std::string& aCommand)

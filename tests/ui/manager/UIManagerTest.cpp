@@ -4,6 +4,7 @@
 #include "input/BindableActionManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
+#include "ui/script/GameEventHandlers.h"
 #include "ui/script/VirtualMachine.h"
 
 #include <CEGUI/CEGUI.h>
@@ -71,6 +72,7 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
+            ARVScript::registerGameEvents();
             Start("arv_ui_manager", 640, 480, [](const fs::path& aInterface) {
                 const fs::path tests = aInterface / "Startup" / "Tests";
                 WriteFile(tests / "Disabled.toc", Toc("Disabled", false, {}));
@@ -79,6 +81,12 @@ namespace
                 WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
                 WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
                 // Without its required Enabled: no module.
+                // The first module of the first pass: no window is made before its script runs.
+                const fs::path early = aInterface / "Common" / "AAEarly";
+                WriteFile(early / "AAEarly.toc", "<AAEarly><Version>1</Version><LayoutVersion>1</LayoutVersion>"
+                                                 "<Title/><Description/><Enabled>true</Enabled>"
+                                                 "<Script>AAEarly.lua</Script></AAEarly>");
+                WriteFile(early / "AAEarly.lua", "EarlyEvents = Events.PreRender ~= nil and Events.TellSent ~= nil");
                 WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
                                                 "<Title/><Description/></Broken>");
             });
@@ -98,8 +106,10 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_EQ(ui.getModuleMetadata(L"Characters", L"Missing"), L"");
     EXPECT_FALSE(ui.isModuleEnabled(L"Disabled"));
 
-    const std::vector<std::string> startup{"Characters", "KeyBindings", "Login", "Options", "WorldList"};
+    const std::vector<std::string> startup{"AAEarly", "Characters", "KeyBindings", "Login", "Options", "WorldList"};
     EXPECT_EQ(LoadedModules(), startup);
+    // The "Events" table was filled at the first window: a module without layouts, loaded first, saw it empty.
+    EXPECT_TRUE(LuaTrue("EarlyEvents")) << Lua("EarlyEvents");
     // The last module found in the cycle reports it, naming both.
     EXPECT_NE(ui.lastCycleMessage().find("cycle (CycleB -> CycleA -> CycleB)"), std::string::npos)
         << ui.lastCycleMessage();
@@ -116,7 +126,7 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
 
     ChangeState(2);
     EXPECT_EQ(ui.getState(), 2);
-    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"Chat", "HUD", "KeyBindings", "Options"}));
+    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"AAEarly", "Chat", "HUD", "KeyBindings", "Options"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);
