@@ -11,6 +11,7 @@
 #include <tolua++.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -157,6 +158,57 @@ namespace
         lua_getfield(state, -1, "yield");
         EXPECT_FALSE(ARVScript::isGuarded(state, -1));
         lua_pop(state, 2);
+    }
+
+    // Numbers outside an int's range reached the wrappers' C++ casts (undefined behaviour).
+    TEST_F(PackageTest, IntegerArgumentsOutsideTheirTypesRangeAreRefused)
+    {
+        const struct
+        {
+            const char* call;
+            const char* result;
+        } cases[] = {
+            {"isBitSet(2147483647, 1)", "true"},
+            {"isBitSet(-2147483648, 1)", "false"},
+            {"isBitSet(3.75, 2)", "true"},
+            {"isBitSet(2147483648, 1)", "bad argument #1 (2147483648 is outside the range of an int)"},
+            {"isBitSet(1, -2147483649)", "bad argument #2 (-2147483649 is outside the range of an int)"},
+            {"isBitSet(0/0, 1)", "is outside the range of an int"},
+            {"isBitSet(1/0, 1)", "bad argument #1 (inf is outside the range of an int)"},
+            {"CEGUI.createListboxTextItem('x', -1)", "bad argument #2 (-1 is outside the range of an unsigned int)"},
+            {"CEGUI.createListboxTextItem('x', 4294967296)", "(4294967296 is outside the range of an unsigned int)"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.call);
+            const std::string report =
+                mMachine.executeString(std::string("local ok, r = pcall(function() return ") + test.call +
+                                       " end) return tostring(r)");
+            EXPECT_NE(report.find(test.result), std::string::npos) << report;
+        }
+    }
+
+    // The nil-self check ran after the wrapper had built its C++ strings, and its long jump leaked them.
+    TEST(GeneratedWrappers, CheckSelfBeforeReadingOtherArguments)
+    {
+        std::ifstream file(ARV_TOLUA_GENERATED);
+        ASSERT_TRUE(file) << ARV_TOLUA_GENERATED;
+        std::string line;
+        std::string previous;
+        int checks = 0;
+        int number = 0;
+        while (std::getline(file, line))
+        {
+            ++number;
+            if (line.find("if (!self) tolua_error(tolua_S,\"invalid 'self' in function") != std::string::npos)
+            {
+                ++checks;
+                EXPECT_NE(previous.find(" self = "), std::string::npos) << "line " << number << ": " << line;
+            }
+            if (line != "#ifndef TOLUA_RELEASE")
+                previous = line;
+        }
+        EXPECT_GT(checks, 20);
     }
 
     // One tolua++ run time: what the program's copy registers, the copy in
