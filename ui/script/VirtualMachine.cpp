@@ -83,6 +83,74 @@ namespace
         return 1;
     }
 
+    bool IsPrecompiled(const std::string& aText)
+    {
+        return !aText.empty() && aText[0] == LUA_SIGNATURE[0];
+    }
+
+    // loadstring for text only: a precompiled chunk can break the state.
+    int LoadText(lua_State* aState)
+    {
+        std::size_t length = 0;
+        const char* text = luaL_checklstring(aState, 1, &length);
+        const char* name = luaL_optstring(aState, 2, text);
+        if (length > 0 && text[0] == LUA_SIGNATURE[0])
+        {
+            lua_pushnil(aState);
+            lua_pushstring(aState, "a precompiled chunk is not loaded");
+            return 2;
+        }
+        if (luaL_loadbuffer(aState, text, length, name) != 0)
+        {
+            lua_pushnil(aState);
+            lua_insert(aState, -2);
+            return 2;
+        }
+        return 1;
+    }
+
+    void SetField(lua_State* aState, int aTable, const char* aName)
+    {
+        lua_pushstring(aState, aName);
+        lua_insert(aState, -2);
+        lua_rawset(aState, aTable);
+    }
+
+    // Interface modules are files a player can add: their Lua gets no
+    // process, file, loader or debug access. What stays of os is the clock
+    // and the calendar, of debug the traceback; load and loadfile go, and
+    // loadstring takes text only.
+    void RestrictLibraries(lua_State* aState)
+    {
+        const int top = lua_gettop(aState);
+        for (const char* name : {"io", "package", "require", "module", "dofile", "loadfile", "load"})
+        {
+            lua_pushnil(aState);
+            SetField(aState, LUA_GLOBALSINDEX, name);
+        }
+        lua_pushcfunction(aState, &LoadText);
+        SetField(aState, LUA_GLOBALSINDEX, "loadstring");
+
+        lua_getglobal(aState, "os");
+        const int os = lua_gettop(aState);
+        lua_newtable(aState);
+        const int kept = lua_gettop(aState);
+        for (const char* name : {"clock", "date", "difftime", "time"})
+        {
+            lua_getfield(aState, os, name);
+            SetField(aState, kept, name);
+        }
+        SetField(aState, LUA_GLOBALSINDEX, "os");
+
+        lua_getglobal(aState, "debug");
+        const int debug = lua_gettop(aState);
+        lua_newtable(aState);
+        lua_getfield(aState, debug, "traceback");
+        SetField(aState, lua_gettop(aState) - 1, "traceback");
+        SetField(aState, LUA_GLOBALSINDEX, "debug");
+        lua_settop(aState, top);
+    }
+
     bool IsOpen(const std::vector<const void*>& aOpen, const void* aTable)
     {
         return std::find(aOpen.begin(), aOpen.end(), aTable) != aOpen.end();
@@ -155,6 +223,7 @@ VirtualMachine::VirtualMachine() : mState(lua_newstate(&VirtualMachine::allocate
     lua_atpanic(mState, &LogPanic);
     luaL_openlibs(mState);
     tolua_ScriptInterface_open(mState);
+    RestrictLibraries(mState);
 }
 
 VirtualMachine::~VirtualMachine()
@@ -200,7 +269,15 @@ void VirtualMachine::raiseError()
 void VirtualMachine::runFile(const std::string& aPath)
 {
     StackGuard guard(mState);
-    if (luaL_loadfile(mState, aPath.c_str()) != 0 || lua_pcall(mState, 0, LUA_MULTRET, 0) != 0)
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+        throw CEGUI::ScriptException("cannot open " + aPath);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (IsPrecompiled(text))
+        throw CEGUI::ScriptException("Script file " + aPath + " refused: a precompiled chunk is not run");
+    const std::string chunkName = "@" + aPath;
+    if (luaL_loadbuffer(mState, text.data(), text.size(), chunkName.c_str()) != 0 ||
+        lua_pcall(mState, 0, LUA_MULTRET, 0) != 0)
         raiseError();
 }
 
@@ -419,7 +496,7 @@ bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vec
     if (!file)
         return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!text.empty() && text[0] == LUA_SIGNATURE[0])
+    if (IsPrecompiled(text))
     {
         DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" refused: a precompiled chunk is not read");
         return false;

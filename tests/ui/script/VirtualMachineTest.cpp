@@ -145,6 +145,46 @@ namespace
         EXPECT_TRUE(capture.appender().contains("FATAL", "Unprotected error in the interface's Lua state: the message"));
     }
 
+    // Module scripts, files a player can add, ran with the whole standard library (os.execute, io,
+    // package.loadlib, debug, precompiled chunks).
+    TEST_F(VirtualMachineTest, ModuleScriptsGetNoProcessFileLoaderOrDebugAccess)
+    {
+        const char* absent[] = {"io", "package", "require", "module", "dofile", "loadfile", "load", "os.execute",
+                                "os.exit", "os.getenv", "os.remove", "os.rename", "os.tmpname", "os.setlocale",
+                                "debug.getinfo", "debug.sethook", "debug.getregistry", "debug.setmetatable"};
+        for (const char* name : absent)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(mMachine.executeString(std::string("return type(") + name + ")"), "[-1]\"nil\" <string>\n");
+        }
+        const char* present[] = {"debug.traceback", "os.time", "os.clock", "os.date", "os.difftime", "loadstring",
+                                 "string.format", "coroutine.yield", "pcall"};
+        for (const char* name : present)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(mMachine.executeString(std::string("return type(") + name + ")"),
+                      "[-1]\"function\" <string>\n");
+        }
+        EXPECT_EQ(mMachine.executeString("return loadstring('return 1 + 1')()"), "[-1]2 <number>\n");
+        EXPECT_EQ(mMachine.executeString("return loadstring(string.dump(function() return 1 end))"),
+                  "[-1]\"a precompiled chunk is not loaded\" <string>\n[-2]nil <nil>\n");
+
+        const std::string path = ArvTest::TempPath("arv-precompiled-module.lua").string();
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << LUA_SIGNATURE << "\x51\x00 anything";
+        }
+        EXPECT_EQ(scriptException([&] { mMachine.runFile(path); }),
+                  "Script file " + path + " refused: a precompiled chunk is not run");
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << "RanFromFile = debug.traceback('here')";
+        }
+        EXPECT_EQ(scriptException([&] { mMachine.runFile(path); }), "(no exception)");
+        EXPECT_NE(global("RanFromFile").find("here"), std::string::npos);
+        std::filesystem::remove(path);
+    }
+
     TEST_F(VirtualMachineTest, ExecuteStringDescribesResultsLastFirst)
     {
         EXPECT_EQ(mMachine.executeString("return 1, 'a'"), "[-1]\"a\" <string>\n[-2]1 <number>\n");
