@@ -633,15 +633,8 @@ void ARVUIManager::loadWindowStates()
     std::map<CEGUI::String, SavedWindowState> states;
     bool read = soap_begin_recv(soap) == SOAP_OK && save.soap_get(soap, "WindowSave", nullptr) != nullptr &&
                 soap_end_recv(soap) == SOAP_OK;
-    if (read)
-    {
-        // A state without one of its required children refuses the file.
-        std::map<std::string_view, std::size_t> counts;
-        for (const auto& [tag, offset] : document.startTags())
-            ++counts[tag];
-        for (const char* tag : {"name", "version", "area", "position", "alpha", "visible"})
-            read = read && counts[tag] >= counts["states"];
-    }
+    // A state without one of its required children fails the generated
+    // reader, and with it the whole file.
     if (read)
     {
         auto dim = [](const ARVUIPersistence::gui__UDim* aDim) {

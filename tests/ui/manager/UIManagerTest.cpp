@@ -234,6 +234,17 @@ TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
         {"visible as yes", "<WindowSave>" + state("A", "1", "", true, "yes") + "</WindowSave>", {}},
         {"another root", "<WindowStates>" + state("A", "1", "") + "</WindowStates>", {}},
         {"a scale that is no number", "<WindowSave scale=\"big\">" + state("A", "1", "") + "</WindowSave>", {}},
+        // Required elements were checked by counting start tags over the whole document.
+        {"two alpha in one state and none in the other",
+         "<WindowSave>" + state("A", "1", "<alpha>0.7</alpha>") + state("B", "1", "", false) + "</WindowSave>", {}},
+        {"a dimension without offset",
+         "<WindowSave>" + state("A", "1", "<offset>1</offset>") + state("B", "1", "").replace(
+             state("B", "1", "").find("<offset>5</offset>"), 18, "") + "</WindowSave>", {}},
+        {"the missing alpha after the root's end",
+         "<WindowSave>" + state("B", "1", "", false) + "</WindowSave><alpha>1</alpha>", {}},
+        {"an element after the root's end does not count", "<WindowSave>" + state("A", "1", "") + "</WindowSave>" +
+                                                                   "<states><name>X</name></states>",
+         {"A"}},
     };
     for (const Case& test : cases)
     {
