@@ -2,6 +2,8 @@
 // few test modules, on the program's GUI system and the recording canvas:
 // states 1 and 2 and back, window states and saved variables.
 #include "input/BindableActionManager.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ExternalWindowManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
 #include "ui/script/GameEventHandlers.h"
@@ -10,6 +12,7 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -126,7 +129,7 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
 
     ChangeState(2);
     EXPECT_EQ(ui.getState(), 2);
-    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"AAEarly", "Chat", "HUD", "KeyBindings", "Options"}));
+    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"AAEarly", "Chat", "HUD", "KeyBindings", "Minigame", "Options"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);
@@ -260,4 +263,50 @@ TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
     ASSERT_EQ(ui.getSavedWindowStates().count("A"), 1u);
     EXPECT_EQ(ui.getSavedWindowStates().at("A").mLayoutVersion, 0) << "layoutVersion absent";
     EXPECT_FLOAT_EQ(ui.getSavedWindowStates().at("A").mAlpha, 0.5f);
+}
+
+// External windows were not reached by the running interface: no window marked its quad or forwarded its input, no
+// program code loaded a movie, and each state change made a renderer without the host.
+TEST_F(UIManagerTest, TheSampleMinigameWindowDrawsAndFeedsItsMovie)
+{
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    windows.shutdown();
+    windows.initialise();
+    windows.setMovieFolder((Root() / "ui" / "Movies").string());
+    ChangeState(2);
+    ChangeState(1);
+    ChangeState(2); // a renderer made by a state change
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    auto* movieWindow = dynamic_cast<CEGUI::ExternalWindow*>(ui.getWindow("MinigameMovie"));
+    ASSERT_NE(movieWindow, nullptr);
+    const int id = windows.getExternalWindowIDForName(L"Minigame");
+    EXPECT_EQ(movieWindow->getExternalWindowID(), static_cast<std::uint32_t>(id));
+    auto* module = dynamic_cast<FlashExternalWindowModule*>(windows.findModuleById(id));
+    ASSERT_NE(module, nullptr);
+    GFxMovieView* movie = module->getMovie();
+    ASSERT_NE(movie, nullptr) << "the sample movie opens with the window";
+
+    ui.getWindow("MinigameWindow")->setVisible(true);
+    FViewport::Get()->Draw();
+    const std::vector<std::string>& calls = windows.getFlashEngine()->GetCalls();
+    // 640x480: the window is 512x384 in the middle.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "draw " + movie->GetPath() + " 64 48 512 384"), calls.end())
+        << (calls.empty() ? std::string("no calls") : calls.back());
+
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(320.0f, 144.0f);
+    context.injectMouseButtonDown(CEGUI::RightButton);
+    context.injectMouseButtonUp(CEGUI::RightButton);
+    context.injectKeyDown(CEGUI::Key::A);
+    const std::vector<GFxEvent>& events = movie->GetEvents();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[events.size() - 4].Type, GFxEvent::MouseMove);
+    EXPECT_EQ(events[events.size() - 4].X, 256); // the middle of the 512-pixel stage
+    EXPECT_EQ(events[events.size() - 4].Y, 96);  // a quarter down the 384-pixel stage
+    EXPECT_EQ(events[events.size() - 3].Type, GFxEvent::MouseDown);
+    EXPECT_EQ(events[events.size() - 2].Type, GFxEvent::MouseUp);
+    EXPECT_EQ(events[events.size() - 1].Type, GFxEvent::KeyDown);
+    EXPECT_EQ(events[events.size() - 1].Code, 65u);
+    ui.getWindow("MinigameWindow")->setVisible(false);
+    ChangeState(1);
 }
