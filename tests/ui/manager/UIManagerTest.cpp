@@ -174,6 +174,36 @@ TEST_F(UIManagerTest, CursorStackAndFonts)
     EXPECT_EQ(ui.getFont("NoSuchFont"), CEGUI::System::getSingleton().getDefaultGUIContext().getDefaultFont());
 }
 
+// [GUI] DefaultCursor was never read and the system pointer showed beside the interface's own: two cursors.
+TEST_F(UIManagerTest, OneCursorShowsAndItIsTheConfiguredDefault)
+{
+    CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
+    ASSERT_NE(cursor.getDefaultImage(), nullptr);
+    EXPECT_EQ(cursor.getDefaultImage()->getName(), "TaharezLook/MouseArrow");
+    FViewport* viewport = FViewport::Get();
+    ASSERT_NE(viewport, nullptr);
+    // Headless there is no system cursor to colour: the interface draws its own, the system pointer is hidden.
+    EXPECT_TRUE(cursor.isVisible());
+    EXPECT_FALSE(viewport->IsSystemCursorShown());
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    EXPECT_TRUE(ui.pushCursor("TaharezLook/MouseTarget"));
+    EXPECT_NE(cursor.isVisible(), viewport->IsSystemCursorShown()) << "never both, never neither";
+    EXPECT_TRUE(ui.popCursor());
+
+    // What a colour cursor is made of: the image's own pixels.
+    ARVScript::ImagePixels pixels;
+    ASSERT_TRUE(ARVScript::readImagePixels("TaharezLook/MouseArrow", pixels));
+    // The image's area in its texture, unscaled (the interface scales what it draws to the screen).
+    EXPECT_GT(pixels.mWidth, 8);
+    EXPECT_GT(pixels.mHeight, 8);
+    EXPECT_EQ(pixels.mPixels.size(), static_cast<std::size_t>(pixels.mWidth) * pixels.mHeight * 4);
+    EXPECT_TRUE(std::any_of(pixels.mPixels.begin(), pixels.mPixels.end(), [](std::uint8_t aByte) { return aByte != 0; }));
+    EXPECT_FALSE(ARVScript::readImagePixels("TaharezLook/NoSuchImage", pixels));
+    EXPECT_TRUE(viewport->SetSystemCursorImage(pixels.mPixels.data(), pixels.mWidth, pixels.mHeight, 0, 0));
+    EXPECT_EQ(viewport->GetSystemCursorWidth(), pixels.mWidth);
+    EXPECT_FALSE(viewport->SetSystemCursorImage(nullptr, 4, 4, 0, 0));
+}
+
 // A process killed while it saves leaves the previous window-state and
 // saved-variable files whole.
 TEST_F(UIManagerTest, AKillWhileSavingLeavesWholeFiles)
