@@ -2,6 +2,7 @@
 // few test modules, on the program's GUI system and the recording canvas:
 // states 1 and 2 and back, window states and saved variables.
 #include "input/BindableActionManager.h"
+#include "platform/engine/Core.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ExternalWindowManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +86,12 @@ namespace
                 WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
                 WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
                 // Without its required Enabled: no module.
+                // A user-string property of the root layout, which the GUI library alone refuses.
+                const fs::path root = aInterface / "ARVRoot.layout";
+                std::string layout = ReadFile(root);
+                const std::string sample = "name=\"SampleWindow\">";
+                layout.insert(layout.find(sample) + sample.size(), "<Property name=\"EscapeClose\" value=\"true\" />");
+                WriteFile(root, layout);
                 // The first module of the first pass: no window is made before its script runs.
                 const fs::path early = aInterface / "Common" / "AAEarly";
                 WriteFile(early / "AAEarly.toc", "<AAEarly><Version>1</Version><LayoutVersion>1</LayoutVersion>"
@@ -202,6 +210,18 @@ TEST_F(UIManagerTest, OneCursorShowsAndItIsTheConfiguredDefault)
     EXPECT_TRUE(viewport->SetSystemCursorImage(pixels.mPixels.data(), pixels.mWidth, pixels.mHeight, 0, 0));
     EXPECT_EQ(viewport->GetSystemCursorWidth(), pixels.mWidth);
     EXPECT_FALSE(viewport->SetSystemCursorImage(nullptr, 4, 4, 0, 0));
+}
+
+// The root layout bypassed the layout-property filter, the GUI library logged to "CEGUI.log" and, under a partial C
+// locale, logged locale errors at start.
+TEST_F(UIManagerTest, TheGUIFiltersTheRootLayoutLogsToInterfaceLogUnderTheCLocale)
+{
+    CEGUI::Window* sample = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->getChild("SampleWindow");
+    EXPECT_EQ(sample->getUserString("EscapeClose"), "true");
+    EXPECT_FALSE(sample->isPropertyPresent("EscapeClose"));
+    EXPECT_TRUE(fs::exists(fs::path(appUserDir()) / "Logs" / "Interface.log"));
+    EXPECT_FALSE(fs::exists(fs::path(appUserDir()) / "Logs" / "CEGUI.log"));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
 // A process killed while it saves leaves the previous window-state and
