@@ -106,7 +106,7 @@ void ScriptedWindow::bindUIEvent(CEGUI::Window* aWindow, const CEGUI::String& aK
     const CEGUI::SubscriberSlot slot = entry->mCreate(this, aWindow, binding);
     UIEntry added{aGlobal ? CEGUI::GlobalEventSet::getSingleton().subscribeEvent(aKey, slot)
                           : aWindow->subscribeEvent(aEvent, slot),
-                  binding};
+                  binding, aGlobal};
     watchWindow(aWindow);
     auto [position, inserted] = mUIEvents.try_emplace({aWindow, aKey}, added);
     if (!inserted)
@@ -229,7 +229,10 @@ bool ScriptedWindow::onWindowDestruction(const CEGUI::EventArgs& aArgs)
 {
     CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(aArgs).window;
     // The watch's own slot stays with the dying window's event, which is
-    // being fired: only our handle of it goes.
+    // being fired: only our handle of it goes. The GUI connections of the
+    // bindings are cut after the delivery (a script may have bound this very
+    // event); cutting one after its event is gone is harmless.
+    const ARVScript::DeliveryScope delivery;
     mWatches.erase(window);
     dropBindingsOf(window);
     return false;
@@ -256,7 +259,12 @@ void ScriptedWindow::dropBindingsOf(CEGUI::Window* aWindow)
     take(mCommands, handlers);
     take(mActions, handlers);
     for (UIEntry& entry : uiEvents)
-        dropConnection(entry);
+    {
+        if (entry.mGlobal)
+            dropConnection(entry);
+        else
+            DeferredConnections().push_back(entry.mConnection);
+    }
     for (BaseHandler* handler : handlers)
         delete handler;
 }

@@ -16,7 +16,9 @@
 //
 // Window lifetime: every bound window is watched; when its destruction
 // starts (a script may destroy any window) all its bindings are dropped, so
-// no handler keeps a pointer to a window the GUI library has freed.
+// no handler keeps a pointer to a window the GUI library has freed. Its
+// bindings of its own events still hear the destruction itself: those events
+// die with the window.
 #pragma once
 
 #include "ui/script/GameWindow.h"
@@ -130,6 +132,8 @@ private:
     {
         CEGUI::Event::Connection mConnection;
         DRX::RefCountedObj<UIBinding> mBinding;
+        // Bound through the global event set, which outlives the window.
+        bool mGlobal = false;
     };
     template <class Key>
     using HandlerTable = std::map<std::pair<CEGUI::Window*, Key>, BaseHandler*>;
