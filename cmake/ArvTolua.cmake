@@ -14,6 +14,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE ${ARV_TOLUA_CPP} ${ARV_TOLUA_H})
     message(FATAL_ERROR "tolua++ failed on ${ARV_TOLUA_MAIN}:\n${output}${errors}")
   endif()
+  # Two mends of the generator's wrappers. The nil-self check moves before
+  # the other arguments are read: its error leaves by a long jump, which
+  # would leak the C++ strings already built. Integer arguments are read
+  # through a checked conversion (ScriptGuard.h) that refuses a number
+  # outside the type's range with an argument error instead of a cast with
+  # undefined behaviour.
+  file(READ ${ARV_TOLUA_CPP} code)
+  string(REGEX REPLACE
+    "(\n  [^\n]*\\* self = \\([^\n]*\\)  tolua_tousertype\\(tolua_S,1,0\\);\n)([^#]*)(#ifndef TOLUA_RELEASE\n  if \\(!self\\) tolua_error\\([^\n]*\n#endif\n)"
+    "\\1\\3\\2" code "${code}")
+  string(REPLACE "((int)  tolua_tonumber(" "(ARVScript::toIntegerArgument<int>(" code "${code}")
+  string(REPLACE "((unsigned int)  tolua_tonumber(" "(ARVScript::toIntegerArgument<unsigned int>(" code "${code}")
+  file(WRITE ${ARV_TOLUA_CPP} "${code}")
   return()
 endif()
 

@@ -18,7 +18,14 @@
 // Published elements are stored (archive and memory) and announced with an
 // owned Event_Cache_ElementReady at the next broadcast; an element whose
 // archive write fails is announced with Event_Cache_ElementError, so nobody
-// waits for it for ever. Requests for missing elements made while the server
+// waits for it for ever. Each commit rewrites the whole archive, so the
+// archive changes of an exchange are committed together, and the elements
+// announced after it: at the end of the answer (its removals, the version
+// and the elements that came before it), when the server has pushed what it
+// announced (a single requested element therefore commits at once), every
+// StagedLimit elements of a long push, and at a disconnection. At most
+// PendingLimit elements are held before the answer; later ones are refused
+// with an error event. Requests for missing elements made while the server
 // is still pushing (GetRequiredUpdates() != 0) are remembered and sent once
 // the count reaches zero.
 //
@@ -26,6 +33,7 @@
 // inside the hub's broadcast on the main thread.
 #pragma once
 
+#include "common/DRXLog.h"
 #include "cooked/ZipStorage.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
@@ -55,6 +63,12 @@ namespace Detail
     {
     public:
         static constexpr std::int32_t NotYetTold = INT_MAX;
+        // A long push commits in steps: what a crash can lose, and what the
+        // staged announcements hold, stays bounded.
+        static constexpr std::size_t StagedLimit = 2500;
+        // The server answers the version request before it pushes; elements
+        // ahead of the answer are a few requested ones, never a whole cache.
+        static constexpr std::size_t PendingLimit = 4096;
 
         explicit ServerSource(const std::wstring& aArchiveName) : Storage(aArchiveName)
         {
@@ -68,6 +82,8 @@ namespace Detail
 
         ~ServerSource()
         {
+            // Staged changes are written by the archive's close; nobody is
+            // left to hear of them.
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Disconnect(this, &ServerSource::onNetConnected);
             if (mTriggerArmed)
@@ -85,6 +101,7 @@ namespace Detail
         bool IsVersionKnown() const { return mVersionKnown; }
         std::size_t GetPendingCount() const { return mPendingElements.size(); }
         std::size_t GetDeferredRequestCount() const { return mDeferredRequests.size(); }
+        std::size_t GetStagedCount() const { return mStaged.size(); }
 
         // An element request for a key nobody holds: sent now when the server
         // has pushed everything it announced, else once it has.
@@ -113,6 +130,7 @@ namespace Detail
 
         void onNetDisconnected(Event_Net_Disconnected*, void*)
         {
+            commitStaged();
             mVersionKnown = false;
             mRequiredUpdates = NotYetTold;
             std::vector<std::pair<std::int32_t, Ref>> dropped;
@@ -127,6 +145,7 @@ namespace Detail
             std::int32_t required = 0;
             aEvent->getProperty("RequiredUpdates", required);
             mRequiredUpdates = required < 0 ? 0 : required;
+            this->BeginBatch();
             char invalidateAll = 0;
             if (aEvent->getProperty("InvalidateAll", invalidateAll) && invalidateAll != 0)
             {
@@ -153,6 +172,7 @@ namespace Detail
             pending.swap(mPendingElements);
             for (const auto& [key, element] : pending)
                 publishElement(key, element);
+            commitStaged();
             mVersionKnown = true;
             flushDeferredRequests();
         }
@@ -185,9 +205,18 @@ namespace Detail
             {
                 if (mVersionKnown)
                     publishElement(key, element);
-                else
+                else if (mPendingElements.size() < PendingLimit)
                     mPendingElements.emplace_back(key, element);
+                else
+                {
+                    DRX_LOG_WARN(DRX::Log::arvCommon(), "Cooked element " << key << " of category " << N
+                                                                           << " refused: " << PendingLimit
+                                                                           << " elements already wait for the version answer");
+                    queueError(key);
+                }
             }
+            if (mRequiredUpdates == 0)
+                commitStaged();
             flushDeferredRequests();
         }
 
@@ -203,25 +232,47 @@ namespace Detail
                 --mRequiredUpdates;
             mDeferredRequests.erase(key);
             queueError(key);
+            if (mRequiredUpdates == 0)
+                commitStaged();
             flushDeferredRequests();
         }
 
+        // Stores the element in the exchange's batch; it is announced once
+        // the batch is committed.
         void publishElement(std::int32_t aKey, const Ref& aElement)
         {
             mDeferredRequests.erase(aKey);
+            this->BeginBatch();
             if (this->StoreElement(aElement, aKey))
+                mStaged.emplace_back(aKey, aElement);
+            else
+                queueError(aKey); // logged; nobody is left waiting
+            if (mStaged.size() >= StagedLimit)
+                commitStaged();
+        }
+
+        // Commits the batch and announces what it held: ready when the
+        // archive was written, an error for each element when it was not.
+        void commitStaged()
+        {
+            if (!this->isBatchOpen())
+                return;
+            const bool written = this->CommitBatch();
+            std::vector<std::pair<std::int32_t, Ref>> staged;
+            staged.swap(mStaged);
+            for (const auto& [key, element] : staged)
             {
+                if (!written)
+                {
+                    queueError(key);
+                    continue;
+                }
                 auto ready = std::make_unique<ReadyEvent>();
                 ready->mCategory = N;
-                ready->mKey = aKey;
-                ready->mElement = aElement;
+                ready->mKey = key;
+                ready->mElement = element;
                 ARVEventManager::GetInstance().Emit(ready.get());
                 ready.release();
-            }
-            else
-            {
-                // The archive write failed (logged): nobody is left waiting.
-                queueError(aKey);
             }
         }
 
@@ -262,6 +313,8 @@ namespace Detail
         }
 
         std::vector<std::pair<std::int32_t, Ref>> mPendingElements;
+        // Stored in the open batch, announced at its commit.
+        std::vector<std::pair<std::int32_t, Ref>> mStaged;
         std::int32_t mRequiredUpdates = NotYetTold;
         bool mVersionKnown = false;
         // Whether onProxyPlayerBaseCreated is connected.

@@ -8,6 +8,8 @@
 #include <zip.h>
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -43,6 +45,8 @@ namespace Detail
 
         const std::string& path() const { return mPath; }
         bool isOpen() const { return mZip != nullptr; }
+        // Whether changes wait for the batch's commit.
+        bool mStaged = false;
         zip_t* zip() const { return mZip; }
 
         // False with the library's description in aError.
@@ -71,6 +75,7 @@ namespace Detail
         // (with its old content when the write failed).
         bool commit(std::string& aError)
         {
+            mStaged = false;
             if (mZip == nullptr)
                 return false;
             bool written = zip_close(mZip) == 0;
@@ -94,6 +99,7 @@ namespace Detail
         // Closes without writing anything.
         void discard()
         {
+            mStaged = false;
             if (mZip != nullptr)
                 zip_discard(mZip);
             mZip = nullptr;
@@ -227,7 +233,14 @@ namespace Detail
             return false;
         Archive& archive = *mWritableArchive;
         const std::string name = entryName(aName);
-        zip_source_t* source = zip_source_buffer(archive.zip(), aBytes.data(), aBytes.size(), 0);
+        // The source owns a copy (libzip frees it): a staged entry outlives
+        // the caller's bytes.
+        void* copy = std::malloc(aBytes.empty() ? 1 : aBytes.size());
+        if (copy != nullptr && !aBytes.empty())
+            std::memcpy(copy, aBytes.data(), aBytes.size());
+        zip_source_t* source = copy != nullptr ? zip_source_buffer(archive.zip(), copy, aBytes.size(), 1) : nullptr;
+        if (source == nullptr)
+            std::free(copy);
         if (source == nullptr ||
             zip_file_add(archive.zip(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
         {
@@ -238,13 +251,41 @@ namespace Detail
             return false;
         }
         std::string description;
-        if (!archive.commit(description))
+        if (!commitOrStage(archive, description))
         {
             DRX_LOG_ERROR(DRX::Log::arvCommon(),
                           "Error writing new element file in archive " << archive.path() << ": " << description);
             return false;
         }
         return true;
+    }
+
+    bool ZipStorageBase::commitOrStage(Archive& aArchive, std::string& aError)
+    {
+        if (!mBatchOpen)
+            return aArchive.commit(aError);
+        aArchive.mStaged = true;
+        return true;
+    }
+
+    bool ZipStorageBase::CommitBatch()
+    {
+        mBatchOpen = false;
+        bool written = !std::exchange(mBatchFailed, false);
+        for (auto& archive : mArchives)
+        {
+            if (!archive->mStaged)
+                continue;
+            std::string description;
+            if (archive->commit(description))
+                continue;
+            DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error writing the staged element files of archive " << archive->path()
+                                                                                                  << ": " << description);
+            // What MetaData holds is no longer known.
+            mStoredMetaData.reset();
+            written = false;
+        }
+        return written;
     }
 
     void ZipStorageBase::RemoveFileFromArchive(Archive& aArchive, std::wstring_view aName)
@@ -255,11 +296,14 @@ namespace Detail
         std::string description;
         if (zip_delete(aArchive.zip(), static_cast<zip_uint64_t>(index)) != 0)
             description = aArchive.errorText();
-        else if (aArchive.commit(description))
+        else if (commitOrStage(aArchive, description))
             return;
         DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error removing archive element file [" << entryName(aName) << "] in archive "
                                                                                      << aArchive.path() << ": " << description);
-        // Nothing half-done stays pending for the next commit.
+        // Nothing half-done stays pending for the next commit (a batch keeps
+        // what it staged: a failed delete changed nothing).
+        if (mBatchOpen)
+            return;
         std::string ignored;
         aArchive.open(Archive::Mode::ReadWrite, ignored);
     }
@@ -288,10 +332,12 @@ namespace Detail
                 removed = zip_delete(archive->zip(), static_cast<zip_uint64_t>(index)) == 0;
             if (!removed)
                 description = archive->errorText();
-            if (!removed || !archive->commit(description))
+            if (!removed || !commitOrStage(*archive, description))
             {
                 DRX_LOG_ERROR(DRX::Log::arvCommon(), "Error removing archive element file [*] in archive "
                                                          << archive->path() << ": " << description);
+                // The reopening drops what a batch staged in it too.
+                mBatchFailed = mBatchFailed || mBatchOpen;
                 std::string ignored;
                 archive->open(Archive::Mode::ReadWrite, ignored);
             }
@@ -356,7 +402,10 @@ namespace Detail
 
     void ZipStorageBase::CloseArchives()
     {
-        // Every change is committed when made: closing writes nothing.
+        // Outside a batch every change is committed when made; what a batch
+        // staged is written now.
+        if (mBatchOpen)
+            CommitBatch();
         for (auto& archive : mArchives)
             archive->discard();
         mWritableArchive = nullptr;

@@ -7,11 +7,14 @@
 // record, "MetaData" the category's data version (8 bytes: version, valid
 // flag, both int32 little-endian).
 //
-// Every change is committed at once through libzip, which writes the whole
-// archive to a temporary file in the same folder and renames it over the old
-// one: a crash during a write leaves the previous archive whole. Failures are
-// logged to "drx.arv.common" at error level and reported as false. Main
-// thread only; each archive belongs to its category.
+// A change is committed through libzip, which writes the whole archive to a
+// temporary file in the same folder and renames it over the old one: a crash
+// during a write leaves the previous archive whole. Outside a batch every
+// change is committed at once; inside one (BeginBatch .. CommitBatch, the
+// server's exchange) changes are staged and written by one commit at its
+// end, since each commit rewrites the whole archive. Failures are logged to
+// "drx.arv.common" at error level and reported as false. Main thread only;
+// each archive belongs to its category.
 #pragma once
 
 #include <cstddef>
@@ -50,9 +53,16 @@ namespace Detail
         // The entry from the first archive that has it; false when none has
         // it, or it is empty or cannot be read.
         bool ReadFileToStream(std::ostream& aOut, std::wstring_view aName);
-        // Replaces the entry of aName in the writable archive by aBytes and
-        // commits the archive.
+        // Replaces the entry of aName in the writable archive by a copy of
+        // aBytes and commits the archive (inside a batch: stages it).
         bool WriteStreamToFile(std::wstring_view aName, std::string_view aBytes);
+        // From now on changes are staged, not committed one by one.
+        void BeginBatch() { mBatchOpen = true; }
+        bool isBatchOpen() const { return mBatchOpen; }
+        // Ends the batch: one commit per archive with staged changes. False
+        // when a commit failed (logged); that archive then holds its old
+        // content and every change staged in it is lost.
+        bool CommitBatch();
         // Removes the entry from every archive.
         void RemoveFile(std::wstring_view aName);
         // Removes every entry ("MetaData" too) from every archive; then
@@ -74,6 +84,8 @@ namespace Detail
         class Archive;
 
         void RemoveFileFromArchive(Archive& aArchive, std::wstring_view aName);
+        // Commits aArchive now, or marks it for the batch's commit.
+        bool commitOrStage(Archive& aArchive, std::string& aError);
 
         std::list<std::wstring> mArchiveNames;
         std::list<std::unique_ptr<Archive>> mArchives;
@@ -86,5 +98,8 @@ namespace Detail
         // unchanged version is not written again, so an archive whose content
         // did not change keeps its bytes across sessions.
         std::optional<std::pair<std::int32_t, std::int32_t>> mStoredMetaData;
+        bool mBatchOpen = false;
+        // A failure inside the batch lost changes it had staged.
+        bool mBatchFailed = false;
     };
 }

@@ -8,7 +8,9 @@
 #include "ui/fonts/ARVCacheFont.h"
 #include "ui/fonts/ARVGUICacheFont.h"
 #include "ui/loading/ARVLoadingScreen.h"
+#include "ui/ExternalWindowManager.h"
 #include "ui/render/UE3Renderer.h"
+#include "ui/script/GameWindow.h"
 #include "ui/resources/ARVResourceProvider.h"
 #include "widgets/ARVWidgets.h"
 
@@ -88,18 +90,23 @@ bool ARVGUISystem::Create(FViewport& aViewport)
     appRegisterPackageFolder(L"ARV_UI", folder);
     appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(folder) / "images").string());
     appRegisterPackageFolder(L"ARV_UI", (std::filesystem::path(ARV_CEGUI_DATA_DIR) / "imagesets").string());
-    // The library reads and writes numbers in its files only under the C
-    // numeric locale.
-    std::setlocale(LC_NUMERIC, "C");
+    // The library reads and writes its files under the C locale only, and
+    // logs a locale error for every other part of the locale.
+    std::setlocale(LC_ALL, "C");
     try
     {
         mRenderer = std::make_unique<CEGUI::UE3Renderer>();
         mRenderer->setDisplaySize(&aViewport);
+        // Every GUI system (a state change makes a new one) draws and feeds
+        // its external windows through the one manager.
+        ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+        mRenderer->setExternalWindowHost(&windows);
+        CEGUI::ExternalWindow::inputHandler() = &windows;
         mProvider = std::make_unique<CEGUI::ARVResourceProvider>(ResourceFolders(folder));
         const std::filesystem::path logFolder = std::filesystem::path(appUserDir()) / "Logs";
         std::error_code error;
         std::filesystem::create_directories(logFolder, error);
-        const std::string log = (logFolder / "CEGUI.log").string();
+        const std::string log = (logFolder / "Interface.log").string();
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
         // The widget library's window types, before any scheme maps them.
@@ -133,7 +140,9 @@ bool ARVGUISystem::Create(FViewport& aViewport)
             context.setDefaultFont(mFont.get());
         }
         CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
-        CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(RootLayout);
+        // Through the layout-property filter, as every layout of the modules.
+        CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(
+            RootLayout, "", &GameWindow::LayoutPropertyCallback, nullptr);
         context.setRootWindow(root);
         debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
                mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());

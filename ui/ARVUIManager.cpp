@@ -12,12 +12,14 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnViewport.h"
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ExternalWindowManager.h"
 #include "ui/resources/ARVResourceProvider.h"
 #include "ui/script/ARVScriptedWindow.h"
 #include "ui/script/GameWindow.h"
+#include "ui/script/ScriptSystemApi.h"
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/VirtualMachine.h"
 #include "DRXTextCmdsBinding.h"
@@ -280,6 +282,7 @@ void ARVUIManager::createVirtualMachine()
     mVirtualMachine.reset();
     mVirtualMachine = std::make_unique<VirtualMachine>();
     mVirtualMachine->newGlobalTable("Events");
+    PublishGameEvents(*mVirtualMachine);
     mVirtualMachine->newGlobalTable("Commands");
     mVirtualMachine->newGlobalTable("Actions");
     mSlashCommands.clear();
@@ -298,6 +301,54 @@ void ARVUIManager::startGUI()
         CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
         context.setDefaultTooltipType("TaharezLook/Tooltip");
     });
+    startCursor();
+}
+
+void ARVUIManager::startCursor()
+{
+    CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
+    FString configured;
+    if (GConfig == nullptr || !GConfig->GetString(L"GUI", L"DefaultCursor", configured, GEngineIni) ||
+        configured.empty())
+        debugf("Warning", "No [GUI] DefaultCursor in the engine settings: the interface has no default cursor");
+    else
+    {
+        // A bare image name is one of the cursor imageset's.
+        std::string name = appToUTF8(configured);
+        if (name.find('/') == std::string::npos)
+            name = "MouseCursors/" + name;
+        Guarded("Default cursor", [&] { cursor.setDefaultImage(reinterpret_cast<const CEGUI::utf8*>(name.c_str())); });
+    }
+    for (const CEGUI::String* event : {&CEGUI::MouseCursor::EventImageChanged, &CEGUI::MouseCursor::EventDefaultImageChanged})
+        mCursorConnections.push_back(
+            cursor.subscribeEvent(*event, CEGUI::Event::Subscriber(&ARVUIManager::onMouseCursorImageChanged, this)));
+    const CEGUI::Image* image = cursor.getDefaultImage();
+    setSystemCursor(image != nullptr ? image->getName() : CEGUI::String());
+}
+
+bool ARVUIManager::onMouseCursorImageChanged(const CEGUI::EventArgs& aArgs)
+{
+    const auto& args = static_cast<const CEGUI::MouseCursorEventArgs&>(aArgs);
+    const CEGUI::Image* image = args.image;
+    if (image == nullptr && args.mouseCursor != nullptr)
+        image = args.mouseCursor->getDefaultImage();
+    setSystemCursor(image != nullptr ? image->getName() : CEGUI::String());
+    return false;
+}
+
+bool ARVUIManager::setSystemCursor(const CEGUI::String& aImageName)
+{
+    FViewport* viewport = FViewport::Get();
+    ARVScript::ImagePixels pixels;
+    const bool made = viewport != nullptr && viewport->HasWindow() && !aImageName.empty() &&
+                      ARVScript::readImagePixels(aImageName.c_str(), pixels) &&
+                      viewport->SetSystemCursorImage(pixels.mPixels.data(), pixels.mWidth, pixels.mHeight,
+                                                     pixels.mHotX, pixels.mHotY);
+    if (viewport != nullptr)
+        viewport->ShowSystemCursor(made);
+    if (mGUIStarted)
+        CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().setVisible(!made);
+    return made;
 }
 
 // Modules ----------------------------------------------------------------
@@ -482,6 +533,11 @@ void ARVUIManager::unloadModules()
     });
     mWindows.clear();
     mCursorStack.clear();
+    for (CEGUI::Event::Connection& connection : std::exchange(mCursorConnections, {}))
+        connection->disconnect();
+    // Without the interface the system pointer is the only one.
+    if (FViewport* viewport = FViewport::Get(); viewport != nullptr && mGUIStarted)
+        viewport->ShowSystemCursor(true);
     if (mGUIStarted && GHooks.mStop != nullptr)
         GHooks.mStop();
     mGUIStarted = false;
@@ -632,15 +688,8 @@ void ARVUIManager::loadWindowStates()
     std::map<CEGUI::String, SavedWindowState> states;
     bool read = soap_begin_recv(soap) == SOAP_OK && save.soap_get(soap, "WindowSave", nullptr) != nullptr &&
                 soap_end_recv(soap) == SOAP_OK;
-    if (read)
-    {
-        // A state without one of its required children refuses the file.
-        std::map<std::string_view, std::size_t> counts;
-        for (const auto& [tag, offset] : document.startTags())
-            ++counts[tag];
-        for (const char* tag : {"name", "version", "area", "position", "alpha", "visible"})
-            read = read && counts[tag] >= counts["states"];
-    }
+    // A state without one of its required children fails the generated
+    // reader, and with it the whole file.
     if (read)
     {
         auto dim = [](const ARVUIPersistence::gui__UDim* aDim) {

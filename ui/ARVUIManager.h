@@ -17,6 +17,7 @@
 #include "ui/InterfaceModule.h"
 #include "ui/script/ScriptSystemApi.h"
 
+#include <CEGUI/Event.h>
 #include <CEGUI/Rect.h>
 #include <CEGUI/String.h>
 #include <CEGUI/UDim.h>
@@ -117,6 +118,12 @@ public:
     bool pushCursor(const CEGUI::String& aImageName);
     bool popCursor();
     std::size_t cursorDepth() const { return mCursorStack.size(); }
+    // Shows aImageName (a GUI image) as the system pointer, a colour cursor
+    // made from the image's pixels; then the interface does not draw its
+    // own cursor. When the image cannot be made a cursor (unknown, no
+    // pixels, no window system) the interface draws the image itself and
+    // the system pointer is hidden, so that one cursor shows. False then.
+    bool setSystemCursor(const CEGUI::String& aImageName);
 
     // Modules.
     void discoverModules();
@@ -157,6 +164,10 @@ private:
     ARVUIManager();
     void createVirtualMachine();
     void startGUI();
+    // [GUI] DefaultCursor as the interface's default cursor, and the system
+    // pointer following the interface's cursor image.
+    void startCursor();
+    bool onMouseCursorImageChanged(const CEGUI::EventArgs& aArgs);
     bool canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
     bool loadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
     void reportCycle(const std::vector<const InterfaceModule*>& aPath, const InterfaceModule& aAgain);
@@ -172,6 +183,8 @@ private:
     std::vector<std::unique_ptr<GameWindow>> mWindows;
     std::map<CEGUI::String, SavedWindowState> mWindowStates;
     std::vector<CEGUI::String> mCursorStack;
+    // The cursor's image events, cut when the GUI goes.
+    std::vector<CEGUI::Event::Connection> mCursorConnections;
     std::vector<std::string> mSlashCommands;
     std::vector<std::wstring> mBindableActions;
     std::string mCycleMessage;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -238,7 +239,15 @@ int ARVExternalWindowManager::getExternalWindowIDForName(const std::wstring& aNa
     const int id = mNextId++;
     mWindowIds.emplace(aName, id);
     if (aName == L"Minigame")
-        mModules[id] = std::make_unique<FlashExternalWindowModule>(id, aName);
+    {
+        auto module = std::make_unique<FlashExternalWindowModule>(id, aName);
+        // The window starts on the content's movie of its name, when there
+        // is one; a feature may load another.
+        const std::string movie = DRX::narrow(aName) + ".arvmovie";
+        if (!mMovieFolder.empty() && std::filesystem::is_regular_file(DRX::joinPath(mMovieFolder, movie)))
+            module->loadMovie(movie);
+        mModules[id] = std::move(module);
+    }
     return id;
 }
 

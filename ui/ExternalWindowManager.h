@@ -15,6 +15,7 @@
 
 #include "platform/flash/GFxPlayer.h"
 #include "ui/render/UE3Renderer.h"
+#include "ui/script/ScriptTypes.h"
 
 #include <cstdint>
 #include <map>
@@ -95,21 +96,6 @@ private:
     std::int32_t mMouseX = 0;
     std::int32_t mMouseY = 0;
     std::map<std::uint32_t, std::uint32_t> mKeys;
-};
-
-// The game's side of the GUI's external windows; what the "ExternalWindow"
-// type would forward its input to, by window id.
-class ExternalInputHandler
-{
-public:
-    virtual ~ExternalInputHandler() = default;
-    virtual void onMouseButtonDown(int aId, const CEGUI::MouseEventArgs& aEvent) = 0;
-    virtual void onMouseButtonUp(int aId, const CEGUI::MouseEventArgs& aEvent) = 0;
-    virtual void onMouseMove(int aId, float aX, float aY) = 0;
-    virtual void tick(int aId, const CEGUI::EventArgs& aEvent) = 0;
-    virtual void onCharacter(int aId, const CEGUI::KeyEventArgs& aEvent) = 0;
-    virtual void onKeyDown(int aId, const CEGUI::KeyEventArgs& aEvent) = 0;
-    virtual void onKeyUp(int aId, const CEGUI::KeyEventArgs& aEvent) = 0;
 };
 
 class ARVExternalWindowManager final : public ExternalInputHandler,

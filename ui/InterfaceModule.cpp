@@ -6,29 +6,15 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <new>
 #include <stdexcept>
 #include <string_view>
 
 namespace
 {
-    // The reader is lenient about missing children; the ones that occur
-    // exactly once are checked here by their start tags: every required
-    // child of the root, and Name and Value once per Metadata.
-    bool HasRequiredChildren(const DRX::SoapDocumentText& aDocument)
-    {
-        std::map<std::string_view, std::size_t> counts;
-        for (const auto& [name, offset] : aDocument.startTags())
-            ++counts[name];
-        for (const char* name : {"Version", "LayoutVersion", "Title", "Description", "Enabled"})
-            if (counts[name] == 0)
-                return false;
-        return counts["Name"] >= counts["Metadata"] && counts["Value"] >= counts["Metadata"];
-    }
-
-    // What the lenient reader lets through of the command and action types:
-    // a parameter type outside the ten words, more than two default bindings.
+    // What the lenient reader lets through of the command types: a
+    // parameter type outside the ten words. (Missing required elements and
+    // a third default binding fail the generated reader itself.)
     bool DeclarationsRead(const ARVTableOfContents::toc__ModuleType& aToc)
     {
         static constexpr std::wstring_view Types[] = {L"String",  L"QuotedString", L"AString",   L"Integer",
@@ -46,10 +32,6 @@ namespace
                 if (!known(param->PType))
                     return false;
         }
-        for (const auto* group : aToc.ActionGroup)
-            for (const auto& action : group->action)
-                if (action.defaultBind.size() > 2)
-                    return false;
         return true;
     }
 
@@ -74,7 +56,7 @@ InterfaceModule::InterfaceModule(const char* aData, std::size_t aSize, const std
     // Any root element name is read.
     const bool read = soap_begin_recv(mSoap) == SOAP_OK && toc.soap_get(mSoap, nullptr, nullptr) != nullptr &&
                       soap_end_recv(mSoap) == SOAP_OK;
-    if (!read || !HasRequiredChildren(document) || !DeclarationsRead(toc))
+    if (!read || !DeclarationsRead(toc))
     {
         soap_destroy(mSoap);
         soap_end(mSoap);

@@ -131,12 +131,52 @@ FViewport::~FViewport()
 {
     if (mWindow == nullptr)
         return;
+    if (mCursor != nullptr)
+    {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(mCursor));
+    }
     SDL_Window* window = mWindow;
     EnqueueRenderCommand("ReleaseContext", [window] { SDL_GL_MakeCurrent(window, nullptr); });
     SetCanvasBackEnd(nullptr); // flushes
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void FViewport::ShowSystemCursor(bool aShow)
+{
+    mCursorShown = aShow;
+    if (mWindow != nullptr)
+        SDL_ShowCursor(aShow ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool FViewport::SetSystemCursorImage(const std::uint8_t* aPixels, std::int32_t aWidth, std::int32_t aHeight,
+                                     std::int32_t aHotX, std::int32_t aHotY)
+{
+    if (aPixels == nullptr || aWidth <= 0 || aHeight <= 0)
+        return false;
+    if (mWindow != nullptr)
+    {
+        // The surface only borrows the pixels; the cursor copies them.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(aPixels), aWidth, aHeight,
+                                                                  32, aWidth * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Cursor* cursor = surface != nullptr ? SDL_CreateColorCursor(surface, aHotX, aHotY) : nullptr;
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+        if (cursor == nullptr)
+        {
+            debugf("Warning", "System cursor not set: %s", SDL_GetError());
+            return false;
+        }
+        SDL_SetCursor(cursor);
+        if (mCursor != nullptr)
+            SDL_FreeCursor(static_cast<SDL_Cursor*>(mCursor));
+        mCursor = cursor;
+    }
+    mCursorWidth = aWidth;
+    mCursorHeight = aHeight;
+    return true;
 }
 
 void FViewport::RequestScreenshot(const std::string& aPath)

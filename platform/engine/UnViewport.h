@@ -88,6 +88,18 @@ public:
     // Frames drawn since the viewport opened.
     std::uint64_t GetFramesDrawn() const { return mFramesDrawn; }
 
+    // The system pointer over the window (headless: only the state is kept).
+    void ShowSystemCursor(bool aShow);
+    bool IsSystemCursorShown() const { return mCursorShown; }
+    // Makes aPixels (RGBA8, top row first, aWidth x aHeight) with its hot
+    // spot the system pointer's picture, as a colour cursor. False when the
+    // image is empty or the window system refuses it; the old picture stays.
+    bool SetSystemCursorImage(const std::uint8_t* aPixels, std::int32_t aWidth, std::int32_t aHeight,
+                              std::int32_t aHotX, std::int32_t aHotY);
+    // The picture's size; 0 x 0 for the default arrow.
+    std::int32_t GetSystemCursorWidth() const { return mCursorWidth; }
+    std::int32_t GetSystemCursorHeight() const { return mCursorHeight; }
+
     // Reads the window's events and draws one frame (the engine's tick).
     void Tick(float aDeltaSeconds) override;
     void ProcessEvents();
@@ -108,4 +120,8 @@ private:
     std::string mCommandLineShot;
     bool mExitAfterShot = false;
     std::uint64_t mFramesDrawn = 0;
+    bool mCursorShown = true;
+    void* mCursor = nullptr; // SDL_Cursor, owned
+    std::int32_t mCursorWidth = 0;
+    std::int32_t mCursorHeight = 0;
 };

@@ -4,7 +4,12 @@
 
 #include "common/DRXLog.h"
 
+#include <set>
 #include <sstream>
+#include <utility>
+
+#include <sys/stat.h>
+#include <zip.h>
 
 using namespace CookedTest;
 namespace fs = std::filesystem;
@@ -252,4 +257,91 @@ TEST_F(ServerSource, AnElementThatCannotBeArchivedIsAnnouncedAsAnError)
     Broadcast();
     EXPECT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"error", 10, 2, L""}}));
     EXPECT_TRUE(Logged(capture, "Error creating new element file in archive " + archivePath("TextStrings.pak").string()));
+}
+
+namespace
+{
+    // The entry names of the archive file as it stands on disk, and its inode (a commit renames a new file over it).
+    std::pair<std::set<std::string>, ino_t> OnDisk(const fs::path& aPath)
+    {
+        std::set<std::string> names;
+        int code = 0;
+        if (zip_t* archive = zip_open(aPath.c_str(), ZIP_RDONLY, &code))
+        {
+            for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index)
+                names.insert(zip_get_name(archive, static_cast<zip_uint64_t>(index), 0));
+            zip_discard(archive);
+        }
+        struct stat status = {};
+        ::stat(aPath.c_str(), &status);
+        return {names, status.st_ino};
+    }
+}
+
+// Every stored element, and every invalid key, rewrote the whole archive.
+TEST_F(ServerSource, AnExchangeCommitsTheArchiveOnceAndAnnouncesAfterIt)
+{
+    TextCategory& category = makeTextCategory();
+    ASSERT_TRUE(category.WriteStreamToFile(L"_1", TextRecord(L"one")));
+    ASSERT_TRUE(category.WriteStreamToFile(L"_2", TextRecord(L"two")));
+    const fs::path archive = archivePath("TextStrings.pak");
+    QueueNet(MakeVersionInfo(10, 3, 2, false, {1, 2}));
+    Broadcast();
+    const auto answered = OnDisk(archive);
+    EXPECT_EQ(answered.first, (std::set<std::string>{"MetaData"})) << "the removals and the version, together";
+
+    Queue(MakeProxyData(10, 5, TextRecord(L"five")));
+    Queue(MakeProxyData(10, 6, TextRecord(L"six")));
+    Broadcast();
+    Broadcast();
+    EXPECT_EQ(OnDisk(archive), answered) << "not rewritten while the push goes on";
+    EXPECT_TRUE(mRecorder.mAnnounced.empty());
+    EXPECT_EQ(category.GetStagedCount(), 2u);
+    EXPECT_EQ(category.GetElement(5)->mText, L"five") << "held in memory meanwhile";
+
+    Queue(MakeProxyData(10, 7, TextRecord(L"seven")));
+    Broadcast();
+    EXPECT_EQ(OnDisk(archive).first, (std::set<std::string>{"MetaData", "_5", "_6", "_7"}));
+    EXPECT_EQ(category.GetStagedCount(), 0u);
+    Broadcast();
+    EXPECT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"ready", 10, 5, L"five"}, {"ready", 10, 6, L"six"},
+                                                                {"ready", 10, 7, L"seven"}}));
+
+    // A single element asked for after the push commits at once.
+    Queue(MakeProxyData(10, 8, TextRecord(L"eight")));
+    Broadcast();
+    EXPECT_EQ(OnDisk(archive).first.count("_8"), 1u);
+}
+
+TEST_F(ServerSource, ADisconnectionCommitsWhatThePushHadStaged)
+{
+    makeTextCategory();
+    QueueNet(MakeVersionInfo(10, 5, 1));
+    Broadcast();
+    Queue(MakeProxyData(10, 5, TextRecord(L"five")));
+    Broadcast();
+    Queue(new Event_Net_Disconnected);
+    Broadcast();
+    EXPECT_EQ(OnDisk(archivePath("TextStrings.pak")).first.count("_5"), 1u);
+    Broadcast();
+    EXPECT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"ready", 10, 5, L"five"}}));
+}
+
+// The elements held before the version answer had no bound.
+TEST_F(ServerSource, ElementsAheadOfTheAnswerAreBounded)
+{
+    TextCategory& category = makeTextCategory();
+    ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getWarn());
+    const std::string record = TextRecord(L"early");
+    const auto limit = static_cast<std::int32_t>(TextCategory::PendingLimit);
+    for (std::int32_t key = 0; key <= limit; ++key)
+        Queue(MakeProxyData(10, key, record));
+    Broadcast();
+    EXPECT_EQ(category.GetPendingCount(), TextCategory::PendingLimit);
+    Broadcast();
+    EXPECT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"error", 10, limit, L""}}));
+    bool warned = false;
+    for (const CapturedLogEvent& event : capture.appender().events())
+        warned = warned || event.message.find("elements already wait for the version answer") != std::string::npos;
+    EXPECT_TRUE(warned);
 }

@@ -6,33 +6,28 @@
 #include <map>
 #include <string>
 
-namespace
+// The handles live for the process: a script may keep one.
+void PublishGameEvents(VirtualMachine& aMachine)
 {
-    // Scripts bind game events through the "Events" table, by name. It is
-    // filled before a module's first layout so that the module's scripts,
-    // which run after its layouts, find every registered event. The handles
-    // live for the process: a script may keep one.
-    void PublishGameEvents(VirtualMachine& aMachine)
+    static std::map<std::string, UIGameEvent> handles;
+    lua_State* state = aMachine.mState;
+    const VirtualMachine::StackGuard guard(state);
+    aMachine.getGlobal("Events");
+    if (!lua_istable(state, -1))
+        return;
+    for (const std::string& name : ScriptedWindow::getGameEventNames())
     {
-        static std::map<std::string, UIGameEvent> handles;
-        lua_State* state = aMachine.mState;
-        const VirtualMachine::StackGuard guard(state);
-        aMachine.getGlobal("Events");
-        if (!lua_istable(state, -1))
-            return;
-        for (const std::string& name : ScriptedWindow::getGameEventNames())
-        {
-            lua_getfield(state, -1, name.c_str());
-            const bool present = !lua_isnil(state, -1);
-            lua_pop(state, 1);
-            if (present)
-                continue;
-            UIGameEvent& handle = handles[name];
-            handle.mName = name;
-            lua_pushstring(state, name.c_str());
-            aMachine.pushObject(&handle);
-            lua_rawset(state, -3);
-        }
+        lua_pushstring(state, name.c_str());
+        lua_rawget(state, -2);
+        const bool present = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+        if (present)
+            continue;
+        UIGameEvent& handle = handles[name];
+        handle.mName = name;
+        lua_pushstring(state, name.c_str());
+        aMachine.pushObject(&handle);
+        lua_rawset(state, -3);
     }
 }
 

@@ -71,6 +71,12 @@ ScriptedWindow::BaseHandler* CreateGameEventHandler(ScriptedWindow* aOwner, CEGU
     return new ARVScriptedWindow::GameEventHandler<E, S>(aOwner, aWindow, aFunction);
 }
 
+// Scripts bind game events through the "Events" table, by name: this fills
+// the table with every registered event that is not in it yet. The interface
+// calls it when it makes a state (so a module without layouts sees the
+// table whole), and the window factory again for events registered since.
+void PublishGameEvents(VirtualMachine& aMachine);
+
 // The window factory start-up installs for the user-interface manager.
 GameWindow* createARVScriptedWindow(InterfaceModule* aOwner, VirtualMachine* aMachine, const CEGUI::String& aLayoutFile,
                                     const CEGUI::String& aNamePrefix);

@@ -225,6 +225,13 @@ ARV_FIRE(Event_UI_PreRender)
         }
         view = new ScriptedView;
     }
+    // The frame's view lives only while the handlers run: a script that
+    // keeps the object meets a null view afterwards, never a dead one.
+    struct ViewScope
+    {
+        ScriptedView* mObject;
+        ~ViewScope() { mObject->mView = nullptr; }
+    } scope{view};
     view->mView = aEvent.mView;
     aMachine.call(aFunction, aWindow, view);
 }

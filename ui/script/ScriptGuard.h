@@ -25,6 +25,8 @@ namespace ARVScript
     bool isGuarded(lua_State* aState, int aIndex);
 }
 
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace ARVScript
@@ -35,4 +37,23 @@ namespace ARVScript
     public:
         using std::runtime_error::runtime_error;
     };
+
+    // The number argument aIndex (aDefault when absent) as the integer type
+    // T, its fraction dropped. A number outside T's range (NaN included)
+    // throws LuaError: a cast would be undefined behaviour. Called by the
+    // generated wrappers, inside the guard.
+    template <class T>
+    T toIntegerArgument(lua_State* aState, int aIndex, lua_Number aDefault)
+    {
+        const lua_Number value = lua_gettop(aState) < aIndex ? aDefault : lua_tonumber(aState, aIndex);
+        // Bounds one past each end, exact in a double for 32-bit types.
+        constexpr lua_Number below = static_cast<lua_Number>(std::numeric_limits<T>::min()) - 1.0;
+        constexpr lua_Number above = static_cast<lua_Number>(std::numeric_limits<T>::max()) + 1.0;
+        if (value > below && value < above)
+            return static_cast<T>(value);
+        char message[96];
+        std::snprintf(message, sizeof message, "bad argument #%d (%.17g is outside the range of an %s)", aIndex, value,
+                      std::numeric_limits<T>::is_signed ? "int" : "unsigned int");
+        throw LuaError(message);
+    }
 }

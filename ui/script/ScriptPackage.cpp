@@ -10,6 +10,7 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -125,9 +126,54 @@ static void KeepScriptClasses(lua_State* aState)
     lua_settop(aState, top);
 }
 
+// The globals there before the package opens (the standard library),
+// each with its value.
+static std::map<std::string, const void*> GlobalsOf(lua_State* aState)
+{
+    std::map<std::string, const void*> globals;
+    lua_pushnil(aState);
+    while (lua_next(aState, LUA_GLOBALSINDEX) != 0)
+    {
+        if (lua_type(aState, -2) == LUA_TSTRING)
+            globals.emplace(lua_tostring(aState, -2), lua_topointer(aState, -1));
+        lua_pop(aState, 1);
+    }
+    return globals;
+}
+
+// Guards every global the package added or replaced: its functions, and
+// those of its tables (classes, modules). The standard library stays as it
+// is (a guarded coroutine.yield could not yield).
+static void GuardPackageGlobals(lua_State* aState, const std::map<std::string, const void*>& aBefore)
+{
+    std::vector<std::string> added;
+    for (const auto& [name, value] : GlobalsOf(aState))
+    {
+        const auto found = aBefore.find(name);
+        if (found == aBefore.end() || found->second != value)
+            added.push_back(name);
+    }
+    for (const std::string& name : added)
+    {
+        lua_pushstring(aState, name.c_str());
+        lua_rawget(aState, LUA_GLOBALSINDEX);
+        if (lua_iscfunction(aState, -1) && !ARVScript::isGuarded(aState, -1))
+        {
+            lua_CFunction function = lua_tocfunction(aState, -1);
+            lua_pushstring(aState, name.c_str());
+            ARVScript::pushGuarded(aState, function);
+            lua_rawset(aState, LUA_GLOBALSINDEX);
+        }
+        else if (lua_istable(aState, -1))
+            ARVScript::guardFunctions(aState, -1);
+        lua_pop(aState, 1);
+    }
+}
+
 int tolua_ScriptInterface_open(lua_State* aState)
 {
     const int top = lua_gettop(aState);
+    const std::map<std::string, const void*> standard = GlobalsOf(aState);
     tolua_open(aState);
     tolua_CEGUI_open(aState);
     tolua_ARVScript_open(aState);
@@ -178,15 +224,8 @@ int tolua_ScriptInterface_open(lua_State* aState)
         lua_pcall(aState, 0, 0, 0);
     lua_settop(aState, top);
 
-    // Only the package's own tables: the standard library stays as it is
-    // (a guarded coroutine.yield could not yield).
-    for (const char* table : {"CEGUI", "Vector3"})
-    {
-        lua_getfield(aState, LUA_GLOBALSINDEX, table);
-        if (lua_istable(aState, -1))
-            ARVScript::guardFunctions(aState, -1);
-        lua_settop(aState, top);
-    }
+    GuardPackageGlobals(aState, standard);
+    lua_settop(aState, top);
     // After the guard: objects of the classes taken out still reach Lua
     // (a window's GUI context), with their functions guarded.
     KeepScriptClasses(aState);

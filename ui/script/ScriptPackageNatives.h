@@ -2,6 +2,7 @@
 // functions behind the script names.
 #pragma once
 
+#include "ui/script/ScriptGuard.h"
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/WidgetExtensions.h"
 #include "widgets/RichTextEditbox.h"

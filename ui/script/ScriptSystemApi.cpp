@@ -245,7 +245,8 @@ namespace ARVScript
     std::string scriptExec(const std::string& aCode)
     {
         ARVScriptUIHost* host = ARVScriptUIHost::get();
-        return host != nullptr ? host->executeString(aCode.c_str()) : std::string();
+        // Lua text is UTF-8; so is the GUI string's narrow form.
+        return host != nullptr ? host->executeString(reinterpret_cast<const CEGUI::utf8*>(aCode.c_str())) : std::string();
     }
 
     void consoleExec(const std::string& aCommand)
@@ -432,8 +433,16 @@ namespace ARVScript
             lua_pushboolean(aState, 0);
             return aFull(aState);
         }
+        // Reached with the flag too when an argument before it is wrong: the
+        // check of the extra argument then passes and fills nothing, so the
+        // report names the arguments as a whole.
         tolua_Error error;
-        tolua_isnoobj(aState, aArguments + 2, &error);
+        if (tolua_isnoobj(aState, aArguments + 2, &error))
+        {
+            error.index = aArguments;
+            error.array = 0;
+            error.type = "valid arguments";
+        }
         // tolua_error leaves by longjmp: no object with a destructor may live here.
         char text[128];
         std::snprintf(text, sizeof text, "#ferror in function '%s'.", aName);
@@ -603,5 +612,38 @@ namespace ARVScript
         const float x = view.GetViewOriginX() + (clip.X / clip.W + 1.0f) * 0.5f * view.GetViewSizeX();
         const float y = view.GetViewOriginY() + (0.5f - (clip.Y / clip.W) * 0.5f) * view.GetViewSizeY();
         return CEGUI::Vector2f(x, y);
+    }
+
+    bool readImagePixels(const std::string& aImage, ImagePixels& aOut)
+    {
+        const CEGUI::BasicImage* image = FindImage(aImage);
+        const auto* texture = image != nullptr ? dynamic_cast<CEGUI::UE3Texture*>(ImageAccess::texture(*image)) : nullptr;
+        const UTexture2D* engineTexture = texture != nullptr ? texture->getTexture() : nullptr;
+        if (engineTexture == nullptr)
+            return false;
+        const std::vector<std::uint8_t>& pixels = engineTexture->GetPixels();
+        const std::int32_t sizeX = engineTexture->GetSizeX();
+        const std::int32_t sizeY = engineTexture->GetSizeY();
+        if (sizeX <= 0 || sizeY <= 0 || pixels.size() < static_cast<std::size_t>(sizeX) * sizeY * 4)
+            return false;
+        const CEGUI::Rectf& area = ImageAccess::area(*image);
+        // The area clipped to the texture.
+        const auto left = std::clamp(static_cast<std::int32_t>(area.left()), 0, sizeX);
+        const auto top = std::clamp(static_cast<std::int32_t>(area.top()), 0, sizeY);
+        const auto right = std::clamp(static_cast<std::int32_t>(area.right()), left, sizeX);
+        const auto bottom = std::clamp(static_cast<std::int32_t>(area.bottom()), top, sizeY);
+        if (right == left || bottom == top)
+            return false;
+        aOut.mWidth = right - left;
+        aOut.mHeight = bottom - top;
+        aOut.mPixels.resize(static_cast<std::size_t>(aOut.mWidth) * aOut.mHeight * 4);
+        for (std::int32_t row = 0; row < aOut.mHeight; ++row)
+        {
+            const auto from = pixels.begin() + ((static_cast<std::ptrdiff_t>(top + row) * sizeX + left) * 4);
+            std::copy(from, from + aOut.mWidth * 4, aOut.mPixels.begin() + static_cast<std::ptrdiff_t>(row) * aOut.mWidth * 4);
+        }
+        aOut.mHotX = static_cast<std::int32_t>(-image->getRenderedOffset().d_x);
+        aOut.mHotY = static_cast<std::int32_t>(-image->getRenderedOffset().d_y);
+        return true;
     }
 }

@@ -92,6 +92,20 @@ namespace ARVScript
     // the only addresses opened.
     bool isOpenableWebAddress(const std::string& aUrl);
 
+    // A GUI image's pixels ("X/Y" or "set:X image:Y"): RGBA8 of its area in
+    // its texture, top row first, and its hot spot (the negated rendered
+    // offset). False when the image is unknown, empty, or its texture keeps
+    // no pixels.
+    struct ImagePixels
+    {
+        std::vector<std::uint8_t> mPixels;
+        std::int32_t mWidth = 0;
+        std::int32_t mHeight = 0;
+        std::int32_t mHotX = 0;
+        std::int32_t mHotY = 0;
+    };
+    bool readImagePixels(const std::string& aImage, ImagePixels& aOut);
+
     bool isBitSet(int aValue, int aMask);
     double getSystemTime();
     double worldGetDeltaSeconds();

@@ -237,7 +237,8 @@ namespace ARVScript
             lua_setfield(aState, -2, "Error");
             return lua_gettop(aState);
         }
-        // Until the definition arrives the effect shows as hidden and harmful.
+        // Until the definition arrives the effect shows as harmful, with the
+        // flags 4096 but not hidden (the element's own answers without it).
         const DRX::RefCountedObj<DBEffect> definition = LibCategoryRegistry::getElement<DBEffect>(entry->mEffectId);
         const DBEffect* effect = definition.get();
         const std::uint32_t flags = effect != nullptr ? effect->mFlags : DBEffect::FlagHidden;
@@ -246,7 +247,7 @@ namespace ARVScript
         SetString(aState, "IconLoc", effect != nullptr ? effect->mIconLocation : std::wstring());
         SetInteger(aState, "TargetCollectionMethod", effect != nullptr ? effect->mTargetCollectionMethod : 0);
         SetBoolean(aState, "Beneficial", (flags & DBEffect::FlagBeneficial) != 0);
-        SetBoolean(aState, "Hidden", (flags & DBEffect::FlagHidden) != 0);
+        SetBoolean(aState, "Hidden", effect != nullptr && effect->isHidden());
         SetBoolean(aState, "Channeled", effect != nullptr && effect->mChanneled);
         SetInteger(aState, "Flags", flags);
         SetNumber(aState, "TotalTime", entry->mTotalTime);

@@ -106,7 +106,8 @@ void ScriptedWindow::bindUIEvent(CEGUI::Window* aWindow, const CEGUI::String& aK
     const CEGUI::SubscriberSlot slot = entry->mCreate(this, aWindow, binding);
     UIEntry added{aGlobal ? CEGUI::GlobalEventSet::getSingleton().subscribeEvent(aKey, slot)
                           : aWindow->subscribeEvent(aEvent, slot),
-                  binding};
+                  binding, aGlobal};
+    watchWindow(aWindow);
     auto [position, inserted] = mUIEvents.try_emplace({aWindow, aKey}, added);
     if (!inserted)
     {
@@ -154,6 +155,7 @@ template <class Key>
 void ScriptedWindow::replaceHandler(HandlerTable<Key>& aTable, CEGUI::Window* aWindow, const Key& aKey,
                                     BaseHandler* aHandler)
 {
+    aHandler->mOwner->watchWindow(aWindow);
     auto [position, inserted] = aTable.try_emplace({aWindow, aKey}, aHandler);
     if (!inserted)
         delete std::exchange(position->second, aHandler);
@@ -215,8 +217,67 @@ void ScriptedWindow::unsubscribeAction(CEGUI::Window* aWindow, const std::wstrin
     removeHandler(mActions, aWindow, aAction);
 }
 
+void ScriptedWindow::watchWindow(CEGUI::Window* aWindow)
+{
+    if (aWindow == nullptr || mWatches.count(aWindow) != 0)
+        return;
+    mWatches.emplace(aWindow, aWindow->subscribeEvent(CEGUI::Window::EventDestructionStarted,
+                                                      CEGUI::Event::Subscriber(&ScriptedWindow::onWindowDestruction, this)));
+}
+
+bool ScriptedWindow::onWindowDestruction(const CEGUI::EventArgs& aArgs)
+{
+    CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(aArgs).window;
+    // The watch's own slot stays with the dying window's event, which is
+    // being fired: only our handle of it goes. The GUI connections of the
+    // bindings are cut after the delivery (a script may have bound this very
+    // event); cutting one after its event is gone is harmless.
+    const ARVScript::DeliveryScope delivery;
+    mWatches.erase(window);
+    dropBindingsOf(window);
+    return false;
+}
+
+void ScriptedWindow::dropBindingsOf(CEGUI::Window* aWindow)
+{
+    // Taken out of the tables before anything is deleted: a handler's
+    // destructor may reach this window again.
+    const auto take = [aWindow](auto& aTable, auto& aTaken) {
+        for (auto entry = aTable.begin(); entry != aTable.end();)
+            if (entry->first.first == aWindow)
+            {
+                aTaken.push_back(entry->second);
+                entry = aTable.erase(entry);
+            }
+            else
+                ++entry;
+    };
+    std::vector<UIEntry> uiEvents;
+    std::vector<BaseHandler*> handlers;
+    take(mUIEvents, uiEvents);
+    take(mGameEvents, handlers);
+    take(mCommands, handlers);
+    take(mActions, handlers);
+    for (UIEntry& entry : uiEvents)
+    {
+        if (entry.mGlobal)
+            dropConnection(entry);
+        else
+            DeferredConnections().push_back(entry.mConnection);
+    }
+    for (BaseHandler* handler : handlers)
+        delete handler;
+}
+
 void ScriptedWindow::clearHandlers()
 {
+    for (auto& [window, connection] : std::exchange(mWatches, {}))
+    {
+        if (ARVScript::DeliveryScope::running())
+            DeferredConnections().push_back(connection);
+        else
+            connection->disconnect();
+    }
     // The tables are moved out first: a handler's destructor may run code
     // that reaches this window again.
     auto uiEvents = std::move(mUIEvents);

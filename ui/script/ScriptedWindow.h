@@ -13,6 +13,12 @@
 // or clearHandlers outside any delivery, since the GUI library must not lose
 // a slot of the event it is firing. A handler deleted during its own call
 // touches nothing of itself afterwards.
+//
+// Window lifetime: every bound window is watched; when its destruction
+// starts (a script may destroy any window) all its bindings are dropped, so
+// no handler keeps a pointer to a window the GUI library has freed. Its
+// bindings of its own events still hear the destruction itself: those events
+// die with the window.
 #pragma once
 
 #include "ui/script/GameWindow.h"
@@ -126,6 +132,8 @@ private:
     {
         CEGUI::Event::Connection mConnection;
         DRX::RefCountedObj<UIBinding> mBinding;
+        // Bound through the global event set, which outlives the window.
+        bool mGlobal = false;
     };
     template <class Key>
     using HandlerTable = std::map<std::pair<CEGUI::Window*, Key>, BaseHandler*>;
@@ -138,9 +146,14 @@ private:
     template <class Key>
     static void removeHandler(HandlerTable<Key>& aTable, CEGUI::Window* aWindow, const Key& aKey);
     static void dropConnection(UIEntry& aEntry);
+    // Watches aWindow's destruction once, for its bindings' sake.
+    void watchWindow(CEGUI::Window* aWindow);
+    bool onWindowDestruction(const CEGUI::EventArgs& aArgs);
+    void dropBindingsOf(CEGUI::Window* aWindow);
 
     std::map<std::pair<CEGUI::Window*, CEGUI::String>, UIEntry> mUIEvents;
     HandlerTable<std::string> mGameEvents;
     HandlerTable<const void*> mCommands;
     HandlerTable<std::wstring> mActions;
+    std::map<CEGUI::Window*, CEGUI::Event::Connection> mWatches;
 };

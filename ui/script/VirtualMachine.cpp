@@ -36,6 +36,121 @@ namespace
         luaL_error(aState, "saved variables ran past %d instructions", SavedVariablesInstructionLimit);
     }
 
+    // Lua calls this for an error outside any protected call, then ends the
+    // process; the message must reach the log first.
+    int LogPanic(lua_State* aState)
+    {
+        const char* message = lua_tostring(aState, -1);
+        DRX_LOG_FATAL(ARVScript::log(), "Unprotected error in the interface's Lua state: "
+                                            << (message != nullptr ? message : "(no message)"));
+        return 0;
+    }
+
+    // Resolves the dotted path (argument 1) from the globals; runs under
+    // lua_pcall, so it holds no C++ object while Lua may raise.
+    int LookUpPath(lua_State* aState)
+    {
+        std::size_t length = 0;
+        const char* path = lua_tolstring(aState, 1, &length);
+        const char* end = path + length;
+        const char* segment = path;
+        const char* dot = std::find(segment, end, '.');
+        lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+        lua_gettable(aState, LUA_GLOBALSINDEX);
+        while (dot != end)
+        {
+            segment = dot + 1;
+            dot = std::find(segment, end, '.');
+            if (!lua_istable(aState, -1))
+            {
+                lua_pushstring(aState, "Cannot retrieve '");
+                lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+                lua_pushstring(aState, "' because the previous item was not a table.");
+                lua_concat(aState, 3);
+                return lua_error(aState);
+            }
+            lua_pushlstring(aState, segment, static_cast<std::size_t>(dot - segment));
+            lua_gettable(aState, -2);
+        }
+        if (!lua_isfunction(aState, -1))
+        {
+            lua_pushstring(aState, "Object at: ");
+            lua_pushvalue(aState, 1);
+            lua_pushstring(aState, " is not a function.");
+            lua_concat(aState, 3);
+            return lua_error(aState);
+        }
+        return 1;
+    }
+
+    bool IsPrecompiled(const std::string& aText)
+    {
+        return !aText.empty() && aText[0] == LUA_SIGNATURE[0];
+    }
+
+    // loadstring for text only: a precompiled chunk can break the state.
+    int LoadText(lua_State* aState)
+    {
+        std::size_t length = 0;
+        const char* text = luaL_checklstring(aState, 1, &length);
+        const char* name = luaL_optstring(aState, 2, text);
+        if (length > 0 && text[0] == LUA_SIGNATURE[0])
+        {
+            lua_pushnil(aState);
+            lua_pushstring(aState, "a precompiled chunk is not loaded");
+            return 2;
+        }
+        if (luaL_loadbuffer(aState, text, length, name) != 0)
+        {
+            lua_pushnil(aState);
+            lua_insert(aState, -2);
+            return 2;
+        }
+        return 1;
+    }
+
+    void SetField(lua_State* aState, int aTable, const char* aName)
+    {
+        lua_pushstring(aState, aName);
+        lua_insert(aState, -2);
+        lua_rawset(aState, aTable);
+    }
+
+    // Interface modules are files a player can add: their Lua gets no
+    // process, file, loader or debug access. What stays of os is the clock
+    // and the calendar, of debug the traceback; load and loadfile go, and
+    // loadstring takes text only.
+    void RestrictLibraries(lua_State* aState)
+    {
+        const int top = lua_gettop(aState);
+        for (const char* name : {"io", "package", "require", "module", "dofile", "loadfile", "load"})
+        {
+            lua_pushnil(aState);
+            SetField(aState, LUA_GLOBALSINDEX, name);
+        }
+        lua_pushcfunction(aState, &LoadText);
+        SetField(aState, LUA_GLOBALSINDEX, "loadstring");
+
+        lua_getglobal(aState, "os");
+        const int os = lua_gettop(aState);
+        lua_newtable(aState);
+        const int kept = lua_gettop(aState);
+        for (const char* name : {"clock", "date", "difftime", "time"})
+        {
+            lua_getfield(aState, os, name);
+            SetField(aState, kept, name);
+        }
+        SetField(aState, LUA_GLOBALSINDEX, "os");
+
+        lua_getglobal(aState, "debug");
+        const int debug = lua_gettop(aState);
+        lua_newtable(aState);
+        lua_getfield(aState, debug, "traceback");
+        SetField(aState, lua_gettop(aState) - 1, "traceback");
+        SetField(aState, LUA_GLOBALSINDEX, "debug");
+        lua_settop(aState, top);
+    }
+
     bool IsOpen(const std::vector<const void*>& aOpen, const void* aTable)
     {
         return std::find(aOpen.begin(), aOpen.end(), aTable) != aOpen.end();
@@ -105,8 +220,10 @@ VirtualMachine::VirtualMachine() : mState(lua_newstate(&VirtualMachine::allocate
 {
     if (mState == nullptr)
         throw DRX::ScalableAllocFailure();
+    lua_atpanic(mState, &LogPanic);
     luaL_openlibs(mState);
     tolua_ScriptInterface_open(mState);
+    RestrictLibraries(mState);
 }
 
 VirtualMachine::~VirtualMachine()
@@ -152,7 +269,15 @@ void VirtualMachine::raiseError()
 void VirtualMachine::runFile(const std::string& aPath)
 {
     StackGuard guard(mState);
-    if (luaL_loadfile(mState, aPath.c_str()) != 0 || lua_pcall(mState, 0, LUA_MULTRET, 0) != 0)
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+        throw CEGUI::ScriptException("cannot open " + aPath);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (IsPrecompiled(text))
+        throw CEGUI::ScriptException("Script file " + aPath + " refused: a precompiled chunk is not run");
+    const std::string chunkName = "@" + aPath;
+    if (luaL_loadbuffer(mState, text.data(), text.size(), chunkName.c_str()) != 0 ||
+        lua_pcall(mState, 0, LUA_MULTRET, 0) != 0)
         raiseError();
 }
 
@@ -174,19 +299,10 @@ std::string VirtualMachine::executeString(const std::string& aSource)
 VirtualMachine::Handle VirtualMachine::getFunction(const std::string& aPath)
 {
     StackGuard guard(mState);
-    std::size_t end = aPath.find('.');
-    lua_getfield(mState, LUA_GLOBALSINDEX, aPath.substr(0, end).c_str());
-    while (end != std::string::npos)
-    {
-        const std::size_t start = end + 1;
-        end = aPath.find('.', start);
-        const std::string segment = aPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!lua_istable(mState, -1))
-            throw CEGUI::ScriptException("Cannot retrieve '" + segment + "' because the previous item was not a table.");
-        lua_getfield(mState, -1, segment.c_str());
-    }
-    if (!lua_isfunction(mState, -1))
-        throw CEGUI::ScriptException("Object at: " + aPath + " is not a function.");
+    lua_pushcfunction(mState, &LookUpPath);
+    lua_pushlstring(mState, aPath.data(), aPath.size());
+    if (lua_pcall(mState, 1, 1, 0) != 0)
+        raiseError();
     return Handle(new ObjectRef(mState));
 }
 
@@ -370,7 +486,7 @@ void VirtualMachine::serializeGlobal(std::ostream& aOut, const std::string& aNam
 {
     StackGuard guard(mState);
     aOut << '\n' << aName << " = ";
-    lua_getfield(mState, LUA_GLOBALSINDEX, aName.c_str());
+    getGlobal(aName.c_str());
     serializeValue(aOut, -1);
 }
 
@@ -380,7 +496,7 @@ bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vec
     if (!file)
         return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!text.empty() && text[0] == LUA_SIGNATURE[0])
+    if (IsPrecompiled(text))
     {
         DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" refused: a precompiled chunk is not read");
         return false;
@@ -411,11 +527,12 @@ bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vec
     }
     for (const std::string& name : aNames)
     {
-        lua_getfield(mState, environment, name.c_str());
+        lua_pushstring(mState, name.c_str());
+        lua_rawget(mState, environment);
         if (lua_isnil(mState, -1))
             lua_pop(mState, 1);
         else
-            lua_setfield(mState, LUA_GLOBALSINDEX, name.c_str());
+            setGlobal(name.c_str());
     }
     return true;
 }

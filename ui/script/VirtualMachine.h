@@ -101,7 +101,8 @@ public:
     // Runs a piece of Lua and describes what it returned (or its error);
     // never throws for Lua errors.
     std::string executeString(const std::string& aSource);
-    // Resolves "a.b.c" to a function.
+    // Resolves "a.b.c" to a function, inside a protected call (the tables'
+    // metamethods are honoured); a failed lookup throws.
     Handle getFunction(const std::string& aPath);
     // Throws the script exception for the error value on top of the stack.
     [[noreturn]] void raiseError();
@@ -152,8 +153,20 @@ public:
     int length(int aStackIndex) { return static_cast<int>(lua_objlen(mState, aStackIndex)); }
     void storeField() { lua_rawset(mState, -3); lua_pop(mState, 1); }
     void appendTop();
-    void getGlobal(const char* aName) { lua_getfield(mState, LUA_GLOBALSINDEX, aName); }
-    void setGlobal(const char* aName) { lua_setfield(mState, LUA_GLOBALSINDEX, aName); }
+    // Raw accesses: a module's metatable on the globals (a strict mode that
+    // refuses new names) never runs outside a protected call.
+    void getGlobal(const char* aName)
+    {
+        lua_pushstring(mState, aName);
+        lua_rawget(mState, LUA_GLOBALSINDEX);
+    }
+    // Pops the value on top into the global aName.
+    void setGlobal(const char* aName)
+    {
+        lua_pushstring(mState, aName);
+        lua_insert(mState, -2);
+        lua_rawset(mState, LUA_GLOBALSINDEX);
+    }
     void newGlobalTable(const char* aName);
     int toInteger();
     void close();

@@ -3,10 +3,120 @@
 #include "ui/script/ScriptGuard.h"
 #include "ui/script/ScriptedWindow.h"
 
+#include "ui/render/UE3GeometryBuffer.h"
+
 #include <CEGUI/CEGUI.h>
 
 const CEGUI::String CEGUI::ExternalWindow::WidgetTypeName("ExternalWindow");
 const CEGUI::String CEGUI::ExternalWindow::EventNamespace("ExternalWindow");
+
+namespace CEGUI
+{
+    ExternalWindow::ExternalWindow(const String& aType, const String& aName) : Window(aType, aName) {}
+
+    ExternalInputHandler*& ExternalWindow::inputHandler()
+    {
+        static ExternalInputHandler* handler = nullptr;
+        return handler;
+    }
+
+    void ExternalWindow::setExternalWindowID(std::uint32_t aID)
+    {
+        mExternalWindowID = aID;
+        // The quad carries the id: build it again.
+        invalidate();
+    }
+
+    ExternalInputHandler* ExternalWindow::target() const
+    {
+        return mExternalWindowID != 0 ? inputHandler() : nullptr;
+    }
+
+    void ExternalWindow::populateGeometryBuffer()
+    {
+        // Only the game's renderer draws external windows.
+        auto* buffer = dynamic_cast<UE3GeometryBuffer*>(&getGeometryBuffer());
+        if (buffer == nullptr)
+            return;
+        buffer->setExternalWindowId(static_cast<int>(mExternalWindowID));
+        const Sizef size = getPixelSize();
+        if (mExternalWindowID == 0 || size.d_width <= 0.0f || size.d_height <= 0.0f)
+            return;
+        const Vector2f corners[6] = {{0, 0}, {size.d_width, 0}, {0, size.d_height},
+                                     {size.d_width, 0}, {size.d_width, size.d_height}, {0, size.d_height}};
+        Vertex vertices[6];
+        for (int i = 0; i < 6; ++i)
+        {
+            vertices[i].position = Vector3f(corners[i].d_x, corners[i].d_y, 0.0f);
+            vertices[i].tex_coords = Vector2f(corners[i].d_x / size.d_width, corners[i].d_y / size.d_height);
+            vertices[i].colour_val = Colour(1, 1, 1, 1);
+        }
+        buffer->setActiveTexture(nullptr);
+        buffer->appendGeometry(vertices, 6);
+    }
+
+    template <class Args>
+    void ExternalWindow::forward(Args& aEvent, void (ExternalInputHandler::*aOperation)(int, const Args&))
+    {
+        if (ExternalInputHandler* handler = target())
+        {
+            (handler->*aOperation)(static_cast<int>(mExternalWindowID), aEvent);
+            ++aEvent.handled;
+        }
+    }
+
+    void ExternalWindow::onMouseButtonDown(MouseEventArgs& aEvent)
+    {
+        Window::onMouseButtonDown(aEvent);
+        // Keys reach the active window only.
+        if (target() != nullptr)
+            activate();
+        forward(aEvent, &ExternalInputHandler::onMouseButtonDown);
+    }
+
+    void ExternalWindow::onMouseButtonUp(MouseEventArgs& aEvent)
+    {
+        Window::onMouseButtonUp(aEvent);
+        forward(aEvent, &ExternalInputHandler::onMouseButtonUp);
+    }
+
+    void ExternalWindow::onMouseMove(MouseEventArgs& aEvent)
+    {
+        Window::onMouseMove(aEvent);
+        ExternalInputHandler* handler = target();
+        const Sizef size = getPixelSize();
+        if (handler == nullptr || size.d_width <= 0.0f || size.d_height <= 0.0f)
+            return;
+        const Vector2f local = CoordConverter::screenToWindow(*this, aEvent.position);
+        handler->onMouseMove(static_cast<int>(mExternalWindowID), local.d_x / size.d_width, local.d_y / size.d_height);
+        ++aEvent.handled;
+    }
+
+    void ExternalWindow::onCharacter(KeyEventArgs& aEvent)
+    {
+        Window::onCharacter(aEvent);
+        forward(aEvent, &ExternalInputHandler::onCharacter);
+    }
+
+    void ExternalWindow::onKeyDown(KeyEventArgs& aEvent)
+    {
+        Window::onKeyDown(aEvent);
+        forward(aEvent, &ExternalInputHandler::onKeyDown);
+    }
+
+    void ExternalWindow::onKeyUp(KeyEventArgs& aEvent)
+    {
+        Window::onKeyUp(aEvent);
+        forward(aEvent, &ExternalInputHandler::onKeyUp);
+    }
+
+    void ExternalWindow::updateSelf(float aElapsed)
+    {
+        Window::updateSelf(aElapsed);
+        if (ExternalInputHandler* handler = target())
+            handler->tick(static_cast<int>(mExternalWindowID), UpdateEventArgs(this, aElapsed));
+    }
+}
 
 namespace
 {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -113,6 +114,15 @@ TEST(TypingIntoTheWindow, AnAccountNameTypedIntoTheSampleLayoutShowsOnTheScreens
     Frames(2);
     FlushRenderingCommands();
     EXPECT_TRUE(fs::exists(shot)) << shot;
+
+    // The system pointer over the window is a colour cursor made from an image, and can be hidden.
+    const std::vector<std::uint8_t> arrow(16 * 16 * 4, 0xFF);
+    EXPECT_TRUE(viewport->SetSystemCursorImage(arrow.data(), 16, 16, 1, 1));
+    EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+    viewport->ShowSystemCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    viewport->ShowSystemCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
     // The window's resize reaches the GUI's display size.
     const std::string resize = xdotool + " search --name '^ARV$' windowsize 720 540";

@@ -83,6 +83,16 @@ TEST(TableOfContents, RefusesWhatDoesNotRead)
         {"three default bindings", Head + "<ActionGroup name=\"G\" text=\"g\"><action event=\"E\" name=\"N\" "
                                           "text=\"t\" tooltip=\"tt\" repeatable=\"false\"><defaultBind key=\"A\"/>"
                                           "<defaultBind key=\"B\"/><defaultBind key=\"C\"/></action></ActionGroup>"},
+        // Required children were checked by counting start tags over the whole document.
+        {"the Title only inside an unknown element", "<Version>1</Version><LayoutVersion>1</LayoutVersion>"
+                                                     "<Unknown><Title>T</Title></Unknown><Description/>"
+                                                     "<Enabled>true</Enabled>"},
+        {"the Enabled only inside a Metadata", "<Version>1</Version><LayoutVersion>1</LayoutVersion><Title/>"
+                                               "<Description/><Metadata><Name>k</Name><Value>v</Value>"
+                                               "<Enabled>true</Enabled></Metadata>"},
+        {"one Metadata with two Names and one with none",
+         Head + "<Metadata><Name>a</Name><Name>b</Name><Value>1</Value></Metadata><Metadata><Value>2</Value></Metadata>"},
+        {"an empty Metadata", Head + "<Metadata/>"},
         {"a parameter type outside the list", Head + "<Command CommandName=\"/x\" EventName=\"X\" Description=\"d\" "
                                                      "Usage=\"u\"><OptionalParam ParamName=\"n\" PType=\"Number\" "
                                                      "ParamDescription=\"pd\"/></Command>"},
@@ -99,6 +109,30 @@ TEST(TableOfContents, RefusesWhatDoesNotRead)
             EXPECT_STREQ(error.what(), "Error parsing table of contents for module 'M'.") << test.mWhat;
         }
     }
+}
+
+// An element after the root's end was counted as one of the root's children.
+TEST(TableOfContents, NothingAfterTheRootsEndCounts)
+{
+    const std::string missing = "<Version>1</Version><LayoutVersion>1</LayoutVersion><Title/><Description/>";
+    const std::string trailer = "<Enabled>true</Enabled>";
+    const std::string refused = "<Any>" + missing + "</Any>" + trailer;
+    EXPECT_THROW(InterfaceModule(refused.data(), refused.size(), L"M", false, true, false), std::runtime_error);
+    const std::string read = "<Any>" + Head + "</Any><Other><Version>9</Version></Other>";
+    EXPECT_EQ(InterfaceModule(read.data(), read.size(), L"M", false, true, false).mVersion, 2);
+}
+
+// The run rule of LayoutInstance and Metadata holds with the required elements enforced.
+TEST(TableOfContents, OnlyTheFirstRunOfLayoutInstancesAndMetadataIsTaken)
+{
+    const auto module = Read(Head + "<LayoutInstance prefix=\"a_\">a.layout</LayoutInstance><Script>s.lua</Script>"
+                                    "<LayoutInstance prefix=\"b_\">b.layout</LayoutInstance>"
+                                    "<Metadata><Name>k</Name><Value>1</Value></Metadata><Script>t.lua</Script>"
+                                    "<Metadata><Name>j</Name><Value>2</Value></Metadata>");
+    EXPECT_EQ(module->mLayouts,
+              (std::vector<std::pair<std::wstring, std::wstring>>{{L"a.layout", L"a_"}}));
+    EXPECT_EQ(module->mScripts, (std::vector<std::wstring>{L"s.lua", L"t.lua"}));
+    EXPECT_EQ(module->mMetadata.size(), 1u);
 }
 
 TEST(TableOfContents, AnEmptyTitleIsEmptyAndZeroAndOneAreBooleans)

@@ -2,14 +2,20 @@
 // few test modules, on the program's GUI system and the recording canvas:
 // states 1 and 2 and back, window states and saved variables.
 #include "input/BindableActionManager.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ExternalWindowManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
+#include "ui/script/GameEventHandlers.h"
 #include "ui/script/VirtualMachine.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +77,7 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
+            ARVScript::registerGameEvents();
             Start("arv_ui_manager", 640, 480, [](const fs::path& aInterface) {
                 const fs::path tests = aInterface / "Startup" / "Tests";
                 WriteFile(tests / "Disabled.toc", Toc("Disabled", false, {}));
@@ -79,6 +86,18 @@ namespace
                 WriteFile(tests / "CycleB.toc", Toc("CycleB", true, {"CycleA"}));
                 WriteFile(tests / "WrongCase.toc", Toc("WrongCase", true, {"login"}));
                 // Without its required Enabled: no module.
+                // A user-string property of the root layout, which the GUI library alone refuses.
+                const fs::path root = aInterface / "ARVRoot.layout";
+                std::string layout = ReadFile(root);
+                const std::string sample = "name=\"SampleWindow\">";
+                layout.insert(layout.find(sample) + sample.size(), "<Property name=\"EscapeClose\" value=\"true\" />");
+                WriteFile(root, layout);
+                // The first module of the first pass: no window is made before its script runs.
+                const fs::path early = aInterface / "Common" / "AAEarly";
+                WriteFile(early / "AAEarly.toc", "<AAEarly><Version>1</Version><LayoutVersion>1</LayoutVersion>"
+                                                 "<Title/><Description/><Enabled>true</Enabled>"
+                                                 "<Script>AAEarly.lua</Script></AAEarly>");
+                WriteFile(early / "AAEarly.lua", "EarlyEvents = Events.PreRender ~= nil and Events.TellSent ~= nil");
                 WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
                                                 "<Title/><Description/></Broken>");
             });
@@ -98,8 +117,10 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_EQ(ui.getModuleMetadata(L"Characters", L"Missing"), L"");
     EXPECT_FALSE(ui.isModuleEnabled(L"Disabled"));
 
-    const std::vector<std::string> startup{"Characters", "KeyBindings", "Login", "Options", "WorldList"};
+    const std::vector<std::string> startup{"AAEarly", "Characters", "KeyBindings", "Login", "Options", "WorldList"};
     EXPECT_EQ(LoadedModules(), startup);
+    // The "Events" table was filled at the first window: a module without layouts, loaded first, saw it empty.
+    EXPECT_TRUE(LuaTrue("EarlyEvents")) << Lua("EarlyEvents");
     // The last module found in the cycle reports it, naming both.
     EXPECT_NE(ui.lastCycleMessage().find("cycle (CycleB -> CycleA -> CycleB)"), std::string::npos)
         << ui.lastCycleMessage();
@@ -116,7 +137,8 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
 
     ChangeState(2);
     EXPECT_EQ(ui.getState(), 2);
-    EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"Chat", "HUD", "KeyBindings", "Options", "Team"}));
+    EXPECT_EQ(LoadedModules(),
+              (std::vector<std::string>{"AAEarly", "Chat", "HUD", "KeyBindings", "Minigame", "Options", "Team"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);
@@ -159,6 +181,48 @@ TEST_F(UIManagerTest, CursorStackAndFonts)
     EXPECT_TRUE(ui.popCursor());
     EXPECT_FALSE(ui.popCursor());
     EXPECT_EQ(ui.getFont("NoSuchFont"), CEGUI::System::getSingleton().getDefaultGUIContext().getDefaultFont());
+}
+
+// [GUI] DefaultCursor was never read and the system pointer showed beside the interface's own: two cursors.
+TEST_F(UIManagerTest, OneCursorShowsAndItIsTheConfiguredDefault)
+{
+    CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
+    ASSERT_NE(cursor.getDefaultImage(), nullptr);
+    EXPECT_EQ(cursor.getDefaultImage()->getName(), "TaharezLook/MouseArrow");
+    FViewport* viewport = FViewport::Get();
+    ASSERT_NE(viewport, nullptr);
+    // Headless there is no system cursor to colour: the interface draws its own, the system pointer is hidden.
+    EXPECT_TRUE(cursor.isVisible());
+    EXPECT_FALSE(viewport->IsSystemCursorShown());
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    EXPECT_TRUE(ui.pushCursor("TaharezLook/MouseTarget"));
+    EXPECT_NE(cursor.isVisible(), viewport->IsSystemCursorShown()) << "never both, never neither";
+    EXPECT_TRUE(ui.popCursor());
+
+    // What a colour cursor is made of: the image's own pixels.
+    ARVScript::ImagePixels pixels;
+    ASSERT_TRUE(ARVScript::readImagePixels("TaharezLook/MouseArrow", pixels));
+    // The image's area in its texture, unscaled (the interface scales what it draws to the screen).
+    EXPECT_GT(pixels.mWidth, 8);
+    EXPECT_GT(pixels.mHeight, 8);
+    EXPECT_EQ(pixels.mPixels.size(), static_cast<std::size_t>(pixels.mWidth) * pixels.mHeight * 4);
+    EXPECT_TRUE(std::any_of(pixels.mPixels.begin(), pixels.mPixels.end(), [](std::uint8_t aByte) { return aByte != 0; }));
+    EXPECT_FALSE(ARVScript::readImagePixels("TaharezLook/NoSuchImage", pixels));
+    EXPECT_TRUE(viewport->SetSystemCursorImage(pixels.mPixels.data(), pixels.mWidth, pixels.mHeight, 0, 0));
+    EXPECT_EQ(viewport->GetSystemCursorWidth(), pixels.mWidth);
+    EXPECT_FALSE(viewport->SetSystemCursorImage(nullptr, 4, 4, 0, 0));
+}
+
+// The root layout bypassed the layout-property filter, the GUI library logged to "CEGUI.log" and, under a partial C
+// locale, logged locale errors at start.
+TEST_F(UIManagerTest, TheGUIFiltersTheRootLayoutLogsToInterfaceLogUnderTheCLocale)
+{
+    CEGUI::Window* sample = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->getChild("SampleWindow");
+    EXPECT_EQ(sample->getUserString("EscapeClose"), "true");
+    EXPECT_FALSE(sample->isPropertyPresent("EscapeClose"));
+    EXPECT_TRUE(fs::exists(fs::path(appUserDir()) / "Logs" / "Interface.log"));
+    EXPECT_FALSE(fs::exists(fs::path(appUserDir()) / "Logs" / "CEGUI.log"));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
 // A process killed while it saves leaves the previous window-state and
@@ -224,6 +288,17 @@ TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
         {"visible as yes", "<WindowSave>" + state("A", "1", "", true, "yes") + "</WindowSave>", {}},
         {"another root", "<WindowStates>" + state("A", "1", "") + "</WindowStates>", {}},
         {"a scale that is no number", "<WindowSave scale=\"big\">" + state("A", "1", "") + "</WindowSave>", {}},
+        // Required elements were checked by counting start tags over the whole document.
+        {"two alpha in one state and none in the other",
+         "<WindowSave>" + state("A", "1", "<alpha>0.7</alpha>") + state("B", "1", "", false) + "</WindowSave>", {}},
+        {"a dimension without offset",
+         "<WindowSave>" + state("A", "1", "<offset>1</offset>") + state("B", "1", "").replace(
+             state("B", "1", "").find("<offset>5</offset>"), 18, "") + "</WindowSave>", {}},
+        {"the missing alpha after the root's end",
+         "<WindowSave>" + state("B", "1", "", false) + "</WindowSave><alpha>1</alpha>", {}},
+        {"an element after the root's end does not count", "<WindowSave>" + state("A", "1", "") + "</WindowSave>" +
+                                                                   "<states><name>X</name></states>",
+         {"A"}},
     };
     for (const Case& test : cases)
     {
@@ -239,4 +314,50 @@ TEST_F(UIManagerTest, WindowStateFilesAreAcceptedOrRefusedWhole)
     ASSERT_EQ(ui.getSavedWindowStates().count("A"), 1u);
     EXPECT_EQ(ui.getSavedWindowStates().at("A").mLayoutVersion, 0) << "layoutVersion absent";
     EXPECT_FLOAT_EQ(ui.getSavedWindowStates().at("A").mAlpha, 0.5f);
+}
+
+// External windows were not reached by the running interface: no window marked its quad or forwarded its input, no
+// program code loaded a movie, and each state change made a renderer without the host.
+TEST_F(UIManagerTest, TheSampleMinigameWindowDrawsAndFeedsItsMovie)
+{
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    windows.shutdown();
+    windows.initialise();
+    windows.setMovieFolder((Root() / "ui" / "Movies").string());
+    ChangeState(2);
+    ChangeState(1);
+    ChangeState(2); // a renderer made by a state change
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    auto* movieWindow = dynamic_cast<CEGUI::ExternalWindow*>(ui.getWindow("MinigameMovie"));
+    ASSERT_NE(movieWindow, nullptr);
+    const int id = windows.getExternalWindowIDForName(L"Minigame");
+    EXPECT_EQ(movieWindow->getExternalWindowID(), static_cast<std::uint32_t>(id));
+    auto* module = dynamic_cast<FlashExternalWindowModule*>(windows.findModuleById(id));
+    ASSERT_NE(module, nullptr);
+    GFxMovieView* movie = module->getMovie();
+    ASSERT_NE(movie, nullptr) << "the sample movie opens with the window";
+
+    ui.getWindow("MinigameWindow")->setVisible(true);
+    FViewport::Get()->Draw();
+    const std::vector<std::string>& calls = windows.getFlashEngine()->GetCalls();
+    // 640x480: the window is 512x384 in the middle.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "draw " + movie->GetPath() + " 64 48 512 384"), calls.end())
+        << (calls.empty() ? std::string("no calls") : calls.back());
+
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(320.0f, 144.0f);
+    context.injectMouseButtonDown(CEGUI::RightButton);
+    context.injectMouseButtonUp(CEGUI::RightButton);
+    context.injectKeyDown(CEGUI::Key::A);
+    const std::vector<GFxEvent>& events = movie->GetEvents();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[events.size() - 4].Type, GFxEvent::MouseMove);
+    EXPECT_EQ(events[events.size() - 4].X, 256); // the middle of the 512-pixel stage
+    EXPECT_EQ(events[events.size() - 4].Y, 96);  // a quarter down the 384-pixel stage
+    EXPECT_EQ(events[events.size() - 3].Type, GFxEvent::MouseDown);
+    EXPECT_EQ(events[events.size() - 2].Type, GFxEvent::MouseUp);
+    EXPECT_EQ(events[events.size() - 1].Type, GFxEvent::KeyDown);
+    EXPECT_EQ(events[events.size() - 1].Code, 65u);
+    ui.getWindow("MinigameWindow")->setVisible(false);
+    ChangeState(1);
 }

@@ -304,6 +304,16 @@ namespace
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), covered);
     }
 
+    // The view object kept the frame's view after the handlers returned: a pointer into a dead stack frame.
+    TEST_F(GameEventsTest, AKeptViewIsClearedOnceThePreRenderHandlersReturn)
+    {
+        run("function keep(w, view) Kept = view end");
+        mWindow->subscribeGameEvent(root(), "PreRender", "keep");
+        At(Event_UI_PreRender{reinterpret_cast<FSceneView*>(0x10)})();
+        EXPECT_EQ(mMachine.executeString("local p, front = Kept:worldToPixel(Vector3(1, 2, 3)) return p.x, p.y, front"),
+                  "[-1]false <boolean>\n[-2]0 <number>\n[-3]0 <number>\n");
+    }
+
     TEST_F(GameEventsTest, PerUnitEventsCallNothingForAnEntityWithoutUnits)
     {
         mWindow->subscribeGameEvent(root(), "StatUpdated", "record");

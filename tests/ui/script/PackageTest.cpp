@@ -10,7 +10,14 @@
 #include <dlfcn.h>
 #include <tolua++.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/script/ScriptGuard.h"
 
 namespace
 {
@@ -65,6 +72,143 @@ namespace
             "return ok, message");
         EXPECT_NE(report.find("UnknownObjectException"), std::string::npos) << report;
         EXPECT_NE(report.find("false <boolean>"), std::string::npos) << report;
+    }
+
+    // Walks the table at aIndex (fields, nested tables, metatables; not the
+    // run time's "__" entries) and names each C function left unguarded.
+    void CollectUnguarded(lua_State* aState, int aIndex, const std::string& aPath, std::set<const void*>& aSeen,
+                          std::vector<std::string>& aUnguarded, int& aGuarded)
+    {
+        if (!aSeen.insert(lua_topointer(aState, aIndex)).second)
+            return;
+        lua_pushnil(aState);
+        while (lua_next(aState, aIndex) != 0)
+        {
+            const std::string key = lua_type(aState, -2) == LUA_TSTRING ? lua_tostring(aState, -2) : "?";
+            if (key.rfind("__", 0) != 0)
+            {
+                if (lua_iscfunction(aState, -1))
+                {
+                    if (ARVScript::isGuarded(aState, -1))
+                        ++aGuarded;
+                    else
+                        aUnguarded.push_back(aPath + key);
+                }
+                else if (lua_istable(aState, -1))
+                    CollectUnguarded(aState, lua_gettop(aState), aPath + key + ".", aSeen, aUnguarded, aGuarded);
+            }
+            lua_pop(aState, 1);
+        }
+        if (lua_getmetatable(aState, aIndex) != 0)
+        {
+            CollectUnguarded(aState, lua_gettop(aState), aPath + "(meta).", aSeen, aUnguarded, aGuarded);
+            lua_pop(aState, 1);
+        }
+    }
+
+    // Only the CEGUI and Vector3 tables were guarded: the system, unit, login, options, bindings, action-bar and
+    // text-command functions let a C++ exception cross Lua frames.
+    TEST(ScriptGuard, EveryFunctionThePackageRegistersIsGuarded)
+    {
+        lua_State* plain = luaL_newstate();
+        luaL_openlibs(plain);
+        std::set<std::string> standard;
+        lua_pushnil(plain);
+        while (lua_next(plain, LUA_GLOBALSINDEX) != 0)
+        {
+            standard.insert(lua_tostring(plain, -2));
+            lua_pop(plain, 1);
+        }
+        lua_close(plain);
+
+        VirtualMachine machine;
+        lua_State* state = machine.mState;
+        std::set<const void*> seen;
+        std::vector<std::string> unguarded;
+        int guarded = 0;
+        std::vector<std::string> globals;
+        lua_pushnil(state);
+        while (lua_next(state, LUA_GLOBALSINDEX) != 0)
+        {
+            if (lua_type(state, -2) == LUA_TSTRING && standard.count(lua_tostring(state, -2)) == 0)
+                globals.emplace_back(lua_tostring(state, -2));
+            lua_pop(state, 1);
+        }
+        for (const std::string& name : globals)
+        {
+            SCOPED_TRACE(name);
+            lua_getfield(state, LUA_GLOBALSINDEX, name.c_str());
+            if (lua_iscfunction(state, -1))
+            {
+                if (ARVScript::isGuarded(state, -1))
+                    ++guarded;
+                else
+                    unguarded.push_back(name);
+            }
+            else if (lua_istable(state, -1))
+                CollectUnguarded(state, lua_gettop(state), name + ".", seen, unguarded, guarded);
+            lua_pop(state, 1);
+        }
+        for (const char* name : {"getImageInfo", "scriptExec", "getModuleInfo", "isShiftDown"})
+            EXPECT_EQ(std::count(globals.begin(), globals.end(), name), 1) << name;
+        EXPECT_GT(guarded, 500);
+        EXPECT_EQ(unguarded, std::vector<std::string>());
+        // The standard library stays as it is.
+        lua_getfield(state, LUA_GLOBALSINDEX, "coroutine");
+        lua_getfield(state, -1, "yield");
+        EXPECT_FALSE(ARVScript::isGuarded(state, -1));
+        lua_pop(state, 2);
+    }
+
+    // Numbers outside an int's range reached the wrappers' C++ casts (undefined behaviour).
+    TEST_F(PackageTest, IntegerArgumentsOutsideTheirTypesRangeAreRefused)
+    {
+        const struct
+        {
+            const char* call;
+            const char* result;
+        } cases[] = {
+            {"isBitSet(2147483647, 1)", "true"},
+            {"isBitSet(-2147483648, 1)", "false"},
+            {"isBitSet(3.75, 2)", "true"},
+            {"isBitSet(2147483648, 1)", "bad argument #1 (2147483648 is outside the range of an int)"},
+            {"isBitSet(1, -2147483649)", "bad argument #2 (-2147483649 is outside the range of an int)"},
+            {"isBitSet(0/0, 1)", "is outside the range of an int"},
+            {"isBitSet(1/0, 1)", "bad argument #1 (inf is outside the range of an int)"},
+            {"CEGUI.createListboxTextItem('x', -1)", "bad argument #2 (-1 is outside the range of an unsigned int)"},
+            {"CEGUI.createListboxTextItem('x', 4294967296)", "(4294967296 is outside the range of an unsigned int)"},
+        };
+        for (const auto& test : cases)
+        {
+            SCOPED_TRACE(test.call);
+            const std::string report =
+                mMachine.executeString(std::string("local ok, r = pcall(function() return ") + test.call +
+                                       " end) return tostring(r)");
+            EXPECT_NE(report.find(test.result), std::string::npos) << report;
+        }
+    }
+
+    // The nil-self check ran after the wrapper had built its C++ strings, and its long jump leaked them.
+    TEST(GeneratedWrappers, CheckSelfBeforeReadingOtherArguments)
+    {
+        std::ifstream file(ARV_TOLUA_GENERATED);
+        ASSERT_TRUE(file) << ARV_TOLUA_GENERATED;
+        std::string line;
+        std::string previous;
+        int checks = 0;
+        int number = 0;
+        while (std::getline(file, line))
+        {
+            ++number;
+            if (line.find("if (!self) tolua_error(tolua_S,\"invalid 'self' in function") != std::string::npos)
+            {
+                ++checks;
+                EXPECT_NE(previous.find(" self = "), std::string::npos) << "line " << number << ": " << line;
+            }
+            if (line != "#ifndef TOLUA_RELEASE")
+                previous = line;
+        }
+        EXPECT_GT(checks, 20);
     }
 
     // One tolua++ run time: what the program's copy registers, the copy in

@@ -236,6 +236,31 @@ namespace
         EXPECT_EQ(number("Calls"), 0);
     }
 
+    // A window a script destroyed kept its game-event and global bindings, and the next event read freed memory.
+    TEST_F(ScriptedWindowTest, DestroyingABoundWindowDropsItsBindings)
+    {
+        run("Calls = 0 function OnPing() Calls = Calls + 1 end function OnClick() Calls = Calls + 1 end");
+        CEGUI::Window* button = child("Test_Button");
+        mWindow->subscribeGameEvent(button, "Ping", "OnPing");
+        mWindow->subscribeGlobalEvent(button, "PushButton", "Clicked", "OnClick");
+        mWindow->subscribeEvent(button, "Clicked", "OnClick");
+        // A binding of the destruction itself runs once while its event is being fired.
+        mWindow->subscribeEvent(button, "DestructionStarted", "OnClick");
+        mWindow->subscribeGameEvent(child("Test_List"), "Ping", "OnPing");
+        const int refs = CountRegistryRefs(mMachine.mState);
+        run("Test_Panel:destroyChild(Test_Button)");
+        EXPECT_EQ(number("Calls"), 1);
+        // The window's own events let their functions go as the window is freed.
+        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        EXPECT_EQ(CountRegistryRefs(mMachine.mState), refs - 4);
+        Event_Test_Ping ping;
+        ARVEventManager::GetInstance().EmitImmediate(&ping);
+        CEGUI::Window* other = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "Other");
+        click(other);
+        CEGUI::WindowManager::getSingleton().destroyWindow(other);
+        EXPECT_EQ(number("Calls"), 2) << "only the list's binding is left";
+    }
+
     TEST_F(ScriptedWindowTest, MouseAndKeyEventsPassTheirArgumentsAndTheVerdict)
     {
         run("function OnMouse(w, e, pos, delta, button, keys, wheel, clicks) "

@@ -115,6 +115,76 @@ namespace
         }
     }
 
+    // A strict metatable on the globals ended the program with exit code 1: publishing and the path lookups ran
+    // its metamethods outside a protected call.
+    TEST_F(VirtualMachineTest, AStrictGlobalTableNeitherEndsTheProgramNorBlocksPublishing)
+    {
+        mMachine.executeString("Inherited = { fn = function() return 7 end } "
+                               "setmetatable(_G, { __newindex = function(t, k) error('strict: ' .. k, 2) end, "
+                               "  __index = function(t, k) error('undefined global ' .. k, 2) end }) "
+                               "Derived = setmetatable({}, { __index = Inherited })");
+        EXPECT_NE(scriptException([&] { mMachine.getFunction("Missing.fn"); }).find("undefined global Missing"),
+                  std::string::npos);
+        EXPECT_EQ(scriptException([&] { mMachine.getFunction("Inherited.fn"); }), "(no exception)");
+        mMachine.pushString("published");
+        mMachine.setGlobal("Published");
+        EXPECT_EQ(global("Published"), "published");
+        EXPECT_EQ(mMachine.executeString("return Published"), "[-1]\"published\" <string>\n");
+    }
+
+    // An error outside any protected call ended the process without a word.
+    TEST_F(VirtualMachineTest, TheStateLogsAnUnprotectedError)
+    {
+        const lua_CFunction panic = lua_atpanic(mMachine.mState, nullptr);
+        lua_atpanic(mMachine.mState, panic);
+        ASSERT_NE(panic, nullptr);
+        ScopedLogCapture capture(ARVScript::log(), log4cxx::Level::getWarn());
+        lua_pushstring(mMachine.mState, "the message");
+        panic(mMachine.mState);
+        lua_pop(mMachine.mState, 1);
+        EXPECT_TRUE(capture.appender().contains("FATAL", "Unprotected error in the interface's Lua state: the message"));
+    }
+
+    // Module scripts, files a player can add, ran with the whole standard library (os.execute, io,
+    // package.loadlib, debug, precompiled chunks).
+    TEST_F(VirtualMachineTest, ModuleScriptsGetNoProcessFileLoaderOrDebugAccess)
+    {
+        const char* absent[] = {"io", "package", "require", "module", "dofile", "loadfile", "load", "os.execute",
+                                "os.exit", "os.getenv", "os.remove", "os.rename", "os.tmpname", "os.setlocale",
+                                "debug.getinfo", "debug.sethook", "debug.getregistry", "debug.setmetatable"};
+        for (const char* name : absent)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(mMachine.executeString(std::string("return type(") + name + ")"), "[-1]\"nil\" <string>\n");
+        }
+        const char* present[] = {"debug.traceback", "os.time", "os.clock", "os.date", "os.difftime", "loadstring",
+                                 "string.format", "coroutine.yield", "pcall"};
+        for (const char* name : present)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(mMachine.executeString(std::string("return type(") + name + ")"),
+                      "[-1]\"function\" <string>\n");
+        }
+        EXPECT_EQ(mMachine.executeString("return loadstring('return 1 + 1')()"), "[-1]2 <number>\n");
+        EXPECT_EQ(mMachine.executeString("return loadstring(string.dump(function() return 1 end))"),
+                  "[-1]\"a precompiled chunk is not loaded\" <string>\n[-2]nil <nil>\n");
+
+        const std::string path = ArvTest::TempPath("arv-precompiled-module.lua").string();
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << LUA_SIGNATURE << "\x51\x00 anything";
+        }
+        EXPECT_EQ(scriptException([&] { mMachine.runFile(path); }),
+                  "Script file " + path + " refused: a precompiled chunk is not run");
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << "RanFromFile = debug.traceback('here')";
+        }
+        EXPECT_EQ(scriptException([&] { mMachine.runFile(path); }), "(no exception)");
+        EXPECT_NE(global("RanFromFile").find("here"), std::string::npos);
+        std::filesystem::remove(path);
+    }
+
     TEST_F(VirtualMachineTest, ExecuteStringDescribesResultsLastFirst)
     {
         EXPECT_EQ(mMachine.executeString("return 1, 'a'"), "[-1]\"a\" <string>\n[-2]1 <number>\n");

@@ -146,6 +146,13 @@ TEST_F(SystemApiTest, ViewProjectsToPixelsAndNothingBehindTheCamera)
     Lua("TestView = nil");
 }
 
+// scriptExec read the code's UTF-8 bytes as Latin-1: "return 'é'" came back as "Ã©".
+TEST_F(SystemApiTest, ScriptExecKeepsTextOutsideAscii)
+{
+    VirtualMachine& machine = *ARVUIManager::GetInstance().getVirtualMachine();
+    EXPECT_EQ(machine.executeString("return scriptExec(\"return 'é ✓'\")"), "[-1]\"[-1]\"é ✓\" <string>\n\" <string>\n");
+}
+
 TEST_F(SystemApiTest, StateFunctionsQueueTheStateChangeForTheNextBroadcast)
 {
     ARVUIManager& ui = ARVUIManager::GetInstance();
