@@ -1,4 +1,5 @@
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVInputRouting.h"
 #include "ui/ARVUIScriptServices.h"
 
 #include "common/DRXString.h"
@@ -23,6 +24,7 @@ namespace
 
     // The sample font's size in pixels at the skin's 720 rows.
     constexpr float DefaultFontHeight = 15.0f;
+    constexpr const wchar_t* DefaultFontName = L"ARVDefaultFont";
 
     std::string SettingOr(const wchar_t* aKey, const char* aDefault)
     {
@@ -57,6 +59,7 @@ bool ARVGUISystem::Start()
 {
     // An installed loading screen stays, with the tasks it waits for.
     auto* screen = dynamic_cast<UARVLoadingScreen*>(GetGameLoadingScreen());
+    const bool screenChange = GSystem != nullptr;
     Shutdown();
     FViewport* viewport = FViewport::Get();
     if (viewport == nullptr)
@@ -68,6 +71,8 @@ bool ARVGUISystem::Start()
         return false;
     }
     viewport->SetClient(GSystem);
+    if (screenChange)
+        ARVInputRouting::GetInstance().dropClicksOfScreenChange();
     // The game viewport's loading screen: map travel and state changes wait on it.
     SetGameLoadingScreen(screen != nullptr ? screen
                                            : ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
@@ -117,14 +122,22 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         for (const FString& scheme : schemes)
             CEGUI::SchemeManager::getSingleton().createFromFile(appToUTF8(scheme).c_str());
 
+        // The font outlives the interface of one screen (a state change builds
+        // the interface again), so every screen draws with the same glyphs.
+        mCacheFont = static_cast<UARVCacheFont*>(UObject::StaticFindObject(
+            UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName)));
+        if (mCacheFont != nullptr)
+            mCacheFont->AddToRoot();
         UARVTrueTypeCacheFontFactory* factory =
-            ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+            mCacheFont == nullptr
+                ? ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass())
+                : nullptr;
         if (factory != nullptr)
         {
             factory->FontName = DRX::widen(SettingOr(L"DefaultFontName", "DejaVuSans"));
             factory->Height = DefaultFontHeight;
             mCacheFont = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
-                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"ARVDefaultFont"), RF_RootSet));
+                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName), RF_RootSet));
         }
         CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
         if (mCacheFont != nullptr)
