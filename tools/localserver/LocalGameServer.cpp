@@ -467,6 +467,8 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
             createCharacter(aSession, aRequest);
         else if (session != nullptr && &aMethod == session->playOn)
             playCharacter(aSession, aRequest);
+        else if (session != nullptr && &aMethod == session->deleteOn)
+            deleteCharacter(aSession, aRequest);
         return true;
     }
     if (&aMethod == session->readyOn)
@@ -522,6 +524,20 @@ void LocalGameServer::createCharacter(Session& aSession, const DataType::Propert
     LocalSetValue(character, "playable", *playable->second, "1");
     aSession.characters.push_back(character);
     DRX_LOG_INFO(logger(), "character " << id + 1 << " \"" << name << "\" created");
+    sendCharacterList(aSession);
+}
+
+void LocalGameServer::deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest)
+{
+    std::int32_t id = 0;
+    aRequest.getProperty("PlayerId", id);
+    const auto erased = std::erase_if(aSession.characters, [&](const DataType::PropertyTree& aEach) {
+        std::int32_t eachId = 0;
+        aEach.getProperty("playerId", eachId);
+        return eachId == id;
+    });
+    DRX_LOG_INFO(logger(), "character " << id << (erased != 0 ? " deleted" : " is none to delete"));
+    // The list answers either way, so the client never waits for ever.
     sendCharacterList(aSession);
 }
 

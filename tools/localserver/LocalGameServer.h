@@ -124,6 +124,7 @@ private:
     // The session steps (LocalWorld.h).
     bool playSession(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     void createCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
+    void deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
     void backToCharacters(Session& aSession);

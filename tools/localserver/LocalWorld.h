@@ -169,6 +169,8 @@ struct LocalSession
     LocalCall createFailed;
     const MethodDescription* playOn = nullptr;
     LocalCall playFailed;
+    // Optional: the account's method that deletes a character (PlayerId).
+    const MethodDescription* deleteOn = nullptr;
     bool playFailsAlways = false;
 
     LocalEntity player;

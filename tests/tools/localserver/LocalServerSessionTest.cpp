@@ -116,6 +116,15 @@ namespace
             callBase("logOff", request, "ARVPlayer");
         }
 
+        // Signs in to aServer and makes "Nova" beside the world's "Ava".
+        void connectAndCreateNova(const LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+            createCharacter("Nova");
+            ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+        }
+
         std::vector<HeardCall> mHeardCalls;
     };
 }
@@ -274,10 +283,7 @@ TEST_F(LocalServerSession, EachSessionStartsFromTheWorldsCharacters)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
-    createCharacter("Nova");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    connectAndCreateNova(server);
     connection().disconnect(true);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
 
@@ -315,5 +321,27 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     callsOf("onTargetUpdate")[0].arguments.getProperty("TargetId", targetId);
     EXPECT_EQ(callsOf("onTargetUpdate")[0].id, PlayerId);
     EXPECT_EQ(targetId, 2002);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The server had no delete answer: the client waited for ever with "Deleting...".
+TEST_F(LocalServerSession, DeletingACharacterAnswersWithTheListWithoutIt)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    const auto deleteCharacter = [&](std::int32_t aId) {
+        DataType::PropertyTree request;
+        request.setProperty("PlayerId", aId);
+        callBase("deleteCharacter", request);
+    };
+    deleteCharacter(7);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 3));
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
+    deleteCharacter(99);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 4)) << "an unknown one still gets an answer";
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "a deleted character cannot be played";
     EXPECT_EQ(server.stop(), 0);
 }

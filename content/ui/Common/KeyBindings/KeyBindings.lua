@@ -110,5 +110,6 @@ W("KeyBindings/Revert"):subscribe("Clicked", "KeyBindings_Revert")
 W("KeyBindings/Close"):subscribe("Clicked", "KeyBindings_Close")
 KeyBindingsWindow:subscribe("Shown", "KeyBindings_OnShown")
 KeyBindingsWindow:subscribe("Hidden", "KeyBindings_OnHidden")
+KeyBindingsWindow:subscribe("CloseClicked", "KeyBindings_Close")
 SubscribeIfKnown(KeyBindingsWindow, Events.VirtualKeyPress, "KeyBindings_OnKey")
 if KeyBindingsWindow:isVisible() then KeyBindings_Fill() end

@@ -198,6 +198,7 @@ W("Options/KeyBindings"):subscribe("Clicked", "Options_ShowKeyBindings")
 W("Options/Close"):subscribe("Clicked", "Options_Close")
 OptionsWindow:subscribe("Shown", "Options_OnShown")
 OptionsWindow:subscribe("Hidden", "Options_OnHidden")
+OptionsWindow:subscribe("CloseClicked", "Options_Close")
 SubscribeIfKnown(OptionsWindow, Events.OptionsChangeApplied, "Options_Fill")
 SubscribeIfKnown(OptionsWindow, Actions.ToggleOptions, "Options_OnToggleAction")
 if OptionsWindow:isVisible() then Options_Fill() end

@@ -22,7 +22,11 @@ local ArchetypeNames, Archetypes = namesOf("Archetype", { "Soldier", "Commando",
 local GenderNames, Genders = namesOf("Gender", { "Male", "Female", "Other" })
 local Alignments = { 1, 2 }
 
+-- Seconds the server has to answer a delete before the screen gives up.
+CharactersDeleteSeconds = 10
+
 local function nameOr(names, value) return names[value] or ("#" .. tostring(value)) end
+local function trimmed(text) return (string.gsub(text, "^%s*(.-)%s*$", "%1")) end
 local function setStatus(text) W("Characters/Status"):setText(text) end
 
 -- The list.
@@ -54,9 +58,16 @@ function Characters_Fill()
         local item = CEGUI.createListboxTextItem(text, character)
         item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
         list:addItem(item)
-        if character == keep or (keep == nil and character == 1) then list:setItemSelectState(item, true) end
+        if CharactersCreated ~= nil then
+            -- The character just made is the one to play.
+            if info.name == CharactersCreated then list:setItemSelectState(item, true) end
+        elseif character == keep or (keep == nil and character == 1) then
+            list:setItemSelectState(item, true)
+        end
     end
     CharactersFilling = false
+    CharactersCreated = nil
+    Characters_StopDeleteWait()
     setStatus(count == 0 and "No characters yet: press New to make one." or "")
 end
 
@@ -86,21 +97,48 @@ function Characters_AskDelete()
     W("CharacterDelete/Text"):setText("Delete " .. (getCharacterInfo(character).name or "?") ..
                                       "? This cannot be undone.")
     CharacterDeleteWindow:show()
+    -- Nothing behind the question can be used until it is answered.
+    CharacterDeleteWindow:setModalState(true)
     CharacterDeleteWindow:activate()
 end
 
-function Characters_ConfirmDelete()
-    CharacterDeleteWindow:hide()
-    if CharactersDeleting ~= nil then
-        deleteCharacter(CharactersDeleting)
-        setStatus("Deleting...")
-    end
+-- However the question goes (its buttons, Escape), it stops being modal.
+function Characters_OnDeleteHidden()
+    CharacterDeleteWindow:setModalState(false)
     CharactersDeleting = nil
+end
+
+-- The new list ends the wait; without one the screen says so after a bound.
+function Characters_StopDeleteWait()
+    if CharactersDeleteWaited ~= nil then
+        CharactersDeleteWaited = nil
+        W("Characters/Status"):unsubscribe("Updated")
+    end
+end
+
+function Characters_DeleteTick(window, updated, seconds)
+    if CharactersDeleteWaited == nil then return end
+    CharactersDeleteWaited = CharactersDeleteWaited + seconds
+    if CharactersDeleteWaited >= CharactersDeleteSeconds then
+        Characters_StopDeleteWait()
+        setStatus("The server did not answer: the character was not deleted. Try again later.")
+    end
+end
+
+function Characters_ConfirmDelete()
+    local character = CharactersDeleting
+    CharacterDeleteWindow:hide()
+    if character ~= nil then
+        deleteCharacter(character)
+        setStatus("Deleting...")
+        Characters_StopDeleteWait()
+        CharactersDeleteWaited = 0
+        W("Characters/Status"):subscribe("Updated", "Characters_DeleteTick")
+    end
 end
 
 function Characters_CancelDelete()
     CharacterDeleteWindow:hide()
-    CharactersDeleting = nil
 end
 
 function Characters_ShowOptions()
@@ -198,6 +236,7 @@ local function stepChoice(step)
     local count = getVisualChoiceCount(group)
     if count == 0 then return end
     selectVisualChoice(group, (getVisualChoice(group) - 1 + step) % count + 1)
+    W("Creation/Error"):setText("")
     Creation_Refresh()
 end
 function Creation_PreviousChoice() stepChoice(-1) end
@@ -214,13 +253,15 @@ function Creation_TurnRight() rotateCreation(1) end
 function Creation_Zoom() toggleZoomCreation() end
 
 function Creation_Create()
-    local name = W("Creation/Name"):getText()
+    local name = trimmed(W("Creation/Name"):getText())
     if name == "" then W("Creation/Error"):setText("Type a name for the character.") return end
     W("Creation/Error"):setText("Creating " .. name .. "...")
+    CharactersCreated = name
     createCharacter(name, "")
 end
 
 function Creation_OnFailed(window, text)
+    CharactersCreated = nil
     if text == nil or text == "" then text = "The character could not be created." end
     W("Creation/Error"):setText(text)
     StartupShow("CharacterCreateWindow")
@@ -240,6 +281,7 @@ W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")
 W("Characters/KeyBindings"):subscribe("Clicked", "Characters_ShowKeyBindings")
 W("CharacterDelete/Confirm"):subscribe("Clicked", "Characters_ConfirmDelete")
 W("CharacterDelete/Cancel"):subscribe("Clicked", "Characters_CancelDelete")
+CharacterDeleteWindow:subscribe("Hidden", "Characters_OnDeleteHidden")
 CharacterSelectWindow:subscribe("Updated", "Characters_FirstUpdate")
 SubscribeIfKnown(CharacterSelectWindow, Events.CharacterListUpdate, "Characters_OnListUpdate")
 
