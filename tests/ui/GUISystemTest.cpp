@@ -105,3 +105,43 @@ TEST(GUISystem, EveryStartDrawsWithTheSameDefaultFont)
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }
+
+// A window dragged until a corner showed was restored there, and the chat was lost for good once the window shrank.
+TEST(GUISystem, WindowsKeepTheirTitleBarInsideTheDisplay)
+{
+    OpenViewport("arv_gui_system_screen");
+    ASSERT_TRUE(ARVGUISystem::Start());
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    auto* frame = static_cast<CEGUI::FrameWindow*>(
+        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", "Chat"));
+    root->addChild(frame);
+    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(1, -90), CEGUI::UDim(0, 130), CEGUI::UDim(1, -10)));
+    const auto area = [&] { return frame->getUnclippedOuterRect().get(); };
+    const float bar = frame->getTitlebar()->getUnclippedOuterRect().get().getHeight();
+    ASSERT_GT(bar, 0.0f);
+    EXPECT_EQ(area().left(), 10.0f) << "a window inside stays where it is";
+    EXPECT_EQ(area().top(), 110.0f);
+
+    const struct
+    {
+        float x, y;       // asked for
+        float left, top;  // where it goes
+    } cases[] = {{-100, 50, 0, 50}, {300, 50, 200, 50}, {40, 195, 40, 200 - bar}, {40, -30, 40, 0}, {-500, 900, 0, 200 - bar}};
+    for (const auto& move : cases)
+    {
+        SCOPED_TRACE(std::to_string(move.x) + "," + std::to_string(move.y));
+        frame->setPosition(CEGUI::UVector2(CEGUI::UDim(0, move.x), CEGUI::UDim(0, move.y)));
+        EXPECT_FLOAT_EQ(area().left(), move.left);
+        EXPECT_FLOAT_EQ(area().top(), move.top);
+    }
+
+    // Anchored to the bottom right, then the display shrinks below it.
+    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 180), CEGUI::UDim(0, 100), CEGUI::UDim(0, 300), CEGUI::UDim(0, 180)));
+    ARVGUISystem::Get()->getRenderer()->setDisplaySize(CEGUI::Sizef(160, 100));
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(160, 100));
+    EXPECT_LE(area().right(), 160.0f);
+    EXPECT_LE(area().top() + bar, 100.0f);
+    EXPECT_GE(area().left(), 0.0f);
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
+}

@@ -333,6 +333,7 @@ TEST_F(SampleInterfaceTest, SigningInHandsTheTypedAccountToTheLogOnAndNeverLogsT
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Click("Login/SignIn");
+    EXPECT_EQ(TextOf("Login/Error"), "Signing in...");
     Deliver();
     const std::string output = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getAccountName()), "tester") << "the log-on began";
@@ -357,6 +358,12 @@ TEST_F(SampleInterfaceTest, AFailedSignInShowsTheServersMessage)
     const Event_UI_LoginFailed bare{"", 42};
     ARVEventManager::GetInstance().EmitImmediate(&bare);
     EXPECT_EQ(TextOf("Login/Error"), "The sign-in failed (error 42).");
+
+    // Regression: the transport's raw line ran past the window.
+    const Event_UI_LoginFailed unreachable{
+        "Error performing account login post Failed to connect to 127.0.0.1 port 1: Couldn't connect to server", -2};
+    ARVEventManager::GetInstance().EmitImmediate(&unreachable);
+    EXPECT_EQ(TextOf("Login/Error"), "The sign-in server cannot be reached. Check its address and try again.");
 }
 
 TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorld)
