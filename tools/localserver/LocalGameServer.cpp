@@ -348,7 +348,8 @@ void LocalGameServer::startMethod(Mercury::Bundle& aBundle, EntityID aId, const 
 }
 
 void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall,
-                               const DataType::PropertyTree* aSource, bool aRepeat)
+                               const DataType::PropertyTree* aSource, bool aRepeat,
+                               const DataType::PropertyTree* aPlayed)
 {
     const MethodDescription& method = *aCall.method;
     startMethod(aBundle, aId, method);
@@ -357,6 +358,19 @@ void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const Loc
     {
         const DataType::PropertyTree* tree = &aCall.arguments;
         std::string_view name = names[i];
+        const auto played = std::find_if(aCall.played.begin(), aCall.played.end(),
+                                         [&](const auto& aEach) { return aEach.first == names[i]; });
+        if (played != aCall.played.end() && aPlayed != nullptr)
+        {
+            std::string text;
+            std::string field;
+            aCall.arguments.getProperty(names[i], text);
+            aPlayed->getProperty(played->second, field);
+            DataType::PropertyTree joined;
+            joined.setProperty(names[i], text.empty() ? field : text + " " + field);
+            method.argumentTypes()[i]->writeProperty(aBundle, joined, name);
+            continue;
+        }
         const auto from = std::find_if(aCall.from.begin(), aCall.from.end(),
                                        [&](const auto& aEach) { return aEach.first == names[i]; });
         if (from != aCall.from.end() && aSource != nullptr)
@@ -448,7 +462,8 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     if (base && !playSession(aSession, *method, request))
         return;
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
-        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true);
+        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true,
+                 aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();
 }
 
@@ -559,6 +574,19 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     if (found == aSession.characters.end() || session.playFailsAlways)
     {
         DRX_LOG_INFO(logger(), "character " << id << " is none to play");
+        sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);
+        return;
+    }
+    // One client at a time plays a character.
+    const bool playedElsewhere = std::any_of(mSessions.begin(), mSessions.end(), [&](const auto& aEntry) {
+        const Session& other = aEntry.second;
+        std::int32_t otherId = 0;
+        return &other != &aSession && other.endsAt == 0.0 && other.played >= 0 &&
+               other.characters[static_cast<std::size_t>(other.played)].getProperty("playerId", otherId) && otherId == id;
+    });
+    if (playedElsewhere)
+    {
+        DRX_LOG_INFO(logger(), "character " << id << " is played by another client");
         sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);
         return;
     }

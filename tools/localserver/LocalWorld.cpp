@@ -618,6 +618,16 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
             aCall.from.emplace_back(argument, from->asString());
             continue;
         }
+        if (const DataSectionPtr played = child->openSection("Played"))
+        {
+            const auto field = std::find_if(mCharacterFields.begin(), mCharacterFields.end(),
+                                            [&](const auto& aEach) { return aEach.first == played->asString(); });
+            if (field == mCharacterFields.end() || kindOf(*field->second) != "STRING")
+                return refuse(*played, "\"" + played->asString() + "\" is no text field of a character", aError);
+            if (kindOf(type) != "STRING")
+                return refuse(*played, "\"" + argument + "\" is no text", aError);
+            aCall.played.emplace_back(argument, played->asString());
+        }
         if (const FieldListDataType* record = recordsOf(type))
         {
             if (!readRecords(child, *record, aCall.arguments, argument, MaxItemsPerEntity, aError))

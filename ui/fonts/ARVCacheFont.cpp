@@ -92,7 +92,10 @@ struct UARVCacheFont::FFace
     // only that one has it.
     FT_Face FaceFor(wchar_t aCharacter)
     {
-        if (FT_Get_Char_Index(Face, static_cast<FT_ULong>(aCharacter)) != 0)
+        // Control characters (line ends) have no glyph anywhere: no box from
+        // the fallback for them.
+        const bool control = aCharacter < 0x20 || (aCharacter >= 0x7F && aCharacter < 0xA0);
+        if (control || FT_Get_Char_Index(Face, static_cast<FT_ULong>(aCharacter)) != 0)
             return Face;
         if (!FallbackTried)
         {

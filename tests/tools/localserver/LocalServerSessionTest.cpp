@@ -345,3 +345,32 @@ TEST_F(LocalServerSession, DeletingACharacterAnswersWithTheListWithoutIt)
     ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "a deleted character cannot be played";
     EXPECT_EQ(server.stop(), 0);
 }
+
+// Chat lines and /who answered as the world's Ava whoever was played.
+TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    DataType::PropertyTree line;
+    line.setProperty("Language", std::uint8_t{2});
+    line.setProperty("Channel", std::uint8_t{1});
+    line.setProperty("Target", std::string());
+    line.setProperty("Text", std::string("hello"));
+    callBase("sendPlayerCommunication", line, "ARVPlayer");
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    DataType::PropertyTree who;
+    who.setProperty("Options", std::string());
+    callCell(0, "ARVPlayer", "who", who);
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 2));
+    std::string speaker, said, online;
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
+    callsOf("onPlayerCommunication")[1].arguments.getProperty("Text", online);
+    EXPECT_EQ(speaker, "Nova");
+    EXPECT_EQ(said, "hello");
+    EXPECT_EQ(online, "1 player online: Nova");
+    EXPECT_EQ(server.stop(), 0);
+}

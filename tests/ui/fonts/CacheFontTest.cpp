@@ -233,4 +233,5 @@ TEST(CacheFont, CharactersTheFaceLacksComeFromTheCJKFallback)
     EXPECT_NE(middle, sun) << "two characters, not two boxes";
     EXPECT_NE(kana, none);
     EXPECT_NE(pixelsOf(L'A'), none) << "the face's own characters stay its own";
+    EXPECT_EQ(pixelsOf(L'\n'), pixelsOf(L'\r')) << "line ends draw nothing from the fallback either";
 }
