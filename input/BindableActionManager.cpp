@@ -356,7 +356,12 @@ void BindableActionManager::loadSavedBindings()
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVBindableActions_namespaces);
     if (!reader.isOpen())
-        return; // no saved bindings yet: the defaults stand
+    {
+        // No saved bindings yet: the defaults, not the bindings of the
+        // character played before in this run.
+        restoreDefaultBinds();
+        return;
+    }
     ARVBindableActions::_action__SavedBindings saved;
     saved.soap_default(reader.soap());
     if (!reader.read([&](struct soap* aSoap) {
@@ -388,12 +393,30 @@ void BindableActionManager::loadSavedBindings()
             continue;
         }
         unindexAction(action);
-        for (std::size_t slot = 0; slot < record->keyBinds.size(); ++slot)
+        // The saved keys are all the action has: a slot the player cleared
+        // stays empty.
+        for (std::size_t slot = 0; slot < static_cast<std::size_t>(BindableAction::SlotCount); ++slot)
         {
-            const ARVBindableActions::action__KeyBindType& key = *record->keyBinds[slot];
-            action->setBind(static_cast<int>(slot),
-                            KeyBind(KeyNames::codeOf(key.key), modifiersOf(key.ctrl, key.alt, key.shift)));
+            KeyBind bind;
+            if (slot < record->keyBinds.size())
+            {
+                const ARVBindableActions::action__KeyBindType& key = *record->keyBinds[slot];
+                bind = KeyBind(KeyNames::codeOf(key.key), modifiersOf(key.ctrl, key.alt, key.shift));
+            }
+            action->setBind(static_cast<int>(slot), bind);
         }
+        indexAction(action);
+    }
+    revertAllChanges();
+}
+
+void BindableActionManager::restoreDefaultBinds()
+{
+    for (const auto& [name, action] : mActionsByName)
+    {
+        unindexAction(action);
+        for (int slot = 0; slot < BindableAction::SlotCount; ++slot)
+            action->setBind(slot, action->getDefaultBind(slot));
         indexAction(action);
     }
     revertAllChanges();

@@ -74,7 +74,9 @@ public:
     bool isSuspended() const { return !mKeyPressConnected; }
 
     // The current character's "SavedSystemBindings.xml"; both do nothing
-    // without a save folder or without a group.
+    // without a save folder or without a group. Loading gives each saved
+    // action exactly its saved keys, and every action its defaults when the
+    // character has no file yet.
     bool saveBindings();
     void loadSavedBindings();
     std::wstring getSavedBindingsPath() const;
@@ -90,6 +92,7 @@ private:
     void indexAction(const DRX::SharedRef<BindableAction>& aAction);
     void unindexAction(const DRX::SharedRef<BindableAction>& aAction);
     void warn(std::string aMessage);
+    void restoreDefaultBinds();
 
     std::map<KeyBind, std::vector<DRX::SharedRef<BindableAction>>> mChordIndex;
     std::map<std::wstring, DRX::SharedRef<BindableAction>> mActionsByName;

@@ -36,6 +36,7 @@ namespace
     const char* const CharacterRows = "Characters/List";
     const char* const CharacterPlay = "Characters/Play";
     const char* const CharacterDelete = "Characters/Delete";
+    const char* const CharacterSignOff = "Characters/Back";
     const char* const DeleteQuestion = "CharacterDeleteWindow";
     const char* const DeleteConfirm = "CharacterDelete/Confirm";
     // The world's own character, deleted by the session (the local server
@@ -525,9 +526,17 @@ void ScriptedPlayer::buildSession()
         });
     add("Back at the character list",
         [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
-        [this](std::string&) {
+        [this](std::string& aWhy) {
             screenshot("CharactersAfterLogOff", "the character list after logging off");
-            finish(Result::Completed, "logged off; closing the window");
+            mSignedIn = false; // signing off shows the sign-in screen on purpose
+            return Driver::click(CharacterSignOff, aWhy);
+        },
+        ScreenshotSettleFrames);
+    // The sign-in screen again: drawn as before the visit to the world.
+    add("Back at the sign-in screen", [] { return Driver::shows(SignIn) && Driver::shows(SignInAccount); },
+        [this](std::string&) {
+            screenshot("SignInAfterWorld", "the sign-in screen after the world");
+            finish(Result::Completed, "logged off and signed off; closing the window");
             return true;
         },
         ScreenshotSettleFrames);

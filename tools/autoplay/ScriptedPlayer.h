@@ -13,7 +13,8 @@
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past
-//   the screen's edge -> "/logoff" typed -> character list -> close the window
+//   the screen's edge -> "/logoff" typed -> character list -> signed off to
+//   the sign-in screen -> close the window
 //
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after

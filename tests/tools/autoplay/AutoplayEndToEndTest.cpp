@@ -176,14 +176,18 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The key binding shows: Movement / Jump: SPACE",
                    "Autoplay: The key binding now shows: Movement / Jump: J", "Autoplay: The chat window moved to ",
                    "Autoplay: Logging off", "Autoplay: Back at the character list",
-                   "Autoplay: Session over: logged off; closing the window (exit code 0)", "Exit: Exit complete"});
+                   "Autoplay: Screenshot of the sign-in screen after the world: ",
+                   "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
+                   "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Chat", "Options",
-                               "KeyBindings", "CharactersAfterLogOff"})
+                               "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
     expectScreenshotMatches("HUD");
+    // The same fonts as before the world.
+    expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();
     const std::string chatMovedTo = said("The chat window moved to ");
     const std::string optionNow = said("The option now shows: ");

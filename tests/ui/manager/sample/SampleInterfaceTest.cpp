@@ -372,7 +372,7 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
     ASSERT_TRUE(Shown("WorldListWindow"));
     EXPECT_FALSE(Shown("LoginWindow"));
     EXPECT_EQ(Lines("WorldList/List"),
-              (std::vector<std::string>{"Alpha   (fullness 3, busy 0)", "Beta   (fullness 7, busy 0)"}));
+              (std::vector<std::string>{"Alpha   (full: high, busy: down)", "Beta   (full: unknown, busy: down)"}));
     Click("WorldList/Enter");
     EXPECT_EQ(TextOf("WorldList/Error"), "Choose a world.");
     SelectLine("WorldList/List", "Beta");
@@ -383,6 +383,13 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
     const Event_UI_ServerSelectionMade selected{};
     ARVEventManager::GetInstance().EmitImmediate(&selected);
     EXPECT_TRUE(Shown("CharacterSelectWindow"));
+    EXPECT_FALSE(Shown("WorldListWindow"));
+
+    // The way back: signing off shows the sign-in screen.
+    SendWorlds();
+    Click("WorldList/Back");
+    Deliver();
+    EXPECT_TRUE(Shown("LoginWindow"));
     EXPECT_FALSE(Shown("WorldListWindow"));
 }
 
