@@ -149,13 +149,6 @@ function Characters_ShowKeyBindings()
     if KeyBindingsWindow ~= nil then KeyBindingsWindow:show() KeyBindingsWindow:activate() end
 end
 
--- Signing off needs the program's disconnect function; without it the
--- button is not shown.
-function Characters_Back()
-    if disconnect == nil then return end
-    disconnect()
-    StartupShow("LoginWindow")
-end
 W("Characters/Back"):setVisible(disconnect ~= nil)
 if disconnect == nil then W("Characters/Play"):setProperty("Area", "{{0,10},{1,-120},{1,-10},{1,-90}}") end
 
@@ -274,7 +267,7 @@ end
 W("Characters/List"):subscribe("SelectionChanged", "Characters_OnSelectionChanged")
 W("Characters/List"):subscribe("MouseDoubleClick", "Characters_Play")
 W("Characters/Play"):subscribe("Clicked", "Characters_Play")
-W("Characters/Back"):subscribe("Clicked", "Characters_Back")
+W("Characters/Back"):subscribe("Clicked", "StartupSignOff")
 W("Characters/Create"):subscribe("Clicked", "Creation_Open")
 W("Characters/Delete"):subscribe("Clicked", "Characters_AskDelete")
 W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")

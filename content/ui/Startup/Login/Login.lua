@@ -21,6 +21,15 @@ end
 
 local function setError(text) W("Login/Error"):setText(text) end
 
+-- Signs off, back to the sign-in screen (the world list's and the character
+-- screen's buttons). Needs the program's disconnect function: without it
+-- those buttons are not shown.
+function StartupSignOff()
+    if disconnect == nil then return end
+    disconnect()
+    StartupShow("LoginWindow")
+end
+
 -- The sign-in's own failure numbers: -2 the request never got its answer
 -- (no connection, a bad certificate, a time-out), -1 an answer that is no
 -- sign-in reply. Their texts are the transport's; the log keeps them.

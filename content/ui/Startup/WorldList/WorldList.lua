@@ -48,17 +48,10 @@ function WorldList_OnSelected()
     StartupShow("CharacterSelectWindow")
 end
 
--- Signing off needs the program's disconnect function; without it the
--- button is not shown.
-function WorldList_Back()
-    if disconnect == nil then return end
-    disconnect()
-    StartupShow("LoginWindow")
-end
 W("WorldList/Back"):setVisible(disconnect ~= nil)
 
 W("WorldList/Enter"):subscribe("Clicked", "WorldList_Enter")
-W("WorldList/Back"):subscribe("Clicked", "WorldList_Back")
+W("WorldList/Back"):subscribe("Clicked", "StartupSignOff")
 W("WorldList/List"):subscribe("MouseDoubleClick", "WorldList_Enter")
 SubscribeIfKnown(WorldListWindow, Events.LoginSuccess, "WorldList_OnLoginSuccess")
 SubscribeIfKnown(WorldListWindow, Events.ServerSelectSuccess, "WorldList_OnSelected")
