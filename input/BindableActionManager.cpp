@@ -15,11 +15,13 @@
 #include "ARVBindableActionsBinding.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace
 {
     BindableActionManager::SaveFolder GSaveFolder = nullptr;
+    BindableActionManager::SaveFolder GPlayerFolder = nullptr;
 
     const char* const SavedBindingsFile = "SavedSystemBindings.xml";
 
@@ -62,6 +64,11 @@ BindableActionManager& BindableActionManager::GetInstance()
 void BindableActionManager::setSaveFolder(SaveFolder aFolder)
 {
     GSaveFolder = aFolder;
+}
+
+void BindableActionManager::setPlayerFolder(SaveFolder aFolder)
+{
+    GPlayerFolder = aFolder;
 }
 
 BindableActionManager::BindableActionManager(DRX::EventSignal& aHub, EventTypeRegistry& aRegistry)
@@ -291,10 +298,19 @@ void BindableActionManager::resumeAllBindings()
     mKeyPressConnected = true;
 }
 
+namespace
+{
+    std::wstring BindingsPathIn(BindableActionManager::SaveFolder aFolder)
+    {
+        const std::wstring folder = aFolder != nullptr ? aFolder() : std::wstring();
+        return folder.empty() ? std::wstring() : DRX::joinPath(folder, DRX::widen(std::string(SavedBindingsFile)));
+    }
+}
+
 std::wstring BindableActionManager::getSavedBindingsPath() const
 {
-    const std::wstring folder = GSaveFolder != nullptr ? GSaveFolder() : std::wstring();
-    return folder.empty() ? std::wstring() : DRX::joinPath(folder, DRX::widen(std::string(SavedBindingsFile)));
+    const std::wstring character = BindingsPathIn(GSaveFolder);
+    return character.empty() ? BindingsPathIn(GPlayerFolder) : character;
 }
 
 bool BindableActionManager::saveBindings()
@@ -349,13 +365,17 @@ bool BindableActionManager::saveBindings()
 
 void BindableActionManager::loadSavedBindings()
 {
-    const std::wstring path = getSavedBindingsPath();
+    std::wstring path = getSavedBindingsPath();
     if (path.empty() || mGroups.empty())
         return;
     mFileMessages.clear();
+    // A character without bindings of its own takes the player's.
+    std::error_code error;
+    if (!std::filesystem::exists(DRX::narrow(path), error))
+        path = BindingsPathIn(GPlayerFolder);
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVBindableActions_namespaces);
-    if (!reader.isOpen())
+    if (path.empty() || !reader.isOpen())
     {
         // No saved bindings yet: the defaults, not the bindings of the
         // character played before in this run.

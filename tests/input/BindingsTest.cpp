@@ -316,3 +316,32 @@ TEST_F(Bindings, ClearedKeysStayClearedAndACharacterWithoutAFileGetsTheDefaults)
     EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"SPACE", 0));
     EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind(L"UP", 0));
 }
+
+// A binding accepted at the character screen (no character chosen yet) was written nowhere.
+TEST_F(Bindings, BindingsAcceptedWithoutACharacterAreThePlayersAndServeCharactersWithoutTheirOwn)
+{
+    static std::wstring playerFolder;
+    playerFolder = (mFolder / "player").wstring();
+    fs::create_directories(playerFolder);
+    BindableActionManager::setPlayerFolder([] { return playerFolder; });
+    GFolder.clear(); // the start-up screens: no character
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(actions(std::string(Forward) + Jump)));
+    manager.findAction(L"Jump")->proposeBind(0, KeyBind(L"J", 0));
+    manager.applyAllChanges();
+    EXPECT_TRUE(fs::exists(fs::path(playerFolder) / "SavedSystemBindings.xml"));
+
+    const fs::path character = mFolder / "Nova";
+    fs::create_directories(character);
+    GFolder = character.wstring();
+    manager.findAction(L"Jump")->setBind(0, KeyBind(L"SPACE", 0));
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"J", 0)) << "the player's, for a character without its own";
+
+    manager.findAction(L"Jump")->proposeBind(0, KeyBind(L"K", 0));
+    manager.applyAllChanges();
+    EXPECT_TRUE(fs::exists(character / "SavedSystemBindings.xml")) << "a character's own change is its own";
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"K", 0));
+    BindableActionManager::setPlayerFolder(nullptr);
+}
