@@ -73,6 +73,9 @@ namespace
     // that nothing else in the session depends on, and a key it never uses.
     const char* const ChangedOption = "Bloom";
     const char* const ChangedAction = "Jump";
+    // The action whose first key the session clears.
+    const char* const ClearedAction = "Step left";
+    const char* const BindingClear = "KeyBindings/Clear";
 
     // The chat input's limit (its MaxTextLength).
     constexpr std::size_t FullChatLine = 255;
@@ -487,11 +490,32 @@ void ScriptedPlayer::buildSession()
             return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
         },
         [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
-    add("Closing the key bindings and the options", [] { return Driver::text(BindingStatus) == "Accepted."; },
+    // A key cleared and accepted: the next start finds it cleared.
+    add(std::string("Choosing the action ") + ClearedAction, [] { return Driver::text(BindingStatus) == "Accepted."; },
         [](std::string& aWhy) {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
             debugf("Autoplay", "The key binding now shows: %s",
                    Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedAction))]).c_str());
+            const std::ptrdiff_t row = RowNaming(rows, ClearedAction);
+            if (row < 0)
+            {
+                aWhy = std::string("the key bindings have no ") + ClearedAction;
+                return false;
+            }
+            debugf("Autoplay", "The cleared binding shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
+            return Driver::clickRow(BindingRows, static_cast<std::size_t>(row), aWhy);
+        });
+    add("Clearing its first key",
+        [] { return Driver::selectedRow(BindingRows) == RowNaming(Driver::rows(BindingRows), ClearedAction); },
+        [](std::string& aWhy) { return Driver::click(BindingClear, aWhy); });
+    add("Accepting the cleared key",
+        [] { return Driver::text(BindingStatus).find("first key removed") != std::string::npos; },
+        [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
+    add("Closing the key bindings and the options", [] { return Driver::text(BindingStatus) == "Accepted."; },
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(BindingRows);
+            debugf("Autoplay", "The cleared binding now shows: %s",
+                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ClearedAction))]).c_str());
             return Driver::click(BindingClose, aWhy);
         });
     add("Closing the options by their title bar", [] { return !Driver::shows(Bindings); },

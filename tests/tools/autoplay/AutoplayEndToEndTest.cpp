@@ -174,7 +174,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The chat shows the Chinese and Japanese line",
                    "Autoplay: The option shows: Video / Bloom: on", "Autoplay: The option now shows: Video / Bloom: off",
                    "Autoplay: The key binding shows: Movement / Jump: SPACE",
-                   "Autoplay: The key binding now shows: Movement / Jump: J", "Autoplay: The chat window moved to ",
+                   "Autoplay: The key binding now shows: Movement / Jump: J",
+                   "Autoplay: The cleared binding shows: Movement / Step left: Q",
+                   "Autoplay: The cleared binding now shows: ", "Autoplay: The chat window moved to ",
                    "Autoplay: Logging off", "Autoplay: Back at the character list",
                    "Autoplay: Screenshot of the sign-in screen after the world: ",
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
@@ -192,7 +194,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     const std::string chatMovedTo = said("The chat window moved to ");
     const std::string optionNow = said("The option now shows: ");
     const std::string bindingNow = said("The key binding now shows: ");
+    const std::string clearedNow = said("The cleared binding now shows: ");
     ASSERT_FALSE(chatMovedTo.empty());
+    EXPECT_NE(said("The cleared binding shows: "), clearedNow) << "the key was cleared";
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
@@ -203,6 +207,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(said("The chat window is at "), chatMovedTo) << mClient->output();
     EXPECT_EQ(said("The option shows: "), optionNow) << mClient->output();
     EXPECT_EQ(said("The key binding shows: "), bindingNow) << mClient->output();
+    EXPECT_EQ(said("The cleared binding shows: "), clearedNow) << "a cleared key stays cleared";
     EXPECT_EQ(mServer->stop(), 0);
 }
 

@@ -58,6 +58,9 @@ namespace
   <optionGroup name="video" text="Video" tooltip="How it looks" internal="false">
     <option name="bloom" text="Bloom" tooltip="Glow" optType="bool" serverSynch="false" version="0" defaultBool="false"/>
   </optionGroup>
+  <optionGroup name="internal" text="Internal" tooltip="The game's own" internal="false">
+    <option name="kismetEnabled" text="Level scripts" tooltip="t" optType="bool" serverSynch="false" version="0" defaultBool="true"/>
+  </optionGroup>
 </ARVSystemOptions:optionGroups>
 )";
 
@@ -466,7 +469,7 @@ TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfE
 {
     Click("Login/Options");
     ASSERT_TRUE(Shown("OptionsWindow"));
-    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: off"});
+    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: off"}) << "no Internal group";
     SelectLine("Options/List", "Bloom");
     EXPECT_EQ(TextOf("Options/Value"), "off");
     Click("Options/Toggle");
