@@ -22,6 +22,10 @@ local ArchetypeNames, Archetypes = namesOf("Archetype", { "Soldier", "Commando",
 local GenderNames, Genders = namesOf("Gender", { "Male", "Female", "Other" })
 local Alignments = { 1, 2 }
 
+-- The name of the character played last: selected again when the list
+-- comes back (after a log-off the interface is built anew).
+CharactersLastPlayed = CharactersLastPlayed or ""
+
 -- Seconds the server has to answer a delete before the screen gives up.
 CharactersDeleteSeconds = 10
 
@@ -61,9 +65,12 @@ function Characters_Fill()
         if CharactersCreated ~= nil then
             -- The character just made is the one to play.
             if info.name == CharactersCreated then list:setItemSelectState(item, true) end
-        elseif character == keep or (keep == nil and character == 1) then
+        elseif character == keep or (keep == nil and info.name == CharactersLastPlayed) then
             list:setItemSelectState(item, true)
         end
+    end
+    if list:getFirstSelectedItem() == nil and list:getItemCount() > 0 then
+        list:setItemSelectState(list:getListboxItemFromIndex(0), true)
     end
     CharactersFilling = false
     CharactersCreated = nil
@@ -87,6 +94,7 @@ function Characters_Play()
     if character == nil then setStatus("Choose a character first.") return end
     if getCharacterInfo(character).playable == 0 then setStatus("This character cannot be played.") return end
     setStatus("Entering the world...")
+    CharactersLastPlayed = getCharacterInfo(character).name or ""
     playCharacter(character)
 end
 
@@ -161,7 +169,7 @@ end
 
 -- Creation.
 
-Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
 
 local function nextOf(values, current)
     for index, value in ipairs(values) do
@@ -170,10 +178,21 @@ local function nextOf(values, current)
     return values[1]
 end
 
+-- The choice buttons: a button whose every other value was asked for and
+-- refused by the creation data has nothing else to offer, and says so.
+local Choices = {
+    alignment = { button = "Creation/Alignment", label = "Alignment", names = AlignmentNames, values = Alignments },
+    archetype = { button = "Creation/Archetype", label = "Archetype", names = ArchetypeNames, values = Archetypes },
+    gender = { button = "Creation/Gender", label = "Gender", names = GenderNames, values = Genders },
+}
+
 function Creation_Refresh()
-    W("Creation/Alignment"):setText("Alignment: " .. nameOr(AlignmentNames, Creation.alignment))
-    W("Creation/Archetype"):setText("Archetype: " .. nameOr(ArchetypeNames, Creation.archetype))
-    W("Creation/Gender"):setText("Gender: " .. nameOr(GenderNames, Creation.gender))
+    for kind, choice in pairs(Choices) do
+        local only = (Creation.refused[kind] or 0) >= #choice.values - 1
+        local text = choice.label .. ": " .. nameOr(choice.names, Creation[kind])
+        W(choice.button):setText(only and (text .. " (the only choice)") or text)
+        W(choice.button):setEnabled(not only)
+    end
     local tints = getSkinTintCount()
     W("Creation/Tint"):setEnabled(tints > 1)
     W("Creation/Tint"):setText(tints > 0 and string.format("Skin tint %d of %d", getSelectedSkinTint(), tints)
@@ -193,7 +212,7 @@ function Creation_Refresh()
 end
 
 function Creation_Open()
-    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
     W("Creation/Error"):setText("")
     W("Creation/Name"):setText("")
     startCharacterCreation()
@@ -203,7 +222,19 @@ function Creation_Open()
 end
 
 function Creation_OnBody(window, alignment, archetype, gender, tint)
-    Creation.alignment, Creation.archetype, Creation.gender = alignment, archetype, gender
+    local now = { alignment = alignment, archetype = archetype, gender = gender }
+    for kind in pairs(Choices) do
+        -- Asked for another value and kept the one it had: refused.
+        if Creation.asked == kind then
+            if now[kind] == Creation[kind] then
+                Creation.refused[kind] = (Creation.refused[kind] or 0) + 1
+            else
+                Creation.refused[kind] = 0
+            end
+        end
+        Creation[kind] = now[kind]
+    end
+    Creation.asked = nil
     Creation_Refresh()
 end
 
@@ -211,14 +242,17 @@ end
 -- creation data does not offer (and replaces) never stop the cycle.
 function Creation_NextAlignment()
     Creation.wantAlignment = nextOf(Alignments, Creation.wantAlignment or Creation.alignment)
+    Creation.asked = "alignment"
     selectAlignment(Creation.wantAlignment)
 end
 function Creation_NextArchetype()
     Creation.wantArchetype = nextOf(Archetypes, Creation.wantArchetype or Creation.archetype)
+    Creation.asked = "archetype"
     selectArchetype(Creation.wantArchetype)
 end
 function Creation_NextGender()
     Creation.wantGender = nextOf(Genders, Creation.wantGender or Creation.gender)
+    Creation.asked = "gender"
     selectGender(Creation.wantGender)
 end
 

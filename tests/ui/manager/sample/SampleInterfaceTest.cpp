@@ -434,6 +434,16 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     Click("Characters/Play");
     Deliver();
     EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
+    // The played character is the one selected when the list is built anew
+    // (after a log-off), not the first.
+    SelectLine("Characters/List", "Bob");
+    Click("Characters/Play");
+    Deliver();
+    dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->clearAllSelections();
+    Lua("Characters_Fill()");
+    ASSERT_NE(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem(), nullptr);
+    EXPECT_EQ(std::string(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem()->getText().c_str()),
+              "Bob  (level 3)");
 
     // Creation: a name is needed (spaces are none); the server's refusal shows.
     Click("Characters/Create");
