@@ -537,6 +537,20 @@ void LocalGameServer::createCharacter(Session& aSession, const DataType::Propert
     character.setProperty("extraName", extraName);
     const auto playable = std::find_if(fields.begin(), fields.end(), [](const auto& aEach) { return aEach.first == "playable"; });
     LocalSetValue(character, "playable", *playable->second, "1");
+    // The body chosen at creation: the definition's alignment, archetype and gender.
+    std::int32_t charDefId = 0;
+    aRequest.getProperty("CharDefId", charDefId);
+    if (const auto definition = mCookedData != nullptr ? mCookedData->charDefinition(charDefId) : std::nullopt)
+    {
+        for (const auto& [field, value] : {std::pair{"alignment", definition->alignment},
+                                           std::pair{"archetype", definition->archetype},
+                                           std::pair{"gender", definition->gender}})
+        {
+            const auto type = std::find_if(fields.begin(), fields.end(), [&](const auto& aEach) { return aEach.first == field; });
+            if (type != fields.end())
+                LocalSetValue(character, field, *type->second, std::to_string(value));
+        }
+    }
     aSession.characters.push_back(character);
     DRX_LOG_INFO(logger(), "character " << id + 1 << " \"" << name << "\" created");
     sendCharacterList(aSession);

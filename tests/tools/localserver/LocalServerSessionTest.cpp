@@ -374,3 +374,31 @@ TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
     EXPECT_EQ(online, "1 player online: Nova");
     EXPECT_EQ(server.stop(), 0);
 }
+
+// A created character lost the alignment and archetype of the body chosen for it.
+TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    DataType::PropertyTree request;
+    request.setProperty("Name", std::string("Nova"));
+    request.setProperty("ExtraName", std::string());
+    request.setProperty("CharDefId", std::int32_t{4}); // cooked/7/1.xml: alignment 2, archetype 2, gender 1
+    callBase("createCharacter", request);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    DataType::PropertyList list;
+    callsOf("onCharacterList").back().arguments.getProperty("CharacterList", list);
+    DataType::PropertyTree nova;
+    for (auto at = list.begin(); at != list.end(); ++at)
+        at->getProperty(nova);
+    char value = 0; // the fields are INT8
+    nova.getProperty("alignment", value);
+    EXPECT_EQ(value, 2);
+    nova.getProperty("archetype", value);
+    EXPECT_EQ(value, 2);
+    nova.getProperty("gender", value);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(server.stop(), 0);
+}
