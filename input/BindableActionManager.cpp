@@ -15,11 +15,13 @@
 #include "ARVBindableActionsBinding.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace
 {
     BindableActionManager::SaveFolder GSaveFolder = nullptr;
+    BindableActionManager::SaveFolder GPlayerFolder = nullptr;
 
     const char* const SavedBindingsFile = "SavedSystemBindings.xml";
 
@@ -62,6 +64,11 @@ BindableActionManager& BindableActionManager::GetInstance()
 void BindableActionManager::setSaveFolder(SaveFolder aFolder)
 {
     GSaveFolder = aFolder;
+}
+
+void BindableActionManager::setPlayerFolder(SaveFolder aFolder)
+{
+    GPlayerFolder = aFolder;
 }
 
 BindableActionManager::BindableActionManager(DRX::EventSignal& aHub, EventTypeRegistry& aRegistry)
@@ -291,10 +298,19 @@ void BindableActionManager::resumeAllBindings()
     mKeyPressConnected = true;
 }
 
+namespace
+{
+    std::wstring BindingsPathIn(BindableActionManager::SaveFolder aFolder)
+    {
+        const std::wstring folder = aFolder != nullptr ? aFolder() : std::wstring();
+        return folder.empty() ? std::wstring() : DRX::joinPath(folder, DRX::widen(std::string(SavedBindingsFile)));
+    }
+}
+
 std::wstring BindableActionManager::getSavedBindingsPath() const
 {
-    const std::wstring folder = GSaveFolder != nullptr ? GSaveFolder() : std::wstring();
-    return folder.empty() ? std::wstring() : DRX::joinPath(folder, DRX::widen(std::string(SavedBindingsFile)));
+    const std::wstring character = BindingsPathIn(GSaveFolder);
+    return character.empty() ? BindingsPathIn(GPlayerFolder) : character;
 }
 
 bool BindableActionManager::saveBindings()
@@ -349,14 +365,23 @@ bool BindableActionManager::saveBindings()
 
 void BindableActionManager::loadSavedBindings()
 {
-    const std::wstring path = getSavedBindingsPath();
+    std::wstring path = getSavedBindingsPath();
     if (path.empty() || mGroups.empty())
         return;
     mFileMessages.clear();
+    // A character without bindings of its own takes the player's.
+    std::error_code error;
+    if (!std::filesystem::exists(DRX::narrow(path), error))
+        path = BindingsPathIn(GPlayerFolder);
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVBindableActions_namespaces);
-    if (!reader.isOpen())
-        return; // no saved bindings yet: the defaults stand
+    if (path.empty() || !reader.isOpen())
+    {
+        // No saved bindings yet: the defaults, not the bindings of the
+        // character played before in this run.
+        restoreDefaultBinds();
+        return;
+    }
     ARVBindableActions::_action__SavedBindings saved;
     saved.soap_default(reader.soap());
     if (!reader.read([&](struct soap* aSoap) {
@@ -388,12 +413,30 @@ void BindableActionManager::loadSavedBindings()
             continue;
         }
         unindexAction(action);
-        for (std::size_t slot = 0; slot < record->keyBinds.size(); ++slot)
+        // The saved keys are all the action has: a slot the player cleared
+        // stays empty.
+        for (std::size_t slot = 0; slot < static_cast<std::size_t>(BindableAction::SlotCount); ++slot)
         {
-            const ARVBindableActions::action__KeyBindType& key = *record->keyBinds[slot];
-            action->setBind(static_cast<int>(slot),
-                            KeyBind(KeyNames::codeOf(key.key), modifiersOf(key.ctrl, key.alt, key.shift)));
+            KeyBind bind;
+            if (slot < record->keyBinds.size())
+            {
+                const ARVBindableActions::action__KeyBindType& key = *record->keyBinds[slot];
+                bind = KeyBind(KeyNames::codeOf(key.key), modifiersOf(key.ctrl, key.alt, key.shift));
+            }
+            action->setBind(static_cast<int>(slot), bind);
         }
+        indexAction(action);
+    }
+    revertAllChanges();
+}
+
+void BindableActionManager::restoreDefaultBinds()
+{
+    for (const auto& [name, action] : mActionsByName)
+    {
+        unindexAction(action);
+        for (int slot = 0; slot < BindableAction::SlotCount; ++slot)
+            action->setBind(slot, action->getDefaultBind(slot));
         indexAction(action);
     }
     revertAllChanges();

@@ -36,6 +36,10 @@ public:
     // The current character's save folder; empty while none is known.
     using SaveFolder = std::wstring (*)();
     static void setSaveFolder(SaveFolder aFolder);
+    // The player's own folder: bindings accepted while no character is
+    // chosen (the start-up screens) are saved there, and a character
+    // without bindings of its own takes them.
+    static void setPlayerFolder(SaveFolder aFolder);
 
     // Subscribes the key-release, then the key-press handler. Both stay the
     // caller's and outlive the manager.
@@ -73,8 +77,10 @@ public:
     void resumeAllBindings();
     bool isSuspended() const { return !mKeyPressConnected; }
 
-    // The current character's "SavedSystemBindings.xml"; both do nothing
-    // without a save folder or without a group.
+    // The current character's "SavedSystemBindings.xml", else the player's;
+    // both do nothing without a save folder or without a group. Loading
+    // gives each saved action exactly its saved keys, and every action its
+    // defaults when neither file exists yet.
     bool saveBindings();
     void loadSavedBindings();
     std::wstring getSavedBindingsPath() const;
@@ -90,6 +96,7 @@ private:
     void indexAction(const DRX::SharedRef<BindableAction>& aAction);
     void unindexAction(const DRX::SharedRef<BindableAction>& aAction);
     void warn(std::string aMessage);
+    void restoreDefaultBinds();
 
     std::map<KeyBind, std::vector<DRX::SharedRef<BindableAction>>> mChordIndex;
     std::map<std::wstring, DRX::SharedRef<BindableAction>> mActionsByName;

@@ -309,6 +309,7 @@ void ARVGameStartupSteps::CreateKeyMap()
     KeyMap::GetInstance();
     KeyMap::setInputEventHub(&ARVEventManager::GetInstance());
     BindableActionManager::setSaveFolder(&CharacterFolder);
+    BindableActionManager::setPlayerFolder(&UserFolder);
     ActionSet::setSaveFolder(&CharacterFolder);
     static SavedBindingsLoader loader;
     ARVEventManager::GetInstance().Connect(&loader, &SavedBindingsLoader::onCellCreated);
@@ -330,6 +331,9 @@ void ARVGameStartupSteps::LoadBindableActions(const std::string& aPath)
         return;
     }
     debugf("Init", "Bindable actions: %zu group(s)", actions.getGroupCount());
+    // The bindings the player accepted at the start-up screens.
+    if (!editorFile)
+        actions.loadSavedBindings();
 }
 
 void ARVGameStartupSteps::CreateHomeless()

@@ -1,4 +1,5 @@
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVInputRouting.h"
 #include "ui/ARVUIScriptServices.h"
 
 #include "common/DRXString.h"
@@ -16,6 +17,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 
@@ -25,6 +27,10 @@ namespace
 
     // The sample font's size in pixels at the skin's 720 rows.
     constexpr float DefaultFontHeight = 15.0f;
+    constexpr const wchar_t* DefaultFontName = L"ARVDefaultFont";
+    // The row a window without a title bar keeps on screen, in pixels: enough
+    // to grab it again.
+    constexpr float GrabRowHeight = 24.0f;
 
     std::string SettingOr(const wchar_t* aKey, const char* aDefault)
     {
@@ -59,6 +65,7 @@ bool ARVGUISystem::Start()
 {
     // An installed loading screen stays, with the tasks it waits for.
     auto* screen = dynamic_cast<UARVLoadingScreen*>(GetGameLoadingScreen());
+    const bool screenChange = GSystem != nullptr;
     Shutdown();
     FViewport* viewport = FViewport::Get();
     if (viewport == nullptr)
@@ -70,6 +77,8 @@ bool ARVGUISystem::Start()
         return false;
     }
     viewport->SetClient(GSystem);
+    if (screenChange)
+        ARVInputRouting::GetInstance().dropClicksOfScreenChange();
     // The game viewport's loading screen: map travel and state changes wait on it.
     SetGameLoadingScreen(screen != nullptr ? screen
                                            : ConstructObject<UARVLoadingScreen>(UARVLoadingScreen::StaticClass()));
@@ -124,14 +133,22 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         for (const FString& scheme : schemes)
             CEGUI::SchemeManager::getSingleton().createFromFile(appToUTF8(scheme).c_str());
 
+        // The font outlives the interface of one screen (a state change builds
+        // the interface again), so every screen draws with the same glyphs.
+        mCacheFont = static_cast<UARVCacheFont*>(UObject::StaticFindObject(
+            UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName)));
+        if (mCacheFont != nullptr)
+            mCacheFont->AddToRoot();
         UARVTrueTypeCacheFontFactory* factory =
-            ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+            mCacheFont == nullptr
+                ? ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass())
+                : nullptr;
         if (factory != nullptr)
         {
             factory->FontName = DRX::widen(SettingOr(L"DefaultFontName", "DejaVuSans"));
             factory->Height = DefaultFontHeight;
             mCacheFont = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
-                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"ARVDefaultFont"), RF_RootSet));
+                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName), RF_RootSet));
         }
         CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
         if (mCacheFont != nullptr)
@@ -144,6 +161,15 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(
             RootLayout, "", &GameWindow::LayoutPropertyCallback, nullptr);
         context.setRootWindow(root);
+        // Moves and size changes from dragging, restored window states and
+        // scripts alike.
+        CEGUI::GlobalEventSet& events = CEGUI::GlobalEventSet::getSingleton();
+        const CEGUI::String moved = CEGUI::Element::EventNamespace + "/" + CEGUI::Element::EventMoved;
+        const CEGUI::String sized = CEGUI::Element::EventNamespace + "/" + CEGUI::Element::EventSized;
+        mMoved = events.subscribeEvent(moved, CEGUI::Event::Subscriber(&ARVGUISystem::OnWindowMoved, this));
+        mSized = events.subscribeEvent(sized, CEGUI::Event::Subscriber(&ARVGUISystem::OnWindowMoved, this));
+        mDisplaySized = CEGUI::System::getSingleton().subscribeEvent(
+            CEGUI::System::EventDisplaySizeChanged, CEGUI::Event::Subscriber(&ARVGUISystem::OnDisplaySized, this));
         debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
                mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());
         return true;
@@ -163,6 +189,9 @@ ARVGUISystem::~ARVGUISystem()
 {
     try
     {
+        mMoved.disconnect();
+        mSized.disconnect();
+        mDisplaySized.disconnect();
         if (mSystemCreated)
         {
             // Windows that use the font go before it.
@@ -228,4 +257,67 @@ void ARVGUISystem::ViewportResized(FViewport* aViewport)
         return;
     mRenderer->setDisplaySize(aViewport);
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
+}
+
+bool ARVGUISystem::OnDisplaySized(const CEGUI::EventArgs&)
+{
+    try
+    {
+        // The windows' areas on the new display, before they are checked.
+        if (CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow())
+            sheet->notifyScreenAreaChanged(true);
+        KeepAllTitleBarsOnScreen();
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "Keeping the windows on screen: %s", error.getMessage().c_str());
+    }
+    return false;
+}
+
+void ARVGUISystem::KeepAllTitleBarsOnScreen()
+{
+    CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    if (sheet == nullptr)
+        return;
+    for (std::size_t child = 0; child < sheet->getChildCount(); ++child)
+        KeepTitleBarOnScreen(*sheet->getChildAtIdx(child));
+}
+
+bool ARVGUISystem::OnWindowMoved(const CEGUI::EventArgs& aArgs)
+{
+    try
+    {
+        const auto* element = dynamic_cast<const CEGUI::ElementEventArgs*>(&aArgs);
+        if (auto* window = element != nullptr ? dynamic_cast<CEGUI::Window*>(element->element) : nullptr)
+            KeepTitleBarOnScreen(*window);
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "Keeping a window on screen: %s", error.getMessage().c_str());
+    }
+    return false;
+}
+
+void ARVGUISystem::KeepTitleBarOnScreen(CEGUI::Window& aWindow)
+{
+    CEGUI::Window* sheet = aWindow.getParent();
+    if (sheet == nullptr || sheet != CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow())
+        return;
+    const CEGUI::Rectf screen = sheet->getUnclippedOuterRect().get();
+    const CEGUI::Rectf area = aWindow.getUnclippedOuterRect().get();
+    float barHeight = std::min(GrabRowHeight, area.getHeight());
+    if (auto* frame = dynamic_cast<CEGUI::FrameWindow*>(&aWindow); frame != nullptr && frame->isTitleBarEnabled())
+        barHeight = frame->getTitlebar()->getUnclippedOuterRect().get().getHeight();
+    // Left and top edges win where the window is wider than the display.
+    float dx = std::min(0.0f, screen.right() - area.right());
+    dx = std::max(dx, screen.left() - area.left());
+    float dy = std::min(0.0f, screen.bottom() - (area.top() + barHeight));
+    dy = std::max(dy, screen.top() - area.top());
+    if (dx == 0.0f && dy == 0.0f)
+        return;
+    CEGUI::UVector2 position = aWindow.getPosition();
+    position.d_x.d_offset += dx;
+    position.d_y.d_offset += dy;
+    aWindow.setPosition(position);
 }

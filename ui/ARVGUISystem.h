@@ -8,7 +8,9 @@
 // cached default font ([GUI] DefaultFontName, a face name) and loads the
 // scheme ([GUI] Scheme) and the root layout "ARVRoot.layout", and installs
 // the game viewport's loading screen, drawn over the interface while it is
-// shown. Shutdown
+// shown. Every window on the root sheet keeps its title bar (a window
+// without one: its top row) inside the display when it is moved, restored
+// or resized, and when the display shrinks. Shutdown
 // deletes the system, then the renderer, then closes the viewport. A GUI
 // library failure is logged and leaves the program without an interface.
 //
@@ -16,6 +18,8 @@
 #pragma once
 
 #include "platform/engine/UnViewport.h"
+
+#include <CEGUI/Event.h>
 
 #include <memory>
 #include <string>
@@ -25,6 +29,8 @@ class UARVCacheFont;
 
 namespace CEGUI
 {
+    class EventArgs;
+    class Window;
     class ARVGUICacheFont;
     class ARVResourceProvider;
     class UE3Renderer;
@@ -52,14 +58,24 @@ public:
     // the skin's.
     static std::vector<std::wstring> ResourceFolders(const std::string& aInterfaceFolder);
 
+    // Moves aWindow, a child of the root sheet, by the least that puts its
+    // title bar inside the display; windows elsewhere stay.
+    static void KeepTitleBarOnScreen(CEGUI::Window& aWindow);
+
 private:
     ARVGUISystem() = default;
     bool Create(FViewport& aViewport);
     void DrawLoadingScreen(FCanvas& aCanvas);
+    bool OnWindowMoved(const CEGUI::EventArgs& aArgs);
+    bool OnDisplaySized(const CEGUI::EventArgs& aArgs);
+    void KeepAllTitleBarsOnScreen();
 
     std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
     std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;
     std::unique_ptr<CEGUI::ARVGUICacheFont> mFont;
     UARVCacheFont* mCacheFont = nullptr;
+    CEGUI::Event::ScopedConnection mMoved;
+    CEGUI::Event::ScopedConnection mSized;
+    CEGUI::Event::ScopedConnection mDisplaySized;
     bool mSystemCreated = false;
 };

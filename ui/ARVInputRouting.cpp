@@ -2,6 +2,7 @@
 
 #include "common/DRXString.h"
 #include "input/KeyMap.h"
+#include "platform/engine/Core.h"
 
 #include <CEGUI/CEGUI.h>
 #include <SDL.h>
@@ -151,6 +152,11 @@ namespace
     constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> VirtualKeys = MakeVirtualKeys();
 
     constexpr std::uint32_t BackspaceKey = 8;
+    constexpr std::uint32_t EnterKey = 13;
+
+    // Seconds after a screen change in which presses still belong to the
+    // click that caused it: the desktops' default double-click time.
+    constexpr double ScreenChangeClickSeconds = 0.5;
 
     CEGUI::GUIContext* Context()
     {
@@ -169,6 +175,30 @@ namespace
         case ARVInputRouting::ExtraButton2: aGUIButton = CEGUI::X2Button; return true;
         default: return false;
         }
+    }
+
+    bool IsTextBox(const CEGUI::Window& aWindow)
+    {
+        if (const auto* line = dynamic_cast<const CEGUI::Editbox*>(&aWindow))
+            return !line->isReadOnly();
+        if (const auto* box = dynamic_cast<const CEGUI::MultiLineEditbox*>(&aWindow))
+            return !box->isReadOnly();
+        return false;
+    }
+
+    // The visible, enabled text box below aWindow that asks for Enter from
+    // the world (user string "EnterFocus"), depth first.
+    CEGUI::Window* EnterFocusBox(CEGUI::Window& aWindow)
+    {
+        if (!aWindow.isEffectiveVisible() || aWindow.isEffectiveDisabled())
+            return nullptr;
+        if (aWindow.isUserStringDefined("EnterFocus") && IsTextBox(aWindow) &&
+            CEGUI::PropertyHelper<bool>::fromString(aWindow.getUserString("EnterFocus")))
+            return &aWindow;
+        for (std::size_t child = 0; child < aWindow.getChildCount(); ++child)
+            if (CEGUI::Window* box = EnterFocusBox(*aWindow.getChildAtIdx(child)))
+                return box;
+        return nullptr;
     }
 
     std::u32string Utf32(const char* aUtf8)
@@ -319,6 +349,19 @@ bool ARVInputRouting::injectKeyDown(std::uint32_t aVirtualKey)
     }
 }
 
+CEGUI::Window* ARVInputRouting::focusedTextBox() const
+{
+    CEGUI::GUIContext* context = mViewport != nullptr ? Context() : nullptr;
+    CEGUI::Window* sheet = context != nullptr ? context->getRootWindow() : nullptr;
+    CEGUI::Window* active = sheet != nullptr ? sheet->getActiveChild() : nullptr;
+    return active != nullptr && IsTextBox(*active) ? active : nullptr;
+}
+
+void ARVInputRouting::dropClicksOfScreenChange()
+{
+    mDropPressesUntil = GCurrentTime + ScreenChangeClickSeconds;
+}
+
 bool ARVInputRouting::isMouseOverInterface() const
 {
     CEGUI::GUIContext* context = mViewport != nullptr ? Context() : nullptr;
@@ -348,6 +391,20 @@ void ARVInputRouting::onKeyDown(std::uint32_t aVirtualKey, const std::u32string&
         used = injectChar(character) || used;
     if (used || aVirtualKey == 0)
         return;
+    // A key typed into a text box is the box's, also when the box is full
+    // and took nothing: it never runs a binding.
+    if (focusedTextBox() != nullptr)
+        return;
+    if (aVirtualKey == EnterKey && mViewport != nullptr)
+    {
+        CEGUI::GUIContext* context = Context();
+        CEGUI::Window* sheet = context != nullptr ? context->getRootWindow() : nullptr;
+        if (CEGUI::Window* box = sheet != nullptr ? EnterFocusBox(*sheet) : nullptr)
+        {
+            box->activate();
+            return;
+        }
+    }
     KeyMap::GetInstance().keyDown(aVirtualKey);
 }
 
@@ -360,8 +417,16 @@ void ARVInputRouting::onKeyUp(std::uint32_t aVirtualKey)
 
 void ARVInputRouting::onMouseButtonDown(std::uint32_t aButton)
 {
-    if (!injectMouseButtonDown(aButton))
-        onKeyDown(aButton);
+    // The rest of the double click that changed the screen: the new screen
+    // and the world never see it.
+    if (GCurrentTime < mDropPressesUntil)
+        return;
+    if (injectMouseButtonDown(aButton))
+        return;
+    // A click into the world takes the focus out of the text box.
+    if (CEGUI::Window* box = focusedTextBox())
+        box->deactivate();
+    onKeyDown(aButton);
 }
 
 void ARVInputRouting::onMouseButtonUp(std::uint32_t aButton)

@@ -20,6 +20,11 @@
 #include <cstdint>
 #include <string>
 
+namespace CEGUI
+{
+    class Window;
+}
+
 class ARVInputRouting final : public FViewportInputHandler
 {
 public:
@@ -53,6 +58,12 @@ public:
     bool injectKeyDown(std::uint32_t aVirtualKey);
     bool injectKeyUp(std::uint32_t aVirtualKey);
     bool isMouseOverInterface() const;
+    // The focused edit box that takes text (not read-only); null when none.
+    CEGUI::Window* focusedTextBox() const;
+    // The interface was built anew (a screen change): mouse presses in the
+    // next half second, the rest of the click or double click that caused
+    // it, reach neither the new screen nor the world.
+    void dropClicksOfScreenChange();
 
     // While mouse look is held, movement never reaches the GUI.
     void setMouseLookActive(bool aActive) { mMouseLook = aActive; }
@@ -62,7 +73,11 @@ public:
     float getCursorX() const { return mCursorX; }
     float getCursorY() const { return mCursorY; }
 
-    // Key map routing: the GUI first, the key map with what it left.
+    // Key map routing: the GUI first, the key map with what it left. While
+    // a text box has the focus no key reaches the key map. Enter that no
+    // window used activates the visible text box marked with the user
+    // string "EnterFocus" (the chat input). A click the GUI did not use
+    // takes the focus out of the text box.
     // aText: the characters the key typed (the layout's translation).
     void onKeyDown(std::uint32_t aVirtualKey, const std::u32string& aText = {});
     void onKeyUp(std::uint32_t aVirtualKey);
@@ -94,6 +109,7 @@ private:
     float mCursorX = 0.0f;
     float mCursorY = 0.0f;
     int mCompositionCount = 0;
+    double mDropPressesUntil = 0.0; // GCurrentTime, seconds
     bool mMouseLook = false;
     bool mLastMoveUsed = false;
 };

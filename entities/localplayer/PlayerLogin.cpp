@@ -7,6 +7,7 @@
 
 #include "commands/events/CommandEvents.h"
 #include "common/DRXCrashNames.h"
+#include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
@@ -133,6 +134,8 @@ void PlayerLogin::onLoginFailure(Event_NetIn_LoginFailure* aEvent, void*)
     aEvent->getProperty("ErrorStr", text);
     failed->mErrorText = std::string(text.c_str());
     aEvent->getProperty("ErrorNum", failed->mErrorNumber, 0);
+    // The whole reason stays in the log; the screen may say it in fewer words.
+    DRX_LOG_WARN(DRX::Log::common(), "Sign-in failed (" << failed->mErrorNumber << "): " << failed->mErrorText);
     QueueOwned(std::move(failed));
 }
 

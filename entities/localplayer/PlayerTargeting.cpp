@@ -34,6 +34,8 @@ PlayerTargeting::~PlayerTargeting()
 {
     if (mGroundTargetingActive)
         disconnectGroundTargeting();
+    if (mEntityBound)
+        disconnectEntityEvents(0);
     mHost.forgetTargetObjects();
 }
 
@@ -43,6 +45,11 @@ void PlayerTargeting::connectEntityEvents(std::int32_t)
     hub.Connect(this, &PlayerTargeting::onCycleTargetForward);
     hub.Connect(this, &PlayerTargeting::onCycleTargetBackward);
     hub.Connect(this, &PlayerTargeting::onSetTarget);
+    // One cancel handler for both uses, so one press does not end the
+    // ground targeting and then clear the target too.
+    if (!mEntityBound && !mGroundTargetingActive)
+        hub.Connect(this, &PlayerTargeting::onCancelTarget);
+    mEntityBound = true;
 }
 
 void PlayerTargeting::disconnectEntityEvents(std::int32_t)
@@ -51,6 +58,9 @@ void PlayerTargeting::disconnectEntityEvents(std::int32_t)
     hub.Disconnect(this, &PlayerTargeting::onCycleTargetForward);
     hub.Disconnect(this, &PlayerTargeting::onCycleTargetBackward);
     hub.Disconnect(this, &PlayerTargeting::onSetTarget);
+    if (mEntityBound && !mGroundTargetingActive)
+        hub.Disconnect(this, &PlayerTargeting::onCancelTarget);
+    mEntityBound = false;
 }
 
 void PlayerTargeting::createTargetObjects()
@@ -219,7 +229,8 @@ void PlayerTargeting::beginGroundTargeting(const GroundTargetingAbility* aAbilit
     }
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &PlayerTargeting::onGroundTargetClick);
-    hub.Connect(this, &PlayerTargeting::onGroundTargetCancel);
+    if (!mEntityBound)
+        hub.Connect(this, &PlayerTargeting::onCancelTarget);
     mGroundTargetingActive = true;
 }
 
@@ -231,9 +242,13 @@ void PlayerTargeting::onGroundTargetClick(Event_Action_MouseClick* aEvent, void*
         endGroundTargeting(false);
 }
 
-void PlayerTargeting::onGroundTargetCancel(Event_Action_CancelTarget*, void*)
+void PlayerTargeting::onCancelTarget(Event_Action_CancelTarget*, void*)
 {
-    endGroundTargeting(true);
+    // The ground target being placed goes first; the target stays then.
+    if (mGroundTargetingActive)
+        endGroundTargeting(true);
+    else
+        setTarget(0);
 }
 
 void PlayerTargeting::endGroundTargeting(bool aCancelled)
@@ -261,5 +276,6 @@ void PlayerTargeting::disconnectGroundTargeting()
 {
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &PlayerTargeting::onGroundTargetClick);
-    hub.Disconnect(this, &PlayerTargeting::onGroundTargetCancel);
+    if (!mEntityBound)
+        hub.Disconnect(this, &PlayerTargeting::onCancelTarget);
 }

@@ -10,7 +10,8 @@
 // targeting is the mode in which an area ability waits for a click on the
 // ground: inactive -> active (beginGroundTargeting with an area ability) ->
 // inactive on the first released click (confirmed) or cancel action
-// (cancelled); its two handlers are subscribed only while it is active.
+// (cancelled); its click handler is subscribed only while it is active, and
+// the cancel action, outside it, clears the target.
 //
 // Events it queues are owned by the hub and have no subject. The proxy
 // calls connectEntityEvents / disconnectEntityEvents while an entity is
@@ -105,7 +106,8 @@ public:
     void onCycleTargetForward(Event_Action_CycleTargetForward* aEvent, void* aSubject);
     void onCycleTargetBackward(Event_Action_CycleTargetBackward* aEvent, void* aSubject);
     void onGroundTargetClick(Event_Action_MouseClick* aEvent, void* aSubject);
-    void onGroundTargetCancel(Event_Action_CancelTarget* aEvent, void* aSubject);
+    // Ends ground targeting when it runs, else clears the target.
+    void onCancelTarget(Event_Action_CancelTarget* aEvent, void* aSubject);
 
 private:
     void onTargetLost() override;
@@ -116,4 +118,5 @@ private:
     PlayerProxyState& mProxy;
     PlayerTargetingHost& mHost;
     bool mGroundTargetingActive = false;
+    bool mEntityBound = false; // between connectEntityEvents and disconnectEntityEvents
 };

@@ -292,7 +292,7 @@ TEST_F(RecordReader, CharacterDefinitionsAreReadInOrderAndNeedAnAccount)
     record << file.rdbuf();
     std::vector<CharCreationDefinition> definitions;
     ASSERT_TRUE(CookedCharCreationProxy::readDefinitions(record, definitions));
-    ASSERT_EQ(definitions.size(), 2u);
+    ASSERT_EQ(definitions.size(), 4u); // two alignments, two archetypes, two genders
     EXPECT_EQ(definitions[0].charDefId, 1);
     EXPECT_EQ(definitions[0].alignmentId, 1);
     EXPECT_EQ(definitions[0].bodySet, std::optional<std::wstring>(L"HumanMale"));

@@ -229,10 +229,10 @@ TEST_F(Bindings, SavedBindingsRoundTripAndBadRecordsNameTheirLine)
     ASSERT_TRUE(manager.loadActions(actions(std::string(Forward) + Jump)));
     manager.loadSavedBindings();
     EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"J", 5));
-    // Only slot 1 (UP) was saved for Forward: it lands in slot 0, and slot 1
-    // keeps its default.
+    // Only slot 1 (UP) was saved for Forward: it lands in slot 0, and the
+    // cleared key does not come back from the defaults.
     EXPECT_EQ(manager.findAction(L"Forward")->getBind(0), KeyBind(L"UP", 0));
-    EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind(L"UP", 0));
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind());
 
     write("SavedSystemBindings.xml", "<SavedBindings>\n<bindings bindingName=\"Jump\" version=\"3\">\n"
                                      "<keyBinds key=\"NOSUCHKEY\"/></bindings>\n"
@@ -290,4 +290,58 @@ TEST_F(Bindings, AProcessKilledDuringASaveLeavesTheOldFileWhole)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was to be killed while it wrote";
     EXPECT_EQ(contents(), old);
+}
+
+// A cleared key came back after a restart, and a character without saved bindings kept those of the one before.
+TEST_F(Bindings, ClearedKeysStayClearedAndACharacterWithoutAFileGetsTheDefaults)
+{
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(actions(std::string(Forward) + Jump)));
+    manager.findAction(L"Jump")->clearAllBinds();
+    manager.applyAllChanges();
+    ASSERT_TRUE(fs::exists(mFolder / "SavedSystemBindings.xml"));
+    manager.findAction(L"Jump")->setBind(0, KeyBind(L"SPACE", 0)); // as a fresh start has it
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind());
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(1), KeyBind());
+    mKeys.keyDown(32); // SPACE
+    mKeys.keyUp(32);
+    EXPECT_TRUE(mHeard.mEvents.empty()) << "the cleared key runs nothing";
+
+    // The next character has no file: the defaults, not the cleared key.
+    const fs::path other = mFolder / "other";
+    fs::create_directories(other);
+    GFolder = other.wstring();
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"SPACE", 0));
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind(L"UP", 0));
+}
+
+// A binding accepted at the character screen (no character chosen yet) was written nowhere.
+TEST_F(Bindings, BindingsAcceptedWithoutACharacterAreThePlayersAndServeCharactersWithoutTheirOwn)
+{
+    static std::wstring playerFolder;
+    playerFolder = (mFolder / "player").wstring();
+    fs::create_directories(playerFolder);
+    BindableActionManager::setPlayerFolder([] { return playerFolder; });
+    GFolder.clear(); // the start-up screens: no character
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(actions(std::string(Forward) + Jump)));
+    manager.findAction(L"Jump")->proposeBind(0, KeyBind(L"J", 0));
+    manager.applyAllChanges();
+    EXPECT_TRUE(fs::exists(fs::path(playerFolder) / "SavedSystemBindings.xml"));
+
+    const fs::path character = mFolder / "Nova";
+    fs::create_directories(character);
+    GFolder = character.wstring();
+    manager.findAction(L"Jump")->setBind(0, KeyBind(L"SPACE", 0));
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"J", 0)) << "the player's, for a character without its own";
+
+    manager.findAction(L"Jump")->proposeBind(0, KeyBind(L"K", 0));
+    manager.applyAllChanges();
+    EXPECT_TRUE(fs::exists(character / "SavedSystemBindings.xml")) << "a character's own change is its own";
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"K", 0));
+    BindableActionManager::setPlayerFolder(nullptr);
 }

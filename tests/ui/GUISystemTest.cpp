@@ -5,9 +5,11 @@
 #include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/fonts/ARVCacheFont.h"
 #include "ui/render/UE3Renderer.h"
 #include "tests/TestTempPath.h"
 
+#include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,19 +24,35 @@ namespace
         FlushRenderingCommands();
         return GetRecordingCanvasBackEnd().Take();
     }
+
+    // A headless 320x200 viewport over the sample content.
+    void OpenViewport(const char* aUserFolder)
+    {
+        appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath(aUserFolder).string());
+        appInitConfig(L"");
+        FViewportSettings settings;
+        settings.SizeX = 320;
+        settings.SizeY = 200;
+        FViewport::Open(settings);
+    }
 }
 
 TEST(GUISystem, StartsOnTheSampleLayoutAndDrawsItsLoadingScreenOverIt)
 {
-    appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv_gui_system").string());
-    appInitConfig(L"");
-    FViewportSettings settings;
-    settings.SizeX = 320;
-    settings.SizeY = 200;
-    FViewport::Open(settings);
+    OpenViewport("arv_gui_system");
     ASSERT_TRUE(ARVGUISystem::Start());
     ASSERT_NE(ARVGUISystem::Get(), nullptr);
     EXPECT_EQ(ARVGUISystem::Get()->getRenderer()->getDisplaySize(), CEGUI::Sizef(320, 200));
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getChildCount(), 0u) << "the sheet holds no window of its own";
+    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().loadLayoutFromString(
+        "<GUILayout version=\"4\"><Window type=\"TaharezLook/FrameWindow\" name=\"Sample\">"
+        "<Property name=\"Area\" value=\"{{0,8},{0,8},{0,200},{0,120}}\" /><Property name=\"Text\" value=\"ARV\" />"
+        "<Window type=\"TaharezLook/StaticImage\" name=\"Emblem\">"
+        "<Property name=\"Area\" value=\"{{0,8},{0,8},{0,72},{0,72}}\" />"
+        "<Property name=\"Image\" value=\"ARVSample/Emblem\" /></Window></Window></GUILayout>");
+    root->addChild(window);
 
     std::vector<FRecordedDraw> draws = DrawFrame();
     const auto batches = std::count_if(draws.begin(), draws.end(),
@@ -63,5 +81,67 @@ TEST(GUISystem, StartsOnTheSampleLayoutAndDrawsItsLoadingScreenOverIt)
 
     ARVGUISystem::Shutdown();
     EXPECT_EQ(GetGameLoadingScreen(), nullptr);
+    FViewport::Close();
+}
+
+// A second start (every screen change) failed to construct the default font again, and the interface lost it.
+TEST(GUISystem, EveryStartDrawsWithTheSameDefaultFont)
+{
+    OpenViewport("arv_gui_system_font");
+    const auto defaultFont = [] {
+        return UObject::StaticFindObject(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(),
+                                         FName(L"ARVDefaultFont"));
+    };
+    ASSERT_TRUE(ARVGUISystem::Start());
+    const UObject* first = defaultFont();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ARVGUISystem::Start());
+    EXPECT_EQ(defaultFont(), first);
+    const CEGUI::Font* font = CEGUI::System::getSingleton().getDefaultGUIContext().getDefaultFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getName(), "ARVDefaultFont") << "not a scheme's font in its place";
+    UObject::CollectGarbage();
+    EXPECT_EQ(defaultFont(), first) << "the running interface keeps it";
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
+}
+
+// A window dragged until a corner showed was restored there, and the chat was lost for good once the window shrank.
+TEST(GUISystem, WindowsKeepTheirTitleBarInsideTheDisplay)
+{
+    OpenViewport("arv_gui_system_screen");
+    ASSERT_TRUE(ARVGUISystem::Start());
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    auto* frame = static_cast<CEGUI::FrameWindow*>(
+        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", "Chat"));
+    root->addChild(frame);
+    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(1, -90), CEGUI::UDim(0, 130), CEGUI::UDim(1, -10)));
+    const auto area = [&] { return frame->getUnclippedOuterRect().get(); };
+    const float bar = frame->getTitlebar()->getUnclippedOuterRect().get().getHeight();
+    ASSERT_GT(bar, 0.0f);
+    EXPECT_EQ(area().left(), 10.0f) << "a window inside stays where it is";
+    EXPECT_EQ(area().top(), 110.0f);
+
+    const struct
+    {
+        float x, y;       // asked for
+        float left, top;  // where it goes
+    } cases[] = {{-100, 50, 0, 50}, {300, 50, 200, 50}, {40, 195, 40, 200 - bar}, {40, -30, 40, 0}, {-500, 900, 0, 200 - bar}};
+    for (const auto& move : cases)
+    {
+        SCOPED_TRACE(std::to_string(move.x) + "," + std::to_string(move.y));
+        frame->setPosition(CEGUI::UVector2(CEGUI::UDim(0, move.x), CEGUI::UDim(0, move.y)));
+        EXPECT_FLOAT_EQ(area().left(), move.left);
+        EXPECT_FLOAT_EQ(area().top(), move.top);
+    }
+
+    // Anchored to the bottom right, then the display shrinks below it.
+    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 180), CEGUI::UDim(0, 100), CEGUI::UDim(0, 300), CEGUI::UDim(0, 180)));
+    ARVGUISystem::Get()->getRenderer()->setDisplaySize(CEGUI::Sizef(160, 100));
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(160, 100));
+    EXPECT_LE(area().right(), 160.0f);
+    EXPECT_LE(area().top() + bar, 100.0f);
+    EXPECT_GE(area().left(), 0.0f);
+    ARVGUISystem::Shutdown();
     FViewport::Close();
 }

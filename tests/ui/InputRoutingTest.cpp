@@ -312,3 +312,71 @@ TEST_F(InputRouting, WithoutAViewportNothingIsInjectedAndEverythingReachesTheBin
     EXPECT_TRUE(mFirst->isVisible());
     EXPECT_EQ(mRecorder.take(), (Events{"press 65/0", "press 27/0"}));
 }
+
+// A full edit box took no character, so the letter went on to its binding (a full chat line opened the options).
+TEST_F(InputRouting, NoKeyReachesTheBindingsWhileAnEditBoxHasTheFocusFullOrNot)
+{
+    mEdit->setProperty("MaxTextLength", "3");
+    mEdit->setText("abc");
+    mEdit->activate();
+    mRouting.onKeyDown(79, U"o");
+    mRouting.onKeyUp(79);
+    mRouting.onKeyDown(112); // F1: no character at all
+    mRouting.onKeyUp(112);
+    EXPECT_EQ(editText(), "abc");
+    EXPECT_EQ(mRecorder.take(), Events{});
+
+    mEdit->setProperty("ReadOnly", "true");
+    mRouting.onKeyDown(79, U"o");
+    EXPECT_EQ(mRecorder.take(), Events{"press 79/0"}) << "a read-only box takes no typing";
+}
+
+TEST_F(InputRouting, EnterInTheWorldFocusesTheMarkedBoxAndAClickInTheWorldTakesTheFocusOut)
+{
+    mRouting.onKeyDown(13);
+    mRouting.onKeyUp(13);
+    EXPECT_EQ(mRecorder.take(), (Events{"press 13/0", "release 13/0"})) << "no box asks for Enter";
+
+    mEdit->setUserString("EnterFocus", "true");
+    mRouting.onKeyDown(13);
+    EXPECT_TRUE(mEdit->isActive());
+    EXPECT_EQ(mRouting.focusedTextBox(), mEdit);
+    mRouting.onKeyUp(13);
+    mRouting.onKeyDown(65, U"a");
+    EXPECT_EQ(editText(), "a");
+    EXPECT_EQ(mRecorder.take(), Events{});
+
+    mRouting.onMouseButtonDown(ARVInputRouting::LeftButton); // over the world
+    EXPECT_FALSE(mEdit->isActive());
+    EXPECT_EQ(mRouting.focusedTextBox(), nullptr);
+    mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
+    mRouting.onKeyDown(65, U"a");
+    EXPECT_EQ(mRecorder.take(), (Events{"press 1/0", "release 1/0", "press 65/0"}));
+
+    mEdit->hide();
+    mRecorder.take();
+    mRouting.onKeyDown(13);
+    EXPECT_EQ(mRecorder.take(), Events{"press 13/0"}) << "a hidden box is not focused";
+}
+
+// The second click of a double click on Play landed in the world on arrival.
+TEST_F(InputRouting, PressesRightAfterAScreenChangeAreDropped)
+{
+    const double now = GCurrentTime;
+    mRouting.dropClicksOfScreenChange();
+    mRouting.onMouseButtonDown(ARVInputRouting::LeftButton);
+    mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
+    moveTo(500, 130);
+    mRouting.onMouseButtonDown(ARVInputRouting::LeftButton);
+    mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
+    EXPECT_EQ(mList->getFirstSelectedItem(), nullptr) << "the new screen does not see it either";
+    EXPECT_EQ(mRecorder.take(), Events{});
+
+    GCurrentTime = now + 0.6;
+    moveTo(620, 460);
+    mRecorder.take();
+    mRouting.onMouseButtonDown(ARVInputRouting::LeftButton);
+    EXPECT_EQ(mRecorder.take(), Events{"press 1/0"});
+    mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
+    GCurrentTime = now;
+}

@@ -31,9 +31,17 @@ namespace
     const char* const Worlds = "WorldListWindow";
     const char* const WorldRows = "WorldList/List";
     const char* const WorldEnter = "WorldList/Enter";
+    const char* const SigningIn = "Signing in...";
     const char* const Characters = "CharacterSelectWindow";
     const char* const CharacterRows = "Characters/List";
     const char* const CharacterPlay = "Characters/Play";
+    const char* const CharacterDelete = "Characters/Delete";
+    const char* const CharacterSignOff = "Characters/Back";
+    const char* const DeleteQuestion = "CharacterDeleteWindow";
+    const char* const DeleteConfirm = "CharacterDelete/Confirm";
+    // The world's own character, deleted by the session (the local server
+    // forgets that with the session).
+    const char* const DeletedCharacter = "Ava";
     const char* const CharacterNew = "Characters/Create";
     const char* const Creation = "CharacterCreateWindow";
     const char* const CreationName = "Creation/Name";
@@ -53,7 +61,7 @@ namespace
     const char* const OptionAccept = "Options/Accept";
     const char* const OptionStatus = "Options/Status";
     const char* const OptionKeys = "Options/KeyBindings";
-    const char* const OptionClose = "Options/Close";
+    const char* const OptionTitleClose = "OptionsWindow/__auto_closebutton__";
     const char* const Bindings = "KeyBindingsWindow";
     const char* const BindingRows = "KeyBindings/List";
     const char* const BindingChange = "KeyBindings/Change";
@@ -65,6 +73,13 @@ namespace
     // that nothing else in the session depends on, and a key it never uses.
     const char* const ChangedOption = "Bloom";
     const char* const ChangedAction = "Jump";
+    // The action whose first key the session clears.
+    const char* const ClearedAction = "Step left";
+    const char* const BindingClear = "KeyBindings/Clear";
+
+    // The chat input's limit (its MaxTextLength).
+    constexpr std::size_t FullChatLine = 255;
+    const char* const CJKChatLine = "\xE4\xBD\xA0\xE5\xA5\xBD \xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"; // 你好 こんにちは
 
     // Frames between the session's end and the window's close, so that the
     // last screenshot is drawn and written first.
@@ -182,7 +197,11 @@ void ScriptedPlayer::buildSession()
             return fill(SignInServer, mSettings.server, aWhy) && fill(SignInAccount, mSettings.account, aWhy) &&
                    fill(SignInPassword, mSettings.wrongPassword, aWhy) && Driver::click(SignInButton, aWhy);
         });
-    add("The sign-in screen shows an error", [] { return Driver::shows(SignIn) && !Driver::text(SignInError).empty(); },
+    add("The sign-in screen shows an error",
+        [] {
+            const std::string error = Driver::text(SignInError);
+            return Driver::shows(SignIn) && !error.empty() && error != SigningIn;
+        },
         [this](std::string&) {
             debugf("Autoplay", "The sign-in screen says: %s", Logged(Driver::text(SignInError)).c_str());
             screenshot("SignIn", "the sign-in screen");
@@ -224,6 +243,45 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames);
+    // The delete question: nothing behind it answers, Escape closes it; then
+    // a delete that the server carries out.
+    add(std::string("Asking to delete ") + DeletedCharacter, {},
+        [](std::string& aWhy) {
+            const std::ptrdiff_t row = RowNaming(Driver::rows(CharacterRows), DeletedCharacter);
+            if (row < 0)
+            {
+                aWhy = std::string("the character list has no ") + DeletedCharacter;
+                return false;
+            }
+            return Driver::clickRow(CharacterRows, static_cast<std::size_t>(row), aWhy) &&
+                   Driver::click(CharacterDelete, aWhy);
+        });
+    add("Clicking Play behind the delete question", [] { return Driver::shows(DeleteQuestion); },
+        [](std::string& aWhy) { return Driver::click(CharacterPlay, aWhy); });
+    add("Closing the delete question with Escape", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_ESCAPE);
+            return true;
+        });
+    add("The delete question closed", [] { return !Driver::shows(DeleteQuestion); },
+        [](std::string& aWhy) {
+            if (!Driver::shows(Characters))
+            {
+                aWhy = "Play worked behind the delete question";
+                return false;
+            }
+            debugf("Autoplay", "The delete question closed; still at the character list");
+            return Driver::click(CharacterDelete, aWhy);
+        });
+    add(std::string("Deleting ") + DeletedCharacter, [] { return Driver::shows(DeleteQuestion); },
+        [](std::string& aWhy) { return Driver::click(DeleteConfirm, aWhy); });
+    add(std::string("Deleted ") + DeletedCharacter,
+        [] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), DeletedCharacter) < 0; },
+        [](std::string&) {
+            debugf("Autoplay", "The character list no longer has %s; it says: %s", DeletedCharacter,
+                   Logged(Driver::text("Characters/Status")).c_str());
+            return true;
+        });
     add("Looking for " + Logged(settings.character), {},
         [this](std::string& aWhy) {
             if (RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0)
@@ -250,13 +308,28 @@ void ScriptedPlayer::buildSession()
         [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
         [this](std::string& aWhy) {
             const auto row = static_cast<std::size_t>(RowNaming(Driver::rows(CharacterRows), mSettings.character));
-            return Driver::clickRow(CharacterRows, row, aWhy) && Driver::click(CharacterPlay, aWhy);
+            if (!Driver::clickRow(CharacterRows, row, aWhy))
+                return false;
+            mPlayAt = Driver::position(CharacterPlay);
+            const CEGUI::Window* play = Driver::find(CharacterPlay);
+            if (play != nullptr)
+                mPlayAt += CEGUI::Vector2f(play->getPixelSize().d_width / 2, play->getPixelSize().d_height / 2);
+            return Driver::click(CharacterPlay, aWhy);
         });
+    // A player's double click on Play: its second click comes as the screen
+    // changes, and must not land in the world.
+    add("The second click of a double click on Play", [] { return !Driver::shows(Characters); },
+        [this](std::string&) {
+            Driver::clickAt(mPlayAt.d_x, mPlayAt.d_y);
+            return true;
+        },
+        0);
 
     // In the world: the HUD, a target by the targeting key (pressed again
     // while nothing is targeted: the beings come into view after the map).
     add("In the world", [] { return Driver::shows(Hud) && Driver::shows(PlayerFrame); },
         [](std::string&) {
+            debugf("Autoplay", "The target frame %s", Driver::shows(TargetFrame) ? "shows a target" : "shows no target");
             debugf("Autoplay", "Pressing the targeting key (Tab)");
             Driver::press(SDL_SCANCODE_TAB);
             return true;
@@ -274,15 +347,72 @@ void ScriptedPlayer::buildSession()
         },
         ScreenshotSettleFrames, 2.0, [] { Driver::press(SDL_SCANCODE_TAB); });
 
-    // A chat line and the server's answer.
-    add("Saying \"" + Logged(settings.chatLine) + "\"", [] { return Driver::shows(ChatInput); },
+    add("Clearing the target (Escape)", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_ESCAPE);
+            return true;
+        });
+    add("The target is cleared", [] { return !Driver::shows(TargetFrame); },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame is hidden");
+            return true;
+        });
+
+    // A full chat line keeps every key: the options key types nothing more
+    // and opens nothing.
+    add("Filling the chat line", [] { return Driver::shows(ChatInput); },
+        [this](std::string& aWhy) { return fill(ChatInput, std::string(FullChatLine, 'x'), aWhy); });
+    add("Pressing the options key (O) in the full chat line",
+        [] { return Driver::text(ChatInput).size() == FullChatLine; },
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_O);
+            return true;
+        });
+    add("The full chat line kept the key", {},
         [this](std::string& aWhy) {
-            if (!fill(ChatInput, mSettings.chatLine, aWhy))
+            if (Driver::shows(Options) || Driver::text(ChatInput).size() != FullChatLine)
+            {
+                aWhy = "the key left the chat line";
                 return false;
+            }
+            debugf("Autoplay", "The options stay closed; the chat line still holds %zu characters", FullChatLine);
+            // Escape empties the line and leaves it.
+            Driver::press(SDL_SCANCODE_ESCAPE);
+            return true;
+        },
+        5);
+
+    // A chat line and the server's answer: Enter in the world opens the input.
+    add("Opening the chat input (Enter)", [] { return Driver::text(ChatInput).empty(); },
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_RETURN);
+            return true;
+        });
+    add("Saying \"" + Logged(settings.chatLine) + "\"",
+        [] {
+            const CEGUI::Window* input = Driver::find(ChatInput);
+            return input != nullptr && input->isActive();
+        },
+        [this](std::string&) {
+            Driver::type(mSettings.chatLine);
             Driver::press(SDL_SCANCODE_RETURN);
             return true;
         });
     add("The chat answers", [this] { return Driver::text(ChatOutput).find(mSettings.chatLine) != std::string::npos; },
+        [this](std::string&) {
+            debugf("Autoplay", "The chat window shows: %s", Logged(LastLine(Driver::text(ChatOutput))).c_str());
+            return true;
+        });
+    add(std::string("Saying \"") + CJKChatLine + "\"", [] { return Driver::text(ChatInput).empty(); },
+        [](std::string& aWhy) {
+            if (!Driver::click(ChatInput, aWhy))
+                return false;
+            Driver::type(CJKChatLine);
+            Driver::press(SDL_SCANCODE_RETURN);
+            return true;
+        });
+    add("The chat shows the Chinese and Japanese line",
+        [] { return Driver::text(ChatOutput).find(CJKChatLine) != std::string::npos; },
         [this](std::string&) {
             debugf("Autoplay", "The chat window shows: %s", Logged(LastLine(Driver::text(ChatOutput))).c_str());
             screenshot("Chat", "the chat window");
@@ -360,25 +490,52 @@ void ScriptedPlayer::buildSession()
             return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
         },
         [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
-    add("Closing the key bindings and the options", [] { return Driver::text(BindingStatus) == "Accepted."; },
+    // A key cleared and accepted: the next start finds it cleared.
+    add(std::string("Choosing the action ") + ClearedAction, [] { return Driver::text(BindingStatus) == "Accepted."; },
         [](std::string& aWhy) {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
             debugf("Autoplay", "The key binding now shows: %s",
                    Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedAction))]).c_str());
+            const std::ptrdiff_t row = RowNaming(rows, ClearedAction);
+            if (row < 0)
+            {
+                aWhy = std::string("the key bindings have no ") + ClearedAction;
+                return false;
+            }
+            debugf("Autoplay", "The cleared binding shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
+            return Driver::clickRow(BindingRows, static_cast<std::size_t>(row), aWhy);
+        });
+    add("Clearing its first key",
+        [] { return Driver::selectedRow(BindingRows) == RowNaming(Driver::rows(BindingRows), ClearedAction); },
+        [](std::string& aWhy) { return Driver::click(BindingClear, aWhy); });
+    add("Accepting the cleared key",
+        [] { return Driver::text(BindingStatus).find("first key removed") != std::string::npos; },
+        [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
+    add("Closing the key bindings and the options", [] { return Driver::text(BindingStatus) == "Accepted."; },
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(BindingRows);
+            debugf("Autoplay", "The cleared binding now shows: %s",
+                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ClearedAction))]).c_str());
             return Driver::click(BindingClose, aWhy);
         });
-    add("Closing the options", [] { return !Driver::shows(Bindings); },
-        [](std::string& aWhy) { return Driver::click(OptionClose, aWhy); });
+    add("Closing the options by their title bar", [] { return !Driver::shows(Bindings); },
+        [](std::string& aWhy) { return Driver::click(OptionTitleClose, aWhy); });
 
     // The chat window moved by its title bar: its place is a saved window state.
+    // Dragged far past the left edge, it stops with its title bar on screen.
     add("Moving the chat window", [] { return !Driver::shows(Options) && Driver::shows(ChatTitle); },
         [](std::string& aWhy) {
             debugf("Autoplay", "The chat window is at %s", Position(Chat).c_str());
-            return Driver::drag(ChatTitle, 40.0f, -30.0f, aWhy);
+            return Driver::drag(ChatTitle, -2000.0f, -30.0f, aWhy);
         });
     add("Moved the chat window", {},
-        [](std::string&) {
+        [](std::string& aWhy) {
             debugf("Autoplay", "The chat window moved to %s", Position(Chat).c_str());
+            if (Driver::position(Chat).d_x < 0.0f)
+            {
+                aWhy = "the chat window's title bar left the screen";
+                return false;
+            }
             return true;
         });
 
@@ -393,9 +550,17 @@ void ScriptedPlayer::buildSession()
         });
     add("Back at the character list",
         [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
-        [this](std::string&) {
+        [this](std::string& aWhy) {
             screenshot("CharactersAfterLogOff", "the character list after logging off");
-            finish(Result::Completed, "logged off; closing the window");
+            mSignedIn = false; // signing off shows the sign-in screen on purpose
+            return Driver::click(CharacterSignOff, aWhy);
+        },
+        ScreenshotSettleFrames);
+    // The sign-in screen again: drawn as before the visit to the world.
+    add("Back at the sign-in screen", [] { return Driver::shows(SignIn) && Driver::shows(SignInAccount); },
+        [this](std::string&) {
+            screenshot("SignInAfterWorld", "the sign-in screen after the world");
+            finish(Result::Completed, "logged off and signed off; closing the window");
             return true;
         },
         ScreenshotSettleFrames);

@@ -6,10 +6,15 @@
 // the log ("Autoplay: ..."):
 //
 //   sign-in with a wrong password (the error line) -> sign-in -> world list ->
-//   character list -> (create the character when the list lacks it) -> play
-//   it -> the HUD, a target by the targeting key -> a chat line and its
-//   answer -> options and key bindings, one changed in each -> the chat
-//   window moved -> "/logoff" typed -> character list -> close the window
+//   character list -> the delete question (Play behind it, Escape), then a
+//   delete carried out -> (create the character when the list lacks it) ->
+//   play it, a double click's second click as the screen changes -> the HUD,
+//   a target by the targeting key, cleared by Escape -> a full chat line
+//   that keeps the options key -> Enter opens the chat input: a chat line and
+//   its answer, a Chinese and Japanese line -> options and key bindings, one
+//   changed in each, closed by the title bar -> the chat window dragged past
+//   the screen's edge -> "/logoff" typed -> character list -> signed off to
+//   the sign-in screen -> close the window
 //
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after
@@ -20,6 +25,8 @@
 #pragma once
 
 #include "platform/engine/Core.h"
+
+#include <CEGUI/Vector.h>
 
 #include <functional>
 #include <string>
@@ -104,6 +111,7 @@ private:
     double mStepStartedAt = 0.0;
     double mRepeatedAt = 0.0;
     int mReadyFrames = -1;
+    CEGUI::Vector2f mPlayAt; // the Play button's middle, in screen pixels
     bool mBindingKeyIsK = false; // the new key binding: J, or K when J it is already
     bool mSignedIn = false;
     bool mLeaving = false; // the session's end was asked for: the window closes

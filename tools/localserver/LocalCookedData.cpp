@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -93,6 +94,33 @@ std::optional<std::string> LocalCookedData::record(std::int32_t aCategory, std::
     if (!in)
         return std::nullopt;
     return bytes.str();
+}
+
+std::optional<LocalCookedData::CharDefinition> LocalCookedData::charDefinition(std::int32_t aCharDefId) const
+{
+    const std::optional<std::string> text = record(CharCreationCategory, 1);
+    if (!text)
+        return std::nullopt;
+    // One "Defs" start tag at a time; the record is bounded by MaxRecordBytes.
+    static const std::regex defs(R"(<Defs\b[^>]*>)");
+    const auto number = [](const std::string& aTag, const char* aName, std::int32_t& aValue) {
+        const std::regex attribute(std::string("\\b") + aName + R"re(\s*=\s*"(-?\d{1,9})")re");
+        std::smatch match;
+        if (!std::regex_search(aTag, match, attribute))
+            return false;
+        aValue = static_cast<std::int32_t>(std::stol(match[1].str()));
+        return true;
+    };
+    for (auto tag = std::sregex_iterator(text->begin(), text->end(), defs); tag != std::sregex_iterator(); ++tag)
+    {
+        const std::string start = tag->str();
+        std::int32_t id = 0;
+        CharDefinition definition;
+        if (number(start, "CharDefId", id) && id == aCharDefId && number(start, "AlignmentId", definition.alignment) &&
+            number(start, "ArchetypeId", definition.archetype) && number(start, "GenderId", definition.gender))
+            return definition;
+    }
+    return std::nullopt;
 }
 
 bool LocalCookedData::answer(Mercury::Bundle& aBundle, const LocalEntity& aEntity, const MethodDescription& aMethod,

@@ -52,6 +52,18 @@ public:
     std::int32_t version(std::int32_t aCategory) const;
     std::optional<std::string> record(std::int32_t aCategory, std::int32_t aKey) const;
 
+    // The character-creation definitions' category; its record 1 lists them.
+    static constexpr std::int32_t CharCreationCategory = 7;
+    struct CharDefinition
+    {
+        std::int32_t alignment = 0;
+        std::int32_t archetype = 0;
+        std::int32_t gender = 0;
+    };
+    // The body of the definition aCharDefId ("Defs" of the creation
+    // record); nothing when the record lacks it.
+    std::optional<CharDefinition> charDefinition(std::int32_t aCharDefId) const;
+
     // Raises the version of aCategory by one (the file is replaced whole);
     // the new version, or nothing when it cannot be written.
     static std::optional<std::int32_t> BumpVersion(const std::filesystem::path& aFolder, std::int32_t aCategory,

@@ -348,7 +348,8 @@ void LocalGameServer::startMethod(Mercury::Bundle& aBundle, EntityID aId, const 
 }
 
 void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall,
-                               const DataType::PropertyTree* aSource, bool aRepeat)
+                               const DataType::PropertyTree* aSource, bool aRepeat,
+                               const DataType::PropertyTree* aPlayed)
 {
     const MethodDescription& method = *aCall.method;
     startMethod(aBundle, aId, method);
@@ -357,6 +358,19 @@ void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const Loc
     {
         const DataType::PropertyTree* tree = &aCall.arguments;
         std::string_view name = names[i];
+        const auto played = std::find_if(aCall.played.begin(), aCall.played.end(),
+                                         [&](const auto& aEach) { return aEach.first == names[i]; });
+        if (played != aCall.played.end() && aPlayed != nullptr)
+        {
+            std::string text;
+            std::string field;
+            aCall.arguments.getProperty(names[i], text);
+            aPlayed->getProperty(played->second, field);
+            DataType::PropertyTree joined;
+            joined.setProperty(names[i], text.empty() ? field : text + " " + field);
+            method.argumentTypes()[i]->writeProperty(aBundle, joined, name);
+            continue;
+        }
         const auto from = std::find_if(aCall.from.begin(), aCall.from.end(),
                                        [&](const auto& aEach) { return aEach.first == names[i]; });
         if (from != aCall.from.end() && aSource != nullptr)
@@ -453,7 +467,8 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         return;
     }
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
-        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true);
+        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true,
+                 aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();
 }
 
@@ -472,6 +487,8 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
             createCharacter(aSession, aRequest);
         else if (session != nullptr && &aMethod == session->playOn)
             playCharacter(aSession, aRequest);
+        else if (session != nullptr && &aMethod == session->deleteOn)
+            deleteCharacter(aSession, aRequest);
         return true;
     }
     if (&aMethod == session->readyOn)
@@ -525,8 +542,36 @@ void LocalGameServer::createCharacter(Session& aSession, const DataType::Propert
     character.setProperty("extraName", extraName);
     const auto playable = std::find_if(fields.begin(), fields.end(), [](const auto& aEach) { return aEach.first == "playable"; });
     LocalSetValue(character, "playable", *playable->second, "1");
+    // The body chosen at creation: the definition's alignment, archetype and gender.
+    std::int32_t charDefId = 0;
+    aRequest.getProperty("CharDefId", charDefId);
+    if (const auto definition = mCookedData != nullptr ? mCookedData->charDefinition(charDefId) : std::nullopt)
+    {
+        for (const auto& [field, value] : {std::pair{"alignment", definition->alignment},
+                                           std::pair{"archetype", definition->archetype},
+                                           std::pair{"gender", definition->gender}})
+        {
+            const auto type = std::find_if(fields.begin(), fields.end(), [&](const auto& aEach) { return aEach.first == field; });
+            if (type != fields.end())
+                LocalSetValue(character, field, *type->second, std::to_string(value));
+        }
+    }
     aSession.characters.push_back(character);
     DRX_LOG_INFO(logger(), "character " << id + 1 << " \"" << name << "\" created");
+    sendCharacterList(aSession);
+}
+
+void LocalGameServer::deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest)
+{
+    std::int32_t id = 0;
+    aRequest.getProperty("PlayerId", id);
+    const auto erased = std::erase_if(aSession.characters, [&](const DataType::PropertyTree& aEach) {
+        std::int32_t eachId = 0;
+        aEach.getProperty("playerId", eachId);
+        return eachId == id;
+    });
+    DRX_LOG_INFO(logger(), "character " << id << (erased != 0 ? " deleted" : " is none to delete"));
+    // The list answers either way, so the client never waits for ever.
     sendCharacterList(aSession);
 }
 
@@ -548,6 +593,19 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     if (found == aSession.characters.end() || session.playFailsAlways)
     {
         DRX_LOG_INFO(logger(), "character " << id << " is none to play");
+        sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);
+        return;
+    }
+    // One client at a time plays a character.
+    const bool playedElsewhere = std::any_of(mSessions.begin(), mSessions.end(), [&](const auto& aEntry) {
+        const Session& other = aEntry.second;
+        std::int32_t otherId = 0;
+        return &other != &aSession && other.endsAt == 0.0 && other.played >= 0 &&
+               other.characters[static_cast<std::size_t>(other.played)].getProperty("playerId", otherId) && otherId == id;
+    });
+    if (playedElsewhere)
+    {
+        DRX_LOG_INFO(logger(), "character " << id << " is played by another client");
         sendCall(bundle, mWorld.account().id, session.playFailed, nullptr, false);
         return;
     }

@@ -127,6 +127,7 @@ private:
     // The session steps (LocalWorld.h).
     bool playSession(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     void createCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
+    void deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
     // The chat's calls of the played character (LocalChat.h); false for others.
@@ -141,9 +142,10 @@ private:
     void sendProperties(Mercury::Bundle& aBundle, const LocalEntity& aEntity);
     // aSource: what the call's <From> arguments take (the request of an
     // answer, the played character); aRepeat: the arguments the file left
-    // out come from aSource by name (answers).
+    // out come from aSource by name (answers); aPlayed: the character whose
+    // fields the <Played> arguments end with (none: they keep their value).
     void sendCall(Mercury::Bundle& aBundle, EntityID aId, const LocalCall& aCall, const DataType::PropertyTree* aSource,
-                  bool aRepeat);
+                  bool aRepeat, const DataType::PropertyTree* aPlayed = nullptr);
     void startMethod(Mercury::Bundle& aBundle, EntityID aId, const MethodDescription& aMethod);
     double now() const;
 

@@ -440,6 +440,11 @@ bool LocalWorld::readCharacters(const DataSectionPtr& aSection, std::string& aEr
                           nullptr, aError))
                 return false;
         }
+        else if (name == "DeleteOn")
+        {
+            if (!readBaseMethod(child, *mAccount.description, session.deleteOn, aError))
+                return false;
+        }
         else if (name == "PlayFailsAlways")
             session.playFailsAlways = true;
         else if (name != "ListCall")
@@ -457,9 +462,14 @@ bool LocalWorld::readCharacters(const DataSectionPtr& aSection, std::string& aEr
     const DataType* extraType = typeOf(create, "ExtraName");
     if (nameType == nullptr || kindOf(*nameType) != "STRING" || extraType == nullptr || kindOf(*extraType) != "STRING")
         return refuse(*aSection->openSection("CreateOn"), "the method needs Name and ExtraName (STRING)", aError);
-    const DataType* idType = typeOf(argumentsOf(*session.playOn), "PlayerId");
-    if (idType == nullptr || kindOf(*idType) != "INT32")
-        return refuse(*aSection->openSection("PlayOn"), "the method needs PlayerId (INT32)", aError);
+    for (const auto& [idMethod, method] : {std::pair{"PlayOn", session.playOn}, std::pair{"DeleteOn", session.deleteOn}})
+    {
+        if (method == nullptr)
+            continue;
+        const DataType* idType = typeOf(argumentsOf(*method), "PlayerId");
+        if (idType == nullptr || kindOf(*idType) != "INT32")
+            return refuse(*aSection->openSection(idMethod), "the method needs PlayerId (INT32)", aError);
+    }
     return true;
 }
 
@@ -607,6 +617,16 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
                 return refuse(*from, "\"" + from->asString() + "\" is no " + type.describe(), aError);
             aCall.from.emplace_back(argument, from->asString());
             continue;
+        }
+        if (const DataSectionPtr played = child->openSection("Played"))
+        {
+            const auto field = std::find_if(mCharacterFields.begin(), mCharacterFields.end(),
+                                            [&](const auto& aEach) { return aEach.first == played->asString(); });
+            if (field == mCharacterFields.end() || kindOf(*field->second) != "STRING")
+                return refuse(*played, "\"" + played->asString() + "\" is no text field of a character", aError);
+            if (kindOf(type) != "STRING")
+                return refuse(*played, "\"" + argument + "\" is no text", aError);
+            aCall.played.emplace_back(argument, played->asString());
         }
         if (const FieldListDataType* record = recordsOf(type))
         {

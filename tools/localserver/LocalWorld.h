@@ -115,6 +115,9 @@ struct LocalCall
     std::vector<std::string> given;
     // {argument, name in the source}: arguments taken from the call's source.
     std::vector<std::pair<std::string, std::string>> from;
+    // {argument, character field}: STRING arguments that end with the
+    // played character's field (after the given value and a space).
+    std::vector<std::pair<std::string, std::string>> played;
 };
 
 struct LocalProperty
@@ -169,6 +172,8 @@ struct LocalSession
     LocalCall createFailed;
     const MethodDescription* playOn = nullptr;
     LocalCall playFailed;
+    // Optional: the account's method that deletes a character (PlayerId).
+    const MethodDescription* deleteOn = nullptr;
     bool playFailsAlways = false;
 
     LocalEntity player;

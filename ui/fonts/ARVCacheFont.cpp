@@ -28,6 +28,13 @@ namespace
         return library;
     }
 
+    // Faces for the characters the font's own face lacks (Chinese, Japanese,
+    // Korean), the first one installed: Debian's fonts-wqy-microhei, or the
+    // other CJK packages a player may have.
+    constexpr const char* FallbackFaceFiles[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                                 "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
+
     // Weights from this one up are bold (the system's font weights).
     constexpr std::int32_t BoldWeight = 600;
 
@@ -61,6 +68,12 @@ namespace
 struct UARVCacheFont::FFace
 {
     FT_Face Face = nullptr;
+    // Opened at the first character Face lacks; null when none is installed.
+    FT_Face Fallback = nullptr;
+    bool FallbackTried = false;
+    FT_UInt Pixels = 1;
+    FT_Matrix Transform{0x10000, 0, 0, 0x10000};
+    bool Slanted = false;
     std::int32_t Supersample = 1;
     std::int32_t Ascender = 0;
     std::int32_t TextHeight = 0;      // H0
@@ -71,6 +84,38 @@ struct UARVCacheFont::FFace
     {
         if (Face != nullptr)
             FT_Done_Face(Face);
+        if (Fallback != nullptr)
+            FT_Done_Face(Fallback);
+    }
+
+    // The face that draws aCharacter: the font's own, or the fallback when
+    // only that one has it.
+    FT_Face FaceFor(wchar_t aCharacter)
+    {
+        // Control characters (line ends) have no glyph anywhere: no box from
+        // the fallback for them.
+        const bool control = aCharacter < 0x20 || (aCharacter >= 0x7F && aCharacter < 0xA0);
+        if (control || FT_Get_Char_Index(Face, static_cast<FT_ULong>(aCharacter)) != 0)
+            return Face;
+        if (!FallbackTried)
+        {
+            FallbackTried = true;
+            std::error_code error;
+            for (const char* file : FallbackFaceFiles)
+            {
+                if (!std::filesystem::is_regular_file(file, error) || FT_New_Face(Library(), file, 0, &Fallback) != 0)
+                {
+                    Fallback = nullptr;
+                    continue;
+                }
+                FT_Set_Pixel_Sizes(Fallback, 0, Pixels);
+                if (Slanted)
+                    FT_Set_Transform(Fallback, &Transform, nullptr);
+                break;
+            }
+        }
+        return Fallback != nullptr && FT_Get_Char_Index(Fallback, static_cast<FT_ULong>(aCharacter)) != 0 ? Fallback
+                                                                                                           : Face;
     }
 };
 
@@ -108,12 +153,14 @@ bool UARVCacheFont::OpenFace()
     face->Supersample = (Flags & FontFlag_AntiAlias) != 0 ? 2 : 1;
     const auto pixels = static_cast<FT_UInt>(std::max(1.0f, std::trunc(static_cast<float>(face->Supersample) * Height)));
     FT_Set_Pixel_Sizes(face->Face, 0, pixels);
+    face->Pixels = pixels;
     if ((Flags & FontFlag_Italic) != 0)
     {
         // A synthetic slant, as the system's font engine gives a face
         // without an italic style.
-        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
-        FT_Set_Transform(face->Face, &shear, nullptr);
+        face->Transform = FT_Matrix{0x10000, 0x0366A, 0, 0x10000};
+        face->Slanted = true;
+        FT_Set_Transform(face->Face, &face->Transform, nullptr);
     }
     const FT_Size_Metrics& metrics = face->Face->size->metrics;
     face->Ascender = static_cast<std::int32_t>(metrics.ascender >> 6);
@@ -193,8 +240,9 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     // The character's cell: extent, spacing and coverage.
     const bool antiAlias = (Flags & FontFlag_AntiAlias) != 0;
     const FT_Int32 load = FT_LOAD_RENDER | (antiAlias ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
-    const bool loaded = FT_Load_Char(face.Face, static_cast<FT_ULong>(aCharacter), load) == 0;
-    const FT_GlyphSlot slot = face.Face->glyph;
+    const FT_Face source = face.FaceFor(aCharacter);
+    const bool loaded = FT_Load_Char(source, static_cast<FT_ULong>(aCharacter), load) == 0;
+    const FT_GlyphSlot slot = source->glyph;
     std::int32_t cx = loaded ? static_cast<std::int32_t>(slot->advance.x >> 6) : 0;
     std::int32_t a = 0, b = cx, c = 0;
     if (loaded && slot->bitmap.width > 0)

@@ -335,3 +335,28 @@ TEST_F(PlayerTargetingTest, DestructionWhileAimingEndsTheSubscriptions)
     Deliver();
     EXPECT_TRUE(mGroundEnds.mRecords.empty());
 }
+
+// The cancel-target action (Escape by default) cleared nothing outside ground targeting.
+TEST_F(PlayerTargetingTest, CancelActionClearsTheTargetUnlessAGroundTargetIsBeingPlaced)
+{
+    MakeBeing(2001, "ARVMob");
+    mTargeting->connectEntityEvents(1500);
+    mTargeting->setTarget(2001);
+    TestAbility ability;
+    mTargeting->beginGroundTargeting(&ability);
+    CancelAction();
+    Deliver();
+    EXPECT_FALSE(mTargeting->isGroundTargetingActive());
+    EXPECT_EQ(mPlayer->getTargetId(), 2001) << "the first press only ends the placing";
+
+    CancelAction();
+    Deliver();
+    EXPECT_EQ(mPlayer->getTargetId(), 0);
+    EXPECT_EQ(mTargetRequests.mRecords, (std::vector<std::int32_t>{2001, 0}));
+
+    mTargeting->setTarget(2001);
+    mTargeting->disconnectEntityEvents(1500);
+    CancelAction();
+    Deliver();
+    EXPECT_EQ(mPlayer->getTargetId(), 2001) << "unbound, the action is not heard";
+}

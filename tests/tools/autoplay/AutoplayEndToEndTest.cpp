@@ -160,27 +160,43 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The sign-in screen says: Unknown account or wrong password.",
                    "Autoplay: Screenshot of the sign-in screen: ", "Autoplay: Signing in as tester",
                    "Autoplay: World: Local", "Autoplay: Choosing the world Local", "Autoplay: Character: Ava Stone",
+                   "Autoplay: Clicking Play behind the delete question",
+                   "Autoplay: The delete question closed; still at the character list",
+                   "Autoplay: The character list no longer has Ava",
                    "Autoplay: No Nova yet: opening character creation", "Autoplay: Creating Nova",
-                   "Autoplay: Playing Nova", "Autoplay: In the world", "Autoplay: The player frame shows Nova",
+                   "Autoplay: Playing Nova", "Autoplay: The second click of a double click on Play",
+                   "Autoplay: In the world", "Autoplay: The target frame shows no target",
+                   "Autoplay: The player frame shows Nova",
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
+                   "Autoplay: The target frame is hidden",
+                   "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
+                   "Autoplay: The chat shows the Chinese and Japanese line",
                    "Autoplay: The option shows: Video / Bloom: on", "Autoplay: The option now shows: Video / Bloom: off",
                    "Autoplay: The key binding shows: Movement / Jump: SPACE",
-                   "Autoplay: The key binding now shows: Movement / Jump: J", "Autoplay: The chat window moved to ",
+                   "Autoplay: The key binding now shows: Movement / Jump: J",
+                   "Autoplay: The cleared binding shows: Movement / Step left: Q",
+                   "Autoplay: The cleared binding now shows: ", "Autoplay: The chat window moved to ",
                    "Autoplay: Logging off", "Autoplay: Back at the character list",
-                   "Autoplay: Session over: logged off; closing the window (exit code 0)", "Exit: Exit complete"});
+                   "Autoplay: Screenshot of the sign-in screen after the world: ",
+                   "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
+                   "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Chat", "Options",
-                               "KeyBindings", "CharactersAfterLogOff"})
+                               "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
     expectScreenshotMatches("HUD");
+    // The same fonts as before the world.
+    expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();
     const std::string chatMovedTo = said("The chat window moved to ");
     const std::string optionNow = said("The option now shows: ");
     const std::string bindingNow = said("The key binding now shows: ");
+    const std::string clearedNow = said("The cleared binding now shows: ");
     ASSERT_FALSE(chatMovedTo.empty());
+    EXPECT_NE(said("The cleared binding shows: "), clearedNow) << "the key was cleared";
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
@@ -191,6 +207,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(said("The chat window is at "), chatMovedTo) << mClient->output();
     EXPECT_EQ(said("The option shows: "), optionNow) << mClient->output();
     EXPECT_EQ(said("The key binding shows: "), bindingNow) << mClient->output();
+    EXPECT_EQ(said("The cleared binding shows: "), clearedNow) << "a cleared key stays cleared";
     EXPECT_EQ(mServer->stop(), 0);
 }
 

@@ -116,6 +116,15 @@ namespace
             callBase("logOff", request, "ARVPlayer");
         }
 
+        // Signs in to aServer and makes "Nova" beside the world's "Ava".
+        void connectAndCreateNova(const LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+            createCharacter("Nova");
+            ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+        }
+
         std::vector<HeardCall> mHeardCalls;
     };
 }
@@ -274,10 +283,7 @@ TEST_F(LocalServerSession, EachSessionStartsFromTheWorldsCharacters)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
-    createCharacter("Nova");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    connectAndCreateNova(server);
     connection().disconnect(true);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
 
@@ -315,5 +321,84 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     callsOf("onTargetUpdate")[0].arguments.getProperty("TargetId", targetId);
     EXPECT_EQ(callsOf("onTargetUpdate")[0].id, PlayerId);
     EXPECT_EQ(targetId, 2002);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The server had no delete answer: the client waited for ever with "Deleting...".
+TEST_F(LocalServerSession, DeletingACharacterAnswersWithTheListWithoutIt)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    const auto deleteCharacter = [&](std::int32_t aId) {
+        DataType::PropertyTree request;
+        request.setProperty("PlayerId", aId);
+        callBase("deleteCharacter", request);
+    };
+    deleteCharacter(7);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 3));
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
+    deleteCharacter(99);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 4)) << "an unknown one still gets an answer";
+    EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "a deleted character cannot be played";
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Chat lines and /who answered as the world's Ava whoever was played.
+TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    DataType::PropertyTree line;
+    line.setProperty("Language", std::uint8_t{2});
+    line.setProperty("Channel", std::uint8_t{1});
+    line.setProperty("Target", std::string());
+    line.setProperty("Text", std::string("hello"));
+    callBase("sendPlayerCommunication", line, "ARVPlayer");
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    DataType::PropertyTree who;
+    who.setProperty("Options", std::string());
+    callCell(0, "ARVPlayer", "who", who);
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 2));
+    std::string speaker, said, online;
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
+    callsOf("onPlayerCommunication")[1].arguments.getProperty("Text", online);
+    EXPECT_EQ(speaker, "Nova");
+    EXPECT_EQ(said, "hello");
+    EXPECT_EQ(online, "1 player online: Nova");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A created character lost the alignment and archetype of the body chosen for it.
+TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    DataType::PropertyTree request;
+    request.setProperty("Name", std::string("Nova"));
+    request.setProperty("ExtraName", std::string());
+    request.setProperty("CharDefId", std::int32_t{4}); // cooked/7/1.xml: alignment 2, archetype 2, gender 1
+    callBase("createCharacter", request);
+    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    DataType::PropertyList list;
+    callsOf("onCharacterList").back().arguments.getProperty("CharacterList", list);
+    DataType::PropertyTree nova;
+    for (auto at = list.begin(); at != list.end(); ++at)
+        at->getProperty(nova);
+    char value = 0; // the fields are INT8
+    nova.getProperty("alignment", value);
+    EXPECT_EQ(value, 2);
+    nova.getProperty("archetype", value);
+    EXPECT_EQ(value, 2);
+    nova.getProperty("gender", value);
+    EXPECT_EQ(value, 1);
     EXPECT_EQ(server.stop(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,4 +207,31 @@ TEST(CacheFont, AnUnderlinedFontDrawsALineAcrossTheAdvance)
         fullRow = opaque == glyph.A + glyph.B + glyph.C;
     }
     EXPECT_TRUE(fullRow) << "'n' has no full row of its own";
+}
+
+// Chinese and Japanese drew as the default face's empty box: it has no such glyphs.
+TEST(CacheFont, CharactersTheFaceLacksComeFromTheCJKFallback)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"))
+        << "install fonts-wqy-microhei (tools/packages.txt)";
+    GCurrentTime = 500.0;
+    UARVCacheFont* font = MakeFont(L"Fallback", 256, 1, false);
+    const auto pixelsOf = [&](wchar_t aCharacter) {
+        const FFontCharacter& glyph = font->Characters[static_cast<std::size_t>(font->RemapChar(aCharacter))];
+        const UTexture2D& page = *font->Textures[glyph.TextureIndex];
+        std::vector<std::uint8_t> alphas;
+        for (int y = glyph.StartV; y < glyph.StartV + glyph.VSize; ++y)
+            for (int x = glyph.StartU; x < glyph.StartU + glyph.USize; ++x)
+                alphas.push_back(page.GetPixels()[(static_cast<std::size_t>(y) * page.GetSizeX() + x) * 4 + 3]);
+        return alphas;
+    };
+    const std::vector<std::uint8_t> middle = pixelsOf(L'\u4E2D'); // 中
+    const std::vector<std::uint8_t> sun = pixelsOf(L'\u65E5');    // 日
+    const std::vector<std::uint8_t> kana = pixelsOf(L'\u3042');   // あ
+    const std::vector<std::uint8_t> none = pixelsOf(L'\uE000');   // in no face: the box
+    EXPECT_NE(middle, none);
+    EXPECT_NE(middle, sun) << "two characters, not two boxes";
+    EXPECT_NE(kana, none);
+    EXPECT_NE(pixelsOf(L'A'), none) << "the face's own characters stay its own";
+    EXPECT_EQ(pixelsOf(L'\n'), pixelsOf(L'\r')) << "line ends draw nothing from the fallback either";
 }

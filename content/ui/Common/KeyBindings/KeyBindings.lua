@@ -20,11 +20,19 @@ local function selectedRow()
     return item ~= nil and KeyBindingsRows[item:getID()] or nil
 end
 
+-- The action's name as the list shows it.
+local function displayName(name)
+    for _, row in pairs(KeyBindingsRows) do
+        if row.name == name then return row.text or name end
+    end
+    return name
+end
+
 local function showConflict()
     local conflict = getBindingConflict()
     if conflict.vkey ~= nil then
-        setStatus(string.format("%s is bound to both %s and %s.", conflict.vkey, conflict.bindingName1,
-                                conflict.bindingName2))
+        setStatus(string.format("%s is bound to both %s and %s.", conflict.vkey, displayName(conflict.bindingName1),
+                                displayName(conflict.bindingName2)))
         return true
     end
     return false
@@ -110,5 +118,6 @@ W("KeyBindings/Revert"):subscribe("Clicked", "KeyBindings_Revert")
 W("KeyBindings/Close"):subscribe("Clicked", "KeyBindings_Close")
 KeyBindingsWindow:subscribe("Shown", "KeyBindings_OnShown")
 KeyBindingsWindow:subscribe("Hidden", "KeyBindings_OnHidden")
+KeyBindingsWindow:subscribe("CloseClicked", "KeyBindings_Close")
 SubscribeIfKnown(KeyBindingsWindow, Events.VirtualKeyPress, "KeyBindings_OnKey")
 if KeyBindingsWindow:isVisible() then KeyBindings_Fill() end

@@ -22,14 +22,18 @@ end
 -- table, receives each row's record at the row's index (its item's id).
 -- source holds groupCount(), groupInfo(group), entryCount(group) and
 -- entry(group, index, groupInfo), which answers the row's record, the entry's
--- info and its value text. Answers the id that was selected, nil when none was.
+-- info and its value text, and may hold hidden(groupInfo), true for a group
+-- players do not see. The selected row stays in view. Answers the id that was
+-- selected, nil when none was.
 function FillGroupedList(list, rows, source)
     local keep = list:getFirstSelectedItem()
     keep = keep ~= nil and keep:getID() or nil
     list:resetList()
+    local kept = nil
     for group = 1, source.groupCount() do
         local groupInfo = source.groupInfo(group)
-        for index = 1, source.entryCount(group) do
+        local count = (source.hidden ~= nil and source.hidden(groupInfo)) and 0 or source.entryCount(group)
+        for index = 1, count do
             local record, info, value = source.entry(group, index, groupInfo)
             local row = #rows + 1
             rows[row] = record
@@ -39,13 +43,20 @@ function FillGroupedList(list, rows, source)
             item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
             if info.disabled then item:setDisabled(true) end
             list:addItem(item)
-            if row == keep then list:setItemSelectState(item, true) end
+            if row == keep then
+                list:setItemSelectState(item, true)
+                kept = item
+            end
         end
     end
+    if kept ~= nil then list:ensureItemIsVisible(kept) end
     return keep
 end
 
 OptionsRows = {}
+
+-- Groups of the game's own settings, not the player's.
+local HiddenGroups = { internal = true }
 
 local function textOf(info, value)
     if info.type == OptionType.Boolean then return value and "on" or "off" end
@@ -87,7 +98,7 @@ function Options_Fill()
     OptionsRows = {}
     local keep = FillGroupedList(W("Options/List"), OptionsRows, {
         groupCount = getOptionGroupCount, groupInfo = getOptionGroupInfo, entryCount = getOptionCount,
-        entry = optionRow })
+        entry = optionRow, hidden = function(info) return HiddenGroups[info.name] == true end })
     local pending = getPendingOptionsCount()
     if keep == nil then
         setStatus(pending > 0 and (pending .. " change(s) not accepted yet.") or "")
@@ -198,6 +209,7 @@ W("Options/KeyBindings"):subscribe("Clicked", "Options_ShowKeyBindings")
 W("Options/Close"):subscribe("Clicked", "Options_Close")
 OptionsWindow:subscribe("Shown", "Options_OnShown")
 OptionsWindow:subscribe("Hidden", "Options_OnHidden")
+OptionsWindow:subscribe("CloseClicked", "Options_Close")
 SubscribeIfKnown(OptionsWindow, Events.OptionsChangeApplied, "Options_Fill")
 SubscribeIfKnown(OptionsWindow, Actions.ToggleOptions, "Options_OnToggleAction")
 if OptionsWindow:isVisible() then Options_Fill() end

@@ -22,7 +22,15 @@ local ArchetypeNames, Archetypes = namesOf("Archetype", { "Soldier", "Commando",
 local GenderNames, Genders = namesOf("Gender", { "Male", "Female", "Other" })
 local Alignments = { 1, 2 }
 
+-- The name of the character played last: selected again when the list
+-- comes back (after a log-off the interface is built anew).
+CharactersLastPlayed = CharactersLastPlayed or ""
+
+-- Seconds the server has to answer a delete before the screen gives up.
+CharactersDeleteSeconds = 10
+
 local function nameOr(names, value) return names[value] or ("#" .. tostring(value)) end
+local function trimmed(text) return (string.gsub(text, "^%s*(.-)%s*$", "%1")) end
 local function setStatus(text) W("Characters/Status"):setText(text) end
 
 -- The list.
@@ -54,9 +62,19 @@ function Characters_Fill()
         local item = CEGUI.createListboxTextItem(text, character)
         item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
         list:addItem(item)
-        if character == keep or (keep == nil and character == 1) then list:setItemSelectState(item, true) end
+        if CharactersCreated ~= nil then
+            -- The character just made is the one to play.
+            if info.name == CharactersCreated then list:setItemSelectState(item, true) end
+        elseif character == keep or (keep == nil and info.name == CharactersLastPlayed) then
+            list:setItemSelectState(item, true)
+        end
+    end
+    if list:getFirstSelectedItem() == nil and list:getItemCount() > 0 then
+        list:setItemSelectState(list:getListboxItemFromIndex(0), true)
     end
     CharactersFilling = false
+    CharactersCreated = nil
+    Characters_StopDeleteWait()
     setStatus(count == 0 and "No characters yet: press New to make one." or "")
 end
 
@@ -76,6 +94,7 @@ function Characters_Play()
     if character == nil then setStatus("Choose a character first.") return end
     if getCharacterInfo(character).playable == 0 then setStatus("This character cannot be played.") return end
     setStatus("Entering the world...")
+    CharactersLastPlayed = getCharacterInfo(character).name or ""
     playCharacter(character)
 end
 
@@ -86,21 +105,48 @@ function Characters_AskDelete()
     W("CharacterDelete/Text"):setText("Delete " .. (getCharacterInfo(character).name or "?") ..
                                       "? This cannot be undone.")
     CharacterDeleteWindow:show()
+    -- Nothing behind the question can be used until it is answered.
+    CharacterDeleteWindow:setModalState(true)
     CharacterDeleteWindow:activate()
 end
 
-function Characters_ConfirmDelete()
-    CharacterDeleteWindow:hide()
-    if CharactersDeleting ~= nil then
-        deleteCharacter(CharactersDeleting)
-        setStatus("Deleting...")
-    end
+-- However the question goes (its buttons, Escape), it stops being modal.
+function Characters_OnDeleteHidden()
+    CharacterDeleteWindow:setModalState(false)
     CharactersDeleting = nil
+end
+
+-- The new list ends the wait; without one the screen says so after a bound.
+function Characters_StopDeleteWait()
+    if CharactersDeleteWaited ~= nil then
+        CharactersDeleteWaited = nil
+        W("Characters/Status"):unsubscribe("Updated")
+    end
+end
+
+function Characters_DeleteTick(window, updated, seconds)
+    if CharactersDeleteWaited == nil then return end
+    CharactersDeleteWaited = CharactersDeleteWaited + seconds
+    if CharactersDeleteWaited >= CharactersDeleteSeconds then
+        Characters_StopDeleteWait()
+        setStatus("The server did not answer: the character was not deleted. Try again later.")
+    end
+end
+
+function Characters_ConfirmDelete()
+    local character = CharactersDeleting
+    CharacterDeleteWindow:hide()
+    if character ~= nil then
+        deleteCharacter(character)
+        setStatus("Deleting...")
+        Characters_StopDeleteWait()
+        CharactersDeleteWaited = 0
+        W("Characters/Status"):subscribe("Updated", "Characters_DeleteTick")
+    end
 end
 
 function Characters_CancelDelete()
     CharacterDeleteWindow:hide()
-    CharactersDeleting = nil
 end
 
 function Characters_ShowOptions()
@@ -111,13 +157,6 @@ function Characters_ShowKeyBindings()
     if KeyBindingsWindow ~= nil then KeyBindingsWindow:show() KeyBindingsWindow:activate() end
 end
 
--- Signing off needs the program's disconnect function; without it the
--- button is not shown.
-function Characters_Back()
-    if disconnect == nil then return end
-    disconnect()
-    StartupShow("LoginWindow")
-end
 W("Characters/Back"):setVisible(disconnect ~= nil)
 if disconnect == nil then W("Characters/Play"):setProperty("Area", "{{0,10},{1,-120},{1,-10},{1,-90}}") end
 
@@ -130,7 +169,7 @@ end
 
 -- Creation.
 
-Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
 
 local function nextOf(values, current)
     for index, value in ipairs(values) do
@@ -139,10 +178,21 @@ local function nextOf(values, current)
     return values[1]
 end
 
+-- The choice buttons: a button whose every other value was asked for and
+-- refused by the creation data has nothing else to offer, and says so.
+local Choices = {
+    alignment = { button = "Creation/Alignment", label = "Alignment", names = AlignmentNames, values = Alignments },
+    archetype = { button = "Creation/Archetype", label = "Archetype", names = ArchetypeNames, values = Archetypes },
+    gender = { button = "Creation/Gender", label = "Gender", names = GenderNames, values = Genders },
+}
+
 function Creation_Refresh()
-    W("Creation/Alignment"):setText("Alignment: " .. nameOr(AlignmentNames, Creation.alignment))
-    W("Creation/Archetype"):setText("Archetype: " .. nameOr(ArchetypeNames, Creation.archetype))
-    W("Creation/Gender"):setText("Gender: " .. nameOr(GenderNames, Creation.gender))
+    for kind, choice in pairs(Choices) do
+        local only = (Creation.refused[kind] or 0) >= #choice.values - 1
+        local text = choice.label .. ": " .. nameOr(choice.names, Creation[kind])
+        W(choice.button):setText(only and (text .. " (the only choice)") or text)
+        W(choice.button):setEnabled(not only)
+    end
     local tints = getSkinTintCount()
     W("Creation/Tint"):setEnabled(tints > 1)
     W("Creation/Tint"):setText(tints > 0 and string.format("Skin tint %d of %d", getSelectedSkinTint(), tints)
@@ -162,7 +212,7 @@ function Creation_Refresh()
 end
 
 function Creation_Open()
-    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
     W("Creation/Error"):setText("")
     W("Creation/Name"):setText("")
     startCharacterCreation()
@@ -172,7 +222,19 @@ function Creation_Open()
 end
 
 function Creation_OnBody(window, alignment, archetype, gender, tint)
-    Creation.alignment, Creation.archetype, Creation.gender = alignment, archetype, gender
+    local now = { alignment = alignment, archetype = archetype, gender = gender }
+    for kind in pairs(Choices) do
+        -- Asked for another value and kept the one it had: refused.
+        if Creation.asked == kind then
+            if now[kind] == Creation[kind] then
+                Creation.refused[kind] = (Creation.refused[kind] or 0) + 1
+            else
+                Creation.refused[kind] = 0
+            end
+        end
+        Creation[kind] = now[kind]
+    end
+    Creation.asked = nil
     Creation_Refresh()
 end
 
@@ -180,14 +242,17 @@ end
 -- creation data does not offer (and replaces) never stop the cycle.
 function Creation_NextAlignment()
     Creation.wantAlignment = nextOf(Alignments, Creation.wantAlignment or Creation.alignment)
+    Creation.asked = "alignment"
     selectAlignment(Creation.wantAlignment)
 end
 function Creation_NextArchetype()
     Creation.wantArchetype = nextOf(Archetypes, Creation.wantArchetype or Creation.archetype)
+    Creation.asked = "archetype"
     selectArchetype(Creation.wantArchetype)
 end
 function Creation_NextGender()
     Creation.wantGender = nextOf(Genders, Creation.wantGender or Creation.gender)
+    Creation.asked = "gender"
     selectGender(Creation.wantGender)
 end
 
@@ -198,6 +263,7 @@ local function stepChoice(step)
     local count = getVisualChoiceCount(group)
     if count == 0 then return end
     selectVisualChoice(group, (getVisualChoice(group) - 1 + step) % count + 1)
+    W("Creation/Error"):setText("")
     Creation_Refresh()
 end
 function Creation_PreviousChoice() stepChoice(-1) end
@@ -214,13 +280,15 @@ function Creation_TurnRight() rotateCreation(1) end
 function Creation_Zoom() toggleZoomCreation() end
 
 function Creation_Create()
-    local name = W("Creation/Name"):getText()
+    local name = trimmed(W("Creation/Name"):getText())
     if name == "" then W("Creation/Error"):setText("Type a name for the character.") return end
     W("Creation/Error"):setText("Creating " .. name .. "...")
+    CharactersCreated = name
     createCharacter(name, "")
 end
 
 function Creation_OnFailed(window, text)
+    CharactersCreated = nil
     if text == nil or text == "" then text = "The character could not be created." end
     W("Creation/Error"):setText(text)
     StartupShow("CharacterCreateWindow")
@@ -233,13 +301,14 @@ end
 W("Characters/List"):subscribe("SelectionChanged", "Characters_OnSelectionChanged")
 W("Characters/List"):subscribe("MouseDoubleClick", "Characters_Play")
 W("Characters/Play"):subscribe("Clicked", "Characters_Play")
-W("Characters/Back"):subscribe("Clicked", "Characters_Back")
+W("Characters/Back"):subscribe("Clicked", "StartupSignOff")
 W("Characters/Create"):subscribe("Clicked", "Creation_Open")
 W("Characters/Delete"):subscribe("Clicked", "Characters_AskDelete")
 W("Characters/Options"):subscribe("Clicked", "Characters_ShowOptions")
 W("Characters/KeyBindings"):subscribe("Clicked", "Characters_ShowKeyBindings")
 W("CharacterDelete/Confirm"):subscribe("Clicked", "Characters_ConfirmDelete")
 W("CharacterDelete/Cancel"):subscribe("Clicked", "Characters_CancelDelete")
+CharacterDeleteWindow:subscribe("Hidden", "Characters_OnDeleteHidden")
 CharacterSelectWindow:subscribe("Updated", "Characters_FirstUpdate")
 SubscribeIfKnown(CharacterSelectWindow, Events.CharacterListUpdate, "Characters_OnListUpdate")
 

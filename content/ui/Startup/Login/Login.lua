@@ -21,6 +21,20 @@ end
 
 local function setError(text) W("Login/Error"):setText(text) end
 
+-- Signs off, back to the sign-in screen (the world list's and the character
+-- screen's buttons). Needs the program's disconnect function: without it
+-- those buttons are not shown.
+function StartupSignOff()
+    if disconnect == nil then return end
+    disconnect()
+    StartupShow("LoginWindow")
+end
+
+-- The sign-in's own failure numbers: -2 the request never got its answer
+-- (no connection, a bad certificate, a time-out), -1 an answer that is no
+-- sign-in reply. Their texts are the transport's; the log keeps them.
+local TransferFailed, UnknownReply = -2, -1
+
 function Login_Fill(window)
     LoginWindow:unsubscribe("Updated")
     if W("Login/Account"):getText() == "" then W("Login/Account"):setText(LastAccountName) end
@@ -37,7 +51,7 @@ function Login_SignIn()
     if password == "" then setError("Type your password.") return end
     LastAccountName = account
     LastLoginServer = server
-    setError("")
+    setError("Signing in...")
     W("Login/Password"):setText("")
     W("Login/SignIn"):setEnabled(false)
     accountLogin(server, account, password)
@@ -45,7 +59,13 @@ end
 
 function Login_OnFailed(window, number, text)
     W("Login/SignIn"):setEnabled(true)
-    if text == nil or text == "" then text = "The sign-in failed (error " .. tostring(number) .. ")." end
+    if number == TransferFailed then
+        text = "The sign-in server cannot be reached. Check its address and try again."
+    elseif number == UnknownReply then
+        text = "The sign-in server gave an answer this program does not understand."
+    elseif text == nil or text == "" then
+        text = "The sign-in failed (error " .. tostring(number) .. ")."
+    end
     setError(text)
     StartupShow("LoginWindow")
     W("Login/Password"):activate()

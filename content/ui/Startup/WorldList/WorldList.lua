@@ -4,6 +4,10 @@ local function W(name) return _G[name] end
 
 WorldListNames = {}
 
+-- The sign-in server's load values.
+local LoadWords = { [0] = "down", [1] = "low", [2] = "medium", [3] = "high" }
+local function loadWord(value) return LoadWords[value] or "unknown" end
+
 function WorldList_Fill()
     local list = W("WorldList/List")
     list:resetList()
@@ -12,7 +16,8 @@ function WorldList_Fill()
         local info = getWorldInfo(world)
         if info.name ~= nil then
             WorldListNames[world] = info.name
-            local text = string.format("%s   (fullness %d, busy %d)", info.name, info.fullness, info.busy)
+            local text = string.format("%s   (full: %s, busy: %s)", info.name, loadWord(info.fullness),
+                                       loadWord(info.busy))
             local item = CEGUI.createListboxTextItem(text, world)
             item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
             list:addItem(item)
@@ -43,7 +48,10 @@ function WorldList_OnSelected()
     StartupShow("CharacterSelectWindow")
 end
 
+W("WorldList/Back"):setVisible(disconnect ~= nil)
+
 W("WorldList/Enter"):subscribe("Clicked", "WorldList_Enter")
+W("WorldList/Back"):subscribe("Clicked", "StartupSignOff")
 W("WorldList/List"):subscribe("MouseDoubleClick", "WorldList_Enter")
 SubscribeIfKnown(WorldListWindow, Events.LoginSuccess, "WorldList_OnLoginSuccess")
 SubscribeIfKnown(WorldListWindow, Events.ServerSelectSuccess, "WorldList_OnSelected")

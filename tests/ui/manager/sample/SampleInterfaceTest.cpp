@@ -58,6 +58,9 @@ namespace
   <optionGroup name="video" text="Video" tooltip="How it looks" internal="false">
     <option name="bloom" text="Bloom" tooltip="Glow" optType="bool" serverSynch="false" version="0" defaultBool="false"/>
   </optionGroup>
+  <optionGroup name="internal" text="Internal" tooltip="The game's own" internal="false">
+    <option name="kismetEnabled" text="Level scripts" tooltip="t" optType="bool" serverSynch="false" version="0" defaultBool="true"/>
+  </optionGroup>
 </ARVSystemOptions:optionGroups>
 )";
 
@@ -101,6 +104,16 @@ namespace
         ASSERT_EQ(Context().getWindowContainingMouse(), window)
             << aName << " is covered by " << (Context().getWindowContainingMouse() ? Context().getWindowContainingMouse()->getNamePath().c_str() : "nothing")
             << " at " << centre.d_x << "," << centre.d_y << " display " << Context().getSurfaceSize().d_width;
+        Context().injectMouseButtonDown(CEGUI::LeftButton);
+        Context().injectMouseButtonUp(CEGUI::LeftButton);
+        Pulse();
+    }
+
+    // A left click at the window's centre, wherever the GUI sends it.
+    void ClickAt(const CEGUI::Window& aWindow)
+    {
+        const CEGUI::Rectf area = aWindow.getUnclippedOuterRect().get();
+        Context().injectMousePosition(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
         Context().injectMouseButtonDown(CEGUI::LeftButton);
         Context().injectMouseButtonUp(CEGUI::LeftButton);
         Pulse();
@@ -261,21 +274,27 @@ namespace
             Send(reply);
         }
 
+        struct Character
+        {
+            std::int32_t id;
+            const char* name;
+            char playable;
+            char level;
+            char archetype; // 0: not known yet
+        };
+
         void bindAccountWithCharacters()
         {
             createBasePlayer(AccountId, "Account");
             Deliver();
             ASSERT_NE(dynamic_cast<GameAccount*>(GameProxyPlayer::GetInstance()->getEntity()), nullptr);
+            sendCharacters({{11, "Ann", 1, 12, 1}, {12, "Bob", 1, 3, 0}});
+        }
+
+        static void sendCharacters(const std::vector<Character>& aCharacters)
+        {
             DRX::TypedPropertyList list;
-            const struct
-            {
-                std::int32_t id;
-                const char* name;
-                char playable;
-                char level;
-                char archetype; // 0: not known yet
-            } characters[] = {{11, "Ann", 1, 12, 1}, {12, "Bob", 1, 3, 0}};
-            for (const auto& character : characters)
+            for (const auto& character : aCharacters)
             {
                 DRX::TypedPropertyTree entry;
                 entry.setProperty("playerId", character.id);
@@ -317,6 +336,7 @@ TEST_F(SampleInterfaceTest, SigningInHandsTheTypedAccountToTheLogOnAndNeverLogsT
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Click("Login/SignIn");
+    EXPECT_EQ(TextOf("Login/Error"), "Signing in...");
     Deliver();
     const std::string output = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getAccountName()), "tester") << "the log-on began";
@@ -341,6 +361,12 @@ TEST_F(SampleInterfaceTest, AFailedSignInShowsTheServersMessage)
     const Event_UI_LoginFailed bare{"", 42};
     ARVEventManager::GetInstance().EmitImmediate(&bare);
     EXPECT_EQ(TextOf("Login/Error"), "The sign-in failed (error 42).");
+
+    // Regression: the transport's raw line ran past the window.
+    const Event_UI_LoginFailed unreachable{
+        "Error performing account login post Failed to connect to 127.0.0.1 port 1: Couldn't connect to server", -2};
+    ARVEventManager::GetInstance().EmitImmediate(&unreachable);
+    EXPECT_EQ(TextOf("Login/Error"), "The sign-in server cannot be reached. Check its address and try again.");
 }
 
 TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorld)
@@ -349,7 +375,7 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
     ASSERT_TRUE(Shown("WorldListWindow"));
     EXPECT_FALSE(Shown("LoginWindow"));
     EXPECT_EQ(Lines("WorldList/List"),
-              (std::vector<std::string>{"Alpha   (fullness 3, busy 0)", "Beta   (fullness 7, busy 0)"}));
+              (std::vector<std::string>{"Alpha   (full: high, busy: down)", "Beta   (full: unknown, busy: down)"}));
     Click("WorldList/Enter");
     EXPECT_EQ(TextOf("WorldList/Error"), "Choose a world.");
     SelectLine("WorldList/List", "Beta");
@@ -360,6 +386,13 @@ TEST_F(SampleInterfaceTest, TheWorldListFillsFromTheSignInAndEntersTheChosenWorl
     const Event_UI_ServerSelectionMade selected{};
     ARVEventManager::GetInstance().EmitImmediate(&selected);
     EXPECT_TRUE(Shown("CharacterSelectWindow"));
+    EXPECT_FALSE(Shown("WorldListWindow"));
+
+    // The way back: signing off shows the sign-in screen.
+    SendWorlds();
+    Click("WorldList/Back");
+    Deliver();
+    EXPECT_TRUE(Shown("LoginWindow"));
     EXPECT_FALSE(Shown("WorldListWindow"));
 }
 
@@ -401,14 +434,29 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     Click("Characters/Play");
     Deliver();
     EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
+    // The played character is the one selected when the list is built anew
+    // (after a log-off), not the first.
+    SelectLine("Characters/List", "Bob");
+    Click("Characters/Play");
+    Deliver();
+    dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->clearAllSelections();
+    Lua("Characters_Fill()");
+    ASSERT_NE(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem(), nullptr);
+    EXPECT_EQ(std::string(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem()->getText().c_str()),
+              "Bob  (level 3)");
 
-    // Creation: a name is needed; the server's refusal shows.
+    // Creation: a name is needed (spaces are none); the server's refusal shows.
     Click("Characters/Create");
     ASSERT_TRUE(Shown("CharacterCreateWindow"));
     EXPECT_FALSE(Shown("CharacterSelectWindow"));
     Click("Creation/Create");
     EXPECT_EQ(TextOf("Creation/Error"), "Type a name for the character.");
-    Type("Creation/Name", "Nova");
+    Type("Creation/Name", "   ");
+    Click("Creation/Create");
+    EXPECT_EQ(TextOf("Creation/Error"), "Type a name for the character.");
+    EXPECT_TRUE(creates.mRecords.empty());
+    Win("Creation/Name")->setText("");
+    Type("Creation/Name", " Nova ");
     Click("Creation/Create");
     Deliver();
     EXPECT_EQ(creates.mRecords, std::vector<std::string>{"Nova"});
@@ -431,7 +479,7 @@ TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfE
 {
     Click("Login/Options");
     ASSERT_TRUE(Shown("OptionsWindow"));
-    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: off"});
+    EXPECT_EQ(Lines("Options/List"), std::vector<std::string>{"Video / Bloom: off"}) << "no Internal group";
     SelectLine("Options/List", "Bloom");
     EXPECT_EQ(TextOf("Options/Value"), "off");
     Click("Options/Toggle");
@@ -470,4 +518,68 @@ TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfE
     EXPECT_FALSE(Shown("OptionsWindow"));
     EXPECT_EQ(Lua("getPendingOptionsCount()"), "[-1]0 <number>\n");
     EXPECT_EQ(Lua("getOptionInfo('video', 'bloom').value"), "[-1]true <boolean>\n");
+}
+
+// The delete question was not modal (Play worked behind it), Escape left it open, and an unanswered delete waited for ever.
+TEST_F(SampleInterfaceTest, TheDeleteQuestionIsModalClosesOnEscapeAndAnUnansweredDeleteGivesUp)
+{
+    EventRecorder<Event_NetOut_PlayCharacter, std::int32_t> plays{PlayerIdOf};
+    EventRecorder<Event_NetOut_DeleteCharacter, std::int32_t> deletes{PlayerIdOf};
+    bindAccountWithCharacters();
+    SelectLine("Characters/List", "Bob");
+    Click("Characters/Delete");
+    ASSERT_TRUE(Shown("CharacterDeleteWindow"));
+    ClickAt(*Win("Characters/Play"));
+    Deliver();
+    EXPECT_TRUE(plays.mRecords.empty()) << "nothing behind the question answers";
+
+    ARVInputRouting::GetInstance().onKeyDown(27);
+    ARVInputRouting::GetInstance().onKeyUp(27);
+    EXPECT_FALSE(Shown("CharacterDeleteWindow"));
+    Pulse();
+    Click("Characters/Delete");
+    ASSERT_TRUE(Shown("CharacterDeleteWindow")) << "no longer modal once closed";
+    Click("CharacterDelete/Confirm");
+    Deliver();
+    EXPECT_EQ(deletes.mRecords, std::vector<std::int32_t>{12});
+    EXPECT_EQ(TextOf("Characters/Status"), "Deleting...");
+    CEGUI::System::getSingleton().injectTimePulse(11.0f);
+    Context().injectTimePulse(11.0f);
+    EXPECT_EQ(TextOf("Characters/Status"), "The server did not answer: the character was not deleted. Try again later.");
+
+    // An answer in time ends the wait, and the next bound says nothing.
+    Click("Characters/Delete");
+    Click("CharacterDelete/Confirm");
+    sendCharacters({{11, "Ann", 1, 12, 1}});
+    EXPECT_EQ(Lines("Characters/List"), std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)"});
+    CEGUI::System::getSingleton().injectTimePulse(11.0f);
+    Context().injectTimePulse(11.0f);
+    EXPECT_EQ(TextOf("Characters/Status"), "");
+
+    // A character made is the one selected when the list comes back.
+    Click("Characters/Create");
+    Type("Creation/Name", "Nova");
+    Click("Creation/Create");
+    sendCharacters({{11, "Ann", 1, 12, 1}, {13, "Nova", 1, 1, 1}});
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->getFirstSelectedItem(), nullptr);
+    EXPECT_EQ(std::string(list->getFirstSelectedItem()->getText().c_str()), "Nova  (level 1, Soldier, Praxis)");
+}
+
+// The title-bar close buttons of Options and Key bindings did nothing.
+TEST_F(SampleInterfaceTest, TheTitleBarCloseButtonsCloseTheirWindows)
+{
+    for (const char* name : {"OptionsWindow", "KeyBindingsWindow"})
+    {
+        SCOPED_TRACE(name);
+        auto* window = dynamic_cast<CEGUI::FrameWindow*>(Win(name));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        window->activate();
+        Pulse();
+        ASSERT_TRUE(window->isCloseButtonEnabled());
+        ClickAt(*window->getCloseButton());
+        EXPECT_FALSE(window->isVisible());
+    }
 }
