@@ -31,8 +31,8 @@ namespace
     // Weights from this one up are bold (the system's font weights).
     constexpr std::int32_t BoldWeight = 600;
 
-    // A face file, or "<name>.ttf" in the font folders; a bold weight takes
-    // "<name>-Bold.ttf" where there is one.
+    // A face file, or "<name>.ttf" (or the OpenType "<name>.otf") in the font
+    // folders; a bold weight takes "<name>-Bold" where there is one.
     std::string FindFaceFile(const FString& aName, std::int32_t aWeight)
     {
         const std::string name = appToUTF8(aName);
@@ -44,9 +44,12 @@ namespace
         if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
             return {};
         std::vector<std::string> candidates;
-        if (aWeight >= BoldWeight)
-            candidates.push_back(file + "-Bold.ttf");
-        candidates.push_back(file + ".ttf");
+        for (const char* extension : {".ttf", ".otf"})
+        {
+            if (aWeight >= BoldWeight)
+                candidates.push_back(file + "-Bold" + extension);
+            candidates.push_back(file + extension);
+        }
         for (const std::string& candidate : candidates)
             for (const std::string& folder : FontFolders())
             {

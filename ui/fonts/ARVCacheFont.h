@@ -59,7 +59,7 @@ class UARVCacheFont : public UFont
     // The engine's generated resource size: the object and its pages.
     std::size_t GetResourceSize() const;
 
-    // Folders searched for "<FontName>.ttf" (spaces dropped) when FontName
+    // Folders searched for "<FontName>.ttf" or ".otf" (spaces dropped) when FontName
     // is not a file.
     static void AddFontFolder(const std::string& aFolder);
 

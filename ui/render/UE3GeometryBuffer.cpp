@@ -84,13 +84,16 @@ namespace CEGUI
             return;
         if (d_batches.empty() || d_batches.back().texture != d_activeTexture)
             d_batches.push_back({d_activeTexture, 0});
-        d_batches.back().count += aCount;
+        Batch& batch = d_batches.back();
+        batch.count += aCount;
         d_vertices.reserve(d_vertices.size() + aCount);
         for (uint i = 0; i < aCount; ++i)
         {
             const Vertex& vertex = aVertices[i];
+            const std::uint32_t colour = PackColour(vertex.colour_val);
+            batch.translucent = batch.translucent || (colour >> 24) != 0xffu;
             d_vertices.push_back({vertex.position.d_x, vertex.position.d_y, vertex.tex_coords.d_x,
-                                  vertex.tex_coords.d_y, PackColour(vertex.colour_val)});
+                                  vertex.tex_coords.d_y, colour});
         }
         d_transformValid = false;
     }
@@ -211,7 +214,8 @@ namespace CEGUI
                     else
                     {
                         resource = batch.texture->getResource();
-                        if (batch.texture->getTexture() != nullptr && batch.texture->getTexture()->CompressionNoAlpha)
+                        if (batch.texture->getTexture() != nullptr &&
+                            batch.texture->getTexture()->CompressionNoAlpha && !batch.translucent)
                             blend = SE_BLEND_Opaque;
                         else if (d_blendMode == BM_RTT_PREMULTIPLIED)
                             blend = SE_BLEND_Premultiplied;

@@ -50,6 +50,9 @@ namespace CEGUI
         {
             UE3Texture* texture = nullptr;
             uint count = 0;
+            // Some vertex alpha (the window's alpha is in it) is below 1:
+            // the batch blends whatever its texture holds.
+            bool translucent = false;
         };
 
         void updateTransformed() const;

@@ -221,6 +221,37 @@ TEST_F(RendererTest, AnOpaqueTextureIsDrawnOpaqueEvenWhileDrawingIntoATarget)
     EXPECT_EQ(draws[5].Target, "Viewport");
 }
 
+// An opaque texture was drawn without blending, losing the window's and the vertices' alpha.
+TEST_F(RendererTest, AnOpaqueTextureAtWindowAlphaHalfBlends)
+{
+    UE3Texture& opaque = Page("OpaqueHalf", 255);
+    ASSERT_TRUE(opaque.getTexture()->CompressionNoAlpha);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&opaque);
+    AddQuad(buffer, 0, 0, 4, 4, Colour(1, 0, 0, 0.5f));
+    AddQuad(buffer, 4, 0, 8, 4, Colour(1, 0, 0, 1));
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    target->Init(16, 16);
+    FCanvas frame(&mTarget);
+    mRenderer.setCanvas(&frame);
+    {
+        UE3ScopedRenderToTextureState scope(mRenderer, target, FColorTransparent);
+        buffer.draw();
+    }
+    buffer.draw();
+    mRenderer.setCanvas(nullptr);
+    frame.Flush();
+    FlushRenderingCommands();
+    std::vector<FRecordedDraw> draws = GetRecordingCanvasBackEnd().Take();
+    std::erase_if(draws, [](const FRecordedDraw& aDraw) { return aDraw.Kind != FRecordedDraw::Batch; });
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].BlendMode, SE_BLEND_AlphaComposite) << "into a frame window's texture";
+    EXPECT_EQ(draws[1].BlendMode, SE_BLEND_Translucent) << "onto the viewport";
+    EXPECT_EQ(draws[1].FirstVertex.Color >> 24, 128u);
+}
+
 TEST_F(RendererTest, AnExternalWindowQuadHandsTheWholeWindowToItsModule)
 {
     // Clipped on the left by a quarter of its width: 4/3 of the visible width.
