@@ -64,6 +64,11 @@ namespace
 struct UARVCacheFont::FFace
 {
     FT_Face Face = nullptr;
+    // The same face at the font's own height: advances and line metrics
+    // come from it, so text measures as FreeType measures it at that size
+    // (halving the supersampled cell's metrics lost up to a pixel a glyph).
+    FT_Face Metrics = nullptr;
+    FLineMetrics Line;
     std::int32_t Supersample = 1;
     std::int32_t Ascender = 0;
     std::int32_t TextHeight = 0;      // H0
@@ -74,6 +79,8 @@ struct UARVCacheFont::FFace
     {
         if (Face != nullptr)
             FT_Done_Face(Face);
+        if (Metrics != nullptr)
+            FT_Done_Face(Metrics);
     }
 };
 
@@ -102,15 +109,28 @@ bool UARVCacheFont::OpenFace()
         return false;
     const std::string file = FindFaceFile(FontName, Weight);
     auto face = std::make_unique<FFace>();
-    if (file.empty() || FT_New_Face(Library(), file.c_str(), 0, &face->Face) != 0)
+    FT_Face rendered = nullptr, sized = nullptr;
+    if (!file.empty() && FT_New_Face(Library(), file.c_str(), 0, &rendered) == 0)
+        face->Face = rendered;
+    if (face->Face != nullptr && FT_New_Face(Library(), file.c_str(), 0, &sized) == 0)
+        face->Metrics = sized;
+    if (face->Metrics == nullptr)
     {
         debugf("Warning", "Cached font %s: no face \"%s\"", appToUTF8(GetName()).c_str(), appToUTF8(FontName).c_str());
-        face->Face = nullptr;
         return false;
     }
     face->Supersample = (Flags & FontFlag_AntiAlias) != 0 ? 2 : 1;
     const auto pixels = static_cast<FT_UInt>(std::max(1.0f, std::trunc(static_cast<float>(face->Supersample) * Height)));
     FT_Set_Pixel_Sizes(face->Face, 0, pixels);
+    FT_Set_Pixel_Sizes(face->Metrics, 0, static_cast<FT_UInt>(std::max(1.0f, std::trunc(Height))));
+    {
+        // The face's design metrics scaled to the font's height, unrounded.
+        const FT_Face metricsFace = face->Metrics;
+        const double scale = static_cast<double>(metricsFace->size->metrics.y_scale) / 65536.0 / 64.0;
+        face->Line.Ascender = static_cast<float>(metricsFace->ascender * scale);
+        face->Line.Descender = static_cast<float>(metricsFace->descender * scale);
+        face->Line.Height = static_cast<float>(metricsFace->height * scale) + static_cast<float>(DropShadowY);
+    }
     if ((Flags & FontFlag_Italic) != 0)
     {
         // A synthetic slant, as the system's font engine gives a face
@@ -139,9 +159,9 @@ std::int32_t UARVCacheFont::GetAscender()
     return OpenFace() ? mFace->Ascender / mFace->Supersample : 0;
 }
 
-std::int32_t UARVCacheFont::GetLineHeight()
+UARVCacheFont::FLineMetrics UARVCacheFont::GetLineMetrics()
 {
-    return OpenFace() ? (mFace->TextHeight + DropShadowY + 1) / mFace->Supersample : 0;
+    return OpenFace() ? mFace->Line : FLineMetrics{};
 }
 
 void UARVCacheFont::ResetCache()
@@ -199,13 +219,24 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     const bool loaded = FT_Load_Char(face.Face, static_cast<FT_ULong>(aCharacter), load) == 0;
     const FT_GlyphSlot slot = face.Face->glyph;
     std::int32_t cx = loaded ? static_cast<std::int32_t>(slot->advance.x >> 6) : 0;
-    std::int32_t a = 0, b = cx, c = 0;
+    std::int32_t a = 0, b = cx;
     if (loaded && slot->bitmap.width > 0)
     {
         a = slot->bitmap_left;
         b = static_cast<std::int32_t>(slot->bitmap.width);
-        c = cx - a - b;
     }
+    // The advance at the font's own height, in whole pixels as FreeType
+    // hints it; the halved spacing before and of the glyph are rounded, and
+    // the space after takes what is left, so A + B + C is that advance.
+    std::int32_t advance = (cx + s / 2) / s;
+    if (FT_Load_Char(face.Metrics, static_cast<FT_ULong>(aCharacter), FT_LOAD_DEFAULT) == 0)
+        advance = static_cast<std::int32_t>((face.Metrics->glyph->advance.x + 32) >> 6);
+    const auto halve = [s](std::int32_t aValue) {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(aValue) / s));
+    };
+    const std::int32_t recordA = halve(a);
+    const std::int32_t recordB = halve(b);
+    const std::int32_t recordC = advance - recordA - recordB;
     cx += DropShadowX;
     const std::int32_t H = face.TextHeight + DropShadowY;
     mRowHeight = std::max(mRowHeight, H + 1);
@@ -369,9 +400,9 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     record.USize = w;
     record.VSize = h;
     record.TextureIndex = static_cast<std::uint8_t>(page);
-    record.A = a / s;
-    record.B = b / s;
-    record.C = c / s;
+    record.A = recordA;
+    record.B = recordB;
+    record.C = recordC;
     record.Character = aCharacter;
     std::int32_t index = 0;
     if (evicted != NoGlyph)
