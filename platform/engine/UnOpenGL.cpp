@@ -12,7 +12,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -238,7 +237,7 @@ int FOpenGLCanvasBackEnd::UnitFor(const FTextureResource* aTexture,
                                   const std::array<const FTextureResource*, MaxUnits>& aTaken)
 {
     int chosen = -1;
-    for (int unit = 0; unit < mGroupUnits; ++unit)
+    for (int unit = 0; unit < MaxUnits; ++unit)
     {
         if (mUnits[unit] == aTexture)
         {
@@ -361,6 +360,9 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderT
     }
     for (const FGroup& group : mGroups)
     {
+        // A group left empty when its stretch ended before its first range.
+        if (group.RangeCount == 0)
+            continue;
         SetBlendMode(group.BlendMode);
         if (group.Clipped)
         {

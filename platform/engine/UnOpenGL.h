@@ -21,7 +21,6 @@
 #include "platform/engine/UnCanvas.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -84,7 +83,7 @@ private:
     std::array<std::uint32_t, 4> mPrograms{};
     bool mProgramFailed = false;
     std::uint32_t mBoundProgram = 0;
-    int mGroupUnits = std::getenv("ARV_CANVAS_UNITS") != nullptr ? std::atoi(std::getenv("ARV_CANVAS_UNITS")) : MaxUnits;
+
     // The arena: vertices and their units, in places of power-of-two sizes.
     std::uint32_t mArena = 0;
     std::uint32_t mArenaUnits = 0;
