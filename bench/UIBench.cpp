@@ -1,13 +1,18 @@
 // The interface's drawing against the GUI library's own OpenGL3 renderer,
 // and a cached-font glyph miss against FreeType rendering the glyph alone.
 //
-// Frame: one GUI frame of a 2,000-quad layout (2,000 image windows of one
-// skin texture, geometry already built), drawn into the same SDL2 window's
-// OpenGL context by each renderer in turn, ended with glFinish so that the
-// driver's work counts. Ours batches consecutive quads on one texture into
-// one draw call; the library's renderer issues one per geometry batch.
-// Rendering runs on the benchmark thread (no rendering thread), so both
-// sides use the one context. Needs an X server: run under xvfb-run.
+// Frame: one GUI frame of a layout of 2,000 (and 200) windows, geometry
+// already built, drawn into the same SDL2 window's OpenGL context by each
+// renderer in turn and ended with glFinish, so that the driver's work
+// counts. The windows alternate among three skin textures and a font page
+// (an image of each of three imagesets, then a label), as a real skin's
+// windows do, so no two neighbours share a texture. Ours runs with the
+// rendering thread off (everything on the benchmark thread) and on (the
+// frame's commands drawn on the rendering thread while the next frame is
+// built; one frame in flight). The library's renderer always draws on the
+// benchmark thread. Each run reports its page faults per frame (minor
+// faults: the allocator giving memory back and faulting it in again shows
+// here) and our draw calls per frame. Needs an X server: run under xvfb-run.
 //
 // Glyph: a character not yet cached (render, place, copy into the page,
 // send the page update) against FT_Load_Char with rendering at the same
@@ -27,16 +32,17 @@
 #include <CEGUI/RendererModules/OpenGL/GL3Renderer.h>
 
 #include <GL/gl.h>
+#include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
 
 namespace
 {
-    constexpr int Quads = 2000;
-
     FViewport* Window()
     {
         static FViewport* viewport = [] {
@@ -54,8 +60,16 @@ namespace
         return ARVGUISystem::ResourceFolders(std::string(ARV_CONTENT_DIR) + "/ui");
     }
 
-    // The layout: 2,000 images of one texture, built once.
-    void BuildLayout(CEGUI::Renderer& aRenderer, CEGUI::ResourceProvider& aProvider)
+    long MinorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
+    // The layout: aWindows windows on a 50-column grid, each in turn an
+    // image of one of three skins' imagesets or a label, built once.
+    void BuildLayout(CEGUI::Renderer& aRenderer, CEGUI::ResourceProvider& aProvider, int aWindows)
     {
         CEGUI::System::create(aRenderer, &aProvider, nullptr, nullptr, nullptr, "", "/dev/null");
         CEGUI::ImageManager::setImagesetDefaultResourceGroup("imageset");
@@ -64,34 +78,83 @@ namespace
         CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeel");
         CEGUI::WindowManager::setDefaultResourceGroup("layout");
         CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+        CEGUI::ImageManager::getSingleton().loadImageset("WindowsLook.imageset");
+        CEGUI::ImageManager::getSingleton().loadImageset("Vanilla.imageset");
         CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(800, 600));
         CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
         CEGUI::Window* root = windows.createWindow("DefaultWindow", "Root");
         root->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-        for (int i = 0; i < Quads; ++i)
+        const char* const images[3] = {"TaharezLook/ClientBrush", "WindowsLook/Background", "Vanilla-Images/GenericBrush"};
+        for (int i = 0; i < aWindows; ++i)
         {
-            CEGUI::Window* image = windows.createWindow("TaharezLook/StaticImage");
-            image->setProperty("FrameEnabled", "false");
-            image->setProperty("BackgroundEnabled", "false");
-            image->setProperty("Image", "TaharezLook/ClientBrush");
-            const float x = static_cast<float>((i % 50) * 16), y = static_cast<float>((i / 50) * 15);
-            image->setArea(CEGUI::URect(CEGUI::UDim(0, x), CEGUI::UDim(0, y), CEGUI::UDim(0, x + 14),
-                                        CEGUI::UDim(0, y + 13)));
-            root->addChild(image);
+            CEGUI::Window* window = nullptr;
+            if (i % 4 == 3)
+            {
+                window = windows.createWindow("TaharezLook/Label");
+                window->setText("Ok");
+            }
+            else
+            {
+                window = windows.createWindow("TaharezLook/StaticImage");
+                window->setProperty("FrameEnabled", "false");
+                window->setProperty("BackgroundEnabled", "false");
+                window->setProperty("Image", images[i % 4]);
+            }
+            const float x = static_cast<float>((i % 50) * 16), y = static_cast<float>((i / 50 % 40) * 15);
+            window->setArea(CEGUI::URect(CEGUI::UDim(0, x), CEGUI::UDim(0, y), CEGUI::UDim(0, x + 14),
+                                         CEGUI::UDim(0, y + 13)));
+            root->addChild(window);
         }
         CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(root);
+        // The first frame builds every window's geometry: not timed.
+        CEGUI::System::getSingleton().renderAllGUIContexts();
     }
 
-    void Frame2000QuadsOurs(benchmark::State& aState)
+    // Moves the window's context to the rendering thread for the scope.
+    class ThreadedRendering
     {
+    public:
+        ThreadedRendering() : mWindow(SDL_GL_GetCurrentWindow()), mContext(SDL_GL_GetCurrentContext())
+        {
+            SDL_GL_MakeCurrent(mWindow, nullptr);
+            StartRenderingThread();
+            SDL_Window* window = mWindow;
+            SDL_GLContext context = mContext;
+            EnqueueRenderCommand([window, context] { SDL_GL_MakeCurrent(window, context); });
+        }
+        ~ThreadedRendering()
+        {
+            SDL_Window* window = mWindow;
+            EnqueueRenderCommand([window] { SDL_GL_MakeCurrent(window, nullptr); });
+            StopRenderingThread();
+            SDL_GL_MakeCurrent(mWindow, mContext);
+        }
+
+    private:
+        SDL_Window* mWindow;
+        SDL_GLContext mContext;
+    };
+
+    // Args: windows, rendering thread (0 off, 1 on).
+    void FrameOurs(benchmark::State& aState)
+    {
+        const int count = static_cast<int>(aState.range(0));
+        const bool threaded = aState.range(1) != 0;
         FViewport* viewport = Window();
         CEGUI::ARVResourceProvider provider(Folders());
         appRegisterPackageFolder(L"ARV_UI", std::string(ARV_CEGUI_DATA_DIR) + "/imagesets");
         auto renderer = std::make_unique<CEGUI::UE3Renderer>();
         renderer->setDisplaySize(viewport);
-        BuildLayout(*renderer, provider);
+        BuildLayout(*renderer, provider, count);
+        FlushRenderingCommands();
+        glFinish();
         FOpenGLCanvasBackEnd* backEnd = viewport->GetOpenGLBackEnd();
+        std::unique_ptr<ThreadedRendering> thread;
+        if (threaded)
+            thread = std::make_unique<ThreadedRendering>();
         const std::uint64_t callsBefore = backEnd != nullptr ? backEnd->GetDrawCalls() : 0;
+        const long faultsBefore = MinorFaults();
+        FRenderCommandFence previous;
         for (auto _ : aState)
         {
             FCanvas canvas(viewport->GetRenderTarget());
@@ -99,19 +162,32 @@ namespace
             CEGUI::System::getSingleton().renderAllGUIContexts();
             renderer->setCanvas(nullptr);
             canvas.Flush();
-            FlushRenderingCommands();
-            glFinish();
+            EnqueueRenderCommand([] { glFinish(); });
+            if (threaded)
+            {
+                // One frame in flight: this frame's drawing overlaps the next one's building.
+                previous.Wait();
+                previous.BeginFence();
+            }
         }
-        if (backEnd != nullptr && aState.iterations() > 0)
-            aState.counters["draw_calls"] =
-                static_cast<double>(backEnd->GetDrawCalls() - callsBefore) / static_cast<double>(aState.iterations());
+        FlushRenderingCommands();
+        const long faults = MinorFaults() - faultsBefore;
+        thread.reset();
+        if (aState.iterations() > 0)
+        {
+            const auto frames = static_cast<double>(aState.iterations());
+            aState.counters["faults"] = static_cast<double>(faults) / frames;
+            if (backEnd != nullptr)
+                aState.counters["draw_calls"] = static_cast<double>(backEnd->GetDrawCalls() - callsBefore) / frames;
+        }
         CEGUI::System::destroy();
         renderer.reset();
         FlushRenderingCommands();
     }
 
-    void Frame2000QuadsOpenGL3(benchmark::State& aState)
+    void FrameOpenGL3(benchmark::State& aState)
     {
+        const int count = static_cast<int>(aState.range(0));
         Window();
         // The library's own provider: its renderer loads the skin's PNG
         // files through it, which the interface's provider does not file.
@@ -127,12 +203,17 @@ namespace
             provider.setResourceGroupDirectory(group, (skin + folder).c_str());
         }
         CEGUI::OpenGL3Renderer& renderer = CEGUI::OpenGL3Renderer::create(CEGUI::Sizef(800, 600));
-        BuildLayout(renderer, provider);
+        BuildLayout(renderer, provider, count);
+        glFinish();
+        const long faultsBefore = MinorFaults();
         for (auto _ : aState)
         {
             CEGUI::System::getSingleton().renderAllGUIContexts();
             glFinish();
         }
+        if (aState.iterations() > 0)
+            aState.counters["faults"] =
+                static_cast<double>(MinorFaults() - faultsBefore) / static_cast<double>(aState.iterations());
         CEGUI::System::destroy();
         CEGUI::OpenGL3Renderer::destroy(renderer);
     }
@@ -205,8 +286,8 @@ namespace
     }
 }
 
-BENCHMARK(Frame2000QuadsOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Frame2000QuadsOpenGL3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOurs)->ArgNames({"windows", "thread"})->Args({2000, 0})->Args({2000, 1})->Args({200, 0})->Args({200, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOpenGL3)->ArgNames({"windows"})->Arg(2000)->Arg(200)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GlyphMissCachedFont);
 BENCHMARK(GlyphFreeType);
 
@@ -219,7 +300,12 @@ int main(int aArgc, char** aArgv)
         return 1;
     }
     const int result = ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
-        aReport.compare("2,000-quad frame (ours / OpenGL3 renderer)", "Frame2000QuadsOurs", "Frame2000QuadsOpenGL3");
+        for (const char* windows : {"2000", "200"})
+            for (const char* thread : {"0", "1"})
+                aReport.compare(std::string(windows) + "-window frame, rendering thread " +
+                                    (thread[0] == '1' ? "on" : "off") + " (ours / OpenGL3)",
+                                std::string("FrameOurs/windows:") + windows + "/thread:" + thread,
+                                std::string("FrameOpenGL3/windows:") + windows);
         aReport.compare("glyph miss (cached font / FreeType alone)", "GlyphMissCachedFont", "GlyphFreeType");
     });
     FViewport::Close();

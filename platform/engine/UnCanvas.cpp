@@ -4,6 +4,7 @@
 #include "platform/engine/UnTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,66 @@ namespace
     }
 
     FCanvasBackEnd* GBackEnd = nullptr;
+
+    // Frames drawn go back here with their vectors' capacity, so a canvas
+    // flushing frame after frame allocates nothing in the steady state
+    // (the rendering thread frees what the game thread made otherwise).
+    std::mutex GFramePoolMutex;
+    std::vector<std::unique_ptr<FCanvasFrame>> GFramePool;
+    // Enough for a few frames in flight on a few canvases.
+    constexpr std::size_t MaxPooledFrames = 8;
+
+    std::shared_ptr<FCanvasFrame> TakeFrame()
+    {
+        std::unique_ptr<FCanvasFrame> frame;
+        {
+            std::lock_guard lock(GFramePoolMutex);
+            if (!GFramePool.empty())
+            {
+                frame = std::move(GFramePool.back());
+                GFramePool.pop_back();
+            }
+        }
+        if (frame == nullptr)
+            frame = std::make_unique<FCanvasFrame>();
+        return std::shared_ptr<FCanvasFrame>(frame.release(), [](FCanvasFrame* aFrame) {
+            std::unique_ptr<FCanvasFrame> owned(aFrame);
+            owned->Target = nullptr;
+            owned->Vertices.clear();
+            owned->Ranges.clear();
+            owned->Batches.clear();
+            owned->Sources.clear();
+            std::lock_guard lock(GFramePoolMutex);
+            if (GFramePool.size() < MaxPooledFrames)
+                GFramePool.push_back(std::move(owned));
+        });
+    }
+
+    // Revisions are unique in the process, so a back end never mistakes one
+    // buffer's version for another's.
+    std::atomic<std::uint64_t> GVertexRevision{0};
+}
+
+FCanvasVertexBuffer::FCanvasVertexBuffer() : mResource(std::make_shared<FCanvasVertexBufferResource>())
+{
+}
+
+FCanvasVertexBuffer::~FCanvasVertexBuffer()
+{
+    // Never given vertices: never drawn, so the back end holds nothing.
+    if (mData == nullptr)
+        return;
+    std::shared_ptr<FCanvasVertexBufferResource> resource = std::move(mResource);
+    EnqueueRenderCommand("ReleaseVertexBuffer", [resource] { GetCanvasBackEnd().ReleaseVertexBuffer(*resource); });
+}
+
+void FCanvasVertexBuffer::SetVertices(std::vector<FCanvasVertex> aVertices)
+{
+    auto data = std::make_shared<FCanvasVertexData>();
+    data->Vertices = std::move(aVertices);
+    data->Revision = ++GVertexRevision;
+    data->Resource = mResource;
+    mData = std::move(data);
 }
 
 std::uint32_t appToRGBA8(const FLinearColor& aColor)
@@ -52,18 +113,24 @@ void FRecordingCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
         draw.Clipped = batch.Clipped;
         draw.Clip = batch.Clip;
         draw.VertexCount = batch.Count;
-        if (batch.Count > 0)
+        bool first = true;
+        for (std::uint32_t r = batch.FirstRange; r < batch.FirstRange + batch.RangeCount; ++r)
         {
-            const FCanvasVertex* first = &aFrame.Vertices[batch.First];
-            draw.FirstVertex = *first;
-            draw.Left = draw.Right = first->X;
-            draw.Top = draw.Bottom = first->Y;
-            for (std::uint32_t i = 0; i < batch.Count; ++i)
+            const FCanvasRange& range = aFrame.Ranges[r];
+            const FCanvasVertex* vertices = aFrame.RangeVertices(range);
+            for (std::uint32_t i = 0; i < range.Count; ++i)
             {
-                draw.Left = std::min(draw.Left, first[i].X);
-                draw.Right = std::max(draw.Right, first[i].X);
-                draw.Top = std::min(draw.Top, first[i].Y);
-                draw.Bottom = std::max(draw.Bottom, first[i].Y);
+                if (first)
+                {
+                    draw.FirstVertex = vertices[i];
+                    draw.Left = draw.Right = vertices[i].X;
+                    draw.Top = draw.Bottom = vertices[i].Y;
+                    first = false;
+                }
+                draw.Left = std::min(draw.Left, vertices[i].X);
+                draw.Right = std::max(draw.Right, vertices[i].X);
+                draw.Top = std::min(draw.Top, vertices[i].Y);
+                draw.Bottom = std::max(draw.Bottom, vertices[i].Y);
             }
         }
         Add(std::move(draw));
@@ -156,24 +223,56 @@ void FCanvas::DrawTriangles(const FCanvasVertex* aVertices, std::uint32_t aCount
         return;
     const auto first = static_cast<std::uint32_t>(mFrame.Vertices.size());
     mFrame.Vertices.insert(mFrame.Vertices.end(), aVertices, aVertices + aCount);
+    AddRange({nullptr, first, aCount}, aTexture, aBlendMode, aClip);
+}
+
+void FCanvas::DrawVertexBuffer(const FCanvasVertexBuffer& aBuffer, std::uint32_t aFirst, std::uint32_t aCount,
+                               const FTextureResource* aTexture, ESimpleElementBlendMode aBlendMode,
+                               const FIntRect* aClip)
+{
+    const std::shared_ptr<const FCanvasVertexData>& data = aBuffer.GetData();
+    if (data == nullptr || aFirst >= data->Vertices.size())
+        return;
+    aCount = std::min<std::uint32_t>(aCount, static_cast<std::uint32_t>(data->Vertices.size()) - aFirst);
+    aCount -= aCount % 3;
+    if (aCount == 0)
+        return;
+    if (mFrame.Sources.empty() || mFrame.Sources.back() != data)
+        mFrame.Sources.push_back(data);
+    AddRange({data.get(), aFirst, aCount}, aTexture, aBlendMode, aClip);
+}
+
+void FCanvas::AddRange(const FCanvasRange& aRange, const FTextureResource* aTexture,
+                       ESimpleElementBlendMode aBlendMode, const FIntRect* aClip)
+{
     if (!mFrame.Batches.empty())
     {
         FCanvasBatch& last = mFrame.Batches.back();
         const bool sameClip = last.Clipped == (aClip != nullptr) && (aClip == nullptr || last.Clip == *aClip);
         if (last.Texture == aTexture && last.BlendMode == aBlendMode && sameClip)
         {
-            last.Count += aCount;
+            last.Count += aRange.Count;
+            FCanvasRange& previous = mFrame.Ranges.back();
+            if (previous.Source == aRange.Source && previous.First + previous.Count == aRange.First)
+                previous.Count += aRange.Count;
+            else
+            {
+                mFrame.Ranges.push_back(aRange);
+                ++last.RangeCount;
+            }
             return;
         }
     }
     FCanvasBatch batch;
-    batch.First = first;
-    batch.Count = aCount;
+    batch.FirstRange = static_cast<std::uint32_t>(mFrame.Ranges.size());
+    batch.RangeCount = 1;
+    batch.Count = aRange.Count;
     batch.Texture = aTexture;
     batch.BlendMode = aBlendMode;
     batch.Clipped = aClip != nullptr;
     if (aClip != nullptr)
         batch.Clip = *aClip;
+    mFrame.Ranges.push_back(aRange);
     mFrame.Batches.push_back(batch);
 }
 
@@ -195,15 +294,18 @@ void FCanvas::Flush()
     if (mFrame.Batches.empty())
     {
         mFrame.Vertices.clear();
+        mFrame.Ranges.clear();
+        mFrame.Sources.clear();
         return;
     }
     // The command owns the frame; the canvas keeps the target and starts over.
-    auto frame = std::make_shared<FCanvasFrame>();
+    // The swap hands the canvas the pooled frame's (empty) vectors.
+    std::shared_ptr<FCanvasFrame> frame = TakeFrame();
     frame->Target = mFrame.Target;
-    frame->Vertices = std::move(mFrame.Vertices);
-    frame->Batches = std::move(mFrame.Batches);
-    mFrame.Vertices.clear();
-    mFrame.Batches.clear();
+    frame->Vertices.swap(mFrame.Vertices);
+    frame->Ranges.swap(mFrame.Ranges);
+    frame->Batches.swap(mFrame.Batches);
+    frame->Sources.swap(mFrame.Sources);
     // On the rendering thread (a canvas deleted by its last command) the
     // batches are drawn at once, before whatever that thread does next.
     if (IsInRenderingThread())

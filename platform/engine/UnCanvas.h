@@ -1,7 +1,9 @@
 // The canvas: 2D drawing of the engine's simple elements (textured triangles
 // and tiles) onto a render target, with a back end on the rendering thread.
 //
-// Game-thread code adds elements to an FCanvas; consecutive elements that
+// Game-thread code adds elements to an FCanvas: triangles copied into the
+// frame, or ranges of an FCanvasVertexBuffer, whose vertices the back end
+// keeps (in a buffer object) until they change. Consecutive elements that
 // share their texture, blend mode and clip rectangle join one batch, so a
 // run of quads on one texture becomes one draw call. Flush hands the batches
 // to the rendering thread as one render command, where the installed back end
@@ -71,10 +73,63 @@ struct FRenderTarget
     std::string Name;
 };
 
-// One draw call: Count vertices (triangles) from First.
+// The rendering thread's state of a vertex buffer: where the back end keeps
+// its vertices. Only the back end reads or writes these fields.
+struct FCanvasVertexBufferResource
+{
+    std::uint64_t UploadedRevision = 0;
+    std::uint32_t BackEndFirst = 0;
+    std::uint32_t BackEndCapacity = 0; // 0: no place yet
+    std::uint64_t BackEndGeneration = 0;
+    std::uint64_t BackEndSegment = 0; // the last stretch of a frame that drew it
+    // Per drawn range (its first vertex): the texture unit written for it.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> BackEndUnits;
+};
+
+// One version of a vertex buffer's vertices; never changed once made, so a
+// flushed frame may hold it while the game thread makes the next one.
+struct FCanvasVertexData
+{
+    std::vector<FCanvasVertex> Vertices;
+    std::uint64_t Revision = 0;
+    std::shared_ptr<FCanvasVertexBufferResource> Resource;
+};
+
+// Vertices drawn frame after frame (a GUI geometry buffer's): the back end
+// uploads a version once and draws it from there until SetVertices gives a
+// new one. Game thread; the destructor hands the back end's place back
+// through a render command, after every frame already flushed.
+class FCanvasVertexBuffer
+{
+public:
+    FCanvasVertexBuffer();
+    ~FCanvasVertexBuffer();
+    FCanvasVertexBuffer(const FCanvasVertexBuffer&) = delete;
+    FCanvasVertexBuffer& operator=(const FCanvasVertexBuffer&) = delete;
+
+    void SetVertices(std::vector<FCanvasVertex> aVertices);
+    const std::shared_ptr<const FCanvasVertexData>& GetData() const { return mData; }
+
+private:
+    std::shared_ptr<FCanvasVertexBufferResource> mResource;
+    std::shared_ptr<const FCanvasVertexData> mData;
+};
+
+// Count vertices from First: of the frame's own vertices (Source null) or of
+// a vertex buffer's version.
+struct FCanvasRange
+{
+    const FCanvasVertexData* Source = nullptr;
+    std::uint32_t First = 0;
+    std::uint32_t Count = 0;
+};
+
+// One draw call: the triangles of RangeCount ranges from FirstRange, Count
+// vertices in all.
 struct FCanvasBatch
 {
-    std::uint32_t First = 0;
+    std::uint32_t FirstRange = 0;
+    std::uint32_t RangeCount = 0;
     std::uint32_t Count = 0;
     const FTextureResource* Texture = nullptr; // null: untextured
     ESimpleElementBlendMode BlendMode = SE_BLEND_Translucent;
@@ -86,7 +141,15 @@ struct FCanvasFrame
 {
     FRenderTarget* Target = nullptr;
     std::vector<FCanvasVertex> Vertices;
+    std::vector<FCanvasRange> Ranges;
     std::vector<FCanvasBatch> Batches;
+    // Keeps every vertex buffer version a range names until the frame is drawn.
+    std::vector<std::shared_ptr<const FCanvasVertexData>> Sources;
+
+    const FCanvasVertex* RangeVertices(const FCanvasRange& aRange) const
+    {
+        return (aRange.Source != nullptr ? aRange.Source->Vertices.data() : Vertices.data()) + aRange.First;
+    }
 };
 
 // Draws on the rendering thread. Exactly one is installed (GetCanvasBackEnd);
@@ -104,6 +167,8 @@ public:
     virtual void UpdateTexture(FTextureResource& aTexture) = 0;
     // The texture goes away after this call.
     virtual void ReleaseTexture(FTextureResource& aTexture) = 0;
+    // The vertex buffer goes away: what the back end keeps for it is free.
+    virtual void ReleaseVertexBuffer(FCanvasVertexBufferResource&) {}
     // RGBA8 rows, top row first; empty when the target cannot be read.
     virtual std::vector<std::uint8_t> ReadPixels(FRenderTarget& aTarget) = 0;
     virtual void Present(FRenderTarget& aTarget) = 0;
@@ -179,6 +244,10 @@ public:
     // Triangles (a multiple of 3 vertices) as one element.
     void DrawTriangles(const FCanvasVertex* aVertices, std::uint32_t aCount, const FTextureResource* aTexture,
                        ESimpleElementBlendMode aBlendMode, const FIntRect* aClip);
+    // aCount vertices (triangles) from aFirst of aBuffer's current version,
+    // not copied: the back end draws them from where it keeps them.
+    void DrawVertexBuffer(const FCanvasVertexBuffer& aBuffer, std::uint32_t aFirst, std::uint32_t aCount,
+                          const FTextureResource* aTexture, ESimpleElementBlendMode aBlendMode, const FIntRect* aClip);
     // A textured tile: position and size in pixels, texture origin and size 0..1.
     void DrawTile(float aX, float aY, float aSizeX, float aSizeY, float aU, float aV, float aSizeU, float aSizeV,
                   const FLinearColor& aColor, const FTextureResource* aTexture,
@@ -190,5 +259,8 @@ public:
     void Flush();
 
 private:
+    void AddRange(const FCanvasRange& aRange, const FTextureResource* aTexture, ESimpleElementBlendMode aBlendMode,
+                  const FIntRect* aClip);
+
     FCanvasFrame mFrame;
 };

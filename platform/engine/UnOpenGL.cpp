@@ -1,5 +1,6 @@
 #include "platform/engine/UnOpenGL.h"
 
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnTexture.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -8,7 +9,67 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <utility>
+
+namespace
+{
+    // The generic attribute of a vertex's texture unit (0 is the position's
+    // alias in the compatibility profile).
+    constexpr GLuint UnitAttribute = 6;
+    // A vertex sampling no texture.
+    constexpr std::uint8_t NoUnit = 255;
+    // The arena's first size, vertices (1.3 MB).
+    constexpr std::uint32_t FirstArenaSize = 1u << 16;
+
+    const char* const VertexShader = R"(#version 120
+attribute float aUnit;
+varying float vUnit;
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    gl_TexCoord[0] = gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color;
+    vUnit = aUnit;
+}
+)";
+
+    // The texture times the vertex colour, as the fixed pipeline's modulate,
+    // the texture picked from aUnits units by the vertex's unit. The software
+    // rasteriser runs every branch of a pixel-varying choice, so each unit
+    // costs a texture read per pixel: a program per unit count 1, 2, 4, 8.
+    std::string FragmentShader(int aUnits)
+    {
+        std::string source = "#version 120\nvarying float vUnit;\n";
+        for (int unit = 0; unit < aUnits; ++unit)
+            source += "uniform sampler2D uUnit" + std::to_string(unit) + ";\n";
+        source += "void main()\n{\n    vec2 uv = gl_TexCoord[0].st;\n    vec4 texel = vec4(1.0);\n";
+        for (int unit = 0; unit < aUnits; ++unit)
+            source += std::string(unit == 0 ? "    if" : "    else if") + " (vUnit < " + std::to_string(unit) +
+                      ".5)\n        texel = texture2D(uUnit" + std::to_string(unit) + ", uv);\n";
+        source += "    gl_FragColor = gl_Color * texel;\n}\n";
+        return source;
+    }
+
+    GLuint Compile(GLenum aKind, const char* aSource, std::string& aLog)
+    {
+        const GLuint shader = glCreateShader(aKind);
+        glShaderSource(shader, 1, &aSource, nullptr);
+        glCompileShader(shader);
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled == GL_TRUE)
+            return shader;
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        aLog = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+}
 
 void FOpenGLCanvasBackEnd::BindTarget(const FRenderTarget& aTarget)
 {
@@ -89,6 +150,9 @@ void FOpenGLCanvasBackEnd::Upload(FTextureResource& aTexture)
 
 void FOpenGLCanvasBackEnd::SetBlendMode(ESimpleElementBlendMode aMode)
 {
+    if (mBlendMode == static_cast<int>(aMode))
+        return;
+    mBlendMode = static_cast<int>(aMode);
     switch (aMode)
     {
     case SE_BLEND_Opaque:
@@ -118,11 +182,256 @@ void FOpenGLCanvasBackEnd::SetBlendMode(ESimpleElementBlendMode aMode)
     }
 }
 
+bool FOpenGLCanvasBackEnd::MakeProgram()
+{
+    if (mPrograms[0] != 0)
+        return true;
+    if (mProgramFailed)
+        return false;
+    std::string log;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader, log);
+    for (std::size_t variant = 0; variant < mPrograms.size() && vertex != 0; ++variant)
+    {
+        const int units = 1 << variant;
+        const std::string source = FragmentShader(units);
+        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, source.c_str(), log);
+        if (fragment == 0)
+            break;
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glBindAttribLocation(program, UnitAttribute, "aUnit");
+        glLinkProgram(program);
+        glDeleteShader(fragment);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE)
+        {
+            char text[1024] = {};
+            glGetProgramInfoLog(program, sizeof(text) - 1, nullptr, text);
+            log = text;
+            glDeleteProgram(program);
+            break;
+        }
+        glUseProgram(program);
+        for (int unit = 0; unit < units; ++unit)
+            glUniform1i(glGetUniformLocation(program, ("uUnit" + std::to_string(unit)).c_str()), unit);
+        mPrograms[variant] = program;
+    }
+    if (vertex != 0)
+        glDeleteShader(vertex);
+    if (mPrograms.back() == 0)
+    {
+        for (std::uint32_t& program : mPrograms)
+            if (program != 0)
+                glDeleteProgram(std::exchange(program, 0));
+        mProgramFailed = true;
+        debugf("Error", "Canvas: the OpenGL driver refused the canvas shader, nothing is drawn: %s", log.c_str());
+        return false;
+    }
+    glUseProgram(0);
+    return true;
+}
+
+int FOpenGLCanvasBackEnd::UnitFor(const FTextureResource* aTexture,
+                                  const std::array<const FTextureResource*, MaxUnits>& aTaken)
+{
+    int chosen = -1;
+    for (int unit = 0; unit < MaxUnits; ++unit)
+    {
+        if (mUnits[unit] == aTexture)
+        {
+            chosen = unit;
+            break;
+        }
+        if (aTaken[unit] == nullptr && (chosen < 0 || mUnitUse[unit] < mUnitUse[chosen]))
+            chosen = unit;
+    }
+    if (chosen >= 0)
+    {
+        mUnits[chosen] = aTexture;
+        mUnitUse[chosen] = ++mUseClock;
+    }
+    return chosen;
+}
+
+void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
+{
+    if (mArena == 0)
+    {
+        GLuint names[2] = {0, 0};
+        glGenBuffers(2, names);
+        mArena = names[0];
+        mArenaUnits = names[1];
+    }
+    std::uint32_t size = std::max(FirstArenaSize, mArenaSize * 2);
+    while (size < aNeeded * 2)
+        size *= 2;
+    // Everything placed before is dropped: each version is placed and
+    // uploaded again when next drawn, so the new arena starts compact.
+    glBindBuffer(GL_ARRAY_BUFFER, mArena);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size) * static_cast<GLsizeiptr>(sizeof(FCanvasVertex)),
+                 nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
+    mArenaSize = size;
+    mArenaTop = 0;
+    mFreePlaces.clear();
+    ++mArenaGeneration;
+    mBoundArrays = 0;
+}
+
+bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
+{
+    FCanvasVertexBufferResource& resource = *aData.Resource;
+    const auto count = static_cast<std::uint32_t>(aData.Vertices.size());
+    if (resource.BackEndGeneration != mArenaGeneration)
+        resource.BackEndCapacity = 0;
+    if (resource.BackEndCapacity < count)
+    {
+        if (resource.BackEndCapacity > 0)
+            mFreePlaces[static_cast<std::size_t>(std::countr_zero(resource.BackEndCapacity))].push_back(
+                resource.BackEndFirst);
+        const std::uint32_t capacity = std::bit_ceil(std::max<std::uint32_t>(count, 1));
+        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(capacity));
+        if (mFreePlaces.size() <= sizeClass)
+            mFreePlaces.resize(sizeClass + 1);
+        std::uint32_t first = 0;
+        if (!mFreePlaces[sizeClass].empty())
+        {
+            first = mFreePlaces[sizeClass].back();
+            mFreePlaces[sizeClass].pop_back();
+        }
+        else if (mArena != 0 && mArenaTop + capacity <= mArenaSize)
+        {
+            first = mArenaTop;
+            mArenaTop += capacity;
+        }
+        else
+        {
+            resource.BackEndCapacity = 0;
+            return false;
+        }
+        resource.BackEndFirst = first;
+        resource.BackEndCapacity = capacity;
+        resource.BackEndGeneration = mArenaGeneration;
+        resource.UploadedRevision = 0;
+    }
+    if (resource.UploadedRevision != aData.Revision)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, mArena);
+        glBufferSubData(GL_ARRAY_BUFFER,
+                        static_cast<GLintptr>(resource.BackEndFirst) * static_cast<GLintptr>(sizeof(FCanvasVertex)),
+                        static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(FCanvasVertex)),
+                        aData.Vertices.data());
+        resource.UploadedRevision = aData.Revision;
+        resource.BackEndUnits.clear();
+        ++mVertexUploads;
+    }
+    return true;
+}
+
+void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuffer)
+{
+    if (aBuffer.BackEndCapacity > 0 && aBuffer.BackEndGeneration == mArenaGeneration)
+    {
+        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(aBuffer.BackEndCapacity));
+        if (mFreePlaces.size() <= sizeClass)
+            mFreePlaces.resize(sizeClass + 1);
+        mFreePlaces[sizeClass].push_back(aBuffer.BackEndFirst);
+    }
+    aBuffer.BackEndCapacity = 0;
+    aBuffer.UploadedRevision = 0;
+}
+
+void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderTarget& aTarget)
+{
+    if (mGroups.empty())
+        return;
+    const bool stream = std::any_of(mGroups.begin(), mGroups.end(), [](const FGroup& aGroup) { return !aGroup.Arena; });
+    if (stream)
+    {
+        // A new store each time: draws made before still read the old one.
+        glBindBuffer(GL_ARRAY_BUFFER, mStreamUnits);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mStreamUnitBytes.size()), mStreamUnitBytes.data(),
+                     GL_STREAM_DRAW);
+        if (mBoundArrays == mStream)
+            mBoundArrays = 0;
+    }
+    for (const FGroup& group : mGroups)
+    {
+        // A group left empty when its stretch ended before its first range.
+        if (group.RangeCount == 0)
+            continue;
+        SetBlendMode(group.BlendMode);
+        if (group.Clipped)
+        {
+            if (mScissor != 1)
+                glEnable(GL_SCISSOR_TEST);
+            if (mScissor != 1 || !(mScissorRect == group.Clip))
+            {
+                const GLint x = group.Clip.Min[0];
+                const GLsizei width = std::max(0, group.Clip.Max[0] - group.Clip.Min[0]);
+                const GLsizei height = std::max(0, group.Clip.Max[1] - group.Clip.Min[1]);
+                const GLint y = aTarget.Texture != nullptr ? group.Clip.Min[1] : aTarget.SizeY - group.Clip.Max[1];
+                glScissor(x, y, width, height);
+                mScissorRect = group.Clip;
+            }
+            mScissor = 1;
+        }
+        else if (mScissor != 0)
+        {
+            glDisable(GL_SCISSOR_TEST);
+            mScissor = 0;
+        }
+        for (int unit = 0; unit < MaxUnits; ++unit)
+        {
+            const FTextureResource* texture = group.Units[unit];
+            if (texture == nullptr || mBoundTextures[unit] == texture->BackEndTexture)
+                continue;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, texture->BackEndTexture);
+            mBoundTextures[unit] = texture->BackEndTexture;
+        }
+        int units = 0;
+        for (int unit = 0; unit < MaxUnits; ++unit)
+            if (group.Units[unit] != nullptr)
+                units = unit + 1;
+        const std::uint32_t program = mPrograms[static_cast<std::size_t>(
+            std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::max(1, units)))))];
+        if (mBoundProgram != program)
+        {
+            glUseProgram(program);
+            mBoundProgram = program;
+        }
+        const std::uint32_t arrays = group.Arena ? mArena : mStream;
+        if (mBoundArrays != arrays)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, arrays);
+            const auto stride = static_cast<GLsizei>(sizeof(FCanvasVertex));
+            glVertexPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(FCanvasVertex, X)));
+            glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(FCanvasVertex, U)));
+            glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(FCanvasVertex, Color)));
+            glBindBuffer(GL_ARRAY_BUFFER, group.Arena ? mArenaUnits : mStreamUnits);
+            glVertexAttribPointer(UnitAttribute, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1, nullptr);
+            mBoundArrays = arrays;
+        }
+        glMultiDrawArrays(GL_TRIANGLES, &mFirsts[group.FirstRange], &mCounts[group.FirstRange],
+                          static_cast<GLsizei>(group.RangeCount));
+        ++mDrawCalls;
+    }
+    (void)aFrame;
+    mGroups.clear();
+    mFirsts.clear();
+    mCounts.clear();
+}
+
 void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
 {
-    if (aFrame.Target == nullptr || aFrame.Vertices.empty())
+    if (aFrame.Target == nullptr || aFrame.Batches.empty())
         return;
     // Textures first: an upload binds its own texture and framebuffer.
+    glActiveTexture(GL_TEXTURE0);
     for (const FCanvasBatch& batch : aFrame.Batches)
     {
         auto* texture = const_cast<FTextureResource*>(batch.Texture);
@@ -130,54 +439,136 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
             Upload(*texture);
     }
     BindTarget(*aFrame.Target);
+    if (!MakeProgram())
+        return;
+    if (mStream == 0)
+    {
+        GLuint names[2] = {0, 0};
+        glGenBuffers(2, names);
+        mStream = names[0];
+        mStreamUnits = names[1];
+    }
+    // The state of this frame starts unknown: other drawing may have run.
+    mBoundProgram = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    const FCanvasVertex* vertices = aFrame.Vertices.data();
-    glVertexPointer(2, GL_FLOAT, sizeof(FCanvasVertex), &vertices->X);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(FCanvasVertex), &vertices->U);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(FCanvasVertex), &vertices->Color);
-    const FTextureResource* bound = nullptr;
-    bool textured = false;
+    glEnableVertexAttribArray(UnitAttribute);
+    mBlendMode = -1;
+    mScissor = -1;
+    mBoundTextures.fill(0);
+    mBoundArrays = 0;
+    if (!aFrame.Vertices.empty())
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, mStream);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(aFrame.Vertices.size()) * static_cast<GLsizeiptr>(sizeof(FCanvasVertex)),
+                     aFrame.Vertices.data(), GL_STREAM_DRAW);
+    }
+    mStreamUnitBytes.assign(aFrame.Vertices.size(), NoUnit);
+
+    // Batches become groups; a stretch of groups (a segment) is drawn when
+    // the arena must grow or a vertex buffer's place would change under a
+    // group of the same stretch, and at the end.
+    std::uint64_t segment = ++mFrameClock;
+    const std::array<const FTextureResource*, MaxUnits> noUnits{};
+    auto startGroup = [this](bool aArena, const FCanvasBatch& aBatch) {
+        FGroup group;
+        group.Arena = aArena;
+        group.BlendMode = aBatch.BlendMode;
+        group.Clipped = aBatch.Clipped;
+        group.Clip = aBatch.Clip;
+        group.FirstRange = static_cast<std::uint32_t>(mFirsts.size());
+        mGroups.push_back(group);
+    };
+    auto endSegment = [&] {
+        DrawGroups(aFrame, *aFrame.Target);
+        segment = ++mFrameClock;
+    };
     for (const FCanvasBatch& batch : aFrame.Batches)
     {
-        if (batch.Texture != nullptr)
+        for (std::uint32_t r = batch.FirstRange; r < batch.FirstRange + batch.RangeCount; ++r)
         {
-            if (!textured)
-                glEnable(GL_TEXTURE_2D);
-            textured = true;
-            if (batch.Texture != bound)
-                glBindTexture(GL_TEXTURE_2D, batch.Texture->BackEndTexture);
-            bound = batch.Texture;
+            const FCanvasRange& range = aFrame.Ranges[r];
+            const bool arena = range.Source != nullptr;
+            if (mGroups.empty() || mGroups.back().Arena != arena || mGroups.back().BlendMode != batch.BlendMode ||
+                mGroups.back().Clipped != batch.Clipped || (batch.Clipped && !(mGroups.back().Clip == batch.Clip)))
+                startGroup(arena, batch);
+            std::uint8_t unit = NoUnit;
+            if (batch.Texture != nullptr)
+            {
+                int chosen = UnitFor(batch.Texture, mGroups.back().Units);
+                if (chosen < 0)
+                {
+                    // Every unit is sampled by this group already.
+                    startGroup(arena, batch);
+                    chosen = UnitFor(batch.Texture, noUnits);
+                }
+                unit = static_cast<std::uint8_t>(chosen);
+            }
+            if (arena)
+            {
+                const FCanvasVertexData& data = *range.Source;
+                FCanvasVertexBufferResource& resource = *data.Resource;
+                const bool rewrite = resource.UploadedRevision != data.Revision ||
+                                     resource.BackEndGeneration != mArenaGeneration ||
+                                     resource.BackEndCapacity < data.Vertices.size();
+                auto found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                          [&range](const auto& aEntry) { return aEntry.first == range.First; });
+                const bool rebake = found == resource.BackEndUnits.end() || found->second != unit;
+                if (resource.BackEndSegment == segment && (rewrite || (rebake && found != resource.BackEndUnits.end())))
+                {
+                    // A group of this stretch draws the place as it is now.
+                    endSegment();
+                    startGroup(arena, batch);
+                }
+                if (!Place(data))
+                {
+                    endSegment();
+                    GrowArena(static_cast<std::uint32_t>(data.Vertices.size()));
+                    startGroup(arena, batch);
+                    Place(data);
+                }
+                if (unit != NoUnit)
+                    mGroups.back().Units[unit] = batch.Texture;
+                found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                     [&range](const auto& aEntry) { return aEntry.first == range.First; });
+                if (found == resource.BackEndUnits.end() || found->second != unit)
+                {
+                    const std::vector<std::uint8_t> units(range.Count, unit);
+                    glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);
+                    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(resource.BackEndFirst + range.First),
+                                    static_cast<GLsizeiptr>(range.Count), units.data());
+                    if (found == resource.BackEndUnits.end())
+                        resource.BackEndUnits.emplace_back(range.First, unit);
+                    else
+                        found->second = unit;
+                }
+                resource.BackEndSegment = segment;
+                mFirsts.push_back(static_cast<std::int32_t>(resource.BackEndFirst + range.First));
+            }
+            else
+            {
+                if (unit != NoUnit)
+                    mGroups.back().Units[unit] = batch.Texture;
+                std::fill_n(mStreamUnitBytes.begin() + range.First, range.Count, unit);
+                mFirsts.push_back(static_cast<std::int32_t>(range.First));
+            }
+            mCounts.push_back(static_cast<std::int32_t>(range.Count));
+            ++mGroups.back().RangeCount;
         }
-        else if (textured)
-        {
-            glDisable(GL_TEXTURE_2D);
-            textured = false;
-        }
-        SetBlendMode(batch.BlendMode);
-        if (batch.Clipped)
-        {
-            glEnable(GL_SCISSOR_TEST);
-            const GLint x = batch.Clip.Min[0];
-            const GLsizei width = std::max(0, batch.Clip.Max[0] - batch.Clip.Min[0]);
-            const GLsizei height = std::max(0, batch.Clip.Max[1] - batch.Clip.Min[1]);
-            const GLint y = aFrame.Target->Texture != nullptr ? batch.Clip.Min[1] : aFrame.Target->SizeY - batch.Clip.Max[1];
-            glScissor(x, y, width, height);
-        }
-        else
-            glDisable(GL_SCISSOR_TEST);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.First), static_cast<GLsizei>(batch.Count));
-        ++mDrawCalls;
     }
-    glDisable(GL_SCISSOR_TEST);
+    DrawGroups(aFrame, *aFrame.Target);
+    glDisableVertexAttribArray(UnitAttribute);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void FOpenGLCanvasBackEnd::Clear(FRenderTarget& aTarget, const FLinearColor& aColor)
@@ -201,6 +592,9 @@ void FOpenGLCanvasBackEnd::UpdateTexture(FTextureResource& aTexture)
 
 void FOpenGLCanvasBackEnd::ReleaseTexture(FTextureResource& aTexture)
 {
+    for (const FTextureResource*& unit : mUnits)
+        if (unit == &aTexture)
+            unit = nullptr;
     if (aTexture.BackEndFramebuffer != 0)
     {
         const GLuint framebuffer = aTexture.BackEndFramebuffer;

@@ -1,6 +1,7 @@
 #include "platform/engine/UnTexture.h"
 
 #include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnJPEG.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPackage.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -36,6 +39,26 @@ namespace
             return false;
         aPackage = aPath.substr(0, dot);
         aName = aPath.substr(dot + 1);
+        return true;
+    }
+
+    // A texture file in either format the data package uses, told apart by
+    // its first bytes rather than its name.
+    bool LoadImageFile(const std::filesystem::path& aFile, FImageRGBA8& aImage, std::string& aError)
+    {
+        std::ifstream file(aFile, std::ios::binary);
+        if (!file)
+        {
+            aError = "cannot open " + aFile.string();
+            return false;
+        }
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const bool jpeg = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+        if (!(jpeg ? appDecodeJPEG(bytes, aImage, aError) : appDecodePNG(bytes, aImage, aError)))
+        {
+            aError = aFile.string() + ": " + aError;
+            return false;
+        }
         return true;
     }
 
@@ -231,7 +254,7 @@ UTexture2D* appLoadTexture2D(const FString& aPath)
             continue;
         FImageRGBA8 image;
         std::string reason;
-        if (!appLoadPNGFile(file.string(), image, reason))
+        if (!LoadImageFile(file, image, reason))
         {
             debugf("Warning", "Texture %s not loaded: %s", appToUTF8(aPath).c_str(), reason.c_str());
             return nullptr;

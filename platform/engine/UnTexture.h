@@ -11,7 +11,7 @@
 // finds in the folders registered for the package (appRegisterPackageFolder):
 // "ARV_UI.TaharezLook.png" is the file "TaharezLook.png" in the first folder
 // of "ARV_UI" that holds it (subfolders not searched), decoded with libpng
-// and kept under that name. Material instances exist only as objects made by
+// or, for a JPEG file (".jpg"), libjpeg, and kept under that name. Material instances exist only as objects made by
 // code and found by path.
 //
 // Threads: the objects on the game thread only; resources as above.
@@ -126,7 +126,7 @@ void appClearPackageFolders();
 UObject* appFindOrCreatePackage(const FString& aPackage);
 // The texture at aPath ("Package.File.png"): found when loaded before,
 // else read from the package's folders. Null when there is no such file or
-// it is not a PNG the decoder reads (logged).
+// it is neither a PNG nor a JPEG the decoders read (logged).
 UTexture2D* appLoadTexture2D(const FString& aPath);
 // The material instance at aPath ("Package.Name"), made by code before; null when none.
 UMaterialInstanceConstant* appFindMaterialInstance(const FString& aPath);

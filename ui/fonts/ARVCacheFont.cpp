@@ -28,6 +28,9 @@ namespace
         return library;
     }
 
+    // Weights from this one up are bold (the system's font weights).
+    constexpr std::int32_t BoldWeight = 600;
+
     // Faces for the characters the font's own face lacks (Chinese, Japanese,
     // Korean), the first one installed: Debian's fonts-wqy-microhei, or the
     // other CJK packages a player may have.
@@ -35,11 +38,8 @@ namespace
                                                  "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                                                  "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
 
-    // Weights from this one up are bold (the system's font weights).
-    constexpr std::int32_t BoldWeight = 600;
-
-    // A face file, or "<name>.ttf" in the font folders; a bold weight takes
-    // "<name>-Bold.ttf" where there is one.
+    // A face file, or "<name>.ttf" (or the OpenType "<name>.otf") in the font
+    // folders; a bold weight takes "<name>-Bold" where there is one.
     std::string FindFaceFile(const FString& aName, std::int32_t aWeight)
     {
         const std::string name = appToUTF8(aName);
@@ -51,9 +51,12 @@ namespace
         if (file.empty() || file.find('/') != std::string::npos || file.find("..") != std::string::npos)
             return {};
         std::vector<std::string> candidates;
-        if (aWeight >= BoldWeight)
-            candidates.push_back(file + "-Bold.ttf");
-        candidates.push_back(file + ".ttf");
+        for (const char* extension : {".ttf", ".otf"})
+        {
+            if (aWeight >= BoldWeight)
+                candidates.push_back(file + "-Bold" + extension);
+            candidates.push_back(file + extension);
+        }
         for (const std::string& candidate : candidates)
             for (const std::string& folder : FontFolders())
             {
@@ -68,6 +71,11 @@ namespace
 struct UARVCacheFont::FFace
 {
     FT_Face Face = nullptr;
+    // The same face at the font's own height: advances and line metrics
+    // come from it, so text measures as FreeType measures it at that size
+    // (halving the supersampled cell's metrics lost up to a pixel a glyph).
+    FT_Face Metrics = nullptr;
+    FLineMetrics Line;
     // Opened at the first character Face lacks; null when none is installed.
     FT_Face Fallback = nullptr;
     bool FallbackTried = false;
@@ -84,6 +92,8 @@ struct UARVCacheFont::FFace
     {
         if (Face != nullptr)
             FT_Done_Face(Face);
+        if (Metrics != nullptr)
+            FT_Done_Face(Metrics);
         if (Fallback != nullptr)
             FT_Done_Face(Fallback);
     }
@@ -144,16 +154,29 @@ bool UARVCacheFont::OpenFace()
         return false;
     const std::string file = FindFaceFile(FontName, Weight);
     auto face = std::make_unique<FFace>();
-    if (file.empty() || FT_New_Face(Library(), file.c_str(), 0, &face->Face) != 0)
+    FT_Face rendered = nullptr, sized = nullptr;
+    if (!file.empty() && FT_New_Face(Library(), file.c_str(), 0, &rendered) == 0)
+        face->Face = rendered;
+    if (face->Face != nullptr && FT_New_Face(Library(), file.c_str(), 0, &sized) == 0)
+        face->Metrics = sized;
+    if (face->Metrics == nullptr)
     {
         debugf("Warning", "Cached font %s: no face \"%s\"", appToUTF8(GetName()).c_str(), appToUTF8(FontName).c_str());
-        face->Face = nullptr;
         return false;
     }
     face->Supersample = (Flags & FontFlag_AntiAlias) != 0 ? 2 : 1;
     const auto pixels = static_cast<FT_UInt>(std::max(1.0f, std::trunc(static_cast<float>(face->Supersample) * Height)));
     FT_Set_Pixel_Sizes(face->Face, 0, pixels);
     face->Pixels = pixels;
+    FT_Set_Pixel_Sizes(face->Metrics, 0, static_cast<FT_UInt>(std::max(1.0f, std::trunc(Height))));
+    {
+        // The face's design metrics scaled to the font's height, unrounded.
+        const FT_Face metricsFace = face->Metrics;
+        const double scale = static_cast<double>(metricsFace->size->metrics.y_scale) / 65536.0 / 64.0;
+        face->Line.Ascender = static_cast<float>(metricsFace->ascender * scale);
+        face->Line.Descender = static_cast<float>(metricsFace->descender * scale);
+        face->Line.Height = static_cast<float>(metricsFace->height * scale) + static_cast<float>(DropShadowY);
+    }
     if ((Flags & FontFlag_Italic) != 0)
     {
         // A synthetic slant, as the system's font engine gives a face
@@ -183,9 +206,9 @@ std::int32_t UARVCacheFont::GetAscender()
     return OpenFace() ? mFace->Ascender / mFace->Supersample : 0;
 }
 
-std::int32_t UARVCacheFont::GetLineHeight()
+UARVCacheFont::FLineMetrics UARVCacheFont::GetLineMetrics()
 {
-    return OpenFace() ? (mFace->TextHeight + DropShadowY + 1) / mFace->Supersample : 0;
+    return OpenFace() ? mFace->Line : FLineMetrics{};
 }
 
 void UARVCacheFont::ResetCache()
@@ -244,13 +267,26 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     const bool loaded = FT_Load_Char(source, static_cast<FT_ULong>(aCharacter), load) == 0;
     const FT_GlyphSlot slot = source->glyph;
     std::int32_t cx = loaded ? static_cast<std::int32_t>(slot->advance.x >> 6) : 0;
-    std::int32_t a = 0, b = cx, c = 0;
+    std::int32_t a = 0, b = cx;
     if (loaded && slot->bitmap.width > 0)
     {
         a = slot->bitmap_left;
         b = static_cast<std::int32_t>(slot->bitmap.width);
-        c = cx - a - b;
     }
+    // The advance at the font's own height, in whole pixels as FreeType
+    // hints it; the halved spacing before and of the glyph are rounded, and
+    // the space after takes what is left, so A + B + C is that advance.
+    // A fallback face's glyph keeps its own (halved) advance: the font's
+    // face at its height does not have it.
+    std::int32_t advance = (cx + s / 2) / s;
+    if (source == face.Face && FT_Load_Char(face.Metrics, static_cast<FT_ULong>(aCharacter), FT_LOAD_DEFAULT) == 0)
+        advance = static_cast<std::int32_t>((face.Metrics->glyph->advance.x + 32) >> 6);
+    const auto halve = [s](std::int32_t aValue) {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(aValue) / s));
+    };
+    const std::int32_t recordA = halve(a);
+    const std::int32_t recordB = halve(b);
+    const std::int32_t recordC = advance - recordA - recordB;
     cx += DropShadowX;
     const std::int32_t H = face.TextHeight + DropShadowY;
     mRowHeight = std::max(mRowHeight, H + 1);
@@ -414,9 +450,9 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     record.USize = w;
     record.VSize = h;
     record.TextureIndex = static_cast<std::uint8_t>(page);
-    record.A = a / s;
-    record.B = b / s;
-    record.C = c / s;
+    record.A = recordA;
+    record.B = recordB;
+    record.C = recordC;
     record.Character = aCharacter;
     std::int32_t index = 0;
     if (evicted != NoGlyph)

@@ -59,7 +59,7 @@ class UARVCacheFont : public UFont
     // The engine's generated resource size: the object and its pages.
     std::size_t GetResourceSize() const;
 
-    // Folders searched for "<FontName>.ttf" (spaces dropped) when FontName
+    // Folders searched for "<FontName>.ttf" or ".otf" (spaces dropped) when FontName
     // is not a file.
     static void AddFontFolder(const std::string& aFolder);
 
@@ -67,9 +67,19 @@ class UARVCacheFont : public UFont
     std::int32_t GetPenX() const { return mPenX; }
     std::int32_t GetPenY() const { return mPenY; }
     std::int32_t GetCurrentPage() const { return mCurrentPage; }
-    // Line metrics in page pixels (opens the face); 0 when it cannot be opened.
+    // Where the baseline lies in a glyph's cell, page pixels (opens the
+    // face); 0 when it cannot be opened.
     std::int32_t GetAscender();
-    std::int32_t GetLineHeight();
+    // FreeType's line metrics of the face at the font's height (pixels,
+    // unrounded; the height is the face's line spacing plus the drop
+    // shadow); zero when the face cannot be opened.
+    struct FLineMetrics
+    {
+        float Ascender = 0.0f;
+        float Descender = 0.0f; // negative: below the baseline
+        float Height = 0.0f;
+    };
+    FLineMetrics GetLineMetrics();
     // Counts whole-cache resets, so users of glyph records know when every
     // record they hold changed.
     std::uint64_t GetResetCount() const { return mResets; }

@@ -17,6 +17,26 @@ namespace CEGUI
     {
         // Every code point may be asked for; none is rendered before use.
         constexpr utf32 MaxCodepoint = 0x10FFFF;
+
+        // The columns of a glyph's cell that hold any pixel (alpha above 0):
+        // [aFirst, aEnd) from the cell's left; aFirst == aEnd when the cell
+        // is blank (a space), which then is drawn as no quad at all.
+        void InkColumns(const UTexture2D& aPage, const FFontCharacter& aGlyph, std::int32_t& aFirst,
+                        std::int32_t& aEnd)
+        {
+            const std::vector<std::uint8_t>& pixels = aPage.GetPixels();
+            aFirst = aGlyph.USize;
+            aEnd = 0;
+            for (std::int32_t y = aGlyph.StartV; y < aGlyph.StartV + aGlyph.VSize && y < aPage.GetSizeY(); ++y)
+                for (std::int32_t x = 0; x < aGlyph.USize && aGlyph.StartU + x < aPage.GetSizeX(); ++x)
+                    if (pixels[(static_cast<std::size_t>(y) * aPage.GetSizeX() + aGlyph.StartU + x) * 4 + 3] != 0)
+                    {
+                        aFirst = std::min(aFirst, x);
+                        aEnd = std::max(aEnd, x + 1);
+                    }
+            if (aEnd <= aFirst)
+                aFirst = aEnd = 0;
+        }
     }
 
     ARVGUICacheFont::ARVGUICacheFont(const String& aName, UARVCacheFont& aFont, UE3Renderer& aRenderer)
@@ -24,11 +44,11 @@ namespace CEGUI
           d_resets(aFont.GetResetCount())
     {
         d_maxCodepoint = MaxCodepoint;
-        const auto ascender = static_cast<float>(d_font.GetAscender());
-        const auto height = static_cast<float>(d_font.GetLineHeight());
-        d_ascender = ascender;
-        d_descender = ascender - height;
-        d_height = height;
+        const UARVCacheFont::FLineMetrics line = d_font.GetLineMetrics();
+        d_ascender = line.Ascender;
+        d_descender = line.Descender;
+        d_height = line.Height;
+        d_cellAscender = static_cast<float>(d_font.GetAscender());
     }
 
     ARVGUICacheFont::~ARVGUICacheFont()
@@ -86,11 +106,17 @@ namespace CEGUI
         if (glyph.TextureIndex >= d_font.Textures.size() || d_font.Textures[glyph.TextureIndex] == nullptr)
             return nullptr;
         UE3Texture& texture = pageTexture(glyph.TextureIndex);
-        const Rectf area(static_cast<float>(glyph.StartU), static_cast<float>(glyph.StartV),
-                         static_cast<float>(glyph.StartU + glyph.USize), static_cast<float>(glyph.StartV + glyph.VSize));
-        // The glyph's cell begins at the top of the line; the library draws
-        // images from the baseline.
-        const Vector2f offset(0.0f, -d_ascender);
+        // The image is the inked part of the cell, as the library's own
+        // FreeType fonts cut theirs: the text's extent ends where the last
+        // glyph's pixels end, not at the cell's padding.
+        std::int32_t first = 0, end = 0;
+        InkColumns(*d_font.Textures[glyph.TextureIndex], glyph, first, end);
+        const float height = end > first ? static_cast<float>(glyph.VSize) : 0.0f;
+        const Rectf area(static_cast<float>(glyph.StartU + first), static_cast<float>(glyph.StartV),
+                         static_cast<float>(glyph.StartU + end), static_cast<float>(glyph.StartV) + height);
+        // The glyph's cell begins above the baseline by the cell's ascender;
+        // the library draws images from the baseline.
+        const Vector2f offset(static_cast<float>(first), -d_cellAscender);
         if (d_images[record] == nullptr)
             d_images[record] = std::make_unique<BasicImage>(
                 d_name + "/" + PropertyHelper<uint>::toString(static_cast<uint>(record)), &texture, area, offset,

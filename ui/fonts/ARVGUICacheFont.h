@@ -1,7 +1,8 @@
 // A cached TrueType font as a font of the GUI library: the library asks for
 // each code point's glyph, which the cached font renders on a miss; the
-// glyph's image is a region of the font's page, shown through a GUI texture
-// of the renderer.
+// glyph's image is the inked region of its cell in the font's page, shown
+// through a GUI texture of the renderer. Advances and line metrics are
+// FreeType's at the font's height.
 //
 // The library keeps drawn text as geometry: when the cached font reuses a
 // place or resets, the glyph images of the characters that lost their place
@@ -50,6 +51,7 @@ namespace CEGUI
         mutable std::vector<std::unique_ptr<BasicImage>> d_images; // per glyph record
         mutable std::vector<utf32> d_codepointOfRecord;
         mutable std::uint64_t d_resets = 0;
+        float d_cellAscender = 0.0f; // the baseline's row in a glyph's cell
         mutable bool d_changed = false;
     };
 }

@@ -30,13 +30,21 @@ namespace CEGUI
     {
         checkMsg(aTarget != nullptr, "NULL != renderTarget");
         d_canvas = ARVDeferredRTCanvas::create(aTarget);
-        d_canvas->clear(aClearColor);
+        // The canvas's creation cleared to transparent black: a second clear
+        // to the same colour would only cost the target's pixels again.
+        if (!(aClearColor == FColorTransparent))
+            d_canvas->clear(aClearColor);
         d_renderer.setBlendMode(SE_BLEND_AlphaComposite);
         d_renderer.setCanvas(d_canvas.get());
         if (d_setsArea && aTarget != nullptr)
             d_renderer.setRect(Rectf(0.0f, 0.0f, static_cast<float>(aTarget->GetSizeX()),
                                      static_cast<float>(aTarget->GetSizeY())));
         d_renderer.setTargetOrigin(aOrigin != nullptr ? *aOrigin : Vector2f(0.0f, 0.0f));
+    }
+
+    void UE3ScopedRenderToTextureState::clear(const FLinearColor& aColor)
+    {
+        d_canvas->clear(aColor);
     }
 
     UE3ScopedRenderToTextureState::~UE3ScopedRenderToTextureState()

@@ -1,5 +1,7 @@
 // While a scope state exists, everything the GUI renderer draws goes at
-// once into an engine render target, with the alpha-accumulating blend mode;
+// once into an engine render target (cleared to the caller's colour; once
+// when that is transparent black, the canvas's own clear), with the
+// alpha-accumulating blend mode;
 // deleting it puts the renderer back as it found it (canvas, blend mode,
 // display area, target origin) and releases the target's canvas, which then
 // is flushed and resolved into the target's texture on the rendering
@@ -46,6 +48,9 @@ namespace CEGUI
         UE3ScopedRenderToTextureState(UE3Renderer& aRenderer, UTextureRenderTarget2D* aTarget,
                                       const FLinearColor& aClearColor, const Vector2f* aOrigin = nullptr);
         ~UE3ScopedRenderToTextureState() override;
+
+        // Clears the target now, in the order of what is drawn.
+        void clear(const FLinearColor& aColor);
 
     private:
         UE3Renderer& d_renderer;

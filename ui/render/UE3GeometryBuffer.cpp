@@ -84,13 +84,16 @@ namespace CEGUI
             return;
         if (d_batches.empty() || d_batches.back().texture != d_activeTexture)
             d_batches.push_back({d_activeTexture, 0});
-        d_batches.back().count += aCount;
+        Batch& batch = d_batches.back();
+        batch.count += aCount;
         d_vertices.reserve(d_vertices.size() + aCount);
         for (uint i = 0; i < aCount; ++i)
         {
             const Vertex& vertex = aVertices[i];
+            const std::uint32_t colour = PackColour(vertex.colour_val);
+            batch.translucent = batch.translucent || (colour >> 24) != 0xffu;
             d_vertices.push_back({vertex.position.d_x, vertex.position.d_y, vertex.tex_coords.d_x,
-                                  vertex.tex_coords.d_y, PackColour(vertex.colour_val)});
+                                  vertex.tex_coords.d_y, colour});
         }
         d_transformValid = false;
     }
@@ -118,12 +121,12 @@ namespace CEGUI
         const Vector2f origin = d_renderer.getTargetOrigin();
         if (d_transformValid && origin == d_transformedOrigin)
             return;
-        d_transformed = d_vertices;
+        std::vector<FCanvasVertex> transformed = d_vertices;
         const float dx = d_translation.d_x - origin.d_x;
         const float dy = d_translation.d_y - origin.d_y;
         if (IsIdentity(d_rotation))
         {
-            for (FCanvasVertex& vertex : d_transformed)
+            for (FCanvasVertex& vertex : transformed)
             {
                 vertex.X += dx;
                 vertex.Y += dy;
@@ -133,7 +136,7 @@ namespace CEGUI
         {
             // Rotated about the pivot, then moved; depth is dropped (the
             // canvas is flat).
-            for (FCanvasVertex& vertex : d_transformed)
+            for (FCanvasVertex& vertex : transformed)
             {
                 const Vector3f local(vertex.X - d_pivot.d_x, vertex.Y - d_pivot.d_y, -d_pivot.d_z);
                 const Vector3f rotated = Rotate(d_rotation, local);
@@ -145,18 +148,22 @@ namespace CEGUI
         std::size_t first = 0;
         for (const Batch& batch : d_batches)
         {
-            Rectf bounds(d_transformed[first].X, d_transformed[first].Y, d_transformed[first].X,
-                         d_transformed[first].Y);
+            Rectf bounds(transformed[first].X, transformed[first].Y, transformed[first].X, transformed[first].Y);
+            // A material draws its texture white: the quad's colour is not used.
+            const bool white = batch.texture != nullptr && batch.texture->getMaterial() != nullptr;
             for (std::size_t i = first; i < first + batch.count; ++i)
             {
-                bounds.left(std::min(bounds.left(), d_transformed[i].X));
-                bounds.top(std::min(bounds.top(), d_transformed[i].Y));
-                bounds.right(std::max(bounds.right(), d_transformed[i].X));
-                bounds.bottom(std::max(bounds.bottom(), d_transformed[i].Y));
+                bounds.left(std::min(bounds.left(), transformed[i].X));
+                bounds.top(std::min(bounds.top(), transformed[i].Y));
+                bounds.right(std::max(bounds.right(), transformed[i].X));
+                bounds.bottom(std::max(bounds.bottom(), transformed[i].Y));
+                if (white)
+                    transformed[i].Color = 0xffffffffu;
             }
             d_batchBounds.push_back(bounds);
             first += batch.count;
         }
+        d_transformed.SetVertices(std::move(transformed));
         d_transformedOrigin = origin;
         d_transformValid = true;
     }
@@ -199,40 +206,32 @@ namespace CEGUI
                 const FIntRect* batchClip = inside ? nullptr : clipping;
                 const FTextureResource* resource = nullptr;
                 ESimpleElementBlendMode blend = d_renderer.getBlendMode();
-                bool white = false;
+                bool material = false;
                 if (batch.texture != nullptr)
                 {
-                    if (UMaterialInstanceConstant* material = batch.texture->getMaterial())
+                    if (UMaterialInstanceConstant* instance = batch.texture->getMaterial())
                     {
-                        UTexture2D* texture = material->GetRenderTexture();
+                        UTexture2D* texture = instance->GetRenderTexture();
                         resource = texture != nullptr ? texture->GetResource() : nullptr;
-                        white = true;
+                        material = true;
                     }
                     else
                     {
                         resource = batch.texture->getResource();
-                        if (batch.texture->getTexture() != nullptr && batch.texture->getTexture()->CompressionNoAlpha)
+                        if (batch.texture->getTexture() != nullptr &&
+                            batch.texture->getTexture()->CompressionNoAlpha && !batch.translucent)
                             blend = SE_BLEND_Opaque;
                         else if (d_blendMode == BM_RTT_PREMULTIPLIED)
                             blend = SE_BLEND_Premultiplied;
                     }
-                    if (resource == nullptr && !white)
+                    if (resource == nullptr && !material)
                     {
                         // A texture whose file did not load: nothing to draw.
                         first += batch.count;
                         continue;
                     }
                 }
-                if (white)
-                {
-                    std::vector<FCanvasVertex> vertices(d_transformed.begin() + first,
-                                                        d_transformed.begin() + first + batch.count);
-                    for (FCanvasVertex& vertex : vertices)
-                        vertex.Color = 0xffffffffu;
-                    canvas->DrawTriangles(vertices.data(), batch.count, resource, blend, batchClip);
-                }
-                else
-                    canvas->DrawTriangles(&d_transformed[first], batch.count, resource, blend, batchClip);
+                canvas->DrawVertexBuffer(d_transformed, first, batch.count, resource, blend, batchClip);
                 first += batch.count;
             }
             if (d_effect != nullptr)

@@ -1,7 +1,8 @@
 // One geometry buffer of the GUI library: its vertices and, for each run of
 // vertices on one texture, a batch. Drawn onto the renderer's canvas (see
-// UE3Renderer.h); the transformed vertices are kept until the geometry or
-// its translation, rotation or pivot change.
+// UE3Renderer.h); the transformed vertices are kept in a canvas vertex
+// buffer, which the back end uploads once, until the geometry or its
+// translation, rotation or pivot (or the target's origin) change.
 #pragma once
 
 #include <CEGUI/GeometryBuffer.h>
@@ -50,6 +51,9 @@ namespace CEGUI
         {
             UE3Texture* texture = nullptr;
             uint count = 0;
+            // Some vertex alpha (the window's alpha is in it) is below 1:
+            // the batch blends whatever its texture holds.
+            bool translucent = false;
         };
 
         void updateTransformed() const;
@@ -66,7 +70,7 @@ namespace CEGUI
         bool d_clippingActive = true;
         RenderEffect* d_effect = nullptr;
         int d_externalWindowId = 0;
-        mutable std::vector<FCanvasVertex> d_transformed;
+        mutable FCanvasVertexBuffer d_transformed;
         // Per batch: the bounds of its transformed vertices, target pixels.
         mutable std::vector<Rectf> d_batchBounds;
         mutable bool d_transformValid = false;

@@ -92,10 +92,14 @@ namespace CEGUI
 
     void UE3TextureTarget::clear()
     {
-        if (d_target == nullptr || d_state != nullptr)
+        if (d_target == nullptr)
             return;
-        // A canvas made and released at once: cleared on creation, resolved.
-        ARVDeferredRTCanvas::create(d_target);
+        // The library clears a target just before it draws into it again,
+        // and every activation starts with a canvas cleared on creation: a
+        // canvas of its own here would clear, flush and resolve the target
+        // once more for nothing. While active, the clear goes in line.
+        if (d_state != nullptr)
+            d_state->clear(FColorTransparent);
     }
 
     Texture& UE3TextureTarget::getTexture() const

@@ -1,6 +1,8 @@
 // The GUI library's render targets on the engine: the viewport (the canvas
 // the renderer was lent) and texture targets (an engine render target drawn
-// into through a scope state while the library has it active).
+// into through a scope state while the library has it active). A texture
+// target redrawn is cleared once (by the scope's canvas) and flushed and
+// resolved once (when the scope ends).
 #pragma once
 
 #include <CEGUI/RenderTarget.h>

@@ -11,7 +11,8 @@
 //
 // What a quad is drawn with follows its texture: a material instance draws
 // its texture white (the quad's colour is not used); an engine texture
-// flagged as having no alpha draws opaque; any other texture draws with the
+// flagged as having no alpha draws opaque unless a vertex colour (which
+// carries the window's alpha) is translucent; any other texture draws with the
 // renderer's blend mode (translucent, or alpha-accumulating while a render
 // target is drawn into). A buffer marked with an external window id draws
 // nothing: the area of the whole window, rebuilt from the part that clipping

@@ -44,7 +44,7 @@ namespace CEGUI
 
     ARVResourceProvider::ARVResourceProvider(const std::vector<std::wstring>& aRoots)
     {
-        d_groupOfExtension = {{"font", 0}, {"ttf", 0},  {"imageset", 1}, {"layout", 2}, {"looknfeel", 3}, {"lua", 4},
+        d_groupOfExtension = {{"font", 0}, {"ttf", 0}, {"otf", 0}, {"imageset", 1}, {"layout", 2}, {"looknfeel", 3}, {"lua", 4},
                               {"scheme", 5}, {"toc", 6}, {"xml", 7},     {"cur", 8},    {"ani", 8}};
         for (const std::wstring& root : aRoots)
             scan(root);

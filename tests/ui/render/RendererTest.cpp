@@ -5,8 +5,10 @@
 #include "ui/render/UE3GeometryBuffer.h"
 #include "ui/render/UE3Renderer.h"
 #include "ui/render/UE3Texture.h"
+#include "tests/ui/render/AddQuad.h"
 
 #include <CEGUI/Exceptions.h>
+#include <CEGUI/TextureTarget.h>
 #include <CEGUI/Vertex.h>
 
 #include <gtest/gtest.h>
@@ -17,25 +19,6 @@ using namespace CEGUI;
 
 namespace
 {
-    // Two triangles of one quad, one colour.
-    void AddQuad(GeometryBuffer& aBuffer, float aLeft, float aTop, float aRight, float aBottom,
-                 const Colour& aColour = Colour(1, 1, 1, 1), const Rectf& aTexture = Rectf(0, 0, 1, 1))
-    {
-        Vertex v[6];
-        const Vector3f corners[4] = {Vector3f(aLeft, aTop, 0), Vector3f(aRight, aTop, 0), Vector3f(aRight, aBottom, 0),
-                                     Vector3f(aLeft, aBottom, 0)};
-        const Vector2f uv[4] = {Vector2f(aTexture.left(), aTexture.top()), Vector2f(aTexture.right(), aTexture.top()),
-                                Vector2f(aTexture.right(), aTexture.bottom()), Vector2f(aTexture.left(), aTexture.bottom())};
-        const int order[6] = {0, 3, 2, 2, 1, 0};
-        for (int i = 0; i < 6; ++i)
-        {
-            v[i].position = corners[order[i]];
-            v[i].tex_coords = uv[order[i]];
-            v[i].colour_val = aColour;
-        }
-        aBuffer.appendGeometry(v, 6);
-    }
-
     std::vector<std::uint8_t> Pixels(int aSide, std::uint8_t aAlpha)
     {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(aSide) * aSide * 4, 128);
@@ -219,6 +202,70 @@ TEST_F(RendererTest, AnOpaqueTextureIsDrawnOpaqueEvenWhileDrawingIntoATarget)
     EXPECT_EQ(draws[4].BlendMode, SE_BLEND_Opaque);
     EXPECT_EQ(draws[5].BlendMode, SE_BLEND_Translucent) << "back to the translucent mode";
     EXPECT_EQ(draws[5].Target, "Viewport");
+}
+
+// An opaque texture was drawn without blending, losing the window's and the vertices' alpha.
+TEST_F(RendererTest, AnOpaqueTextureAtWindowAlphaHalfBlends)
+{
+    UE3Texture& opaque = Page("OpaqueHalf", 255);
+    ASSERT_TRUE(opaque.getTexture()->CompressionNoAlpha);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&opaque);
+    AddQuad(buffer, 0, 0, 4, 4, Colour(1, 0, 0, 0.5f));
+    AddQuad(buffer, 4, 0, 8, 4, Colour(1, 0, 0, 1));
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    target->Init(16, 16);
+    FCanvas frame(&mTarget);
+    mRenderer.setCanvas(&frame);
+    {
+        UE3ScopedRenderToTextureState scope(mRenderer, target, FColorTransparent);
+        buffer.draw();
+    }
+    buffer.draw();
+    mRenderer.setCanvas(nullptr);
+    frame.Flush();
+    FlushRenderingCommands();
+    std::vector<FRecordedDraw> draws = GetRecordingCanvasBackEnd().Take();
+    std::erase_if(draws, [](const FRecordedDraw& aDraw) { return aDraw.Kind != FRecordedDraw::Batch; });
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].BlendMode, SE_BLEND_AlphaComposite) << "into a frame window's texture";
+    EXPECT_EQ(draws[1].BlendMode, SE_BLEND_Translucent) << "onto the viewport";
+    EXPECT_EQ(draws[1].FirstVertex.Color >> 24, 128u);
+}
+
+// A redrawn frame window cleared its texture three times and flushed it twice.
+TEST_F(RendererTest, ARedrawnTextureTargetIsClearedOnceAndResolvedOnce)
+{
+    UE3Texture& page = Page("CachedWindow", 128);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&page);
+    AddQuad(buffer, 0, 0, 4, 4);
+    TextureTarget* target = mRenderer.createTextureTarget();
+    ASSERT_NE(target, nullptr);
+    target->declareRenderSize(Sizef(64, 32));
+    FlushRenderingCommands();
+    GetRecordingCanvasBackEnd().Take();
+    for (int redraw = 0; redraw < 2; ++redraw)
+    {
+        SCOPED_TRACE(redraw);
+        // What the library does for each redraw of a frame window's imagery.
+        target->clear();
+        target->activate();
+        target->draw(buffer);
+        target->deactivate();
+        FlushRenderingCommands();
+        const std::vector<FRecordedDraw> draws = GetRecordingCanvasBackEnd().Take();
+        ASSERT_EQ(draws.size(), 3u);
+        EXPECT_EQ(draws[0].Kind, FRecordedDraw::Clear);
+        EXPECT_EQ(draws[0].ClearColor, FColorTransparent);
+        EXPECT_EQ(draws[1].Kind, FRecordedDraw::Batch);
+        EXPECT_EQ(draws[1].BlendMode, SE_BLEND_AlphaComposite);
+        EXPECT_EQ(draws[2].Kind, FRecordedDraw::Resolve);
+    }
+    mRenderer.destroyTextureTarget(target);
 }
 
 TEST_F(RendererTest, AnExternalWindowQuadHandsTheWholeWindowToItsModule)

@@ -1,0 +1,144 @@
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnOpenGL.h"
+#include "platform/engine/UnTexture.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/render/UE3GeometryBuffer.h"
+#include "ui/render/UE3Renderer.h"
+#include "ui/render/UE3Texture.h"
+#include "tests/ui/render/AddQuad.h"
+
+#include <CEGUI/Vertex.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+using namespace CEGUI;
+
+namespace
+{
+    constexpr int Side = 64;
+
+    class RendererOnOpenGL : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            FViewportSettings settings;
+            settings.SizeX = Side;
+            settings.SizeY = Side;
+            settings.Windowed = true;
+            mViewport = FViewport::Open(settings);
+            ASSERT_NE(mViewport, nullptr);
+            ASSERT_NE(mViewport->GetOpenGLBackEnd(), nullptr) << "no OpenGL window (run under xvfb-run)";
+            mRenderer = std::make_unique<UE3Renderer>();
+            mRenderer->setDisplaySize(mViewport);
+        }
+
+        void TearDown() override
+        {
+            mRenderer.reset();
+            FlushRenderingCommands();
+            FViewport::Close();
+        }
+
+        // A solid 4 x 4 texture of one colour, R G B A.
+        UE3Texture& Solid(const char* aName, std::array<std::uint8_t, 4> aColour)
+        {
+            auto& texture = static_cast<UE3Texture&>(mRenderer->createTexture(aName));
+            std::vector<std::uint8_t> pixels;
+            for (int i = 0; i < 16; ++i)
+                pixels.insert(pixels.end(), aColour.begin(), aColour.end());
+            texture.loadFromMemory(pixels.data(), Sizef(4, 4), Texture::PF_RGBA);
+            return texture;
+        }
+
+        // Draws the buffers on a blue frame and reads the frame back.
+        std::vector<std::uint8_t> Frame(const std::vector<const GeometryBuffer*>& aBuffers)
+        {
+            FRenderTarget* target = mViewport->GetRenderTarget();
+            GetCanvasBackEnd().Clear(*target, FLinearColor{0.0f, 0.0f, 1.0f, 1.0f});
+            {
+                FCanvas canvas(target);
+                mRenderer->setCanvas(&canvas);
+                for (const GeometryBuffer* buffer : aBuffers)
+                    buffer->draw();
+                mRenderer->setCanvas(nullptr);
+            }
+            FlushRenderingCommands();
+            return GetCanvasBackEnd().ReadPixels(*target);
+        }
+
+        static std::array<int, 3> Pixel(const std::vector<std::uint8_t>& aPixels, int aX, int aY)
+        {
+            const std::size_t at = (static_cast<std::size_t>(aY) * Side + aX) * 4;
+            return {aPixels[at], aPixels[at + 1], aPixels[at + 2]};
+        }
+
+        FViewport* mViewport = nullptr;
+        std::unique_ptr<UE3Renderer> mRenderer;
+    };
+
+    void ExpectNear(const std::array<int, 3>& aActual, const std::array<int, 3>& aExpected)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(aActual[c], aExpected[c], 3) << "channel " << c;
+    }
+}
+
+TEST_F(RendererOnOpenGL, WindowsOnAlternatingTexturesDrawRightInOneCallAndUploadOnce)
+{
+    UE3Texture& red = Solid("Red", {255, 0, 0, 255});
+    UE3Texture& green = Solid("Green", {0, 255, 0, 255});
+    UE3Texture& white = Solid("White", {255, 255, 255, 255});
+    std::vector<GeometryBuffer*> windows;
+    UE3Texture* const textures[3] = {&red, &green, &white};
+    for (int i = 0; i < 6; ++i)
+    {
+        GeometryBuffer& buffer = mRenderer->createGeometryBuffer();
+        buffer.setClippingActive(false);
+        buffer.setActiveTexture(textures[i % 3]);
+        AddQuad(buffer, static_cast<float>(i * 10), 0, static_cast<float>(i * 10 + 8), 8, Colour(1, 1, 1, 1));
+        windows.push_back(&buffer);
+    }
+    FOpenGLCanvasBackEnd& backEnd = *mViewport->GetOpenGLBackEnd();
+    const std::uint64_t calls = backEnd.GetDrawCalls();
+    const std::uint64_t uploads = backEnd.GetVertexUploads();
+    const std::vector<const GeometryBuffer*> drawn(windows.begin(), windows.end());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<std::uint8_t> pixels = Frame(drawn);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Side) * Side * 4);
+        ExpectNear(Pixel(pixels, 4, 4), {255, 0, 0});
+        ExpectNear(Pixel(pixels, 14, 4), {0, 255, 0});
+        ExpectNear(Pixel(pixels, 24, 4), {255, 255, 255});
+        ExpectNear(Pixel(pixels, 34, 4), {255, 0, 0});
+        ExpectNear(Pixel(pixels, 9, 4), {0, 0, 255}); // between two windows
+    }
+    EXPECT_EQ(backEnd.GetDrawCalls() - calls, 3u) << "one draw call a frame";
+    EXPECT_EQ(backEnd.GetVertexUploads() - uploads, 6u) << "each window's vertices uploaded once";
+
+    // A window that changes is uploaded again, and only that one.
+    windows[1]->reset();
+    windows[1]->setActiveTexture(&white);
+    AddQuad(*windows[1], 10, 0, 18, 8, Colour(1, 1, 1, 1));
+    const std::vector<std::uint8_t> pixels = Frame(drawn);
+    ExpectNear(Pixel(pixels, 14, 4), {255, 255, 255});
+    EXPECT_EQ(backEnd.GetVertexUploads() - uploads, 7u);
+}
+
+// An opaque texture was drawn without blending: half-transparent red came out solid.
+TEST_F(RendererOnOpenGL, HalfTransparentRedOnAnOpaqueTextureBlendsWithWhatIsBehind)
+{
+    UE3Texture& white = Solid("OpaqueWhite", {255, 255, 255, 255});
+    ASSERT_TRUE(white.getTexture()->CompressionNoAlpha);
+    GeometryBuffer& buffer = mRenderer->createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&white);
+    AddQuad(buffer, 0, 0, 16, 16, Colour(1, 0, 0, 0.5f));
+    const std::vector<std::uint8_t> pixels = Frame({&buffer});
+    ASSERT_FALSE(pixels.empty());
+    ExpectNear(Pixel(pixels, 8, 8), {128, 0, 127});
+}
