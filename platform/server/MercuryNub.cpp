@@ -13,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -395,15 +396,52 @@ namespace Mercury
 
     void Nub::outgoingStep()
     {
+        // Reliable one-packet bundles queued one after another for the same
+        // channel leave together (ChannelInternal::sendJoined): the kernel's
+        // work per datagram is most of a small message's cost. Anything else
+        // in the queue ends the run first, so the order of sends holds.
+        std::array<ClientMessagePtr, ChannelInternal::MAX_JOINED_BUNDLES> run;
+        int runLength = 0;
+        ChannelInternal* runChannel = nullptr;
         const std::size_t count = mOutgoing.unsafe_size();
         for (std::size_t i = 0; i < count && !stopping(); ++i)
         {
             ClientMessagePtr message;
             if (!mOutgoing.try_pop(message))
                 break;
+            const ClientNetMessage* outgoing = message->outgoingBundle();
+            ChannelInternal* channel =
+                outgoing != nullptr && outgoing->hasChannel() && outgoing->bundle().isReliable() &&
+                        outgoing->bundle().packets().size() == 1
+                    ? findChannelInternal(outgoing->address())
+                    : nullptr;
+            if (runLength > 0 && (channel != runChannel || runLength == ChannelInternal::MAX_JOINED_BUNDLES))
+            {
+                flushJoinedRun(runChannel, run.data(), runLength);
+                runLength = 0;
+            }
+            if (channel == nullptr)
+            {
+                runOutgoing(*message);
+                continue;
+            }
+            runChannel = channel;
+            run[static_cast<std::size_t>(runLength++)] = std::move(message);
+        }
+        if (runLength > 0)
+            flushJoinedRun(runChannel, run.data(), runLength);
+    }
+
+    void Nub::flushJoinedRun(ChannelInternal* aChannel, ClientMessagePtr* aRun, int aCount)
+    {
+        if (aCount > 1 && aChannel->canJoin(aCount))
+        {
+            std::array<const Bundle*, ChannelInternal::MAX_JOINED_BUNDLES> bundles{};
+            for (int i = 0; i < aCount; ++i)
+                bundles[static_cast<std::size_t>(i)] = &aRun[i]->outgoingBundle()->bundle();
             try
             {
-                message->run(*this);
+                aChannel->sendJoined(bundles.data(), aCount);
             }
             catch (const NubException& e)
             {
@@ -412,6 +450,28 @@ namespace Mercury
             catch (const std::bad_alloc&)
             {
             }
+        }
+        else
+        {
+            for (int i = 0; i < aCount; ++i)
+                runOutgoing(*aRun[i]);
+        }
+        for (int i = 0; i < aCount; ++i)
+            aRun[i] = ClientMessagePtr();
+    }
+
+    void Nub::runOutgoing(ClientMessage& aMessage)
+    {
+        try
+        {
+            aMessage.run(*this);
+        }
+        catch (const NubException& e)
+        {
+            pushIncoming(new ClientExceptionMessage(e));
+        }
+        catch (const std::bad_alloc&)
+        {
         }
     }
 

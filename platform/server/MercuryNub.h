@@ -207,6 +207,11 @@ namespace Mercury
         void pushOutgoing(ClientMessage* aMessage);
         void receptionStep();
         void outgoingStep();
+        // Runs one queued message, reporting its failure as the step does.
+        void runOutgoing(ClientMessage& aMessage);
+        // The run of joinable bundles the step holds: sent together when the
+        // channel can take them all at once, else one by one as queued.
+        void flushJoinedRun(ChannelInternal* aChannel, ClientMessagePtr* aRun, int aCount);
         ReplyID nextReplyId();
 
         const Clock& mClock;
