@@ -40,6 +40,7 @@
 #include <tbb/concurrent_queue.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stop_token>
@@ -201,7 +202,13 @@ namespace Mercury
         void stopNetworkThread();
         void startNetworkThread();
         void wakeNetworkThread();
-        void pause();
+        // Between passes: after one that moved traffic, a short poll without
+        // blocking while the machine is not loaded, then a blocking poll of
+        // the socket and the eventfd for up to the sleep time.
+        void pause(bool aMovedTraffic);
+        bool busyPollAllowed();
+        // True when traffic or a post came within the busy-poll time.
+        bool busyPoll();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
@@ -230,6 +237,9 @@ namespace Mercury
         // network thread has seen, and whether it is about to sleep.
         std::atomic<std::uint64_t> mPosted{0};
         std::uint64_t mPostedSeen = 0;
+        // Network thread: the last load check and its verdict.
+        std::chrono::steady_clock::time_point mLoadCheckedAt{};
+        bool mBusyPollAllowed = false;
         std::atomic<bool> mSleeping{false};
         std::atomic<bool> mStopRequest{false};
         std::atomic<int> mOnceOffMaxResends{50};
