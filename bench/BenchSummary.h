@@ -26,6 +26,7 @@ namespace ArvBench
         double mNanosecondsPerIteration = 0.0; // real time
         double mItemsPerSecond = 0.0;          // 0: the benchmark counts none
         double mVariation = -1.0;              // coefficient of variation; < 0: not repeated
+        std::map<std::string, double> mCounters; // the user counters, same run type as the rest
     };
 
     // "812 ns", "59.8 us", "1.87 ms".
@@ -70,6 +71,8 @@ namespace ArvBench
                 figures.mNanosecondsPerIteration =
                     run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 figures.mItemsPerSecond = items ? run.counters.at("items_per_second").value : 0.0;
+                for (const auto& [name, counter] : run.counters)
+                    figures.mCounters[name] = counter.value;
             }
         }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Core.h"
 #include "platform/server/DebugFilter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -133,9 +134,9 @@ void EntityManager::clearEntities(bool aDestroyPlayer, bool aDestroyClientEntiti
     // Off-world entities other than the player are forgotten by the server
     // too: they go, taken out of the map first.
     EntityMap offWorld = std::exchange(mOffWorldEntities, EntityMap());
-    for (const auto& [id, entity] : offWorld)
+    for (const EntityID id : SortedIds(offWorld))
     {
-        if (entity != mPlayer)
+        if (GameEntityBase* entity = offWorld[id]; entity != mPlayer)
             destroyEntity(entity);
     }
 
@@ -149,11 +150,7 @@ void EntityManager::clearEntities(bool aDestroyPlayer, bool aDestroyClientEntiti
             mEnteredEntities.erase(entered);
     }
 
-    std::vector<EntityID> ids;
-    ids.reserve(mEnteredEntities.size());
-    for (const auto& entry : mEnteredEntities)
-        ids.push_back(entry.first);
-    for (const EntityID id : ids)
+    for (const EntityID id : SortedIds(mEnteredEntities))
     {
         GameEntityBase* entity = getEntity(id);
         if (entity == nullptr)
@@ -170,6 +167,16 @@ void EntityManager::clearEntities(bool aDestroyPlayer, bool aDestroyClientEntiti
     clearHeldCalls();
 }
 
+std::vector<EntityID> EntityManager::SortedIds(const EntityMap& aMap)
+{
+    std::vector<EntityID> ids;
+    ids.reserve(aMap.size());
+    for (const auto& entry : aMap)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 void EntityManager::destroyAllEntities()
 {
     GameEntityBase* const player = std::exchange(mPlayer, nullptr);
@@ -178,10 +185,10 @@ void EntityManager::destroyAllEntities()
     EntityMap entered = std::exchange(mEnteredEntities, EntityMap());
     EntityMap offWorld = std::exchange(mOffWorldEntities, EntityMap());
     std::vector<GameEntityBase*> entities;
-    for (const EntityMap* map : {&entered, &offWorld})
+    for (EntityMap* map : {&entered, &offWorld})
     {
-        for (const auto& entry : *map)
-            entities.push_back(entry.second);
+        for (const EntityID id : SortedIds(*map))
+            entities.push_back((*map)[id]);
     }
     if (player != nullptr && entered.count(player->getEntityId()) == 0 && offWorld.count(player->getEntityId()) == 0)
         entities.push_back(player);

@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace ARVNetworkManager
@@ -53,7 +54,10 @@ public:
         std::int32_t mMessageId = 0;
         std::unique_ptr<MemoryOStream> mArguments;
     };
-    using EntityMap = std::map<EntityID, GameEntityBase*>;
+    // Hashed: every incoming call looks its entity up here. Where the order
+    // of a walk shows (leave and destroy events), SortedIds gives id order.
+    using EntityMap = std::unordered_map<EntityID, GameEntityBase*>;
+    static std::vector<EntityID> SortedIds(const EntityMap& aMap);
 
     // Calls held for one entity, and for all together. A server sends an
     // entity a few dozen calls before it creates it; these bound what a

@@ -266,14 +266,11 @@ void EntityManager::onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehi
     // A direction is (roll, pitch, yaw).
     mPlayer->setPosition(aSpace, aVehicle, serverToEngineLocation(aPosition, *mPlayer),
                          ServerToEngineRotation(aDirection.z, aDirection.y, aDirection.x), PhysicsWalking);
-    std::vector<EntityID> ids;
-    for (const auto& entry : mEnteredEntities)
+    for (const EntityID id : SortedIds(mEnteredEntities))
     {
-        if (entry.first != aId)
-            ids.push_back(entry.first);
+        if (id != aId)
+            onEntityLeave(id, CacheStamps());
     }
-    for (const EntityID id : ids)
-        onEntityLeave(id, CacheStamps());
 }
 
 void EntityManager::onProxyData(std::uint16_t, BinaryIStream& aData)

@@ -3,7 +3,7 @@
 // Connect and Disconnect (EventSignal.h, which includes this file).
 //
 // A callback is two words after its virtual table (object and member
-// function, or user value and function); invoke is one indirect call that
+// function, or user value and function); delivery is one indirect call that
 // passes the event as emitted, never a copy. Two callbacks are equal when they
 // are of the same concrete class and hold the same target; the other's fields
 // are read only once its class is known to match.
@@ -11,6 +11,9 @@
 
 #include "events/EventSignal.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -24,6 +27,7 @@ namespace DRX
         template <class C, class EP, class SP>
         struct HandlerTraits<void (C::*)(EP*, SP)>
         {
+            using Class = C;
             using Event = std::remove_const_t<EP>;
             using EventParam = EP*;
             using SubjectParam = SP;
@@ -51,6 +55,43 @@ namespace DRX
                 return static_cast<P>(const_cast<void*>(aSubject));
             else
                 return P(aSubject);
+        }
+
+        // The member function a handler names and the object it is entered
+        // with, as a direct target: delivery then calls the handler's code
+        // itself, one indirect call instead of the invoker's and the member
+        // pointer's. This reads the member pointer as the Itanium C++ ABI
+        // lays it out on x86-64 (the function's address, or its virtual table
+        // offset plus one, then the adjustment of the object's address) and
+        // calls the function through the invoker's type, which that ABI
+        // passes the same way when the subject parameter is a pointer: the
+        // object as the first argument, then the event and the subject. A
+        // virtual handler keeps the invoker: the object's class decides at
+        // each call (a base constructor may connect it before the derived
+        // part exists). Elsewhere, and for other parameter kinds, no direct
+        // target (mInvoke null).
+        template <class Class, class Handler>
+        EventSignal::Callback::Target directTarget([[maybe_unused]] Class* aObject, [[maybe_unused]] Handler aHandler)
+        {
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+            using Traits = HandlerTraits<Handler>;
+            if constexpr (std::is_pointer_v<typename Traits::SubjectParam>)
+            {
+                struct Representation
+                {
+                    std::uintptr_t mFunction;
+                    std::ptrdiff_t mAdjustment;
+                };
+                static_assert(sizeof(Handler) == sizeof(Representation));
+                Representation member{};
+                std::memcpy(&member, &aHandler, sizeof member);
+                if ((member.mFunction & 1u) != 0)
+                    return {};
+                const auto* object = reinterpret_cast<const char*>(static_cast<typename Traits::Class*>(aObject));
+                return {object + member.mAdjustment, reinterpret_cast<EventSignal::Callback::Invoker>(member.mFunction)};
+            }
+#endif
+            return {};
         }
 
         // The one word a free callback's user value stands for: the pointer,
@@ -91,11 +132,13 @@ namespace DRX
             const auto& other = static_cast<const MemberCallback&>(aOther);
             return mObject == other.mObject && mHandler == other.mHandler;
         }
-        Callback::Invoker invoker() const override
+        Callback::Target target() const override
         {
-            return [](const Callback& aCallback, const void* aSubject, const void* aEvent) {
-                static_cast<const MemberCallback&>(aCallback).MemberCallback::invoke(aSubject, aEvent);
-            };
+            if (const Callback::Target direct = Detail::directTarget(mObject, mHandler); direct.mInvoke != nullptr)
+                return direct;
+            return {this, [](const void* aReceiver, const void* aEvent, const void* aSubject) {
+                        static_cast<const MemberCallback*>(aReceiver)->MemberCallback::invoke(aSubject, aEvent);
+                    }};
         }
         void invoke(const void* aSubject, const void* aEvent) const override
         {
@@ -126,11 +169,11 @@ namespace DRX
             const auto& other = static_cast<const FreeCallback&>(aOther);
             return Detail::userWord(mUserData) == Detail::userWord(other.mUserData) && mFunction == other.mFunction;
         }
-        Callback::Invoker invoker() const override
+        Callback::Target target() const override
         {
-            return [](const Callback& aCallback, const void* aSubject, const void* aEvent) {
-                static_cast<const FreeCallback&>(aCallback).FreeCallback::invoke(aSubject, aEvent);
-            };
+            return {this, [](const void* aReceiver, const void* aEvent, const void* aSubject) {
+                        static_cast<const FreeCallback*>(aReceiver)->FreeCallback::invoke(aSubject, aEvent);
+                    }};
         }
         void invoke(const void* aSubject, const void* aEvent) const override
         {

@@ -56,7 +56,7 @@ namespace DRX
         TypeEntry& entry = type->second;
         try
         {
-            const Connection connection{aCallback, aCallback->invoker()};
+            const Connection connection{aCallback, aCallback->target()};
             if (aSubject == nullptr)
                 entry.mEveryone.push_back(connection);
             else
@@ -155,7 +155,7 @@ namespace DRX
             // Invoking the last callback of the list: stop after it, whatever
             // is appended meanwhile.
             frame.stop = frame.position == aList.size();
-            connection.mInvoke(*connection.mCallback, aSubject, aEvent);
+            connection.mTarget.mInvoke(connection.mTarget.mReceiver, aEvent, aSubject);
             if (frame.hubDestroyed)
                 return false;
             if (frame.stop)

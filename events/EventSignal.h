@@ -55,10 +55,18 @@ namespace DRX
             virtual bool equals(const Callback& aOther) const = 0;
             // Calls the handler with (event, subject).
             virtual void invoke(const void* aSubject, const void* aEvent) const = 0;
-            // invoke without the virtual call, kept beside the callback in its
-            // list so that delivery reads no virtual table.
-            using Invoker = void (*)(const Callback& aCallback, const void* aSubject, const void* aEvent);
-            virtual Invoker invoker() const = 0;
+            // What delivery calls instead, kept beside the callback in its
+            // list: mInvoke(mReceiver, event, subject), one indirect call and
+            // no virtual table read. The receiver is the callback itself, or,
+            // for a plain member handler, the object the handler is entered
+            // with directly (EventCallbacks.h).
+            using Invoker = void (*)(const void* aReceiver, const void* aEvent, const void* aSubject);
+            struct Target
+            {
+                const void* mReceiver = nullptr;
+                Invoker mInvoke = nullptr;
+            };
+            virtual Target target() const = 0;
         };
         template <class E>
         class CallbackImpl;
@@ -149,7 +157,7 @@ namespace DRX
         struct Connection
         {
             Callback* mCallback;
-            Callback::Invoker mInvoke;
+            Callback::Target mTarget;
         };
         // Contiguous: delivery walks it by index (see DispatchFrame).
         using CallbackList = std::vector<Connection>;

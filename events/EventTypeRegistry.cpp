@@ -15,8 +15,14 @@ bool EventTypeRegistry::Insert(const std::string& aName, Creator aCreator)
 
 DRX::SubjectEvent<void>* EventTypeRegistry::Create(const std::string& aName) const
 {
+    const Creator creator = Find(aName);
+    return creator == nullptr ? nullptr : creator();
+}
+
+EventTypeRegistry::Creator EventTypeRegistry::Find(const std::string& aName) const
+{
     const auto entry = mCreators.find(aName);
-    return entry == mCreators.end() ? nullptr : entry->second();
+    return entry == mCreators.end() ? nullptr : entry->second;
 }
 
 bool EventTypeRegistry::IsRegistered(const std::string& aName) const

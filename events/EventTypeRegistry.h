@@ -43,6 +43,10 @@ public:
     // (delete it through the base, or queue it owned); null when aName has
     // no entry. Exceptions of the creator pass through.
     DRX::SubjectEvent<void>* Create(const std::string& aName) const;
+    // The creator registered under aName, null when there is none. A found
+    // creator stays valid and stays aName's for the process's life, so a
+    // caller that creates the same type again and again may keep it.
+    Creator Find(const std::string& aName) const;
     bool IsRegistered(const std::string& aName) const;
 
 private:

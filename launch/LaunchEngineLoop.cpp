@@ -79,16 +79,17 @@ double appWaitForMaxTickRate(double aCurrentTime, float aDelta, float aMaxTickRa
     if (waitTime <= 0.0f)
         return aCurrentTime;
     DRX::ProfileScope waitScope("if( WaitTime > 0 )");
-    // Sleep only when more than 5 ms remain, wake 3 ms early, then spin with
-    // yields: sleeps overshoot by up to a scheduler tick.
-    if (waitTime > 0.005f)
-        GFrameClock.Sleep(static_cast<std::uint32_t>((waitTime - 0.003f) * 1000.0f));
-    const double waitStart = aCurrentTime;
-    double now = aCurrentTime;
-    while (now - waitStart < waitTime)
+    // Sleep to the absolute deadline less a margin for the wake-up's lateness,
+    // then spin the rest on the clock: a sleep of the whole wait would end
+    // late by the scheduler's latency, a spin of it would burn the core.
+    const double deadline = aCurrentTime + waitTime;
+    if (waitTime > FrameSpinMarginSeconds)
+        GFrameClock.SleepUntil(deadline - FrameSpinMarginSeconds);
+    double now = GFrameClock.Seconds();
+    while (now < deadline)
     {
+        GFrameClock.Relax();
         now = GFrameClock.Seconds();
-        GFrameClock.Yield();
     }
     return now;
 }

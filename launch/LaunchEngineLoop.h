@@ -54,8 +54,10 @@ extern FEngineLoop GEngineLoop;
 void appUpdateTimaAndHandleMaxTickRate();
 // The frame limiter: with a maximum tick rate (frames a second, 0 = none)
 // waits on GFrameClock until 1/rate seconds have passed since the frame
-// began (aDelta seconds before aCurrentTime), sleeping while more than 5 ms
-// remain and spinning with yields for the rest; returns the time it stopped.
+// began (aDelta seconds before aCurrentTime): one sleep to the deadline less
+// FrameSpinMarginSeconds, then a spin on the clock for the rest; returns the
+// time it stopped.
+inline constexpr double FrameSpinMarginSeconds = 0.0002;
 double appWaitForMaxTickRate(double aCurrentTime, float aDelta, float aMaxTickRate);
 // Forgets the previous frame's time, so the next call starts afresh.
 void appResetFrameTiming();

@@ -58,6 +58,10 @@ namespace ARVNetworkManager
         {
             const MethodDescription* mMethod; // borrowed from the entity definitions
             std::string mEventTypeName;       // "Event_NetIn_CharacterList"
+            // The event's creator, found by name at the first call that
+            // finds it registered, then kept (a registered name keeps its
+            // creator): no lookup by name per call.
+            mutable EventTypeRegistry::Creator mCreator = nullptr;
         };
 
         using IncomingMap = std::map<MethodKey, IncomingBinding>;

@@ -95,9 +95,11 @@ namespace ARVNetworkManager
         if (binding == nullptr)
             return;
 
-        std::unique_ptr<DRX::SubjectEvent<void>> event(mEventTypes.Create(binding->mEventTypeName));
-        if (event == nullptr)
+        if (binding->mCreator == nullptr)
+            binding->mCreator = mEventTypes.Find(binding->mEventTypeName);
+        if (binding->mCreator == nullptr)
             return;
+        std::unique_ptr<DRX::SubjectEvent<void>> event(binding->mCreator());
         event->mSubject = GameEntitySubject::FromEntityId(aEntityId);
 
         DRX::TypedPropertyTree arguments = DRX::makeTypedPropertyTree(*event);

@@ -2,13 +2,11 @@
 // operating system's by default; a test installs a manual one. Main thread.
 #pragma once
 
-#include <cstdint>
-
 struct FFrameClock
 {
     double (*Seconds)();                    // monotonic seconds
-    void (*Sleep)(std::uint32_t aMilliseconds);
-    void (*Yield)();                        // gives up the rest of the time slice
+    void (*SleepUntil)(double aSeconds);    // blocks until Seconds() reaches aSeconds (may wake late)
+    void (*Relax)();                        // one turn of a busy wait: a processor pause, no system call
 };
 
 extern FFrameClock GFrameClock;

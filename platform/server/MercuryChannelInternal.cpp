@@ -118,12 +118,54 @@ namespace Mercury
         }
     }
 
-    void ChannelInternal::transmit(const Packet& aPacket)
+    bool ChannelInternal::canJoin(int aCount) const
     {
-        // Resends waiting in the queue ride along when there is room.
+        return mWaiting.empty() && mSendWindow.hasRoomFor(aCount);
+    }
+
+    void ChannelInternal::sendJoined(const Bundle* const* aBundles, int aCount)
+    {
+        const std::uint64_t stamp = now();
+        std::array<const Packet*, MAX_JOINED_BUNDLES> packets{};
+        const int count = std::min(aCount, MAX_JOINED_BUNDLES);
+        for (int i = 0; i < count; ++i)
+        {
+            const PacketPtr& packet = aBundles[i]->packets().front();
+            packet->mFragBegin = SEQ_NULL;
+            packet->mFragEnd = SEQ_NULL;
+            mSendWindow.add(packet, stamp);
+            packets[static_cast<std::size_t>(i)] = packet.get();
+        }
+        mLastReliableSend = stamp;
+        // Each datagram: the newest packet that keeps the run in sequence
+        // order as carrier, the older ones riding. When not all of the rest
+        // fit behind the newest, the carrier moves back to the first one
+        // left over, so the peer never has to buffer one of them.
+        int first = 0;
+        while (first < count)
+        {
+            int carrier = count - 1;
+            for (;;)
+            {
+                const int riders = transmit(*packets[static_cast<std::size_t>(carrier)],
+                                            packets.data() + first, carrier - first, false);
+                if (riders == carrier - first)
+                    break;
+                carrier = first + riders;
+            }
+            transmit(*packets[static_cast<std::size_t>(carrier)], packets.data() + first, carrier - first, true);
+            first = carrier + 1;
+        }
+    }
+
+    int ChannelInternal::transmit(const Packet& aPacket, const Packet* const* aJoined, int aNumJoined, bool aSend)
+    {
+        // The run's older packets ride first; resends waiting in the queue
+        // fill what room is left.
         std::array<const Packet*, MAX_PIGGYBACKS_PER_PACKET> riders{};
         std::array<SeqNum, MAX_PIGGYBACKS_PER_PACKET> riderSeqs{};
-        int numRiders = 0;
+        int numRiders = std::min(aNumJoined, MAX_PIGGYBACKS_PER_PACKET);
+        std::copy(aJoined, aJoined + numRiders, riders.begin());
         for (SeqNum seq : mResendQueue)
         {
             if (numRiders == MAX_PIGGYBACKS_PER_PACKET)
@@ -145,10 +187,13 @@ namespace Mercury
         char datagram[MAX_DATAGRAM_SIZE];
         const int capacity = MAX_DATAGRAM_SIZE - (mFilter ? mFilter->maxSpareSize() : 0);
         const int length = PacketCodec::compose(aPacket, footers, datagram, capacity);
+        const int joinedTaken = std::min(footers.numPiggybacksTaken, aNumJoined);
+        if (!aSend)
+            return joinedTaken;
 
         mPendingAcks.erase(mPendingAcks.begin(), mPendingAcks.begin() + footers.numAcksTaken);
         const std::uint64_t stamp = now();
-        for (int i = 0; i < footers.numPiggybacksTaken; ++i)
+        for (int i = aNumJoined; i < footers.numPiggybacksTaken; ++i)
         {
             SendWindow::Record* record = mSendWindow.find(riderSeqs[static_cast<std::size_t>(i)]);
             record->queuedForResend = false;
@@ -161,6 +206,7 @@ namespace Mercury
         if (footers.numPiggybacksTaken > 0)
             mLastReliableSend = stamp;
         mNub.transmit(mAddress, datagram, length, mFilter.get());
+        return joinedTaken;
     }
 
     void ChannelInternal::resend(SendWindow::Record& aRecord)

@@ -33,6 +33,8 @@ namespace Mercury
     class ChannelInternal : public TimerExpiryHandler
     {
     public:
+        // One-packet bundles sendJoined takes at once: a carrier and its riders.
+        static constexpr int MAX_JOINED_BUNDLES = MAX_PIGGYBACKS_PER_PACKET + 1;
         // Packets a channel may have unacknowledged; the two ends must agree.
         static constexpr int WINDOW_SIZE = 2048;
         // Reliable packets a channel holds back while its window is full
@@ -53,6 +55,16 @@ namespace Mercury
         // now waits, in order, for acknowledgements to make room. Throws
         // NubException(REASON_WINDOW_OVERFLOW) when too much already waits.
         void send(const Bundle& aBundle);
+        // Whether sendJoined can take aCount bundles now: nothing waits and
+        // the window has room for all of them.
+        bool canJoin(int aCount) const;
+        // Reliable one-packet bundles queued one after another (at most
+        // MAX_JOINED_BUNDLES; canJoin said yes): each is numbered and kept in
+        // the send window on its own, as send does, but they leave together,
+        // the older ones riding as piggybacks on the newest that fits. The
+        // peer reads each as the separate packet it is; a lost datagram's
+        // packets are resent one by one.
+        void sendJoined(const Bundle* const* aBundles, int aCount);
         void handleAck(SeqNum aSeq);
         // Before reception each pass: resends what acknowledgements showed lost,
         // what waited two round trips (at least 0.2 s) unacknowledged, and,
@@ -94,7 +106,12 @@ namespace Mercury
         void sendReliable(const std::vector<PacketPtr>& aPackets);
         void sendWaiting();
         void resend(SendWindow::Record& aRecord);
-        void transmit(const Packet& aPacket);
+        // Composes aPacket with the acknowledgements that fit and as riders
+        // the first of aJoined (older packets of a joined run, oldest first)
+        // that fit, then queued resends while room is left; sends it when
+        // aSend. Returns how many of aJoined rode (or would ride).
+        int transmit(const Packet& aPacket, const Packet* const* aJoined = nullptr, int aNumJoined = 0,
+                     bool aSend = true);
         void markLostBefore(SeqNum aSeq, std::uint64_t aNow);
         void addAck(SeqNum aSeq);
         void deliver(const PacketPtr& aPacket);

@@ -29,10 +29,15 @@ namespace Mercury
     class ChannelInternal;
     class Nub;
 
+    class ClientNetMessage;
+
     class ClientMessage : public DRX::AtomicCountedBase
     {
     public:
         virtual void run(Nub& aNub) = 0;
+        // An outgoing bundle, which the outgoing step may join with its
+        // neighbours; null for every other kind.
+        virtual const ClientNetMessage* outgoingBundle() const { return nullptr; }
     };
 
     using ClientMessagePtr = DRX::RefCountedObj<ClientMessage>;
@@ -79,6 +84,7 @@ namespace Mercury
         // Without a network half (deregistered meanwhile) the bundle goes out
         // off-channel.
         void run(Nub& aNub) override;
+        const ClientNetMessage* outgoingBundle() const override { return this; }
     };
 
     class ClientChannelRegMessage : public ClientMessage

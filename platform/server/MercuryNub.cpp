@@ -13,7 +13,11 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -333,9 +337,10 @@ namespace Mercury
     {
         while (!stopping())
         {
+            const std::uint64_t before = NubStats::get(mStats.datagramsReceived) + NubStats::get(mStats.datagramsSent);
             if (!processNetworkPass())
                 break;
-            pause();
+            pause(NubStats::get(mStats.datagramsReceived) + NubStats::get(mStats.datagramsSent) != before);
         }
     }
 
@@ -395,15 +400,52 @@ namespace Mercury
 
     void Nub::outgoingStep()
     {
+        // Reliable one-packet bundles queued one after another for the same
+        // channel leave together (ChannelInternal::sendJoined): the kernel's
+        // work per datagram is most of a small message's cost. Anything else
+        // in the queue ends the run first, so the order of sends holds.
+        std::array<ClientMessagePtr, ChannelInternal::MAX_JOINED_BUNDLES> run;
+        int runLength = 0;
+        ChannelInternal* runChannel = nullptr;
         const std::size_t count = mOutgoing.unsafe_size();
         for (std::size_t i = 0; i < count && !stopping(); ++i)
         {
             ClientMessagePtr message;
             if (!mOutgoing.try_pop(message))
                 break;
+            const ClientNetMessage* outgoing = message->outgoingBundle();
+            ChannelInternal* channel =
+                outgoing != nullptr && outgoing->hasChannel() && outgoing->bundle().isReliable() &&
+                        outgoing->bundle().packets().size() == 1
+                    ? findChannelInternal(outgoing->address())
+                    : nullptr;
+            if (runLength > 0 && (channel != runChannel || runLength == ChannelInternal::MAX_JOINED_BUNDLES))
+            {
+                flushJoinedRun(runChannel, run.data(), runLength);
+                runLength = 0;
+            }
+            if (channel == nullptr)
+            {
+                runOutgoing(*message);
+                continue;
+            }
+            runChannel = channel;
+            run[static_cast<std::size_t>(runLength++)] = std::move(message);
+        }
+        if (runLength > 0)
+            flushJoinedRun(runChannel, run.data(), runLength);
+    }
+
+    void Nub::flushJoinedRun(ChannelInternal* aChannel, ClientMessagePtr* aRun, int aCount)
+    {
+        if (aCount > 1 && aChannel->canJoin(aCount))
+        {
+            std::array<const Bundle*, ChannelInternal::MAX_JOINED_BUNDLES> bundles{};
+            for (int i = 0; i < aCount; ++i)
+                bundles[static_cast<std::size_t>(i)] = &aRun[i]->outgoingBundle()->bundle();
             try
             {
-                message->run(*this);
+                aChannel->sendJoined(bundles.data(), aCount);
             }
             catch (const NubException& e)
             {
@@ -413,24 +455,102 @@ namespace Mercury
             {
             }
         }
+        else
+        {
+            for (int i = 0; i < aCount; ++i)
+                runOutgoing(*aRun[i]);
+        }
+        for (int i = 0; i < aCount; ++i)
+            aRun[i] = ClientMessagePtr();
     }
 
-    void Nub::pause()
+    void Nub::runOutgoing(ClientMessage& aMessage)
+    {
+        try
+        {
+            aMessage.run(*this);
+        }
+        catch (const NubException& e)
+        {
+            pushIncoming(new ClientExceptionMessage(e));
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
+
+    namespace
+    {
+        // How long the network thread polls without blocking after a pass
+        // that moved traffic: an answer that comes within it is read without
+        // the scheduler's wake-up of a blocked thread (on both ends of a round
+        // trip, the game thread's post needs no eventfd write either).
+        constexpr auto BUSY_POLL_TIME = std::chrono::microseconds(50);
+        // The busy poll runs only while the load average stays below this
+        // share of the processors: on a busy machine a spinning thread takes
+        // the core from the very thread it waits for.
+        constexpr double BUSY_POLL_MAX_LOAD_PER_CORE = 0.5;
+        constexpr auto LOAD_CHECK_INTERVAL = std::chrono::seconds(1);
+    }
+
+    bool Nub::busyPollAllowed()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - mLoadCheckedAt >= LOAD_CHECK_INTERVAL)
+        {
+            mLoadCheckedAt = now;
+            const unsigned cores = std::thread::hardware_concurrency();
+            double load = 0.0;
+            mBusyPollAllowed =
+                cores > 1 && ::getloadavg(&load, 1) == 1 && load < BUSY_POLL_MAX_LOAD_PER_CORE * static_cast<double>(cores);
+        }
+        return mBusyPollAllowed;
+    }
+
+    bool Nub::busyPoll()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + BUSY_POLL_TIME;
+        do
+        {
+            const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
+            if (posted != mPostedSeen || stopping())
+            {
+                mPostedSeen = posted;
+                return true;
+            }
+            pollfd socket = {mEndpoint.fileno(), POLLIN, 0};
+            if (::poll(&socket, 1, 0) > 0)
+                return true;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    void Nub::pause(bool aMovedTraffic)
     {
         if (mSleepTime < 0)
+            return;
+        // An idle connection never spins: only a pass that moved traffic.
+        if (aMovedTraffic && busyPollAllowed() && busyPoll())
             return;
         const int milliseconds = mSleepTime == 0 ? 1 : mSleepTime;
         mSleeping.store(true, std::memory_order_seq_cst);
         const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
+        bool woken = false;
         if (posted == mPostedSeen && !stopping())
         {
             pollfd waits[2] = {{mEndpoint.fileno(), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
-            ::poll(waits, 2, milliseconds);
+            woken = ::poll(waits, 2, milliseconds) > 0 && (waits[1].revents & POLLIN) != 0;
         }
         mSleeping.store(false, std::memory_order_seq_cst);
         mPostedSeen = posted;
-        std::uint64_t wakes = 0;
-        [[maybe_unused]] const ssize_t got = ::read(mWakeFd, &wakes, sizeof(wakes));
+        // The eventfd is read only when poll said it was written; a write
+        // that came while no poll ran makes the next poll return at once,
+        // which reads it then.
+        if (woken)
+        {
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t got = ::read(mWakeFd, &wakes, sizeof(wakes));
+        }
     }
 
     bool Nub::processPendingEvents()

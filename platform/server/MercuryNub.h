@@ -40,6 +40,7 @@
 #include <tbb/concurrent_queue.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stop_token>
@@ -201,12 +202,23 @@ namespace Mercury
         void stopNetworkThread();
         void startNetworkThread();
         void wakeNetworkThread();
-        void pause();
+        // Between passes: after one that moved traffic, a short poll without
+        // blocking while the machine is not loaded, then a blocking poll of
+        // the socket and the eventfd for up to the sleep time.
+        void pause(bool aMovedTraffic);
+        bool busyPollAllowed();
+        // True when traffic or a post came within the busy-poll time.
+        bool busyPoll();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
         void receptionStep();
         void outgoingStep();
+        // Runs one queued message, reporting its failure as the step does.
+        void runOutgoing(ClientMessage& aMessage);
+        // The run of joinable bundles the step holds: sent together when the
+        // channel can take them all at once, else one by one as queued.
+        void flushJoinedRun(ChannelInternal* aChannel, ClientMessagePtr* aRun, int aCount);
         ReplyID nextReplyId();
 
         const Clock& mClock;
@@ -225,6 +237,9 @@ namespace Mercury
         // network thread has seen, and whether it is about to sleep.
         std::atomic<std::uint64_t> mPosted{0};
         std::uint64_t mPostedSeen = 0;
+        // Network thread: the last load check and its verdict.
+        std::chrono::steady_clock::time_point mLoadCheckedAt{};
+        bool mBusyPollAllowed = false;
         std::atomic<bool> mSleeping{false};
         std::atomic<bool> mStopRequest{false};
         std::atomic<int> mOnceOffMaxResends{50};

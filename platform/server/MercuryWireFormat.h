@@ -22,6 +22,16 @@
 // MAX_FRAGMENTS_PER_BUNDLE packets and each fragment's sequence number lies
 // in its [first, last].
 //
+// Piggybacks carry two things: resends of packets the peer has not
+// acknowledged, and new packets sent together. A run of small reliable
+// bundles queued one after another for a channel leaves as few datagrams:
+// each bundle is one packet with its own sequence number (and its own entry
+// in the send window, acknowledgement and resend), the older ones riding
+// oldest first on the newest that fits as carrier. The receiver feeds each
+// piggyback through its receive window before the carrier, so such a run
+// arrives in sequence order. Counting datagrams therefore says nothing about
+// how many bundles were sent; counting sequence numbers does.
+//
 // Body: the bundle's messages one after another; a bundle of several packets
 // (fragments) is the concatenation of their bodies, and a message may run on
 // from one packet into the next. One message is:

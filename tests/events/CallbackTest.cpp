@@ -137,3 +137,71 @@ TEST(GameEntitySubject, EveryIdRoundTrips)
     }
     EXPECT_EQ(GameEntitySubject::FromEntityId(0), nullptr) << "id 0 is no subject";
 }
+
+namespace
+{
+    // Handlers on a second base (the object's address adjusted), a const and
+    // a virtual one; each records the object it ran on.
+    struct Padding
+    {
+        virtual ~Padding() = default;
+        int mPad = 0;
+    };
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        void OnPlain(const Event_Test_Value* aEvent, void* aSubject)
+        {
+            mSeen.push_back({this, aEvent->mValue, aSubject});
+        }
+        void OnConst(const Event_Test_Value* aEvent, void* aSubject) const
+        {
+            mSeen.push_back({this, aEvent->mValue, aSubject});
+        }
+        virtual void OnVirtual(const Event_Test_Value* aEvent, void* aSubject)
+        {
+            mSeen.push_back({this, -aEvent->mValue, aSubject});
+        }
+        struct Seen
+        {
+            const Listener* object;
+            int value;
+            void* subject;
+            bool operator==(const Seen&) const = default;
+        };
+        mutable std::vector<Seen> mSeen;
+    };
+    // Connects its virtual handler while only the base part exists.
+    struct EarlyListener : Listener
+    {
+        explicit EarlyListener(Hub& aHub) { aHub.Connect(static_cast<Listener*>(this), &Listener::OnVirtual); }
+    };
+    struct Derived : Padding, EarlyListener
+    {
+        explicit Derived(Hub& aHub) : EarlyListener(aHub) {}
+        void OnVirtual(const Event_Test_Value* aEvent, void* aSubject) override
+        {
+            mSeen.push_back({this, aEvent->mValue * 10, aSubject});
+        }
+    };
+}
+
+TEST(Callback, DirectHandlersRunOnTheirObjectAndVirtualOnesOnTheFinalClass)
+{
+    Hub hub;
+    Derived derived(hub);
+    const Listener* listener = &derived;
+    ASSERT_NE(static_cast<const void*>(listener), static_cast<const void*>(&derived)) << "the base lies at an offset";
+    int subject = 0;
+    hub.Connect(&derived, &Listener::OnPlain);
+    hub.Connect(&subject, &derived, &Listener::OnConst);
+    const Event_Test_Value event{7};
+    hub.EmitImmediate(&event, &subject);
+
+    const std::vector<Listener::Seen> expected = {
+        {listener, 70, &subject}, // the override, though connected from the base's constructor
+        {listener, 7, &subject},
+        {listener, 7, &subject},
+    };
+    EXPECT_EQ(derived.mSeen, expected);
+}

@@ -27,6 +27,26 @@ namespace
         return result;
     }
 
+    // The sequence numbers a hook's captured datagrams carry, in the order
+    // the peer reads them: each datagram's piggybacks, then its carrier.
+    std::vector<Mercury::SeqNum> sentSequences(CaptureHook& aHook)
+    {
+        std::vector<Mercury::SeqNum> sequences;
+        for (const auto& [address, datagram] : aHook.sent())
+        {
+            const Mercury::ParsedPacket carrier = parsed(datagram);
+            for (int i = 0; i < carrier.numPiggybacks; ++i)
+            {
+                const Mercury::ParsedPacket::Piggyback& piggyback = carrier.piggybacks[static_cast<std::size_t>(i)];
+                sequences.push_back(parsed(datagram.substr(static_cast<std::size_t>(piggyback.offset),
+                                                           static_cast<std::size_t>(piggyback.length)))
+                                        .seq);
+            }
+            sequences.push_back(carrier.seq);
+        }
+        return sequences;
+    }
+
     struct OnePrimer : Mercury::BundlePrimer
     {
         void primeBundle(Mercury::Bundle& aBundle) override
@@ -128,6 +148,7 @@ TEST(ChannelLifecycle, PrimedOnlySuspendedAndOrphanedSends)
     CaptureHook hook;
     Mercury::Nub nub(0, 0, nullptr, 10, threadless(clock, &hook));
     OnePrimer primer;
+    std::size_t datagrams = 0;
     {
         Mercury::Channel channel(nub, PEER, 0);
         channel.setBundlePrimer(&primer);
@@ -147,9 +168,8 @@ TEST(ChannelLifecycle, PrimedOnlySuspendedAndOrphanedSends)
         channel.setSuspended(false);
         EXPECT_EQ(channel.numSuspendedBundles(), 0u);
         nub.processNetworkPass();
-        ASSERT_EQ(hook.sent().size(), 2u);
-        EXPECT_EQ(parsed(hook.sent()[0].second).seq, 0u);
-        EXPECT_EQ(parsed(hook.sent()[1].second).seq, 1u);
+        EXPECT_EQ(sentSequences(hook), (std::vector<Mercury::SeqNum>{0, 1}));
+        datagrams = hook.sent().size();
 
         // Parked bundles die with the channel, unsent.
         channel.setSuspended(true);
@@ -157,7 +177,7 @@ TEST(ChannelLifecycle, PrimedOnlySuspendedAndOrphanedSends)
         channel.send();
     }
     nub.processNetworkPass();
-    EXPECT_EQ(hook.sent().size(), 2u);
+    EXPECT_EQ(hook.sent().size(), datagrams);
 
     // A bundle for a channel whose network half is gone goes out off-channel.
     Mercury::Channel channel(nub, PEER, 0);
@@ -167,8 +187,8 @@ TEST(ChannelLifecycle, PrimedOnlySuspendedAndOrphanedSends)
     nub.postChannelReset(true, true, PEER);
     nub.postInactivityDetection(PEER, 1.0f);
     nub.processNetworkPass();
-    ASSERT_EQ(hook.sent().size(), 3u);
-    EXPECT_FALSE(parsed(hook.sent()[2].second).has(Mercury::FLAG_ON_CHANNEL));
+    ASSERT_EQ(hook.sent().size(), datagrams + 1);
+    EXPECT_FALSE(parsed(hook.sent().back().second).has(Mercury::FLAG_ON_CHANNEL));
 }
 
 TEST(ChannelLifecycle, AQuietChannelSendsAnEmptyReliableKeepAlive)
@@ -344,5 +364,5 @@ TEST(ChannelLifecycle, TooMuchWaitingForAFullWindowIsReported)
     nub.processNetworkPass();
     EXPECT_EQ(drainOnce(nub), Mercury::REASON_WINDOW_OVERFLOW);
     EXPECT_EQ(channel.channelInternal()->numWaitingPackets(), Mercury::ChannelInternal::MAX_WAITING_PACKETS);
-    EXPECT_EQ(hook.sent().size(), static_cast<std::size_t>(Mercury::ChannelInternal::WINDOW_SIZE));
+    EXPECT_EQ(sentSequences(hook).size(), static_cast<std::size_t>(Mercury::ChannelInternal::WINDOW_SIZE));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,41 @@ TEST(ChannelReliability, BundlesArriveOnceAndInOrderThroughLossAndReordering)
     EXPECT_EQ(indicesOf(peers.clientRecorder), range(COUNT / 3));
     EXPECT_GT(clientHook.mDropped.load(), 0);
     EXPECT_GT(Mercury::NubStats::get(peers.client.stats().packetsResent), 0u);
+    EXPECT_TRUE(peers.failures.empty());
+}
+
+// Drops the first datagram that carries piggybacks (a joined run), passes the rest.
+class DropFirstJoinedHook : public Mercury::DatagramHook
+{
+public:
+    void send(const Mercury::Address& aTo, const char* aData, int aLength, Mercury::DatagramSink& aSink) override
+    {
+        const bool joined = aLength > 1 && (static_cast<std::uint8_t>(aData[1]) & Mercury::FLAG_HAS_PIGGYBACKS) != 0;
+        if (joined && !mDropped.exchange(true))
+            return;
+        aSink.sendDatagram(aTo, aData, aLength);
+    }
+
+    std::atomic<bool> mDropped{false};
+};
+
+TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsResent)
+{
+    DropFirstJoinedHook clientHook;
+    Peers peers(&clientHook, nullptr);
+    constexpr int COUNT = 100;
+    for (int i = 0; i < COUNT; ++i)
+        sendNumbered(*peers.toServer, i, 40);
+    ASSERT_TRUE(peers.pumpUntil([&] { return peers.serverRecorder.mMessages.size() >= std::size_t{COUNT}; }));
+    peers.pumpUntil([] { return false; }, 20);
+
+    EXPECT_EQ(indicesOf(peers.serverRecorder), range(COUNT));
+    EXPECT_TRUE(clientHook.mDropped.load());
+    // One bundle a packet, several packets a datagram: the lost datagram's
+    // bundles went again one by one.
+    const std::uint64_t resent = Mercury::NubStats::get(peers.client.stats().packetsResent);
+    EXPECT_GT(resent, 1u);
+    EXPECT_LT(Mercury::NubStats::get(peers.client.stats().datagramsSent), std::uint64_t{COUNT} / 4 + resent);
     EXPECT_TRUE(peers.failures.empty());
 }
 
