@@ -355,8 +355,10 @@ void BindableActionManager::loadSavedBindings()
     mFileMessages.clear();
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVBindableActions_namespaces);
+    if (reader.isRefused())
+        warn(source + " " + reader.problem() + "; the saved bindings are not used");
     if (!reader.isOpen())
-        return; // no saved bindings yet: the defaults stand
+        return; // no saved bindings yet (or none usable): the defaults stand
     ARVBindableActions::_action__SavedBindings saved;
     saved.soap_default(reader.soap());
     if (!reader.read([&](struct soap* aSoap) {
