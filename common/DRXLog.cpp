@@ -67,11 +67,11 @@ namespace DRX
         // block on a FIFO and read an endless file to the end.
         std::string text;
         std::string reason;
-        const EConfigFileRead read = appReadConfigFile(aConfigFile.string(), text, reason);
-        if (read != EConfigFileRead::Read)
+        const EFileRead read = appReadBoundedFile(aConfigFile.string(), MaxConfigFileBytes, text, reason);
+        if (read != EFileRead::Read)
         {
             configureFallback();
-            if (read == EConfigFileRead::Missing)
+            if (read == EFileRead::Missing)
                 DRX_LOG_WARN(Log::common(), "Logging configuration \"" << aConfigFile.string()
                                                                        << "\" not found; logging INFO and above to the console");
             else

@@ -256,6 +256,8 @@ bool ActionSet::load()
         return false;
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVActions_namespaces);
+    if (reader.isRefused())
+        debugf("Warning", "Action bar: %s %s; the file is not used", source.c_str(), reader.problem().c_str());
     if (!reader.isOpen())
         return false;
     ARVActions::action__ActionListType list;

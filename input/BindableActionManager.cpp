@@ -375,10 +375,12 @@ void BindableActionManager::loadSavedBindings()
         path = BindingsPathIn(GPlayerFolder);
     const std::string source = DRX::narrow(path);
     SoapFileReader reader(source, ARVBindableActions_namespaces);
+    if (reader.isRefused())
+        warn(source + " " + reader.problem() + "; the saved bindings are not used");
     if (path.empty() || !reader.isOpen())
     {
-        // No saved bindings yet: the defaults, not the bindings of the
-        // character played before in this run.
+        // No saved bindings yet (or none usable): the defaults, not the
+        // bindings of the character played before in this run.
         restoreDefaultBinds();
         return;
     }

@@ -22,7 +22,8 @@ SoapFileReader::SoapFileReader(const std::string& aPath, const struct Namespace*
     soap_set_namespaces(mSoap, aNamespaces);
     std::string text;
     std::string error;
-    if (!DRX::readDocumentFile(aPath, text, error))
+    mRead = DRX::readDocumentFile(aPath, text, error);
+    if (mRead != EFileRead::Read)
     {
         mProblem = error;
         return;

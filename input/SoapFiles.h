@@ -23,6 +23,9 @@ public:
     SoapFileReader& operator=(const SoapFileReader&) = delete;
 
     bool isOpen() const { return mDocument != nullptr; }
+    // The file is there but was not read (not a regular file, too large,
+    // unreadable): unlike a missing one, worth a warning naming it.
+    bool isRefused() const { return mRead == EFileRead::Refused; }
     struct soap* soap() const { return mSoap; }
     // Runs aGet (which reads the root element) between the start and the
     // end of the read; false with problem() set when any of them fails.
@@ -38,6 +41,7 @@ private:
     struct soap* mSoap;
     std::unique_ptr<DRX::SoapDocumentText> mDocument;
     std::string mProblem;
+    EFileRead mRead = EFileRead::Missing;
 };
 
 class SoapFileWriter

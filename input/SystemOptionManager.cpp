@@ -235,6 +235,8 @@ void SystemOptionManager::loadSavedOptions()
     {
         const std::string source = DRX::narrow(path);
         SoapFileReader reader(source, ARVSystemOptions_namespaces);
+        if (reader.isRefused())
+            warn(source + " " + reader.problem() + "; the saved options are not used");
         ARVSystemOptions::_ARVSystemOptions__savedOptions saved;
         saved.soap_default(reader.soap());
         if (reader.isOpen() && !reader.read([&](struct soap* aSoap) {

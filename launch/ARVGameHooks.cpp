@@ -50,15 +50,19 @@ namespace
     const wchar_t* const DefaultCoverNodeArchive = L"covernodes_local.pak";
 
     // The folder, "\" read as "/", a relative one taken in the content
-    // folder; empty, after the failed check, when the setting is missing.
+    // folder; empty, after the failed check and a warning naming the key,
+    // when the setting is missing or empty.
     std::string ReadRequiredFolder(const FRequiredFolder& aSetting)
     {
         FString value;
-        const bool found = GConfig != nullptr && GConfig->GetString(aSetting.mSection, aSetting.mKey, value, GEngineIni) &&
-                           !value.empty();
-        checkMsg(found, aSetting.mCheckText);
-        if (!found)
+        const bool present = GConfig != nullptr && GConfig->GetString(aSetting.mSection, aSetting.mKey, value, GEngineIni);
+        checkMsg(present && !value.empty(), aSetting.mCheckText);
+        if (!present || value.empty())
+        {
+            debugf("Warning", "[%s] %s is %s in the engine ini; nothing is read from that folder",
+                   appToUTF8(aSetting.mSection).c_str(), appToUTF8(aSetting.mKey).c_str(), present ? "empty" : "missing");
             return {};
+        }
         const fs::path folder(DRX::fromConfiguredPath(appToUTF8(value)));
         return folder.is_absolute() ? folder.string() : DRX::joinPath(appBaseDir(), folder.string());
     }
@@ -76,16 +80,16 @@ namespace
         const std::string path = DRX::joinPath(aFolder, aFile);
         std::string text;
         std::string reason;
-        switch (appReadConfigFile(path, text, reason))
+        switch (appReadBoundedFile(path, MaxConfigFileBytes, text, reason))
         {
         // A missing file adds no commands, and is no error.
-        case EConfigFileRead::Missing:
+        case EFileRead::Missing:
             debugf("Init", "Slash-command file %s not found", path.c_str());
             return;
-        case EConfigFileRead::Refused:
+        case EFileRead::Refused:
             debugf("Warning", "Slash-command file %s ignored (%s); no slash commands from it", path.c_str(), reason.c_str());
             return;
-        case EConfigFileRead::Read:
+        case EFileRead::Read:
             break;
         }
         std::istringstream commands(text);

@@ -268,13 +268,7 @@ void ARVGameStartupSteps::StartInputAndExternalWindows()
     ARVInputRouting::GetInstance().attach(FViewport::Get());
     // Flash windows: movies from the interface's "Movies" folder.
     ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
-    std::string folder = "ui";
-    FString configured;
-    if (GConfig != nullptr && GConfig->GetString(L"GUI", L"Path", configured, GEngineIni) && !configured.empty())
-        folder = DRX::fromConfiguredPath(appToUTF8(configured));
-    if (!fs::path(folder).is_absolute())
-        folder = DRX::joinPath(appBaseDir(), folder);
-    windows.setMovieFolder(DRX::joinPath(folder, "Movies"));
+    windows.setMovieFolder(DRX::joinPath(ARVGUISystem::InterfaceFolder(), "Movies"));
     if (ARVGUISystem* gui = ARVGUISystem::Get())
         gui->getRenderer()->setExternalWindowHost(&windows);
     debugf("Init", "Input routing on the %s viewport; external-window manager with movies in %s",

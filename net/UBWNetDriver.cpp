@@ -26,8 +26,9 @@ namespace
     {
         float value = aDefault;
         if (GConfig != nullptr)
-            GConfig->GetFloat(L"Server", aKey, value, GARVLocalIni);
-        return value >= UBWNetDriver::MinimumInterval ? value : UBWNetDriver::MinimumInterval;
+            GConfig->GetClamped(L"Server", aKey, value, UBWNetDriver::MinimumInterval, UBWNetDriver::MaximumInterval,
+                                GARVLocalIni);
+        return value;
     }
 
     // [Engine.Engine] NetInactivityTimeout: whole seconds, default 30.

@@ -33,6 +33,9 @@ class UBWNetDriver : public UNetDriver
     // The lowest of the three intervals, seconds: the entity manager's tick
     // cannot usefully send more often than the frames it runs in.
     static constexpr float MinimumInterval = 0.05f;
+    // The highest, seconds: a client that sends more seldom than this is
+    // taken for gone by the server's inactivity check (30 s by default).
+    static constexpr float MaximumInterval = 10.0f;
 
     UBWNetDriver();
     ~UBWNetDriver() override;
@@ -95,7 +98,8 @@ class UBWNetDriver : public UNetDriver
     bool IsLogOnStarted() const { return bLogOnStarted; }
     bool IsLogOnPending() const { return static_cast<bool>(PendingLogOn); }
 
-    // Seconds, from [Server] of "ARVLocal.ini", at least MinimumInterval.
+    // Seconds, from [Server] of "ARVLocal.ini", clamped into
+    // MinimumInterval..MaximumInterval with a warning.
     float MinMoveUpdateInterval = 0.05f;
     float MaxMoveUpdateInterval = 3.0f;
     float MinSendInterval = 0.05f;

@@ -2,6 +2,7 @@
 #include "ui/ARVInputRouting.h"
 #include "ui/ARVUIScriptServices.h"
 
+#include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLog.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -40,13 +42,25 @@ namespace
         return aDefault;
     }
 
-    std::string InterfaceFolder()
+}
+
+std::string ARVGUISystem::InterfaceFolder()
+{
+    FString value;
+    const bool found = GConfig != nullptr && GConfig->GetString(L"GUI", L"Path", value, GEngineIni);
+    std::string folder = found ? DRX::fromConfiguredPath(appToUTF8(value)) : std::string();
+    if (folder.empty())
     {
-        std::string folder = SettingOr(L"Path", "ui");
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        const std::filesystem::path path(folder);
-        return path.is_absolute() ? folder : (std::filesystem::path(appBaseDir()) / path).string();
+        // Required; an empty folder would make the whole content folder the
+        // interface. Told once, as every reader comes here.
+        checkMsg(false, "GConfig->GetString( TEXT(\"GUI\"), TEXT(\"Path\"), uiPath, GEngineIni )");
+        static bool told = false;
+        if (!std::exchange(told, true))
+            debugf("Warning", "[GUI] Path is %s in the engine ini; the interface folder \"%s\" is used",
+                   found ? "empty" : "missing", DefaultInterfaceFolder);
+        folder = DefaultInterfaceFolder;
     }
+    return std::filesystem::path(folder).is_absolute() ? folder : DRX::joinPath(appBaseDir(), folder);
 }
 
 ARVGUISystem* ARVGUISystem::Get()

@@ -41,6 +41,12 @@ class ARVGUISystem final : public FViewportClient
 public:
     static constexpr const char* RootLayout = "ARVRoot.layout";
 
+    // The interface folder: [GUI] Path of the engine ini ("\\" read as "/"),
+    // a relative one taken in the content folder. A missing or empty value
+    // fails its check and is warned of (once); DefaultInterfaceFolder serves.
+    static constexpr const char* DefaultInterfaceFolder = "ui";
+    static std::string InterfaceFolder();
+
     static ARVGUISystem* Get();
     // False (logged) when the GUI could not be made; the viewport stays open.
     static bool Start();

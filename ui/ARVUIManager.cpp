@@ -45,13 +45,7 @@ namespace
 
     std::wstring DefaultInterfaceFolder()
     {
-        FString value;
-        if (GConfig == nullptr || !GConfig->GetString(L"GUI", L"Path", value, GEngineIni) || value.empty())
-            appFailAssert("GConfig->GetString( TEXT(\"GUI\"), TEXT(\"Path\"), uiPath, GEngineIni )", __FILE__, __LINE__);
-        std::string folder = appToUTF8(value);
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        const std::filesystem::path path(folder);
-        return (path.is_absolute() ? path : std::filesystem::path(appBaseDir()) / path).wstring();
+        return DRX::widen(ARVGUISystem::InterfaceFolder());
     }
 
     ARVUIManager::GUIHooks GHooks{&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &DefaultInterfaceFolder};
@@ -421,14 +415,22 @@ void ARVUIManager::reportCycle(const std::vector<const InterfaceModule*>& aPath,
 bool ARVUIManager::canLoadModule(InterfaceModule& aModule)
 {
     std::vector<const InterfaceModule*> path;
-    return canLoadModule(aModule, path);
+    std::map<const InterfaceModule*, bool> judged;
+    return canLoadModule(aModule, path, judged);
 }
 
-bool ARVUIManager::canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath)
+bool ARVUIManager::canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath,
+                                 std::map<const InterfaceModule*, bool>& aJudged)
 {
+    // Each module is judged once: modules that share dependencies (a
+    // diamond, layer upon layer) would otherwise be walked once per path,
+    // and the paths double with every layer.
+    if (const auto known = aJudged.find(&aModule); known != aJudged.end())
+        return known->second;
     if (GIsEditor || !aModule.mEnabled || aModule.mVersion < 0 || (!allowAnyModuleVersion && aModule.mVersion != 1))
-        return false;
-    // A module met again on the current path closes a cycle: not loadable.
+        return aJudged[&aModule] = false;
+    // A module met again on the current path closes a cycle: not loadable,
+    // and neither is any module on it, so the cycle is met only once.
     if (std::find(aPath.begin(), aPath.end(), &aModule) != aPath.end())
     {
         reportCycle(aPath, aModule);
@@ -439,39 +441,36 @@ bool ARVUIManager::canLoadModule(InterfaceModule& aModule, std::vector<const Int
     for (const std::wstring& name : aModule.mDependencies)
     {
         InterfaceModule* dependency = getModule(name);
-        if (dependency == nullptr || !canLoadModule(*dependency, aPath))
+        if (dependency == nullptr || !canLoadModule(*dependency, aPath, aJudged))
         {
             loadable = false;
             break;
         }
     }
     aPath.pop_back();
-    return loadable;
+    return aJudged[&aModule] = loadable;
 }
 
 bool ARVUIManager::loadModule(InterfaceModule& aModule)
 {
-    std::vector<const InterfaceModule*> path;
-    return loadModule(aModule, path);
-}
-
-bool ARVUIManager::loadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath)
-{
     if (aModule.mLoaded)
         return true;
-    if (!canLoadModule(aModule, aPath))
+    if (!canLoadModule(aModule))
         return false;
-    aPath.push_back(&aModule);
+    loadJudgedModule(aModule);
+    return true;
+}
+
+void ARVUIManager::loadJudgedModule(InterfaceModule& aModule)
+{
+    // Judged loadable with all its dependencies: each of them exists and no
+    // cycle runs through them.
     for (const std::wstring& name : aModule.mDependencies)
     {
         InterfaceModule* dependency = getModule(name);
-        if (dependency == nullptr || !loadModule(*dependency, aPath))
-        {
-            aPath.pop_back();
-            return false;
-        }
+        if (!dependency->mLoaded)
+            loadJudgedModule(*dependency);
     }
-    aPath.pop_back();
     registerModuleCommands(aModule);
     registerModuleActions(aModule);
     GameWindowFactory factory = GameWindowFactorySlot();
@@ -505,7 +504,6 @@ bool ARVUIManager::loadModule(InterfaceModule& aModule, std::vector<const Interf
     loadSavedVariables(aModule);
     const Event_UI_ModuleLoaded loaded{aModule.mName};
     ARVEventManager::GetInstance().EmitImmediate(&loaded, &aModule);
-    return true;
 }
 
 void ARVUIManager::unloadModules()
@@ -675,8 +673,15 @@ void ARVUIManager::loadWindowStates()
         return;
     std::string text;
     std::string error;
-    if (!DRX::readDocumentFile(std::filesystem::path(path).string(), text, error))
+    const std::string file = std::filesystem::path(path).string();
+    switch (DRX::readDocumentFile(file, text, error))
+    {
+    case EFileRead::Missing: return;
+    case EFileRead::Refused:
+        debugf("Warning", "Window states: %s %s; the saved states are not used", file.c_str(), error.c_str());
         return;
+    case EFileRead::Read: break;
+    }
     struct soap* soap = soap_new1(SOAP_XML_TREE | SOAP_XML_IGNORENS);
     if (soap == nullptr)
         throw std::bad_alloc();

@@ -168,8 +168,10 @@ private:
     // pointer following the interface's cursor image.
     void startCursor();
     bool onMouseCursorImageChanged(const CEGUI::EventArgs& aArgs);
-    bool canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
-    bool loadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath);
+    // aJudged: the modules judged so far in this judgement, with the verdict.
+    bool canLoadModule(InterfaceModule& aModule, std::vector<const InterfaceModule*>& aPath,
+                       std::map<const InterfaceModule*, bool>& aJudged);
+    void loadJudgedModule(InterfaceModule& aModule);
     void reportCycle(const std::vector<const InterfaceModule*>& aPath, const InterfaceModule& aAgain);
     bool writeSavedVariables(const std::wstring& aPath, const std::vector<std::wstring>& aNames);
 

@@ -3,15 +3,13 @@
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <cwctype>
+#include <limits>
 #include <filesystem>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 FConfigCacheIni* GConfig = nullptr;
 FString GEngineIni;
@@ -29,6 +27,27 @@ namespace
                 return false;
         }
         return true;
+    }
+
+    // Why aText cannot be an ini file's text, or null: ini files are UTF-8
+    // (with or without a byte-order mark) or plain ASCII.
+    const char* TextProblem(std::string_view aText)
+    {
+        if (aText.starts_with("\xFF\xFE") || aText.starts_with("\xFE\xFF") ||
+            (aText.size() >= 2 && (aText[0] == '\0') != (aText[1] == '\0')))
+            return "UTF-16 text; save it as UTF-8";
+        for (std::size_t at = 0; at < aText.size();)
+        {
+            const auto lead = static_cast<unsigned char>(aText[at]);
+            const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+            if (length == 0 || at + length > aText.size())
+                return "not UTF-8 text";
+            for (std::size_t next = 1; next < length; ++next)
+                if ((static_cast<unsigned char>(aText[at + next]) >> 6) != 0x2)
+                    return "not UTF-8 text";
+            at += length;
+        }
+        return nullptr;
     }
 
     FString Trim(const FString& aText)
@@ -88,83 +107,24 @@ bool FConfigCacheIni::NoCaseLess::operator()(const FString& aLeft, const FString
     return aLeft.size() < aRight.size();
 }
 
-EConfigFileRead appReadConfigFile(const std::string& aPath, std::string& aText, std::string& aReason)
-{
-    aText.clear();
-    aReason.clear();
-    // Non-blocking, so that opening a FIFO returns at once instead of
-    // waiting for a writer; the type is then checked on what was opened.
-    const int fd = ::open(aPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return EConfigFileRead::Missing;
-        aReason = std::strerror(errno);
-        return EConfigFileRead::Refused;
-    }
-    struct stat status{};
-    EConfigFileRead result = EConfigFileRead::Read;
-    if (::fstat(fd, &status) != 0)
-    {
-        aReason = std::strerror(errno);
-        result = EConfigFileRead::Refused;
-    }
-    else if (!S_ISREG(status.st_mode))
-    {
-        aReason = "not a regular file";
-        result = EConfigFileRead::Refused;
-    }
-    else if (static_cast<std::uint64_t>(status.st_size) > MaxConfigFileBytes)
-    {
-        aReason = "larger than " + std::to_string(MaxConfigFileBytes) + " bytes";
-        result = EConfigFileRead::Refused;
-    }
-    else
-    {
-        // The size may have changed since (or be unknown, as in /proc): the
-        // read itself is bounded too.
-        char buffer[65536];
-        for (;;)
-        {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-            {
-                aReason = std::strerror(errno);
-                result = EConfigFileRead::Refused;
-                break;
-            }
-            if (got == 0)
-                break;
-            if (aText.size() + static_cast<std::size_t>(got) > MaxConfigFileBytes)
-            {
-                aReason = "larger than " + std::to_string(MaxConfigFileBytes) + " bytes";
-                result = EConfigFileRead::Refused;
-                break;
-            }
-            aText.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    if (result != EConfigFileRead::Read)
-        aText.clear();
-    return result;
-}
-
 bool FConfigCacheIni::LoadFile(const FString& aFilename, const std::string& aPath)
 {
     std::string text;
     std::string reason;
-    switch (appReadConfigFile(aPath, text, reason))
+    switch (appReadBoundedFile(aPath, MaxConfigFileBytes, text, reason))
     {
-    case EConfigFileRead::Missing:
+    case EFileRead::Missing:
         return false;
-    case EConfigFileRead::Refused:
+    case EFileRead::Refused:
         debugf("Warning", "Configuration file %s ignored (%s); going on with the defaults", aPath.c_str(), reason.c_str());
         return false;
-    case EConfigFileRead::Read:
+    case EFileRead::Read:
         break;
+    }
+    if (const char* problem = TextProblem(text))
+    {
+        debugf("Warning", "Configuration file %s ignored (%s); going on with the defaults", aPath.c_str(), problem);
+        return false;
     }
     LoadText(aFilename, text);
     return true;
@@ -174,16 +134,27 @@ void FConfigCacheIni::LoadText(const FString& aFilename, const std::string& aTex
 {
     FConfigFile& file = mFiles[aFilename];
     FConfigSection* section = nullptr;
-    std::istringstream lines(aText);
+    FString sectionName;
+    // A byte-order mark before the first line is no part of it.
+    std::istringstream lines(aText.starts_with("\xEF\xBB\xBF") ? aText.substr(3) : aText);
     std::string raw;
     while (std::getline(lines, raw))
     {
+        if (raw.find('\0') != std::string::npos)
+        {
+            // The value would end at the NUL: "6<NUL>0" would read as 6.
+            const std::string key = raw.substr(0, std::min(raw.find('='), raw.find('\0')));
+            debugf("Warning", "Configuration %s: [%s] %s holds a NUL character; the value is ignored",
+                   appToUTF8(aFilename).c_str(), appToUTF8(sectionName).c_str(), key.c_str());
+            continue;
+        }
         const FString line = Trim(appFromUTF8(raw));
         if (line.empty() || line[0] == L';' || line[0] == L'#')
             continue;
         if (line.front() == L'[' && line.back() == L']')
         {
-            section = &file[line.substr(1, line.size() - 2)];
+            sectionName = line.substr(1, line.size() - 2);
+            section = &file[sectionName];
             continue;
         }
         const std::size_t eq = line.find(L'=');
@@ -226,7 +197,10 @@ bool FConfigCacheIni::GetDouble(const wchar_t* aSection, const wchar_t* aKey, do
         return false;
     wchar_t* end = nullptr;
     const double value = std::wcstod(text.c_str(), &end);
-    if (end == text.c_str())
+    while (end != nullptr && std::iswspace(*end))
+        ++end;
+    // Nothing may follow the number ("60fps" is no number), and NaN is none.
+    if (end == text.c_str() || *end != L'\0' || std::isnan(value))
     {
         debugf("Warning", "Config value %s=%s in [%s] is not a number; ignored", appToUTF8(aKey).c_str(),
                appToUTF8(text).c_str(), appToUTF8(aSection).c_str());
@@ -250,7 +224,40 @@ bool FConfigCacheIni::GetInt(const wchar_t* aSection, const wchar_t* aKey, int& 
     double value = 0;
     if (!GetDouble(aSection, aKey, value, aFilename))
         return false;
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+    {
+        debugf("Warning", "Config value %s in [%s] is out of the range of a whole number; ignored",
+               appToUTF8(aKey).c_str(), appToUTF8(aSection).c_str());
+        return false;
+    }
     aValue = static_cast<int>(value);
+    return true;
+}
+
+bool FConfigCacheIni::GetClamped(const wchar_t* aSection, const wchar_t* aKey, double& aValue, double aMin,
+                                 double aMax, const FString& aFilename) const
+{
+    double value = 0;
+    if (!GetDouble(aSection, aKey, value, aFilename))
+        return false;
+    if (value >= aMin && value <= aMax)
+    {
+        aValue = value;
+        return true;
+    }
+    aValue = value < aMin ? aMin : aMax;
+    debugf("Warning", "Config value %s in [%s] is outside %g to %g; %g is used", appToUTF8(aKey).c_str(),
+           appToUTF8(aSection).c_str(), aMin, aMax, aValue);
+    return true;
+}
+
+bool FConfigCacheIni::GetClamped(const wchar_t* aSection, const wchar_t* aKey, float& aValue, double aMin,
+                                 double aMax, const FString& aFilename) const
+{
+    double value = aValue;
+    if (!GetClamped(aSection, aKey, value, aMin, aMax, aFilename))
+        return false;
+    aValue = static_cast<float>(value);
     return true;
 }
 

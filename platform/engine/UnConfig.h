@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Core.h"
+#include "platform/engine/UnFileRead.h"
 
 #include <cstddef>
 #include <map>
@@ -18,17 +19,6 @@
 // are regular files no larger than this: the game's own are a few
 // kilobytes, and a FIFO or an endless file must not stop start-up.
 inline constexpr std::size_t MaxConfigFileBytes = 4 * 1024 * 1024;
-
-enum class EConfigFileRead
-{
-    Read,
-    Missing, // no such file
-    Refused, // aReason says why: not a regular file, too large, unreadable
-};
-
-// Reads aPath into aText (left empty unless Read), bounded as above; never
-// blocks on a FIFO.
-EConfigFileRead appReadConfigFile(const std::string& aPath, std::string& aText, std::string& aReason);
 
 class FConfigSection
 {
@@ -48,17 +38,29 @@ class FConfigCacheIni
 {
 public:
     // Reads aPath into the logical file aFilename (laid over what it holds);
-    // false when the file is missing or refused (appReadConfigFile; a
-    // refusal is logged as a warning naming the file), the logical file then
-    // keeps what it held. A line that is not a section, a comment or
-    // KEY=VALUE is skipped.
+    // false when the file is missing or refused (appReadBoundedFile; a
+    // refusal is logged as a warning naming the file), or is not UTF-8 text
+    // (UTF-16, binary: refused the same way); the logical file then keeps
+    // what it held. A UTF-8 byte-order mark is skipped. A line that is not a
+    // section, a comment or KEY=VALUE is skipped, and so, with a warning, is
+    // one that holds a NUL character.
     bool LoadFile(const FString& aFilename, const std::string& aPath);
     void LoadText(const FString& aFilename, const std::string& aText);
 
     bool GetString(const wchar_t* aSection, const wchar_t* aKey, FString& aValue, const FString& aFilename) const;
+    // Numbers: the whole value must be one (after blanks); false, with a
+    // warning naming the key, when it is not, or (GetInt) when it does not
+    // fit an int.
     bool GetInt(const wchar_t* aSection, const wchar_t* aKey, int& aValue, const FString& aFilename) const;
     bool GetFloat(const wchar_t* aSection, const wchar_t* aKey, float& aValue, const FString& aFilename) const;
     bool GetDouble(const wchar_t* aSection, const wchar_t* aKey, double& aValue, const FString& aFilename) const;
+    // A number within aMin..aMax: one outside (also an infinite one) is
+    // clamped into it with a warning naming the key. False, aValue kept,
+    // when the key is missing or not a number (warned by GetDouble).
+    bool GetClamped(const wchar_t* aSection, const wchar_t* aKey, double& aValue, double aMin, double aMax,
+                    const FString& aFilename) const;
+    bool GetClamped(const wchar_t* aSection, const wchar_t* aKey, float& aValue, double aMin, double aMax,
+                    const FString& aFilename) const;
     bool GetBool(const wchar_t* aSection, const wchar_t* aKey, bool& aValue, const FString& aFilename) const;
     std::vector<FString> GetArray(const wchar_t* aSection, const wchar_t* aKey, const FString& aFilename) const;
     const FConfigSection* GetSection(const wchar_t* aSection, const FString& aFilename) const;

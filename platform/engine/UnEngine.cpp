@@ -24,7 +24,7 @@ void UEngine::Init()
 {
     if (GConfig != nullptr)
     {
-        GConfig->GetFloat(L"Engine.Engine", L"MaxTickRate", mMaxTickRate, GEngineIni);
+        GConfig->GetClamped(L"Engine.Engine", L"MaxTickRate", mMaxTickRate, MinMaxTickRate, MaxMaxTickRate, GEngineIni);
         GConfig->GetFloat(L"Engine.Engine", L"TimeBetweenPurgingPendingKillObjects", mTimeBetweenPurges, GEngineIni);
     }
 }

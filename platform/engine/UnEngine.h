@@ -63,7 +63,11 @@ public:
     std::vector<ULocalPlayer*> GamePlayers;
 
 protected:
-    // [Engine.Engine] MaxTickRate, frames per second; 0 lets frames run free.
+    // [Engine.Engine] MaxTickRate, frames per second, clamped into
+    // MinMaxTickRate..MaxMaxTickRate: a frame loop that runs free takes a
+    // whole core, and one slower than a frame a second is no game.
+    static constexpr double MinMaxTickRate = 1.0;
+    static constexpr double MaxMaxTickRate = 1000.0;
     float mMaxTickRate = 60.0f;
     // [Engine.Engine] TimeBetweenPurgingPendingKillObjects, seconds between
     // garbage collections of the game engine's tick; 0 never collects.

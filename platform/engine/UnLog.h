@@ -3,10 +3,20 @@
 // compiler. Any thread may log; lines are written whole.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 void appLogf(const char* aCategory, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
 #define debugf(category, ...) appLogf(category, __VA_ARGS__)
+
+// Whether the aCount-th (from 1) occurrence of a repeated warning is logged:
+// the first aFirst, then each at a power of two (the line gives the count),
+// so that a flood of one fault cannot flood the log.
+constexpr bool appLogRepeat(std::uint64_t aCount, std::uint64_t aFirst)
+{
+    return aCount <= aFirst || std::has_single_bit(aCount);
+}
 
 // Opens the log file (closing one already open); until then lines go to
 // standard error only. "-silent" style quiet mode drops standard error.

@@ -4,6 +4,7 @@
 #include "platform/server/DebugFilter.h"
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
+#include "platform/engine/UnLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -192,7 +193,9 @@ bool ServerConnection::onNubException(const Mercury::NubException& aException)
     switch (aException.reason())
     {
     case Mercury::REASON_CORRUPTED_PACKET:
-        WARNING_MSG("ServerConnection::processInput: Dropped corrupted incoming packet\n");
+        if (appLogRepeat(++mDroppedDatagrams, DROPPED_WARNINGS))
+            WARNING_MSG("ServerConnection::processInput: Dropped corrupted incoming packet (%llu dropped so far)\n",
+                        static_cast<unsigned long long>(mDroppedDatagrams));
         return true;
     case Mercury::REASON_INACTIVITY:
         // Raised by the endpoint itself, never read off the wire.
@@ -206,7 +209,9 @@ bool ServerConnection::onNubException(const Mercury::NubException& aException)
         }
         [[fallthrough]];
     default:
-        WARNING_MSG("ServerConnection::processInput: Got a nub exception (%s)\n", reason);
+        if (appLogRepeat(++mDroppedDatagrams, DROPPED_WARNINGS))
+            WARNING_MSG("ServerConnection::processInput: Got a nub exception (%s; %llu datagrams dropped so far)\n",
+                        reason, static_cast<unsigned long long>(mDroppedDatagrams));
         return true;
     }
 }

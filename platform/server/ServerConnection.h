@@ -242,6 +242,11 @@ private:
     // The entities the server created or entered in this session.
     std::unordered_set<EntityID> mSessionEntities;
     int mUnknownEntityMessages = 0;
+    // Datagrams and messages dropped as not the server's, for the log's
+    // count: a flood of them is logged the first DROPPED_WARNINGS times,
+    // then at powers of two.
+    static constexpr std::uint64_t DROPPED_WARNINGS = 8;
+    std::uint64_t mDroppedDatagrams = 0;
     int mUnknownTypeCreations = 0;
     float mInactivityTimeout = DEFAULT_INACTIVITY_TIMEOUT;
 

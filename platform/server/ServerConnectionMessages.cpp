@@ -5,6 +5,7 @@
 #include "platform/server/DebugFilter.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerProtocol.h"
+#include "platform/engine/UnLog.h"
 
 namespace
 {
@@ -58,7 +59,7 @@ void ServerConnection::checkEntity(EntityID aId, const char* aMessage)
     if (mSessionEntities.size() >= MAX_SESSION_ENTITIES || mSessionEntities.count(aId) != 0)
         return;
     const int count = ++mUnknownEntityMessages;
-    if (count <= UNKNOWN_ENTITY_WARNINGS || (count & (count - 1)) == 0)
+    if (appLogRepeat(static_cast<std::uint64_t>(count), UNKNOWN_ENTITY_WARNINGS))
         WARNING_MSG("ServerConnection: %s for entity %d, which this session never created nor saw enter (%d such "
                     "messages so far)\n",
                     aMessage, aId, count);
@@ -71,8 +72,11 @@ void ServerConnection::handleMessage(const Mercury::Address& aSource, Mercury::U
     // and not the server's address outside the channel.
     if (!online() || aHeader.pChannel != mChannel.get() || aSource != serverAddress())
     {
-        WARNING_MSG("ServerConnection: message %d from %s is not on the server's channel; dropped\n",
-                    static_cast<int>(aHeader.identifier), aSource.toString().c_str());
+        if (appLogRepeat(++mDroppedDatagrams, DROPPED_WARNINGS))
+            WARNING_MSG("ServerConnection: message %d from %s is not on the server's channel; dropped (%llu dropped "
+                        "so far)\n",
+                        static_cast<int>(aHeader.identifier), aSource.toString().c_str(),
+                        static_cast<unsigned long long>(mDroppedDatagrams));
         aData.finish();
         return;
     }

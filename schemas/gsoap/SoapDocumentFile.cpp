@@ -1,5 +1,7 @@
 #include "schemas/gsoap/SoapDocumentFile.h"
 
+#include "platform/engine/UnFileRead.h"
+
 #include <stdsoap2.h>
 
 #include <algorithm>
@@ -9,38 +11,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace DRX
 {
-    bool readDocumentFile(const std::string& aPath, std::string& aText, std::string& aError, std::size_t aLimit)
+    EFileRead readDocumentFile(const std::string& aPath, std::string& aText, std::string& aError, std::size_t aLimit)
     {
-        std::ifstream file(aPath, std::ios::binary);
-        if (!file)
-        {
-            aError = "cannot be opened: " + std::string(std::strerror(errno));
-            return false;
-        }
-        aText.clear();
-        char block[16384];
-        while (file)
-        {
-            file.read(block, sizeof block);
-            aText.append(block, static_cast<std::size_t>(file.gcount()));
-            if (aText.size() > aLimit)
-            {
-                aError = "is larger than " + std::to_string(aLimit) + " bytes";
-                aText.clear();
-                return false;
-            }
-        }
-        if (file.bad())
-        {
-            aError = "cannot be read";
-            return false;
-        }
-        return true;
+        std::string reason;
+        const EFileRead read = appReadBoundedFile(aPath, aLimit, aText, reason);
+        if (read == EFileRead::Missing)
+            aError = "does not exist";
+        else if (read == EFileRead::Refused)
+            aError = "is refused: " + reason;
+        return read;
     }
 
     bool replaceDocumentFile(const std::string& aPath, std::string_view aText, std::string& aError)

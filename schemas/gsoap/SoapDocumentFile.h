@@ -8,6 +8,8 @@
 // MaxDocumentBytes is refused rather than read. Thread-safe: no shared state.
 #pragma once
 
+#include "platform/engine/UnFileRead.h"
+
 #include <cstddef>
 #include <sstream>
 #include <string>
@@ -21,9 +23,10 @@ namespace DRX
     // 4 MiB: many times the largest declaration file the game ships.
     inline constexpr std::size_t MaxDocumentBytes = 4u << 20;
 
-    // The whole file into aText; false with a reason in aError when it cannot
-    // be opened or read, or is larger than aLimit bytes.
-    bool readDocumentFile(const std::string& aPath, std::string& aText, std::string& aError,
+    // The whole file into aText through the bounded reader (appReadBoundedFile):
+    // unless Read, a reason in aError ("does not exist", "is refused: not a
+    // regular file", ...) to follow the file's name.
+    EFileRead readDocumentFile(const std::string& aPath, std::string& aText, std::string& aError,
                           std::size_t aLimit = MaxDocumentBytes);
 
     // Writes aText to a new file in aPath's folder, flushes it to the disk and

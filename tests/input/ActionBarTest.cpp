@@ -4,6 +4,7 @@
 #include "events/EventSignal.h"
 #include "events/GameEntitySubject.h"
 #include "events/UIUnitEvents.h"
+#include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,18 @@ TEST_F(ActionBar, EntriesInAnyOrderAndBrokenFilesIgnoredWhole)
     write("<actions><actionId>x</actionId>");
     EXPECT_FALSE(other.load());
     EXPECT_EQ(other.firstFreeSlot(), 0) << "nothing of a broken file is used";
+}
+
+// Fault pinned down: a FIFO in place of the action bar blocked the program,
+// and /dev/zero there filled its memory.
+TEST_F(ActionBar, AFileThatIsNoRegularFileIsRefused)
+{
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        SCOPED_TRACE(ArvTest::Describe(kind));
+        ASSERT_TRUE(ArvTest::MakeHostileFile(mFolder / "Actions.xml", kind));
+        ActionSet bar(mHub, mHost);
+        EXPECT_FALSE(bar.load());
+        EXPECT_EQ(bar.firstFreeSlot(), 0);
+    }
 }

@@ -5,6 +5,7 @@
 #include "events/InputEvents.h"
 #include "events/SystemEvents.h"
 #include "input/KeyMap.h"
+#include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +345,31 @@ TEST_F(Bindings, BindingsAcceptedWithoutACharacterAreThePlayersAndServeCharacter
     manager.loadSavedBindings();
     EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"K", 0));
     BindableActionManager::setPlayerFolder(nullptr);
+}
+
+// Fault pinned down: a FIFO in place of the declarations or the saved
+// bindings blocked the program, and /dev/zero there filled its memory.
+TEST_F(Bindings, FilesThatAreNoRegularFilesAreRefusedByName)
+{
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        SCOPED_TRACE(ArvTest::Describe(kind));
+        BindableActionManager manager(mHub, mRegistry);
+        const fs::path declarations = mFolder / "BindableActions.xml";
+        ASSERT_TRUE(ArvTest::MakeHostileFile(declarations, kind));
+        EXPECT_FALSE(manager.loadActions(declarations.string()));
+        ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+        EXPECT_EQ(manager.lastFileMessages()[0], declarations.string() + " is refused: not a regular file");
+
+        fs::remove(declarations);
+        ASSERT_TRUE(manager.loadActions(actions(Jump)));
+        const fs::path saved = mFolder / "SavedSystemBindings.xml";
+        ASSERT_TRUE(ArvTest::MakeHostileFile(saved, kind));
+        manager.loadSavedBindings();
+        ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+        EXPECT_EQ(manager.lastFileMessages()[0],
+                  saved.string() + " is refused: not a regular file; the saved bindings are not used");
+        EXPECT_EQ(manager.findAction(L"Jump")->getBind(0), KeyBind(L"SPACE", 0)) << "the defaults stand";
+        fs::remove(saved);
+    }
 }

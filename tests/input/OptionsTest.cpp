@@ -7,6 +7,7 @@
 #include "events/SystemEvents.h"
 
 #include "ARVSystemOptionsBinding.h"
+#include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +312,33 @@ TEST_F(Options, TheProgramsDeclarationsLoad)
     EXPECT_EQ(manager.getGroupCount(), 3u);
     EXPECT_TRUE(manager.getOptionAs<SystemOptionBool>(L"ui", L"showNames"));
     EXPECT_TRUE(manager.getOptionAs<SystemOptionFloat>(L"internal", L"kismetSequenceTimeout"));
+}
+
+// Fault pinned down: a FIFO in place of the declarations or the saved
+// options blocked the program, and /dev/zero there filled its memory.
+TEST_F(Options, FilesThatAreNoRegularFilesAreRefusedByName)
+{
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        SCOPED_TRACE(ArvTest::Describe(kind));
+        SystemOptionManager manager(mHub, mRegistry, false);
+        manager.registerDefaultCreators();
+        const fs::path declarations = mFolder / "SystemOptions.xml";
+        ASSERT_TRUE(ArvTest::MakeHostileFile(declarations, kind));
+        manager.loadOptionGroups(declarations.string());
+        EXPECT_EQ(manager.getGroupCount(), 0u);
+        ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+        EXPECT_EQ(manager.lastFileMessages()[0],
+                  declarations.string() + " is refused: not a regular file; no option is declared");
+
+        fs::remove(declarations);
+        const fs::path saved = mFolder / "SavedSystemOptions.xml";
+        ASSERT_TRUE(ArvTest::MakeHostileFile(saved, kind));
+        auto loaded = load();
+        EXPECT_NE(loaded->getGroupCount(), 0u);
+        ASSERT_FALSE(loaded->lastFileMessages().empty());
+        EXPECT_EQ(loaded->lastFileMessages().back(),
+                  saved.string() + " is refused: not a regular file; the saved options are not used");
+        fs::remove(saved);
+    }
 }

@@ -171,7 +171,9 @@ TEST_F(NetDriverTest, TheIntervalsAreReadAtLogOnAndNeverBelowTheMinimum)
     const Case cases[] = {
         {"MinSendInterval=0.01\nMinMoveUpdateInterval=0.05\nMaxMoveUpdateInterval=0.2\n", 0.05f, 0.2f, 0.05f, 30},
         {"MinSendInterval=0.2\n", 0.05f, 3.0f, 0.2f, 30},
-        {"MinMoveUpdateInterval=-4\nMaxMoveUpdateInterval=nan\nMinSendInterval=x\n", 0.05f, 0.05f, 0.05f, 30},
+        {"MinMoveUpdateInterval=-4\nMaxMoveUpdateInterval=nan\nMinSendInterval=x\n", 0.05f, 3.0f, 0.05f, 30},
+        // Fault pinned down: an endless interval silently stopped the client sending.
+        {"MinSendInterval=1e400\nMaxMoveUpdateInterval=5 s\n", 0.05f, 3.0f, 10.0f, 30},
         {"", 0.05f, 3.0f, 0.05f, 12},
     };
     for (const Case& test : cases)

@@ -2,6 +2,7 @@
 
 #include "tools/localserver/LocalAccess.h"
 #include "common/DRXLog.h"
+#include "platform/engine/UnLog.h"
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/PacketEncrypter.h"
@@ -116,11 +117,7 @@ void LocalGameServer::tick()
         }
         catch (const Mercury::NubException& e)
         {
-            const auto found = mSessions.find(e.address());
-            DRX_LOG_INFO(logger(), "client " << e.address().toString() << ": " << Mercury::reasonToString(e.reason())
-                                             << (found != mSessions.end() ? "; session dropped" : ""));
-            if (found != mSessions.end())
-                mSessions.erase(found);
+            onNubException(e);
         }
     }
     const double time = now();
@@ -137,6 +134,25 @@ void LocalGameServer::tick()
         session.channel->bundle() << mTick;
         session.channel->send();
     }
+}
+
+void LocalGameServer::onNubException(const Mercury::NubException& aException)
+{
+    // The client's rules: only the endpoint's own finding that a session's
+    // peer went silent ends the session. Anything read off the wire (a
+    // corrupted, forged or replayed datagram, which anyone can send from the
+    // client's address) is dropped, and the session stays.
+    const auto found = mSessions.find(aException.address());
+    if (aException.reason() == Mercury::REASON_INACTIVITY && found != mSessions.end())
+    {
+        DRX_LOG_WARN(logger(), "client " << aException.address().toString() << " went silent; session dropped");
+        mSessions.erase(found);
+        return;
+    }
+    if (appLogRepeat(++mDroppedDatagrams, DroppedWarnings))
+        DRX_LOG_WARN(logger(), "datagram from " << aException.address().toString() << " dropped ("
+                                                << Mercury::reasonToString(aException.reason()) << "; "
+                                                << mDroppedDatagrams << " dropped so far)");
 }
 
 void LocalGameServer::handleMessage(const Mercury::Address& aSource, Mercury::UnpackedMessageHeader& aHeader,
@@ -242,8 +258,12 @@ void LocalGameServer::onLogOn(const Mercury::Address& aSource, Mercury::ReplyID 
 void LocalGameServer::reply(const Mercury::Address& aTo, Mercury::ReplyID aReplyId, LogOnStatusValue aStatus,
                             const std::string& aReason)
 {
+    // A refusal goes to an address that proved nothing (its source may be
+    // forged): it is sent once, never resent, so the server cannot be made
+    // to reflect traffic at someone else. The client asks again when it
+    // hears nothing.
     auto bundle = std::make_unique<Mercury::Bundle>();
-    bundle->startReply(aReplyId);
+    bundle->startReply(aReplyId, aStatus == LogOnStatus::LOGGED_ON);
     *bundle << aStatus;
     bundle->appendString(aReason);
     mNub.send(aTo, std::move(bundle));

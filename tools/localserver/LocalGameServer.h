@@ -20,6 +20,12 @@
 //                    the session (loggedOff)
 //   disconnect       the session ends
 //
+// Sessions follow the client's rules: only the endpoint's own finding that
+// a client went silent ends one; a datagram from the client's address that
+// does not read (forged, corrupted, or a replay on a sealed channel) is
+// dropped and logged (the first few, then at powers of two). A log-on
+// refusal is answered once, never resent to the unverified address.
+//
 // Every enabled session gets a tick message at the world's frequency.
 //
 // Bounds: at most MaxSessions clients; a silent client is dropped after
@@ -109,6 +115,7 @@ private:
         bool gameMaster = false;
     };
 
+    void onNubException(const Mercury::NubException& aException);
     void onLogOn(const Mercury::Address& aSource, Mercury::ReplyID aReplyId, BinaryIStream& aData);
     // The credentials of aKey and aTicket when aProof proves their session
     // key (or both have none); a one-time entry is used up. False otherwise,
@@ -158,5 +165,7 @@ private:
     double mNextTick = 0.0;
     int mAccepted = 0;
     int mRefused = 0;
+    static constexpr std::uint64_t DroppedWarnings = 8;
+    std::uint64_t mDroppedDatagrams = 0;
     const LocalCookedData* mCookedData = nullptr;
 };

@@ -1,16 +1,17 @@
 #include "ui/resources/ARVResourceProvider.h"
 
 #include "common/DRXString.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
 #include <CEGUI/Exceptions.h>
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace CEGUI
 {
@@ -59,6 +60,15 @@ namespace CEGUI
 
     void ARVResourceProvider::scan(const std::wstring& aFolder)
     {
+        // A folder reached again (through a link back to a parent, or two
+        // links to one folder) is not walked again: each is walked once.
+        struct stat status{};
+        if (::stat(std::filesystem::path(aFolder).c_str(), &status) == 0 &&
+            !d_visited.emplace(status.st_dev, status.st_ino).second)
+        {
+            warn("Interface: folder " + Narrow(aFolder) + " was walked already (a link leads back to it); skipped");
+            return;
+        }
         std::error_code error;
         std::vector<std::wstring> folders, files;
         for (std::filesystem::directory_iterator entry(aFolder, error), end; !error && entry != end;
@@ -70,7 +80,7 @@ namespace CEGUI
                 files.push_back(entry->path().wstring());
         }
         if (error)
-            debugf("Warning", "Interface: cannot list %s: %s", Narrow(aFolder).c_str(), error.message().c_str());
+            warn("Interface: cannot list " + Narrow(aFolder) + ": " + error.message());
         // The file system's order is no order at all: sorted, so that which
         // of two duplicates serves does not change from run to run.
         std::sort(folders.begin(), folders.end());
@@ -79,6 +89,13 @@ namespace CEGUI
             scan(folder);
         for (const std::wstring& path : files)
             file(path);
+    }
+
+    void ARVResourceProvider::warn(std::string aMessage)
+    {
+        ++d_warnings;
+        if (appLogRepeat(d_warnings, ListedWarnings))
+            debugf("Warning", "%s (%zu warning(s) from the interface scan so far)", aMessage.c_str(), d_warnings);
     }
 
     void ARVResourceProvider::file(const std::wstring& aPath)
@@ -97,8 +114,9 @@ namespace CEGUI
             return;
         std::string message = "Interface: File " + Narrow(aPath) + " will not be used, because " +
                               Narrow(entry->second) + " exists.";
-        debugf("Warning", "%s", message.c_str());
-        d_collisions.push_back(std::move(message));
+        warn(message);
+        if (d_collisions.size() < ListedWarnings)
+            d_collisions.push_back(std::move(message));
     }
 
     std::size_t ARVResourceProvider::groupIndex(const String& aGroup) const
@@ -133,17 +151,31 @@ namespace CEGUI
         // The library's own default group is empty; the interface names one
         // for every kind of file it loads.
         const std::wstring path = getFilePath(aFileName, aResourceGroup);
-        std::ifstream stream(std::filesystem::path(path), std::ios::binary);
-        std::vector<char> bytes;
-        if (stream)
-            bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-        if (!stream && !stream.eof())
-            CEGUI_THROW(FileIOException("ARVResourceProvider::load() - Problem reading '" + ToGUI(path) + "'"));
-        auto* buffer = new uint8[bytes.size() + 1];
-        std::copy(bytes.begin(), bytes.end(), buffer);
-        buffer[bytes.size()] = 0;
-        aOutput.setData(buffer);
-        aOutput.setSize(bytes.size());
+        // Read straight into the buffer handed to the library, with room for
+        // the terminating zero its parsers expect.
+        std::unique_ptr<uint8[]> buffer;
+        std::size_t size = 0;
+        std::string reason;
+        const EFileRead read = appReadBoundedFile(
+            Narrow(path), MaxInterfaceFileBytes,
+            [&](std::size_t aCapacity, std::size_t aKept) {
+                auto grown = std::make_unique_for_overwrite<uint8[]>(aCapacity + 1);
+                if (aKept != 0)
+                    std::copy_n(buffer.get(), aKept, grown.get());
+                buffer = std::move(grown);
+                return reinterpret_cast<char*>(buffer.get());
+            },
+            size, reason);
+        if (read != EFileRead::Read)
+        {
+            const std::string why = read == EFileRead::Missing ? std::string("it is gone") : reason;
+            debugf("Warning", "Interface: file %s refused: %s", Narrow(path).c_str(), why.c_str());
+            CEGUI_THROW(FileIOException("ARVResourceProvider::load() - Problem reading '" + ToGUI(path) +
+                                        "': " + String(why.c_str())));
+        }
+        buffer[size] = 0;
+        aOutput.setData(buffer.release());
+        aOutput.setSize(size);
     }
 
     void ARVResourceProvider::unloadRawDataContainer(RawDataContainer& aData)

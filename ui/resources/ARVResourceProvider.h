@@ -16,6 +16,8 @@
 
 #include <array>
 #include <map>
+#include <set>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -46,16 +48,27 @@ namespace CEGUI
         // The full path of a file (its extension is not used); exceptions as
         // the messages say.
         std::wstring getFilePath(const String& aFileName, const String& aGroup) const;
-        // The duplicates found at construction, one message each.
+        // The duplicates found at construction, one message each (the first
+        // ListedWarnings of them).
         const std::vector<std::string>& getCollisions() const { return d_collisions; }
+
+        // An interface file larger than this is refused unread: the largest
+        // the interface or the skins hold are well under a megabyte.
+        static constexpr std::size_t MaxInterfaceFileBytes = 16u << 20;
+        // Warnings of one scan logged one by one (later ones at powers of
+        // two) and duplicates kept for getCollisions.
+        static constexpr std::size_t ListedWarnings = 20;
 
     private:
         void scan(const std::wstring& aFolder);
         void file(const std::wstring& aPath);
+        void warn(std::string aMessage);
         std::size_t groupIndex(const String& aGroup) const;
 
         std::map<String, std::size_t> d_groupOfExtension;
         std::array<FileMap, GroupCount> d_files;
         std::vector<std::string> d_collisions;
+        std::set<std::pair<dev_t, ino_t>> d_visited;
+        std::size_t d_warnings = 0;
     };
 }

@@ -1,6 +1,7 @@
 #include "ui/script/VirtualMachine.h"
 
 #include "common/DRXScalableMalloc.h"
+#include "platform/engine/UnFileRead.h"
 #include "ui/script/ScriptLog.h"
 #include "ui/script/ScriptPackage.h"
 
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
@@ -30,6 +30,44 @@ namespace
     // A saved-variables file is a few assignments; a file that runs longer
     // than this many Lua instructions is not one (a tampered loop).
     constexpr int SavedVariablesInstructionLimit = 10'000'000;
+
+    // Nor does it need more memory than this (the largest saved file, a few
+    // times over for its tables): a few hundred instructions of string
+    // doubling would otherwise take gigabytes.
+    constexpr std::size_t SavedVariablesMemoryBudget = 64u << 20;
+    // A saved-variables file or an interface script larger than this is
+    // refused unread: the sample interface's largest is a few kilobytes.
+    constexpr std::size_t MaxScriptFileBytes = 16u << 20;
+
+    // The state's allocator while a saved-variables file runs: what the state
+    // holds beyond what it held at the start may not grow past the budget.
+    struct MemoryBudget
+    {
+        lua_Alloc mAllocate = nullptr;
+        void* mUserData = nullptr;
+        std::size_t mUsed = 0;
+        bool mExceeded = false;
+    };
+
+    void* AllocateWithinBudget(void* aBudget, void* aBlock, std::size_t aOldSize, std::size_t aNewSize)
+    {
+        auto& budget = *static_cast<MemoryBudget*>(aBudget);
+        // Lua passes the old size of every block it frees or resizes, and
+        // an old size of an unrelated meaning (a type) when aBlock is null.
+        const std::size_t oldSize = aBlock != nullptr ? aOldSize : 0;
+        if (aNewSize > oldSize)
+        {
+            if (aNewSize - oldSize > SavedVariablesMemoryBudget - budget.mUsed)
+            {
+                budget.mExceeded = true;
+                return nullptr; // Lua raises its memory error in the chunk
+            }
+            budget.mUsed += aNewSize - oldSize;
+        }
+        else
+            budget.mUsed -= std::min(budget.mUsed, oldSize - aNewSize);
+        return budget.mAllocate(budget.mUserData, aBlock, aOldSize, aNewSize);
+    }
 
     void StopRunawayChunk(lua_State* aState, lua_Debug*)
     {
@@ -269,12 +307,14 @@ void VirtualMachine::raiseError()
 void VirtualMachine::runFile(const std::string& aPath)
 {
     StackGuard guard(mState);
-    std::ifstream file(aPath, std::ios::binary);
-    if (!file)
-        throw CEGUI::ScriptException("cannot open " + aPath);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::string reason;
+    if (appReadBoundedFile(aPath, MaxScriptFileBytes, text, reason) != EFileRead::Read)
+        throw CEGUI::ScriptException("Script file " + CEGUI::String(aPath.c_str()) + " refused: " +
+                                     CEGUI::String((reason.empty() ? "it does not exist" : reason).c_str()));
     if (IsPrecompiled(text))
-        throw CEGUI::ScriptException("Script file " + aPath + " refused: a precompiled chunk is not run");
+        throw CEGUI::ScriptException("Script file " + CEGUI::String(aPath.c_str()) +
+                                     " refused: a precompiled chunk is not run");
     const std::string chunkName = "@" + aPath;
     if (luaL_loadbuffer(mState, text.data(), text.size(), chunkName.c_str()) != 0 ||
         lua_pcall(mState, 0, LUA_MULTRET, 0) != 0)
@@ -492,10 +532,16 @@ void VirtualMachine::serializeGlobal(std::ostream& aOut, const std::string& aNam
 
 bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vector<std::string>& aNames)
 {
-    std::ifstream file(aPath, std::ios::binary);
-    if (!file)
+    std::string text;
+    std::string reason;
+    switch (appReadBoundedFile(aPath, MaxScriptFileBytes, text, reason))
+    {
+    case EFileRead::Missing: return false;
+    case EFileRead::Refused:
+        DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" refused: " << reason);
         return false;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    case EFileRead::Read: break;
+    }
     if (IsPrecompiled(text))
     {
         DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" refused: a precompiled chunk is not read");
@@ -515,14 +561,25 @@ bool VirtualMachine::loadSavedVariables(const std::string& aPath, const std::vec
     lua_pushvalue(mState, environment);
     lua_setfenv(mState, -3);
     lua_pushvalue(mState, -2);
+    MemoryBudget budget;
+    budget.mAllocate = lua_getallocf(mState, &budget.mUserData);
+    lua_setallocf(mState, &AllocateWithinBudget, &budget);
     lua_sethook(mState, &StopRunawayChunk, LUA_MASKCOUNT, SavedVariablesInstructionLimit);
     const int status = lua_pcall(mState, 0, 0, 0);
     lua_sethook(mState, nullptr, 0, 0);
+    lua_setallocf(mState, budget.mAllocate, budget.mUserData);
     if (status != 0)
     {
         const char* message = lua_tostring(mState, -1);
-        DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" not loaded: "
-                                                           << (message != nullptr ? message : "(no message)"));
+        if (budget.mExceeded)
+            DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" refused: they need more than "
+                                                               << SavedVariablesMemoryBudget << " bytes of memory");
+        else
+            DRX_LOG_WARN(ARVScript::log(), "Saved variables \"" << aPath << "\" not loaded: "
+                                                               << (message != nullptr ? message : "(no message)"));
+        // What the refused chunk built is garbage now: give it back at once.
+        guard.restore();
+        lua_gc(mState, LUA_GCCOLLECT, 0);
         return false;
     }
     for (const std::string& name : aNames)

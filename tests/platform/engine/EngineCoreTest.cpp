@@ -1,6 +1,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnMessages.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +182,71 @@ TEST(MessagePump, QuitRequestsExitAndHandlerSeesEveryMessage)
     EXPECT_EQ(appPumpMessages(), 0);
     appSetMessageHandler(nullptr);
     GIsRequestingExit = false;
+}
+
+// Fault pinned down: hostile settings were taken silently: a frame rate of 0
+// or "1e9" ran the frame loop free at full CPU, "6<NUL>0" ran it at 6, a
+// byte-order mark lost the first section and a UTF-16 file read as nothing.
+TEST(Config, HostileSettingsAreClampedRefusedOrSkippedWithAWarningNamingThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("arv_config_hostile_" + std::to_string(::getpid()));
+    fs::create_directories(root / "base" / "Config");
+    fs::create_directories(root / "user");
+    const fs::path ini = root / "base" / "Config" / "DefaultEngine.ini";
+    const fs::path log = root / "Launch.log";
+    std::ofstream(root / "base" / "Config" / "DefaultARVLocal.ini") << "[Server]\n";
+    const auto utf16 = [](const std::string& aText) {
+        std::string wide = "\xFF\xFE";
+        for (const char c : aText)
+            wide += std::string{c, '\0'};
+        return wide;
+    };
+    const std::string section = "[Engine.Engine]\nMaxTickRate=";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        float rate;
+        std::string warning; // "": none
+    } cases[] = {
+        {"a sane rate", section + "30\n", 30, ""},
+        {"zero", section + "0\n", 1, "Config value MaxTickRate in [Engine.Engine] is outside 1 to 1000; 1 is used"},
+        {"negative", section + "-5\n", 1, "is outside 1 to 1000; 1 is used"},
+        {"huge", section + "1e9\n", 1000, "is outside 1 to 1000; 1000 is used"},
+        {"past a double", section + "1e400\n", 1000, "is outside 1 to 1000; 1000 is used"},
+        {"not a number", section + "fast\n", 60, "Config value MaxTickRate=fast in [Engine.Engine] is not a number; ignored"},
+        {"NaN", section + "nan\n", 60, "Config value MaxTickRate=nan in [Engine.Engine] is not a number; ignored"},
+        {"trailing text", section + "30fps\n", 60, "Config value MaxTickRate=30fps in [Engine.Engine] is not a number"},
+        {"a NUL inside", section + std::string("6\0" "0\n", 3), 60,
+         "[Engine.Engine] MaxTickRate holds a NUL character; the value is ignored"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + section + "30\n", 30, ""},
+        {"UTF-16", utf16(section + "30\n"), 60, ini.string() + " ignored (UTF-16 text; save it as UTF-8)"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\xC3\x28", 10) + section + "30\n", 60,
+         ini.string() + " ignored (not UTF-8 text)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << c.text;
+        appOpenLog(log.string());
+        appInitPaths((root / "base").string(), (root / "user").string());
+        appInitConfig(L"");
+        struct Engine : UEngine
+        {
+            void Tick(float) override {}
+        } engine;
+        engine.Init();
+        appCloseLog();
+        EXPECT_FLOAT_EQ(engine.GetMaxTickRate(0), c.rate);
+        std::ifstream written(log);
+        std::stringstream text;
+        text << written.rdbuf();
+        if (c.warning.empty())
+            EXPECT_EQ(text.str().find("Warning"), std::string::npos) << text.str();
+        else
+            EXPECT_NE(text.str().find(c.warning), std::string::npos) << text.str();
+    }
+    GConfig->Clear();
+    fs::remove_all(root);
 }

@@ -602,8 +602,8 @@ TEST_F(ServerConnectionTest, ASilentServerDisconnectsTellingTheServer)
 // Stray or corrupted datagrams from the server's address ended a logged-on session.
 TEST_F(ServerConnectionTest, BadDatagramsFromTheServersAddressAreDroppedAndTheSessionStays)
 {
-    const std::string corrupted = "ServerConnection::processInput: Dropped corrupted incoming packet\n";
-    const std::string general = "ServerConnection::processInput: Got a nub exception (REASON_GENERAL_NETWORK)\n";
+    const std::string corrupted = "ServerConnection::processInput: Dropped corrupted incoming packet (";
+    const std::string general = "ServerConnection::processInput: Got a nub exception (REASON_GENERAL_NETWORK; ";
     for (const bool sealed : {false, true})
     {
         SCOPED_TRACE(sealed ? "sealed channel" : "plain channel");
@@ -655,9 +655,9 @@ TEST_F(ServerConnectionTest, BadDatagramsFromTheServersAddressAreDroppedAndTheSe
                 continue;
             SCOPED_TRACE(test.name);
             const std::uint64_t dropped = Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams);
-            const int lines = log.count(test.line);
+            const std::size_t lines = log.containing(test.line).size();
             mServer.mWire.inject(client, test.bytes);
-            ASSERT_TRUE(pumpUntil([&] { return log.count(test.line) > lines; }));
+            ASSERT_TRUE(pumpUntil([&] { return log.containing(test.line).size() > lines; }));
             EXPECT_EQ(Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams), dropped + 1);
             EXPECT_TRUE(mConnection.online());
         }
@@ -678,6 +678,32 @@ TEST_F(ServerConnectionTest, BadDatagramsFromTheServersAddressAreDroppedAndTheSe
         EXPECT_EQ(mHandler.mCalls, (Lines{"invisible 7", "invisible 8"}));
         EXPECT_TRUE(mConnection.online());
     }
+}
+
+// Fault pinned down: a flood of bad datagrams wrote one warning line each.
+TEST_F(ServerConnectionTest, AFloodOfBadDatagramsIsLoggedAtPowersOfTwo)
+{
+    logOnAndEnable();
+    PlatformLog log;
+    const Mercury::Address client = mServer.mChannel->addr();
+    const std::uint64_t dropped = Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams);
+    for (int datagram = 0; datagram < 300; ++datagram)
+        mServer.mWire.inject(client, std::string("\x01\xFF garbage", 10));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return Mercury::NubStats::get(mConnection.nub().stats().corruptedDatagrams) >= dropped + 300; }, 2000));
+    pumpUntil([] { return false; }, 10);
+    const std::vector<std::string> lines = log.containing("Dropped corrupted incoming packet");
+    // The first eight, then at most 16, 32, 64, 128 and 256 (the endpoint
+    // may fold a burst into fewer exceptions).
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_LE(lines.size(), 13u);
+    for (std::size_t line = 0; line < lines.size(); ++line)
+    {
+        const std::size_t count = line < 8 ? line + 1 : std::size_t{16} << (line - 8);
+        EXPECT_EQ(lines[line], "ServerConnection::processInput: Dropped corrupted incoming packet (" +
+                                   std::to_string(count) + " dropped so far)\n");
+    }
+    EXPECT_TRUE(mConnection.online());
 }
 
 // The log-on of a sealed channel proves the session key; a wrong key is refused.

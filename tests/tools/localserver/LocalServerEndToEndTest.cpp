@@ -6,8 +6,10 @@
 #include "UdpRelay.h"
 #include "tests/TestTempPath.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 using namespace EndToEnd;
 
@@ -190,4 +192,68 @@ TEST(LocalServerProcessLife, ABadWorldFileIsRefusedWithItsReason)
     LocalServerProcess server(KEY, TICKET, {"--world", file.string()}, 5);
     EXPECT_FALSE(server.started());
     EXPECT_EQ(server.waitForExit(10), 1);
+}
+
+// Fault pinned down: one datagram from the client's address (a replay of a
+// sealed one, or garbage) ended the server's side of the session.
+TEST_F(LocalServerEndToEnd, DatagramsForgedFromTheClientsAddressLeaveTheSessionUp)
+{
+    const std::string sessionKey = "0123456789abcdef0123456789abcdef";
+    LocalServerProcess server(KEY, TICKET, {}, 20, sessionKey);
+    ASSERT_TRUE(server.started());
+    UdpRelay relay(server.address());
+    mStarter.mSessionKey = sessionKey;
+    UBWNetDriver::Connect(DRX::widen(relay.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    std::vector<std::string> forged = relay.toServer();
+    ASSERT_GE(forged.size(), 3u);
+    forged.erase(forged.begin(), forged.end() - 3); // replays of sealed datagrams
+    forged.push_back(std::string("\x01\xFF garbage", 10));
+    forged.push_back(std::string());
+    for (const std::string& datagram : forged)
+        relay.injectToServer(datagram);
+    runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(connection().online());
+    // The server still keeps the session: it answers the log-off.
+    callBase("logOff", {});
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }, 5.0));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Fault pinned down: a refused log-on was resent up to 50 times to an
+// address that never acknowledged it, a reflection of the request.
+TEST_F(LocalServerEndToEnd, ARefusalGoesOnceToAnAddressThatNeverAnswers)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UdpRelay relay(server.address());
+    mStarter.mKey = KEY + 1;
+    UBWNetDriver::Connect(DRX::widen(relay.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    ASSERT_FALSE(relay.toServer().empty());
+    const std::string request = relay.toServer().front();
+
+    // The same request from a peer that never acknowledges anything.
+    const int peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(peer, 0);
+    sockaddr_in to{};
+    server.address().toSockAddr(to);
+    ASSERT_EQ(::sendto(peer, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)),
+              static_cast<ssize_t>(request.size()));
+    int answers = 0; // refusals heard
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        pollfd wait{peer, POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0)
+            continue;
+        char buffer[2048];
+        for (ssize_t got; (got = ::recv(peer, buffer, sizeof buffer, 0)) >= 0;)
+            answers += std::string_view(buffer, static_cast<std::size_t>(got)).find("Unknown login key") !=
+                       std::string_view::npos;
+    }
+    ::close(peer);
+    // Besides the acknowledgement of the request.
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(server.stop(), 0);
 }

@@ -51,6 +51,20 @@ public:
         std::lock_guard lock(mMutex);
         return mDatagrams;
     }
+    // The datagrams passed from the client to the server.
+    std::vector<std::string> toServer()
+    {
+        std::lock_guard lock(mMutex);
+        return mToServer;
+    }
+    // Sends aBytes to the server from the client's address as the server
+    // sees it: what anyone who can forge that source could send.
+    void injectToServer(const std::string& aBytes)
+    {
+        sockaddr_in to{};
+        mServer.toSockAddr(to);
+        ::sendto(mServerSide, aBytes.data(), aBytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    }
 
 private:
     static int bound()
@@ -81,6 +95,8 @@ private:
                 {
                     std::lock_guard lock(mMutex);
                     mDatagrams.emplace_back(buffer, static_cast<std::size_t>(got));
+                    if (side == 0)
+                        mToServer.emplace_back(buffer, static_cast<std::size_t>(got));
                 }
                 sockaddr_in to{};
                 if (side == 0)
@@ -105,5 +121,6 @@ private:
     std::atomic<bool> mStop{false};
     std::mutex mMutex;
     std::vector<std::string> mDatagrams;
+    std::vector<std::string> mToServer;
     std::thread mThread;
 };

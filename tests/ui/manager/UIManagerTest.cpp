@@ -2,8 +2,10 @@
 // few test modules, on the program's GUI system and the recording canvas:
 // states 1 and 2 and back, window states and saved variables.
 #include "input/BindableActionManager.h"
+#include "common/DRXString.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnViewport.h"
+#include "tests/HostileFile.h"
 #include "ui/ExternalWindowManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
@@ -56,7 +58,7 @@ namespace
     {
         std::vector<std::string> names;
         for (const auto& [name, module] : ARVUIManager::GetInstance().getModules())
-            if (module->mLoaded)
+            if (module->mLoaded && !name.starts_with(L"Diamond"))
                 names.push_back(std::string(name.begin(), name.end()));
         return names;
     }
@@ -70,6 +72,14 @@ namespace
     {
         const std::string result = Lua(aExpression);
         return result.starts_with("[-1]true");
+    }
+
+    // Layers of two modules outside the start-up folder, each needing both
+    // modules of the layer below: 2^DiamondLayers paths from the top.
+    constexpr int DiamondLayers = 40;
+    std::string DiamondName(int aLayer, char aSide)
+    {
+        return "Diamond" + std::to_string(aLayer) + aSide;
     }
 
     class UIManagerTest : public ::testing::Test
@@ -100,6 +110,15 @@ namespace
                 WriteFile(early / "AAEarly.lua", "EarlyEvents = Events.PreRender ~= nil and Events.TellSent ~= nil");
                 WriteFile(tests / "Broken.toc", "<Broken><Version>1</Version><LayoutVersion>1</LayoutVersion>"
                                                 "<Title/><Description/></Broken>");
+                for (int layer = 0; layer < DiamondLayers; ++layer)
+                    for (const char side : {'A', 'B'})
+                        WriteFile(aInterface / "Tests" / "Diamond" / (DiamondName(layer, side) + ".toc"),
+                                  Toc(DiamondName(layer, side), true,
+                                      layer + 1 < DiamondLayers ? std::vector{DiamondName(layer + 1, 'A'),
+                                                                              DiamondName(layer + 1, 'B')}
+                                                                : std::vector<std::string>{}));
+                ArvTest::MakeHostileFile(tests / "Pipe.toc", ArvTest::EHostileFile::Fifo);
+                ArvTest::MakeHostileFile(tests / "Zero.toc", ArvTest::EHostileFile::EndlessDevice);
             });
         }
         static void TearDownTestSuite() { Stop(); }
@@ -360,4 +379,36 @@ TEST_F(UIManagerTest, TheSampleMinigameWindowDrawsAndFeedsItsMovie)
     EXPECT_EQ(events[events.size() - 1].Code, 65u);
     ui.getWindow("MinigameWindow")->setVisible(false);
     ChangeState(1);
+}
+
+// Fault pinned down: layers of modules sharing their dependencies kept the
+// load check at full CPU for ever, walking every path of the diamond.
+TEST_F(UIManagerTest, ADiamondOfDependenciesIsJudgedOnceAModule)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_NE(ui.getModule(L"Diamond0A"), nullptr);
+    EXPECT_TRUE(ui.canLoadModule(*ui.getModule(L"Diamond0A")));
+    ChangeState(2);
+    for (int layer = 0; layer < DiamondLayers; ++layer)
+        for (const char side : {'A', 'B'})
+            EXPECT_TRUE(ui.getModule(DRX::widen(DiamondName(layer, side)))->mLoaded) << DiamondName(layer, side);
+    ChangeState(1);
+    EXPECT_FALSE(ui.getModule(L"Diamond0A")->mLoaded);
+}
+
+// Fault pinned down: a FIFO in place of a table of contents or the window
+// states blocked the program, and /dev/zero there filled its memory.
+TEST_F(UIManagerTest, FilesThatAreNoRegularFilesAreRefused)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    EXPECT_EQ(ui.getModule(L"Pipe"), nullptr);
+    EXPECT_EQ(ui.getModule(L"Zero"), nullptr);
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        SCOPED_TRACE(ArvTest::Describe(kind));
+        ASSERT_TRUE(ArvTest::MakeHostileFile(Root() / "user" / "WindowStates.xml", kind));
+        ui.loadWindowStates();
+        EXPECT_TRUE(ui.getSavedWindowStates().empty());
+    }
+    fs::remove(Root() / "user" / "WindowStates.xml");
 }

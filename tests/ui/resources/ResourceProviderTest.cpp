@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace CEGUI;
 namespace fs = std::filesystem;
 
@@ -119,7 +121,7 @@ TEST_F(ResourceProviderTest, AFileGoneAfterTheScanIsAReadError)
     fs::remove(mRoot / "Gone.xml");
     RawDataContainer data;
     EXPECT_EQ(Message([&] { provider.loadRawDataContainer("Gone.xml", data, "xml"); }),
-              "ARVResourceProvider::load() - Problem reading '" + (mRoot / "Gone.xml").string() + "'");
+              "ARVResourceProvider::load() - Problem reading '" + (mRoot / "Gone.xml").string() + "': it is gone");
 }
 
 TEST_F(ResourceProviderTest, TheInterfaceFolderComesBeforeTheSkinsAndPatternsListAGroup)
@@ -134,4 +136,45 @@ TEST_F(ResourceProviderTest, TheInterfaceFolderComesBeforeTheSkinsAndPatternsLis
     std::vector<String> names;
     EXPECT_EQ(provider.getResourceGroupFileNames(names, "*.scheme", "scheme"), 2u);
     EXPECT_EQ(names, (std::vector<String>{"Other.scheme", "Sample.scheme"}));
+}
+
+// Fault pinned down: two links back to a parent kept the scan (and its
+// duplicate warnings) going for ever.
+TEST_F(ResourceProviderTest, LinksBackToAParentAreWalkedOnce)
+{
+    Write("A/Frame.layout", "first");
+    Write("A/B/Deep.layout", "deep");
+    fs::create_directory_symlink(mRoot, mRoot / "A" / "up");
+    fs::create_directory_symlink(mRoot / "A", mRoot / "A" / "B" / "again");
+    fs::create_directory_symlink(mRoot / "A" / "B", mRoot / "sideways");
+    ARVResourceProvider provider(mRoot.wstring());
+    EXPECT_EQ(provider.getFilePath("Frame", "layout"), Path("A/Frame.layout"));
+    EXPECT_EQ(provider.getFilePath("Deep", "layout"), Path("A/B/Deep.layout"));
+    EXPECT_TRUE(provider.getCollisions().empty()) << provider.getCollisions().front();
+}
+
+// Fault pinned down: a FIFO in place of an interface file blocked the
+// program, and one linked to /dev/zero filled its memory.
+TEST_F(ResourceProviderTest, AFileThatIsNoRegularFileIsRefusedByName)
+{
+    Write("Real.lua", std::string(200000, 'x'));
+    fs::create_directories(mRoot);
+    ASSERT_EQ(::mkfifo((mRoot / "Pipe.layout").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", mRoot / "Zero.xml");
+    ARVResourceProvider provider(mRoot.wstring());
+    for (const auto& [file, group] : {std::pair{"Pipe.layout", "layout"}, std::pair{"Zero.xml", "xml"}})
+    {
+        SCOPED_TRACE(file);
+        RawDataContainer data;
+        EXPECT_EQ(Message([&] { provider.loadRawDataContainer(file, data, group); }),
+                  "ARVResourceProvider::load() - Problem reading '" + (mRoot / file).string() +
+                      "': not a regular file");
+        EXPECT_EQ(data.getDataPtr(), nullptr);
+    }
+    RawDataContainer data;
+    provider.loadRawDataContainer("Real.lua", data, "lua");
+    ASSERT_EQ(data.getSize(), 200000u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.getDataPtr())), std::string(200000, 'x'))
+        << "whole, and ended by a zero";
+    provider.unloadRawDataContainer(data);
 }

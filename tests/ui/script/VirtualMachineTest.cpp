@@ -4,6 +4,7 @@
 #include "ui/script/ScriptGuard.h"
 #include "ui/script/ScriptLog.h"
 #include "ui/script/VirtualMachine.h"
+#include "tests/HostileFile.h"
 #include "tests/TestTempPath.h"
 
 #include <CEGUI/Exceptions.h>
@@ -264,6 +265,8 @@ namespace
             {"loadstring", "Value = 1\nloadstring('\\27Lua')()\n", "not loaded"},
             {"bytecode", std::string("\x1bLua\x51") + std::string(20, '\0'), "precompiled chunk"},
             {"runaway loop", "Value = 1 while true do end", "instructions"},
+            // Fault pinned down: a few instructions of string doubling took gigabytes.
+            {"string doubling", "Value = 'x' for i = 1, 40 do Value = Value .. Value end", "bytes of memory"},
             {"other global", "Value = 1 Victim = 'changed'", ""},
         };
         for (const auto& test : cases)
@@ -289,6 +292,24 @@ namespace
                 EXPECT_TRUE(loaded);
         }
         EXPECT_FALSE(std::filesystem::exists("/tmp/arv-tampered"));
+        std::filesystem::remove(path);
+    }
+
+    // Fault pinned down: a FIFO in place of the saved variables blocked the
+    // interface, and /dev/zero there filled its memory.
+    TEST_F(VirtualMachineTest, SavedVariablesThatAreNoRegularFileAreRefusedByName)
+    {
+        const std::filesystem::path path = ArvTest::TempPath("arv-saved-vars-hostile.lua");
+        for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+        {
+            SCOPED_TRACE(ArvTest::Describe(kind));
+            ASSERT_TRUE(ArvTest::MakeHostileFile(path, kind));
+            ScopedLogCapture capture(ARVScript::log(), log4cxx::Level::getWarn());
+            EXPECT_FALSE(mMachine.loadSavedVariables(path.string(), {"Value"}));
+            ASSERT_EQ(capture.appender().events().size(), 1u);
+            EXPECT_EQ(capture.appender().events()[0].message,
+                      "Saved variables \"" + path.string() + "\" refused: not a regular file");
+        }
         std::filesystem::remove(path);
     }
 
