@@ -106,6 +106,10 @@ bool BindableActionManager::loadActions(const std::string& aPath)
     {
         warn(reader.problem());
         FailAssert("soap_end_recv(soapVar) == SOAP_OK", "BindableActionManager", __LINE__);
+        // An empty file or an unreadable root gives no group at all: as
+        // good as no file, and the caller's refusal follows.
+        if (groups.actionGroup.empty())
+            return false;
     }
     std::size_t actionIndex = 0;
     std::size_t groupIndex = 0;

@@ -93,19 +93,6 @@ namespace
         return std::wstring(GetUserSaveDir());
     }
 
-    // The game's command handlers in the program: the local player's target
-    // comes from its being.
-    class GameCommandsHost final : public ARVGameCommands::Host
-    {
-    public:
-        std::int32_t playerTargetId() const override
-        {
-            const auto* being =
-                dynamic_cast<const GameBeing*>(EntityManager::FindEntity(GameEntityManager::GetInstance().getPlayerId(), true));
-            return being != nullptr ? being->getTargetId() : 0;
-        }
-    };
-
     // The entity layer's state changes: a change only when the state differs.
     void ChangeInterfaceState(int aState)
     {
@@ -213,17 +200,21 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
     LoadSlashCommandFile(aCommands, "slash-command file");
 }
 
-void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
+void ARVGameStartupSteps::CreateCommandHandlers()
 {
-    ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
-    // The game's handlers live as long as the manager; the chat lines go to
-    // the server until the communicator takes them; engine objects are timed
-    // for the object-lifetime report from here on.
-    static GameCommandsHost host;
-    ARVGameCommands::setProgramHost(&host);
+    // The game's handlers live as long as the manager (their host is the
+    // program's default: the chat, the local player, the current level);
+    // the chat lines go to the server until the communicator takes them;
+    // engine objects are timed for the object-lifetime report from here on.
     ARVGameCommands::GetInstance();
     ChatLineCommands::GetInstance();
     ObjectLifetime::install();
+    debugf("Init", "Slash-command handlers and object-lifetime hooks installed");
+}
+
+void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
+{
+    ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.
     if (commands.loadCommandList(aCommands, aPath))

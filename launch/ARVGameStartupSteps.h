@@ -16,6 +16,7 @@ public:
     void LoadEntityDescriptions() override;
     void RegisterEntityClasses() override;
     void CreateCommunicator() override;
+    void CreateCommandHandlers() override;
     void LoadSlashCommands(std::istream& aCommands) override;
     void LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath) override;
     void InstallScriptedWindowFactory() override;

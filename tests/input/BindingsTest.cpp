@@ -261,6 +261,31 @@ TEST_F(Bindings, AnActionsFileWithAnUnknownKeyKeepsTheRest)
     EXPECT_FALSE(manager.loadActions((mFolder / "missing.xml").string()));
 }
 
+// Regression: an empty or rootless actions file was taken as read, and the
+// game started with no bindings at all instead of refusing to start.
+TEST_F(Bindings, AnEmptyOrRootlessActionsFileIsRefusedLikeAMissingOne)
+{
+    const struct
+    {
+        const char* mName;
+        const char* mText;
+    } cases[] = {
+        {"empty", ""},
+        {"blank", "\n\n"},
+        {"not XML", "this is no actions file\n"},
+        {"cut in its root", "<?xml version=\"1.0\"?>\n<action:actionGroups xmlns:action=\"urn:x\"\n"},
+        {"another root", "<?xml version=\"1.0\"?>\n<options/>\n"},
+    };
+    for (const auto& file : cases)
+    {
+        SCOPED_TRACE(file.mName);
+        BindableActionManager manager(mHub, mRegistry);
+        EXPECT_FALSE(manager.loadActions(write("BindableActions.xml", file.mText)));
+        EXPECT_EQ(manager.getGroupCount(), 0u);
+        EXPECT_FALSE(manager.lastFileMessages().empty());
+    }
+}
+
 TEST_F(Bindings, AProcessKilledDuringASaveLeavesTheOldFileWhole)
 {
     BindableActionManager manager(mHub, mRegistry);
