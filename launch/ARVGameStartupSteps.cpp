@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVDebugOverlay.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/ChatLineCommands.h"
@@ -46,6 +47,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVUIManager.h"
+#include "ui/fonts/ARVCacheFont.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "gameplay/Communicator.h"
 
@@ -91,6 +93,19 @@ namespace
     std::wstring UserFolder()
     {
         return std::wstring(GetUserSaveDir());
+    }
+
+    // A rooted font of the read-outs; null (logged by the factory) when the
+    // face cannot be loaded.
+    UFont* MakeReadOutFont(const wchar_t* aName, float aHeight)
+    {
+        auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+        if (factory == nullptr)
+            return nullptr;
+        factory->FontName = L"DejaVuSans";
+        factory->Height = aHeight;
+        return static_cast<UFont*>(factory->FactoryCreateNew(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(),
+                                                             FName(aName), RF_RootSet));
     }
 
     // The entity layer's state changes: a change only when the state differs.
@@ -249,7 +264,18 @@ void ARVGameStartupSteps::StartUserInterface()
     if (ARVGUISystem::Get() == nullptr)
         debugf("Warning", "The program runs without its interface");
     debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
+    InstallDebugOverlay();
     StartInputAndExternalWindows();
+}
+
+void ARVGameStartupSteps::InstallDebugOverlay()
+{
+    // The display switches' read-outs over every frame, each kind in its own
+    // font (made once, rooted).
+    static UFont* readOutFont = MakeReadOutFont(L"ARVReadOutFont", 14.0f);
+    static UFont* frameTimeFont = MakeReadOutFont(L"ARVFrameTimeFont", 16.0f);
+    ARVDebugOverlay::setFonts(readOutFont, frameTimeFont);
+    FViewport::SetOverlay(&ARVDebugOverlay::draw);
 }
 
 void ARVGameStartupSteps::StartInputAndExternalWindows()

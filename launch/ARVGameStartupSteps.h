@@ -39,6 +39,10 @@ public:
     void DisconnectWorldConstants() override;
     void DestroyEntityManager() override;
 
+    // The display switches' read-outs (ARVDebugOverlay) on every viewport,
+    // with their fonts; part of starting the interface.
+    static void InstallDebugOverlay();
+
 private:
     // The window's input routing and the Flash windows, after the GUI.
     void StartInputAndExternalWindows();
