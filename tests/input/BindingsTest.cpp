@@ -246,6 +246,22 @@ TEST_F(Bindings, SavedBindingsRoundTripAndBadRecordsNameTheirLine)
         << manager.lastFileMessages()[0];
 }
 
+TEST_F(Bindings, ASavedRecordWithMoreThanTwoKeysKeepsTheFirstTwo)
+{
+    // Regression: a saved record with a third key lost all of the player's binds of that action.
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(actions(Forward)));
+    write("SavedSystemBindings.xml", "<SavedBindings>\n<bindings bindingName=\"Forward\" version=\"0\">"
+                                     "<keyBinds key=\"F\"/><keyBinds key=\"G\"/><keyBinds key=\"H\"/></bindings>\n"
+                                     "</SavedBindings>\n");
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(0), KeyBind(L"F", 0));
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind(L"G", 0));
+    ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+    EXPECT_NE(manager.lastFileMessages()[0].find("SavedSystemBindings.xml:2:"), std::string::npos)
+        << manager.lastFileMessages()[0];
+}
+
 TEST_F(Bindings, AnActionsFileWithAnUnknownKeyKeepsTheRest)
 {
     BindableActionManager manager(mHub, mRegistry);

@@ -312,3 +312,17 @@ TEST_F(Options, TheProgramsDeclarationsLoad)
     EXPECT_TRUE(manager.getOptionAs<SystemOptionBool>(L"ui", L"showNames"));
     EXPECT_TRUE(manager.getOptionAs<SystemOptionFloat>(L"internal", L"kismetSequenceTimeout"));
 }
+
+TEST_F(Options, AnUnknownElementBetweenOptionsLosesNeitherSide)
+{
+    // Kept on purpose: the options after a stray element are declared too.
+    SystemOptionManager manager(mHub, mRegistry, false);
+    manager.registerDefaultCreators();
+    manager.loadOptionGroups(write("I.xml", "<optionGroups><optionGroup name=\"g\" text=\"t\" tooltip=\"t\" internal=\"false\">"
+        "<option name=\"a\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
+        "<other/>"
+        "<option name=\"b\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
+        "</optionGroup></optionGroups>"));
+    EXPECT_TRUE(manager.findOption(L"g", L"a"));
+    EXPECT_TRUE(manager.findOption(L"g", L"b"));
+}
