@@ -21,7 +21,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 if(ARV_SANITIZE)
-  string(REPLACE ";" "," _arv_san "${ARV_SANITIZE}")
+  set(_arv_san_list ${ARV_SANITIZE})
+  # "undefined" leaves out float-to-integer conversions of values the integer
+  # cannot hold, which are undefined behaviour all the same.
+  if("undefined" IN_LIST _arv_san_list AND NOT "float-cast-overflow" IN_LIST _arv_san_list)
+    list(APPEND _arv_san_list float-cast-overflow)
+  endif()
+  string(REPLACE ";" "," _arv_san "${_arv_san_list}")
   # GCC 12 reports false maybe-uninitialized warnings inside the standard
   # library once sanitizer instrumentation is on.
   add_compile_options(-fsanitize=${_arv_san} -fno-omit-frame-pointer -Wno-maybe-uninitialized)

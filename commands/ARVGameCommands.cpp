@@ -5,16 +5,25 @@
 #include "commands/ObjectLifetime.h"
 #include "common/DRXString.h"
 #include "common/ErrorHistory.h"
+#include "entities/GameBeing.h"
+#include "entities/GameEntityManager.h"
+#include "entities/localplayer/ARVDebugActors.h"
+#include "entities/localplayer/GameProxyPlayer.h"
 #include "events/ARVEventManager.h"
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
+#include <limits>
 #include <memory>
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -28,7 +37,32 @@ namespace
     int GPositionDisplay = 0;
     int GFrameTimeDisplay = 0;
     int GRotationDisplay = 0;
-    int GPerformanceDebug = 0;
+
+    // The commands that change state and take no parameter: one typo away
+    // from a completed prefix ("/k" is /kill), so they run only in full.
+    constexpr std::array<std::wstring_view, 21> TypedInFullEvents = {
+        L"Event_SlashCmd_Exit",
+        L"Event_SlashCmd_ForceClientCrash",
+        L"Event_SlashCmd_ForceRenderThreadCrash",
+        L"Event_SlashCmd_LogOff",
+        L"Event_SlashCmd_Kill",
+        L"Event_SlashCmd_Respawn",
+        L"Event_SlashCmd_ResetAbilities",
+        L"Event_SlashCmd_Respec",
+        L"Event_SlashCmd_Despawn",
+        L"Event_SlashCmd_TeamLeave",
+        L"Event_SlashCmd_CommandLeave",
+        L"Event_SlashCmd_SquadLeave",
+        L"Event_SlashCmd_DuelForfeit",
+        L"Event_SlashCmd_Unstuck",
+        L"Event_SlashCmd_WorldInstanceReset",
+        L"Event_SlashCmd_GiveAllAbilities",
+        L"Event_SlashCmd_MissionClearActive",
+        L"Event_SlashCmd_MissionClearHistory",
+        L"Event_SlashCmd_LoadConstants",
+        L"Event_SlashCmd_RegenerateCoverLinks",
+        L"Event_SlashCmd_ToggleCombatLOS",
+    };
 
     ARVGameCommands::Host GDefaultHost;
     ARVGameCommands::Host* GProgramHost = nullptr;
@@ -128,24 +162,58 @@ namespace
         return 0.0;
     }
 
-    // Stores aValue under aName with exactly the outgoing type; integers keep
-    // the low bits the type holds.
-    void setNumber(DRX::GenericEvent& aEvent, const char* aName, NetValueType aType, double aValue)
+    // Whether aValue is finite and, toward zero, within T's range. The
+    // bounds are exact in double: the lowest is a power of two or zero, and
+    // the highest plus one a power of two.
+    template <class T>
+    bool fits(double aValue)
     {
-        const auto whole = static_cast<std::int64_t>(aValue);
+        constexpr double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
+        constexpr double pastHighest = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+        if (!std::isfinite(aValue))
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            return std::abs(aValue) <= static_cast<double>(std::numeric_limits<T>::max());
+        else
+            return std::trunc(aValue) >= lowest && std::trunc(aValue) < pastHighest;
+    }
+
+    template <class T>
+    bool store(DRX::GenericEvent& aEvent, const char* aName, double aValue)
+    {
+        if (!fits<T>(aValue))
+            return false;
+        aEvent.setProperty(aName, static_cast<T>(aValue));
+        return true;
+    }
+
+    // Stores aValue under aName with exactly the outgoing type; false, with
+    // nothing stored, for a value the type cannot hold (or not finite).
+    bool setNumber(DRX::GenericEvent& aEvent, const char* aName, NetValueType aType, double aValue)
+    {
         switch (aType)
         {
-        case NetValueType::UInt8: aEvent.setProperty(aName, static_cast<unsigned char>(whole)); break;
-        case NetValueType::Int8: aEvent.setProperty(aName, static_cast<char>(whole)); break;
-        case NetValueType::UInt16: aEvent.setProperty(aName, static_cast<std::uint16_t>(whole)); break;
-        case NetValueType::Int16: aEvent.setProperty(aName, static_cast<std::int16_t>(whole)); break;
-        case NetValueType::UInt32: aEvent.setProperty(aName, static_cast<std::uint32_t>(whole)); break;
-        case NetValueType::Int32: aEvent.setProperty(aName, static_cast<std::int32_t>(whole)); break;
-        case NetValueType::UInt64: aEvent.setProperty(aName, static_cast<std::uint64_t>(whole)); break;
-        case NetValueType::Int64: aEvent.setProperty(aName, whole); break;
-        case NetValueType::Float: aEvent.setProperty(aName, static_cast<float>(aValue)); break;
-        default: break;
+        case NetValueType::UInt8: return store<unsigned char>(aEvent, aName, aValue);
+        case NetValueType::Int8:
+            if (!fits<signed char>(aValue))
+                return false;
+            aEvent.setProperty(aName, static_cast<char>(static_cast<signed char>(aValue)));
+            return true;
+        case NetValueType::UInt16: return store<std::uint16_t>(aEvent, aName, aValue);
+        case NetValueType::Int16: return store<std::int16_t>(aEvent, aName, aValue);
+        case NetValueType::UInt32: return store<std::uint32_t>(aEvent, aName, aValue);
+        case NetValueType::Int32: return store<std::int32_t>(aEvent, aName, aValue);
+        case NetValueType::UInt64: return store<std::uint64_t>(aEvent, aName, aValue);
+        case NetValueType::Int64: return store<std::int64_t>(aEvent, aName, aValue);
+        case NetValueType::Float: return store<float>(aEvent, aName, aValue);
+        default: return true;
         }
+    }
+
+    std::wstring outOfRange(const char* aName)
+    {
+        const auto name = DRX::widen(aName);
+        return L"Invalid value for " + std::wstring(name.begin(), name.end()) + L": out of range.";
     }
 
     bool passes(CheckKind aKind, double aValue)
@@ -195,6 +263,116 @@ std::span<const Row> GameCommandForward::Rows()
 void ARVGameCommands::Host::writeLocalFeedback(const std::wstring& aText)
 {
     ARVTextCommandMgr::writeFeedback(aText);
+}
+
+std::int32_t ARVGameCommands::Host::playerTargetId() const
+{
+    const GameEntityManager* manager = GameEntityManager::Instance();
+    if (manager == nullptr)
+        return 0;
+    const auto* being = dynamic_cast<const GameBeing*>(EntityManager::FindEntity(manager->getPlayerId(), true));
+    return being != nullptr ? being->getTargetId() : 0;
+}
+
+void ARVGameCommands::Host::removeSpecWayPointMarkers()
+{
+    ULevel* level = ULevel::GetCurrent();
+    if (level == nullptr)
+        return;
+    // Destroying takes an actor out of the level's list: collect first.
+    std::vector<AActor*> markers;
+    for (AActor* actor : level->GetActors())
+    {
+        if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(AARVSpecWayPoints::StaticClass()))
+            markers.push_back(actor);
+    }
+    for (AActor* actor : markers)
+        level->DestroyActor(actor, false, true);
+}
+
+namespace
+{
+    // The local player's requests part, or null before the player exists.
+    PlayerRequests* playerRequests()
+    {
+        GameProxyPlayer* player = GameProxyPlayer::GetInstance();
+        return player != nullptr ? &player->getRequests() : nullptr;
+    }
+}
+
+void ARVGameCommands::Host::goTo(const std::wstring& aTargetName)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->gotoTarget(aTargetName);
+}
+
+void ARVGameCommands::Host::gotoLocation(const std::wstring& aWorldName, float aX, float aY, float aZ)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->gotoLocation(aWorldName, aX, aY, aZ);
+}
+
+void ARVGameCommands::Host::summon(const std::wstring& aTargetName)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->summon(aTargetName);
+}
+
+void ARVGameCommands::Host::printStats(const std::wstring& aStat)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->printStats(aStat);
+}
+
+void ARVGameCommands::Host::dialRKP(std::int32_t aDestinationId)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->dialGate(aDestinationId);
+}
+
+void ARVGameCommands::Host::lootItem(std::int32_t aItemIndex)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->lootItem(aItemIndex);
+}
+
+void ARVGameCommands::Host::trainAbility(std::int32_t aAbilityId)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->trainAbility(aAbilityId);
+}
+
+void ARVGameCommands::Host::testLOS(std::int32_t aSourceId, std::int32_t aTargetId)
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->testLOS(aSourceId, aTargetId);
+}
+
+void ARVGameCommands::Host::toggleCombatLOS()
+{
+    if (PlayerRequests* requests = playerRequests())
+        requests->toggleCombatLOS();
+}
+
+void ARVGameCommands::Host::interact(std::int32_t aEntityId)
+{
+    if (GameProxyPlayer* player = GameProxyPlayer::GetInstance())
+        player->interact(aEntityId);
+}
+
+bool ARVGameCommands::Host::isPerformanceDebugOn() const
+{
+    const GameProxyPlayer* player = GameProxyPlayer::GetInstance();
+    return player != nullptr && player->getPerfDebugText();
+}
+
+bool ARVGameCommands::Host::setPerformanceDebug(bool aOn)
+{
+    GameProxyPlayer* player = GameProxyPlayer::GetInstance();
+    if (player == nullptr)
+        return false;
+    player->setPerfDebugText(aOn);
+    return true;
 }
 
 void ARVGameCommands::Host::writeLogLine(const std::string& aLine)
@@ -249,6 +427,21 @@ namespace
         void writeLocalFeedback(const std::wstring& aText) override { host().writeLocalFeedback(aText); }
         std::int32_t playerTargetId() const override { return host().playerTargetId(); }
         void removeSpecWayPointMarkers() override { host().removeSpecWayPointMarkers(); }
+        void goTo(const std::wstring& aTargetName) override { host().goTo(aTargetName); }
+        void gotoLocation(const std::wstring& aWorldName, float aX, float aY, float aZ) override
+        {
+            host().gotoLocation(aWorldName, aX, aY, aZ);
+        }
+        void summon(const std::wstring& aTargetName) override { host().summon(aTargetName); }
+        void printStats(const std::wstring& aStat) override { host().printStats(aStat); }
+        void dialRKP(std::int32_t aDestinationId) override { host().dialRKP(aDestinationId); }
+        void lootItem(std::int32_t aItemIndex) override { host().lootItem(aItemIndex); }
+        void trainAbility(std::int32_t aAbilityId) override { host().trainAbility(aAbilityId); }
+        void testLOS(std::int32_t aSourceId, std::int32_t aTargetId) override { host().testLOS(aSourceId, aTargetId); }
+        void toggleCombatLOS() override { host().toggleCombatLOS(); }
+        void interact(std::int32_t aEntityId) override { host().interact(aEntityId); }
+        bool isPerformanceDebugOn() const override { return host().isPerformanceDebugOn(); }
+        bool setPerformanceDebug(bool aOn) override { return host().setPerformanceDebug(aOn); }
         void writeLogLine(const std::string& aLine) override { host().writeLogLine(aLine); }
         void requestExit() override { host().requestExit(); }
         void crash(const char* aMessage, bool aOnRenderThread) override { host().crash(aMessage, aOnRenderThread); }
@@ -269,14 +462,19 @@ void ARVGameCommands::setProgramHost(Host* aHost)
 
 bool ARVGameCommands::mustBeTypedInFull(const DRX::TextCmd& aCommand)
 {
-    return aCommand.mEventName == L"Event_SlashCmd_Exit" || aCommand.mEventName == L"Event_SlashCmd_ForceClientCrash" ||
-           aCommand.mEventName == L"Event_SlashCmd_ForceRenderThreadCrash";
+    if (!aCommand.mParamNames.empty())
+        return false;
+    for (const std::wstring_view event : TypedInFullEvents)
+    {
+        if (aCommand.mEventName == event)
+            return true;
+    }
+    return false;
 }
 
 bool ARVGameCommands::isPositionDisplayOn() { return GPositionDisplay != 0; }
 bool ARVGameCommands::isFrameTimeDisplayOn() { return GFrameTimeDisplay != 0; }
 bool ARVGameCommands::isRotationDisplayOn() { return GRotationDisplay != 0; }
-bool ARVGameCommands::isPerformanceDebugOn() { return GPerformanceDebug != 0; }
 
 template <std::size_t Row, class E>
 void ARVGameCommands::onForward(const E* aEvent, void*)
@@ -329,8 +527,11 @@ void ARVGameCommands::forward(std::size_t aRow, const DRX::GenericEvent& aEvent)
         }
         for (const auto& [numberArg, value] : numbers)
         {
-            if (numberArg == &arg)
-                setNumber(*outgoing, arg.mOut, arg.mType, value);
+            if (numberArg == &arg && !setNumber(*outgoing, arg.mOut, arg.mType, value))
+            {
+                mHost.writeLocalFeedback(outOfRange(arg.mIn != nullptr ? arg.mIn : arg.mOut));
+                return;
+            }
         }
     }
     queue(mHub, std::move(outgoing));
@@ -454,7 +655,15 @@ void ARVGameCommands::onShowFPS(const Event_SlashCmd_ShowFPS* aEvent, void*)
 
 void ARVGameCommands::onDebugPerformance(const Event_SlashCmd_DebugPerformance* aEvent, void*)
 {
-    toggle(GPerformanceDebug, readOnOff(*aEvent), L"Performance debugging");
+    // The switch is the local player's own: its reports are what it shows.
+    const bool on = readOnOff(*aEvent);
+    int flag = mHost.isPerformanceDebugOn() ? 1 : 0;
+    if (flag != (on ? 1 : 0) && !mHost.setPerformanceDebug(on))
+    {
+        tellNotAvailable(*aEvent);
+        return;
+    }
+    toggle(flag, on, L"Performance debugging");
 }
 
 void ARVGameCommands::onShowRotation(const Event_SlashCmd_ShowRotation* aEvent, void*)
@@ -489,8 +698,22 @@ void ARVGameCommands::onShowCommandWaypoints(const Event_SlashCmd_ShowCommandWay
 
 // The world and debugging -----------------------------------------------------------
 
+void ARVGameCommands::tellNotAvailable(const DRX::GenericEvent& aEvent)
+{
+    const DRX::TextCmd* command = DRX::getTextCmdInfo(aEvent);
+    mHost.writeLocalFeedback((command != nullptr ? command->mName : std::wstring(L"This command")) +
+                             L" is not available in this build.");
+}
+
 void ARVGameCommands::onTimeofDay(const Event_SlashCmd_TimeofDay* aEvent, void*)
 {
+    // The time of day is the world's to show; until something hears it,
+    // the command says so rather than vanish.
+    if (!mHub.IsHeard(typeid(Event_NetIn_onTimeofDay)))
+    {
+        tellNotAvailable(*aEvent);
+        return;
+    }
     float time = 0.0f;
     float wind = 0.0f;
     int weather = 0;
@@ -534,8 +757,14 @@ void ARVGameCommands::onDumpObjects(const Event_SlashCmd_DumpObjects* aEvent, vo
     aEvent->getProperty("verbose", verbose, false);
     aEvent->getProperty("ignoreRootSet", ignoreRootSet, true);
     // Seconds to milliseconds, toward zero; a negative age wraps as the
-    // unsigned count it is passed on as.
+    // unsigned count it is passed on as. An age no 32-bit count can hold is
+    // refused.
     const double milliseconds = std::trunc(static_cast<double>(lifetime) * 1000.0);
+    if (!fits<std::int32_t>(milliseconds) && !fits<std::uint32_t>(milliseconds))
+    {
+        mHost.writeLocalFeedback(outOfRange("lifetime"));
+        return;
+    }
     const auto minimumAge = static_cast<std::uint32_t>(static_cast<std::int64_t>(milliseconds));
     for (const std::string& line : ObjectLifetime::report(minimumAge, ignoreRootSet, verbose))
         mHost.writeLogLine(line);
@@ -567,3 +796,81 @@ void ARVGameCommands::onGiveBlueprint(const Event_SlashCmd_GiveBlueprint*, void*
 void ARVGameCommands::onSetTechSkill(const Event_SlashCmd_SetTechSkill*, void*) {}
 void ARVGameCommands::onSetFaction(const Event_SlashCmd_SetFaction*, void*) {}
 void ARVGameCommands::onGiveFaction(const Event_SlashCmd_GiveFaction*, void*) {}
+
+// The local player's requests ------------------------------------------------------
+
+void ARVGameCommands::onGoto(const Event_SlashCmd_Goto* aEvent, void*)
+{
+    std::wstring target;
+    aEvent->getProperty("TargetName", target, target);
+    mHost.goTo(target);
+}
+
+void ARVGameCommands::onGotoLocation(const Event_SlashCmd_GotoLocation* aEvent, void*)
+{
+    std::wstring world;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    aEvent->getProperty("WorldName", world, world);
+    aEvent->getProperty("X-Coordinate", x, x);
+    aEvent->getProperty("Y-Coordinate", y, y);
+    aEvent->getProperty("Z-Coordinate", z, z);
+    mHost.gotoLocation(world, x, y, z);
+}
+
+void ARVGameCommands::onSummon(const Event_SlashCmd_Summon* aEvent, void*)
+{
+    std::wstring target;
+    aEvent->getProperty("TargetName", target, target);
+    mHost.summon(target);
+}
+
+void ARVGameCommands::onPrintStats(const Event_SlashCmd_PrintStats* aEvent, void*)
+{
+    std::wstring stat = L"All";
+    aEvent->getProperty("Stat", stat, stat);
+    mHost.printStats(stat);
+}
+
+void ARVGameCommands::onRKP(const Event_SlashCmd_RKP* aEvent, void*)
+{
+    int destination = 0;
+    aEvent->getProperty("DestinationId", destination, destination);
+    mHost.dialRKP(destination);
+}
+
+void ARVGameCommands::onLootItem(const Event_SlashCmd_LootItem* aEvent, void*)
+{
+    int item = 0;
+    aEvent->getProperty("ItemId", item, item);
+    mHost.lootItem(item);
+}
+
+void ARVGameCommands::onTrainAbility(const Event_SlashCmd_TrainAbility* aEvent, void*)
+{
+    int ability = 0;
+    aEvent->getProperty("abilityid", ability, ability);
+    mHost.trainAbility(ability);
+}
+
+void ARVGameCommands::onTestLOS(const Event_SlashCmd_TestLOS* aEvent, void*)
+{
+    int sourceEntityID = 0;
+    int targetEntityID = 0;
+    if (!aEvent->getProperty("sourceID", sourceEntityID, 0))
+        FailAssert("aEvent->getProperty<int>( \"sourceID\", sourceEntityID )", SourceName, __LINE__);
+    if (!aEvent->getProperty("targetID", targetEntityID, 0))
+        FailAssert("aEvent->getProperty<int>( \"targetID\", targetEntityID )", SourceName, __LINE__);
+    mHost.testLOS(sourceEntityID, targetEntityID);
+}
+
+void ARVGameCommands::onToggleCombatLOS(const Event_SlashCmd_ToggleCombatLOS*, void*)
+{
+    mHost.toggleCombatLOS();
+}
+
+void ARVGameCommands::onInteract(const Event_SlashCmd_Interact*, void*)
+{
+    mHost.interact(mHost.playerTargetId());
+}

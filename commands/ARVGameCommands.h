@@ -33,8 +33,10 @@ namespace DRX
 class ARVGameCommands
 {
 public:
-    // What the handlers need of the world around them; the program installs
-    // one at start-up, tests their own. Every default does nothing.
+    // What the handlers need of the world around them. The defaults are the
+    // program's: the chat, the local player (GameProxyPlayer, whose requests
+    // check their own preconditions and do nothing without a player), the
+    // current level and the engine; tests install their own.
     class Host
     {
     public:
@@ -43,9 +45,25 @@ public:
         virtual void writeLocalFeedback(const std::wstring& aText);
         // The entity id of the local player's current target; 0 when there
         // is none or the player is no being.
-        virtual std::int32_t playerTargetId() const { return 0; }
-        // Destroys the point-set markers shown so far.
-        virtual void removeSpecWayPointMarkers() {}
+        virtual std::int32_t playerTargetId() const;
+        // Destroys the point-set markers shown so far (the way-point actors
+        // of the current level).
+        virtual void removeSpecWayPointMarkers();
+        // The local player's requests.
+        virtual void goTo(const std::wstring& aTargetName);
+        virtual void gotoLocation(const std::wstring& aWorldName, float aX, float aY, float aZ);
+        virtual void summon(const std::wstring& aTargetName);
+        virtual void printStats(const std::wstring& aStat);
+        virtual void dialRKP(std::int32_t aDestinationId);
+        virtual void lootItem(std::int32_t aItemIndex);
+        virtual void trainAbility(std::int32_t aAbilityId);
+        virtual void testLOS(std::int32_t aSourceId, std::int32_t aTargetId);
+        virtual void toggleCombatLOS();
+        virtual void interact(std::int32_t aEntityId);
+        // The local player's performance-debug text; false without a player.
+        virtual bool isPerformanceDebugOn() const;
+        // False when there is no local player to switch it on.
+        virtual bool setPerformanceDebug(bool aOn);
         // One line of the command listing, into the log.
         virtual void writeLogLine(const std::string& aLine);
         // Ends the program after this frame.
@@ -68,14 +86,15 @@ public:
     // The program's host; the default (log feedback, no world) until then.
     static void setProgramHost(Host* aHost);
 
-    // True for the commands that end or crash the program.
+    // True for the commands that change state without taking a parameter
+    // (leaving, crashing, killing, respawning, resetting, leaving a group):
+    // they run only when typed in full, never from a completed prefix.
     static bool mustBeTypedInFull(const DRX::TextCmd& aCommand);
 
     // The display switches the game viewport reads each frame.
     static bool isPositionDisplayOn();
     static bool isFrameTimeDisplayOn();
     static bool isRotationDisplayOn();
-    static bool isPerformanceDebugOn();
 
     // The forwarding handler of row Row of GameCommandForwards.def.
     template <std::size_t Row, class E>
@@ -86,6 +105,8 @@ public:
 
 private:
     void forward(std::size_t aRow, const DRX::GenericEvent& aEvent);
+    // Tells that the command's effect has nobody to carry it out yet.
+    void tellNotAvailable(const DRX::GenericEvent& aEvent);
     void toggle(int& aFlag, bool aOn, const wchar_t* aWhat);
     void showPointSet(const DRX::GenericEvent& aEvent, const char* aType);
     void printCommandHelp(const DRX::TextCmd& aCommand);

@@ -1,9 +1,13 @@
 #include "commands/ARVTextCommandMgr.h"
 
 #include "commands/ARVGameCommands.h"
+#include "commands/TextCommandLine.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/UnLog.h"
+
+#include <memory>
+#include <typeinfo>
 
 namespace
 {
@@ -49,6 +53,16 @@ bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
     {
         writeFeedback(L"Type " + completed->mName + L" in full to run it.");
         return false;
+    }
+    // A declared command whose event nobody hears would vanish without a word.
+    if (const DRX::TextCmd* command = findCommand(DRX::lowerCommandWord(aLine.substr(0, aLine.find(L' ')))))
+    {
+        const std::unique_ptr<DRX::SubjectEvent<void>> probe(mEventTypeRegistry->Create(DRX::narrow(command->mEventName)));
+        if (probe != nullptr && !mEventSignal->IsHeard(typeid(*probe)))
+        {
+            writeFeedback(command->mName + L" is not available in this build.");
+            return false;
+        }
     }
     const DRX::TextCommandOutcome outcome = processLine(aLine);
     switch (outcome.mKind)

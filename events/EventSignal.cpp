@@ -239,4 +239,10 @@ namespace DRX
         }
         return count;
     }
+
+    bool EventSignal::IsHeard(const std::type_info& aEventType) const
+    {
+        const auto entry = mCallbackTable.find(EventTypeKey(aEventType));
+        return entry != mCallbackTable.end() && !entry->second.empty();
+    }
 }

@@ -152,6 +152,9 @@ namespace DRX
         }
 
         std::size_t QueuedCount() const { return mQueuedEvents.size(); }
+        // Whether any callback is connected for aEventType, with or without
+        // a subject: an event of a type nobody hears has no effect.
+        bool IsHeard(const std::type_info& aEventType) const;
 
     private:
         struct Connection

@@ -14,6 +14,7 @@
 
 #include "ARVBindableActionsBinding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -37,7 +38,9 @@ namespace
         return aName != nullptr && KeyNames::findCode(aName, code);
     }
 
-    // Why an "action" record cannot be used; null when it can.
+    // Why an "action" record cannot be used; null when it can. A bad action
+    // (a third default bind included) is skipped alone, with its line, rather
+    // than ending the read: the groups after it still load.
     std::string actionProblem(const ARVBindableActions::_action__ActionGroupType_action& aAction)
     {
         if (aAction.event == nullptr || aAction.name == nullptr || aAction.text == nullptr || aAction.tooltip == nullptr)
@@ -113,6 +116,10 @@ bool BindableActionManager::loadActions(const std::string& aPath)
     {
         warn(reader.problem());
         FailAssert("soap_end_recv(soapVar) == SOAP_OK", "BindableActionManager", __LINE__);
+        // An empty file or an unreadable root gives no group at all: as
+        // good as no file, and the caller's refusal follows.
+        if (groups.actionGroup.empty())
+            return false;
     }
     std::size_t actionIndex = 0;
     std::size_t groupIndex = 0;
@@ -403,15 +410,20 @@ void BindableActionManager::loadSavedBindings()
             record->bindingName != nullptr ? findAction(record->bindingName) : DRX::SharedRef<BindableAction>();
         if (!action)
             continue;
+        const std::string where = source + ":" + std::to_string(reader.lineOfElement("bindings", recordIndex)) +
+                                  ": the bindings of \"" + DRX::narrow(std::wstring(record->bindingName)) + "\"";
+        // An action has two slots: binds past them are not used.
+        const std::size_t slots = std::min(record->keyBinds.size(), static_cast<std::size_t>(BindableAction::SlotCount));
+        if (record->keyBinds.size() > slots)
+            warn(where + " hold more than two keys; the first two are used");
         // A record that names a key the table lacks is skipped whole: half
         // of a player's chord must not land on another key.
-        bool usable = record->keyBinds.size() <= BindableAction::SlotCount;
-        for (std::size_t key = 0; usable && key < record->keyBinds.size(); ++key)
+        bool usable = true;
+        for (std::size_t key = 0; usable && key < slots; ++key)
             usable = record->keyBinds[key] != nullptr && knownKey(record->keyBinds[key]->key);
         if (!usable)
         {
-            warn(source + ":" + std::to_string(reader.lineOfElement("bindings", recordIndex)) + ": the bindings of \"" +
-                 DRX::narrow(std::wstring(record->bindingName)) + "\" name an unknown key or more than two; skipped");
+            warn(where + " name an unknown key; skipped");
             continue;
         }
         unindexAction(action);
@@ -420,7 +432,7 @@ void BindableActionManager::loadSavedBindings()
         for (std::size_t slot = 0; slot < static_cast<std::size_t>(BindableAction::SlotCount); ++slot)
         {
             KeyBind bind;
-            if (slot < record->keyBinds.size())
+            if (slot < slots)
             {
                 const ARVBindableActions::action__KeyBindType& key = *record->keyBinds[slot];
                 bind = KeyBind(KeyNames::codeOf(key.key), modifiersOf(key.ctrl, key.alt, key.shift));

@@ -49,8 +49,9 @@ public:
     BindableActionManager& operator=(const BindableActionManager&) = delete;
 
     // Reads an actions file and adds its groups in document order. False
-    // when the file cannot be read at all (the caller decides what follows);
-    // the groups before a damaged one are still added.
+    // when the file cannot be read at all, or is damaged before its first
+    // group (empty, no readable root): the caller decides what follows. The
+    // groups before a damaged one are still added.
     bool loadActions(const std::string& aPath);
     // Adds one group; a group name met before is ignored with its actions.
     void addActionGroup(const ARVBindableActions::action__ActionGroupType& aGroup);

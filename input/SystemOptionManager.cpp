@@ -66,6 +66,9 @@ namespace
         return word == L"EDITOR";
     }
 
+    // Why an option declaration cannot be used; empty when it can. An option
+    // of an unknown type is skipped alone, with its line: refusing the whole
+    // file would take every other option from the player.
     std::string optionProblem(const OptionDeclaration& aOption)
     {
         if (aOption.name == nullptr || aOption.text == nullptr || aOption.tooltip == nullptr)

@@ -177,6 +177,7 @@ void ARVPreEngineInit()
     steps.LoadEntityDescriptions();
     steps.RegisterEntityClasses();
     steps.CreateCommunicator();
+    steps.CreateCommandHandlers();
 
     const std::string slashCommandPath = ReadRequiredFolder(SlashCommandXMLPath);
     LoadSlashCommandFile(slashCommandPath, "SlashCommands.xml");

@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "commands/ARVDebugOverlay.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/ObjectLifetime.h"
@@ -45,6 +46,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVUIManager.h"
+#include "ui/fonts/ARVCacheFont.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
@@ -94,18 +96,18 @@ namespace
         return std::wstring(GetUserSaveDir());
     }
 
-    // The game's command handlers in the program: the local player's target
-    // comes from its being.
-    class GameCommandsHost final : public ARVGameCommands::Host
+    // A rooted font of the read-outs; null (logged by the factory) when the
+    // face cannot be loaded.
+    UFont* MakeReadOutFont(const wchar_t* aName, float aHeight)
     {
-    public:
-        std::int32_t playerTargetId() const override
-        {
-            const auto* being =
-                dynamic_cast<const GameBeing*>(EntityManager::FindEntity(GameEntityManager::GetInstance().getPlayerId(), true));
-            return being != nullptr ? being->getTargetId() : 0;
-        }
-    };
+        auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+        if (factory == nullptr)
+            return nullptr;
+        factory->FontName = L"DejaVuSans";
+        factory->Height = aHeight;
+        return static_cast<UFont*>(factory->FactoryCreateNew(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(),
+                                                             FName(aName), RF_RootSet));
+    }
 
     // The entity layer's state changes: a change only when the state differs.
     void ChangeInterfaceState(int aState)
@@ -215,16 +217,20 @@ void ARVGameStartupSteps::LoadSlashCommands(std::istream& aCommands)
     LoadSlashCommandFile(aCommands, "slash-command file");
 }
 
+void ARVGameStartupSteps::CreateCommandHandlers()
+{
+    // The game's handlers live as long as the manager (their host is the
+    // program's default: the chat, the local player, the current level);
+    // the chat lines go to the server until the communicator takes them;
+    // engine objects are timed for the object-lifetime report from here on.
+    ARVGameCommands::GetInstance();
+    ObjectLifetime::install();
+    debugf("Init", "Slash-command handlers and object-lifetime hooks installed");
+}
+
 void ARVGameStartupSteps::LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath)
 {
     ARVTextCommandMgr& commands = ARVTextCommandMgr::GetInstance();
-    // The game's handlers live as long as the manager; the chat lines go to
-    // the server until the communicator takes them; engine objects are timed
-    // for the object-lifetime report from here on.
-    static GameCommandsHost host;
-    ARVGameCommands::setProgramHost(&host);
-    ARVGameCommands::GetInstance();
-    ObjectLifetime::install();
     // A file that cannot be read is logged by the manager (with its name and
     // line) and adds nothing; start-up goes on.
     if (commands.loadCommandList(aCommands, aPath))
@@ -259,7 +265,18 @@ void ARVGameStartupSteps::StartUserInterface()
     if (ARVGUISystem::Get() == nullptr)
         debugf("Warning", "The program runs without its interface");
     debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
+    InstallDebugOverlay();
     StartInputAndExternalWindows();
+}
+
+void ARVGameStartupSteps::InstallDebugOverlay()
+{
+    // The display switches' read-outs over every frame, each kind in its own
+    // font (made once, rooted).
+    static UFont* readOutFont = MakeReadOutFont(L"ARVReadOutFont", 14.0f);
+    static UFont* frameTimeFont = MakeReadOutFont(L"ARVFrameTimeFont", 16.0f);
+    ARVDebugOverlay::setFonts(readOutFont, frameTimeFont);
+    FViewport::SetOverlay(&ARVDebugOverlay::draw);
 }
 
 void ARVGameStartupSteps::StartInputAndExternalWindows()

@@ -16,6 +16,7 @@ public:
     void LoadEntityDescriptions() override;
     void RegisterEntityClasses() override;
     void CreateCommunicator() override;
+    void CreateCommandHandlers() override;
     void LoadSlashCommands(std::istream& aCommands) override;
     void LoadSlashCommandFile(std::istream& aCommands, const std::string& aPath) override;
     void InstallScriptedWindowFactory() override;
@@ -37,6 +38,10 @@ public:
     void ShutdownExternalWindows() override;
     void DisconnectWorldConstants() override;
     void DestroyEntityManager() override;
+
+    // The display switches' read-outs (ARVDebugOverlay) on every viewport,
+    // with their fonts; part of starting the interface.
+    static void InstallDebugOverlay();
 
 private:
     // The window's input routing and the Flash windows, after the GUI.

@@ -33,6 +33,9 @@ public:
     virtual void LoadEntityDescriptions() = 0;
     virtual void RegisterEntityClasses() = 0;
     virtual void CreateCommunicator() = 0;
+    // The game's slash-command handlers and the object-lifetime hooks, whether
+    // or not any command file is read.
+    virtual void CreateCommandHandlers() = 0;
     // One slash-command file into the text-command manager; called per file
     // that opened, in the order "SlashCommands.xml", "InternalSlashCommands.xml",
     // "FinalSlashCommands.xml".

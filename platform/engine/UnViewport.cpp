@@ -17,6 +17,7 @@
 namespace
 {
     FViewport* GViewport = nullptr;
+    FViewport::FOverlayDrawer GOverlay = nullptr;
 
     // The screenshot of "SCREENSHOT=": a few frames in, once fonts, textures
     // and cached window textures have been built and drawn.
@@ -222,6 +223,11 @@ void FViewport::Resize(std::int32_t aSizeX, std::int32_t aSizeY)
         mClient->ViewportResized(this);
 }
 
+void FViewport::SetOverlay(FOverlayDrawer aDrawer)
+{
+    GOverlay = aDrawer;
+}
+
 void FViewport::Draw()
 {
     FRenderTarget* target = &mTarget;
@@ -230,6 +236,8 @@ void FViewport::Draw()
         FCanvas canvas(&mTarget);
         if (mClient != nullptr)
             mClient->Draw(this, &canvas);
+        if (GOverlay != nullptr)
+            GOverlay(*this, canvas);
         canvas.Flush();
     }
     ++mFramesDrawn;

@@ -104,7 +104,10 @@ namespace DRX
             if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
                 name.remove_prefix(colon + 1);
             mStartTags.emplace_back(name, at);
+            mTagsByName[name].push_back(at);
         }
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+            mLineStarts.push_back(at + 1);
     }
 
     void SoapDocumentText::attach(struct soap& aSoap)
@@ -126,10 +129,10 @@ namespace DRX
 
     int SoapDocumentText::lineOfElement(std::string_view aLocalName, std::size_t aIndex) const
     {
-        for (const auto& [name, offset] : mStartTags)
-            if (name == aLocalName && aIndex-- == 0)
-                return lineAt(offset);
-        return 0;
+        const auto tags = mTagsByName.find(aLocalName);
+        if (tags == mTagsByName.end() || aIndex >= tags->second.size())
+            return 0;
+        return lineAt(tags->second[aIndex]);
     }
 
     std::string SoapDocumentText::describeFailure(struct soap& aSoap)
@@ -146,6 +149,8 @@ namespace DRX
 
     int SoapDocumentText::lineAt(std::size_t aOffset) const
     {
-        return 1 + static_cast<int>(std::count(mText.begin(), mText.begin() + static_cast<std::ptrdiff_t>(aOffset), '\n'));
+        // A line starts after each newline: the lines begun at or before aOffset.
+        const auto begun = std::upper_bound(mLineStarts.begin(), mLineStarts.end(), aOffset);
+        return 1 + static_cast<int>(begun - mLineStarts.begin());
     }
 }

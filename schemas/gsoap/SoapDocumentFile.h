@@ -11,6 +11,7 @@
 #include "platform/engine/UnFileRead.h"
 
 #include <cstddef>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -65,5 +66,10 @@ namespace DRX
         std::istringstream mStream;
         // Start tags in document order: local name, byte offset.
         std::vector<std::pair<std::string_view, std::size_t>> mStartTags;
+        // Indexed once, so that naming the line of every element of a large
+        // file stays linear: the byte offset of each line after the first,
+        // and the offsets of the start tags of each local name.
+        std::vector<std::size_t> mLineStarts;
+        std::map<std::string_view, std::vector<std::size_t>, std::less<>> mTagsByName;
     };
 }

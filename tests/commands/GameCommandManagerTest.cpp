@@ -14,6 +14,10 @@ namespace
 {
     std::vector<std::wstring> GFeedback;
     void record(const std::wstring& aText) { GFeedback.push_back(aText); }
+    struct LevelHandler
+    {
+        void onLevel(const Event_SlashCmd_SetLevel*, void*) {}
+    };
 }
 
 TEST(ProgramCommands, TheGamesManagerTellsThePlayerWhyALineDidNothing)
@@ -25,6 +29,8 @@ TEST(ProgramCommands, TheGamesManagerTellsThePlayerWhyALineDidNothing)
                                 "PType=\"Integer\" ParamDescription=\"x\"/></Command></CommandList>");
     ASSERT_TRUE(manager.loadCommandList(commands));
     ARVTextCommandMgr::setFeedbackSink(&record);
+    LevelHandler handler;
+    ARVEventManager::GetInstance().Connect(&handler, &LevelHandler::onLevel);
 
     EXPECT_FALSE(manager.processTextCommand(L"/nothing"));
     EXPECT_FALSE(manager.processTextCommand(L"/level abc"));
@@ -34,4 +40,5 @@ TEST(ProgramCommands, TheGamesManagerTellsThePlayerWhyALineDidNothing)
     EXPECT_EQ(GFeedback, (std::vector<std::wstring>{L"Invalid command.", L"Invalid value for Level: \"abc\". Usage: /level n",
                                                     L"Not enough parameters. Usage: /level n"}));
     ARVTextCommandMgr::setFeedbackSink(nullptr);
+    ARVEventManager::GetInstance().Disconnect(&handler, &LevelHandler::onLevel);
 }

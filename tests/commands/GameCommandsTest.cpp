@@ -13,10 +13,14 @@
 #include "events/ARVEventManager.h"
 #include "net/events/NetEventVocabulary.h"
 #include "net/events/NetworkEvents.h"
+#include "entities/localplayer/ARVDebugActors.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <variant>
@@ -39,7 +43,33 @@ namespace
         void writeLogLine(const std::string& aLine) override { mLog.push_back(aLine); }
         void requestExit() override { ++mExits; }
         void crash(const char* aMessage, bool) override { mCrashes.emplace_back(aMessage); }
+        void goTo(const std::wstring& aTarget) override { call("goTo " + DRX::narrow(aTarget)); }
+        void gotoLocation(const std::wstring& aWorld, float aX, float aY, float aZ) override
+        {
+            call("gotoLocation " + DRX::narrow(aWorld) + " " + std::to_string(aX) + " " + std::to_string(aY) + " " +
+                 std::to_string(aZ));
+        }
+        void summon(const std::wstring& aTarget) override { call("summon " + DRX::narrow(aTarget)); }
+        void printStats(const std::wstring& aStat) override { call("printStats " + DRX::narrow(aStat)); }
+        void dialRKP(std::int32_t aDestination) override { call("dialRKP " + std::to_string(aDestination)); }
+        void lootItem(std::int32_t aItem) override { call("lootItem " + std::to_string(aItem)); }
+        void trainAbility(std::int32_t aAbility) override { call("trainAbility " + std::to_string(aAbility)); }
+        void testLOS(std::int32_t aSource, std::int32_t aTarget) override
+        {
+            call("testLOS " + std::to_string(aSource) + " " + std::to_string(aTarget));
+        }
+        void toggleCombatLOS() override { call("toggleCombatLOS"); }
+        void interact(std::int32_t aEntity) override { call("interact " + std::to_string(aEntity)); }
+        bool isPerformanceDebugOn() const override { return mPerformanceDebug; }
+        bool setPerformanceDebug(bool aOn) override
+        {
+            mPerformanceDebug = aOn;
+            return true;
+        }
+        void call(std::string aCall) { mCalls.push_back(std::move(aCall)); }
 
+        std::vector<std::string> mCalls;
+        bool mPerformanceDebug = false;
         std::vector<std::wstring> mFeedback;
         std::vector<std::string> mLog;
         std::vector<std::string> mCrashes;
@@ -153,11 +183,10 @@ TEST_F(GameCommands, EachForwardedCommandSendsItsServerArgumentsWithTheirExactTy
         {L"/duel Bob yes", "Event_NetOut_DuelChallenge", {{"aSquadDuel", NT::Int8, 1.0}}},
         {L"/queueready", "Event_NetOut_onSpaceQueueReadyResponse", {{"aAccept", NT::Int8, 1.0}}},
         {L"/queued 0", "Event_NetOut_onSpaceQueuedResponse", {{"aAccept", NT::Int8, 0.0}}},
-        {L"/reload 258", "Event_NetOut_RequestReload", {{"aReloadType", NT::UInt8, 2.0}}},
         {L"/petabilitytoggle 1 2 -1", "Event_NetOut_PetAbilityToggle",
          {{"aEntityId", NT::Int32, 1.0}, {"aAbilityId", NT::Int32, 2.0}, {"aToggle", NT::Int8, -1.0}}},
         {L"/destroyitem 5", "Event_NetOut_RemoveItem", {{"itemID", NT::Int32, 5.0}, {"quantity", NT::Int16, 1.0}}},
-        {L"/destroyitem 5 70000", "Event_NetOut_RemoveItem", {{"quantity", NT::Int16, 4464.0}}},
+        {L"/destroyitem 5 -32768", "Event_NetOut_RemoveItem", {{"quantity", NT::Int16, -32768.0}}},
         {L"/unfriend Bob", "Event_NetOut_ChatFriend",
          {{"aPlayerName", NT::String, std::string("Bob")}, {"aPlayerNick", NT::String, std::string()}, {"aFlag", NT::UInt8, 0.0}}},
         {L"/friend Bob Bobby", "Event_NetOut_ChatFriend", {{"aPlayerNick", NT::String, std::string("Bobby")}, {"aFlag", NT::UInt8, 1.0}}},
@@ -206,6 +235,8 @@ TEST_F(GameCommands, EachForwardedCommandSendsItsServerArgumentsWithTheirExactTy
          {{"InstanceId", NT::Int32, 1.0}, {"Seed", NT::Int32, 2.0}, {"TechComp", NT::Int32, 3.0}}},
         {L"/gmshout hello all", "Event_NetOut_SendGMShout", {{"isGlobal", NT::UInt8, 1.0}, {"Text", NT::String, std::string("hello all")}}},
         {L"/gmchat", "Event_NetOut_SendGMShout", {{"isGlobal", NT::UInt8, 0.0}, {"Text", NT::String, std::string()}}},
+        {L"/reload 255", "Event_NetOut_RequestReload", {{"aReloadType", NT::UInt8, 255.0}}},
+        {L"/setspeed 1e30", "Event_NetOut_SetSpeed", {{"Multiplier", NT::Float, static_cast<double>(1e30f)}}},
     };
     for (const Case& c : cases)
     {
@@ -233,6 +264,14 @@ TEST_F(GameCommands, ARefusedValueIsToldAndSendsNothing)
         {L"/setfocusmax -1", L"Amount of focus must be greater than or equal to 0."},
         {L"/minigamecomplete Win",
          L"Error: Invalid minigame result.  Valid results are Success, Failure, Interrupted, and Defeated."},
+        // Regression: a number the outgoing type cannot hold was cut to its
+        // low bits (or, for a float, converted with undefined behaviour).
+        {L"/reload 258", L"Invalid value for reloadType: out of range."},
+        {L"/reload -1", L"Invalid value for reloadType: out of range."},
+        {L"/destroyitem 5 40000", L"Invalid value for Quantity: out of range."},
+        {L"/regeneratecoverlinks 0.5 -1 15", L"Invalid value for maxLinks: out of range."},
+        {L"/dumpobjects 1e30", L"Invalid value for lifetime: out of range."},
+        {L"/dumpobjects 5000000", L"Invalid value for lifetime: out of range."},
     };
     for (const auto& [line, message] : cases)
     {
@@ -302,6 +341,21 @@ TEST_F(GameCommands, SwitchesAnswerWithOneLineAndTheRotationRequestAlwaysGoesOut
         EXPECT_TRUE(mSent.empty());
     }
 
+    // Regression: the switches flipped private flags that nothing read.
+    type(L"/showposition");
+    type(L"/showfps");
+    EXPECT_TRUE(ARVGameCommands::isPositionDisplayOn());
+    EXPECT_TRUE(ARVGameCommands::isFrameTimeDisplayOn());
+    type(L"/showposition off");
+    type(L"/showfps off");
+    EXPECT_FALSE(ARVGameCommands::isPositionDisplayOn());
+    EXPECT_FALSE(ARVGameCommands::isFrameTimeDisplayOn());
+    // Performance debugging is the local player's own switch.
+    type(L"/debugperformance");
+    EXPECT_TRUE(mHost.mPerformanceDebug);
+    type(L"/debugperformance off");
+    EXPECT_FALSE(mHost.mPerformanceDebug);
+
     type(L"/showrotation");
     EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Rotation display enabled."});
     EXPECT_TRUE(ARVGameCommands::isRotationDisplayOn());
@@ -351,7 +405,7 @@ TEST_F(GameCommands, HelpListsThePrefixOrDescribesOneCommand)
     EXPECT_TRUE(listedWho) << "a command without access letters is listed with No";
 }
 
-TEST_F(GameCommands, LeavingAndCrashingRunOnlyWhenTypedInFull)
+TEST_F(GameCommands, LeavingAndCrashingRunWhenTypedInFull)
 {
     type(L"/exit");
     EXPECT_EQ(mHost.mExits, 1);
@@ -359,20 +413,179 @@ TEST_F(GameCommands, LeavingAndCrashingRunOnlyWhenTypedInFull)
     type(L"/forcerenderthreadcrash");
     EXPECT_EQ(mHost.mCrashes, (std::vector<std::string>{"This is an intentional crash from /forceclientcrash",
                                                         "This is an intentional crash from /forcerenderthreadcrash"}));
+}
 
-    // The player's chat box completes a prefix first; these three it refuses.
-    ARVTextCommandMgr& program = ARVTextCommandMgr::GetInstance();
-    registerCommandEventTypes();
-    std::ifstream final(std::string(ARV_CONTENT_DIR) + "/XML/FinalSlashCommands.xml");
-    ASSERT_TRUE(program.loadCommandList(final));
-    std::vector<std::wstring> told;
-    static std::vector<std::wstring>* GTold = &told;
-    ARVTextCommandMgr::setFeedbackSink([](const std::wstring& aText) { GTold->push_back(aText); });
-    EXPECT_FALSE(program.processTextCommand(L"/forceclient"));
-    EXPECT_TRUE(program.processTextCommand(L"/forceclientcrash")) << "in full it is queued";
-    ARVTextCommandMgr::setFeedbackSink(nullptr);
-    EXPECT_EQ(told, std::vector<std::wstring>{L"Type /forceclientcrash in full to run it."});
-    ARVEventManager::GetInstance().BroadCastEvents(); // no handler of the program's in this test
+TEST_F(GameCommands, EachRequestOfTheLocalPlayerIsMade)
+{
+    // Regression: these commands were declared but no handler called the
+    // local player's requests.
+    const std::vector<std::pair<const wchar_t*, std::string>> cases = {
+        {L"/goto Bob", "goTo Bob"},
+        {L"/gotolocation Castle 1 2.5 -3", "gotoLocation Castle 1.000000 2.500000 -3.000000"},
+        {L"/gotolocation Castle", "gotoLocation Castle 0.000000 0.000000 0.000000"},
+        {L"/summon 12", "summon 12"},
+        {L"/printstats", "printStats All"},
+        {L"/printstats Health", "printStats Health"},
+        {L"/rkp 300", "dialRKP 300"},
+        {L"/lootitem 2", "lootItem 2"},
+        {L"/trainability 7", "trainAbility 7"},
+        {L"/testlos 1 2", "testLOS 1 2"},
+        {L"/togglecombatlos", "toggleCombatLOS"},
+        {L"/interact", "interact 77"},
+    };
+    for (const auto& [line, call] : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(line));
+        mHost.mCalls.clear();
+        type(line);
+        EXPECT_EQ(mHost.mCalls, std::vector<std::string>{call});
+        EXPECT_TRUE(mSent.empty()) << "the player's requests send, not the handler";
+    }
+
+    ErrorHistory::GetInstance().Clear();
+    mHost.mCalls.clear();
+    (new Event_SlashCmd_TestLOS)->emit(mHub, true);
+    mHub.BroadCastEvents();
+    EXPECT_EQ(mHost.mCalls, std::vector<std::string>{"testLOS 0 0"});
+    const auto errors = ErrorHistory::GetInstance().snapshot();
+    std::vector<std::wstring> expressions;
+    for (const auto& error : errors)
+        expressions.push_back(error.expression);
+    std::sort(expressions.begin(), expressions.end());
+    EXPECT_EQ(expressions, (std::vector<std::wstring>{L"aEvent->getProperty<int>( \"sourceID\", sourceEntityID )",
+                                                      L"aEvent->getProperty<int>( \"targetID\", targetEntityID )"}));
+}
+
+TEST_F(GameCommands, TheTimeOfDayIsNotAvailableWhileNothingShowsIt)
+{
+    // Regression: the local time of day went to an event nobody hears.
+    mHub.Disconnect(&GameCommands::record<Event_NetIn_onTimeofDay>, this);
+    type(L"/timeofday 12");
+    EXPECT_TRUE(mSent.empty());
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"/timeofday is not available in this build."});
+    mHub.Connect(&GameCommands::record<Event_NetIn_onTimeofDay>, this);
+}
+
+namespace
+{
+    // The program's manager and hub with a recording host; the command files
+    // as the program reads them.
+    class ProgramCommandLine : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            registerCommandEventTypes();
+            RegisterNetworkEventTypes(EventTypeRegistry::GetInstance());
+            ARVTextCommandMgr& program = ARVTextCommandMgr::GetInstance();
+            if (program.findCommand(L"/kill") != nullptr)
+                return;
+            for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
+            {
+                std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
+                ASSERT_TRUE(program.loadCommandList(input, file)) << program.lastLoadError();
+            }
+        }
+        void SetUp() override
+        {
+            GTold = &mTold;
+            ARVTextCommandMgr::setFeedbackSink([](const std::wstring& aText) { GTold->push_back(aText); });
+        }
+        void TearDown() override
+        {
+            ARVTextCommandMgr::setFeedbackSink(nullptr);
+            ARVEventManager::GetInstance().BroadCastEvents();
+            ARVEventManager::GetInstance().BroadCastEvents();
+        }
+
+        static inline std::vector<std::wstring>* GTold = nullptr;
+        ARVTextCommandMgr& mProgram = ARVTextCommandMgr::GetInstance();
+        RecordingHost mHost;
+        ARVGameCommands mCommands{ARVEventManager::GetInstance(), mProgram, mHost};
+        std::vector<std::wstring> mTold;
+    };
+}
+
+TEST_F(ProgramCommandLine, ACommandThatChangesStateRunsOnlyWhenTypedInFull)
+{
+    // Regression: completion ran destructive commands from a prefix.
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> prefixes = {
+        {L"/k", L"/kill"},
+        {L"/log", L"/logoff"},
+        {L"/re", L"/respawn"},
+        {L"/rese", L"/resetabilities"},
+        {L"/respe", L"/respec"},
+        {L"/desp", L"/despawn"},
+        {L"/teaml", L"/teamleave"},
+        {L"/forceclient", L"/forceclientcrash"},
+        {L"/ex", L"/exit"},
+    };
+    for (const auto& [prefix, command] : prefixes)
+    {
+        SCOPED_TRACE(DRX::narrow(prefix));
+        mTold.clear();
+        EXPECT_EQ(mProgram.processTextCompletion(prefix), command) << "completion still offers it";
+        EXPECT_FALSE(mProgram.processTextCommand(prefix));
+        EXPECT_EQ(ARVEventManager::GetInstance().QueuedCount(), 0u);
+        EXPECT_EQ(mTold, std::vector<std::wstring>{L"Type " + std::wstring(command) + L" in full to run it."});
+    }
+    EXPECT_EQ(mHost.mExits, 0);
+    EXPECT_TRUE(mHost.mCrashes.empty());
+
+    EXPECT_TRUE(mProgram.processTextCommand(L"/kill")) << "in full it is queued";
+    EXPECT_TRUE(mProgram.processTextCommand(L"/exit"));
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(mHost.mExits, 1);
+    // A command that takes a parameter still completes and runs.
+    mTold.clear();
+    EXPECT_TRUE(mProgram.processTextCommand(L"/showpos"));
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Position display enabled."});
+    EXPECT_TRUE(mProgram.processTextCommand(L"/showposition off"));
+}
+
+TEST_F(ProgramCommandLine, ADeclaredCommandNobodyHearsSaysItIsNotAvailable)
+{
+    // Regression: /location and /tell were declared, queued and lost.
+    for (const wchar_t* line : {L"/location", L"/tell Ann hello"})
+    {
+        SCOPED_TRACE(DRX::narrow(line));
+        mTold.clear();
+        const std::wstring name = std::wstring(line).substr(0, std::wstring(line).find(L' '));
+        EXPECT_FALSE(mProgram.processTextCommand(line));
+        EXPECT_EQ(ARVEventManager::GetInstance().QueuedCount(), 0u);
+        EXPECT_EQ(mTold, std::vector<std::wstring>{name + L" is not available in this build."});
+    }
+}
+
+TEST_F(ProgramCommandLine, ShowRegionOffDestroysTheWayPointMarkersOfTheLevel)
+{
+    // Regression: the program's host left the way-point markers standing.
+    class WorldHost final : public ARVGameCommands::Host
+    {
+    public:
+        void writeLocalFeedback(const std::wstring&) override {}
+    } host;
+    UWorld* world = ConstructObject<UWorld>();
+    ASSERT_NE(world, nullptr);
+    world->AddToRoot();
+    GWorld = world;
+    ULevel* level = ULevel::GetPersistentLevel(world);
+    ASSERT_NE(level, nullptr);
+    AActor* first = level->SpawnActor<AARVSpecWayPoints>();
+    AActor* second = level->SpawnActor<AARVSpecWayPoints>();
+    AActor* region = level->SpawnActor<AARVSpecRegion>();
+    ASSERT_TRUE(first != nullptr && second != nullptr && region != nullptr);
+    {
+        ARVGameCommands commands(ARVEventManager::GetInstance(), mProgram, host);
+        EXPECT_TRUE(mProgram.processTextCommand(L"/showregion off"));
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+    EXPECT_TRUE(first->IsPendingKill());
+    EXPECT_TRUE(second->IsPendingKill());
+    EXPECT_FALSE(region->IsPendingKill()) << "a path's region is no marker";
+    GWorld = nullptr;
+    UObject::StaticExit();
 }
 
 TEST(ObjectLifetime, LifetimesCountWithinOneDayAndFeedTheClassStatistics)

@@ -247,6 +247,22 @@ TEST_F(Bindings, SavedBindingsRoundTripAndBadRecordsNameTheirLine)
         << manager.lastFileMessages()[0];
 }
 
+TEST_F(Bindings, ASavedRecordWithMoreThanTwoKeysKeepsTheFirstTwo)
+{
+    // Regression: a saved record with a third key lost all of the player's binds of that action.
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(actions(Forward)));
+    write("SavedSystemBindings.xml", "<SavedBindings>\n<bindings bindingName=\"Forward\" version=\"0\">"
+                                     "<keyBinds key=\"F\"/><keyBinds key=\"G\"/><keyBinds key=\"H\"/></bindings>\n"
+                                     "</SavedBindings>\n");
+    manager.loadSavedBindings();
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(0), KeyBind(L"F", 0));
+    EXPECT_EQ(manager.findAction(L"Forward")->getBind(1), KeyBind(L"G", 0));
+    ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+    EXPECT_NE(manager.lastFileMessages()[0].find("SavedSystemBindings.xml:2:"), std::string::npos)
+        << manager.lastFileMessages()[0];
+}
+
 TEST_F(Bindings, AnActionsFileWithAnUnknownKeyKeepsTheRest)
 {
     BindableActionManager manager(mHub, mRegistry);
@@ -260,6 +276,31 @@ TEST_F(Bindings, AnActionsFileWithAnUnknownKeyKeepsTheRest)
     EXPECT_NE(manager.lastFileMessages()[0].find("BindableActions.xml:5:"), std::string::npos)
         << manager.lastFileMessages()[0];
     EXPECT_FALSE(manager.loadActions((mFolder / "missing.xml").string()));
+}
+
+// Regression: an empty or rootless actions file was taken as read, and the
+// game started with no bindings at all instead of refusing to start.
+TEST_F(Bindings, AnEmptyOrRootlessActionsFileIsRefusedLikeAMissingOne)
+{
+    const struct
+    {
+        const char* mName;
+        const char* mText;
+    } cases[] = {
+        {"empty", ""},
+        {"blank", "\n\n"},
+        {"not XML", "this is no actions file\n"},
+        {"cut in its root", "<?xml version=\"1.0\"?>\n<action:actionGroups xmlns:action=\"urn:x\"\n"},
+        {"another root", "<?xml version=\"1.0\"?>\n<options/>\n"},
+    };
+    for (const auto& file : cases)
+    {
+        SCOPED_TRACE(file.mName);
+        BindableActionManager manager(mHub, mRegistry);
+        EXPECT_FALSE(manager.loadActions(write("BindableActions.xml", file.mText)));
+        EXPECT_EQ(manager.getGroupCount(), 0u);
+        EXPECT_FALSE(manager.lastFileMessages().empty());
+    }
 }
 
 TEST_F(Bindings, AProcessKilledDuringASaveLeavesTheOldFileWhole)

@@ -342,3 +342,17 @@ TEST_F(Options, FilesThatAreNoRegularFilesAreRefusedByName)
         fs::remove(saved);
     }
 }
+
+TEST_F(Options, AnUnknownElementBetweenOptionsLosesNeitherSide)
+{
+    // Kept on purpose: the options after a stray element are declared too.
+    SystemOptionManager manager(mHub, mRegistry, false);
+    manager.registerDefaultCreators();
+    manager.loadOptionGroups(write("I.xml", "<optionGroups><optionGroup name=\"g\" text=\"t\" tooltip=\"t\" internal=\"false\">"
+        "<option name=\"a\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
+        "<other/>"
+        "<option name=\"b\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
+        "</optionGroup></optionGroups>"));
+    EXPECT_TRUE(manager.findOption(L"g", L"a"));
+    EXPECT_TRUE(manager.findOption(L"g", L"b"));
+}

@@ -43,6 +43,7 @@ namespace
         }
         void RegisterEntityClasses() override { Add("RegisterEntityClasses"); }
         void CreateCommunicator() override { Add("CreateCommunicator"); }
+        void CreateCommandHandlers() override { Add("CreateCommandHandlers"); }
         void LoadSlashCommands(std::istream& aCommands) override
         {
             const std::string text{std::istreambuf_iterator<char>(aCommands), {}};
@@ -155,6 +156,7 @@ TEST_F(GameHooksTest, StepsRunInTheirOrderWithTheirFiles)
                                  "LoadEntityDescriptions hooked",
                                  "RegisterEntityClasses",
                                  "CreateCommunicator",
+                                 "CreateCommandHandlers",
                                  "LoadSlashCommands SlashCommands.xml",
                                  "InstallScriptedWindowFactory",
                                  "RegisterCommandEvents",
@@ -240,10 +242,12 @@ TEST_F(GameHooksTest, MissingSettingsAreRecordedOncePerReadAndStartUpGoesOn)
                             "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"CachePath\"), cachePath, GEngineIni )",
                         }));
     // Files of unknown folders count as missing: nothing is read from
-    // elsewhere, and every manager is still made.
+    // elsewhere, and every manager is still made. Regression: the command
+    // handlers and the object-lifetime hooks came only with a command file.
     EXPECT_EQ(mSteps.mCalls, (std::vector<std::string>{
                                  "SetOptionFactories", "LoadOptionGroups ", "CreateAppearanceLog",
                                  "LoadEntityDescriptions hooked", "RegisterEntityClasses", "CreateCommunicator",
+                                 "CreateCommandHandlers",
                                  "InstallScriptedWindowFactory", "RegisterCommandEvents",
                                  "RegisterNetworkEvents after properties", "ConnectCompositorReleaseCallbacks",
                                  "StartAudio", "CreateKeyMap", "LoadBindableActions ", "StartUserInterface", "CreateHomeless game",
