@@ -319,6 +319,20 @@ void AARVController_Player::TickAuthoritative(float aDeltaSeconds)
     MovePawn(aDeltaSeconds);
     PlayerInput = FInputAxes();
     bPressedJump = false;
+    float fieldOfView = 0.0f;
+    AARVGamePawn* pawn = AARVGamePawn::Cast(Pawn);
+    mHasView = pawn != nullptr && pawn->CalcCamera(aDeltaSeconds, mViewLocation, mViewRotation, fieldOfView);
+}
+
+void AARVController_Player::GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const
+{
+    if (!mHasView)
+    {
+        Super::GetPlayerViewPoint(aLocation, aRotation);
+        return;
+    }
+    aLocation = mViewLocation;
+    aRotation = mViewRotation;
 }
 
 void AARVController_Player::MovePawn(float aDeltaSeconds)

@@ -85,6 +85,9 @@ class AARVController_Player : public APlayerController
     void PostSpawn();
     void Destroyed() override;
     void TickAuthoritative(float aDeltaSeconds) override;
+    // The camera's view of the last tick; the controller's placement before
+    // the first.
+    void GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const override;
 
     virtual void ConnectEvents();
     virtual void DisconnectEvents();
@@ -138,6 +141,9 @@ private:
     void afterForwardOrStrafe();
     void applyJump(float aTime, bool aReleased);
 
+    bool mHasView = false;
+    FVector mViewLocation;
+    FRotator mViewRotation;
     bool mMouseMoveConnected = false;
     bool mEventsConnected = false;
     // Where the pawn stands while no trace finds the ground: the height it

@@ -4,11 +4,16 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 
+UClass* ULocalPlayer::PlayerControllerClass = nullptr;
+
 void ULocalPlayer::SpawnPlayActor(ULevel* aLevel)
 {
     if (aLevel == nullptr || (Actor != nullptr && !Actor->IsPendingKill()))
         return;
-    Actor = aLevel->SpawnActor<APlayerController>(NAME_None, SpawnLocation, SpawnRotation);
+    UClass* controllerClass = PlayerControllerClass != nullptr && PlayerControllerClass->IsChildOf(APlayerController::StaticClass())
+                                  ? PlayerControllerClass
+                                  : APlayerController::StaticClass();
+    Actor = static_cast<APlayerController*>(aLevel->SpawnActor(controllerClass, NAME_None, SpawnLocation, SpawnRotation));
     if (Actor == nullptr)
         debugf("Error", "The local player's controller could not be spawned");
 }
