@@ -54,8 +54,10 @@ public:
     bool injectKeyUp(std::uint32_t aVirtualKey);
     bool isMouseOverInterface() const;
 
-    // While mouse look is held, movement never reaches the GUI.
-    void setMouseLookActive(bool aActive) { mMouseLook = aActive; }
+    // While mouse look is held, movement never reaches the GUI, and the
+    // window hides the cursor and holds it where it was (SDL's relative mouse
+    // mode); at the end the cursor comes back to that place.
+    void setMouseLookActive(bool aActive);
     bool mouseLookActive() const { return mMouseLook; }
     // The cursor in viewport pixels, as the window last reported it.
     void setCursorPosition(float aX, float aY);
@@ -96,4 +98,7 @@ private:
     int mCompositionCount = 0;
     bool mMouseLook = false;
     bool mLastMoveUsed = false;
+    // The cursor where mouse look began, viewport pixels.
+    float mHeldCursorX = 0.0f;
+    float mHeldCursorY = 0.0f;
 };
