@@ -135,7 +135,25 @@ void LocalGameServer::tick()
             continue;
         session.channel->bundle().startMessage(ClientInterface::tickSync);
         session.channel->bundle() << mTick;
+        if (session.beingsEntered)
+            sendPathMoves(session, time);
         session.channel->send();
+    }
+}
+
+void LocalGameServer::sendPathMoves(Session& aSession, double aTime)
+{
+    for (const LocalEntity& being : mWorld.session()->beings)
+    {
+        if (being.path.size() < 2)
+            continue;
+        const LocalMove move = PathMove(being, aTime - aSession.beingsEnteredAt);
+        Mercury::Bundle& bundle = aSession.channel->bundle();
+        bundle.startMessage(ClientInterface::entityMove);
+        bundle << being.id << being.space << EntityID{0};
+        writeVector(bundle, move.position);
+        writeVector(bundle, move.velocity);
+        bundle << move.yaw << 0.0f << 0.0f << std::uint8_t{1} << std::uint8_t{0};
     }
 }
 
@@ -570,6 +588,7 @@ void LocalGameServer::enterBeings(Session& aSession)
     if (aSession.beingsEntered)
         return;
     aSession.beingsEntered = true;
+    aSession.beingsEnteredAt = now();
     for (const LocalEntity& being : mWorld.session()->beings)
         sendEntity(aSession.channel->bundle(), being, false);
 }

@@ -20,7 +20,8 @@
 //                    the session (loggedOff)
 //   disconnect       the session ends
 //
-// Every enabled session gets a tick message at the world's frequency.
+// Every enabled session gets a tick message at the world's frequency, and,
+// once its beings entered, the moves of the beings that walk a path.
 //
 // Bounds: at most MaxSessions clients; a silent client is dropped after
 // ClientInactivitySeconds; a session the server ended keeps its channel for
@@ -95,6 +96,8 @@ private:
         std::vector<DataType::PropertyTree> characters;
         int played = -1;
         bool beingsEntered = false;
+        // Server time the beings entered: their paths start then.
+        double beingsEnteredAt = 0.0;
         bool gameMaster = false;
     };
     struct Credentials
@@ -126,6 +129,8 @@ private:
     void createCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
+    // The tick's moves of the beings that walk a path.
+    void sendPathMoves(Session& aSession, double aTime);
     void backToCharacters(Session& aSession);
 
     // The client's own entity: the played character's, or the account.

@@ -9,6 +9,7 @@
 #include "platform/server/MethodDescription.h"
 
 #include <iterator>
+#include <set>
 
 using namespace EndToEnd;
 
@@ -199,6 +200,15 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(runUntil([&] { return heard("create 2003") && callsOf("onLevelUpdate").size() >= 3; }));
     for (const char* line : {"enter 2001 1 0", "enter 2002 1 0", "enter 2003 1 0"})
         EXPECT_EQ(count(line), 1u) << line;
+    // The sentry walks its path: a move with each tick, at new places.
+    const auto pathMoves = [&] {
+        std::set<std::string> moves;
+        for (const std::string& call : mManager.mCalls)
+            if (call.rfind("move 2002 ", 0) == 0)
+                moves.insert(call);
+        return moves.size();
+    };
+    ASSERT_TRUE(runUntil([&] { return pathMoves() >= 3; }));
     std::vector<std::pair<EntityID, std::string>> names;
     for (const HeardCall& call : callsOf("onBeingNameUpdate"))
     {
