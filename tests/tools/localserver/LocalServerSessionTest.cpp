@@ -327,3 +327,106 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     EXPECT_EQ(targetId, 2002);
     EXPECT_EQ(server.stop(), 0);
 }
+
+namespace
+{
+    // A second client's view: who enters, moves (with the place) and leaves.
+    class ViewRecorder final : public ServerMessageHandler
+    {
+    public:
+        void onBasePlayerCreate(EntityID, EntityTypeID, BinaryIStream& aData) override { aData.finish(); }
+        void onCellPlayerCreate(EntityID aId, SpaceID, EntityID, const Position3D&, float, float, float,
+                                BinaryIStream& aData) override
+        {
+            mOwnId = aId;
+            aData.finish();
+        }
+        void onEntityControl(EntityID, bool) override {}
+        void onEntityEnter(EntityID aId, SpaceID, EntityID) override { mLines.push_back("enter " + std::to_string(aId)); }
+        void onEntityLeave(EntityID aId, const CacheStamps&) override { mLines.push_back("leave " + std::to_string(aId)); }
+        void onEntityInvisible(EntityID) override {}
+        void onEntityCreate(EntityID, EntityTypeID, SpaceID, EntityID, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityProperties(EntityID, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityProperty(EntityID, std::int32_t, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityMethod(EntityID, std::int32_t, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityMove(EntityID aId, SpaceID, EntityID, const Position3D& aPosition, const DRX::Vector3&, float, float,
+                          float, std::uint8_t, bool) override
+        {
+            mLines.push_back("move " + std::to_string(aId) + " " + std::to_string(static_cast<int>(aPosition.x)) + "," +
+                             std::to_string(static_cast<int>(aPosition.z)));
+        }
+        void onSpaceData(SpaceID, SpaceEntryID, std::uint16_t, const std::string&) override {}
+        void onSpaceGone(SpaceID) override {}
+        void onVoiceData(const Mercury::Address&, BinaryIStream& aData) override { aData.finish(); }
+        void onProxyData(std::uint16_t, BinaryIStream& aData) override { aData.finish(); }
+        void onRestoreClient(EntityID, SpaceID, EntityID, const Position3D&, const DRX::Vector3&,
+                             BinaryIStream& aData) override
+        {
+            aData.finish();
+        }
+
+        bool has(const std::string& aLine) const { return std::find(mLines.begin(), mLines.end(), aLine) != mLines.end(); }
+
+        EntityID mOwnId = 0;
+        std::vector<std::string> mLines;
+    };
+}
+
+TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(runUntil([&] { return heard("create 2003"); }));
+
+    // A second client on the same ticket plays the same character.
+    ServerConnection second("127.0.0.1");
+    second.digest(mDefinitions.digest());
+    const LoginHandlerPtr login = second.logOnBegin(server.address().toString(), "second", "password", "");
+    ASSERT_TRUE(runUntil([&] {
+        second.nub().processGameThreadMessages();
+        return login->done();
+    }));
+    ViewRecorder view;
+    ASSERT_EQ(second.logOnComplete(login, &view), LogOnStatus::LOGGED_ON);
+    const auto pumpSecond = [&](const std::function<bool()>& aDone) {
+        return runUntil([&] {
+            second.processInput();
+            return aDone();
+        });
+    };
+    second.enableEntities();
+    second.send();
+    DataType::PropertyTree play;
+    play.setProperty("PlayerId", std::int32_t{7});
+    writeCall(*account().baseMethods().find("playCharacter"),
+              second.startProxyMessage(account().baseMethods().find("playCharacter")->messageId()), play);
+    second.send();
+    ASSERT_TRUE(pumpSecond([&] { return view.mOwnId != 0; }));
+    EXPECT_NE(view.mOwnId, PlayerId) << "each session plays under an id of its own";
+    const MethodDescription& ready = *type("ARVPlayer").baseMethods().find("onClientReady");
+    writeCall(ready, second.startProxyMessage(ready.messageId()), {});
+    second.send();
+    ASSERT_TRUE(pumpSecond([&] { return view.has("enter " + std::to_string(PlayerId)); }));
+    ASSERT_TRUE(runUntil([&] { return heard("enter " + std::to_string(view.mOwnId)); })) << "and the first sees the second";
+
+    // The first client walks: the second sees its character where it went.
+    connection().addMove(PlayerId, 1, 0, Position3D{3.0f, 0.0f, 4.0f}, DRX::Vector3{1.0f, 0.0f, 0.0f}, 0.5f, 0.0f, 0.0f,
+                         1, Position3D{3.0f, 0.0f, 4.0f}, false);
+    connection().send();
+    ASSERT_TRUE(pumpSecond([&] { return view.has("move " + std::to_string(PlayerId) + " 3,4"); }));
+
+    // A move of an entity the client does not steer is dropped.
+    connection().addMove(2001, 1, 0, Position3D{9.0f, 0.0f, 9.0f}, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1,
+                         Position3D{9.0f, 0.0f, 9.0f}, false);
+    connection().send();
+
+    second.disconnect(true);
+    ASSERT_TRUE(runUntil([&] { return heard("leave " + std::to_string(view.mOwnId)); }));
+    EXPECT_FALSE(view.has("move 2001 9,9"));
+    EXPECT_EQ(server.stop(), 0);
+}
