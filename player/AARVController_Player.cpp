@@ -6,7 +6,9 @@
 
 #include "commands/events/CommandEvents.h"
 #include "entities/EntityEventHelpers.h"
+#include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
+#include "entities/GameEntity.h"
 #include "entities/GameEntityServices.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "events/ARVEventManager.h"
@@ -15,6 +17,8 @@
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
 #include "ui/ARVInputRouting.h"
 
 #include <cstdlib>
@@ -245,9 +249,45 @@ void AARVController_Player::onMouseMove(const Event_Input_MouseMove* aEvent, voi
     }
 }
 
+void AARVController_Player::MouseRay(const FSceneViewInit& aView, float aMouseX, float aMouseY, FVector& aOrigin,
+                                    FVector& aDirection)
+{
+    const FSceneView view(aView);
+    aOrigin = view.GetViewLocation();
+    aDirection = view.DeprojectDirection(aMouseX, aMouseY);
+}
+
+bool AARVController_Player::CurrentMouseRay(FVector& aOrigin, FVector& aDirection) const
+{
+    const FViewport* viewport = FViewport::Get();
+    if (viewport == nullptr)
+        return false;
+    FSceneViewInit init;
+    GetPlayerViewPoint(init.ViewLocation, init.ViewRotation);
+    if (const AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+        init.FOV = camera->FieldOfView;
+    init.SizeX = viewport->GetSizeX();
+    init.SizeY = viewport->GetSizeY();
+    const ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    MouseRay(init, routing.getCursorX(), routing.getCursorY(), aOrigin, aDirection);
+    return true;
+}
+
 std::int32_t AARVController_Player::PickEntityUnderMouse()
 {
     return 0;
+}
+
+void AARVController_Player::UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse)
+{
+    const std::int32_t hovered = aOverInterface ? 0 : aEntityUnderMouse;
+    if (hovered == HoveredEntityId && !aOverInterface)
+        return;
+    if (auto* old = dynamic_cast<GameEntity*>(EntityManager::FindEntity(HoveredEntityId, false)))
+        old->hideInteractionCursor();
+    HoveredEntityId = hovered;
+    if (auto* entity = dynamic_cast<GameEntity*>(EntityManager::FindEntity(hovered, false)))
+        entity->showInteractionCursor();
 }
 
 void AARVController_Player::applyJump(float aTime, bool aReleased)
@@ -316,6 +356,9 @@ void AARVController_Player::onWalk(Event_Action_Walk*, void*)
 void AARVController_Player::TickAuthoritative(float aDeltaSeconds)
 {
     PostSpawn();
+    const ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    const bool overInterface = routing.isMouseOverInterface();
+    UpdateHover(overInterface, overInterface ? 0 : PickEntityUnderMouse());
     MovePawn(aDeltaSeconds);
     PlayerInput = FInputAxes();
     bPressedJump = false;

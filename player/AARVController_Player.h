@@ -23,6 +23,7 @@
 #include <cstdint>
 
 class AARVCamera_Player;
+struct FSceneViewInit;
 class AARVGamePawn;
 class GameBeing;
 class Event_Action_Crouch;
@@ -120,8 +121,18 @@ class AARVController_Player : public APlayerController
     void onCrouch(Event_Action_Crouch* aEvent, void* aSubject);
     void onWalk(Event_Action_Walk* aEvent, void* aSubject);
 
+    // The world ray through pixel (aMouseX, aMouseY) of aView: from the eye,
+    // unit direction.
+    static void MouseRay(const FSceneViewInit& aView, float aMouseX, float aMouseY, FVector& aOrigin,
+                         FVector& aDirection);
+    // The ray under the cursor through this frame's view of the viewport;
+    // false without a viewport.
+    bool CurrentMouseRay(FVector& aOrigin, FVector& aDirection) const;
     // The entity id of the entity actor under the mouse; 0 for none.
     virtual std::int32_t PickEntityUnderMouse();
+    // The hover of the frame: none while the mouse is over the interface,
+    // else the entity under the mouse (its interaction cursor shows).
+    void UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse);
     // The local player's target (0: none) and interaction requests, through
     // the local player's proxy.
     virtual void SelectTarget(std::int32_t aEntityId);

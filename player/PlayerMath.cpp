@@ -2,14 +2,9 @@
 
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnSceneView.h"
 
 #include <cmath>
-#include <numbers>
-
-namespace
-{
-    constexpr float UnitsToRadians = 2.0f * std::numbers::pi_v<float> / 65536.0f;
-}
 
 float PlayerMath::SizeSquared(const FVector& aVector)
 {
@@ -28,9 +23,11 @@ FVector PlayerMath::SafeNormal(const FVector& aVector)
 
 FVector RotationDirection(const FRotator& aRotation)
 {
-    const float pitch = static_cast<float>(aRotation.Pitch) * UnitsToRadians;
-    const float yaw = static_cast<float>(aRotation.Yaw) * UnitsToRadians;
-    return {std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch)};
+    FVector forward;
+    FVector right;
+    FVector up;
+    FSceneView::GetAxes(aRotation, forward, right, up);
+    return forward;
 }
 
 USkeletalMeshComponent* FindSkeletalMesh(const AActor& aActor)

@@ -7,6 +7,7 @@
 
 #include "commands/events/CommandEvents.h"
 #include "entities/GameBeing.h"
+#include "entities/GameEntity.h"
 #include "events/ARVEventManager.h"
 #include "events/InputEvents.h"
 #include "net/events/NetworkEvents.h"
@@ -14,9 +15,11 @@
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -311,4 +314,45 @@ TEST_F(ControllerTest, TheFiveDebugNativesChangeNothing)
     mController->SetSpeed(3.0f);
     EXPECT_EQ(mController->Location, location);
     EXPECT_FALSE(mController->bMouseLook);
+}
+
+TEST_F(ControllerTest, TheHoverFollowsTheMouseAndEndsOverTheInterface)
+{
+    GameBeing& being = ControlledBeing();
+    auto* other = dynamic_cast<GameEntity*>(enterAndCreate(OtherId, "ARVBeing"));
+    ASSERT_NE(other, nullptr);
+    mController->UpdateHover(false, OtherId);
+    EXPECT_EQ(mController->HoveredEntityId, OtherId);
+    EXPECT_TRUE(other->isInteractionCursorShown());
+    mController->UpdateHover(false, BeingId);
+    EXPECT_FALSE(other->isInteractionCursorShown()) << "the old hover ends";
+    EXPECT_TRUE(being.isInteractionCursorShown());
+    mController->UpdateHover(true, OtherId);
+    EXPECT_EQ(mController->HoveredEntityId, 0) << "over a window nothing in the world is hovered";
+    EXPECT_FALSE(being.isInteractionCursorShown());
+    EXPECT_FALSE(other->isInteractionCursorShown());
+}
+
+TEST(MouseRay, ThePixelsRayLeavesTheEyeThroughTheView)
+{
+    FSceneViewInit view;
+    view.ViewLocation = FVector(10.0f, 20.0f, 30.0f);
+    view.FOV = 90.0f;
+    view.SizeX = 800;
+    view.SizeY = 600;
+    FVector origin;
+    FVector direction;
+    AARVController_Player::MouseRay(view, 400.0f, 300.0f, origin, direction);
+    EXPECT_EQ(origin, view.ViewLocation);
+    EXPECT_NEAR(direction.X, 1.0f, 1e-5f) << "the centre looks straight ahead";
+    // The right edge at a 90-degree view: 45 degrees to the right.
+    AARVController_Player::MouseRay(view, 800.0f, 300.0f, origin, direction);
+    EXPECT_NEAR(direction.X, std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(direction.Y, std::sqrt(0.5f), 1e-5f);
+    // The top edge looks up by the vertical half-angle (tan = 0.75).
+    AARVController_Player::MouseRay(view, 400.0f, 0.0f, origin, direction);
+    EXPECT_NEAR(direction.Z / direction.X, 0.75f, 1e-5f);
+    view.ViewRotation = FRotator{0, 16384, 0};
+    AARVController_Player::MouseRay(view, 400.0f, 300.0f, origin, direction);
+    EXPECT_NEAR(direction.Y, 1.0f, 1e-5f) << "turned with the view";
 }
