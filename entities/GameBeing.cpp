@@ -151,6 +151,12 @@ void GameBeing::setMovingBackwards(bool aMovingBackwards)
     updatePawnMovement();
 }
 
+void GameBeing::toggleWalking()
+{
+    mStateField ^= StateWalking;
+    updatePawnMovement();
+}
+
 void GameBeing::setCrouchingForEditor(bool aCrouching)
 {
     checkMsg(GIsPlayInEditorWorld, "GIsPlayInEditorWorld");

@@ -128,6 +128,9 @@ public:
     void setBeingName(const std::wstring& aName);
     // The player controller's forward input turned negative or back.
     void setMovingBackwards(bool aMovingBackwards);
+    // The player's walk key: flips the walk bit (0x80) locally, ahead of the
+    // server's state update, and applies the new speed to the pawn.
+    void toggleWalking();
     // Follows the being of aEntityId (0: none) in the pawn's target slot.
     void setTargetWatch(std::int32_t aEntityId);
     void setScriptTargetWatch(std::int32_t aEntityId);

@@ -51,6 +51,7 @@ class GameEntityManagerServices;
 class GameEntityServices;
 class LocalPlayerLink;
 class ServerTimerQueue;
+class UClass;
 class UGameEntityManagerGCHook;
 class UObject;
 struct Event_Entity_ProxyPlayerCellCreated;
@@ -153,6 +154,10 @@ public:
     // lives makes that manager's at once.
     using LocalPlayerMaker = std::unique_ptr<LocalPlayerLink> (*)(GameEntityManager& aManager);
     static void setLocalPlayerMaker(LocalPlayerMaker aMaker);
+    // The class of the pawns spawned for entities (the player character's
+    // game pawn, set at start-up); null leaves it to the feature services.
+    static void setGamePawnClass(UClass* aClass) { sGamePawnClass = aClass; }
+    static UClass* getGamePawnClass() { return sGamePawnClass; }
     // The local player, made with the manager by the installed maker; null
     // without a maker and once the manager began to go.
     LocalPlayerLink* getLocalPlayer() const { return mLocalPlayer.get(); }
@@ -184,6 +189,7 @@ private:
     void startAbility(EntityID aSource, std::int32_t aAbilityId);
     void endAbility(EntityID aSource, std::int32_t aAbilityId);
 
+    static inline UClass* sGamePawnClass = nullptr;
     UGameEntityManagerGCHook* mGCHook = nullptr;
     std::unique_ptr<EntityDescriptionMap> mEntityDescriptions;
     std::unique_ptr<GameAppearanceManager> mAppearanceManager;

@@ -46,7 +46,11 @@ void GameEntityManagerServices::onEntityHidden(std::int32_t aEntityId)
     if (LocalPlayerLink* proxy = mManager.getLocalPlayer())
         proxy->onEntityHidden(aEntityId);
 }
-UClass* GameEntityManagerServices::getGamePawnClass() const { return features().getGamePawnClass(); }
+UClass* GameEntityManagerServices::getGamePawnClass() const
+{
+    UClass* pawnClass = GameEntityManager::getGamePawnClass();
+    return pawnClass != nullptr ? pawnClass : features().getGamePawnClass();
+}
 std::int32_t GameEntityManagerServices::getLocalPlayerEntityId() const
 {
     const LocalPlayerLink* proxy = mManager.getLocalPlayer();

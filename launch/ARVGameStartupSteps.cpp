@@ -48,6 +48,10 @@
 #include "ui/ARVUIManager.h"
 #include "ui/fonts/ARVCacheFont.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
+#include "player/AARVController_Player.h"
+#include "player/AARVGamePawn.h"
+#include "player/UARVViewportClient.h"
+#include "platform/engine/UnPlayer.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
@@ -199,7 +203,13 @@ void ARVGameStartupSteps::LoadEntityDescriptions()
 void ARVGameStartupSteps::RegisterEntityClasses()
 {
     GameEntityManager::registerEntityClasses();
-    debugf("Init", "Client entity classes registered");
+    // The player character's engine classes: entities stand as game pawns,
+    // and the local player steers through the game's controller and camera.
+    GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
+    ULocalPlayer::PlayerControllerClass = AARVController_Player::StaticClass();
+    debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
+           appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),
+           appToUTF8(AARVController_Player::StaticClass()->GetName()).c_str());
 }
 
 void ARVGameStartupSteps::CreateCommunicator()
@@ -399,7 +409,16 @@ void ARVGameStartupSteps::CreateWorldManagers()
     static PlainPawnAppearance plainPawns;
     if (manager.getAppearanceManager() == nullptr)
         manager.createAppearanceManager(plainPawns, 4);
-    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
+    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as game pawns without meshes)");
+    // The game's viewport client: its Flash garbage-collection setting goes to
+    // the external windows' movie engine once, as the game's start does.
+    static UARVViewportClient* viewportClient = [] {
+        auto* client = ConstructObject<UARVViewportClient>();
+        client->AddToRoot();
+        client->LoadConfig();
+        return client;
+    }();
+    viewportClient->SetupScaleformGC();
     Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
 }
 

@@ -236,6 +236,29 @@ std::uint32_t ARVInputRouting::virtualKeyOfScancode(int aScancode)
     return aScancode >= 0 && static_cast<std::size_t>(aScancode) < VirtualKeys.size() ? VirtualKeys[aScancode] : 0;
 }
 
+void ARVInputRouting::setMouseLookActive(bool aActive)
+{
+    if (aActive == mMouseLook)
+        return;
+    mMouseLook = aActive;
+    const bool window = mViewport != nullptr && mViewport->HasWindow();
+    if (aActive)
+    {
+        mHeldCursorX = mCursorX;
+        mHeldCursorY = mCursorY;
+        if (window)
+            SDL_SetRelativeMouseMode(SDL_TRUE);
+        return;
+    }
+    if (window)
+    {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_WarpMouseInWindow(nullptr, static_cast<int>(mHeldCursorX), static_cast<int>(mHeldCursorY));
+    }
+    setCursorPosition(mHeldCursorX, mHeldCursorY);
+    injectMousePosition();
+}
+
 void ARVInputRouting::setCursorPosition(float aX, float aY)
 {
     mCursorX = aX;
@@ -551,7 +574,9 @@ void ARVInputRouting::InputEvent(FViewport& aViewport, const SDL_Event& aEvent)
         onComposition(Utf32(aEvent.edit.text));
         break;
     case SDL_MOUSEMOTION:
-        setCursorPosition(static_cast<float>(aEvent.motion.x), static_cast<float>(aEvent.motion.y));
+        // A held cursor stays where mouse look began.
+        if (!mMouseLook)
+            setCursorPosition(static_cast<float>(aEvent.motion.x), static_cast<float>(aEvent.motion.y));
         if (aEvent.motion.xrel != 0 || aEvent.motion.yrel == 0)
             onMouseMove(aEvent.motion.xrel, 0);
         if (aEvent.motion.yrel != 0)

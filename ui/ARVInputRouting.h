@@ -65,8 +65,10 @@ public:
     // it, reach neither the new screen nor the world.
     void dropClicksOfScreenChange();
 
-    // While mouse look is held, movement never reaches the GUI.
-    void setMouseLookActive(bool aActive) { mMouseLook = aActive; }
+    // While mouse look is held, movement never reaches the GUI, and the
+    // window hides the cursor and holds it where it was (SDL's relative mouse
+    // mode); at the end the cursor comes back to that place.
+    void setMouseLookActive(bool aActive);
     bool mouseLookActive() const { return mMouseLook; }
     // The cursor in viewport pixels, as the window last reported it.
     void setCursorPosition(float aX, float aY);
@@ -112,4 +114,7 @@ private:
     double mDropPressesUntil = 0.0; // GCurrentTime, seconds
     bool mMouseLook = false;
     bool mLastMoveUsed = false;
+    // The cursor where mouse look began, viewport pixels.
+    float mHeldCursorX = 0.0f;
+    float mHeldCursorY = 0.0f;
 };

@@ -1,10 +1,10 @@
 // The world actors that draw the server's debug output for a game master:
 // the line-of-sight result, a monster's path and a set of way points.
 //
-// Only what the local player proxy sets exists here: the line of the
-// line-of-sight actor, and the drawing component of the region and way-point
-// actors (colour, radius, a second size value, shape flags and a point list). How
-// they are drawn belongs to the world subsystem, which is not built yet.
+// The line-of-sight actor carries its line and the component that turns it
+// into a coloured line for the world renderer; the region and way-point
+// actors carry the drawing component the proxy fills (colour, radius, a
+// second size value, shape flags and a point list).
 // Actors are spawned in a level and live until destroyed there
 // (ULevel::DestroyActor); nothing deletes them. Main thread only.
 #pragma once
@@ -16,6 +16,11 @@
 #include <cstdint>
 #include <vector>
 
+class UARVLOSRenderingComponent;
+
+// The line-of-sight result: the actor stands at the line's start, LOSOffset
+// leads to its end (engine units), bLOSClear tells whether nothing blocked
+// it. Its rendering component, made on the first result, draws the line.
 class AARVLOSActor : public AActor
 {
     DECLARE_CLASS(AARVLOSActor, AActor, CLASS_Intrinsic | CLASS_Transient, ARVGame)
@@ -24,11 +29,46 @@ class AARVLOSActor : public AActor
     // nothing blocked it.
     void setLOS(const FVector& aStart, const FVector& aEnd, bool aClear);
 
-    FVector LOSStart;
-    FVector LOSEnd;
+    FVector LOSOffset;
     bool bLOSClear = false;
     // How many results the actor has shown.
     std::int32_t LOSCount = 0;
+    // Attached by the first setLOS; null before.
+    UARVLOSRenderingComponent* LOSComponent = nullptr;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// Draws its AARVLOSActor owner's line: opaque green when clear, opaque red
+// when blocked. The scene proxy is the line as the game thread built it; the
+// rendering thread only reads it.
+class UARVLOSRenderingComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UARVLOSRenderingComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+
+    // Engine units around each end of the line that the bounds hold, so that
+    // a line of length zero still has a box.
+    static constexpr float BoundsMargin = 5.0f;
+
+    struct FLine
+    {
+        FVector Start;
+        FVector End;
+        std::uint8_t Color[4] = {0, 0, 0, 0}; // red, green, blue, alpha
+    };
+    struct FBounds
+    {
+        FVector Min;
+        FVector Max;
+        FVector Origin;
+        float SphereRadius = 0.0f;
+    };
+
+    // Both ends of the line, each within BoundsMargin; the empty box at the
+    // origin when the owner is no line-of-sight actor.
+    FBounds UpdateBounds() const;
+    // The lines of the scene proxy: the owner's line, none without one.
+    std::vector<FLine> CreateSceneProxy() const;
 };
 
 // The drawing component of the region and way-point actors.

@@ -13,8 +13,7 @@ GameProxyPlayerEngineHosts::GameProxyPlayerEngineHosts(EntityManager& aEntities)
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
         if (player == nullptr || player->Actor == nullptr)
             return false;
-        aView.ViewLocation = player->Actor->Location;
-        aView.ViewRotation = player->Actor->Rotation;
+        player->Actor->GetPlayerViewPoint(aView.ViewLocation, aView.ViewRotation);
         return true;
     });
 }

@@ -28,6 +28,17 @@ namespace
     }
 }
 
+FVector FSceneView::DeprojectDirection(float aX, float aY) const
+{
+    const float halfX = mSizeX * 0.5f;
+    const float halfY = mSizeY * 0.5f;
+    const float screenX = (aX - halfX) / halfX;
+    const float screenY = -(aY - halfY) / halfY;
+    const FVector direction = mForward + mRight * (screenX * mTanX) + mUp * (screenY * mTanY);
+    const float length = direction.Size();
+    return length > 0.0f ? direction * (1.0f / length) : mForward;
+}
+
 void FSceneView::GetAxes(const FRotator& aRotation, FVector& aForward, FVector& aRight, FVector& aUp)
 {
     const float pitch = static_cast<float>(aRotation.Pitch) * RotationUnitsToRadians;

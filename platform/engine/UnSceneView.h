@@ -83,6 +83,9 @@ public:
     float GetViewSizeY() const { return mSizeY; }
     // aPoint through the view-projection transform (Z is the depth too).
     FClipPosition Project(const FVector& aPoint) const;
+    // The unit world direction from the eye through the pixel (aX, aY) of the
+    // view (the inverse of Project's screen mapping).
+    FVector DeprojectDirection(float aX, float aY) const;
 
     // Row-vector matrices (UnMath.h). The view matrix takes world positions
     // to view space (X right, Y up, Z forward, engine units); the projection

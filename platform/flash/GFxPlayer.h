@@ -100,6 +100,10 @@ public:
     void CloseMovie(GFxMovieView* aMovie);
     void SetEnabled(bool aEnabled);
     bool IsEnabled() const { return mEnabled; }
+    // The renderer setting of the movie engine's garbage collection (the
+    // game's viewport client sets it); the stand-in collects nothing.
+    void SetGarbageCollection(bool aEnabled) { mGarbageCollection = aEnabled; }
+    bool GetGarbageCollection() const { return mGarbageCollection; }
 
     std::size_t GetOpenMovieCount() const { return mMovies.size(); }
     // "open <path>", "close <path>", "draw <path> <x> <y> <w> <h>",
@@ -112,4 +116,5 @@ private:
     std::vector<std::unique_ptr<GFxMovieView>> mMovies;
     std::vector<std::string> mCalls;
     bool mEnabled = true;
+    bool mGarbageCollection = true;
 };

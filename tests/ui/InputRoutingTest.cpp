@@ -134,6 +134,16 @@ namespace
             std::snprintf(event.text.text, sizeof(event.text.text), "%s", aUtf8);
             SDL_PushEvent(&event);
         }
+        static void pushMotion(int aX, int aY, int aRelX, int aRelY)
+        {
+            SDL_Event event{};
+            event.type = SDL_MOUSEMOTION;
+            event.motion.x = aX;
+            event.motion.y = aY;
+            event.motion.xrel = aRelX;
+            event.motion.yrel = aRelY;
+            SDL_PushEvent(&event);
+        }
         std::string editText() const { return mEdit->getText().c_str(); }
 
         ARVInputRouting& mRouting = ARVInputRouting::GetInstance();
@@ -243,6 +253,16 @@ TEST_F(InputRouting, MouseLookMovementNeverReachesTheGUI)
     mRouting.onMouseMove(5, 0);
     mRouting.onMouseMove(0, -3);
     EXPECT_EQ(mRecorder.take(), (Events{"move 5,0", "move 0,-3"}));
+
+    // The held cursor does not follow the window's motion and comes back
+    // where mouse look began.
+    pushMotion(900, 600, 40, 0);
+    pump();
+    EXPECT_EQ(mRecorder.take(), (Events{"move 40,0"}));
+    EXPECT_EQ(mRouting.getCursorX(), 500.0f);
+    mRouting.setMouseLookActive(false);
+    EXPECT_EQ(mRouting.getCursorX(), 500.0f);
+    EXPECT_EQ(mRouting.getCursorY(), 130.0f);
 }
 
 TEST_F(InputRouting, TypedTextFromTheWindowQueueKeepsCharactersBeyondASCII)

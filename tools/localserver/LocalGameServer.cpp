@@ -10,6 +10,7 @@
 #include "tools/localserver/LocalCookedData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 namespace
@@ -29,6 +30,16 @@ namespace
     void writeVector(Mercury::Bundle& aBundle, const DRX::Vector3& aVector)
     {
         aBundle << aVector.x << aVector.y << aVector.z;
+    }
+
+    // An entityMove of aId: on the ground (physics 1), no pitch or roll.
+    void writeMove(Mercury::Bundle& aBundle, EntityID aId, SpaceID aSpace, const LocalMove& aMove)
+    {
+        aBundle.startMessage(ClientInterface::entityMove);
+        aBundle << aId << aSpace << EntityID{0};
+        writeVector(aBundle, aMove.position);
+        writeVector(aBundle, aMove.velocity);
+        aBundle << aMove.yaw << 0.0f << 0.0f << std::uint8_t{1} << std::uint8_t{0};
     }
 
     bool sameName(const std::string& aLeft, const std::string& aRight)
@@ -132,6 +143,8 @@ void LocalGameServer::tick()
             continue;
         session.channel->bundle().startMessage(ClientInterface::tickSync);
         session.channel->bundle() << mTick;
+        if (session.beingsEntered)
+            sendPathMoves(session, time);
         session.channel->send();
     }
 }
@@ -146,6 +159,7 @@ void LocalGameServer::onNubException(const Mercury::NubException& aException)
     if (aException.reason() == Mercury::REASON_INACTIVITY && found != mSessions.end())
     {
         DRX_LOG_WARN(logger(), "client " << aException.address().toString() << " went silent; session dropped");
+        leaveOthers(found->second);
         mSessions.erase(found);
         return;
     }
@@ -153,6 +167,117 @@ void LocalGameServer::onNubException(const Mercury::NubException& aException)
         DRX_LOG_WARN(logger(), "datagram from " << aException.address().toString() << " dropped ("
                                                 << Mercury::reasonToString(aException.reason()) << "; "
                                                 << mDroppedDatagrams << " dropped so far)");
+}
+
+void LocalGameServer::sendPathMoves(Session& aSession, double aTime)
+{
+    for (const LocalEntity& being : mWorld.session()->beings)
+    {
+        if (being.path.size() < 2)
+            continue;
+        writeMove(aSession.channel->bundle(), being.id, being.space, PathMove(being, aTime - aSession.beingsEnteredAt));
+    }
+}
+
+EntityID LocalGameServer::idOf(const Session& aSession, const LocalEntity& aEntity) const
+{
+    return &aEntity == &mWorld.session()->player && aSession.playerId != 0 ? aSession.playerId : aEntity.id;
+}
+
+EntityID LocalGameServer::freePlayerId(const Session& aSession) const
+{
+    const LocalSession& world = *mWorld.session();
+    const auto taken = [&](EntityID aId) {
+        if (aId == mWorld.account().id)
+            return true;
+        for (const LocalEntity& being : world.beings)
+            if (being.id == aId)
+                return true;
+        for (const LocalEntity& entity : mWorld.entities())
+            if (entity.id == aId)
+                return true;
+        for (const auto& [address, other] : mSessions)
+            if (&other != &aSession && other.played >= 0 && other.playerId == aId)
+                return true;
+        return false;
+    };
+    // Bounded: at most MaxSessions ids are taken by other sessions.
+    EntityID id = world.player.id;
+    while (taken(id))
+        ++id;
+    return id;
+}
+
+void LocalGameServer::onAvatarUpdate(Session& aSession, BinaryIStream& aData)
+{
+    EntityID id = 0;
+    SpaceID space = 0;
+    EntityID vehicle = 0;
+    LocalMove move;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    std::uint8_t physics = 0;
+    Position3D global;
+    std::uint8_t flag = 0;
+    aData >> id >> space >> vehicle >> move.position.x >> move.position.y >> move.position.z >> move.velocity.x >>
+        move.velocity.y >> move.velocity.z >> move.yaw >> pitch >> roll >> physics >> global.x >> global.y >> global.z >>
+        flag;
+    if (aData.error())
+    {
+        DRX_LOG_WARN(logger(), "a move that is cut short; dropped");
+        return;
+    }
+    if (aSession.played < 0 || (id != aSession.playerId && id != NULL_ENTITY_ID))
+    {
+        DRX_LOG_WARN(logger(), "a move of entity " << id << ", which the client does not steer; dropped");
+        return;
+    }
+    if (!std::isfinite(move.position.x) || !std::isfinite(move.position.y) || !std::isfinite(move.position.z) ||
+        !std::isfinite(move.yaw))
+    {
+        DRX_LOG_WARN(logger(), "a move to no finite place; dropped");
+        return;
+    }
+    aSession.lastMove = move;
+    if (!inWorld(aSession))
+        return;
+    for (auto& [address, viewer] : mSessions)
+        if (&viewer != &aSession && inWorld(viewer))
+            sendCharacterMove(viewer, aSession);
+}
+
+void LocalGameServer::sendCharacterMove(Session& aViewer, const Session& aPlayer)
+{
+    const LocalEntity& player = mWorld.session()->player;
+    writeMove(aViewer.channel->bundle(), aPlayer.playerId, player.space, aPlayer.lastMove);
+}
+
+void LocalGameServer::enterCharacter(Session& aViewer, const Session& aPlayer)
+{
+    const LocalEntity& player = mWorld.session()->player;
+    Mercury::Bundle& bundle = aViewer.channel->bundle();
+    bundle.startMessage(ClientInterface::enterAoI);
+    bundle << aPlayer.playerId << player.space << EntityID{0};
+    bundle.startMessage(ClientInterface::createEntity);
+    bundle << aPlayer.playerId << player.type << player.space << EntityID{0};
+    sendProperties(bundle, player);
+    if (const MethodDescription* visible = player.description->clientMethods().find("onVisible"))
+        startMethod(bundle, aPlayer.playerId, *visible);
+    sendCharacterMove(aViewer, aPlayer);
+}
+
+void LocalGameServer::leaveOthers(Session& aSession)
+{
+    if (!inWorld(aSession))
+        return;
+    for (auto& [address, viewer] : mSessions)
+    {
+        if (&viewer == &aSession || !inWorld(viewer))
+            continue;
+        viewer.channel->bundle().startMessage(ClientInterface::leaveAoI);
+        viewer.channel->bundle() << aSession.playerId << std::uint16_t{0};
+        viewer.channel->send();
+    }
 }
 
 void LocalGameServer::handleMessage(const Mercury::Address& aSource, Mercury::UnpackedMessageHeader& aHeader,
@@ -183,12 +308,16 @@ void LocalGameServer::handleMessage(const Mercury::Address& aSource, Mercury::Un
     case BaseAppInterface::cellEntityMethodId:
         onCellMethod(session, aData);
         break;
+    case BaseAppInterface::avatarUpdateId:
+        onAvatarUpdate(session, aData);
+        break;
     case BaseAppInterface::disconnectClientId:
         DRX_LOG_INFO(logger(), "client " << aSource.toString() << " disconnected");
+        leaveOthers(session);
         mSessions.erase(found);
         break;
     default:
-        // Movement and update requests change nothing in this world.
+        // Update requests change nothing in this world.
         DRX_LOG_DEBUG(logger(), "message " << static_cast<int>(aHeader.identifier) << " from " << aSource.toString());
         aData.finish();
         break;
@@ -338,13 +467,7 @@ void LocalGameServer::sendEntity(Mercury::Bundle& aBundle, const LocalEntity& aE
     }
     sendProperties(aBundle, aEntity);
     for (const LocalMove& move : aEntity.moves)
-    {
-        aBundle.startMessage(ClientInterface::entityMove);
-        aBundle << aEntity.id << aEntity.space << EntityID{0};
-        writeVector(aBundle, move.position);
-        writeVector(aBundle, move.velocity);
-        aBundle << move.yaw << 0.0f << 0.0f << std::uint8_t{1} << std::uint8_t{0};
-    }
+        writeMove(aBundle, aEntity.id, aEntity.space, move);
     for (const LocalCall& call : aEntity.calls)
         sendCall(aBundle, aEntity.id, call, nullptr, false);
 }
@@ -427,7 +550,7 @@ void LocalGameServer::onCellMethod(Session& aSession, BinaryIStream& aData)
     }
     // Entity 0 is the client's own; otherwise a being it can see.
     const LocalEntity& own = ownEntity(aSession);
-    const LocalEntity* target = id == NULL_ENTITY_ID || id == own.id ? &own : nullptr;
+    const LocalEntity* target = id == NULL_ENTITY_ID || id == idOf(aSession, own) ? &own : nullptr;
     if (target == nullptr && aSession.beingsEntered)
     {
         const auto& beings = mWorld.session()->beings;
@@ -468,12 +591,12 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     {
         DRX_LOG_INFO(logger(), "the client called " << method->name() << " without the game masters' right; refused");
         if (const std::optional<LocalCall> refusal = LocalAccess::RefusalCall(*aTarget.description))
-            sendCall(aSession.channel->bundle(), aTarget.id, *refusal, nullptr, false);
+            sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), *refusal, nullptr, false);
         aSession.channel->send();
         return;
     }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
-                                                << (base ? "base" : "cell") << ") of entity " << aTarget.id);
+                                                << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
     {
         aSession.channel->send();
@@ -487,7 +610,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         return;
     }
     if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
-        sendCall(aSession.channel->bundle(), aTarget.id, answer->call, &request, true,
+        sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), answer->call, &request, true,
                  aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();
 }
@@ -632,21 +755,24 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
     aSession.chat = {};
+    aSession.playerId = freePlayerId(aSession);
     // The account goes; the character's entity comes, on the base and then
     // in its space, and is told which map to load.
     const LocalEntity& player = session.player;
+    const EntityID playerId = aSession.playerId;
+    aSession.lastMove = LocalMove{player.position, {}, session.playerYaw};
     bundle.startMessage(ClientInterface::resetEntities);
     bundle << std::uint8_t{0};
     bundle.startMessage(ClientInterface::createBasePlayer);
-    bundle << player.id << player.type;
+    bundle << playerId << player.type;
     sendProperties(bundle, player);
     bundle.startMessage(ClientInterface::createCellPlayer);
-    bundle << player.id << player.space << EntityID{0};
+    bundle << playerId << player.space << EntityID{0};
     writeVector(bundle, player.position);
     bundle << session.playerYaw << 0.0f << 0.0f;
     for (const LocalCall& call : player.calls)
-        sendCall(bundle, player.id, call, &*found, false);
-    DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << player.id);
+        sendCall(bundle, playerId, call, &*found, false);
+    DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << playerId);
 }
 
 bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,
@@ -677,12 +803,23 @@ void LocalGameServer::enterBeings(Session& aSession)
     if (aSession.beingsEntered)
         return;
     aSession.beingsEntered = true;
+    aSession.beingsEnteredAt = now();
     for (const LocalEntity& being : mWorld.session()->beings)
         sendEntity(aSession.channel->bundle(), being, false);
+    // The characters of the other clients in the world, and this one to them.
+    for (auto& [address, other] : mSessions)
+    {
+        if (&other == &aSession || !inWorld(other))
+            continue;
+        enterCharacter(aSession, other);
+        enterCharacter(other, aSession);
+        other.channel->send();
+    }
 }
 
 void LocalGameServer::backToCharacters(Session& aSession)
 {
+    leaveOthers(aSession);
     Mercury::Bundle& bundle = aSession.channel->bundle();
     if (aSession.beingsEntered)
     {
@@ -701,6 +838,7 @@ void LocalGameServer::backToCharacters(Session& aSession)
 
 void LocalGameServer::endSession(Session& aSession, std::uint8_t aReason)
 {
+    leaveOthers(aSession);
     aSession.channel->bundle().startMessage(ClientInterface::loggedOff);
     aSession.channel->bundle() << aReason;
     aSession.channel->send();

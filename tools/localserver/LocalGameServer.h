@@ -18,6 +18,13 @@
 //                    character screens, playing a character, the beings on
 //                    ready, logging off); the account's log-off method ends
 //                    the session (loggedOff)
+//   avatarUpdate     the played character's move: kept, and passed on as
+//                    an entityMove to every other client whose beings
+//                    entered; those clients see each other's characters
+//                    (entering with their beings, leaving when the
+//                    character does), each played character under an id of
+//                    its own session (the world's player id, or the next
+//                    free one after it)
 //   disconnect       the session ends
 //
 // Sessions follow the client's rules: only the endpoint's own finding that
@@ -26,7 +33,8 @@
 // dropped and logged (the first few, then at powers of two). A log-on
 // refusal is answered once, never resent to the unverified address.
 //
-// Every enabled session gets a tick message at the world's frequency.
+// Every enabled session gets a tick message at the world's frequency, and,
+// once its beings entered, the moves of the beings that walk a path.
 //
 // Bounds: at most MaxSessions clients; a silent client is dropped after
 // ClientInactivitySeconds; a session the server ended keeps its channel for
@@ -102,6 +110,11 @@ private:
         std::vector<DataType::PropertyTree> characters;
         int played = -1;
         bool beingsEntered = false;
+        // Server time the beings entered: their paths start then.
+        double beingsEnteredAt = 0.0;
+        // The played character's entity id and its last move from the client.
+        EntityID playerId = 0;
+        LocalMove lastMove;
         bool gameMaster = false;
         // The played character's chat channels and groups (LocalChat.h).
         LocalChat::State chat;
@@ -139,6 +152,19 @@ private:
     void enterBeings(Session& aSession);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // The tick's moves of the beings that walk a path.
+    void sendPathMoves(Session& aSession, double aTime);
+    // The played characters of other clients: the id a new play takes, the
+    // move a client sent, and entering or leaving the others' views.
+    EntityID freePlayerId(const Session& aSession) const;
+    void onAvatarUpdate(Session& aSession, BinaryIStream& aData);
+    void enterCharacter(Session& aViewer, const Session& aPlayer);
+    void sendCharacterMove(Session& aViewer, const Session& aPlayer);
+    void leaveOthers(Session& aSession);
+    // Whether aSession's character stands in the world for others.
+    static bool inWorld(const Session& aSession) { return aSession.beingsEntered && aSession.endsAt == 0.0; }
+    // aSession's id of aEntity: its played character's for the world's player.
+    EntityID idOf(const Session& aSession, const LocalEntity& aEntity) const;
     void backToCharacters(Session& aSession);
 
     // The client's own entity: the played character's, or the account.

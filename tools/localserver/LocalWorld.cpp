@@ -7,6 +7,7 @@
 #include "net/SequenceDataType.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <type_traits>
@@ -535,7 +536,7 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
                         !readVector(aSection, "Position", aEntity.position, aError)))
         return false;
 
-    static const char* const known[] = {"Id", "Type", "Space", "Position", "Property", "Move", "Call"};
+    static const char* const known[] = {"Id", "Type", "Space", "Position", "Property", "Move", "Call", "Path"};
     static const char* const player[] = {"Yaw", "ReadyOn", "Being", "LogOffOn", "LogOffArg"};
     std::size_t items = 0;
     for (const DataSectionPtr& child : *aSection)
@@ -545,6 +546,14 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
         if (std::none_of(std::begin(known), std::end(known), is) &&
             (!aIsPlayer || std::none_of(std::begin(player), std::end(player), is)))
             return refuse(*child, "unknown element", aError);
+        if (name == "Path")
+        {
+            if (aIsAccount || aIsPlayer)
+                return refuse(*child, "only beings walk a path", aError);
+            if (!readPath(child, aEntity, aError))
+                return false;
+            continue;
+        }
         if (name != "Property" && name != "Move" && name != "Call")
             continue;
         if (++items > MaxItemsPerEntity)
@@ -587,6 +596,76 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
         }
     }
     return true;
+}
+
+bool LocalWorld::readPath(const DataSectionPtr& aSection, LocalEntity& aEntity, std::string& aError)
+{
+    aEntity.path.clear();
+    for (const DataSectionPtr& child : *aSection)
+    {
+        const std::string& name = child->sectionName();
+        if (name == "Speed")
+        {
+            if (!parseNumber(child->asString(), aEntity.pathSpeed) || !(aEntity.pathSpeed > 0.0f) ||
+                aEntity.pathSpeed > MaxPathSpeed)
+                return refuse(*child, "expected a speed above 0 and at most " + std::to_string(MaxPathSpeed), aError);
+            continue;
+        }
+        if (name != "Point")
+            return refuse(*child, "unknown element", aError);
+        if (aEntity.path.size() >= MaxPathPoints)
+            return refuse(*child, "more than " + std::to_string(MaxPathPoints) + " points", aError);
+        float parts[3] = {};
+        if (!parseFloats(child->asString(), parts, 3))
+            return refuse(*child, "expected three numbers", aError);
+        aEntity.path.push_back({parts[0], parts[1], parts[2]});
+    }
+    if (aEntity.path.size() < 2 || !(aEntity.pathSpeed > 0.0f))
+        return refuse(*aSection, "a path needs a Speed and two or more points", aError);
+    return true;
+}
+
+LocalMove PathMove(const LocalEntity& aEntity, double aSeconds)
+{
+    LocalMove move;
+    move.position = aEntity.path.empty() ? aEntity.position : aEntity.path.front();
+    if (aEntity.path.size() < 2 || !(aEntity.pathSpeed > 0.0f))
+        return move;
+    const auto legLength = [&](std::size_t aIndex) {
+        const Position3D& from = aEntity.path[aIndex];
+        const Position3D& to = aEntity.path[(aIndex + 1) % aEntity.path.size()];
+        const double dx = to.x - from.x;
+        const double dy = to.y - from.y;
+        const double dz = to.z - from.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    double loop = 0.0;
+    for (std::size_t leg = 0; leg < aEntity.path.size(); ++leg)
+        loop += legLength(leg);
+    if (!(loop > 0.0))
+        return move;
+    double along = std::fmod(std::max(aSeconds, 0.0) * aEntity.pathSpeed, loop);
+    for (std::size_t leg = 0; leg < aEntity.path.size(); ++leg)
+    {
+        const double length = legLength(leg);
+        if (along > length || length <= 0.0)
+        {
+            along -= length;
+            continue;
+        }
+        const Position3D& from = aEntity.path[leg];
+        const Position3D& to = aEntity.path[(leg + 1) % aEntity.path.size()];
+        const double share = along / length;
+        move.position = {static_cast<float>(from.x + (to.x - from.x) * share),
+                         static_cast<float>(from.y + (to.y - from.y) * share),
+                         static_cast<float>(from.z + (to.z - from.z) * share)};
+        const double perMetre = aEntity.pathSpeed / length;
+        move.velocity = {static_cast<float>((to.x - from.x) * perMetre), static_cast<float>((to.y - from.y) * perMetre),
+                         static_cast<float>((to.z - from.z) * perMetre)};
+        move.yaw = static_cast<float>(std::atan2(to.x - from.x, to.z - from.z));
+        break;
+    }
+    return move;
 }
 
 bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescription& aType, LocalCall& aCall,

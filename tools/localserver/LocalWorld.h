@@ -22,6 +22,9 @@
 //            <Property> <Name> accountName </Name> <Value> text </Value> </Property>
 //            <Move> <Position> x y z </Position> <Velocity> x y z </Velocity>
 //                   <Yaw> radians </Yaw> </Move>
+//            <Path> <Speed> metres a second </Speed>   (beings only, optional)
+//                   <Point> x y z </Point> ... </Path>  walked round and round,
+//                                             from the first point, once the being entered
 //            <Call> ...call... </Call>
 //   call:    <Method> onCharacterVisuals </Method>   a client method of the entity
 //            <Arg> <Name> BodySet </Name> <Value> text </Value> </Arg>
@@ -144,7 +147,17 @@ struct LocalEntity
     std::vector<LocalProperty> properties;
     std::vector<LocalMove> moves;
     std::vector<LocalCall> calls;
+    // A closed walk (two or more points) at pathSpeed metres a second.
+    std::vector<Position3D> path;
+    float pathSpeed = 0.0f;
 };
+
+// Where a being walking aEntity's path stands aSeconds after it started:
+// the position on the loop, the velocity along the leg (metres a second) and
+// the yaw facing it (the client's radians: 0 along +z, a quarter turn +x).
+// A path of fewer than two points, or no speed, stands at its first point
+// (the entity's position without one).
+LocalMove PathMove(const LocalEntity& aEntity, double aSeconds);
 
 struct LocalAnswer
 {
@@ -201,6 +214,9 @@ public:
     // Bounds of one world file: a test world has a handful of each.
     static constexpr std::size_t MaxEntities = 256;
     static constexpr std::size_t MaxItemsPerEntity = 64;
+    static constexpr std::size_t MaxPathPoints = 32;
+    // Metres a second: faster than any being runs.
+    static constexpr float MaxPathSpeed = 50.0f;
     static constexpr std::size_t MaxAnswers = 64;
     static constexpr std::size_t MaxSpaceData = 64;
     // Characters of the file, and of one session with those it creates: a
@@ -232,6 +248,7 @@ private:
     bool readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError,
                     bool aIsPlayer = false);
     // aSource: the names and types a <From> may take (null: none allowed).
+    bool readPath(const DataSectionPtr& aSection, LocalEntity& aEntity, std::string& aError);
     bool readCall(const DataSectionPtr& aSection, const EntityDescription& aType, LocalCall& aCall,
                   const std::vector<std::pair<std::string, const DataType*>>* aSource, std::string& aError);
     bool readAnswer(const DataSectionPtr& aSection, LocalAnswer& aAnswer, std::string& aError);

@@ -199,8 +199,8 @@ TEST_F(PlayerRequestsTest, LineOfSightResultsDrawOnOneActorUntilTheMapGoes)
     los(true);
     AARVLOSActor* actor = mRequests.getLosActor();
     ASSERT_NE(actor, nullptr);
-    EXPECT_EQ(actor->LOSStart, (FVector{300.0f, 100.0f, 200.0f})) << "server (x, y, z) -> engine (z, x, y) * 100";
-    EXPECT_EQ(actor->LOSEnd, (FVector{600.0f, 400.0f, 500.0f}));
+    EXPECT_EQ(actor->Location, (FVector{300.0f, 100.0f, 200.0f})) << "server (x, y, z) -> engine (z, x, y) * 100";
+    EXPECT_EQ(actor->Location + actor->LOSOffset, (FVector{600.0f, 400.0f, 500.0f}));
     EXPECT_TRUE(actor->bLOSClear);
 
     los(false);

@@ -208,7 +208,8 @@ namespace EndToEnd
         EntityDescriptionMap mDefinitions;
         std::vector<bool> mDisconnected;
 
-    private:
+        // A call's arguments after its sub-index, onto aOut (any connection's
+        // proxy or entity message).
         void writeCall(const MethodDescription& aMethod, BinaryOStream& aOut, const DataType::PropertyTree& aArguments)
         {
             if (aMethod.subIndex() >= 0)

@@ -9,6 +9,7 @@
 #include "platform/server/MethodDescription.h"
 
 #include <iterator>
+#include <set>
 
 using namespace EndToEnd;
 
@@ -208,6 +209,15 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(runUntil([&] { return heard("create 2003") && callsOf("onLevelUpdate").size() >= 3; }));
     for (const char* line : {"enter 2001 1 0", "enter 2002 1 0", "enter 2003 1 0"})
         EXPECT_EQ(count(line), 1u) << line;
+    // The sentry walks its path: a move with each tick, at new places.
+    const auto pathMoves = [&] {
+        std::set<std::string> moves;
+        for (const std::string& call : mManager.mCalls)
+            if (call.rfind("move 2002 ", 0) == 0)
+                moves.insert(call);
+        return moves.size();
+    };
+    ASSERT_TRUE(runUntil([&] { return pathMoves() >= 3; }));
     std::vector<std::pair<EntityID, std::string>> names;
     for (const HeardCall& call : callsOf("onBeingNameUpdate"))
     {
@@ -356,7 +366,7 @@ TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
     ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
     DataType::PropertyTree line;
     line.setProperty("Language", std::uint8_t{2});
-    line.setProperty("Channel", std::uint8_t{1});
+    line.setProperty("Channel", std::uint8_t{2}); // a yell comes back (a say or emote goes to those around)
     line.setProperty("Target", std::string());
     line.setProperty("Text", std::string("hello"));
     callBase("sendPlayerCommunication", line, "ARVPlayer");
@@ -400,5 +410,114 @@ TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
     EXPECT_EQ(value, 2);
     nova.getProperty("gender", value);
     EXPECT_EQ(value, 1);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace
+{
+    // A second client's view: who enters, moves (with the place) and leaves.
+    class ViewRecorder final : public ServerMessageHandler
+    {
+    public:
+        void onBasePlayerCreate(EntityID, EntityTypeID, BinaryIStream& aData) override { aData.finish(); }
+        void onCellPlayerCreate(EntityID aId, SpaceID, EntityID, const Position3D&, float, float, float,
+                                BinaryIStream& aData) override
+        {
+            mOwnId = aId;
+            aData.finish();
+        }
+        void onEntityControl(EntityID, bool) override {}
+        void onEntityEnter(EntityID aId, SpaceID, EntityID) override { mLines.push_back("enter " + std::to_string(aId)); }
+        void onEntityLeave(EntityID aId, const CacheStamps&) override { mLines.push_back("leave " + std::to_string(aId)); }
+        void onEntityInvisible(EntityID) override {}
+        void onEntityCreate(EntityID, EntityTypeID, SpaceID, EntityID, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityProperties(EntityID, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityProperty(EntityID, std::int32_t, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityMethod(EntityID, std::int32_t, BinaryIStream& aData) override { aData.finish(); }
+        void onEntityMove(EntityID aId, SpaceID, EntityID, const Position3D& aPosition, const DRX::Vector3&, float, float,
+                          float, std::uint8_t, bool) override
+        {
+            mLines.push_back("move " + std::to_string(aId) + " " + std::to_string(static_cast<int>(aPosition.x)) + "," +
+                             std::to_string(static_cast<int>(aPosition.z)));
+        }
+        void onSpaceData(SpaceID, SpaceEntryID, std::uint16_t, const std::string&) override {}
+        void onSpaceGone(SpaceID) override {}
+        void onVoiceData(const Mercury::Address&, BinaryIStream& aData) override { aData.finish(); }
+        void onProxyData(std::uint16_t, BinaryIStream& aData) override { aData.finish(); }
+        void onRestoreClient(EntityID, SpaceID, EntityID, const Position3D&, const DRX::Vector3&,
+                             BinaryIStream& aData) override
+        {
+            aData.finish();
+        }
+
+        bool has(const std::string& aLine) const { return std::find(mLines.begin(), mLines.end(), aLine) != mLines.end(); }
+
+        EntityID mOwnId = 0;
+        std::vector<std::string> mLines;
+    };
+}
+
+TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(runUntil([&] { return heard("create 2003"); }));
+
+    // A second client on the same ticket plays a character of its own (one
+    // character is played by one client at a time).
+    ServerConnection second("127.0.0.1");
+    second.digest(mDefinitions.digest());
+    const LoginHandlerPtr login = second.logOnBegin(server.address().toString(), "second", "password", "");
+    ASSERT_TRUE(runUntil([&] {
+        second.nub().processGameThreadMessages();
+        return login->done();
+    }));
+    ViewRecorder view;
+    ASSERT_EQ(second.logOnComplete(login, &view), LogOnStatus::LOGGED_ON);
+    const auto pumpSecond = [&](const std::function<bool()>& aDone) {
+        return runUntil([&] {
+            second.processInput();
+            return aDone();
+        });
+    };
+    second.enableEntities();
+    second.send();
+    DataType::PropertyTree create;
+    create.setProperty("Name", std::string("Nova"));
+    create.setProperty("ExtraName", std::string());
+    writeCall(*account().baseMethods().find("createCharacter"),
+              second.startProxyMessage(account().baseMethods().find("createCharacter")->messageId()), create);
+    DataType::PropertyTree play;
+    play.setProperty("PlayerId", std::int32_t{8});
+    writeCall(*account().baseMethods().find("playCharacter"),
+              second.startProxyMessage(account().baseMethods().find("playCharacter")->messageId()), play);
+    second.send();
+    ASSERT_TRUE(pumpSecond([&] { return view.mOwnId != 0; }));
+    EXPECT_NE(view.mOwnId, PlayerId) << "each session plays under an id of its own";
+    const MethodDescription& ready = *type("ARVPlayer").baseMethods().find("onClientReady");
+    writeCall(ready, second.startProxyMessage(ready.messageId()), {});
+    second.send();
+    ASSERT_TRUE(pumpSecond([&] { return view.has("enter " + std::to_string(PlayerId)); }));
+    ASSERT_TRUE(runUntil([&] { return heard("enter " + std::to_string(view.mOwnId)); })) << "and the first sees the second";
+
+    // The first client walks: the second sees its character where it went.
+    connection().addMove(PlayerId, 1, 0, Position3D{3.0f, 0.0f, 4.0f}, DRX::Vector3{1.0f, 0.0f, 0.0f}, 0.5f, 0.0f, 0.0f,
+                         1, Position3D{3.0f, 0.0f, 4.0f}, false);
+    connection().send();
+    ASSERT_TRUE(pumpSecond([&] { return view.has("move " + std::to_string(PlayerId) + " 3,4"); }));
+
+    // A move of an entity the client does not steer is dropped.
+    connection().addMove(2001, 1, 0, Position3D{9.0f, 0.0f, 9.0f}, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1,
+                         Position3D{9.0f, 0.0f, 9.0f}, false);
+    connection().send();
+
+    second.disconnect(true);
+    ASSERT_TRUE(runUntil([&] { return heard("leave " + std::to_string(view.mOwnId)); }));
+    EXPECT_FALSE(view.has("move 2001 9,9"));
     EXPECT_EQ(server.stop(), 0);
 }

@@ -175,6 +175,16 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
          "world.xml: Player/Being/Call/Arg/Element/Current: no value of type INT32"},
         {"<Element> <StatId> 8 </StatId> </Element>", "<Value> 8 </Value>",
          "world.xml: Player/Being/Call/Arg/Value: unknown element (a list takes Element)"},
+        {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Speed> 2 </Speed> <Point> 0 0 0 </Point> </Path> <Call>",
+         "world.xml: Player/Being/Path: a path needs a Speed and two or more points"},
+        {"<Space> 1 </Space>\n      <Call>",
+         "<Space> 1 </Space> <Path> <Speed> 0 </Speed> <Point> 0 0 0 </Point> <Point> 1 0 0 </Point> </Path> <Call>",
+         "world.xml: Player/Being/Path/Speed: expected a speed above 0 and at most 50.000000"},
+        {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Speed> 2 </Speed> <Point> 0 0 </Point> </Path> <Call>",
+         "world.xml: Player/Being/Path/Point: expected three numbers"},
+        {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Step/> </Path> <Call>",
+         "world.xml: Player/Being/Path/Step: unknown element"},
+        {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Path/> <Yaw>", "world.xml: Player/Path: only beings walk a path"},
     };
     for (const Case& each : cases)
     {
@@ -204,4 +214,46 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
     const std::string noPlayer = GoodWorld.substr(0, player) + "</LocalWorld>\n";
     LocalWorld world;
     EXPECT_EQ(load(noPlayer, world), "world.xml: Characters and Player go together");
+}
+
+TEST_F(LocalWorldFiles, ABeingWalksItsPathRoundAtItsSpeed)
+{
+    std::string text = GoodWorld;
+    const std::string at = "<Space> 1 </Space>\n      <Call>";
+    text.replace(text.find(at), at.size(),
+                 "<Space> 1 </Space> <Path> <Speed> 2 </Speed> <Point> 0 0 0 </Point> <Point> 0 0 4 </Point> "
+                 "<Point> 3 0 4 </Point> </Path> <Call>");
+    LocalWorld world;
+    ASSERT_EQ(load(text, world), "");
+    const LocalEntity& being = world.session()->beings.at(0);
+    ASSERT_EQ(being.path.size(), 3u);
+    // Legs of 4, 3 and 5 metres: a loop of 12 metres, 6 seconds at 2 m/s.
+    struct Case
+    {
+        double mSeconds;
+        Position3D mPosition;
+        Position3D mVelocity;
+        float mYaw;
+    };
+    const Case cases[] = {
+        {0.0, {0, 0, 0}, {0, 0, 2}, 0.0f},
+        {1.0, {0, 0, 2}, {0, 0, 2}, 0.0f},
+        {2.5, {1, 0, 4}, {2, 0, 0}, 1.5707964f},
+        {6.0, {0, 0, 0}, {0, 0, 2}, 0.0f}, // round again
+        {-1.0, {0, 0, 0}, {0, 0, 2}, 0.0f},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.mSeconds);
+        const LocalMove move = PathMove(being, each.mSeconds);
+        EXPECT_NEAR(move.position.x, each.mPosition.x, 1e-4);
+        EXPECT_NEAR(move.position.z, each.mPosition.z, 1e-4);
+        EXPECT_NEAR(move.velocity.x, each.mVelocity.x, 1e-4);
+        EXPECT_NEAR(move.velocity.z, each.mVelocity.z, 1e-4);
+        EXPECT_NEAR(move.yaw, each.mYaw, 1e-4);
+    }
+    const LocalMove back = PathMove(being, 4.5);
+    EXPECT_NEAR(back.position.x, 1.8, 1e-4) << "a metre along the last leg back";
+    EXPECT_NEAR(back.position.z, 2.4, 1e-4);
+    EXPECT_TRUE(PathMove(world.session()->player, 3.0).velocity.x == 0.0f) << "no path: standing";
 }

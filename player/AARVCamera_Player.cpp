@@ -1,0 +1,176 @@
+#include "player/AARVCamera_Player.h"
+
+#include "player/PlayerMath.h"
+
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnController.h"
+#include "platform/engine/UnPawn.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float SmoothSnap = 0.0001f; // squared difference that counts as arrived
+    constexpr std::int32_t FullTurn = 65536;
+    constexpr std::int32_t HalfTurn = 32768;
+
+    // The engine's rule: the integer part, toward zero.
+    std::int32_t Truncate(float aValue)
+    {
+        return static_cast<std::int32_t>(aValue);
+    }
+
+    // aCurrent moved toward aTarget by aRate x aDelta of the way (at most all
+    // of it); unchanged for a delta of 0, snapped when nearly there.
+    float Smooth(float aCurrent, float aTarget, float aRate, float aDelta)
+    {
+        if (aDelta == 0.0f || aCurrent == aTarget)
+            return aCurrent;
+        const float difference = aTarget - aCurrent;
+        if (difference * difference < SmoothSnap)
+            return aTarget;
+        return aCurrent + std::clamp(aRate * aDelta, 0.0f, 1.0f) * difference;
+    }
+}
+
+AARVCamera_Player* CastToCameraPlayer(UObject* aObject)
+{
+    return aObject != nullptr && aObject->IsA(AARVCamera_Player::StaticClass()) ? static_cast<AARVCamera_Player*>(aObject)
+                                                                                : nullptr;
+}
+
+void AARVCamera_Player::LoadConfig()
+{
+    if (GConfig == nullptr)
+        return;
+    const wchar_t* const section = L"ARVGame.ARVCamera_Player";
+    FString bone;
+    if (GConfig->GetString(section, L"FocusBoneName", bone, GEngineIni))
+        FocusBoneName = FName(bone);
+    GConfig->GetFloat(section, L"FocusHeightOffset", FocusHeightOffset, GEngineIni);
+    GConfig->GetFloat(section, L"MinDistance", MinDistance, GEngineIni);
+    GConfig->GetFloat(section, L"MaxDistance", MaxDistance, GEngineIni);
+    GConfig->GetBool(section, L"bCollide", bCollide, GEngineIni);
+    GConfig->GetFloat(section, L"DistanceStep", DistanceStep, GEngineIni);
+    GConfig->GetFloat(section, L"DistanceSmoothRate", DistanceSmoothRate, GEngineIni);
+    GConfig->GetFloat(section, L"HeightSmoothRate", HeightSmoothRate, GEngineIni);
+    GConfig->GetFloat(section, L"RotationRate", RotationRate, GEngineIni);
+    GConfig->GetFloat(section, L"FollowRate", FollowRate, GEngineIni);
+    GConfig->GetFloat(section, L"FieldOfView", FieldOfView, GEngineIni);
+    if (GConfig->GetFloat(section, L"DesiredDistance", DesiredDistance, GEngineIni))
+        CurrentDistance = DesiredDistance;
+}
+
+void AARVCamera_Player::IncrementDistance()
+{
+    if (DesiredDistance < MaxDistance)
+        DesiredDistance += DistanceStep;
+}
+
+void AARVCamera_Player::DecrementDistance()
+{
+    if (DesiredDistance > MinDistance)
+        DesiredDistance -= DistanceStep;
+}
+
+void AARVCamera_Player::Pitch(float aAmount)
+{
+    const std::int32_t pitch = CameraRotation.Pitch;
+    if ((aAmount > 0.0f && pitch < QuarterTurn) || (aAmount < 0.0f && pitch > -QuarterTurn))
+        CameraRotation.Pitch = Truncate(RotationRate * aAmount + static_cast<float>(pitch));
+}
+
+void AARVCamera_Player::Yaw(float aAmount)
+{
+    CameraRotation.Yaw = WrapYaw(Truncate(RotationRate * aAmount + static_cast<float>(CameraRotation.Yaw)));
+}
+
+void AARVCamera_Player::YawAbsolute(float aValue)
+{
+    CameraRotation.Yaw = Truncate(aValue) & 0xFFFF;
+}
+
+void AARVCamera_Player::PitchAbsolute(float aValue)
+{
+    CameraRotation.Pitch = Truncate(aValue) & 0xFFFF;
+}
+
+std::int32_t AARVCamera_Player::WrapYaw(std::int32_t aYaw)
+{
+    const std::int32_t low = aYaw & 0xFFFF;
+    return low > HalfTurn ? low - FullTurn : low;
+}
+
+std::int32_t AARVCamera_Player::YawDifference(std::int32_t aFrom, std::int32_t aTo)
+{
+    const std::int32_t low = (aTo - aFrom) & 0xFFFF;
+    return low >= HalfTurn ? low - FullTurn : low;
+}
+
+APawn* AARVCamera_Player::GetViewPawn() const
+{
+    const auto* controller = Owner != nullptr && Owner->IsA(AController::StaticClass())
+                                 ? static_cast<const AController*>(Owner)
+                                 : nullptr;
+    return controller != nullptr ? controller->Pawn : nullptr;
+}
+
+float AARVCamera_Player::FocusBoneHeight(const APawn&) const
+{
+    // The stand-in's skeletal meshes carry no bones yet.
+    return 0.0f;
+}
+
+bool AARVCamera_Player::TraceWorldGeometry(const FVector&, const FVector&, FVector&) const
+{
+    return false;
+}
+
+bool AARVCamera_Player::CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView)
+{
+    const APawn* pawn = GetViewPawn();
+    if (pawn == nullptr)
+        return false;
+
+    CurrentDistance = Smooth(CurrentDistance, DesiredDistance, DistanceSmoothRate, aDeltaTime);
+
+    float aimed = 0.0f;
+    if (FindSkeletalMesh(*pawn) != nullptr)
+        aimed = FocusBoneName == NAME_None ? 0.0f : FocusBoneHeight(*pawn);
+    else
+    {
+        float radius = 0.0f;
+        float halfHeight = 0.0f;
+        pawn->GetBoundingCylinder(radius, halfHeight);
+        aimed = pawn->Location.Z + halfHeight;
+    }
+    CurrentHeight = Smooth(CurrentHeight, aimed + FocusHeightOffset, HeightSmoothRate, aDeltaTime);
+    const FVector focus(pawn->Location.X, pawn->Location.Y, CurrentHeight);
+
+    const float speed = std::sqrt(pawn->Velocity.X * pawn->Velocity.X + pawn->Velocity.Y * pawn->Velocity.Y);
+    if (speed > 0.0f && bAutoFollow && aDeltaTime != 0.0f)
+    {
+        const std::int32_t difference = YawDifference(CameraRotation.Yaw, WrapYaw(pawn->Rotation.Yaw));
+        if (difference != 0)
+        {
+            // A pawn without a ground speed turns the camera at the full rate.
+            const float share = pawn->GroundSpeed > 0.0f ? speed / pawn->GroundSpeed : 1.0f;
+            const float step = std::clamp(share * FollowRate * aDeltaTime, 0.0f, 1.0f);
+            CameraRotation.Yaw =
+                WrapYaw(Truncate(static_cast<float>(CameraRotation.Yaw) + step * static_cast<float>(difference)));
+        }
+    }
+
+    aRotation = CameraRotation;
+    const FVector direction = RotationDirection(CameraRotation);
+    aLocation = focus - direction * CurrentDistance;
+    FVector hit;
+    if (bCollide && TraceWorldGeometry(focus, aLocation, hit))
+        aLocation = focus - direction * (hit - focus).Size();
+    aFieldOfView = FieldOfView;
+    Location = aLocation;
+    Rotation = aRotation;
+    return true;
+}

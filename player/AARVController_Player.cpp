@@ -1,0 +1,433 @@
+#include "player/AARVController_Player.h"
+
+#include "player/AARVCamera_Player.h"
+#include "player/AARVGamePawn.h"
+#include "player/PlayerMath.h"
+
+#include "commands/events/CommandEvents.h"
+#include "entities/EntityEventHelpers.h"
+#include "entities/EntityManager.h"
+#include "entities/GameBeing.h"
+#include "entities/GameEntity.h"
+#include "entities/GameEntityServices.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "events/ARVEventManager.h"
+#include "events/EntityEvents.h"
+#include "events/InputEvents.h"
+#include "net/events/NetworkEvents.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/ARVInputRouting.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+    template <class E>
+    bool Released(E* aEvent)
+    {
+        bool released = false;
+        aEvent->getProperty("released", released);
+        return released;
+    }
+
+    template <class E>
+    float TimeOf(E* aEvent)
+    {
+        float time = 0.0f;
+        aEvent->getProperty("time", time);
+        return time;
+    }
+}
+
+GameBeing* AARVController_Player::LocalBeing()
+{
+    return GameBeing::find(GameEntityServices::Get().getControlledEntityId());
+}
+
+float AARVController_Player::CurrentTurnRate()
+{
+    const GameBeing* being = LocalBeing();
+    const APawn* pawn = being != nullptr ? being->getPawn() : nullptr;
+    if (pawn == nullptr)
+        return TurnRate;
+    const AARVGamePawn* gamePawn = AARVGamePawn::Cast(const_cast<APawn*>(pawn));
+    const bool standing = gamePawn != nullptr ? gamePawn->HasBase() : pawn->Physics == PHYS_Walking;
+    return standing ? TurnRate : 0.0f;
+}
+
+void AARVController_Player::PostSpawn()
+{
+    if (mEventsConnected)
+        return;
+    if (PlayerCamera == nullptr)
+    {
+        if (ULevel* level = GetLevel())
+            PlayerCamera = level->SpawnActor<AARVCamera_Player>(NAME_None, Location, Rotation, this);
+        if (PlayerCamera != nullptr)
+        {
+            PlayerCamera->SetOwner(this);
+            PlayerCamera->LoadConfig();
+            PlayerCamera->CameraRotation.Yaw = AARVCamera_Player::WrapYaw(Rotation.Yaw);
+        }
+    }
+    ConnectEvents();
+}
+
+void AARVController_Player::Destroyed()
+{
+    DisconnectEvents();
+    if (PlayerCamera != nullptr && !PlayerCamera->IsPendingKill())
+        if (ULevel* level = PlayerCamera->GetLevel())
+            level->DestroyActor(PlayerCamera, true, true);
+    PlayerCamera = nullptr;
+    Super::Destroyed();
+}
+
+// The action handlers subscribed without subject, in subscription order;
+// Event_Player_Jump (with the controller as subject) comes between the zoom
+// and the walk handlers.
+#define ARV_CONTROLLER_ACTIONS_BEFORE_JUMP(X)                                                                  \
+    X(onMouseClick) X(onMoveForward) X(onMoveBack) X(onStepLeft) X(onStepRight) X(onTurnLeft) X(onTurnRight)  \
+        X(onJump) X(onCrouch) X(onMouseLook) X(onZoomIn) X(onZoomOut)
+
+void AARVController_Player::ConnectEvents()
+{
+    if (mEventsConnected)
+        return;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+#define ARV_CONNECT(Handler) hub.Connect(this, &AARVController_Player::Handler);
+    ARV_CONTROLLER_ACTIONS_BEFORE_JUMP(ARV_CONNECT)
+#undef ARV_CONNECT
+    hub.Connect(this, this, &AARVController_Player::onPlayerJump);
+    hub.Connect(this, &AARVController_Player::onWalk);
+    mEventsConnected = true;
+}
+
+void AARVController_Player::DisconnectEvents()
+{
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+#define ARV_DISCONNECT(Handler) hub.Disconnect(this, &AARVController_Player::Handler);
+    ARV_CONTROLLER_ACTIONS_BEFORE_JUMP(ARV_DISCONNECT)
+#undef ARV_DISCONNECT
+    hub.Disconnect(this, this, &AARVController_Player::onPlayerJump);
+    hub.Disconnect(this, &AARVController_Player::onWalk);
+    hub.Disconnect(this, &AARVController_Player::onMouseMove);
+    mMouseMoveConnected = false;
+    mEventsConnected = false;
+    if (bMouseLook)
+        ARVInputRouting::GetInstance().setMouseLookActive(false);
+}
+
+#undef ARV_CONTROLLER_ACTIONS_BEFORE_JUMP
+
+void AARVController_Player::afterForwardOrStrafe()
+{
+    GameBeing* being = LocalBeing();
+    if (being != nullptr)
+        being->setMovingBackwards(PlayerInput.Forward < 0.0f);
+}
+
+void AARVController_Player::onMoveForward(Event_Action_MoveForward*, void*)
+{
+    PlayerInput.Forward += 1.0f;
+    afterForwardOrStrafe();
+}
+
+void AARVController_Player::onMoveBack(Event_Action_MoveBack*, void*)
+{
+    PlayerInput.Forward -= 1.0f;
+    afterForwardOrStrafe();
+}
+
+void AARVController_Player::onStepRight(Event_Action_StepRight*, void*)
+{
+    PlayerInput.Strafe += 1.0f;
+    afterForwardOrStrafe();
+}
+
+void AARVController_Player::onStepLeft(Event_Action_StepLeft*, void*)
+{
+    PlayerInput.Strafe -= 1.0f;
+    afterForwardOrStrafe();
+}
+
+void AARVController_Player::onTurnRight(Event_Action_TurnRight* aEvent, void*)
+{
+    PlayerInput.Turn += TimeOf(aEvent) * CurrentTurnRate();
+}
+
+void AARVController_Player::onTurnLeft(Event_Action_TurnLeft* aEvent, void*)
+{
+    PlayerInput.Turn -= TimeOf(aEvent) * CurrentTurnRate();
+}
+
+void AARVController_Player::onZoomIn(Event_Action_ZoomIn*, void*)
+{
+    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+        camera->DecrementDistance();
+}
+
+void AARVController_Player::onZoomOut(Event_Action_ZoomOut*, void*)
+{
+    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+        camera->IncrementDistance();
+}
+
+bool AARVController_Player::handleMouseButton(bool aReleased)
+{
+    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+        camera->bAutoFollow = aReleased;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    if (aReleased)
+    {
+        hub.Disconnect(this, &AARVController_Player::onMouseMove);
+        mMouseMoveConnected = false;
+    }
+    else
+    {
+        MouseDragX = 0;
+        MouseDragY = 0;
+        if (!mMouseMoveConnected)
+            hub.Connect(this, &AARVController_Player::onMouseMove);
+        mMouseMoveConnected = true;
+    }
+    return !aReleased;
+}
+
+bool AARVController_Player::isClick() const
+{
+    return std::abs(MouseDragX) <= ClickSlop && std::abs(MouseDragY) <= ClickSlop &&
+           !(GIsEditor && !GIsPlayInEditorWorld);
+}
+
+void AARVController_Player::onMouseLook(Event_Action_MouseLook* aEvent, void*)
+{
+    const bool released = Released(aEvent);
+    bMouseLook = handleMouseButton(released);
+    ARVInputRouting::GetInstance().setMouseLookActive(bMouseLook);
+    if (!released || !isClick())
+        return;
+    const std::int32_t entityId = PickEntityUnderMouse();
+    if (entityId == 0 || (Pawn != nullptr && Pawn->EntityID == entityId))
+        return;
+    Interact(entityId);
+}
+
+void AARVController_Player::onMouseClick(Event_Action_MouseClick* aEvent, void*)
+{
+    const bool released = Released(aEvent);
+    handleMouseButton(released);
+    if (!released || !isClick())
+        return;
+    SelectTarget(PickEntityUnderMouse());
+}
+
+void AARVController_Player::SelectTarget(std::int32_t aEntityId)
+{
+    if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
+        proxy->setTarget(aEntityId);
+}
+
+void AARVController_Player::Interact(std::int32_t aEntityId)
+{
+    if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
+        proxy->interact(aEntityId);
+}
+
+void AARVController_Player::onMouseMove(const Event_Input_MouseMove* aEvent, void*)
+{
+    MouseDragX += aEvent->mDeltaX;
+    MouseDragY += aEvent->mDeltaY;
+    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+    {
+        camera->Yaw(static_cast<float>(aEvent->mDeltaX));
+        camera->Pitch(static_cast<float>(aEvent->mDeltaY));
+    }
+}
+
+void AARVController_Player::MouseRay(const FSceneViewInit& aView, float aMouseX, float aMouseY, FVector& aOrigin,
+                                    FVector& aDirection)
+{
+    const FSceneView view(aView);
+    aOrigin = view.GetViewLocation();
+    aDirection = view.DeprojectDirection(aMouseX, aMouseY);
+}
+
+bool AARVController_Player::CurrentMouseRay(FVector& aOrigin, FVector& aDirection) const
+{
+    const FViewport* viewport = FViewport::Get();
+    if (viewport == nullptr)
+        return false;
+    FSceneViewInit init;
+    GetPlayerViewPoint(init.ViewLocation, init.ViewRotation);
+    if (const AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+        init.FOV = camera->FieldOfView;
+    init.SizeX = viewport->GetSizeX();
+    init.SizeY = viewport->GetSizeY();
+    const ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    MouseRay(init, routing.getCursorX(), routing.getCursorY(), aOrigin, aDirection);
+    return true;
+}
+
+std::int32_t AARVController_Player::PickEntityUnderMouse()
+{
+    return 0;
+}
+
+void AARVController_Player::UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse)
+{
+    const std::int32_t hovered = aOverInterface ? 0 : aEntityUnderMouse;
+    if (hovered == HoveredEntityId && !aOverInterface)
+        return;
+    if (auto* old = dynamic_cast<GameEntity*>(EntityManager::FindEntity(HoveredEntityId, false)))
+        old->hideInteractionCursor();
+    HoveredEntityId = hovered;
+    if (auto* entity = dynamic_cast<GameEntity*>(EntityManager::FindEntity(hovered, false)))
+        entity->showInteractionCursor();
+}
+
+void AARVController_Player::applyJump(float aTime, bool aReleased)
+{
+    PlayerInput.Up += aTime * UpAxisRate;
+    bPressedJump = true;
+    bJumpHeld = !aReleased;
+}
+
+void AARVController_Player::onJump(Event_Action_Jump* aEvent, void*)
+{
+    const bool released = Released(aEvent);
+    const float time = TimeOf(aEvent);
+    GameBeing* being = LocalBeing();
+    APawn* pawn = being != nullptr ? being->getPawn() : nullptr;
+    if (pawn == nullptr)
+    {
+        applyJump(time, released);
+        return;
+    }
+    if ((pawn->PawnFlags & PAWN_CanMove) == 0)
+        return;
+    if (bJumpHeld || released)
+    {
+        if (pawn->Physics == PHYS_Flying)
+        {
+            PlayerInput.Up += time * UpAxisRate;
+            bPressedJump = true;
+        }
+        bJumpHeld = !released;
+        return;
+    }
+    // A fresh press. The stand-in's meshes have no animation trees, so no
+    // jump animation waits for its notify: the jump is applied at once.
+    applyJump(time, released);
+}
+
+void AARVController_Player::onPlayerJump(const Event_Player_Jump*, AARVController_Player*)
+{
+    PlayerInput.Up += static_cast<float>(GDeltaTime) * UpAxisRate;
+    bPressedJump = true;
+}
+
+void AARVController_Player::onCrouch(Event_Action_Crouch* aEvent, void*)
+{
+    PlayerInput.Up -= TimeOf(aEvent) * UpAxisRate;
+    GameBeing* being = LocalBeing();
+    if (being == nullptr)
+        return;
+    QueueEvent(std::make_unique<Event_NetOut_toggleCrouch>());
+    if (GIsPlayInEditorWorld)
+        being->setCrouchingForEditor(!being->isCrouching());
+}
+
+void AARVController_Player::onWalk(Event_Action_Walk*, void*)
+{
+    GameBeing* being = LocalBeing();
+    if (being == nullptr)
+        return;
+    being->toggleWalking();
+    auto request = std::make_unique<Event_NetOut_SetMovementType>();
+    request->setProperty("aMovementType", static_cast<std::uint8_t>(being->isWalking() ? 0 : 1));
+    QueueEvent(std::move(request));
+}
+
+void AARVController_Player::TickAuthoritative(float aDeltaSeconds)
+{
+    PostSpawn();
+    const ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    const bool overInterface = routing.isMouseOverInterface();
+    UpdateHover(overInterface, overInterface ? 0 : PickEntityUnderMouse());
+    MovePawn(aDeltaSeconds);
+    PlayerInput = FInputAxes();
+    bPressedJump = false;
+    float fieldOfView = 0.0f;
+    AARVGamePawn* pawn = AARVGamePawn::Cast(Pawn);
+    mHasView = pawn != nullptr && pawn->CalcCamera(aDeltaSeconds, mViewLocation, mViewRotation, fieldOfView);
+}
+
+void AARVController_Player::GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const
+{
+    if (!mHasView)
+    {
+        Super::GetPlayerViewPoint(aLocation, aRotation);
+        return;
+    }
+    aLocation = mViewLocation;
+    aRotation = mViewRotation;
+}
+
+void AARVController_Player::MovePawn(float aDeltaSeconds)
+{
+    AARVGamePawn* pawn = AARVGamePawn::Cast(Pawn);
+    if (pawn == nullptr || aDeltaSeconds <= 0.0f)
+        return;
+
+    // Keys turn the controller; with mouse look the camera's yaw leads.
+    Rotation.Yaw = AARVCamera_Player::WrapYaw(Rotation.Yaw + static_cast<std::int32_t>(PlayerInput.Turn));
+    const AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera);
+    if (bMouseLook && camera != nullptr)
+        Rotation.Yaw = camera->CameraRotation.Yaw;
+    pawn->Rotation.Yaw = Rotation.Yaw;
+
+    const FVector forward = RotationDirection(FRotator{0, Rotation.Yaw, 0});
+    const FVector right(-forward.Y, forward.X, 0.0f);
+    FVector direction = PlayerMath::SafeNormal(forward * PlayerInput.Forward + right * PlayerInput.Strafe);
+    const bool canMove = (pawn->PawnFlags & PAWN_CanMove) != 0;
+    if (!canMove)
+        direction = FVector();
+    pawn->Acceleration = direction * pawn->AccelRate;
+
+    if (pawn->Physics == PHYS_None)
+        pawn->Physics = PHYS_Walking;
+    if (pawn->Physics == PHYS_Walking)
+    {
+        mGroundZ = pawn->Location.Z;
+        if (bPressedJump && canMove && pawn->JumpZ > 0.0f)
+        {
+            pawn->Velocity.Z = pawn->JumpZ;
+            pawn->Physics = PHYS_Falling;
+        }
+    }
+    const float verticalVelocity = pawn->Velocity.Z;
+    pawn->Velocity.Z = 0.0f;
+    pawn->CalcVelocity(direction, aDeltaSeconds, pawn->GroundSpeed, 0.0f, false, true, false);
+    pawn->Velocity.Z = verticalVelocity;
+    if (pawn->Physics == PHYS_Falling)
+        pawn->Velocity.Z += pawn->GravityZ * aDeltaSeconds;
+    pawn->Location += pawn->Velocity * aDeltaSeconds;
+    if (pawn->Physics == PHYS_Falling && pawn->Location.Z <= mGroundZ && pawn->Velocity.Z <= 0.0f)
+    {
+        pawn->Location.Z = mGroundZ;
+        pawn->Velocity.Z = 0.0f;
+        pawn->Physics = PHYS_Walking;
+    }
+    Location = pawn->Location;
+}
+
+void AARVController_Player::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, PlayerCamera);
+}

@@ -1,0 +1,100 @@
+// AARVGamePawn: the engine pawn of every being the client shows (the local
+// player, other players, creatures). It fills the being's slots (BeingPawn:
+// the watched pawns, the ground-target aim point, gravity), answers the
+// local-player test of the entity actor, delegates the view to the player
+// camera, and steps its velocity in units of the server's update interval.
+//
+// Spawned by the entity model for its entities (the entity manager's pawn
+// class) and destroyed by it; the pointers it holds are engine actors that
+// it reports to the collector. Game thread only.
+#pragma once
+
+#include "entities/BeingPawn.h"
+#include "platform/engine/UnPawn.h"
+
+#include <cstdint>
+
+class AARVController_Player;
+class UActorComponent;
+
+class AARVGamePawn : public APawn, public BeingPawn
+{
+    DECLARE_CLASS(AARVGamePawn, APawn, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+
+    // The name plate over the pawn; null until the being gets one.
+    UActorComponent* FloatingInfo = nullptr;
+    bool bAimTargetInRange = false;
+    float CachedAimX = 0.0f;
+    float CachedAimY = 0.0f;
+    AARVGamePawn* TargetPawn = nullptr;
+    AARVGamePawn* WatchedPawn = nullptr;
+    AActor* GroundTargetAim = nullptr;
+    float CachedAimFrame = 0.0f;
+    // Animation selectors: 0 any, 1, 2; the weapon stance (4 melee) is the
+    // appearance's.
+    std::uint8_t BodyStateSelector = 2;
+    std::uint8_t RangeSelector = 2;
+    std::uint8_t WeaponStanceSelector = 4;
+
+    // Movement state of the velocity step. Engine units (per second, per
+    // second squared).
+    FVector Acceleration;
+    FVector SavedVelocity;
+    // The velocity stays SavedVelocity while set.
+    bool bHoldVelocity = false;
+    // Keep moving at full speed without input (acceleration of the facing
+    // or the velocity).
+    bool bKeepMoving = false;
+    float SpeedModifier = 1.0f;
+    float Buoyancy = 0.0f;
+    // Set by the being from the world constants (engine units, up positive).
+    float GravityZ = -980.0f;
+
+    // Whether the pawn stands on something (walking physics).
+    bool HasBase() const { return Physics == PHYS_Walking; }
+
+    // The cast to the game pawn: the object when its class is this one or a
+    // subclass, else null (null for null).
+    static AARVGamePawn* Cast(UObject* aObject);
+
+    // The camera's view when the controller is a player controller with a
+    // player camera; false (no view) otherwise.
+    virtual bool CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView);
+    // Into aRotation: the pawn's view rotation (see the class comment of the
+    // controller for mouse look).
+    virtual void GetViewRotation(FRotator& aRotation) const;
+    // The velocity step of one movement step (the engine's rule with the
+    // server's update factor, see ServerStepFactor). aFriction and aFluid
+    // are not read.
+    virtual void CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float aFriction, bool aFluid,
+                              bool aBrake, bool aBuoyancy);
+    // The same step with the factor given: what CalcVelocity runs after it
+    // has turned the delta time into the factor.
+    void StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpeed, bool aBrake, bool aBuoyancy);
+    // aDeltaTime over the last server tick interval of the world's game
+    // driver: 1 when the interval is not positive, aDeltaTime without a
+    // server connection, 0 when the world's driver is not the game's.
+    static float ServerStepFactor(float aDeltaTime);
+
+    bool IsControlledEntity() const override;
+
+    // BeingPawn.
+    APawn* getWatchedPawn(WatchSlot aSlot) const override;
+    void setWatchedPawn(WatchSlot aSlot, APawn* aPawn) override;
+    AActor* getAimPoint() const override { return GroundTargetAim; }
+    void setAimPoint(AActor* aAimPoint) override { GroundTargetAim = aAimPoint; }
+    void setGravity(float aGravityZ) override { GravityZ = aGravityZ; }
+    void applyBodySetAnimSets(const GameBeing* aBeing) override;
+    bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
+    void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;
+    void setFloatingInfoName(const std::wstring& aName) override;
+    void setFloatingInfoHealth(float aCurrent, float aMax) override;
+    void setFloatingInfoFocus(float aCurrent, float aMax) override;
+    void refreshFloatingInfoLevel() override {}
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+    void Destroyed() override;
+
+private:
+    AARVController_Player* PlayerController() const;
+};

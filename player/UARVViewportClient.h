@@ -1,0 +1,38 @@
+// UARVViewportClient: the game's viewport client object. It carries the
+// Flash engine's garbage-collection setting (bScaleformGC, from [GUI] of the
+// engine ini) and two script natives: whether the developer console may open
+// and the set-up of that setting. The interface and the world are drawn by
+// the viewport's own client (the GUI system and the world renderer), not
+// here.
+//
+// Natives are found by their wide name in the class's native table; a name
+// not in it yields no function. Made once by the program's start-up
+// (rooted). Game thread only.
+#pragma once
+
+#include "platform/engine/UnObject.h"
+
+#include <string_view>
+
+class UARVViewportClient : public UObject
+{
+    DECLARE_CLASS(UARVViewportClient, UObject, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+
+    using Native = bool (UARVViewportClient::*)();
+
+    bool bScaleformGC = true;
+
+    // Reads bScaleformGC from [GUI] of the engine ini over the default.
+    void LoadConfig();
+
+    // Only the editor's play-in-editor world opens the console.
+    virtual bool ShouldAllowConsole();
+    // Always true: with bScaleformGC false the external windows are shut
+    // down first; then a Flash engine that is left takes the setting.
+    virtual bool SetupScaleformGC();
+
+    // The native of that name; null when the table has none.
+    static Native FindNative(std::wstring_view aName);
+    // Runs the native of that name; false when there is none.
+    bool CallNative(std::wstring_view aName, bool& aResult);
+};
