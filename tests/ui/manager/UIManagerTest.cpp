@@ -99,8 +99,10 @@ namespace
                 // A user-string property of the root layout, which the GUI library alone refuses.
                 const fs::path root = aInterface / "ARVRoot.layout";
                 std::string layout = ReadFile(root);
-                const std::string sample = "name=\"SampleWindow\">";
-                layout.insert(layout.find(sample) + sample.size(), "<Property name=\"EscapeClose\" value=\"true\" />");
+                const std::string rootEnd = "</Window>\n</GUILayout>";
+                ASSERT_NE(layout.find(rootEnd), std::string::npos);
+                layout.insert(layout.find(rootEnd), "<Window type=\"DefaultWindow\" name=\"FilteredWindow\">"
+                                                    "<Property name=\"EscapeClose\" value=\"true\" /></Window>");
                 WriteFile(root, layout);
                 // The first module of the first pass: no window is made before its script runs.
                 const fs::path early = aInterface / "Common" / "AAEarly";
@@ -236,7 +238,8 @@ TEST_F(UIManagerTest, OneCursorShowsAndItIsTheConfiguredDefault)
 // locale, logged locale errors at start.
 TEST_F(UIManagerTest, TheGUIFiltersTheRootLayoutLogsToInterfaceLogUnderTheCLocale)
 {
-    CEGUI::Window* sample = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->getChild("SampleWindow");
+    CEGUI::Window* sample =
+        CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->getChild("FilteredWindow");
     EXPECT_EQ(sample->getUserString("EscapeClose"), "true");
     EXPECT_FALSE(sample->isPropertyPresent("EscapeClose"));
     EXPECT_TRUE(fs::exists(fs::path(appUserDir()) / "Logs" / "Interface.log"));
