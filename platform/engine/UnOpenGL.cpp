@@ -290,17 +290,14 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
     if (resource.BackEndCapacity < count)
     {
         if (resource.BackEndCapacity > 0)
-            mFreePlaces[static_cast<std::size_t>(std::countr_zero(resource.BackEndCapacity))].push_back(
-                resource.BackEndFirst);
-        const std::uint32_t capacity = std::bit_ceil(std::max<std::uint32_t>(count, 1));
-        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(capacity));
-        if (mFreePlaces.size() <= sizeClass)
-            mFreePlaces.resize(sizeClass + 1);
+            mFreePlaces.emplace(resource.BackEndCapacity, resource.BackEndFirst);
         std::uint32_t first = 0;
-        if (!mFreePlaces[sizeClass].empty())
+        std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
+        if (const auto place = mFreePlaces.lower_bound(capacity); place != mFreePlaces.end())
         {
-            first = mFreePlaces[sizeClass].back();
-            mFreePlaces[sizeClass].pop_back();
+            capacity = place->first;
+            first = place->second;
+            mFreePlaces.erase(place);
         }
         else if (mArena != 0 && mArenaTop + capacity <= mArenaSize)
         {
@@ -334,12 +331,7 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
 void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuffer)
 {
     if (aBuffer.BackEndCapacity > 0 && aBuffer.BackEndGeneration == mArenaGeneration)
-    {
-        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(aBuffer.BackEndCapacity));
-        if (mFreePlaces.size() <= sizeClass)
-            mFreePlaces.resize(sizeClass + 1);
-        mFreePlaces[sizeClass].push_back(aBuffer.BackEndFirst);
-    }
+        mFreePlaces.emplace(aBuffer.BackEndCapacity, aBuffer.BackEndFirst);
     aBuffer.BackEndCapacity = 0;
     aBuffer.UploadedRevision = 0;
 }
@@ -483,6 +475,18 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
         group.FirstRange = static_cast<std::uint32_t>(mFirsts.size());
         mGroups.push_back(group);
     };
+    // Ranges that meet (buffers placed one after the other) join.
+    auto addRange = [this](std::uint32_t aFirst, std::uint32_t aCount) {
+        FGroup& group = mGroups.back();
+        if (group.RangeCount > 0 && static_cast<std::uint32_t>(mFirsts.back() + mCounts.back()) == aFirst)
+        {
+            mCounts.back() += static_cast<std::int32_t>(aCount);
+            return;
+        }
+        mFirsts.push_back(static_cast<std::int32_t>(aFirst));
+        mCounts.push_back(static_cast<std::int32_t>(aCount));
+        ++group.RangeCount;
+    };
     auto endSegment = [&] {
         DrawGroups(aFrame, *aFrame.Target);
         segment = ++mFrameClock;
@@ -547,17 +551,15 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                         found->second = unit;
                 }
                 resource.BackEndSegment = segment;
-                mFirsts.push_back(static_cast<std::int32_t>(resource.BackEndFirst + range.First));
+                addRange(resource.BackEndFirst + range.First, range.Count);
             }
             else
             {
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
                 std::fill_n(mStreamUnitBytes.begin() + range.First, range.Count, unit);
-                mFirsts.push_back(static_cast<std::int32_t>(range.First));
+                addRange(range.First, range.Count);
             }
-            mCounts.push_back(static_cast<std::int32_t>(range.Count));
-            ++mGroups.back().RangeCount;
         }
     }
     DrawGroups(aFrame, *aFrame.Target);

@@ -21,6 +21,7 @@
 #include "platform/engine/UnCanvas.h"
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <vector>
 
@@ -84,13 +85,16 @@ private:
     bool mProgramFailed = false;
     std::uint32_t mBoundProgram = 0;
 
-    // The arena: vertices and their units, in places of power-of-two sizes.
+    // The arena: vertices and their units. A version gets a place of its
+    // own size at the top the first time, so buffers drawn one after the
+    // other lie one after the other and their ranges join; a freed place
+    // serves the next version that fits.
     std::uint32_t mArena = 0;
     std::uint32_t mArenaUnits = 0;
     std::uint32_t mArenaSize = 0; // vertices
     std::uint32_t mArenaTop = 0;
     std::uint64_t mArenaGeneration = 1;
-    std::vector<std::vector<std::uint32_t>> mFreePlaces; // by log2 of the size
+    std::multimap<std::uint32_t, std::uint32_t> mFreePlaces; // capacity -> first
     std::uint32_t mStream = 0;
     std::uint32_t mStreamUnits = 0;
     std::vector<std::uint8_t> mStreamUnitBytes;
