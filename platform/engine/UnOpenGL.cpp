@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -24,6 +25,11 @@ namespace
     constexpr std::uint8_t NoUnit = 255;
     // The arena's first size, vertices (1.3 MB).
     constexpr std::uint32_t FirstArenaSize = 1u << 16;
+
+    // Arena generations are unique in the process: a vertex buffer placed by
+    // a back end that is gone (its window closed) is never taken for placed
+    // by the next one.
+    std::atomic<std::uint64_t> GArenaGeneration{0};
 
     const char* const VertexShader = R"(#version 120
 attribute float aUnit;
@@ -277,7 +283,7 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
     mArenaSize = size;
     mArenaTop = 0;
     mFreePlaces.clear();
-    ++mArenaGeneration;
+    mArenaGeneration = ++GArenaGeneration;
     mBoundArrays = 0;
 }
 
@@ -336,7 +342,7 @@ void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuf
     aBuffer.UploadedRevision = 0;
 }
 
-void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderTarget& aTarget)
+void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
 {
     if (mGroups.empty())
         return;
@@ -412,7 +418,6 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderT
                           static_cast<GLsizei>(group.RangeCount));
         ++mDrawCalls;
     }
-    (void)aFrame;
     mGroups.clear();
     mFirsts.clear();
     mCounts.clear();
@@ -488,7 +493,7 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
         ++group.RangeCount;
     };
     auto endSegment = [&] {
-        DrawGroups(aFrame, *aFrame.Target);
+        DrawGroups(*aFrame.Target);
         segment = ++mFrameClock;
     };
     for (const FCanvasBatch& batch : aFrame.Batches)
@@ -562,7 +567,7 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
             }
         }
     }
-    DrawGroups(aFrame, *aFrame.Target);
+    DrawGroups(*aFrame.Target);
     glDisableVertexAttribArray(UnitAttribute);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -74,7 +74,7 @@ private:
     // the arena must grow first.
     bool Place(const FCanvasVertexData& aData);
     void GrowArena(std::uint32_t aNeeded);
-    void DrawGroups(const FCanvasFrame& aFrame, const FRenderTarget& aTarget);
+    void DrawGroups(const FRenderTarget& aTarget);
 
     SDL_Window* mWindow;
     std::uint64_t mDrawCalls = 0;
@@ -93,7 +93,7 @@ private:
     std::uint32_t mArenaUnits = 0;
     std::uint32_t mArenaSize = 0; // vertices
     std::uint32_t mArenaTop = 0;
-    std::uint64_t mArenaGeneration = 1;
+    std::uint64_t mArenaGeneration = 0; // none yet: no buffer is placed
     std::multimap<std::uint32_t, std::uint32_t> mFreePlaces; // capacity -> first
     std::uint32_t mStream = 0;
     std::uint32_t mStreamUnits = 0;
@@ -103,7 +103,7 @@ private:
     std::array<const FTextureResource*, MaxUnits> mUnits{};
     std::array<std::uint64_t, MaxUnits> mUnitUse{};
     std::uint64_t mUseClock = 0;
-    std::uint64_t mFrameClock = 0;
+    std::uint64_t mFrameClock = 0; // counts the stretches drawn (segments)
 
     // The state set in this frame (the frame's draw resets it).
     int mBlendMode = -1;
