@@ -524,10 +524,15 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 const bool rewrite = resource.UploadedRevision != data.Revision ||
                                      resource.BackEndGeneration != mArenaGeneration ||
                                      resource.BackEndCapacity < data.Vertices.size();
-                auto found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                          [&range](const auto& aEntry) { return aEntry.first == range.First; });
-                const bool rebake = found == resource.BackEndUnits.end() || found->second != unit;
-                if (resource.BackEndSegment == segment && (rewrite || (rebake && found != resource.BackEndUnits.end())))
+                // The range's units are right only as one run written for exactly it.
+                auto written = [&resource, &range, unit] {
+                    return std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                       [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                                           return aRun.First == range.First && aRun.Count == range.Count &&
+                                                  aRun.Unit == unit;
+                                       });
+                };
+                if (resource.BackEndSegment == segment && (rewrite || !written()))
                 {
                     // A group of this stretch draws the place as it is now.
                     endSegment();
@@ -542,18 +547,16 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 }
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
-                found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                     [&range](const auto& aEntry) { return aEntry.first == range.First; });
-                if (found == resource.BackEndUnits.end() || found->second != unit)
+                if (!written())
                 {
                     const std::vector<std::uint8_t> units(range.Count, unit);
                     glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);
                     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(resource.BackEndFirst + range.First),
                                     static_cast<GLsizeiptr>(range.Count), units.data());
-                    if (found == resource.BackEndUnits.end())
-                        resource.BackEndUnits.emplace_back(range.First, unit);
-                    else
-                        found->second = unit;
+                    std::erase_if(resource.BackEndUnits, [&range](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                        return aRun.First < range.First + range.Count && range.First < aRun.First + aRun.Count;
+                    });
+                    resource.BackEndUnits.push_back({range.First, range.Count, unit});
                 }
                 resource.BackEndSegment = segment;
                 addRange(resource.BackEndFirst + range.First, range.Count);
