@@ -10,7 +10,7 @@
 // rendering thread off (everything on the benchmark thread) and on (the
 // frame's commands drawn on the rendering thread while the next frame is
 // built; one frame in flight). The library's renderer always draws on the
-// benchmark thread. Each run reports its page faults per frame (minor
+// benchmark thread. A one-window frame of each gives the driver's floor. Each run reports its page faults per frame (minor
 // faults: the allocator giving memory back and faulting it in again shows
 // here) and our draw calls per frame. Needs an X server: run under xvfb-run.
 //
@@ -306,6 +306,8 @@ int main(int aArgc, char** aArgv)
                                     (thread[0] == '1' ? "on" : "off") + " (ours / OpenGL3)",
                                 std::string("FrameOurs/windows:") + windows + "/thread:" + thread,
                                 std::string("FrameOpenGL3/windows:") + windows);
+        aReport.compare("1-window frame, the floor (ours / OpenGL3)", "FrameOurs/windows:1/thread:0",
+                        "FrameOpenGL3/windows:1");
         aReport.compare("glyph miss (cached font / FreeType alone)", "GlyphMissCachedFont", "GlyphFreeType");
     });
     FViewport::Close();

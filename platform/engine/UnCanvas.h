@@ -82,8 +82,15 @@ struct FCanvasVertexBufferResource
     std::uint32_t BackEndCapacity = 0; // 0: no place yet
     std::uint64_t BackEndGeneration = 0;
     std::uint64_t BackEndSegment = 0; // the last stretch of a frame that drew it
-    // Per drawn range (its first vertex): the texture unit written for it.
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> BackEndUnits;
+    // The runs of vertices whose texture unit was written, each as written
+    // (a write drops the runs it overlaps).
+    struct FUnitRun
+    {
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
+        std::uint8_t Unit = 0;
+    };
+    std::vector<FUnitRun> BackEndUnits;
 };
 
 // One version of a vertex buffer's vertices; never changed once made, so a

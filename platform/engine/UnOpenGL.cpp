@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -24,6 +25,11 @@ namespace
     constexpr std::uint8_t NoUnit = 255;
     // The arena's first size, vertices (1.3 MB).
     constexpr std::uint32_t FirstArenaSize = 1u << 16;
+
+    // Arena generations are unique in the process: a vertex buffer placed by
+    // a back end that is gone (its window closed) is never taken for placed
+    // by the next one.
+    std::atomic<std::uint64_t> GArenaGeneration{0};
 
     const char* const VertexShader = R"(#version 120
 attribute float aUnit;
@@ -277,7 +283,7 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
     mArenaSize = size;
     mArenaTop = 0;
     mFreePlaces.clear();
-    ++mArenaGeneration;
+    mArenaGeneration = ++GArenaGeneration;
     mBoundArrays = 0;
 }
 
@@ -290,17 +296,14 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
     if (resource.BackEndCapacity < count)
     {
         if (resource.BackEndCapacity > 0)
-            mFreePlaces[static_cast<std::size_t>(std::countr_zero(resource.BackEndCapacity))].push_back(
-                resource.BackEndFirst);
-        const std::uint32_t capacity = std::bit_ceil(std::max<std::uint32_t>(count, 1));
-        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(capacity));
-        if (mFreePlaces.size() <= sizeClass)
-            mFreePlaces.resize(sizeClass + 1);
+            mFreePlaces.emplace(resource.BackEndCapacity, resource.BackEndFirst);
         std::uint32_t first = 0;
-        if (!mFreePlaces[sizeClass].empty())
+        std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
+        if (const auto place = mFreePlaces.lower_bound(capacity); place != mFreePlaces.end())
         {
-            first = mFreePlaces[sizeClass].back();
-            mFreePlaces[sizeClass].pop_back();
+            capacity = place->first;
+            first = place->second;
+            mFreePlaces.erase(place);
         }
         else if (mArena != 0 && mArenaTop + capacity <= mArenaSize)
         {
@@ -334,17 +337,12 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
 void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuffer)
 {
     if (aBuffer.BackEndCapacity > 0 && aBuffer.BackEndGeneration == mArenaGeneration)
-    {
-        const auto sizeClass = static_cast<std::size_t>(std::countr_zero(aBuffer.BackEndCapacity));
-        if (mFreePlaces.size() <= sizeClass)
-            mFreePlaces.resize(sizeClass + 1);
-        mFreePlaces[sizeClass].push_back(aBuffer.BackEndFirst);
-    }
+        mFreePlaces.emplace(aBuffer.BackEndCapacity, aBuffer.BackEndFirst);
     aBuffer.BackEndCapacity = 0;
     aBuffer.UploadedRevision = 0;
 }
 
-void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderTarget& aTarget)
+void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
 {
     if (mGroups.empty())
         return;
@@ -420,7 +418,6 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FCanvasFrame& aFrame, const FRenderT
                           static_cast<GLsizei>(group.RangeCount));
         ++mDrawCalls;
     }
-    (void)aFrame;
     mGroups.clear();
     mFirsts.clear();
     mCounts.clear();
@@ -483,8 +480,20 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
         group.FirstRange = static_cast<std::uint32_t>(mFirsts.size());
         mGroups.push_back(group);
     };
+    // Ranges that meet (buffers placed one after the other) join.
+    auto addRange = [this](std::uint32_t aFirst, std::uint32_t aCount) {
+        FGroup& group = mGroups.back();
+        if (group.RangeCount > 0 && static_cast<std::uint32_t>(mFirsts.back() + mCounts.back()) == aFirst)
+        {
+            mCounts.back() += static_cast<std::int32_t>(aCount);
+            return;
+        }
+        mFirsts.push_back(static_cast<std::int32_t>(aFirst));
+        mCounts.push_back(static_cast<std::int32_t>(aCount));
+        ++group.RangeCount;
+    };
     auto endSegment = [&] {
-        DrawGroups(aFrame, *aFrame.Target);
+        DrawGroups(*aFrame.Target);
         segment = ++mFrameClock;
     };
     for (const FCanvasBatch& batch : aFrame.Batches)
@@ -515,10 +524,15 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 const bool rewrite = resource.UploadedRevision != data.Revision ||
                                      resource.BackEndGeneration != mArenaGeneration ||
                                      resource.BackEndCapacity < data.Vertices.size();
-                auto found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                          [&range](const auto& aEntry) { return aEntry.first == range.First; });
-                const bool rebake = found == resource.BackEndUnits.end() || found->second != unit;
-                if (resource.BackEndSegment == segment && (rewrite || (rebake && found != resource.BackEndUnits.end())))
+                // The range's units are right only as one run written for exactly it.
+                auto written = [&resource, &range, unit] {
+                    return std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                       [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                                           return aRun.First == range.First && aRun.Count == range.Count &&
+                                                  aRun.Unit == unit;
+                                       });
+                };
+                if (resource.BackEndSegment == segment && (rewrite || !written()))
                 {
                     // A group of this stretch draws the place as it is now.
                     endSegment();
@@ -533,34 +547,30 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 }
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
-                found = std::find_if(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                     [&range](const auto& aEntry) { return aEntry.first == range.First; });
-                if (found == resource.BackEndUnits.end() || found->second != unit)
+                if (!written())
                 {
                     const std::vector<std::uint8_t> units(range.Count, unit);
                     glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);
                     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(resource.BackEndFirst + range.First),
                                     static_cast<GLsizeiptr>(range.Count), units.data());
-                    if (found == resource.BackEndUnits.end())
-                        resource.BackEndUnits.emplace_back(range.First, unit);
-                    else
-                        found->second = unit;
+                    std::erase_if(resource.BackEndUnits, [&range](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                        return aRun.First < range.First + range.Count && range.First < aRun.First + aRun.Count;
+                    });
+                    resource.BackEndUnits.push_back({range.First, range.Count, unit});
                 }
                 resource.BackEndSegment = segment;
-                mFirsts.push_back(static_cast<std::int32_t>(resource.BackEndFirst + range.First));
+                addRange(resource.BackEndFirst + range.First, range.Count);
             }
             else
             {
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
                 std::fill_n(mStreamUnitBytes.begin() + range.First, range.Count, unit);
-                mFirsts.push_back(static_cast<std::int32_t>(range.First));
+                addRange(range.First, range.Count);
             }
-            mCounts.push_back(static_cast<std::int32_t>(range.Count));
-            ++mGroups.back().RangeCount;
         }
     }
-    DrawGroups(aFrame, *aFrame.Target);
+    DrawGroups(*aFrame.Target);
     glDisableVertexAttribArray(UnitAttribute);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

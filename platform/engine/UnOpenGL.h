@@ -21,6 +21,7 @@
 #include "platform/engine/UnCanvas.h"
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <vector>
 
@@ -73,7 +74,7 @@ private:
     // the arena must grow first.
     bool Place(const FCanvasVertexData& aData);
     void GrowArena(std::uint32_t aNeeded);
-    void DrawGroups(const FCanvasFrame& aFrame, const FRenderTarget& aTarget);
+    void DrawGroups(const FRenderTarget& aTarget);
 
     SDL_Window* mWindow;
     std::uint64_t mDrawCalls = 0;
@@ -84,13 +85,16 @@ private:
     bool mProgramFailed = false;
     std::uint32_t mBoundProgram = 0;
 
-    // The arena: vertices and their units, in places of power-of-two sizes.
+    // The arena: vertices and their units. A version gets a place of its
+    // own size at the top the first time, so buffers drawn one after the
+    // other lie one after the other and their ranges join; a freed place
+    // serves the next version that fits.
     std::uint32_t mArena = 0;
     std::uint32_t mArenaUnits = 0;
     std::uint32_t mArenaSize = 0; // vertices
     std::uint32_t mArenaTop = 0;
-    std::uint64_t mArenaGeneration = 1;
-    std::vector<std::vector<std::uint32_t>> mFreePlaces; // by log2 of the size
+    std::uint64_t mArenaGeneration = 0; // none yet: no buffer is placed
+    std::multimap<std::uint32_t, std::uint32_t> mFreePlaces; // capacity -> first
     std::uint32_t mStream = 0;
     std::uint32_t mStreamUnits = 0;
     std::vector<std::uint8_t> mStreamUnitBytes;
@@ -99,7 +103,7 @@ private:
     std::array<const FTextureResource*, MaxUnits> mUnits{};
     std::array<std::uint64_t, MaxUnits> mUnitUse{};
     std::uint64_t mUseClock = 0;
-    std::uint64_t mFrameClock = 0;
+    std::uint64_t mFrameClock = 0; // counts the stretches drawn (segments)
 
     // The state set in this frame (the frame's draw resets it).
     int mBlendMode = -1;
