@@ -234,11 +234,13 @@ namespace Detail
         Archive& archive = *mWritableArchive;
         const std::string name = entryName(aName);
         // The source owns a copy (libzip frees it): a staged entry outlives
-        // the caller's bytes.
-        void* copy = std::malloc(aBytes.empty() ? 1 : aBytes.size());
-        if (copy != nullptr && !aBytes.empty())
+        // the caller's bytes. An empty entry needs no buffer.
+        void* copy = aBytes.empty() ? nullptr : std::malloc(aBytes.size());
+        if (copy != nullptr)
             std::memcpy(copy, aBytes.data(), aBytes.size());
-        zip_source_t* source = copy != nullptr ? zip_source_buffer(archive.zip(), copy, aBytes.size(), 1) : nullptr;
+        zip_source_t* source = copy != nullptr || aBytes.empty()
+                                   ? zip_source_buffer(archive.zip(), copy, aBytes.size(), copy != nullptr ? 1 : 0)
+                                   : nullptr;
         if (source == nullptr)
             std::free(copy);
         if (source == nullptr ||

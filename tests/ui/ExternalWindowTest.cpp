@@ -210,7 +210,12 @@ TEST_F(ExternalWindows, InputAndDrawingReachTheMovieOfTheWindow)
 {
     FlashExternalWindowModule& module = minigame();
     const int id = module.getId();
-    module.onKeyDown(CEGUI::KeyEventArgs(nullptr)); // no movie: nothing
+    EXPECT_NE(module.getMovie(), nullptr) << "the window starts on the movie of its name";
+    module.loadMovie("NoSuchMovie.arvmovie");
+    EXPECT_EQ(module.getMovie(), nullptr);
+    CEGUI::KeyEventArgs nothing(nullptr);
+    nothing.scancode = CEGUI::Key::A;
+    module.onKeyDown(nothing); // no movie: nothing
     module.loadMovie("Minigame.arvmovie");
     GFxMovieView* movie = module.getMovie();
     ASSERT_NE(movie, nullptr);

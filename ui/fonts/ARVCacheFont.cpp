@@ -240,7 +240,7 @@ std::int32_t UARVCacheFont::RemapChar(wchar_t aCharacter)
         const auto found = CharRemap.find(aCharacter);
         if (found != CharRemap.end())
         {
-            LastUse[static_cast<std::size_t>(found->second)] = static_cast<float>(GCurrentTime);
+            LastUse[static_cast<std::size_t>(found->second)] = GFrameCounter;
             return found->second;
         }
     }
@@ -249,14 +249,14 @@ std::int32_t UARVCacheFont::RemapChar(wchar_t aCharacter)
 
 bool UARVCacheFont::IsInUse(std::size_t aIndex) const
 {
-    return LastUse[aIndex] == static_cast<float>(GCurrentTime);
+    return LastUse[aIndex] == GFrameCounter;
 }
 
 std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
 {
     if (Textures.empty() || Textures[0] == nullptr || !OpenFace())
         return NoGlyph;
-    const float now = static_cast<float>(GCurrentTime);
+    const std::uint64_t now = GFrameCounter;
     FFace& face = *mFace;
     const std::int32_t s = face.Supersample;
 

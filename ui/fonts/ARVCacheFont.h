@@ -29,7 +29,10 @@ class UARVCacheFont : public UFont
 {
     DECLARE_CLASS(UARVCacheFont, UFont, CLASS_Intrinsic | CLASS_Transient, Engine)
 
-    std::vector<float> LastUse; // per glyph record: frame time (seconds)
+    // Per glyph record: the frame (GFrameCounter) it was last used in; a
+    // frame count, since float seconds since start stop telling frames apart
+    // after some weeks.
+    std::vector<std::uint64_t> LastUse;
     std::int32_t XPad = 1;
     std::int32_t YPad = 1;
     FString FontName;           // a face file, or a face name found in the font folders

@@ -64,13 +64,13 @@ TEST(CacheFont, PagesAreNamedByLettersAndAtLeastOneIsMade)
 TEST(CacheFont, AGlyphIsRenderedOnceAndThenOnlyRefreshed)
 {
     UARVCacheFont* font = MakeFont(L"Once", 128, 1);
-    GCurrentTime = 1.0;
+    GFrameCounter = 1;
     const std::int32_t first = font->RemapChar(L'A');
     ASSERT_GE(first, 0);
-    GCurrentTime = 2.0;
+    GFrameCounter = 2;
     EXPECT_EQ(font->RemapChar(L'A'), first);
     EXPECT_EQ(font->GetGlyphsRendered(), 1u);
-    EXPECT_EQ(font->LastUse[static_cast<std::size_t>(first)], 2.0f);
+    EXPECT_EQ(font->LastUse[static_cast<std::size_t>(first)], 2u);
     EXPECT_GT(font->Characters[static_cast<std::size_t>(first)].USize, 0);
 }
 
@@ -79,10 +79,10 @@ TEST(CacheFont, FullPagesEvictTheLeastRecentlyUsedGlyphAndKeepEvicting)
     UARVCacheFont* font = MakeFont(L"Full", 32, 1);
     // Digits share one width, so any of them fits the place of another.
     std::size_t capacity = 0;
-    double frame = 10.0;
+    std::uint64_t frame = 10;
     for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
     {
-        GCurrentTime = frame++;
+        GFrameCounter = frame++;
         const std::size_t before = font->Characters.size();
         ASSERT_GE(font->RemapChar(digit), 0);
         if (font->Characters.size() == before)
@@ -95,9 +95,9 @@ TEST(CacheFont, FullPagesEvictTheLeastRecentlyUsedGlyphAndKeepEvicting)
     EXPECT_EQ(font->CharRemap.count(L'0'), 0u);
     EXPECT_EQ(font->Characters.size(), capacity);
     // Refresh '1'; the next new character evicts '2', the oldest now.
-    GCurrentTime = frame++;
+    GFrameCounter = frame++;
     font->RemapChar(L'1');
-    GCurrentTime = frame++;
+    GFrameCounter = frame++;
     const auto next = static_cast<wchar_t>(L'0' + capacity + 1);
     ASSERT_GE(font->RemapChar(next), 0);
     EXPECT_EQ(font->CharRemap.count(L'1'), 1u);
@@ -111,7 +111,7 @@ TEST(CacheFont, FullPagesEvictTheLeastRecentlyUsedGlyphAndKeepEvicting)
 TEST(CacheFont, AGlyphInUseThisFrameIsNotEvictedTheNewOneWaitsForTheNextFrame)
 {
     UARVCacheFont* font = MakeFont(L"InUse", 32, 1);
-    GCurrentTime = 100.0;
+    GFrameCounter = 100;
     std::vector<std::int32_t> cached;
     for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
     {
@@ -129,26 +129,41 @@ TEST(CacheFont, AGlyphInUseThisFrameIsNotEvictedTheNewOneWaitsForTheNextFrame)
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(font->Characters[i].Character, before[i].Character) << "no glyph in use lost its place";
 
-    GCurrentTime = 101.0;
+    GFrameCounter = 101;
     const std::uint64_t resets = font->GetResetCount();
     EXPECT_GE(font->RemapChar(waiting), 0) << "evicted at the next frame";
     EXPECT_EQ(font->CharRemap.count(L'0'), 0u) << "the oldest went";
     EXPECT_EQ(font->GetResetCount(), resets) << "an eviction, not a reset";
 }
 
+// "In use this frame" compared float seconds since start: after about 24 days at 60 frames a second, consecutive
+// frames compared equal and a full cache never evicted again.
+TEST(CacheFont, AfterWeeksOfFramesTheNextFrameStillEvicts)
+{
+    UARVCacheFont* font = MakeFont(L"Weeks", 32, 1);
+    GFrameCounter = 24ull * 24 * 3600 * 60; // 24 days of frames
+    std::size_t cached = 0;
+    wchar_t digit = L'0';
+    for (; digit <= L'9' && font->RemapChar(digit) >= 0; ++digit)
+        ++cached;
+    ASSERT_LT(cached, 9u);
+    ++GFrameCounter;
+    EXPECT_GE(font->RemapChar(digit), 0) << "the glyphs of the last frame are no longer in use";
+}
+
 TEST(CacheFont, ACharacterLargerThanEveryGlyphResetsTheWholeCache)
 {
     UARVCacheFont* font = MakeFont(L"Reset", 32, 1);
-    double frame = 200.0;
+    std::uint64_t frame = 200;
     const std::wstring narrow = L"il.,:;!|'`";
     for (wchar_t character : narrow)
     {
-        GCurrentTime = frame++;
+        GFrameCounter = frame++;
         font->RemapChar(character);
     }
     ASSERT_GT(font->Characters.size(), 1u);
     const std::uint64_t resets = font->GetResetCount();
-    GCurrentTime = frame++;
+    GFrameCounter = frame++;
     const std::int32_t wide = font->RemapChar(L'W');
     ASSERT_EQ(wide, 0);
     EXPECT_GT(font->GetResetCount(), resets);
@@ -160,7 +175,7 @@ TEST(CacheFont, ACharacterLargerThanEveryGlyphResetsTheWholeCache)
 
 TEST(CacheFont, AntiAliasingGivesPartialAlphaAndTheShadowLeavesBlackPixels)
 {
-    GCurrentTime = 300.0;
+    GFrameCounter = 300;
     UARVCacheFont* smooth = MakeFont(L"Smooth", 128, 1, true);
     UARVCacheFont* sharp = MakeFont(L"Sharp", 128, 1, false);
     UARVCacheFont* shadowed = MakeFont(L"Shadowed", 128, 1, false, 2);
@@ -195,7 +210,7 @@ TEST(CacheFont, AnUnderlinedFontDrawsALineAcrossTheAdvance)
     factory->Underline = true;
     auto* font = static_cast<UARVCacheFont*>(
         factory->FactoryCreateNew(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(L"Under"), 0));
-    GCurrentTime = 400.0;
+    GFrameCounter = 400;
     const FFontCharacter& glyph = font->Characters[static_cast<std::size_t>(font->RemapChar(L'n'))];
     const UTexture2D& page = *font->Textures[0];
     bool fullRow = false;
