@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
 
 #include <algorithm>
@@ -68,4 +69,55 @@ void AActor::AddReferencedObjects(std::vector<UObject*>& aObjects)
     for (UActorComponent* component : Components)
         AddReferencedObject(aObjects, component);
     AddReferencedObject(aObjects, CollisionComponent);
+    AddReferencedObject(aObjects, Base);
+}
+
+bool AActor::CalcCamera(float, FVector& aOutLocation, FRotator& aOutRotation, float&)
+{
+    aOutLocation = Location;
+    aOutRotation = Rotation;
+    return true;
+}
+
+bool AActor::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
+{
+    bool parsed = false;
+    if (aKey == L"Location")
+        parsed = MapValue::ParseVector(aValue, Location);
+    else if (aKey == L"Rotation")
+        parsed = MapValue::ParseRotator(aValue, Rotation);
+    else if (aKey == L"DrawScale")
+        parsed = MapValue::ParseFloat(aValue, DrawScale);
+    else if (aKey == L"DrawScale3D")
+        parsed = MapValue::ParseVector(aValue, DrawScale3D);
+    else if (aKey == L"Hidden")
+        parsed = MapValue::ParseBool(aValue, bHidden);
+    else if (aKey == L"Tag")
+    {
+        Tag = FName(aValue);
+        parsed = true;
+    }
+    else
+    {
+        aError = L"unknown property '" + aKey + L"' of " + GetClass()->GetPathName();
+        return false;
+    }
+    if (!parsed)
+        aError = L"bad value '" + aValue + L"' of property '" + aKey + L"'";
+    return parsed;
+}
+
+void AActor::ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const
+{
+    aProperties.emplace_back(L"Location", MapValue::Vector(Location));
+    if (!(Rotation == FRotator()))
+        aProperties.emplace_back(L"Rotation", MapValue::Rotator(Rotation));
+    if (DrawScale != 1.0f)
+        aProperties.emplace_back(L"DrawScale", appFromUTF8(MapValue::FormatFloat(DrawScale)));
+    if (!(DrawScale3D == FVector(1.0f, 1.0f, 1.0f)))
+        aProperties.emplace_back(L"DrawScale3D", MapValue::Vector(DrawScale3D));
+    if (bHidden)
+        aProperties.emplace_back(L"Hidden", MapValue::Bool(bHidden));
+    if (!Tag.IsNone())
+        aProperties.emplace_back(L"Tag", Tag.ToString());
 }

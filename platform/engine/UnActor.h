@@ -19,6 +19,7 @@
 #include "platform/engine/UnObject.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ULevel;
@@ -71,6 +72,16 @@ class AActor : public UObject
     std::uint8_t Physics = PHYS_None;
 
     bool bHidden = false;
+    // Terrain and static level meshes: what cameras pull in front of and
+    // TRACE_LevelGeometry / TRACE_Terrain find.
+    bool bWorldGeometry = false;
+    // Traces may hit the actor's components at all.
+    bool bCollideActors = true;
+    // The actor's scale, applied to its components: uniform times per axis.
+    float DrawScale = 1.0f;
+    FVector DrawScale3D{1.0f, 1.0f, 1.0f};
+    // What the actor stands on (the terrain or a mesh actor); null in the air.
+    AActor* Base = nullptr;
     // Level designers' label ('praxis', 'aru').
     FName Tag;
     AActor* Owner = nullptr;
@@ -119,6 +130,22 @@ class AActor : public UObject
 
     // Called by DestroyActor after the actor left the level's list.
     virtual void Destroyed() {}
+    // Called by the world after the actor was spawned and placed.
+    virtual void PostBeginPlay() {}
+
+    // The view from this actor, for a camera that looks through it: false
+    // when it gives none. The plain actor looks from its location along its
+    // rotation.
+    virtual bool CalcCamera(float aDeltaTime, FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV);
+
+    // The map format's property set of the class (UnMapFile.h): Import
+    // takes one "Key=Value" line (false with aError set when the key is
+    // unknown or the value bad); Export appends every property the class
+    // saves, so that importing them again gives the same actor.
+    virtual bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError);
+    virtual void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const;
+    // After all properties were imported (components are made here).
+    virtual void PostImport() {}
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 

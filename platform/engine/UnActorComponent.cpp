@@ -1,9 +1,255 @@
 #include "platform/engine/UnActorComponent.h"
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnMeshAssets.h"
+
+#include <algorithm>
 
 void UActorComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Owner);
+}
+
+FMatrix UPrimitiveComponent::GetLocalToWorld() const
+{
+    const FMatrix local =
+        FMatrix::FromScale(Scale3D * Scale) * FMatrix::FromRotationTranslation(Rotation, Translation);
+    if (AttachParent != nullptr)
+    {
+        const std::int32_t bone = AttachParent->MatchRefBone(AttachBoneName);
+        return local * AttachParent->GetBoneMatrix(bone);
+    }
+    if (Owner == nullptr)
+        return local;
+    return local * FMatrix::FromScale(Owner->DrawScale3D * Owner->DrawScale) *
+           FMatrix::FromRotationTranslation(Owner->Rotation, Owner->Location);
+}
+
+void UPrimitiveComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, AttachParent);
+}
+
+void UStaticMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, StaticMesh);
+}
+
+void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* aMesh)
+{
+    SkeletalMesh = aMesh;
+    SpaceBases.clear();
+    if (aMesh == nullptr)
+        return;
+    // The bind pose, until the first update.
+    SpaceBases.reserve(aMesh->RefSkeleton.size());
+    for (const FMeshBone& bone : aMesh->RefSkeleton)
+    {
+        const FMatrix local = FMatrix::FromScale(bone.Scale) * FMatrix::FromQuatTranslation(bone.Orientation, bone.Position);
+        SpaceBases.push_back(bone.ParentIndex >= 0 && static_cast<std::size_t>(bone.ParentIndex) < SpaceBases.size()
+                                 ? local * SpaceBases[static_cast<std::size_t>(bone.ParentIndex)]
+                                 : local);
+    }
+}
+
+void USkeletalMeshComponent::AttachComponent(UActorComponent* aComponent, const FName& aBoneName,
+                                             const FVector& aRelativeLocation, const FRotator& aRelativeRotation,
+                                             const FVector& aRelativeScale)
+{
+    if (aComponent == nullptr || aComponent == this)
+        return;
+    const auto found = std::find_if(Attachments.begin(), Attachments.end(),
+                                    [aComponent](const FAttachment& aEntry) { return aEntry.Component == aComponent; });
+    FAttachment& entry = found != Attachments.end() ? *found : Attachments.emplace_back();
+    entry = FAttachment{aComponent, aBoneName, aRelativeLocation, aRelativeRotation, aRelativeScale};
+    if (aComponent->IsA(UPrimitiveComponent::StaticClass()))
+    {
+        auto* primitive = static_cast<UPrimitiveComponent*>(aComponent);
+        primitive->AttachParent = this;
+        primitive->AttachBoneName = aBoneName;
+        primitive->Translation = aRelativeLocation;
+        primitive->Rotation = aRelativeRotation;
+        primitive->Scale3D = aRelativeScale;
+    }
+    if (aComponent->Owner == nullptr)
+        aComponent->Owner = Owner;
+}
+
+bool USkeletalMeshComponent::AttachComponentToSocket(UActorComponent* aComponent, const FName& aSocketName)
+{
+    const USkeletalMeshSocket* socket = GetSocketByName(aSocketName);
+    if (socket == nullptr)
+        return false;
+    AttachComponent(aComponent, socket->BoneName, socket->RelativeLocation, socket->RelativeRotation,
+                    socket->RelativeScale);
+    return true;
+}
+
+void USkeletalMeshComponent::DetachComponent(UActorComponent* aComponent)
+{
+    const auto found = std::find_if(Attachments.begin(), Attachments.end(),
+                                    [aComponent](const FAttachment& aEntry) { return aEntry.Component == aComponent; });
+    if (found == Attachments.end())
+        return;
+    Attachments.erase(found);
+    if (aComponent->IsA(UPrimitiveComponent::StaticClass()))
+    {
+        auto* primitive = static_cast<UPrimitiveComponent*>(aComponent);
+        primitive->AttachParent = nullptr;
+        primitive->AttachBoneName = FName();
+    }
+}
+
+USkeletalMeshComponent* USkeletalMeshComponent::FindAttachedSkeletalMesh(const FName& aBoneName) const
+{
+    for (const FAttachment& attachment : Attachments)
+    {
+        if (attachment.Component != nullptr && attachment.BoneName == aBoneName &&
+            attachment.Component->IsA(USkeletalMeshComponent::StaticClass()))
+            return static_cast<USkeletalMeshComponent*>(attachment.Component);
+    }
+    return nullptr;
+}
+
+USkeletalMeshSocket* USkeletalMeshComponent::GetSocketByName(const FName& aSocketName) const
+{
+    return SkeletalMesh != nullptr ? SkeletalMesh->FindSocket(aSocketName) : nullptr;
+}
+
+FName USkeletalMeshComponent::GetSocketBoneName(const FName& aSocketName) const
+{
+    const USkeletalMeshSocket* socket = GetSocketByName(aSocketName);
+    return socket != nullptr ? socket->BoneName : FName();
+}
+
+bool USkeletalMeshComponent::GetSocketWorldLocationAndRotation(const FName& aSocketName, FVector& aLocation,
+                                                               FRotator* aRotation) const
+{
+    const USkeletalMeshSocket* socket = GetSocketByName(aSocketName);
+    if (socket == nullptr)
+        return false;
+    const FMatrix world = FMatrix::FromRotationTranslation(socket->RelativeRotation, socket->RelativeLocation) *
+                          GetBoneMatrix(MatchRefBone(socket->BoneName));
+    aLocation = world.GetOrigin();
+    if (aRotation != nullptr)
+        *aRotation = world.Rotator();
+    return true;
+}
+
+std::int32_t USkeletalMeshComponent::MatchRefBone(const FName& aBoneName) const
+{
+    return SkeletalMesh != nullptr ? SkeletalMesh->MatchRefBone(aBoneName) : -1;
+}
+
+FMatrix USkeletalMeshComponent::GetBoneMatrix(std::int32_t aBoneIndex) const
+{
+    const FMatrix world = GetLocalToWorld();
+    if (aBoneIndex < 0 || static_cast<std::size_t>(aBoneIndex) >= SpaceBases.size())
+        return world;
+    return SpaceBases[static_cast<std::size_t>(aBoneIndex)] * world;
+}
+
+FVector USkeletalMeshComponent::GetBoneLocation(const FName& aBoneName) const
+{
+    return GetBoneMatrix(MatchRefBone(aBoneName)).GetOrigin();
+}
+
+UAnimSequence* USkeletalMeshComponent::FindAnimSequence(const FName& aSequenceName) const
+{
+    for (auto set = AnimSets.rbegin(); set != AnimSets.rend(); ++set)
+    {
+        if (*set == nullptr)
+            continue;
+        if (UAnimSequence* sequence = (*set)->FindAnimSequence(aSequenceName))
+            return sequence;
+    }
+    return nullptr;
+}
+
+bool USkeletalMeshComponent::PlayAnim(const FName& aSequenceName, float aRate, bool aLooping)
+{
+    if (FindAnimSequence(aSequenceName) == nullptr)
+        return false;
+    if (mOwnPlayer == nullptr)
+    {
+        mOwnPlayer = ConstructObject<UAnimNodeSequence>(UAnimNodeSequence::StaticClass(), this);
+        if (mOwnPlayer == nullptr)
+            return false;
+        mOwnPlayer->InitAnim(this, nullptr);
+    }
+    if (!(mOwnPlayer->AnimSeqName == aSequenceName) || !mOwnPlayer->bPlaying)
+    {
+        mOwnPlayer->SetAnim(aSequenceName);
+        mOwnPlayer->PlayAnim(aLooping, aRate, 0.0f);
+    }
+    mOwnPlayer->Rate = aRate;
+    mOwnPlayer->bLooping = aLooping;
+    return true;
+}
+
+void USkeletalMeshComponent::StopAnim()
+{
+    if (mOwnPlayer != nullptr)
+        mOwnPlayer->StopAnim();
+}
+
+void USkeletalMeshComponent::InitAnimTree()
+{
+    ++InitTag;
+    if (Animations != nullptr)
+        Animations->InitAnim(this, nullptr);
+}
+
+void USkeletalMeshComponent::UpdateSkelPose(float aDeltaSeconds)
+{
+    if (bNoSkeletonUpdate || SkeletalMesh == nullptr)
+        return;
+    ++TickTag;
+    UAnimNode* root = Animations != nullptr ? Animations : mOwnPlayer;
+    const std::vector<FMeshBone>& skeleton = SkeletalMesh->RefSkeleton;
+    std::vector<FMeshBone>& atoms = mAtoms;
+    atoms.assign(skeleton.begin(), skeleton.end());
+    if (root != nullptr)
+    {
+        root->TickAnim(aDeltaSeconds, 1.0f);
+        root->GetBoneAtoms(*SkeletalMesh, atoms);
+    }
+    SpaceBases.resize(skeleton.size());
+    for (std::size_t index = 0; index < skeleton.size(); ++index)
+    {
+        const FMeshBone& atom = atoms[index];
+        const FMatrix local = FMatrix::FromScale(atom.Scale) * FMatrix::FromQuatTranslation(atom.Orientation, atom.Position);
+        const std::int32_t parent = skeleton[index].ParentIndex;
+        SpaceBases[index] =
+            parent >= 0 && static_cast<std::size_t>(parent) < index ? local * SpaceBases[static_cast<std::size_t>(parent)]
+                                                                    : local;
+    }
+}
+
+void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, SkeletalMesh);
+    for (UAnimSet* set : AnimSets)
+        AddReferencedObject(aObjects, set);
+    AddReferencedObject(aObjects, Animations);
+    AddReferencedObject(aObjects, mOwnPlayer);
+    for (const FAttachment& attachment : Attachments)
+        AddReferencedObject(aObjects, attachment.Component);
+}
+
+void UParticleSystemComponent::SetTemplate(UParticleSystem* aTemplate)
+{
+    Template = aTemplate;
+    bIsActive = aTemplate != nullptr;
+}
+
+void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, Template);
 }

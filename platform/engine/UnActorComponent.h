@@ -1,16 +1,28 @@
-// Actor components: the parts an actor is drawn and collided with. Only what
-// the game's code touches exists here: the owner link, the placement relative
-// to the owner, the collision cylinder and the two mesh kinds.
+// Actor components: the parts an actor is drawn and collided with: the owner
+// link, the placement relative to the owner (or to a bone of a skeletal mesh
+// it is attached to), the collision cylinder, static and skeletal meshes,
+// particle systems drawn as sprites, and the light environment.
 //
 // Components are engine objects made with ConstructObject (usually inside
 // their actor); AActor::AttachComponent links one to its actor, which keeps
-// it alive for the collector from then on. Main thread only.
+// it alive for the collector from then on. A component attached to a
+// skeletal-mesh component (USkeletalMeshComponent::AttachComponent) is kept
+// by that component and placed at its bone. The assets a component points at
+// belong to the asset loader and are shared. Main thread only.
 #pragma once
 
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnName.h"
 #include "platform/engine/UnObject.h"
 
+#include <cstdint>
+#include <vector>
+
 class AActor;
+class UAnimNode;
+class UAnimNodeSequence;
+class USkeletalMeshComponent;
 
 class UActorComponent : public UObject
 {
@@ -26,9 +38,37 @@ class UPrimitiveComponent : public UActorComponent
 {
     DECLARE_CLASS(UPrimitiveComponent, UActorComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
 
-    // Relative to the owner: engine units and engine rotation units.
+    // Relative to the owner (or to the bone it is attached to): engine
+    // units, engine rotation units and factors.
     FVector Translation;
     FRotator Rotation;
+    float Scale = 1.0f;
+    FVector Scale3D{1.0f, 1.0f, 1.0f};
+
+    // Not drawn (still collides).
+    bool HiddenGame = false;
+    // Traces may hit it.
+    bool CollideActors = true;
+
+    // Set by USkeletalMeshComponent::AttachComponent: the component and
+    // bone this one is placed at; null while it follows its owner.
+    USkeletalMeshComponent* AttachParent = nullptr;
+    FName AttachBoneName;
+
+    // Component space to world: scale, rotation and translation, then the
+    // parent's bone (when attached to one) or the owner's location and
+    // rotation (and draw scale). Identity-based without an owner.
+    FMatrix GetLocalToWorld() const;
+    // The placement changed: the engine recomputes lazily, so this only
+    // marks the component (kept for callers that tell it).
+    void BeginDeferredUpdateTransform() { bTransformDirty = true; }
+    bool bTransformDirty = false;
+
+    void SetHidden(bool aHidden) { HiddenGame = aHidden; }
+    void SetTranslation(const FVector& aTranslation) { Translation = aTranslation; }
+    void SetRotation(const FRotator& aRotation) { Rotation = aRotation; }
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 
 // The collision shape of pawns: an upright cylinder around the actor's
@@ -39,14 +79,150 @@ class UCylinderComponent : public UPrimitiveComponent
 
     float CollisionRadius = 0.0f;
     float CollisionHeight = 0.0f;
+
+    void SetCylinderSize(float aRadius, float aHeight)
+    {
+        CollisionRadius = aRadius;
+        CollisionHeight = aHeight;
+    }
 };
 
 class UStaticMeshComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    UStaticMesh* StaticMesh = nullptr;
+
+    void SetStaticMesh(UStaticMesh* aMesh) { StaticMesh = aMesh; }
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// A component kept by a skeletal-mesh component at one of its bones.
+struct FAttachment
+{
+    UActorComponent* Component = nullptr;
+    FName BoneName;
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    FVector RelativeScale{1.0f, 1.0f, 1.0f};
+};
+
+// Root-motion modes of a skeletal-mesh component.
+enum ERootMotionMode : std::uint8_t
+{
+    RMM_Translate = 0,
+    RMM_Velocity = 1,
+    RMM_Ignore = 2,
+    RMM_Accel = 3,
 };
 
 class USkeletalMeshComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(USkeletalMeshComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    USkeletalMesh* SkeletalMesh = nullptr;
+    // Searched last to first by the sequence nodes.
+    std::vector<UAnimSet*> AnimSets;
+    // The animation tree the pose comes from; null: the component's own
+    // sequence player (PlayAnim), else the bind pose.
+    UAnimNode* Animations = nullptr;
+    std::vector<FAttachment> Attachments;
+
+    // The pose of the last UpdateSkelPose: each bone's component-space
+    // matrix, in skeleton order (empty without a mesh).
+    std::vector<FMatrix> SpaceBases;
+    // Counts the pose updates (the game's aim cache compares against it).
+    std::int32_t TickTag = 0;
+    // Counts re-initialisations of the animation tree.
+    std::int32_t InitTag = 0;
+    // The pose is not advanced (the tree is neither ticked nor re-initialised).
+    bool bNoSkeletonUpdate = false;
+    // Changes are being gathered: the pose is recomputed once this clears.
+    bool bDeferredUpdate = false;
+
+    // Root motion: the mode, the mode of the previous update and the
+    // movement the animation asked for since it was last consumed.
+    std::uint8_t RootMotionMode = RMM_Ignore;
+    std::uint8_t PreviousRMM = RMM_Ignore;
+    FVector RootMotionDelta;
+
+    // Sets the mesh (null allowed) and resets the pose to its bind pose.
+    void SetSkeletalMesh(USkeletalMesh* aMesh);
+
+    // Keeps aComponent at aBoneName (a bone of the mesh), at the given
+    // placement relative to the bone; once per component (a second call
+    // moves it). Null is ignored.
+    void AttachComponent(UActorComponent* aComponent, const FName& aBoneName, const FVector& aRelativeLocation = {},
+                         const FRotator& aRelativeRotation = {}, const FVector& aRelativeScale = {1.0f, 1.0f, 1.0f});
+    // The same at a socket of the mesh; false (nothing attached) when the
+    // mesh has no such socket.
+    bool AttachComponentToSocket(UActorComponent* aComponent, const FName& aSocketName);
+    void DetachComponent(UActorComponent* aComponent);
+    // The first attached component that is a skeletal-mesh component at
+    // aBoneName, or null.
+    USkeletalMeshComponent* FindAttachedSkeletalMesh(const FName& aBoneName) const;
+
+    USkeletalMeshSocket* GetSocketByName(const FName& aSocketName) const;
+    // The socket's bone, NAME_None when the mesh has no such socket.
+    FName GetSocketBoneName(const FName& aSocketName) const;
+    // The socket's world placement; false (outputs unchanged) without it.
+    bool GetSocketWorldLocationAndRotation(const FName& aSocketName, FVector& aLocation,
+                                           FRotator* aRotation = nullptr) const;
+    // -1 when the mesh has no such bone (or no mesh).
+    std::int32_t MatchRefBone(const FName& aBoneName) const;
+    // The bone's world location in the current pose; the component's
+    // location when there is no such bone.
+    FVector GetBoneLocation(const FName& aBoneName) const;
+    // Component space to world of the bone in the current pose.
+    FMatrix GetBoneMatrix(std::int32_t aBoneIndex) const;
+
+    // The sequence of that name in AnimSets (last set first), or null.
+    UAnimSequence* FindAnimSequence(const FName& aSequenceName) const;
+    // Plays a sequence of the anim sets with the component's own player
+    // (used when Animations is null): false when no set has it.
+    bool PlayAnim(const FName& aSequenceName, float aRate = 1.0f, bool aLooping = true);
+    void StopAnim();
+    // Links the tree to the component again (InitTag advances).
+    void InitAnimTree();
+    // Ticks the tree (or the own player) by aDeltaSeconds and fills
+    // SpaceBases; nothing while bNoSkeletonUpdate is set.
+    void UpdateSkelPose(float aDeltaSeconds);
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+
+private:
+    UAnimNodeSequence* mOwnPlayer = nullptr;
+    // The pose's local transforms, kept so that updates do not allocate.
+    std::vector<FMeshBone> mAtoms;
+};
+
+// A particle system, drawn by the stand-in as its one sprite while active.
+class UParticleSystemComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UParticleSystemComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    UParticleSystem* Template = nullptr;
+    bool bIsActive = false;
+    // Sets the template and activates it (a null template deactivates).
+    void SetTemplate(UParticleSystem* aTemplate);
+    void ActivateSystem() { bIsActive = Template != nullptr; }
+    void DeactivateSystem() { bIsActive = false; }
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// How the owner's meshes are lit: by the world's sun and ambient light
+// while enabled; unlit (ambient only) while disabled.
+class ULightEnvironmentComponent : public UActorComponent
+{
+    DECLARE_CLASS(ULightEnvironmentComponent, UActorComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    bool bEnabled = true;
+    void SetEnabled(bool aEnabled) { bEnabled = aEnabled; }
+};
+
+class UDynamicLightEnvironmentComponent : public ULightEnvironmentComponent
+{
+    DECLARE_CLASS(UDynamicLightEnvironmentComponent, ULightEnvironmentComponent, CLASS_Intrinsic | CLASS_Transient,
+                  Engine)
 };

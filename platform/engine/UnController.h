@@ -18,6 +18,9 @@ class AController : public AActor
     DECLARE_CLASS(AController, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     APawn* Pawn = nullptr;
+    // Move the pawn exactly to Destination (engine units) this frame.
+    bool bPreciseDestination = false;
+    FVector Destination;
 
     void Possess(APawn* aPawn);
     void UnPossess();

@@ -6,6 +6,7 @@
 #include "platform/engine/UnClass.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnPlayer.h"
@@ -162,31 +163,24 @@ bool UGameEngine::LoadMap(const FString& aURL)
                appToUTF8(map).c_str(), problem);
         return false;
     }
-    const std::filesystem::path file = std::filesystem::path(appBaseDir()) / appToUTF8(map + MapExtension);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file))
+    FMapData data;
+    std::string fileName;
+    std::string error;
+    if (GWorld == nullptr || !appReadMapFile(map, data, fileName, error))
     {
-        debugf("Error", "Travel to %s failed: map file %s not found; staying on %s", appToUTF8(aURL).c_str(),
-               file.string().c_str(), mCurrentMap.empty() ? "no map" : appToUTF8(mCurrentMap).c_str());
+        debugf("Error", "Travel to %s failed: %s; staying on %s", appToUTF8(aURL).c_str(),
+               GWorld == nullptr ? "there is no world" : error.c_str(),
+               mCurrentMap.empty() ? "no map" : appToUTF8(mCurrentMap).c_str());
         return false;
     }
 
     debugf("Log", "Loading map %s", appToUTF8(map).c_str());
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    // A map whose actors cannot all be made leaves the world empty: the
+    // travel still ends on that map (the server put the player there).
+    if (!LoadMapDataIntoWorld(*GWorld, map, data, fileName, error))
+        debugf("Error", "Map %s not loaded whole: %s", appToUTF8(map).c_str(), error.c_str());
     ULevel* level = ULevel::GetCurrent();
-    if (level != nullptr)
-    {
-        // Copied: destruction takes actors out of the level's list.
-        const std::vector<AActor*> actors = level->GetActors();
-        for (AActor* actor : actors)
-        {
-            const bool localController =
-                std::any_of(GamePlayers.begin(), GamePlayers.end(),
-                            [actor](ULocalPlayer* aPlayer) { return aPlayer != nullptr && aPlayer->Actor == actor; });
-            if (!localController && actor != level->GetWorldInfo())
-                level->DestroyActor(actor);
-        }
-    }
     mCurrentMap = map;
     for (ULocalPlayer* player : GamePlayers)
     {

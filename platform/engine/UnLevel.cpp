@@ -25,6 +25,18 @@ ULevel* ULevel::GetPersistentLevel(UWorld* aWorld)
     return level;
 }
 
+ULevel* ULevel::CreateLevel(UWorld* aWorld, const FName& aName)
+{
+    if (aWorld == nullptr || StaticFindObject(nullptr, aWorld, aName) != nullptr)
+        return nullptr;
+    auto* level = ConstructObject<ULevel>(StaticClass(), aWorld, aName);
+    if (level == nullptr)
+        return nullptr;
+    level->AddToRoot();
+    level->mWorldInfo = level->SpawnActor<AWorldInfo>(L"WorldInfo");
+    return level;
+}
+
 ULevel* ULevel::GetCurrent()
 {
     return GetPersistentLevel(GWorld);

@@ -27,6 +27,9 @@ class ULevel : public UObject
     static ULevel* GetPersistentLevel(UWorld* aWorld);
     // The persistent level of GWorld; null while there is no world.
     static ULevel* GetCurrent();
+    // A further level of aWorld (a streaming level's), rooted, with its own
+    // world info; null when aWorld is null or holds an object of that name.
+    static ULevel* CreateLevel(UWorld* aWorld, const FName& aName);
 
     UWorld* GetWorld() const;
 

@@ -53,6 +53,12 @@ bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& 
     return true;
 }
 
+namespace
+{
+    bool WritePNG(const std::string& aPath, std::int32_t aSizeX, std::int32_t aSizeY, png_uint_32 aFormat,
+                  const void* aPixels, std::string& aError);
+}
+
 bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError)
 {
     if (aImage.SizeX <= 0 || aImage.SizeY <= 0 ||
@@ -61,13 +67,68 @@ bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::st
         aError = "no image to write";
         return false;
     }
+    return WritePNG(aPath, aImage.SizeX, aImage.SizeY, PNG_FORMAT_RGBA, aImage.Pixels.data(), aError);
+}
+
+bool appDecodePNGGray16(const std::vector<std::uint8_t>& aBytes, FImageGray16& aImage, std::string& aError)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(aImage.SizeX);
-    image.height = static_cast<png_uint_32>(aImage.SizeY);
-    image.format = PNG_FORMAT_RGBA;
+    if (png_image_begin_read_from_memory(&image, aBytes.data(), aBytes.size()) == 0)
+    {
+        aError = image.message;
+        return false;
+    }
+    // The simplified reader marks 16-bit files linear; colour is refused too.
+    if ((image.format & PNG_FORMAT_FLAG_LINEAR) == 0 || (image.format & PNG_FORMAT_FLAG_COLOR) != 0)
+    {
+        png_image_free(&image);
+        aError = "not a 16-bit grey image";
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > MaxPNGSide || image.height > MaxPNGSide)
+    {
+        png_image_free(&image);
+        aError = "image size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " out of range";
+        return false;
+    }
+    image.format = PNG_FORMAT_LINEAR_Y;
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(image.width) * image.height);
+    if (png_image_finish_read(&image, nullptr, samples.data(), 0, nullptr) == 0)
+    {
+        aError = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    aImage.SizeX = static_cast<std::int32_t>(image.width);
+    aImage.SizeY = static_cast<std::int32_t>(image.height);
+    aImage.Samples = std::move(samples);
+    return true;
+}
+
+bool appSavePNGGray16File(const std::string& aPath, const FImageGray16& aImage, std::string& aError)
+{
+    if (aImage.SizeX <= 0 || aImage.SizeY <= 0 ||
+        aImage.Samples.size() != static_cast<std::size_t>(aImage.SizeX) * static_cast<std::size_t>(aImage.SizeY))
+    {
+        aError = "no image to write";
+        return false;
+    }
+    return WritePNG(aPath, aImage.SizeX, aImage.SizeY, PNG_FORMAT_LINEAR_Y, aImage.Samples.data(), aError);
+}
+
+namespace
+{
+bool WritePNG(const std::string& aPath, std::int32_t aSizeX, std::int32_t aSizeY, png_uint_32 aFormat,
+              const void* aPixels, std::string& aError)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(aSizeX);
+    image.height = static_cast<png_uint_32>(aSizeY);
+    image.format = aFormat;
     const std::string temporary = aPath + ".tmp";
-    if (png_image_write_to_file(&image, temporary.c_str(), 0, aImage.Pixels.data(), 0, nullptr) == 0)
+    if (png_image_write_to_file(&image, temporary.c_str(), 0, aPixels, 0, nullptr) == 0)
     {
         aError = temporary + ": " + image.message;
         std::remove(temporary.c_str());
@@ -82,4 +143,5 @@ bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::st
         return false;
     }
     return true;
+}
 }

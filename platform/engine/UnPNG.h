@@ -20,6 +20,19 @@ bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& 
 // Writes aImage to aPath (through a temporary file renamed over it).
 bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError);
 
+// 16-bit grey images (terrain heights): samples row by row, top row first.
+struct FImageGray16
+{
+    std::int32_t SizeX = 0;
+    std::int32_t SizeY = 0;
+    std::vector<std::uint16_t> Samples;
+};
+// False with a reason unless the bytes are a PNG of 16-bit grey samples
+// within MaxPNGSide (an 8-bit or colour image is refused: heights would
+// lose their precision).
+bool appDecodePNGGray16(const std::vector<std::uint8_t>& aBytes, FImageGray16& aImage, std::string& aError);
+bool appSavePNGGray16File(const std::string& aPath, const FImageGray16& aImage, std::string& aError);
+
 // Larger images are refused: more than any texture the interface uses, and
 // small enough that width x height x 4 never overflows.
 constexpr std::int32_t MaxPNGSide = 8192;

@@ -1,6 +1,37 @@
 #include "platform/engine/UnPawn.h"
 
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnController.h"
+#include "platform/engine/UnWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Movement constants of the walking step, engine units: how high a step
+    // the pawn climbs and how far it snaps down to the ground when walking.
+    constexpr float MaxStepHeight = 35.0f;
+    constexpr float MaxStepDown = 45.0f;
+    // Floors steeper than this (the normal's Z below it) are not walked on.
+    constexpr float MinWalkableFloorZ = 0.7f;
+    // The share of the walking acceleration a falling pawn keeps.
+    constexpr float AirControl = 0.05f;
+    // Rate at which walking speed decays without acceleration, per second.
+    constexpr float GroundFriction = 8.0f;
+    // Default cylinder of a pawn made without one.
+    constexpr float DefaultRadius = 34.0f;
+    constexpr float DefaultHalfHeight = 88.0f;
+
+    template <class T>
+    T* MakeComponent(APawn& aPawn)
+    {
+        auto* component = ConstructObject<T>(T::StaticClass(), &aPawn);
+        if (component != nullptr)
+            aPawn.AttachComponent(component);
+        return component;
+    }
+}
 
 void APawn::Destroyed()
 {
@@ -8,8 +39,163 @@ void APawn::Destroyed()
         Controller->UnPossess();
 }
 
+void APawn::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    if (CylinderComponent == nullptr)
+    {
+        CylinderComponent = MakeComponent<UCylinderComponent>(*this);
+        if (CylinderComponent != nullptr)
+            CylinderComponent->SetCylinderSize(DefaultRadius, DefaultHalfHeight);
+    }
+    if (CollisionComponent == nullptr)
+        CollisionComponent = CylinderComponent;
+    if (LightEnvironment == nullptr)
+        LightEnvironment = MakeComponent<UDynamicLightEnvironmentComponent>(*this);
+    if (Mesh == nullptr)
+        Mesh = MakeComponent<USkeletalMeshComponent>(*this);
+}
+
+bool APawn::ReachedDestination(const FVector& aDestination) const
+{
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    GetBoundingCylinder(radius, halfHeight);
+    const FVector offset = aDestination - Location;
+    return offset.Size2D() <= radius && std::fabs(offset.Z) <= halfHeight;
+}
+
+float APawn::GetGravityZ() const
+{
+    const UWorld* world = GetWorld();
+    return world != nullptr ? world->GetGravityZ() : -520.0f;
+}
+
+void APawn::CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float, bool, bool bBrake, bool)
+{
+    if (bHoldVelocity)
+    {
+        Velocity = SavedVelocity;
+        return;
+    }
+    const float vertical = Velocity.Z;
+    FVector horizontal(Velocity.X, Velocity.Y, 0.0f);
+    if (Acceleration.IsNearlyZero())
+    {
+        if (bBrake && !bKeepMoving)
+        {
+            const float keep = std::max(0.0f, 1.0f - GroundFriction * aDeltaTime);
+            horizontal = horizontal * keep;
+            if (horizontal.Size() < 1.0f)
+                horizontal = FVector();
+        }
+    }
+    else
+    {
+        // Turn toward the input at once (the game's movement is direct) and
+        // accelerate along it.
+        const float speed = horizontal.Size();
+        horizontal = aAccelDir * speed + Acceleration * aDeltaTime;
+        horizontal.Z = 0.0f;
+    }
+    if (horizontal.Size() > aMaxSpeed)
+        horizontal = horizontal.SafeNormal() * aMaxSpeed;
+    Velocity = FVector(horizontal.X, horizontal.Y, vertical);
+    SavedVelocity = Velocity;
+}
+
+void APawn::GetViewRotation(FRotator& aOutRotation) const
+{
+    aOutRotation = Controller != nullptr ? Controller->Rotation : Rotation;
+}
+
+bool APawn::DoJump()
+{
+    if (!bJumpCapable || Physics != PHYS_Walking || (PawnFlags & PAWN_CanMove) == 0)
+        return false;
+    Velocity.Z = JumpZ;
+    Physics = PHYS_Falling;
+    Base = nullptr;
+    return true;
+}
+
+void APawn::TickAuthoritative(float aDeltaSeconds)
+{
+    PerformPhysics(aDeltaSeconds);
+}
+
+void APawn::PerformPhysics(float aDeltaSeconds)
+{
+    UWorld* world = GetWorld();
+    if (world == nullptr || aDeltaSeconds <= 0.0f || (Physics != PHYS_Walking && Physics != PHYS_Falling))
+        return;
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    GetBoundingCylinder(radius, halfHeight);
+    const float maxSpeed = GroundSpeed * MaxSpeedModifier();
+    if (Physics == PHYS_Falling)
+        Acceleration = Acceleration * AirControl;
+    FVector accelDirection = Acceleration.SafeNormal();
+    CalcVelocity(accelDirection, aDeltaSeconds, maxSpeed, GroundFriction, false, Physics == PHYS_Walking, false);
+
+    const FVector start = Location;
+    FVector target = start + FVector(Velocity.X, Velocity.Y, 0.0f) * aDeltaSeconds;
+    // Level geometry in the way stops the horizontal move a radius short.
+    const FVector knee(0.0f, 0.0f, -halfHeight + MaxStepHeight);
+    FCheckResult wall;
+    const FVector moveDirection = (target - start).SafeNormal();
+    if (!(target == start) &&
+        world->LineTrace(wall, this, target + knee + moveDirection * radius, start + knee, TRACE_World))
+    {
+        const float travel = std::max(0.0f, ((wall.Location - (start + knee)) | moveDirection) - radius);
+        target = start + moveDirection * travel;
+        Velocity.X = Velocity.Y = 0.0f;
+    }
+
+    if (Physics == PHYS_Walking)
+    {
+        FCheckResult floor;
+        const FVector top = target + FVector(0.0f, 0.0f, MaxStepHeight);
+        const FVector bottom = target - FVector(0.0f, 0.0f, halfHeight + MaxStepDown);
+        if (world->LineTrace(floor, this, bottom, top, TRACE_World) && floor.Normal.Z >= MinWalkableFloorZ)
+        {
+            target.Z = floor.Location.Z + halfHeight;
+            Base = floor.Actor;
+            Floor = floor.Normal;
+            Velocity.Z = 0.0f;
+        }
+        else
+        {
+            Physics = PHYS_Falling;
+            Base = nullptr;
+        }
+        Location = target;
+        return;
+    }
+
+    Velocity.Z += GetGravityZ() * aDeltaSeconds;
+    target.Z += Velocity.Z * aDeltaSeconds;
+    FCheckResult landing;
+    const FVector feetStart = start - FVector(0.0f, 0.0f, halfHeight);
+    const FVector feetEnd = target - FVector(0.0f, 0.0f, halfHeight);
+    if (Velocity.Z <= 0.0f && world->LineTrace(landing, this, feetEnd, feetStart + FVector(0.0f, 0.0f, MaxStepHeight),
+                                                TRACE_World) &&
+        landing.Normal.Z >= MinWalkableFloorZ)
+    {
+        target.Z = landing.Location.Z + halfHeight;
+        Physics = PHYS_Walking;
+        Base = landing.Actor;
+        Floor = landing.Normal;
+        Velocity.Z = 0.0f;
+    }
+    Location = target;
+}
+
 void APawn::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Controller);
+    AddReferencedObject(aObjects, CylinderComponent);
+    AddReferencedObject(aObjects, Mesh);
+    AddReferencedObject(aObjects, LightEnvironment);
 }

@@ -12,6 +12,9 @@
 #include <cstdint>
 
 class AController;
+class UCylinderComponent;
+class USkeletalMeshComponent;
+class UDynamicLightEnvironmentComponent;
 
 // Bits of APawn::PawnFlags, the pawn's movement flag word.
 // The pawn may walk and jump (cleared while the being is immobile).
@@ -43,6 +46,57 @@ class APawn : public ABigWorldEntity
     float JumpZ = 0.0f;
     FRotator RotationRate{20000, 20000, 20000};
 
+    // The pawn's parts: the collision cylinder (also its CollisionComponent),
+    // its mesh and the light environment that shades it; inside the pawn,
+    // attached to it. PostBeginPlay (after the spawn) makes those still
+    // missing, so code that spawns a pawn finds all three.
+    UCylinderComponent* CylinderComponent = nullptr;
+    USkeletalMeshComponent* Mesh = nullptr;
+    UDynamicLightEnvironmentComponent* LightEnvironment = nullptr;
+
+    // Movement: engine units per second squared, set by the controller each
+    // frame from its input; the physics step turns it into Velocity.
+    FVector Acceleration;
+    // The pawn may jump at all; it is crouched; the jump was asked for.
+    bool bJumpCapable = true;
+    bool bIsCrouched = false;
+    // While set, every velocity step gives SavedVelocity unchanged.
+    bool bHoldVelocity = false;
+    // The velocity the last velocity step produced.
+    FVector SavedVelocity;
+    // Keep moving when the controller lets go (no deceleration to rest).
+    bool bKeepMoving = false;
+    // Root motion of the mesh is not applied.
+    bool bIgnoreRootMotion = false;
+    // 0 ... 1: how much of gravity water takes away.
+    float Buoyancy = 0.0f;
+    // Added to the pawn's location for its eyes.
+    float BaseEyeHeight = 64.0f;
+
+    // The factor of GroundSpeed the pawn moves at (crouched or not: 1 here).
+    virtual float MaxSpeedModifier() const { return 1.0f; }
+    // Whether the pawn stands at aDestination (within its cylinder's radius,
+    // horizontally, and its half-height, vertically).
+    virtual bool ReachedDestination(const FVector& aDestination) const;
+    // The world's gravity, engine units per second squared (negative: down).
+    virtual float GetGravityZ() const;
+    // The engine's velocity step of one movement step: accelerates Velocity
+    // along aAccelDir toward aMaxSpeed, brakes when asked, then stores
+    // SavedVelocity. Game pawns replace it.
+    virtual void CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float aFriction, bool bFluid,
+                              bool bBrake, bool bBuoyancy);
+    // The rotation the pawn looks along, written into aOutRotation: the
+    // controller's when it has one, else its own.
+    virtual void GetViewRotation(FRotator& aOutRotation) const;
+    // Starts a jump when the pawn walks and may jump: false otherwise.
+    virtual bool DoJump();
+    // One frame of movement for a pawn of authority (walking on the world's
+    // terrain and meshes, falling under gravity): the authoritative tick.
+    virtual void PerformPhysics(float aDeltaSeconds);
+    void TickAuthoritative(float aDeltaSeconds) override;
+
+    // Makes the cylinder, mesh and light environment that are missing.
+    void PostBeginPlay() override;
     // A destroyed pawn leaves its controller.
     void Destroyed() override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

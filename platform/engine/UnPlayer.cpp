@@ -1,21 +1,50 @@
 #include "platform/engine/UnPlayer.h"
 
+#include "platform/engine/UnCamera.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPawn.h"
 
-UClass* ULocalPlayer::PlayerControllerClass = nullptr;
+#include "platform/engine/UnSceneView.h"
+
+#include <algorithm>
+
+namespace
+{
+    // The pitch a player may look up or down to, engine rotation units
+    // (a little less than a quarter turn, so the view never flips).
+    constexpr std::int32_t MaxViewPitch = 16000;
+
+    UClass* PlayerControllerClass()
+    {
+        FString name = APlayerController::StaticClass()->GetPathName();
+        if (GConfig != nullptr)
+            GConfig->GetString(L"Engine.GameInfo", L"PlayerControllerClassName", name, GEngineIni);
+        UClass* found = UClass::StaticFindClass(name);
+        if (found == nullptr || !found->IsChildOf(APlayerController::StaticClass()))
+        {
+            debugf("Warning", "Player controller class %s is not a player controller class; using the engine's",
+                   appToUTF8(name).c_str());
+            return APlayerController::StaticClass();
+        }
+        return found;
+    }
+}
 
 void ULocalPlayer::SpawnPlayActor(ULevel* aLevel)
 {
     if (aLevel == nullptr || (Actor != nullptr && !Actor->IsPendingKill()))
         return;
-    UClass* controllerClass = PlayerControllerClass != nullptr && PlayerControllerClass->IsChildOf(APlayerController::StaticClass())
-                                  ? PlayerControllerClass
-                                  : APlayerController::StaticClass();
-    Actor = static_cast<APlayerController*>(aLevel->SpawnActor(controllerClass, NAME_None, SpawnLocation, SpawnRotation));
+    Actor = static_cast<APlayerController*>(
+        aLevel->SpawnActor(PlayerControllerClass(), NAME_None, SpawnLocation, SpawnRotation));
     if (Actor == nullptr)
+    {
         debugf("Error", "The local player's controller could not be spawned");
+        return;
+    }
+    Actor->PostBeginPlay();
 }
 
 void ULocalPlayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -31,4 +60,78 @@ FString APlayerController::ConsoleCommand(const FString& aCommand, bool aWriteTo
     if (GEngine != nullptr)
         GEngine->Exec(aCommand);
     return {};
+}
+
+void APlayerController::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    if (PlayerInput == nullptr)
+        PlayerInput = ConstructObject<UPlayerInput>(UPlayerInput::StaticClass(), this);
+    if (PlayerCamera != nullptr && !PlayerCamera->IsPendingKill())
+        return;
+    ULevel* level = GetLevel();
+    UClass* cameraClass = CameraClass != nullptr ? CameraClass : ACamera::StaticClass();
+    if (level == nullptr || !cameraClass->IsChildOf(ACamera::StaticClass()))
+        return;
+    PlayerCamera = static_cast<ACamera*>(level->SpawnActor(cameraClass, NAME_None, Location, Rotation, this));
+    if (PlayerCamera == nullptr)
+        return;
+    PlayerCamera->PCOwner = this;
+    PlayerCamera->PostBeginPlay();
+}
+
+void APlayerController::Destroyed()
+{
+    if (PlayerCamera != nullptr)
+    {
+        if (ULevel* level = PlayerCamera->GetLevel())
+            level->DestroyActor(PlayerCamera);
+        PlayerCamera = nullptr;
+    }
+    Super::Destroyed();
+}
+
+void APlayerController::PlayerTick(float)
+{
+    if (PlayerInput == nullptr)
+        return;
+    Rotation.Yaw = (Rotation.Yaw + static_cast<std::int32_t>(PlayerInput->aTurn)) & 0xFFFF;
+    Rotation.Pitch = std::clamp(FRotator{Rotation.Pitch + static_cast<std::int32_t>(PlayerInput->aLookUp), 0, 0}
+                                    .Normalize()
+                                    .Pitch,
+                                -MaxViewPitch, MaxViewPitch);
+    if (Pawn != nullptr && !Pawn->IsPendingKill())
+    {
+        Pawn->Rotation.Yaw = Rotation.Yaw;
+        FVector forward, right, up;
+        FSceneView::GetAxes(FRotator{0, Rotation.Yaw, 0}, forward, right, up);
+        FVector input = forward * PlayerInput->aBaseY + right * PlayerInput->aStrafe;
+        if (input.SizeSquared() > 1.0f)
+            input = input.SafeNormal();
+        Pawn->Acceleration = input * Pawn->AccelRate;
+        if (bPressedJump)
+            Pawn->DoJump();
+    }
+    bPressedJump = false;
+    PlayerInput->ResetInput();
+}
+
+void APlayerController::GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
+                                          float aDeltaTime)
+{
+    aOutFOV = FOVAngle;
+    if (PlayerCamera != nullptr && !PlayerCamera->IsPendingKill() &&
+        PlayerCamera->CalcView(aDeltaTime, aOutLocation, aOutRotation, aOutFOV))
+        return;
+    if (Pawn != nullptr && !Pawn->IsPendingKill() && Pawn->CalcCamera(aDeltaTime, aOutLocation, aOutRotation, aOutFOV))
+        return;
+    aOutLocation = Location;
+    aOutRotation = Rotation;
+}
+
+void APlayerController::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, PlayerInput);
+    AddReferencedObject(aObjects, PlayerCamera);
 }

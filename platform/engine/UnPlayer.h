@@ -12,9 +12,57 @@
 
 #include "platform/engine/UnController.h"
 
+class ACamera;
+
+// The input axes a controller reads each frame, filled by the game's key
+// and mouse handling and emptied after each PlayerTick: aBaseY forward (+1
+// full speed ahead), aStrafe right, aUp up (jump / crouch), aTurn and aLookUp
+// engine rotation units this frame.
+class UPlayerInput : public UObject
+{
+    DECLARE_CLASS(UPlayerInput, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    float aBaseY = 0.0f;
+    float aStrafe = 0.0f;
+    float aUp = 0.0f;
+    float aTurn = 0.0f;
+    float aLookUp = 0.0f;
+
+    void ResetInput()
+    {
+        aBaseY = aStrafe = aUp = aTurn = aLookUp = 0.0f;
+    }
+};
+
 class APlayerController : public AController
 {
     DECLARE_CLASS(APlayerController, AController, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // Made with the controller (PostBeginPlay); kept by it.
+    UPlayerInput* PlayerInput = nullptr;
+    // The camera actor, of CameraClass (ACamera or derived), spawned with the
+    // controller; null until then, and when CameraClass cannot be spawned.
+    ACamera* PlayerCamera = nullptr;
+    UClass* CameraClass = nullptr;
+    // A jump was asked for this frame; the tick hands it to the pawn.
+    bool bPressedJump = false;
+    // The view's horizontal field of view, degrees.
+    float FOVAngle = 90.0f;
+
+    // The engine's per-frame step of the player: turns the input axes into
+    // the controller's and pawn's rotation and the pawn's acceleration,
+    // starts an asked-for jump, then empties the axes.
+    virtual void PlayerTick(float aDeltaSeconds);
+    void TickAuthoritative(float aDeltaSeconds) override { PlayerTick(aDeltaSeconds); }
+    // Where the player looks from, aDeltaTime seconds after the last view:
+    // the camera's view when there is a camera that gives one, else the
+    // pawn's, else the controller's own placement.
+    virtual void GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
+                                    float aDeltaTime = 0.0f);
+    // Makes PlayerInput and spawns PlayerCamera.
+    void PostBeginPlay() override;
+    void Destroyed() override;
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
     // The player camera's view angles, engine rotation units as floats. The
     // stand-in's camera is no actor of its own: only its yaw and pitch, which
@@ -23,13 +71,6 @@ class APlayerController : public AController
     float CameraPitch = 0.0f;
     void SetCameraYaw(float aYaw) { CameraYaw = aYaw; }
     void SetCameraPitch(float aPitch) { CameraPitch = aPitch; }
-    // Where the player looks from this frame: the controller's own placement
-    // unless a game controller has a camera of its own.
-    virtual void GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const
-    {
-        aLocation = Location;
-        aRotation = Rotation;
-    }
 
     // Runs aCommand as the engine's console command (the engine's Exec);
     // aWriteToLog logs the command first. The answer is the command's
@@ -40,10 +81,6 @@ class APlayerController : public AController
 class ULocalPlayer : public UObject
 {
     DECLARE_CLASS(ULocalPlayer, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
-
-    // The class of the controllers SpawnPlayActor makes (the game sets its
-    // own at start-up); null spawns APlayerController.
-    static UClass* PlayerControllerClass;
 
     // The player's controller; null until a level exists to spawn it in.
     APlayerController* Actor = nullptr;

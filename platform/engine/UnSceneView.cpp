@@ -74,6 +74,20 @@ FSceneView::FSceneView(const FSceneViewInit& aInit) : mLocation(aInit.ViewLocati
     const float nearPlane = std::max(aInit.NearPlane, 0.0f);
     const float farPlane = aInit.FarPlane > nearPlane ? aInit.FarPlane : FarPlaneDefault;
 
+    mNear = nearPlane;
+    mFar = farPlane;
+    // Columns of the view matrix are the view axes: p * M = (p.right, p.up,
+    // p.forward) after the eye is moved to the origin.
+    mViewMatrix = FMatrix{{{right.X, up.X, mForward.X, 0.0f},
+                           {right.Y, up.Y, mForward.Y, 0.0f},
+                           {right.Z, up.Z, mForward.Z, 0.0f},
+                           {-Dot(mLocation, right), -Dot(mLocation, up), -Dot(mLocation, mForward), 1.0f}}};
+    const float depthScale = farPlane / (farPlane - std::max(nearPlane, 0.001f));
+    mProjectionMatrix = FMatrix{{{1.0f / tanX, 0.0f, 0.0f, 0.0f},
+                                 {0.0f, 1.0f / tanY, 0.0f, 0.0f},
+                                 {0.0f, 0.0f, depthScale, 1.0f},
+                                 {0.0f, 0.0f, -nearPlane * depthScale, 0.0f}}};
+
     mPlanes[Plane_Near] = MakePlane(mForward * -1.0f, mLocation + mForward * nearPlane);
     mPlanes[Plane_Far] = MakePlane(mForward, mLocation + mForward * farPlane);
     // Each side plane holds the eye and one edge of the view; its normal is

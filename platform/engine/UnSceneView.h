@@ -87,6 +87,15 @@ public:
     // view (the inverse of Project's screen mapping).
     FVector DeprojectDirection(float aX, float aY) const;
 
+    // Row-vector matrices (UnMath.h). The view matrix takes world positions
+    // to view space (X right, Y up, Z forward, engine units); the projection
+    // takes view space to clip space: x / tan(half FOV), y likewise with the
+    // aspect, w = depth, and z / w = 0 at the near plane, 1 at the far plane.
+    const FMatrix& GetViewMatrix() const { return mViewMatrix; }
+    const FMatrix& GetProjectionMatrix() const { return mProjectionMatrix; }
+    float GetNearPlane() const { return mNear; }
+    float GetFarPlane() const { return mFar; }
+
     bool ContainsPoint(const FVector& aPoint) const { return IntersectsSphere(aPoint, 0.0f); }
     // True unless the sphere lies wholly outside one of the planes. Near the
     // frustum's edges this may keep a sphere that touches no plane inside
@@ -109,6 +118,10 @@ private:
     float mSizeX = 1.0f;
     float mSizeY = 1.0f;
     FPlane mPlanes[Plane_Count];
+    float mNear = 10.0f;
+    float mFar = FarPlaneDefault;
+    FMatrix mViewMatrix;
+    FMatrix mProjectionMatrix;
 };
 
 // The live actors of aLevel whose location lies within aRadius engine units

@@ -1,10 +1,22 @@
-// Terrain as far as its materials go: a terrain's layers, and the material
-// resources compiled for a selection of them. The game keys each resource by
-// its layer setup (GUpdateTerrainMaterialKey, installed at start-up), so that
-// resources of identical setups share compiled shaders. Main thread only.
+// Terrain: a height field actor of the world, and the material resources
+// compiled for a selection of its layers.
+//
+// The heights are a grid of NumVerticesX x NumVerticesY 16-bit samples
+// (a 16-bit grey PNG, row 0 at the terrain's Y origin, column 0 at its X
+// origin). Sample (x, y) stands at Location + (x * DrawScale3D.X,
+// y * DrawScale3D.Y, (height - 32768) / 128 * DrawScale3D.Z): so 32768 is the
+// actor's height and one unit of DrawScale3D.Z spans 512 engine units up and
+// down. Each grid cell is two triangles split from (x, y) to (x+1, y+1).
+// Layers give the textures drawn over it (the first layer tiles the whole
+// terrain; the stand-in blends no weight maps).
+//
+// The game keys each material resource by its layer setup
+// (GUpdateTerrainMaterialKey, installed at start-up), so that resources of
+// identical setups share compiled shaders. Main thread only.
 #pragma once
 
-#include "platform/engine/UnObject.h"
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnCollision.h"
 
 #include <cstdint>
 #include <string>
@@ -29,18 +41,59 @@ struct FTerrainLayerSetup
     std::uint32_t Flags = 0;
 };
 
+class UTexture2D;
+
 struct FTerrainLayer
 {
     FGuid WeightMapId;  // identifies the layer's weight map
     FTerrainLayerSetup Setup;
+    // The texture drawn, and its object path (what the map names).
+    UTexture2D* Texture = nullptr;
+    FString TexturePath;
 };
 
-class ATerrain : public UObject
+class ATerrain : public AActor
 {
-    DECLARE_CLASS(ATerrain, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(ATerrain, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    ATerrain() { bWorldGeometry = true; }
+
+    // The grid's largest side, samples: 4097 keeps a map's terrain (and its
+    // two triangles a cell) within what one draw call and one trace walk
+    // handle in a frame.
+    static constexpr std::int32_t MaxVerticesPerSide = 4097;
 
     std::int32_t MaxTesselationLevel = 4;
     std::vector<FTerrainLayer> Layers;
+
+    std::int32_t NumVerticesX = 0;
+    std::int32_t NumVerticesY = 0;
+    // Row-major, NumVerticesX per row.
+    std::vector<std::uint16_t> Heights;
+    // Unique to each grid SetHeights made (0: none), so caches of the grid
+    // notice a change.
+    std::uint64_t HeightsRevision = 0;
+    // The object path of the height PNG, what the map names.
+    FString HeightmapPath;
+
+    // Replaces the grid; false (grid unchanged) when the size is outside
+    // 2 ... MaxVerticesPerSide or aHeights does not hold aSizeX * aSizeY.
+    bool SetHeights(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint16_t> aHeights);
+    std::uint16_t GetHeight(std::int32_t aX, std::int32_t aY) const;
+    // The world position of sample (aX, aY).
+    FVector GetVertexLocation(std::int32_t aX, std::int32_t aY) const;
+    // The surface's world height under (aX, aY); false outside the terrain.
+    bool GetHeightAt(float aX, float aY, float& aOutZ) const;
+    // The nearest hit of the segment with the surface; false when none.
+    bool LineCheck(const FVector& aStart, const FVector& aEnd, FCheckResult& aHit) const;
+    FBox GetBounds() const;
+
+    // "Heightmap" (object path of a 16-bit PNG), "Layer" (object path of a
+    // texture, once per layer) and "LayerScale" (texture repeats per cell of
+    // the last layer) besides the actor's own.
+    bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 
 // The layers a resource draws: bit i stands for layer i. Only the low
@@ -54,6 +107,14 @@ struct FTerrainMaterialMask
     std::uint64_t Limited() const;
     bool Get(std::size_t aLayer) const { return aLayer < 64 && ((Limited() >> aLayer) & 1) != 0; }
 };
+
+// Reads the 16-bit PNG of object path aPath into aTerrain's grid; false with aError.
+bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string& aError);
+// The fraction along aDelta from aStart where the segment meets triangle
+// (aA, aB, aC), with the triangle's unit normal facing the start; negative
+// when it misses. Shared by the terrain's and the static meshes' traces.
+float appSegmentTriangle(const FVector& aStart, const FVector& aDelta, const FVector& aA, const FVector& aB,
+                         const FVector& aC, FVector& aNormal);
 
 class FTerrainMaterialResource;
 using FTerrainMaterialKeyUpdate = void (*)(FTerrainMaterialResource& aResource);

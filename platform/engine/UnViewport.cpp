@@ -7,6 +7,7 @@
 #include "platform/engine/UnMessages.h"
 #include "platform/engine/UnOpenGL.h"
 #include "platform/engine/UnPNG.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <SDL.h>
 
@@ -94,6 +95,7 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the world renderer's depth test
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (aSettings.Fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
     mWindow = SDL_CreateWindow("ARV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, aSettings.SizeX, aSettings.SizeY,
@@ -132,6 +134,7 @@ FViewport::~FViewport()
     if (mWindow == nullptr)
         return;
     SDL_Window* window = mWindow;
+    EnqueueRenderCommand("ReleaseWorldRenderer", [] { ReleaseWorldRenderer(); });
     EnqueueRenderCommand("ReleaseContext", [window] { SDL_GL_MakeCurrent(window, nullptr); });
     SetCanvasBackEnd(nullptr); // flushes
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
@@ -186,6 +189,9 @@ void FViewport::Draw()
 {
     FRenderTarget* target = &mTarget;
     EnqueueRenderCommand("ClearViewport", [target] { GetCanvasBackEnd().Clear(*target, FColorBlack); });
+    // The world behind the interface.
+    if (GWorldViewportDraw != nullptr)
+        GWorldViewportDraw(*this);
     {
         FCanvas canvas(&mTarget);
         if (mClient != nullptr)

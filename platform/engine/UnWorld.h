@@ -1,12 +1,23 @@
-// UWorld: the engine's world, as far as the game's network code touches it:
-// the slot of the world's net driver (ticked once a frame, kept alive by the
-// world), its server clock, and the notify that hears what the driver
-// reports. GWorld is the
-// current world, null until the engine has one. Main thread only.
+// UWorld: the engine's world: its persistent level and its streaming levels
+// (each placed at its own origin), the actors in them, traces against them,
+// and the slot of the world's net driver (ticked once a frame, kept alive by
+// the world) with its server clock and the notify that hears what the driver
+// reports. GWorld is the current world, null until the engine has one.
+//
+// A map file (UnMapFile.h) fills a world: LoadMap replaces every actor but
+// the local players' controllers with the map's, and loads the streaming
+// levels it names that should be loaded. Main thread only.
 #pragma once
 
+#include "platform/engine/UnCollision.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnNetDriver.h"
 #include "platform/engine/UnObject.h"
+
+#include <vector>
+
+class AWorldInfo;
+class ULevelStreaming;
 
 class UWorld : public UObject, public FNetworkNotify
 {
@@ -19,9 +30,83 @@ class UWorld : public UObject, public FNetworkNotify
     // The server clock of the world's net driver, seconds; 0 without one.
     double GetServerTime() const { return NetDriver != nullptr ? NetDriver->ServerTime() : 0.0; }
 
+    // The persistent level (made on first use) and its world info.
+    ULevel* GetPersistentLevel();
+    AWorldInfo* GetWorldInfo();
+    // The persistent level, then every loaded streaming level, in the order
+    // the map names them.
+    std::vector<ULevel*> GetLevels();
+
+    // Spawns into the persistent level (ULevel::SpawnActor), then calls the
+    // actor's PostBeginPlay.
+    AActor* SpawnActor(UClass* aClass, const FName& aName = NAME_None, const FVector& aLocation = FVector(),
+                       const FRotator& aRotation = FRotator(), AActor* aOwner = nullptr, bool bRemoteOwned = false);
+    template <class T>
+    T* SpawnActor(const FName& aName = NAME_None, const FVector& aLocation = FVector(),
+                  const FRotator& aRotation = FRotator(), AActor* aOwner = nullptr, bool bRemoteOwned = false)
+    {
+        return static_cast<T*>(SpawnActor(T::StaticClass(), aName, aLocation, aRotation, aOwner, bRemoteOwned));
+    }
+    // Destroys an actor of any of the world's levels; false as ULevel's.
+    bool DestroyActor(AActor* aActor);
+
+    // The nearest hit of the segment aStart -> aEnd with what aTraceFlags
+    // select (UnCollision.h), aSourceActor and its attached parts excepted.
+    // True on a hit (aHit filled), false when the line is clear (aHit.Time
+    // stays 1). A non-zero aExtent is taken as zero: the stand-in traces lines.
+    bool LineTrace(FCheckResult& aHit, AActor* aSourceActor, const FVector& aEnd, const FVector& aStart,
+                   std::uint32_t aTraceFlags, const FVector& aExtent = FVector()) const;
+
+    // Engine units per second squared, negative (down): the world info's.
+    float GetGravityZ() const;
+
+    // Streaming levels named by the loaded map; the world keeps them.
+    std::vector<ULevelStreaming*> StreamingLevels;
+    // The map loaded last ("Maps/Sample"), empty before the first.
+    FString MapName;
+
+    // Destroys every actor of every level but the local players'
+    // controllers, and drops the streaming levels.
+    void CleanupWorld();
+
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
     UNetDriver* NetDriver = nullptr;
+};
+
+// A level of a map loaded into the world beside the persistent level, its
+// actors placed relative to Origin (the map's coordinates plus Origin).
+class ULevelStreaming : public UObject
+{
+    DECLARE_CLASS(ULevelStreaming, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The level's map, as a map name ("Maps/Sample_Hills").
+    FString PackageName;
+    FVector Origin;
+    bool bShouldBeLoaded = true;
+    bool bShouldBeVisible = true;
+    // Made when loaded; null before and when the file cannot be read.
+    ULevel* LoadedLevel = nullptr;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// The live actors of every loaded level of a world (see GetLevels), each
+// once, in level order; actors spawned while iterating may be missed.
+class FActorIterator
+{
+public:
+    explicit FActorIterator(UWorld& aWorld);
+    explicit operator bool() const { return mLevel < mLevels.size(); }
+    AActor* operator*() const;
+    AActor* operator->() const { return **this; }
+    FActorIterator& operator++();
+
+private:
+    void SkipDead();
+    std::vector<ULevel*> mLevels;
+    std::size_t mLevel = 0;
+    std::size_t mActor = 0;
 };
 
 extern UWorld* GWorld;

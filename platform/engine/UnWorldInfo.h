@@ -8,4 +8,20 @@
 class AWorldInfo : public AActor
 {
     DECLARE_CLASS(AWorldInfo, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    AWorldInfo() { bCollideActors = false; }
+
+    // Engine units per second squared (down).
+    float DefaultGravityZ = -520.0f;
+    // The world's one light: the direction the sunlight travels along, its
+    // colour, and the ambient light every surface gets.
+    FRotator SunRotation{-8192, 8192, 0};
+    FLinearColor SunColor{1.0f, 0.95f, 0.85f, 1.0f};
+    FLinearColor AmbientColor{0.35f, 0.38f, 0.45f, 1.0f};
+    // What the sky is cleared to behind everything.
+    FLinearColor SkyColor{0.45f, 0.62f, 0.85f, 1.0f};
+
+    // "GravityZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor".
+    bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
 };

@@ -1,0 +1,327 @@
+#include "platform/engine/UnAssetLoader.h"
+
+#include "platform/engine/UnGLTF.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnTexture.h"
+
+#include <map>
+
+namespace
+{
+    constexpr const char* MeshExtension = ".glb";
+    constexpr const char* TextureExtension = ".png";
+    // The placeholder texture: 2 x 2 magenta, the colour no asset has.
+    constexpr std::uint8_t Magenta[4] = {255, 0, 255, 255};
+
+    struct FAssetCache
+    {
+        std::map<FString, UStaticMesh*> StaticMeshes;
+        std::map<FString, USkeletalMesh*> SkeletalMeshes;
+        std::map<FString, UAnimSet*> AnimSets;
+        std::map<FString, UTexture2D*> Textures;
+        std::map<FString, UParticleSystem*> ParticleSystems;
+        std::vector<FString> Placeholders;
+    };
+
+    FAssetCache& Cache()
+    {
+        static FAssetCache cache;
+        return cache;
+    }
+
+    void LogPlaceholder(const FString& aPath, const std::string& aReason)
+    {
+        debugf("Warning", "Asset %s not loaded: %s; a placeholder is drawn", appToUTF8(aPath).c_str(), aReason.c_str());
+        Cache().Placeholders.push_back(aPath);
+    }
+
+    bool ReadAssetFile(const FString& aPath, const char* aExtension, std::string& aBytes, std::string& aError)
+    {
+        std::filesystem::path file;
+        return FObjectPath::Resolve(aPath, aExtension, file, aError) &&
+               appReadFileBytes(file.string(), FGLTFLimits::MaxFileBytes, aBytes, aError);
+    }
+
+    bool ReadGLTFAsset(const FString& aPath, bool aSkinned, FGLTFImport& aImport, std::string& aError)
+    {
+        std::string bytes;
+        return ReadAssetFile(aPath, MeshExtension, bytes, aError) &&
+               appReadGLTF(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), aSkinned, aImport, aError);
+    }
+
+    template <class T>
+    T* MakeAsset(const FString& aPath)
+    {
+        auto* object = ConstructObject<T>(T::StaticClass(), UObject::GetTransientOuter());
+        if (object != nullptr)
+        {
+            object->AddToRoot();
+            object->SourcePath = aPath;
+        }
+        return object;
+    }
+
+    // The unit box (100 engine units a side, standing on its base), for a
+    // mesh that could not be read.
+    std::shared_ptr<const FMeshRenderData> PlaceholderBox(const FString& aPath, FBox& aBounds)
+    {
+        auto data = std::make_shared<FMeshRenderData>();
+        data->Name = appToUTF8(aPath) + " (placeholder)";
+        const FVector normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const FVector& normal : normals)
+        {
+            // Two axes across the face, then its four corners.
+            const FVector u = std::fabs(normal.Z) > 0.5f ? FVector(1, 0, 0) : FVector(0, 0, 1);
+            const FVector v = normal ^ u;
+            const auto base = static_cast<std::uint32_t>(data->Vertices.size());
+            for (const auto& [a, b] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+            {
+                FMeshVertex vertex;
+                vertex.Position = (normal + u * a + v * b) * 50.0f + FVector(0.0f, 0.0f, 50.0f);
+                vertex.Normal = normal;
+                vertex.U = (a + 1.0f) * 0.5f;
+                vertex.V = (b + 1.0f) * 0.5f;
+                vertex.BoneWeights[0] = 1.0f;
+                aBounds += vertex.Position;
+                data->Vertices.push_back(vertex);
+            }
+            for (const std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+                data->Indices.push_back(base + index);
+        }
+        data->Sections.push_back({0, static_cast<std::uint32_t>(data->Indices.size()), -1});
+        return data;
+    }
+
+    UTexture2D* MakeTexture(const FString& aName, const FImageRGBA8& aImage)
+    {
+        UTexture2D* texture = UTexture2D::CreateFromRawColor(nullptr, aName, aImage.SizeX, aImage.SizeY, aImage.Pixels);
+        if (texture != nullptr)
+            texture->AddToRoot();
+        return texture;
+    }
+
+    std::vector<FMeshMaterial> MakeMaterials(const FString& aPath, const FGLTFImport& aImport)
+    {
+        std::vector<FMeshMaterial> materials;
+        std::vector<UTexture2D*> textures(aImport.Images.size(), nullptr);
+        for (const FGLTFMaterial& source : aImport.Materials)
+        {
+            FMeshMaterial material;
+            material.Name = appFromUTF8(source.Name);
+            material.BaseColor = source.BaseColor;
+            if (source.Image >= 0 && static_cast<std::size_t>(source.Image) < textures.size())
+            {
+                const std::size_t image = static_cast<std::size_t>(source.Image);
+                if (textures[image] == nullptr && aImport.Images[image].SizeX > 0)
+                    textures[image] = MakeTexture(aPath + L"_Image" + std::to_wstring(image), aImport.Images[image]);
+                material.Texture = textures[image];
+            }
+            materials.push_back(material);
+        }
+        return materials;
+    }
+
+    std::vector<FMatrix> InverseBindPose(const std::vector<FMeshBone>& aBones)
+    {
+        std::vector<FMatrix> spaceBases;
+        std::vector<FMatrix> inverse;
+        for (const FMeshBone& bone : aBones)
+        {
+            const FMatrix local = FMatrix::FromScale(bone.Scale) * FMatrix::FromQuatTranslation(bone.Orientation, bone.Position);
+            spaceBases.push_back(bone.ParentIndex >= 0 ? local * spaceBases[static_cast<std::size_t>(bone.ParentIndex)] : local);
+            inverse.push_back(spaceBases.back().Inverse());
+        }
+        return inverse;
+    }
+
+    template <class T>
+    T* Cached(std::map<FString, T*>& aMap, const FString& aPath)
+    {
+        const auto found = aMap.find(aPath);
+        return found != aMap.end() ? found->second : nullptr;
+    }
+}
+
+namespace
+{
+    // The one road of both mesh kinds: cached, else read (aFill takes what
+    // only its kind keeps), else the placeholder box.
+    template <class T, class Fill>
+    T* LoadMesh(std::map<FString, T*>& aCache, const FString& aPath, bool aSkinned, Fill aFill)
+    {
+        if (T* cached = Cached(aCache, aPath))
+            return cached;
+        T* mesh = MakeAsset<T>(aPath);
+        if (mesh == nullptr)
+            return nullptr;
+        FGLTFImport import;
+        std::string error;
+        if (ReadGLTFAsset(aPath, aSkinned, import, error))
+        {
+            aFill(*mesh, import);
+            import.Mesh.Name = appToUTF8(aPath);
+            mesh->RenderData = std::make_shared<FMeshRenderData>(std::move(import.Mesh));
+            mesh->Bounds = import.Bounds;
+            mesh->Materials = MakeMaterials(aPath, import);
+        }
+        else
+        {
+            LogPlaceholder(aPath, error);
+            mesh->bPlaceholder = true;
+            mesh->RenderData = PlaceholderBox(aPath, mesh->Bounds);
+        }
+        aCache[aPath] = mesh;
+        return mesh;
+    }
+}
+
+UStaticMesh* appLoadStaticMesh(const FString& aPath)
+{
+    return LoadMesh(Cache().StaticMeshes, aPath, false, [](UStaticMesh&, FGLTFImport&) {});
+}
+
+USkeletalMesh* appLoadSkeletalMesh(const FString& aPath)
+{
+    return LoadMesh(Cache().SkeletalMeshes, aPath, true, [](USkeletalMesh& aMesh, FGLTFImport& aImport) {
+        for (std::size_t bone = 0; bone < aImport.Bones.size(); ++bone)
+            aImport.Bones[bone].Name = FName(appFromUTF8(aImport.BoneNames[bone]));
+        aMesh.RefSkeleton = aImport.Bones;
+        aMesh.RefBasesInvMatrix = InverseBindPose(aImport.Bones);
+        for (const FGLTFSocket& source : aImport.Sockets)
+        {
+            auto* socket = ConstructObject<USkeletalMeshSocket>(USkeletalMeshSocket::StaticClass(), &aMesh);
+            if (socket == nullptr)
+                continue;
+            socket->SocketName = FName(appFromUTF8(source.Name));
+            socket->BoneName = aImport.Bones[static_cast<std::size_t>(source.Bone)].Name;
+            socket->RelativeLocation = source.Location;
+            socket->RelativeRotation = source.Rotation;
+            socket->RelativeScale = source.Scale;
+            aMesh.Sockets.push_back(socket);
+        }
+    });
+}
+
+UAnimSet* appLoadAnimSet(const FString& aPath)
+{
+    if (UAnimSet* cached = Cached(Cache().AnimSets, aPath))
+        return cached;
+    UAnimSet* set = MakeAsset<UAnimSet>(aPath);
+    if (set == nullptr)
+        return nullptr;
+    FGLTFImport import;
+    std::string error;
+    if (ReadGLTFAsset(aPath, true, import, error))
+    {
+        for (FGLTFAnimation& animation : import.Animations)
+        {
+            auto* sequence = ConstructObject<UAnimSequence>(UAnimSequence::StaticClass(), set);
+            if (sequence == nullptr)
+                continue;
+            sequence->SequenceName = FName(appFromUTF8(animation.Name));
+            sequence->SequenceLength = animation.Length;
+            for (const std::string& bone : animation.TrackBones)
+                sequence->TrackBoneNames.push_back(FName(appFromUTF8(bone)));
+            sequence->Tracks = std::move(animation.Tracks);
+            set->Sequences.push_back(sequence);
+        }
+    }
+    else
+    {
+        LogPlaceholder(aPath, error);
+        set->bPlaceholder = true;
+    }
+    Cache().AnimSets[aPath] = set;
+    return set;
+}
+
+UTexture2D* appLoadWorldTexture(const FString& aPath)
+{
+    if (UTexture2D* cached = Cached(Cache().Textures, aPath))
+        return cached;
+    std::string bytes;
+    std::string error;
+    FImageRGBA8 image;
+    if (!ReadAssetFile(aPath, TextureExtension, bytes, error) ||
+        !appDecodePNG(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, error))
+    {
+        LogPlaceholder(aPath, error);
+        image.SizeX = image.SizeY = 2;
+        image.Pixels.clear();
+        for (int pixel = 0; pixel < 4; ++pixel)
+            image.Pixels.insert(image.Pixels.end(), std::begin(Magenta), std::end(Magenta));
+    }
+    UTexture2D* texture = MakeTexture(aPath, image);
+    Cache().Textures[aPath] = texture;
+    return texture;
+}
+
+UParticleSystem* appLoadParticleSystem(const FString& aPath)
+{
+    if (UParticleSystem* cached = Cached(Cache().ParticleSystems, aPath))
+        return cached;
+    UParticleSystem* system = MakeAsset<UParticleSystem>(aPath);
+    if (system == nullptr)
+        return nullptr;
+    const std::size_t placeholdersBefore = Cache().Placeholders.size();
+    system->Sprite = appLoadWorldTexture(aPath);
+    system->bPlaceholder = Cache().Placeholders.size() != placeholdersBefore;
+    Cache().ParticleSystems[aPath] = system;
+    return system;
+}
+
+bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string& aError)
+{
+    std::string bytes;
+    FImageGray16 image;
+    if (!ReadAssetFile(aPath, TextureExtension, bytes, aError) ||
+        !appDecodePNGGray16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, aError))
+        return false;
+    if (!aTerrain.SetHeights(image.SizeX, image.SizeY, std::move(image.Samples)))
+    {
+        aError = "a terrain has 2 to 4097 samples a side";
+        return false;
+    }
+    return true;
+}
+
+void appResetAssets()
+{
+    FAssetCache& cache = Cache();
+    const auto unroot = [](auto& aMap) {
+        for (auto& entry : aMap)
+        {
+            if (entry.second != nullptr)
+                entry.second->RemoveFromRoot();
+        }
+        aMap.clear();
+    };
+    // Textures made for materials are rooted with their meshes.
+    const auto unrootMaterials = [](auto& aMap) {
+        for (auto& entry : aMap)
+        {
+            for (FMeshMaterial& material : entry.second->Materials)
+            {
+                if (material.Texture != nullptr)
+                    material.Texture->RemoveFromRoot();
+            }
+        }
+    };
+    unrootMaterials(cache.StaticMeshes);
+    unrootMaterials(cache.SkeletalMeshes);
+    unroot(cache.StaticMeshes);
+    unroot(cache.SkeletalMeshes);
+    unroot(cache.AnimSets);
+    unroot(cache.Textures);
+    unroot(cache.ParticleSystems);
+    cache.Placeholders.clear();
+}
+
+std::vector<FString> appGetPlaceholderPaths()
+{
+    return Cache().Placeholders;
+}

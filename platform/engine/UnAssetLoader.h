@@ -1,0 +1,56 @@
+// The asset loader: one loader per kind (static meshes, skeletal meshes,
+// anim sets, textures, particle systems), each loading an object path once
+// and handing out the same object after that. An asset that is missing or
+// broken is logged once by path and reason ("Warning: Asset
+// Meshes.Rocks.Rock_A not loaded: ...") and replaced by a placeholder object
+// of the kind (bPlaceholder set): a unit box mesh, a skeleton-less mesh, an
+// empty anim set, a magenta texture, a white sprite. So no caller ever gets
+// null for a path.
+//
+// Meshes, skeletons and animations come from glTF 2.0 binary files (".glb",
+// read with tinygltf); textures from PNG files or, with ".glb", the file's
+// first image. Skeletal mesh and anim set of one path read the same file.
+// Loaded objects are rooted: they live until ResetAssets (map change
+// keeps them; tests reset). Main thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UAnimSet;
+class UParticleSystem;
+class USkeletalMesh;
+class UStaticMesh;
+class UTexture2D;
+
+UStaticMesh* appLoadStaticMesh(const FString& aPath);
+USkeletalMesh* appLoadSkeletalMesh(const FString& aPath);
+UAnimSet* appLoadAnimSet(const FString& aPath);
+// A texture of the world (".png" under the content root).
+UTexture2D* appLoadWorldTexture(const FString& aPath);
+// A particle system: its sprite is the PNG of the same path.
+UParticleSystem* appLoadParticleSystem(const FString& aPath);
+// Forgets every loaded asset (they are unrooted and collected).
+void appResetAssets();
+// The paths that gave placeholders since the last reset (tests read it).
+std::vector<FString> appGetPlaceholderPaths();
+
+// glTF reading, apart from the object cache (the fuzz harness calls it):
+// parses aBytes as a binary glTF; false with aError on anything it cannot
+// use. Limits: FGLTFLimits.
+struct FGLTFLimits
+{
+    // Far above every sample asset, low enough that a hostile file cannot
+    // make the loader allocate without bound.
+    static constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
+    static constexpr std::size_t MaxVertices = 1u << 20;
+    static constexpr std::size_t MaxIndices = 3u << 20;
+    // Bone indices are 8-bit in the vertex format.
+    static constexpr std::size_t MaxBones = 255;
+    static constexpr std::size_t MaxAnimations = 64;
+    static constexpr std::size_t MaxKeysPerChannel = 1u << 16;
+    static constexpr std::size_t MaxImagePixels = 4096u * 4096u;
+};

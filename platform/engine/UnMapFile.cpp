@@ -1,0 +1,674 @@
+#include "platform/engine/UnMapFile.h"
+
+#include "platform/engine/BigWorldEntity.h"
+#include "platform/engine/UnCamera.h"
+#include "platform/engine/UnController.h"
+#include "platform/engine/UnGameInfo.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace
+{
+    constexpr const char* Magic = "ARVMap";
+    constexpr const char* MapExtension = ".umap";
+
+    // The engine's classes a map may name are registered before the first
+    // look-up (classes register on first use).
+    void RegisterMapClasses()
+    {
+        static const bool registered = [] {
+            AWorldInfo::StaticClass();
+            AStaticMeshActor::StaticClass();
+            ATerrain::StaticClass();
+            APlayerStart::StaticClass();
+            return true;
+        }();
+        static_cast<void>(registered);
+    }
+
+    std::string Trim(const std::string& aText)
+    {
+        const std::size_t first = aText.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            return {};
+        const std::size_t last = aText.find_last_not_of(" \t\r");
+        return aText.substr(first, last - first + 1);
+    }
+
+    bool IsKey(const std::string& aKey)
+    {
+        if (aKey.empty() || aKey.size() > FObjectPath::MaxElementLength)
+            return false;
+        for (const char c : aKey)
+        {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+                return false;
+        }
+        return true;
+    }
+
+    // "Word Key=Value Key=Value" of a Begin line: the words after the first two.
+    bool ParseHeaderFields(const std::string& aRest, std::vector<std::pair<std::string, std::string>>& aFields)
+    {
+        std::istringstream words(aRest);
+        std::string word;
+        while (words >> word)
+        {
+            const std::size_t equals = word.find('=');
+            if (equals == std::string::npos || !IsKey(word.substr(0, equals)))
+                return false;
+            aFields.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+        }
+        return true;
+    }
+
+    // "(A=1,B=2,...)" with exactly the keys of aKeys, in any order.
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
+    {
+        if (aText.size() < 2 || aText.front() != L'(' || aText.back() != L')')
+            return false;
+        const FString inner = aText.substr(1, aText.size() - 2);
+        aValues.assign(aKeys.size(), FString());
+        std::vector<bool> seen(aKeys.size(), false);
+        std::size_t start = 0;
+        std::size_t count = 0;
+        while (start <= inner.size())
+        {
+            const std::size_t end = inner.find(L',', start);
+            const FString field = inner.substr(start, end == FString::npos ? FString::npos : end - start);
+            const std::size_t equals = field.find(L'=');
+            if (equals == FString::npos)
+                return false;
+            const FString key = field.substr(0, equals);
+            std::size_t index = 0;
+            for (const wchar_t* candidate : aKeys)
+            {
+                if (key == candidate)
+                    break;
+                ++index;
+            }
+            if (index >= aKeys.size() || seen[index])
+                return false;
+            seen[index] = true;
+            aValues[index] = field.substr(equals + 1);
+            ++count;
+            if (end == FString::npos)
+                break;
+            start = end + 1;
+        }
+        return count == aKeys.size();
+    }
+
+    std::string Fail(const std::string& aFileName, std::size_t aLine, const std::string& aMessage)
+    {
+        return aFileName + ":" + std::to_string(aLine) + ": " + aMessage;
+    }
+}
+
+namespace MapValue
+{
+    std::string FormatFloat(float aValue)
+    {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), aValue);
+        return std::string(buffer, result.ptr);
+    }
+
+    FString Vector(const FVector& aValue)
+    {
+        return appFromUTF8("(X=" + FormatFloat(aValue.X) + ",Y=" + FormatFloat(aValue.Y) + ",Z=" +
+                           FormatFloat(aValue.Z) + ")");
+    }
+
+    FString Rotator(const FRotator& aValue)
+    {
+        return L"(Pitch=" + std::to_wstring(aValue.Pitch) + L",Yaw=" + std::to_wstring(aValue.Yaw) +
+               L",Roll=" + std::to_wstring(aValue.Roll) + L")";
+    }
+
+    FString Color(const FLinearColor& aValue)
+    {
+        return appFromUTF8("(R=" + FormatFloat(aValue.R) + ",G=" + FormatFloat(aValue.G) + ",B=" +
+                           FormatFloat(aValue.B) + ",A=" + FormatFloat(aValue.A) + ")");
+    }
+
+    FString Bool(bool aValue)
+    {
+        return aValue ? L"True" : L"False";
+    }
+
+    bool ParseFloat(const FString& aText, float& aOut)
+    {
+        const std::string text = appToUTF8(aText);
+        float value = 0.0f;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+            return false;
+        aOut = value;
+        return true;
+    }
+
+    bool ParseInt(const FString& aText, std::int32_t& aOut)
+    {
+        const std::string text = appToUTF8(aText);
+        std::int32_t value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+            return false;
+        aOut = value;
+        return true;
+    }
+
+    bool ParseVector(const FString& aText, FVector& aOut)
+    {
+        std::vector<FString> fields;
+        FVector value;
+        if (!ParseFields(aText, {L"X", L"Y", L"Z"}, fields) || !ParseFloat(fields[0], value.X) ||
+            !ParseFloat(fields[1], value.Y) || !ParseFloat(fields[2], value.Z))
+            return false;
+        aOut = value;
+        return true;
+    }
+
+    bool ParseRotator(const FString& aText, FRotator& aOut)
+    {
+        std::vector<FString> fields;
+        FRotator value;
+        if (!ParseFields(aText, {L"Pitch", L"Yaw", L"Roll"}, fields) || !ParseInt(fields[0], value.Pitch) ||
+            !ParseInt(fields[1], value.Yaw) || !ParseInt(fields[2], value.Roll))
+            return false;
+        aOut = value;
+        return true;
+    }
+
+    bool ParseColor(const FString& aText, FLinearColor& aOut)
+    {
+        std::vector<FString> fields;
+        FLinearColor value;
+        if (!ParseFields(aText, {L"R", L"G", L"B", L"A"}, fields) || !ParseFloat(fields[0], value.R) ||
+            !ParseFloat(fields[1], value.G) || !ParseFloat(fields[2], value.B) || !ParseFloat(fields[3], value.A))
+            return false;
+        aOut = value;
+        return true;
+    }
+
+    bool ParseBool(const FString& aText, bool& aOut)
+    {
+        if (aText == L"True")
+            aOut = true;
+        else if (aText == L"False")
+            aOut = false;
+        else
+            return false;
+        return true;
+    }
+}
+
+bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapData& aOut, std::string& aError)
+{
+    aOut = FMapData{};
+    if (aText.size() > FMapLimits::MaxFileBytes)
+    {
+        aError = aFileName + ": larger than " + std::to_string(FMapLimits::MaxFileBytes) + " bytes";
+        return false;
+    }
+    enum class EBlock
+    {
+        None,
+        Actor,
+        StreamingLevel,
+    };
+    EBlock block = EBlock::None;
+    std::set<FString> names;
+    std::size_t lineNumber = 0;
+    std::size_t start = 0;
+    bool sawMagic = false;
+    while (start < aText.size())
+    {
+        std::size_t end = aText.find('\n', start);
+        if (end == std::string::npos)
+            end = aText.size();
+        const std::string raw = aText.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (raw.size() > FMapLimits::MaxLineLength)
+        {
+            aError = Fail(aFileName, lineNumber, "line longer than 4096 bytes");
+            return false;
+        }
+        if (raw.find('\0') != std::string::npos)
+        {
+            aError = Fail(aFileName, lineNumber, "a NUL byte in the text");
+            return false;
+        }
+        const std::string line = Trim(raw);
+        if (!sawMagic)
+        {
+            std::istringstream words(line);
+            std::string magic;
+            int version = 0;
+            std::string extra;
+            if (!(words >> magic >> version) || magic != Magic || (words >> extra))
+            {
+                aError = Fail(aFileName, lineNumber, "not a map file (the first line must be \"ARVMap 1\")");
+                return false;
+            }
+            if (version != FMapData::Version)
+            {
+                aError = Fail(aFileName, lineNumber, "map format version " + std::to_string(version) +
+                                                         " is not supported (this program reads version 1)");
+                return false;
+            }
+            sawMagic = true;
+            continue;
+        }
+        if (line.empty() || line[0] == '#')
+            continue;
+
+        if (line.rfind("Begin ", 0) == 0)
+        {
+            if (block != EBlock::None)
+            {
+                aError = Fail(aFileName, lineNumber, "\"Begin\" inside another block");
+                return false;
+            }
+            std::istringstream words(line);
+            std::string begin, kind;
+            words >> begin >> kind;
+            std::string rest;
+            std::getline(words, rest);
+            std::vector<std::pair<std::string, std::string>> fields;
+            if (!ParseHeaderFields(rest, fields))
+            {
+                aError = Fail(aFileName, lineNumber, "bad field in \"" + line + "\"");
+                return false;
+            }
+            if (kind == "Actor")
+            {
+                if (aOut.Actors.size() >= FMapLimits::MaxActors)
+                {
+                    aError = Fail(aFileName, lineNumber, "more than 65536 actors");
+                    return false;
+                }
+                FMapActor actor;
+                actor.Line = lineNumber;
+                for (const auto& [key, value] : fields)
+                {
+                    if (key == "Class")
+                        actor.ClassPath = appFromUTF8(value);
+                    else if (key == "Name")
+                        actor.Name = appFromUTF8(value);
+                    else
+                    {
+                        aError = Fail(aFileName, lineNumber, "unknown field '" + key + "' of an actor");
+                        return false;
+                    }
+                }
+                if (actor.ClassPath.empty())
+                {
+                    aError = Fail(aFileName, lineNumber, "actor without Class");
+                    return false;
+                }
+                if (!actor.Name.empty())
+                {
+                    if (const char* problem = FObjectPath::ElementProblem(actor.Name))
+                    {
+                        aError = Fail(aFileName, lineNumber, "bad actor name '" + appToUTF8(actor.Name) + "': " + problem);
+                        return false;
+                    }
+                    if (!names.insert(FName(actor.Name).GetKey()).second)
+                    {
+                        aError = Fail(aFileName, lineNumber, "actor name '" + appToUTF8(actor.Name) + "' given twice");
+                        return false;
+                    }
+                }
+                aOut.Actors.push_back(std::move(actor));
+                block = EBlock::Actor;
+                continue;
+            }
+            if (kind == "StreamingLevel")
+            {
+                if (!fields.empty())
+                {
+                    aError = Fail(aFileName, lineNumber, "a streaming level takes its fields on its own lines");
+                    return false;
+                }
+                if (aOut.StreamingLevels.size() >= FMapLimits::MaxStreamingLevels)
+                {
+                    aError = Fail(aFileName, lineNumber, "more than 64 streaming levels");
+                    return false;
+                }
+                aOut.StreamingLevels.emplace_back().Line = lineNumber;
+                block = EBlock::StreamingLevel;
+                continue;
+            }
+            aError = Fail(aFileName, lineNumber, "unknown block \"" + kind + "\"");
+            return false;
+        }
+        if (line == "End Actor" || line == "End StreamingLevel")
+        {
+            const EBlock expected = line == "End Actor" ? EBlock::Actor : EBlock::StreamingLevel;
+            if (block != expected)
+            {
+                aError = Fail(aFileName, lineNumber, "\"" + line + "\" without its \"Begin\"");
+                return false;
+            }
+            if (block == EBlock::StreamingLevel && aOut.StreamingLevels.back().PackageName.empty())
+            {
+                aError = Fail(aFileName, lineNumber, "streaming level without Package");
+                return false;
+            }
+            block = EBlock::None;
+            continue;
+        }
+
+        const std::size_t equals = line.find('=');
+        if (block == EBlock::None || equals == std::string::npos || !IsKey(Trim(line.substr(0, equals))))
+        {
+            aError = Fail(aFileName, lineNumber,
+                          block == EBlock::None ? "a line outside any block" : "not a \"Key=Value\" line");
+            return false;
+        }
+        const FString key = appFromUTF8(Trim(line.substr(0, equals)));
+        const FString value = appFromUTF8(Trim(line.substr(equals + 1)));
+        if (block == EBlock::Actor)
+        {
+            FMapActor& actor = aOut.Actors.back();
+            if (actor.Properties.size() >= FMapLimits::MaxPropertiesPerActor)
+            {
+                aError = Fail(aFileName, lineNumber, "more than 256 properties on one actor");
+                return false;
+            }
+            actor.Properties.emplace_back(key, value);
+            actor.PropertyLines.push_back(lineNumber);
+            continue;
+        }
+        FMapStreamingLevel& level = aOut.StreamingLevels.back();
+        bool parsed = true;
+        if (key == L"Package")
+        {
+            std::filesystem::path file;
+            std::string problem;
+            parsed = FObjectPath::ResolveSplit(value, L'/', MapExtension, file, problem);
+            level.PackageName = value;
+        }
+        else if (key == L"Origin")
+            parsed = MapValue::ParseVector(value, level.Origin);
+        else if (key == L"ShouldBeLoaded")
+            parsed = MapValue::ParseBool(value, level.bShouldBeLoaded);
+        else
+        {
+            aError = Fail(aFileName, lineNumber, "unknown property '" + appToUTF8(key) + "' of a streaming level");
+            return false;
+        }
+        if (!parsed)
+        {
+            aError = Fail(aFileName, lineNumber, "bad value '" + appToUTF8(value) + "' of '" + appToUTF8(key) + "'");
+            return false;
+        }
+    }
+    if (!sawMagic)
+    {
+        aError = aFileName + ": empty file, not a map";
+        return false;
+    }
+    if (block != EBlock::None)
+    {
+        aError = Fail(aFileName, lineNumber, "the file ends inside a block");
+        return false;
+    }
+    return true;
+}
+
+std::string WriteMapText(const FMapData& aData)
+{
+    std::string text = std::string(Magic) + " " + std::to_string(FMapData::Version) + "\n";
+    for (const FMapStreamingLevel& level : aData.StreamingLevels)
+    {
+        text += "Begin StreamingLevel\n";
+        text += "  Package=" + appToUTF8(level.PackageName) + "\n";
+        text += "  Origin=" + appToUTF8(MapValue::Vector(level.Origin)) + "\n";
+        text += "  ShouldBeLoaded=" + appToUTF8(MapValue::Bool(level.bShouldBeLoaded)) + "\n";
+        text += "End StreamingLevel\n";
+    }
+    for (const FMapActor& actor : aData.Actors)
+    {
+        text += "Begin Actor Class=" + appToUTF8(actor.ClassPath);
+        if (!actor.Name.empty())
+            text += " Name=" + appToUTF8(actor.Name);
+        text += "\n";
+        for (const auto& [key, value] : actor.Properties)
+            text += "  " + appToUTF8(key) + "=" + appToUTF8(value) + "\n";
+        text += "End Actor\n";
+    }
+    return text;
+}
+
+bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigin, const std::string& aFileName,
+                    std::string& aError)
+{
+    RegisterMapClasses();
+    std::vector<AActor*> spawned;
+    const auto fail = [&](std::size_t aLine, const std::string& aMessage) {
+        aError = Fail(aFileName, aLine, aMessage);
+        for (AActor* actor : spawned)
+            aLevel.DestroyActor(actor);
+        return false;
+    };
+    for (const FMapActor& entry : aData.Actors)
+    {
+        UClass* actorClass = UClass::StaticFindClass(entry.ClassPath);
+        if (actorClass == nullptr || !actorClass->IsChildOf(AActor::StaticClass()) ||
+            actorClass->HasAnyClassFlags(CLASS_Abstract))
+            return fail(entry.Line, "'" + appToUTF8(entry.ClassPath) + "' is not a class of actors a map can place");
+        AActor* actor = nullptr;
+        if (actorClass->IsChildOf(AWorldInfo::StaticClass()))
+            actor = aLevel.GetWorldInfo();
+        else
+        {
+            actor = aLevel.SpawnActor(actorClass, entry.Name.empty() ? NAME_None : FName(entry.Name));
+            if (actor == nullptr)
+                return fail(entry.Line, "actor '" + appToUTF8(entry.Name) + "' could not be made");
+            spawned.push_back(actor);
+        }
+        if (actor == nullptr)
+            return fail(entry.Line, "the level has no world info");
+        for (std::size_t index = 0; index < entry.Properties.size(); ++index)
+        {
+            const auto& [key, value] = entry.Properties[index];
+            FString error;
+            if (!actor->ImportProperty(key, value, error))
+                return fail(index < entry.PropertyLines.size() ? entry.PropertyLines[index] : entry.Line,
+                            appToUTF8(error));
+        }
+        if (actor != aLevel.GetWorldInfo())
+            actor->Location += aOrigin;
+        actor->PostImport();
+    }
+    for (AActor* actor : spawned)
+        actor->PostBeginPlay();
+    return true;
+}
+
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
+{
+    FMapData data;
+    for (AActor* actor : aLevel.GetActors())
+    {
+        if (actor == nullptr || actor->IsPendingKill() || actor->IsA(AController::StaticClass()) ||
+            actor->IsA(ACamera::StaticClass()) || actor->IsA(ABigWorldEntity::StaticClass()) ||
+            actor->IsA(AGameInfo::StaticClass()))
+            continue;
+        FMapActor entry;
+        entry.ClassPath = actor->GetClass()->GetPathName();
+        entry.Name = actor->GetName();
+        const bool worldInfo = actor == aLevel.GetWorldInfo();
+        actor->ExportProperties(entry.Properties);
+        for (auto& [key, value] : entry.Properties)
+        {
+            if (key == L"Location")
+                value = MapValue::Vector(actor->Location - aOrigin);
+        }
+        if (worldInfo)
+        {
+            // The world info always stands at the origin: its placement is not saved.
+            std::erase_if(entry.Properties, [](const auto& aProperty) { return aProperty.first == L"Location"; });
+            data.Actors.insert(data.Actors.begin(), std::move(entry));
+        }
+        else
+            data.Actors.push_back(std::move(entry));
+    }
+    return data;
+}
+
+bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(aFile, error))
+    {
+        aError = aFile + ": no such file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(aFile, error);
+    if (error || size > aMaxBytes)
+    {
+        aError = aFile + (error ? ": " + error.message() : ": larger than " + std::to_string(aMaxBytes) + " bytes");
+        return false;
+    }
+    std::ifstream stream(aFile, std::ios::binary);
+    if (!stream)
+    {
+        aError = aFile + ": cannot be opened";
+        return false;
+    }
+    aOut.assign(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && !stream.read(aOut.data(), static_cast<std::streamsize>(size)))
+    {
+        aError = aFile + ": read failed";
+        return false;
+    }
+    return true;
+}
+
+bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFileName, std::string& aError)
+{
+    std::filesystem::path file;
+    if (!FObjectPath::ResolveSplit(aMapName, L'/', MapExtension, file, aError))
+        return false;
+    aFileName = appToUTF8(aMapName) + MapExtension;
+    std::string text;
+    return appReadFileBytes(file.string(), FMapLimits::MaxFileBytes, text, aError) &&
+           ParseMapText(text, aFileName, aData, aError);
+}
+
+bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aError)
+{
+    FMapData data;
+    std::string fileName;
+    return appReadMapFile(aMapName, data, fileName, aError) &&
+           LoadMapDataIntoWorld(aWorld, aMapName, data, fileName, aError);
+}
+
+bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& data, const std::string& fileName,
+                          std::string& aError)
+{
+    aWorld.CleanupWorld();
+    ULevel* persistent = aWorld.GetPersistentLevel();
+    if (persistent == nullptr)
+    {
+        aError = "the world has no persistent level";
+        return false;
+    }
+    aWorld.MapName = aMapName;
+    if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
+        return false;
+    std::size_t index = 0;
+    for (const FMapStreamingLevel& entry : data.StreamingLevels)
+    {
+        auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), &aWorld);
+        if (streaming == nullptr)
+            continue;
+        streaming->PackageName = entry.PackageName;
+        streaming->Origin = entry.Origin;
+        streaming->bShouldBeLoaded = entry.bShouldBeLoaded;
+        aWorld.StreamingLevels.push_back(streaming);
+        ++index;
+        if (!entry.bShouldBeLoaded)
+            continue;
+        FMapData levelData;
+        std::string levelFile;
+        std::string error;
+        ULevel* level = nullptr;
+        if (appReadMapFile(entry.PackageName, levelData, levelFile, error))
+        {
+            level = ULevel::CreateLevel(&aWorld, FName(L"StreamingLevel_" + std::to_wstring(index)));
+            if (level == nullptr)
+                error = "its level could not be made";
+        }
+        if (level != nullptr && !SpawnMapActors(*level, levelData, entry.Origin, levelFile, error))
+        {
+            level->Cleanup();
+            level = nullptr;
+        }
+        if (level == nullptr)
+        {
+            debugf("Warning", "Streaming level %s of %s not loaded: %s", appToUTF8(entry.PackageName).c_str(),
+                   fileName.c_str(), error.c_str());
+            continue;
+        }
+        if (!levelData.StreamingLevels.empty())
+            debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
+        streaming->LoadedLevel = level;
+    }
+    return true;
+}
+
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+{
+    ULevel* persistent = aWorld.GetPersistentLevel();
+    if (persistent == nullptr)
+    {
+        aError = "the world has no persistent level";
+        return false;
+    }
+    FMapData data = ExportLevel(*persistent, FVector());
+    for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
+    {
+        if (streaming != nullptr)
+            data.StreamingLevels.push_back({streaming->PackageName, streaming->Origin, streaming->bShouldBeLoaded, 0});
+    }
+    const std::string text = WriteMapText(data);
+    const std::string temporary = aFile + ".tmp";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        if (!stream || !stream.write(text.data(), static_cast<std::streamsize>(text.size())) || !stream.flush())
+        {
+            aError = temporary + ": cannot be written";
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, aFile, error);
+    if (error)
+    {
+        aError = aFile + ": " + error.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,130 @@
+// Map files: the world as a text file of our own, read by the game and
+// written by the editor, so that a map saved and loaded again is the same
+// world (same levels, actors, classes, names and property values).
+//
+//   ARVMap 1
+//   # a comment line
+//   Begin StreamingLevel
+//     Package=Maps/Sample_Hills
+//     Origin=(X=4096,Y=0,Z=0)
+//     ShouldBeLoaded=True
+//   End StreamingLevel
+//   Begin Actor Class=Engine.StaticMeshActor Name=Rock_1
+//     Location=(X=512,Y=256,Z=0)
+//     StaticMesh=Meshes.Rocks.Rock_A
+//   End Actor
+//
+// UTF-8 text, one statement a line, leading blanks ignored. The first line
+// names the format and its version. Property lines are "Key=Value"; the
+// actor's class decides which keys it knows (AActor::ImportProperty): a key
+// it does not know, a bad value, an unknown or abstract class, a name given
+// twice, or a line outside any block refuses the whole file with its name
+// and line ("Maps/Sample.umap:12: unknown property 'Colour' of
+// Engine.StaticMeshActor"). Actor names follow the engine's name rules
+// (letters, digits, '_'); a "Begin Actor" without Name gets one by class.
+// Limits (FMapLimits) bound what a file can make the reader allocate.
+//
+// Reading and writing are split from the world: FMapData is the file's
+// content as values; LoadMapIntoWorld/SaveWorldToMap convert. Main thread
+// for the world; the parse itself touches nothing else.
+#pragma once
+
+#include "platform/engine/Core.h"
+#include "platform/engine/UnMath.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ULevel;
+class UWorld;
+
+struct FMapLimits
+{
+    // Bigger than any map the editor makes; a text map of this size would
+    // hold tens of thousands of actors.
+    static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
+    static constexpr std::size_t MaxLineLength = 4096;
+    static constexpr std::size_t MaxActors = 65536;
+    static constexpr std::size_t MaxPropertiesPerActor = 256;
+    static constexpr std::size_t MaxStreamingLevels = 64;
+};
+
+struct FMapActor
+{
+    FString ClassPath;  // "Engine.StaticMeshActor"
+    FString Name;       // may be empty: the world names it
+    std::vector<std::pair<FString, FString>> Properties;
+    // For messages: where the block began and each property's line (empty
+    // for data not read from a file).
+    std::size_t Line = 0;
+    std::vector<std::size_t> PropertyLines;
+};
+
+struct FMapStreamingLevel
+{
+    FString PackageName;
+    FVector Origin;
+    bool bShouldBeLoaded = true;
+    std::size_t Line = 0;
+};
+
+struct FMapData
+{
+    static constexpr int Version = 1;
+    std::vector<FMapStreamingLevel> StreamingLevels;
+    std::vector<FMapActor> Actors;
+};
+
+// Parses aText (the whole file); aFileName only names it in aError.
+bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapData& aOut, std::string& aError);
+// The file text of aData; ParseMapText of it gives aData back.
+std::string WriteMapText(const FMapData& aData);
+
+// Spawns aData's actors into aLevel, each shifted by aOrigin, importing
+// their properties; false with aError (naming the file and line) when an
+// actor cannot be made or a property is refused; the actors made so far are
+// destroyed again. Streaming levels are not followed here.
+bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigin, const std::string& aFileName,
+                    std::string& aError);
+// The actors of aLevel as map data (the world info's properties under its
+// class), positions taken back by aOrigin. Controllers, cameras and actors
+// of entities (pawns) are not part of a map and are left out.
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
+
+// Reads the map file of aMapName ("Maps/Sample": the file
+// "<content>/Maps/Sample.umap", the name checked as an object path) into
+// aWorld: the world is cleaned (but for the local players' controllers and
+// the actors they own), the map's actors spawned into the persistent level
+// and each streaming level that should be loaded read from its own file at
+// its origin. False with aError when the name or the main file is refused
+// (the world is unchanged) or one of its actors cannot be made (the world is
+// then left empty but for what cleaning keeps); a streaming level that fails
+// is logged and left unloaded.
+bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aError);
+// Its two halves: reading and parsing the file of aMapName (aFileName names
+// it for messages), then putting the data into the world.
+bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFileName, std::string& aError);
+bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& aData,
+                          const std::string& aFileName, std::string& aError);
+// Writes aWorld's persistent level (and the list of its streaming levels)
+// as the map file aFile, through a temporary file renamed over the old one.
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+// Reads a whole file of at most aMaxBytes; false with aError.
+bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError);
+
+// The value formats of map properties, shared by every actor class.
+namespace MapValue
+{
+    std::string FormatFloat(float aValue);
+    FString Vector(const FVector& aValue);
+    FString Rotator(const FRotator& aValue);
+    FString Color(const FLinearColor& aValue);
+    FString Bool(bool aValue);
+    bool ParseFloat(const FString& aText, float& aOut);
+    bool ParseInt(const FString& aText, std::int32_t& aOut);
+    bool ParseVector(const FString& aText, FVector& aOut);
+    bool ParseRotator(const FString& aText, FRotator& aOut);
+    bool ParseColor(const FString& aText, FLinearColor& aOut);
+    bool ParseBool(const FString& aText, bool& aOut);
+}

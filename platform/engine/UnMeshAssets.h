@@ -1,0 +1,202 @@
+// The world's mesh assets: static meshes, skeletal meshes with their bind
+// skeleton and sockets, animation sequences and the sets that hold them.
+//
+// They are read from glTF 2.0 binary files by the asset loader
+// (UnAssetLoader.h), once per object path, and shared: a component points at
+// the one object of a path. An asset that cannot be read is still an object:
+// a placeholder (a unit box; no bones, no sequences) with bPlaceholder set,
+// so callers never test for null. The geometry the renderer draws lives in an
+// immutable FMeshRenderData that the draw list hands to the rendering thread
+// by shared pointer; the game thread never changes it after loading.
+//
+// Units: engine units, engine axes (X forward, Y right, Z up); the loader
+// converts from glTF's metres with Y up. Main thread only, but for the
+// render data.
+#pragma once
+
+#include "platform/engine/UnMath.h"
+#include "platform/engine/UnName.h"
+#include "platform/engine/UnObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UAnimNotify;
+class UTexture2D;
+
+// What a mesh section is drawn with: a base colour and, optionally, the
+// base-colour texture (glTF's metallic-roughness base colour, nothing more).
+struct FMeshMaterial
+{
+    FString Name;
+    UTexture2D* Texture = nullptr;
+    FLinearColor BaseColor{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+struct FMeshSection
+{
+    std::uint32_t FirstIndex = 0;
+    std::uint32_t NumIndices = 0;
+    std::int32_t MaterialIndex = 0;
+};
+
+// One vertex of either mesh kind. Static meshes leave the bone fields zero.
+struct FMeshVertex
+{
+    FVector Position;
+    FVector Normal{0.0f, 0.0f, 1.0f};
+    float U = 0.0f;
+    float V = 0.0f;
+    std::uint8_t BoneIndices[4] = {0, 0, 0, 0};
+    // Sum to 1 on skinned meshes.
+    float BoneWeights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The geometry as the rendering thread reads it: triangles (three indices
+// each) in sections. Immutable once made.
+struct FMeshRenderData
+{
+    std::string Name;
+    std::vector<FMeshVertex> Vertices;
+    std::vector<std::uint32_t> Indices;
+    std::vector<FMeshSection> Sections;
+    bool bSkinned = false;
+};
+
+class UStaticMesh : public UObject
+{
+    DECLARE_CLASS(UStaticMesh, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The object path it was loaded from (what maps and body sets name).
+    FString SourcePath;
+    std::shared_ptr<const FMeshRenderData> RenderData;
+    std::vector<FMeshMaterial> Materials;
+    // Of the vertices, mesh space.
+    FBox Bounds;
+    // The asset could not be read: this is the stand-in box.
+    bool bPlaceholder = false;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// A bone of the bind pose: its transform relative to its parent (or to the
+// mesh when it is the root, ParentIndex -1). Parents come before children.
+struct FMeshBone
+{
+    FName Name;
+    std::int32_t ParentIndex = -1;
+    FQuat Orientation;
+    FVector Position;
+    FVector Scale{1.0f, 1.0f, 1.0f};
+};
+
+// A named place on a bone where other components are attached.
+class USkeletalMeshSocket : public UObject
+{
+    DECLARE_CLASS(USkeletalMeshSocket, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    FName SocketName;
+    FName BoneName;
+    // Relative to the bone.
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    FVector RelativeScale{1.0f, 1.0f, 1.0f};
+};
+
+class USkeletalMesh : public UObject
+{
+    DECLARE_CLASS(USkeletalMesh, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The object path it was loaded from (what maps and body sets name).
+    FString SourcePath;
+    std::shared_ptr<const FMeshRenderData> RenderData;
+    std::vector<FMeshMaterial> Materials;
+    std::vector<FMeshBone> RefSkeleton;
+    // Mesh space to each bone's space in the bind pose.
+    std::vector<FMatrix> RefBasesInvMatrix;
+    std::vector<USkeletalMeshSocket*> Sockets;
+    // Of the bind-pose vertices, mesh space.
+    FBox Bounds;
+    bool bPlaceholder = false;
+
+    // The bone's index, or -1 (NAME_None included).
+    std::int32_t MatchRefBone(const FName& aBoneName) const;
+    // The socket of that name (case ignored, as names are), or null.
+    USkeletalMeshSocket* FindSocket(const FName& aSocketName) const;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// The keys of one bone over a sequence: times in seconds, ascending. An
+// empty key list keeps the bind pose's value; one key holds it throughout.
+struct FRawAnimTrack
+{
+    std::vector<float> PosTimes;
+    std::vector<FVector> PosKeys;
+    std::vector<float> RotTimes;
+    std::vector<FQuat> RotKeys;
+    std::vector<float> ScaleTimes;
+    std::vector<FVector> ScaleKeys;
+};
+
+// A point of a sequence's time line where a notify fires when playback
+// passes it.
+struct FAnimNotifyEvent
+{
+    float Time = 0.0f;
+    UAnimNotify* Notify = nullptr;
+    FName Comment;
+};
+
+class UAnimSequence : public UObject
+{
+    DECLARE_CLASS(UAnimSequence, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    FName SequenceName;
+    // Seconds.
+    float SequenceLength = 0.0f;
+    float RateScale = 1.0f;
+    // Tracks by bone name; a bone without a track keeps its bind pose.
+    std::vector<FName> TrackBoneNames;
+    std::vector<FRawAnimTrack> Tracks;
+    std::vector<FAnimNotifyEvent> Notifies;
+
+    // The bone's local transform at aTime (clamped to the sequence), from its
+    // track or, without one, aBindPose.
+    FMeshBone SampleBone(std::int32_t aTrackIndex, float aTime, const FMeshBone& aBindPose) const;
+    std::int32_t FindTrack(const FName& aBoneName) const;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+class UAnimSet : public UObject
+{
+    DECLARE_CLASS(UAnimSet, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The object path it was loaded from (what maps and body sets name).
+    FString SourcePath;
+    std::vector<UAnimSequence*> Sequences;
+    bool bPlaceholder = false;
+
+    UAnimSequence* FindAnimSequence(const FName& aSequenceName) const;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// A particle system as the stand-in draws it: one camera-facing sprite.
+class UParticleSystem : public UObject
+{
+    DECLARE_CLASS(UParticleSystem, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // The object path it was loaded from (what maps and body sets name).
+    FString SourcePath;
+    UTexture2D* Sprite = nullptr;
+    // Engine units, edge length of the square sprite.
+    float SpriteSize = 32.0f;
+    FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool bPlaceholder = false;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};

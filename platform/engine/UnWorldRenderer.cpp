@@ -1,0 +1,296 @@
+#include "platform/engine/UnWorldRenderer.h"
+
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnTexture.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+FWorldViewportDraw GWorldViewportDraw = nullptr;
+
+void FWorldDrawList::Reset()
+{
+    Records.clear();
+    Bones.clear();
+    Sprites.clear();
+    Lines.clear();
+    Culled = 0;
+}
+
+namespace
+{
+    // Terrain render data, made once per grid (its revision) and kept for
+    // the terrain's address; a new grid there replaces it.
+    struct FTerrainCacheEntry
+    {
+        std::uint64_t Revision = 0;
+        std::shared_ptr<const FMeshRenderData> Data;
+    };
+    std::map<const ATerrain*, FTerrainCacheEntry> GTerrainCache;
+
+    std::shared_ptr<const FMeshRenderData> TerrainRenderData(const ATerrain& aTerrain)
+    {
+        FTerrainCacheEntry& entry = GTerrainCache[&aTerrain];
+        if (entry.Data != nullptr && entry.Revision == aTerrain.HeightsRevision)
+            return entry.Data;
+        auto data = std::make_shared<FMeshRenderData>();
+        data->Name = "Terrain";
+        const std::int32_t sizeX = aTerrain.NumVerticesX;
+        const std::int32_t sizeY = aTerrain.NumVerticesY;
+        const float repeat = !aTerrain.Layers.empty() ? aTerrain.Layers.front().Setup.MappingScale : 1.0f;
+        // Vertices in terrain space (the actor's placement is the record's matrix).
+        data->Vertices.reserve(static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY));
+        for (std::int32_t y = 0; y < sizeY; ++y)
+        {
+            for (std::int32_t x = 0; x < sizeX; ++x)
+            {
+                FMeshVertex vertex;
+                vertex.Position = aTerrain.GetVertexLocation(x, y) - aTerrain.Location;
+                const FVector dx = aTerrain.GetVertexLocation(x + 1, y) - aTerrain.GetVertexLocation(x - 1, y);
+                const FVector dy = aTerrain.GetVertexLocation(x, y + 1) - aTerrain.GetVertexLocation(x, y - 1);
+                vertex.Normal = (dx ^ dy).SafeNormal();
+                if (vertex.Normal.Z < 0.0f)
+                    vertex.Normal = -vertex.Normal;
+                vertex.U = static_cast<float>(x) * repeat;
+                vertex.V = static_cast<float>(y) * repeat;
+                data->Vertices.push_back(vertex);
+            }
+        }
+        for (std::int32_t y = 0; y + 1 < sizeY; ++y)
+        {
+            for (std::int32_t x = 0; x + 1 < sizeX; ++x)
+            {
+                const auto at = [sizeX](std::int32_t aX, std::int32_t aY) {
+                    return static_cast<std::uint32_t>(aY * sizeX + aX);
+                };
+                for (const std::uint32_t index : {at(x, y), at(x + 1, y + 1), at(x + 1, y), at(x, y), at(x, y + 1),
+                                                  at(x + 1, y + 1)})
+                    data->Indices.push_back(index);
+            }
+        }
+        data->Sections.push_back({0, static_cast<std::uint32_t>(data->Indices.size()), 0});
+        entry = FTerrainCacheEntry{aTerrain.HeightsRevision, data};
+        return data;
+    }
+
+    void AddMesh(FWorldDrawList& aList, const std::shared_ptr<const FMeshRenderData>& aData,
+                 const std::vector<FMeshMaterial>& aMaterials, const FMatrix& aLocalToWorld, bool aLit)
+    {
+        FWorldDrawRecord& record = aList.Records.emplace_back();
+        record.Mesh = aData;
+        record.LocalToWorld = aLocalToWorld;
+        record.bLit = aLit;
+        for (const FMeshSection& section : aData->Sections)
+        {
+            const FMeshMaterial* material =
+                section.MaterialIndex >= 0 && static_cast<std::size_t>(section.MaterialIndex) < aMaterials.size()
+                    ? &aMaterials[static_cast<std::size_t>(section.MaterialIndex)]
+                    : nullptr;
+            record.SectionTextures.push_back(material != nullptr && material->Texture != nullptr
+                                                 ? material->Texture->GetResource()
+                                                 : nullptr);
+            record.SectionColors.push_back(material != nullptr ? material->BaseColor
+                                                               : FLinearColor{0.8f, 0.8f, 0.8f, 1.0f});
+        }
+    }
+
+    bool Visible(const FSceneView& aView, const FBox& aBounds)
+    {
+        if (!aBounds.IsValid)
+            return true;
+        return aView.IntersectsSphere(aBounds.GetCenter(), aBounds.GetExtent().Size());
+    }
+
+    bool LitByEnvironment(const AActor& aActor)
+    {
+        for (const UActorComponent* component : aActor.Components)
+        {
+            if (component != nullptr && component->IsA(ULightEnvironmentComponent::StaticClass()))
+                return static_cast<const ULightEnvironmentComponent*>(component)->bEnabled;
+        }
+        return true;
+    }
+
+    void AddComponent(FWorldDrawList& aList, const FSceneView& aView, const UActorComponent& aComponent, bool aLit)
+    {
+        if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
+            static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
+            return;
+        if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
+        {
+            const auto& component = static_cast<const UStaticMeshComponent&>(aComponent);
+            const UStaticMesh* mesh = component.StaticMesh;
+            if (mesh == nullptr || mesh->RenderData == nullptr)
+                return;
+            const FMatrix toWorld = component.GetLocalToWorld();
+            if (!Visible(aView, mesh->Bounds.TransformBy(toWorld)))
+            {
+                ++aList.Culled;
+                return;
+            }
+            AddMesh(aList, mesh->RenderData, mesh->Materials, toWorld, aLit);
+            return;
+        }
+        if (aComponent.IsA(USkeletalMeshComponent::StaticClass()))
+        {
+            const auto& component = static_cast<const USkeletalMeshComponent&>(aComponent);
+            const USkeletalMesh* mesh = component.SkeletalMesh;
+            if (mesh == nullptr || mesh->RenderData == nullptr)
+                return;
+            const FMatrix toWorld = component.GetLocalToWorld();
+            if (!Visible(aView, mesh->Bounds.TransformBy(toWorld)))
+                ++aList.Culled;
+            else
+            {
+                AddMesh(aList, mesh->RenderData, mesh->Materials, toWorld, aLit);
+                FWorldDrawRecord& record = aList.Records.back();
+                const std::size_t bones = mesh->RefBasesInvMatrix.size();
+                if (mesh->RenderData->bSkinned && bones > 0 && component.SpaceBases.size() == bones)
+                {
+                    record.FirstBone = static_cast<std::uint32_t>(aList.Bones.size());
+                    record.NumBones = static_cast<std::uint32_t>(bones);
+                    for (std::size_t bone = 0; bone < bones; ++bone)
+                        aList.Bones.push_back(mesh->RefBasesInvMatrix[bone] * component.SpaceBases[bone]);
+                }
+            }
+            for (const FAttachment& attachment : component.Attachments)
+            {
+                if (attachment.Component != nullptr)
+                    AddComponent(aList, aView, *attachment.Component, aLit);
+            }
+            return;
+        }
+        if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
+        {
+            const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
+            if (!component.bIsActive || component.Template == nullptr)
+                return;
+            const FVector location = component.GetLocalToWorld().GetOrigin();
+            if (!aView.IntersectsSphere(location, component.Template->SpriteSize))
+                return;
+            aList.Sprites.push_back({location, component.Template->SpriteSize,
+                                     component.Template->Sprite != nullptr ? component.Template->Sprite->GetResource()
+                                                                           : nullptr,
+                                     component.Template->Color});
+        }
+    }
+
+    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor);
+
+    FWorldDrawList GLastList;
+    std::chrono::steady_clock::time_point GLastFrame;
+}
+
+void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList)
+{
+    aList.Reset();
+    aList.ViewMatrix = aView.GetViewMatrix();
+    aList.ProjectionMatrix = aView.GetProjectionMatrix();
+    aList.ViewLocation = aView.GetViewLocation();
+    if (const AWorldInfo* info = aWorld.GetWorldInfo())
+    {
+        aList.SunDirection = info->SunRotation.Vector();
+        aList.SunColor = info->SunColor;
+        aList.AmbientColor = info->AmbientColor;
+        aList.SkyColor = info->SkyColor;
+    }
+    std::vector<ULevel*> levels{aWorld.GetPersistentLevel()};
+    for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
+    {
+        if (streaming != nullptr && streaming->LoadedLevel != nullptr && streaming->bShouldBeVisible)
+            levels.push_back(streaming->LoadedLevel);
+    }
+    for (const ULevel* level : levels)
+    {
+        if (level == nullptr)
+            continue;
+        for (const AActor* actor : level->GetActors())
+            AddActor(aList, aView, *actor);
+    }
+}
+
+namespace
+{
+    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor)
+    {
+        if (aActor.IsPendingKill() || aActor.bHidden)
+            return;
+        if (aActor.IsA(ATerrain::StaticClass()))
+        {
+            const auto& terrain = static_cast<const ATerrain&>(aActor);
+            if (terrain.NumVerticesX < 2 || !Visible(aView, terrain.GetBounds()))
+                return;
+            static const std::vector<FMeshMaterial> noMaterials;
+            AddMesh(aList, TerrainRenderData(terrain), noMaterials, FMatrix::FromTranslation(terrain.Location), true);
+            FWorldDrawRecord& record = aList.Records.back();
+            if (!terrain.Layers.empty() && terrain.Layers.front().Texture != nullptr)
+            {
+                record.SectionTextures[0] = terrain.Layers.front().Texture->GetResource();
+                record.SectionColors[0] = FLinearColor{1.0f, 1.0f, 1.0f, 1.0f};
+            }
+            return;
+        }
+        const bool lit = LitByEnvironment(aActor);
+        for (const UActorComponent* component : aActor.Components)
+        {
+            // Components attached to a bone are drawn with their mesh.
+            if (component != nullptr &&
+                !(component->IsA(UPrimitiveComponent::StaticClass()) &&
+                  static_cast<const UPrimitiveComponent*>(component)->AttachParent != nullptr))
+                AddComponent(aList, aView, *component, lit);
+        }
+    }
+}
+
+void appInitWorldRenderer()
+{
+    GWorldViewportDraw = [](FViewport& aViewport) {
+        const auto now = std::chrono::steady_clock::now();
+        const float delta = GLastFrame.time_since_epoch().count() == 0
+                                ? 0.0f
+                                : std::min(std::chrono::duration<float>(now - GLastFrame).count(), 0.25f);
+        GLastFrame = now;
+        UWorld* world = GWorld;
+        ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        if (world == nullptr || world->MapName.empty() || player == nullptr || player->Actor == nullptr)
+        {
+            GLastList.Reset();
+            return;
+        }
+        FSceneViewInit init;
+        player->Actor->GetPlayerViewPoint(init.ViewLocation, init.ViewRotation, init.FOV, delta);
+        init.SizeX = aViewport.GetSizeX();
+        init.SizeY = aViewport.GetSizeY();
+        const FSceneView view(init);
+        // The pose of every skeletal mesh for this frame.
+        for (FActorIterator it(*world); it; ++it)
+        {
+            for (UActorComponent* component : it->Components)
+            {
+                if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
+                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(delta);
+            }
+        }
+        BuildWorldDrawList(*world, view, GLastList);
+        if (!aViewport.HasWindow())
+            return;
+        FRenderTarget* target = aViewport.GetRenderTarget();
+        EnqueueRenderCommand("DrawWorld",
+                             [list = GLastList, target]() mutable { RenderWorldDrawList(list, *target); });
+    };
+}
+
+const FWorldDrawList& appGetLastWorldDrawList()
+{
+    return GLastList;
+}

@@ -1,0 +1,111 @@
+// The world renderer: the 3D scene drawn behind the interface, in the same
+// window, on the rendering thread.
+//
+// Each frame the game thread builds a draw list (FWorldDrawList) from the
+// world and the view: one record per visible mesh (its immutable render
+// data, its local-to-world matrix, its texture and colour, and for a
+// skinned mesh its bone matrices in the list's bone array), the terrain,
+// sprites and debug lines, plus the view, the light and the sky colour. The
+// list is moved into a render command; the rendering thread turns it into GL
+// calls (OpenGL 3.3 shaders, plain forward shading: one directional light
+// and an ambient term) and keeps the GL buffers of each render data it has
+// seen, released once the data's last holder lets go. Neither side reaches
+// into the other's objects: the list is all that crosses.
+//
+// The viewport calls GWorldViewportDraw (installed by appInitWorldRenderer)
+// after clearing a frame and before the interface draws; a headless
+// viewport builds the list (so tests and benchmarks can read it) and draws
+// nothing.
+#pragma once
+
+#include "platform/engine/UnMath.h"
+#include "platform/engine/UnSceneView.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct FMeshRenderData;
+struct FRenderTarget;
+struct FTextureResource;
+class FViewport;
+class UWorld;
+
+struct FWorldDrawRecord
+{
+    std::shared_ptr<const FMeshRenderData> Mesh;
+    FMatrix LocalToWorld;
+    // One per section of the mesh (null: untextured); colour multiplies it.
+    std::vector<FTextureResource*> SectionTextures;
+    std::vector<FLinearColor> SectionColors;
+    // Skinned meshes: the bone matrices in FWorldDrawList::Bones.
+    std::uint32_t FirstBone = 0;
+    std::uint32_t NumBones = 0;
+    // Lit by the sun (false: ambient only).
+    bool bLit = true;
+};
+
+struct FWorldSprite
+{
+    FVector Location;
+    float Size = 32.0f;
+    FTextureResource* Texture = nullptr;
+    FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+struct FWorldLine
+{
+    FVector Start;
+    FVector End;
+    FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+struct FWorldDrawList
+{
+    // Row-vector matrices (UnMath.h): world to view, view to clip.
+    FMatrix ViewMatrix;
+    FMatrix ProjectionMatrix;
+    FVector ViewLocation;
+    // Unit direction the sunlight travels along.
+    FVector SunDirection{0.0f, 0.0f, -1.0f};
+    FLinearColor SunColor{1.0f, 1.0f, 1.0f, 1.0f};
+    FLinearColor AmbientColor{0.3f, 0.3f, 0.3f, 1.0f};
+    FLinearColor SkyColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<FWorldDrawRecord> Records;
+    std::vector<FMatrix> Bones;
+    std::vector<FWorldSprite> Sprites;
+    std::vector<FWorldLine> Lines;
+    // Records left out because they lay outside the view.
+    std::uint32_t Culled = 0;
+
+    void Reset();
+};
+
+// Fills aList with what aView sees of aWorld (every loaded, visible level).
+// Skinned meshes are posed by their components' last pose; a placeholder
+// mesh is drawn as its box. Game thread.
+void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList);
+
+// Turns aList into GL calls into aTarget's framebuffer (the window's when it
+// is the viewport's). Rendering thread, with the window's context current.
+void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget);
+// Frees the GL objects the renderer made (before the context goes).
+void ReleaseWorldRenderer();
+
+// Counters of the last RenderWorldDrawList (benchmarks read them).
+struct FWorldRenderStats
+{
+    std::uint32_t DrawCalls = 0;
+    std::uint32_t Triangles = 0;
+};
+FWorldRenderStats GetWorldRenderStats();
+
+// Called by the viewport for each frame it draws; null until installed.
+using FWorldViewportDraw = void (*)(FViewport& aViewport);
+extern FWorldViewportDraw GWorldViewportDraw;
+// Installs the world's draw in GWorldViewportDraw: the view of the first
+// local player's controller (GetPlayerViewPoint) over GWorld.
+void appInitWorldRenderer();
+// The list of the last frame the installed draw built (tests and
+// benchmarks look at it).
+const FWorldDrawList& appGetLastWorldDrawList();

@@ -1,0 +1,334 @@
+// The rendering thread's half of the world renderer: GL 3.3 shaders, one
+// vertex and index buffer per render data, one texture buffer of the
+// frame's bone matrices. Engine matrices are row-vector, row-major: handed
+// to GL as they are, GLSL reads them as their transposes, which is what its
+// column-vector products need.
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnTexture.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+    const char* const VertexShader = R"(#version 330
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in uvec4 aBones;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform int uSkinned;
+uniform int uBoneBase;
+uniform samplerBuffer uBoneMatrices;
+out vec3 vNormal;
+out vec2 vUV;
+mat4 BoneMatrix(uint aBone)
+{
+    int texel = (uBoneBase + int(aBone)) * 4;
+    return mat4(texelFetch(uBoneMatrices, texel), texelFetch(uBoneMatrices, texel + 1),
+                texelFetch(uBoneMatrices, texel + 2), texelFetch(uBoneMatrices, texel + 3));
+}
+void main()
+{
+    mat4 skin = mat4(1.0);
+    if (uSkinned != 0)
+        skin = BoneMatrix(aBones.x) * aWeights.x + BoneMatrix(aBones.y) * aWeights.y +
+               BoneMatrix(aBones.z) * aWeights.z + BoneMatrix(aBones.w) * aWeights.w;
+    mat4 toWorld = uModel * skin;
+    vNormal = mat3(toWorld) * aNormal;
+    vUV = aUV;
+    vec4 clip = uViewProjection * (toWorld * vec4(aPosition, 1.0));
+    // The engine's depth runs 0 ... 1 over w; GL's -1 ... 1.
+    clip.z = 2.0 * clip.z - clip.w;
+    gl_Position = clip;
+}
+)";
+
+    const char* const FragmentShader = R"(#version 330
+in vec3 vNormal;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+out vec4 oColor;
+void main()
+{
+    vec4 base = uColor;
+    if (uTextured != 0)
+        base *= texture(uTexture, vUV);
+    float diffuse = uLit != 0 ? max(dot(normalize(vNormal), -uSunDirection), 0.0) : 0.0;
+    oColor = vec4(base.rgb * (uAmbient + uSunColor * diffuse), base.a);
+}
+)";
+
+    struct FMeshBuffers
+    {
+        std::weak_ptr<const FMeshRenderData> Source;
+        GLuint VertexArray = 0;
+        GLuint VertexBuffer = 0;
+        GLuint IndexBuffer = 0;
+    };
+
+    struct FRendererState
+    {
+        bool Tried = false;
+        bool Ready = false;
+        GLuint Program = 0;
+        GLint Model = -1, ViewProjection = -1, Skinned = -1, BoneBase = -1, BoneMatrices = -1, Texture = -1,
+              Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
+        GLuint BoneBuffer = 0;
+        GLuint BoneTexture = 0;
+        std::map<const FMeshRenderData*, FMeshBuffers> Meshes;
+        FWorldRenderStats Stats;
+    };
+
+    FRendererState& State()
+    {
+        static FRendererState state;
+        return state;
+    }
+
+    std::mutex GStatsMutex;
+    FWorldRenderStats GStats;
+
+    GLuint Compile(GLenum aKind, const char* aSource)
+    {
+        const GLuint shader = glCreateShader(aKind);
+        glShaderSource(shader, 1, &aSource, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok == 0)
+        {
+            char log[1024] = {};
+            glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+            debugf("Warning", "World shader not compiled: %s", log);
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    bool Initialise(FRendererState& aState)
+    {
+        aState.Tried = true;
+        const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader);
+        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader);
+        if (vertex == 0 || fragment == 0)
+            return false;
+        aState.Program = glCreateProgram();
+        glAttachShader(aState.Program, vertex);
+        glAttachShader(aState.Program, fragment);
+        glLinkProgram(aState.Program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint ok = 0;
+        glGetProgramiv(aState.Program, GL_LINK_STATUS, &ok);
+        if (ok == 0)
+        {
+            char log[1024] = {};
+            glGetProgramInfoLog(aState.Program, sizeof(log), nullptr, log);
+            debugf("Warning", "World shaders not linked: %s; the world is not drawn", log);
+            glDeleteProgram(aState.Program);
+            aState.Program = 0;
+            return false;
+        }
+        const auto uniform = [&](const char* aName) { return glGetUniformLocation(aState.Program, aName); };
+        aState.Model = uniform("uModel");
+        aState.ViewProjection = uniform("uViewProjection");
+        aState.Skinned = uniform("uSkinned");
+        aState.BoneBase = uniform("uBoneBase");
+        aState.BoneMatrices = uniform("uBoneMatrices");
+        aState.Texture = uniform("uTexture");
+        aState.Textured = uniform("uTextured");
+        aState.Color = uniform("uColor");
+        aState.SunDirection = uniform("uSunDirection");
+        aState.SunColor = uniform("uSunColor");
+        aState.Ambient = uniform("uAmbient");
+        aState.Lit = uniform("uLit");
+        glGenBuffers(1, &aState.BoneBuffer);
+        glGenTextures(1, &aState.BoneTexture);
+        aState.Ready = true;
+        return true;
+    }
+
+    void Release(FMeshBuffers& aBuffers)
+    {
+        glDeleteVertexArrays(1, &aBuffers.VertexArray);
+        glDeleteBuffers(1, &aBuffers.VertexBuffer);
+        glDeleteBuffers(1, &aBuffers.IndexBuffer);
+    }
+
+    FMeshBuffers& Buffers(FRendererState& aState, const std::shared_ptr<const FMeshRenderData>& aData)
+    {
+        FMeshBuffers& buffers = aState.Meshes[aData.get()];
+        if (buffers.VertexArray != 0 && buffers.Source.lock() == aData)
+            return buffers;
+        if (buffers.VertexArray != 0)
+            Release(buffers);
+        buffers.Source = aData;
+        glGenVertexArrays(1, &buffers.VertexArray);
+        glGenBuffers(1, &buffers.VertexBuffer);
+        glGenBuffers(1, &buffers.IndexBuffer);
+        glBindVertexArray(buffers.VertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.VertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(aData->Vertices.size() * sizeof(FMeshVertex)),
+                     aData->Vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.IndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(aData->Indices.size() * sizeof(std::uint32_t)),
+                     aData->Indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(FMeshVertex));
+        const auto offset = [](std::size_t aOffset) { return reinterpret_cast<const void*>(aOffset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, U)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, offset(offsetof(FMeshVertex, BoneIndices)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
+        glBindVertexArray(0);
+        return buffers;
+    }
+
+    // Buffers whose render data no holder keeps any more.
+    void ReleaseUnused(FRendererState& aState)
+    {
+        for (auto it = aState.Meshes.begin(); it != aState.Meshes.end();)
+        {
+            if (it->second.Source.expired())
+            {
+                Release(it->second);
+                it = aState.Meshes.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+
+    GLuint TextureOf(FTextureResource* aResource)
+    {
+        if (aResource == nullptr)
+            return 0;
+        if (aResource->BackEndTexture == 0 || aResource->UploadedRevision != aResource->Revision)
+            GetCanvasBackEnd().UpdateTexture(*aResource);
+        return aResource->BackEndTexture;
+    }
+}
+
+void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
+{
+    FRendererState& state = State();
+    if (!state.Tried)
+        Initialise(state);
+    if (!state.Ready)
+        return;
+    state.Stats = FWorldRenderStats{};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, aTarget.SizeX, aTarget.SizeY);
+    glClearColor(aList.SkyColor.R, aList.SkyColor.G, aList.SkyColor.B, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces drawn: the axis change from the files flips winding, and
+    // the sample content is closed meshes, so culling would save little.
+    glUseProgram(state.Program);
+
+    const FMatrix viewProjection = aList.ViewMatrix * aList.ProjectionMatrix;
+    glUniformMatrix4fv(state.ViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+    const FVector sun = aList.SunDirection.SafeNormal();
+    glUniform3f(state.SunDirection, sun.X, sun.Y, sun.Z);
+    glUniform3f(state.SunColor, aList.SunColor.R, aList.SunColor.G, aList.SunColor.B);
+    glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
+
+    // The frame's bones: one texture buffer, four texels a matrix.
+    glActiveTexture(GL_TEXTURE1);
+    glBindBuffer(GL_TEXTURE_BUFFER, state.BoneBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(aList.Bones.size(), 1) * sizeof(FMatrix)),
+                 aList.Bones.empty() ? nullptr : aList.Bones.data(), GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, state.BoneTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.BoneBuffer);
+    glUniform1i(state.BoneMatrices, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(state.Texture, 0);
+
+    for (const FWorldDrawRecord& record : aList.Records)
+    {
+        if (record.Mesh == nullptr || record.Mesh->Indices.empty())
+            continue;
+        const FMeshBuffers& buffers = Buffers(state, record.Mesh);
+        glBindVertexArray(buffers.VertexArray);
+        glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
+        glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
+        glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
+        glUniform1i(state.Lit, record.bLit ? 1 : 0);
+        for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
+        {
+            const FMeshSection& section = record.Mesh->Sections[index];
+            const GLuint texture = index < record.SectionTextures.size() ? TextureOf(record.SectionTextures[index]) : 0;
+            const FLinearColor color =
+                index < record.SectionColors.size() ? record.SectionColors[index] : FLinearColor{1, 1, 1, 1};
+            glBindTexture(GL_TEXTURE_2D, texture);
+            if (texture != 0)
+            {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            }
+            glUniform1i(state.Textured, texture != 0 ? 1 : 0);
+            glUniform4f(state.Color, color.R, color.G, color.B, color.A);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(section.NumIndices), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(section.FirstIndex) * sizeof(std::uint32_t)));
+            ++state.Stats.DrawCalls;
+            state.Stats.Triangles += section.NumIndices / 3;
+        }
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    ReleaseUnused(state);
+    std::lock_guard lock(GStatsMutex);
+    GStats = state.Stats;
+}
+
+void ReleaseWorldRenderer()
+{
+    FRendererState& state = State();
+    for (auto& entry : state.Meshes)
+        Release(entry.second);
+    state.Meshes.clear();
+    if (state.Program != 0)
+        glDeleteProgram(state.Program);
+    if (state.BoneBuffer != 0)
+        glDeleteBuffers(1, &state.BoneBuffer);
+    if (state.BoneTexture != 0)
+        glDeleteTextures(1, &state.BoneTexture);
+    state = FRendererState{};
+}
+
+FWorldRenderStats GetWorldRenderStats()
+{
+    std::lock_guard lock(GStatsMutex);
+    return GStats;
+}
