@@ -9,7 +9,10 @@
 #include "entities/GameBeing.h"
 #include "entities/GameEntity.h"
 #include "entities/GameEntityServices.h"
+#include "entities/GameEntityManager.h"
 #include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "entities/localplayer/UARVGroundTarget.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/InputEvents.h"
@@ -377,9 +380,43 @@ void AARVController_Player::PlayerTick(float aDeltaSeconds)
         if (Pawn != nullptr && !Pawn->IsPendingKill())
             Pawn->Rotation.Yaw = Rotation.Yaw;
     }
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (proxy != nullptr && proxy->getTargeting().isGroundTargetingActive())
+    {
+        auto* local = dynamic_cast<GameLocalPlayer*>(GameEntityManager::GetInstance().getLocalPlayer());
+        PlaceGroundTarget(local != nullptr ? local->hosts().targeting().getGroundTarget() : nullptr);
+    }
     const ARVInputRouting& routing = ARVInputRouting::GetInstance();
     const bool overInterface = routing.isMouseOverInterface();
     UpdateHover(overInterface, overInterface ? 0 : PickEntityUnderMouse());
+}
+
+void AARVController_Player::PlaceGroundTarget(UARVGroundTarget* aTarget)
+{
+    constexpr float GroundTraceDistance = 262144.0f;
+    constexpr std::uint32_t GroundTraceFlags = TRACE_Movers | TRACE_Level | TRACE_Volumes | TRACE_Others |
+                                               TRACE_LevelGeometry | TRACE_Terrain;
+    if (!bMouseLook)
+        CurrentMouseRay(MouseRayOrigin, MouseRayDirection);
+    const UWorld* world = GetWorld();
+    FCheckResult hit;
+    if (world != nullptr &&
+        world->LineTrace(hit, Pawn, MouseRayOrigin + MouseRayDirection * GroundTraceDistance, MouseRayOrigin,
+                         GroundTraceFlags))
+    {
+        checkMsg(aTarget != nullptr, "Target");
+        if (aTarget == nullptr)
+            return;
+        if (aTarget->GetDecal() == nullptr)
+            aTarget->CreateDecal();
+        if (UARVDynamicDecal* decal = aTarget->GetDecal())
+        {
+            aTarget->SetDecalLocation(hit.Location);
+            decal->Settings.Orientation = (-hit.Normal).Rotation().Normalize();
+        }
+    }
+    if (aTarget != nullptr && aTarget->GetDecal() != nullptr)
+        aTarget->RefreshDecal();
 }
 
 

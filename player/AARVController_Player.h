@@ -23,6 +23,7 @@
 #include <cstdint>
 
 struct FSceneViewInit;
+class UARVGroundTarget;
 class UWorld;
 class AARVGamePawn;
 class GameBeing;
@@ -118,6 +119,11 @@ class AARVController_Player : public APlayerController
     // The entity id of the first entity actor the pick trace (PickDistance
     // along the ray) hits; 0 when it hits nothing or something else first.
     static std::int32_t PickEntityAlong(const UWorld& aWorld, const FVector& aOrigin, const FVector& aDirection);
+    // While the local player aims an ability at the ground: the reticule's
+    // carrier moves to where the mouse ray (the last one while mouse look is
+    // held) meets the world, the decal facing into the surface; then it is
+    // kept in range and shown (the engine's pre-render step of the decal).
+    void PlaceGroundTarget(UARVGroundTarget* aTarget);
     // The hover of the frame: none while the mouse is over the interface,
     // else the entity under the mouse (its interaction cursor shows).
     void UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse);

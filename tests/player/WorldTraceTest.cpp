@@ -1,7 +1,11 @@
 // The player character's traces against a small map on disk: flat terrain
 // at height 0 over (0, 0) - (1000, 1000) and a game pawn standing at
 // (500, 500) with entity id 4242. The camera pulls in front of the
-// terrain; the pick finds the pawn under the mouse, not the ground.
+// terrain; the pick finds the pawn under the mouse, not the ground; the
+// ground target lands where the mouse ray meets the terrain.
+#include "EntityTestSupport.h"
+
+#include "entities/localplayer/UARVGroundTarget.h"
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
@@ -110,4 +114,33 @@ TEST_F(WorldTraceTest, ThePickFindsTheEntityActorNotTheGround)
         << "the terrain is no entity";
     EXPECT_EQ(AARVController_Player::PickEntityAlong(*mWorld, FVector(300.0f, 300.0f, 1000.0f), FVector(0, 0, 1)), 0)
         << "nothing above";
+}
+
+TEST_F(WorldTraceTest, TheGroundTargetGoesWhereTheMouseRayMeetsTheGround)
+{
+    EntityTest::CheckRecorder checks;
+    auto* target = ConstructObject<UARVGroundTarget>();
+    target->AddToRoot();
+    // Mouse look keeps the last ray: straight down onto (300, 300).
+    mController->bMouseLook = true;
+    mController->MouseRayOrigin = FVector(300.0f, 300.0f, 1000.0f);
+    mController->MouseRayDirection = FVector(0.0f, 0.0f, -1.0f);
+    mController->PlaceGroundTarget(target);
+    ASSERT_NE(target->GetDecal(), nullptr) << "made on the first hit";
+    const FVector location = target->GetDecalLocation();
+    EXPECT_NEAR(location.X, 300.0f, 0.01f);
+    EXPECT_NEAR(location.Z, 0.0f, 0.01f);
+    EXPECT_EQ(target->GetDecal()->Settings.Orientation.Pitch, -16384) << "looking into the ground";
+
+    // A ray that meets nothing moves nothing.
+    mController->MouseRayOrigin = FVector(300.0f, 300.0f, 1000.0f);
+    mController->MouseRayDirection = FVector(0.0f, 0.0f, 1.0f);
+    mController->PlaceGroundTarget(target);
+    EXPECT_NEAR(target->GetDecalLocation().X, 300.0f, 0.01f);
+    EXPECT_TRUE(checks.Checks().empty());
+
+    mController->MouseRayDirection = FVector(0.0f, 0.0f, -1.0f);
+    mController->PlaceGroundTarget(nullptr);
+    EXPECT_EQ(checks.Checks(), std::vector<std::string>{"Target"});
+    target->RemoveFromRoot();
 }
