@@ -73,6 +73,14 @@ AActor* ULevel::SpawnActor(UClass* aClass, const FName& aName, const FVector& aL
                aClass != nullptr ? appToUTF8(aClass->GetPathName()).c_str() : "no class");
         return nullptr;
     }
+    // A destroyed actor that the collector has not freed yet gives its name
+    // up: a map loaded again names its actors as before.
+    if (!aName.IsNone())
+    {
+        UObject* holder = StaticFindObject(nullptr, this, aName);
+        if (holder != nullptr && holder->IsA(AActor::StaticClass()) && static_cast<AActor*>(holder)->IsPendingKill())
+            holder->Rename(NAME_None);
+    }
     auto* actor = static_cast<AActor*>(StaticConstructObject(aClass, this, aName));
     if (actor == nullptr)
         return nullptr;

@@ -156,6 +156,23 @@ UObject::~UObject()
     system.mFreeIndices.push_back(mIndex);
 }
 
+bool UObject::Rename(FName aNewName)
+{
+    FObjectSystem& system = Objects();
+    if (aNewName.IsNone())
+    {
+        do
+            aNewName = FName(mClass->GetName() + L"_" + std::to_wstring(mClass->NextInstanceNumber()));
+        while (system.mNames.count({mOuter, aNewName.GetKey()}) != 0);
+    }
+    else if (system.mNames.count({mOuter, aNewName.GetKey()}) != 0)
+        return false;
+    system.mNames.erase({mOuter, mName.GetKey()});
+    mName = std::move(aNewName);
+    system.mNames[{mOuter, mName.GetKey()}] = this;
+    return true;
+}
+
 FString UObject::GetPathName() const
 {
     return mOuter != nullptr ? mOuter->GetPathName() + L"." + mName.ToString() : mName.ToString();

@@ -72,6 +72,9 @@ public:
     // "Outer.Name", outermost first.
     FString GetPathName() const;
     bool IsA(const UClass* aClass) const { return mClass != nullptr && mClass->IsChildOf(aClass); }
+    // Gives the object a new name inside its outer (NAME_None: a unique one
+    // made from the class); false, nothing changed, when the name is taken.
+    bool Rename(FName aNewName);
 
     EObjectFlags GetFlags() const { return mFlags; }
     bool HasAnyFlags(EObjectFlags aFlags) const { return (mFlags & aFlags) != 0; }

@@ -1,0 +1,3 @@
+# A frame of the world: 200 posed pawns on the sample terrain against the
+# same scene with the pawns as boxes; loading a map against reading its files.
+arv_bench(bench_world SOURCES WorldBench.cpp DEPS arv_platform_engine)

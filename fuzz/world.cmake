@@ -1,0 +1,3 @@
+# Arbitrary bytes as a map file and as a glTF binary: the world's readers.
+arv_fuzz(fuzz_map_file SOURCES MapFileFuzz.cpp DEPS arv_platform_engine)
+arv_fuzz(fuzz_gltf SOURCES GLTFFuzz.cpp DEPS arv_platform_engine)

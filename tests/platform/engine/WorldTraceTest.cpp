@@ -1,0 +1,156 @@
+#include "WorldTestSupport.h"
+
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+namespace
+{
+    // A small map on disk: a flat terrain at height 0 from (0, 0) to
+    // (1000, 1000), a crate of 100 units standing at (500, 500), a pawn at
+    // (200, 200) with a cylinder of radius 30 and half-height 50.
+    class TraceTest : public WorldTest::WorldFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            WorldFixture::SetUp();
+            UseScratchContent();
+            WriteHeights("Maps/Small/Heights.png", 11, 32768);
+            CopySample("Meshes/Environment/Crate.glb");
+            CopySample("Characters/HumanMale/Body.glb");
+            WriteFile("Maps/Small.umap", "ARVMap 1\n"
+                                         "Begin Actor Class=Engine.Terrain Name=Ground\n"
+                                         "  DrawScale3D=(X=100,Y=100,Z=1)\n"
+                                         "  Heightmap=Maps.Small.Heights\n"
+                                         "End Actor\n"
+                                         "Begin Actor Class=Engine.StaticMeshActor Name=Crate\n"
+                                         "  Location=(X=500,Y=500,Z=0)\n"
+                                         "  StaticMesh=Meshes.Environment.Crate\n"
+                                         "End Actor\n");
+            std::string error;
+            ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Small", error)) << error;
+            mPawn = static_cast<APawn*>(mWorld->SpawnActor(APawn::StaticClass(), NAME_None, FVector(200, 200, 50)));
+            ASSERT_NE(mPawn, nullptr);
+            mPawn->CylinderComponent->SetCylinderSize(30.0f, 50.0f);
+        }
+
+        APawn* mPawn = nullptr;
+    };
+}
+
+TEST_F(TraceTest, TracesHitWhatTheirFlagsSelect)
+{
+    struct Case
+    {
+        const char* name;
+        FVector start;
+        FVector end;
+        std::uint32_t flags;
+        const char* hitClass; // null: no hit
+        FVector location;
+        FVector normal;
+    };
+    const Case cases[] = {
+        {"down onto the terrain", {300, 300, 500}, {300, 300, -500}, TRACE_Terrain, "Terrain", {300, 300, 0}, {0, 0, 1}},
+        {"down onto the crate", {500, 500, 500}, {500, 500, -500}, TRACE_World, "StaticMeshActor", {500, 500, 100}, {0, 0, 1}},
+        {"the crate is not terrain", {500, 500, 500}, {500, 500, -500}, TRACE_Terrain, "Terrain", {500, 500, 0}, {0, 0, 1}},
+        {"terrain only, missing it", {-500, -500, 500}, {-500, -500, -500}, TRACE_Terrain, nullptr, {}, {}},
+        {"sideways into the crate", {0, 520, 50}, {1000, 520, 50}, TRACE_LevelGeometry, "StaticMeshActor", {450, 520, 50}, {-1, 0, 0}},
+        {"into the pawn's side", {0, 200, 50}, {400, 200, 50}, TRACE_Pawns, "Pawn", {170, 200, 50}, {-1, 0, 0}},
+        {"onto the pawn's top", {200, 200, 500}, {200, 200, -500}, TRACE_Pawns | TRACE_Terrain, "Pawn", {200, 200, 100}, {0, 0, 1}},
+        {"past the pawn", {0, 300, 50}, {400, 300, 50}, TRACE_Pawns, nullptr, {}, {}},
+        {"pawns not selected", {0, 200, 50}, {400, 200, 50}, TRACE_Terrain | TRACE_LevelGeometry, nullptr, {}, {}},
+        {"no flags", {300, 300, 500}, {300, 300, -500}, 0, nullptr, {}, {}},
+        {"the camera's flags", {500, 500, 500}, {500, 500, -500}, 0x2086, "StaticMeshActor", {500, 500, 100}, {0, 0, 1}},
+        {"the pick's flags", {200, 200, 500}, {200, 200, -500}, 0x260DF, "Pawn", {200, 200, 100}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FCheckResult hit;
+        const bool hitSomething = mWorld->LineTrace(hit, nullptr, c.end, c.start, c.flags);
+        ASSERT_EQ(hitSomething, c.hitClass != nullptr);
+        if (c.hitClass == nullptr)
+        {
+            EXPECT_EQ(hit.Actor, nullptr);
+            EXPECT_EQ(hit.Time, 1.0f);
+            continue;
+        }
+        ASSERT_NE(hit.Actor, nullptr);
+        EXPECT_EQ(appToUTF8(hit.Actor->GetClass()->GetName()), c.hitClass);
+        EXPECT_NEAR((hit.Location - c.location).Size(), 0.0f, 0.5f);
+        EXPECT_NEAR((hit.Normal - c.normal).Size(), 0.0f, 1e-3f);
+        EXPECT_NEAR(hit.Time, (hit.Location - c.start).Size() / (c.end - c.start).Size(), 1e-4f);
+    }
+}
+
+TEST_F(TraceTest, TheSourceActorIsNotHitAndAStartInsideACylinderHitsAtOnce)
+{
+    FCheckResult hit;
+    EXPECT_FALSE(mWorld->LineTrace(hit, mPawn, {200, 200, -500}, {200, 200, 500}, TRACE_Pawns));
+    ASSERT_TRUE(mWorld->LineTrace(hit, nullptr, {200, 200, -500}, {200, 200, 60}, TRACE_Pawns));
+    EXPECT_EQ(hit.Actor, mPawn);
+    EXPECT_EQ(hit.Time, 0.0f);
+    // Destroyed actors are gone from traces.
+    mWorld->DestroyActor(mPawn);
+    EXPECT_FALSE(mWorld->LineTrace(hit, nullptr, {200, 200, -500}, {200, 200, 500}, TRACE_Pawns));
+}
+
+TEST_F(TraceTest, AWalkingPawnStaysOnTheGroundAndAJumpComesBackDown)
+{
+    mPawn->Physics = PHYS_Walking;
+    mPawn->GroundSpeed = 300.0f;
+    mPawn->AccelRate = 2000.0f;
+    mPawn->JumpZ = 400.0f;
+    mPawn->PawnFlags |= PAWN_CanMove;
+    mPawn->Acceleration = FVector(2000.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        mPawn->PerformPhysics(1.0f / 30.0f);
+    EXPECT_GT(mPawn->Location.X, 300.0f);
+    EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f);
+    EXPECT_LE(mPawn->Velocity.Size(), 300.0f + 1e-3f);
+    EXPECT_NE(mPawn->Base, nullptr);
+
+    mPawn->Acceleration = FVector();
+    ASSERT_TRUE(mPawn->DoJump());
+    EXPECT_EQ(mPawn->Physics, PHYS_Falling);
+    float highest = mPawn->Location.Z;
+    for (int frame = 0; frame < 120 && mPawn->Physics == PHYS_Falling; ++frame)
+    {
+        mPawn->PerformPhysics(1.0f / 60.0f);
+        highest = std::max(highest, mPawn->Location.Z);
+    }
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking);
+    EXPECT_GT(highest, 150.0f);
+    EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f);
+}
+
+TEST_F(TraceTest, TheDrawListHoldsWhatTheViewSees)
+{
+    mPawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    FSceneViewInit init;
+    init.ViewLocation = FVector(-800.0f, 500.0f, 600.0f);
+    init.ViewRotation = FRotator{-4000, 0, 0};
+    FWorldDrawList list;
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    // Terrain, crate and the pawn's body; the body with its bones.
+    ASSERT_EQ(list.Records.size(), 3u);
+    const auto skinned = std::find_if(list.Records.begin(), list.Records.end(),
+                                      [](const FWorldDrawRecord& aRecord) { return aRecord.NumBones > 0; });
+    ASSERT_NE(skinned, list.Records.end());
+    EXPECT_EQ(skinned->NumBones, 17u);
+    EXPECT_EQ(list.Bones.size(), 17u);
+
+    // Looking away, the crate and the pawn are culled.
+    init.ViewRotation = FRotator{0, 32768, 0};
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    EXPECT_EQ(list.Culled, 2u);
+    EXPECT_TRUE(list.Bones.empty());
+}

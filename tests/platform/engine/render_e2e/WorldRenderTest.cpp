@@ -1,0 +1,98 @@
+// The world renderer in a window: the sample world's sky, terrain, a hut
+// and a skinned pawn at its pose, read back from the frame.
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    constexpr std::int32_t Width = 320;
+    constexpr std::int32_t Height = 200;
+
+    struct FPixel
+    {
+        int R, G, B;
+    };
+
+    FPixel At(const std::vector<std::uint8_t>& aPixels, int aX, int aY)
+    {
+        const std::size_t at = (static_cast<std::size_t>(aY) * Width + static_cast<std::size_t>(aX)) * 4;
+        return {aPixels[at], aPixels[at + 1], aPixels[at + 2]};
+    }
+}
+
+TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "runs under xvfb-run";
+    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    FViewportSettings settings;
+    settings.SizeX = Width;
+    settings.SizeY = Height;
+    settings.Windowed = true;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_TRUE(viewport->HasWindow());
+
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    auto* pawn = static_cast<APawn*>(world->SpawnActor(APawn::StaticClass(), NAME_None, FVector(0, 0, 88)));
+    pawn->Mesh->Translation = FVector(0, 0, -88);
+    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
+    pawn->Mesh->UpdateSkelPose(0.25f);
+
+    FSceneViewInit init;
+    init.ViewLocation = FVector(-450, 0, 160);
+    init.ViewRotation = FRotator{-1200, 0, 0};
+    init.SizeX = Width;
+    init.SizeY = Height;
+    FWorldDrawList list;
+    BuildWorldDrawList(*world, FSceneView(init), list);
+    ASSERT_GE(list.Records.size(), 2u);
+    FRenderTarget* target = viewport->GetRenderTarget();
+    std::vector<std::uint8_t> pixels;
+    EnqueueRenderCommand([&] {
+        RenderWorldDrawList(list, *target);
+        pixels = GetCanvasBackEnd().ReadPixels(*target);
+    });
+    FlushRenderingCommands();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
+    FImageRGBA8 image{Width, Height, pixels};
+    appSavePNGFile(std::string(ARV_SCREENSHOT_DIR) + "/world.png", image, error);
+
+    EXPECT_GT(GetWorldRenderStats().DrawCalls, 2u);
+    // The sky at the top, the grass at the bottom, the pawn in the middle.
+    const FPixel sky = At(pixels, 5, 3);
+    EXPECT_NEAR(sky.R, 120, 12);
+    EXPECT_NEAR(sky.G, 163, 12);
+    EXPECT_NEAR(sky.B, 219, 12);
+    const FPixel grass = At(pixels, Width / 2, Height - 3);
+    EXPECT_GT(grass.G, grass.R);
+    EXPECT_GT(grass.G, grass.B);
+    const FPixel body = At(pixels, Width / 2, Height / 2);
+    EXPECT_FALSE(std::abs(body.R - sky.R) < 20 && std::abs(body.G - sky.G) < 20 && std::abs(body.B - sky.B) < 20);
+    EXPECT_FALSE(body.G > body.R && body.G > body.B);
+
+    appResetAssets();
+    FViewport::Close();
+    UObject::StaticExit();
+}

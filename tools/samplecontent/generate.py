@@ -1,0 +1,564 @@
+#!/usr/bin/env python3
+"""Writes the sample world content under content/: the body parts of the
+character-creation choices (skinned glTF binaries with one skeleton, weights
+and the animations idle, walk, run, jump and attack), a whole body per body
+set, the static meshes of the sample world, their textures, the terrain's
+16-bit height map and the sample maps.
+
+The output is committed; run this again after changing it:
+    python3 tools/samplecontent/generate.py [content-folder]
+
+Only the standard library is used. The files are deterministic: the same
+script writes the same bytes.
+"""
+import json
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+# --- PNG -------------------------------------------------------------------
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png_rgba(width, height, pixels):
+    """pixels: list of rows, each a list of (r, g, b, a)."""
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 9)) +
+            png_chunk(b"IEND", b""))
+
+
+def png_gray16(width, height, samples):
+    raw = b"".join(b"\x00" + b"".join(struct.pack(">H", s) for s in samples[y * width:(y + 1) * width])
+                   for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 16, 0, 0, 0, 0)
+    # Linear samples (gamma 1.0): heights, not light.
+    gama = png_chunk(b"gAMA", struct.pack(">I", 100000))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + gama +
+            png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
+def noise_texture(seed, base, spread, size=64, stripes=False):
+    rng = random.Random(seed)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            n = rng.uniform(-spread, spread)
+            if stripes:
+                n += spread * math.sin(y * 0.8)
+            row.append(tuple(max(0, min(255, int(c + n))) for c in base) + (255,))
+        rows.append(row)
+    return png_rgba(size, size, rows)
+
+
+# --- glTF binary writer ------------------------------------------------------
+
+
+class Gltf:
+    def __init__(self):
+        self.json = {"asset": {"version": "2.0", "generator": "ARV sample content"},
+                     "scenes": [{"nodes": []}], "scene": 0, "nodes": [], "meshes": [],
+                     "accessors": [], "bufferViews": [], "buffers": [], "materials": []}
+        self.bin = bytearray()
+
+    def view(self, data, target=None):
+        while len(self.bin) % 4:
+            self.bin.append(0)
+        entry = {"buffer": 0, "byteOffset": len(self.bin), "byteLength": len(data)}
+        if target:
+            entry["target"] = target
+        self.bin.extend(data)
+        self.json["bufferViews"].append(entry)
+        return len(self.json["bufferViews"]) - 1
+
+    def accessor(self, fmt, kind, component, values, target=None, minmax=False):
+        flat = [c for v in values for c in (v if isinstance(v, (tuple, list)) else (v,))]
+        data = struct.pack("<%d%s" % (len(flat), fmt), *flat)
+        entry = {"bufferView": self.view(data, target), "componentType": component, "count": len(values),
+                 "type": kind}
+        if minmax:
+            width = len(values[0])
+            entry["min"] = [min(v[i] for v in values) for i in range(width)]
+            entry["max"] = [max(v[i] for v in values) for i in range(width)]
+        self.json["accessors"].append(entry)
+        return len(self.json["accessors"]) - 1
+
+    def material(self, name, color, image_png=None):
+        material = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": list(color), "metallicFactor": 0.0}}
+        if image_png is not None:
+            self.json.setdefault("images", []).append({"bufferView": self.view(image_png), "mimeType": "image/png"})
+            self.json.setdefault("textures", []).append({"source": len(self.json["images"]) - 1})
+            material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(self.json["textures"]) - 1}
+        self.json["materials"].append(material)
+        return len(self.json["materials"]) - 1
+
+    def node(self, entry, root=True):
+        self.json["nodes"].append(entry)
+        index = len(self.json["nodes"]) - 1
+        if root:
+            self.json["scenes"][0]["nodes"].append(index)
+        return index
+
+    def bytes(self):
+        self.json["buffers"] = [{"byteLength": len(self.bin)}]
+        if not self.json["materials"]:
+            del self.json["materials"]
+        text = json.dumps(self.json, separators=(",", ":"), sort_keys=True).encode()
+        while len(text) % 4:
+            text += b" "
+        binary = bytes(self.bin)
+        while len(binary) % 4:
+            binary += b"\x00"
+        total = 12 + 8 + len(text) + 8 + len(binary)
+        return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<I4s", len(text), b"JSON") + text +
+                struct.pack("<I4s", len(binary), b"BIN\x00") + binary)
+
+
+# --- Geometry ----------------------------------------------------------------
+
+
+def box(center, size, bone=0):
+    """The 24 vertices and 36 indices of a box: (positions, normals, uvs, joints, indices)."""
+    cx, cy, cz = center
+    sx, sy, sz = (s / 2.0 for s in size)
+    faces = [((1, 0, 0), (0, 1, 0), (0, 0, 1)), ((-1, 0, 0), (0, 1, 0), (0, 0, -1)),
+             ((0, 1, 0), (0, 0, 1), (1, 0, 0)), ((0, -1, 0), (0, 0, -1), (1, 0, 0)),
+             ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
+    positions, normals, uvs, joints, indices = [], [], [], [], []
+    for normal, u, v in faces:
+        base = len(positions)
+        for a, b in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            p = [normal[i] + u[i] * a + v[i] * b for i in range(3)]
+            positions.append((cx + p[0] * sx, cy + p[1] * sy, cz + p[2] * sz))
+            normals.append(normal)
+            uvs.append(((a + 1) / 2.0, (b + 1) / 2.0))
+            joints.append(bone)
+        # Counter-clockwise seen from outside (glTF's front faces).
+        indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return positions, normals, uvs, joints, indices
+
+
+def cylinder(center, radius, height, sides=8, bone=0, taper=1.0):
+    cx, cy, cz = center
+    positions, normals, uvs, joints, indices = [], [], [], [], []
+    for i in range(sides + 1):
+        a = 2 * math.pi * i / sides
+        x, z = math.cos(a), math.sin(a)
+        for level, r in ((0, radius), (1, radius * taper)):
+            positions.append((cx + x * r, cy + level * height, cz + z * r))
+            normals.append((x, 0.0, z))
+            uvs.append((i / sides, level))
+            joints.append(bone)
+    for i in range(sides):
+        a, b, c, d = 2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3
+        indices += [a, b, d, a, d, c]
+    # Caps.
+    for level, r, ny in ((0, radius, -1.0), (1, radius * taper, 1.0)):
+        center_index = len(positions)
+        positions.append((cx, cy + level * height, cz))
+        normals.append((0.0, ny, 0.0))
+        uvs.append((0.5, 0.5))
+        joints.append(bone)
+        ring = len(positions)
+        for i in range(sides):
+            a = 2 * math.pi * i / sides
+            positions.append((cx + math.cos(a) * r, cy + level * height, cz + math.sin(a) * r))
+            normals.append((0.0, ny, 0.0))
+            uvs.append((0.5 + math.cos(a) / 2, 0.5 + math.sin(a) / 2))
+            joints.append(bone)
+        for i in range(sides):
+            j = (i + 1) % sides
+            if ny > 0:
+                indices += [center_index, ring + j, ring + i]
+            else:
+                indices += [center_index, ring + i, ring + j]
+    return positions, normals, uvs, joints, indices
+
+
+def merge(parts):
+    out = ([], [], [], [], [])
+    for positions, normals, uvs, joints, indices in parts:
+        base = len(out[0])
+        out[0].extend(positions)
+        out[1].extend(normals)
+        out[2].extend(uvs)
+        out[3].extend(joints)
+        out[4].extend(i + base for i in indices)
+    return out
+
+
+# --- The skeleton and its animations ----------------------------------------
+
+# Name, parent, head position in metres (the character faces -X, up +Y).
+BONES = [
+    ("Root", None, (0.0, 0.0, 0.0)),
+    ("Pelvis", "Root", (0.0, 0.95, 0.0)),
+    ("Spine", "Pelvis", (0.0, 1.15, 0.0)),
+    ("Neck", "Spine", (0.0, 1.5, 0.0)),
+    ("Head", "Neck", (0.0, 1.6, 0.0)),
+    ("UpperArm_L", "Spine", (0.0, 1.45, 0.22)),
+    ("LowerArm_L", "UpperArm_L", (0.0, 1.15, 0.24)),
+    ("Hand_L", "LowerArm_L", (0.0, 0.88, 0.25)),
+    ("UpperArm_R", "Spine", (0.0, 1.45, -0.22)),
+    ("LowerArm_R", "UpperArm_R", (0.0, 1.15, -0.24)),
+    ("Hand_R", "LowerArm_R", (0.0, 0.88, -0.25)),
+    ("Thigh_L", "Pelvis", (0.0, 0.92, 0.1)),
+    ("Calf_L", "Thigh_L", (0.0, 0.5, 0.1)),
+    ("Foot_L", "Calf_L", (0.0, 0.08, 0.1)),
+    ("Thigh_R", "Pelvis", (0.0, 0.92, -0.1)),
+    ("Calf_R", "Thigh_R", (0.0, 0.5, -0.1)),
+    ("Foot_R", "Calf_R", (0.0, 0.08, -0.1)),
+]
+BONE_INDEX = {name: i for i, (name, _, _) in enumerate(BONES)}
+# Sockets: name, bone, offset from the bone's head (metres).
+SOCKETS = [("Top", "Head", (0.0, 0.32, 0.0)), ("BeingName", "Head", (0.0, 0.45, 0.0)),
+           ("Origin", "Root", (0.0, 0.0, 0.0)), ("WeaponHand_R", "Hand_R", (0.0, -0.08, 0.0)),
+           ("WeaponHand_L", "Hand_L", (0.0, -0.08, 0.0)), ("Chest", "Spine", (-0.15, 0.2, 0.0))]
+
+
+def quat_z(angle):
+    """Rotation about the character's left-right axis (glTF Z): the swing of legs and arms."""
+    return (0.0, 0.0, math.sin(angle / 2), math.cos(angle / 2))
+
+
+def quat_x(angle):
+    return (math.sin(angle / 2), 0.0, 0.0, math.cos(angle / 2))
+
+
+def swing(times, amplitude, phase=0.0, offset=0.0):
+    return [quat_z(offset + amplitude * math.sin(2 * math.pi * t / times[-1] + phase)) for t in times]
+
+
+def animations():
+    """name -> (times, {bone: {"rotation": [...], "translation": [...]}})."""
+    result = {}
+    for name, length, legs, arms, bob, lean in (("idle", 2.0, 0.0, 0.05, 0.01, 0.0),
+                                                ("walk", 1.0, 0.45, 0.35, 0.03, 0.0),
+                                                ("run", 0.6, 0.8, 0.7, 0.06, 0.2)):
+        times = [length * i / 8 for i in range(9)]
+        tracks = {
+            "Thigh_L": {"rotation": swing(times, legs)},
+            "Thigh_R": {"rotation": swing(times, legs, math.pi)},
+            "Calf_L": {"rotation": swing(times, legs * 0.6, -math.pi / 2, legs * 0.6)},
+            "Calf_R": {"rotation": swing(times, legs * 0.6, math.pi / 2, legs * 0.6)},
+            "UpperArm_L": {"rotation": swing(times, arms, math.pi)},
+            "UpperArm_R": {"rotation": swing(times, arms)},
+            "Spine": {"rotation": [quat_z(-lean) for _ in times]},
+            "Pelvis": {"translation": [(0.0, 0.95 + bob * math.cos(4 * math.pi * t / length), 0.0) for t in times]},
+        }
+        result[name] = (times, tracks)
+    # Jump: crouch, push off, arms up, land.
+    times = [0.0, 0.15, 0.3, 0.55, 0.8]
+    crouch = [0.0, 0.5, -0.2, 0.3, 0.0]
+    result["jump"] = (times, {
+        "Pelvis": {"translation": [(0.0, 0.95 - 0.25 * max(c, 0.0), 0.0) for c in crouch]},
+        "Thigh_L": {"rotation": [quat_z(-c) for c in crouch]},
+        "Thigh_R": {"rotation": [quat_z(-c) for c in crouch]},
+        "Calf_L": {"rotation": [quat_z(2 * max(c, 0.0)) for c in crouch]},
+        "Calf_R": {"rotation": [quat_z(2 * max(c, 0.0)) for c in crouch]},
+        "UpperArm_L": {"rotation": [quat_x(-2.2 * max(-c, 0.0) * 5) for c in crouch]},
+        "UpperArm_R": {"rotation": [quat_x(2.2 * max(-c, 0.0) * 5) for c in crouch]},
+    })
+    # Attack: the right arm swings up and forward.
+    times = [0.0, 0.2, 0.35, 0.7]
+    result["attack"] = (times, {
+        "UpperArm_R": {"rotation": [quat_z(a) for a in (0.0, 2.4, -0.9, 0.0)]},
+        "LowerArm_R": {"rotation": [quat_z(a) for a in (0.0, 0.8, 0.1, 0.0)]},
+        "Spine": {"rotation": [quat_x(a) for a in (0.0, 0.2, -0.25, 0.0)]},
+    })
+    return result
+
+
+def add_skeleton(gltf):
+    """The joint nodes (and socket nodes); returns the node index of each bone."""
+    nodes = {}
+    for name, parent, head in BONES:
+        parent_head = BONES[BONE_INDEX[parent]][2] if parent else (0.0, 0.0, 0.0)
+        local = tuple(h - p for h, p in zip(head, parent_head))
+        nodes[name] = gltf.node({"name": name, "translation": list(local)}, root=parent is None)
+    for name, parent, _ in BONES:
+        if parent:
+            gltf.json["nodes"][nodes[parent]].setdefault("children", []).append(nodes[name])
+    for name, bone, offset in SOCKETS:
+        socket = gltf.node({"name": "Socket_" + name, "translation": list(offset)}, root=False)
+        gltf.json["nodes"][nodes[bone]].setdefault("children", []).append(socket)
+    return nodes
+
+
+def skinned_file(pieces, materials):
+    """pieces: list of (geometry, material index); materials: (name, colour, png)."""
+    gltf = Gltf()
+    nodes = add_skeleton(gltf)
+    joints = [nodes[name] for name, _, _ in BONES]
+    # Bind pose = the nodes' pose: inverse bind matrices translate by -head.
+    inverse = []
+    for _, _, head in BONES:
+        inverse.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -head[0], -head[1], -head[2], 1))
+    skin = {"joints": joints, "inverseBindMatrices": gltf.accessor("f", "MAT4", 5126, inverse), "skeleton": joints[0]}
+    gltf.json["skins"] = [skin]
+    for name, colour, png in materials:
+        gltf.material(name, colour, png)
+    primitives = []
+    for geometry, material in pieces:
+        positions, normals, uvs, bones, indices = geometry
+        primitives.append({
+            "attributes": {
+                "POSITION": gltf.accessor("f", "VEC3", 5126, positions, 34962, minmax=True),
+                "NORMAL": gltf.accessor("f", "VEC3", 5126, normals, 34962),
+                "TEXCOORD_0": gltf.accessor("f", "VEC2", 5126, uvs, 34962),
+                "JOINTS_0": gltf.accessor("B", "VEC4", 5121, [(b, 0, 0, 0) for b in bones], 34962),
+                "WEIGHTS_0": gltf.accessor("f", "VEC4", 5126, [(1.0, 0.0, 0.0, 0.0) for _ in bones], 34962),
+            },
+            "indices": gltf.accessor("H", "SCALAR", 5123, indices, 34963),
+            "material": material,
+        })
+    gltf.json["meshes"].append({"name": "Body", "primitives": primitives})
+    gltf.node({"name": "BodyMesh", "mesh": 0, "skin": 0})
+    animation_list = []
+    for name, (times, tracks) in animations().items():
+        samplers, channels = [], []
+        time_accessor = gltf.accessor("f", "SCALAR", 5126, times)
+        for bone, paths in sorted(tracks.items()):
+            for path, values in sorted(paths.items()):
+                kind = "VEC4" if path == "rotation" else "VEC3"
+                samplers.append({"input": time_accessor, "output": gltf.accessor("f", kind, 5126, values),
+                                 "interpolation": "LINEAR"})
+                channels.append({"sampler": len(samplers) - 1, "target": {"node": nodes[bone], "path": path}})
+        animation_list.append({"name": name, "samplers": samplers, "channels": channels})
+    gltf.json["animations"] = animation_list
+    return gltf.bytes()
+
+
+def part_geometry(part, variant, scale):
+    """The boxes of one body part, in metres, each bound to its bone."""
+    s = scale
+    B = BONE_INDEX
+    if part == "Head":
+        if variant == "A":
+            return merge([box((0.0, 1.72 * s, 0.0), (0.24 * s, 0.26 * s, 0.22 * s), B["Head"]),
+                          box((-0.12 * s, 1.7 * s, 0.0), (0.04 * s, 0.05 * s, 0.05 * s), B["Head"])])
+        return merge([cylinder((0.0, 1.6 * s, 0.0), 0.13 * s, 0.28 * s, 10, B["Head"], 0.8),
+                      box((-0.13 * s, 1.72 * s, 0.0), (0.03 * s, 0.04 * s, 0.14 * s), B["Head"])])
+    if part == "Torso":
+        width = 0.4 if variant == "A" else 0.46
+        return merge([box((0.0, 1.28 * s, 0.0), (0.24 * s, 0.44 * s, width * s), B["Spine"]),
+                      box((0.0, 1.53 * s, 0.0), (0.1 * s, 0.08 * s, 0.1 * s), B["Neck"]),
+                      box((0.0, 1.3 * s, 0.23 * s), (0.1 * s, 0.3 * s, 0.1 * s), B["UpperArm_L"]),
+                      box((0.0, 1.02 * s, 0.245 * s), (0.08 * s, 0.26 * s, 0.08 * s), B["LowerArm_L"]),
+                      box((0.0, 1.3 * s, -0.23 * s), (0.1 * s, 0.3 * s, 0.1 * s), B["UpperArm_R"]),
+                      box((0.0, 1.02 * s, -0.245 * s), (0.08 * s, 0.26 * s, 0.08 * s), B["LowerArm_R"])])
+    if part == "Legs":
+        width = 0.13 if variant == "A" else 0.16
+        return merge([box((0.0, 0.95 * s, 0.0), (0.22 * s, 0.14 * s, 0.34 * s), B["Pelvis"]),
+                      box((0.0, 0.71 * s, 0.1 * s), (width * s, 0.42 * s, width * s), B["Thigh_L"]),
+                      box((0.0, 0.29 * s, 0.1 * s), (0.11 * s, 0.42 * s, 0.11 * s), B["Calf_L"]),
+                      box((-0.05 * s, 0.04 * s, 0.1 * s), (0.24 * s, 0.08 * s, 0.11 * s), B["Foot_L"]),
+                      box((0.0, 0.71 * s, -0.1 * s), (width * s, 0.42 * s, width * s), B["Thigh_R"]),
+                      box((0.0, 0.29 * s, -0.1 * s), (0.11 * s, 0.42 * s, 0.11 * s), B["Calf_R"]),
+                      box((-0.05 * s, 0.04 * s, -0.1 * s), (0.24 * s, 0.08 * s, 0.11 * s), B["Foot_R"])])
+    size = 0.09 if variant == "A" else 0.11
+    return merge([box((0.0, 0.82 * s, 0.25 * s), (size * s, 0.12 * s, 0.05 * s), B["Hand_L"]),
+                  box((0.0, 0.82 * s, -0.25 * s), (size * s, 0.12 * s, 0.05 * s), B["Hand_R"])])
+
+
+BODY_SETS = {
+    # Body set: (scale, skin colour, cloth colours A and B).
+    "HumanMale": (1.0, (0.86, 0.67, 0.52, 1.0), ((0.25, 0.35, 0.6, 1.0), (0.55, 0.22, 0.18, 1.0))),
+    "HumanFemale": (0.94, (0.93, 0.76, 0.64, 1.0), ((0.45, 0.25, 0.55, 1.0), (0.2, 0.5, 0.35, 1.0))),
+}
+PARTS = ["Head", "Torso", "Legs", "Hands"]
+SKIN_PARTS = ("Head", "Hands")
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as handle:
+        handle.write(data)
+
+
+def characters(root, cloth_png):
+    for body_set, (scale, skin, cloths) in sorted(BODY_SETS.items()):
+        folder = os.path.join(root, "Characters", body_set)
+        whole = []
+        for part in PARTS:
+            for variant, cloth in zip("AB", cloths):
+                colour = skin if part in SKIN_PARTS else cloth
+                geometry = part_geometry(part, variant, scale)
+                materials = [(part + variant, colour, None if part in SKIN_PARTS else cloth_png)]
+                write(os.path.join(folder, part + variant + ".glb"), skinned_file([(geometry, 0)], materials))
+                if variant == "A":
+                    whole.append((geometry, len(whole), (part + variant, colour,
+                                                         None if part in SKIN_PARTS else cloth_png)))
+        # The whole body at the first choices: the body set's reference mesh.
+        write(os.path.join(folder, "Body.glb"),
+              skinned_file([(g, i) for g, i, _ in whole], [m for _, _, m in whole]))
+
+
+def static_file(pieces, materials):
+    gltf = Gltf()
+    for name, colour, png in materials:
+        gltf.material(name, colour, png)
+    primitives = []
+    for (positions, normals, uvs, _, indices), material in pieces:
+        primitives.append({
+            "attributes": {
+                "POSITION": gltf.accessor("f", "VEC3", 5126, positions, 34962, minmax=True),
+                "NORMAL": gltf.accessor("f", "VEC3", 5126, normals, 34962),
+                "TEXCOORD_0": gltf.accessor("f", "VEC2", 5126, uvs, 34962),
+            },
+            "indices": gltf.accessor("H", "SCALAR", 5123, indices, 34963),
+            "material": material,
+        })
+    gltf.json["meshes"].append({"name": "Mesh", "primitives": primitives})
+    gltf.node({"name": "Mesh", "mesh": 0})
+    return gltf.bytes()
+
+
+def rock_geometry(seed):
+    rng = random.Random(seed)
+    parts = []
+    for _ in range(3):
+        w, h, d = rng.uniform(0.8, 1.6), rng.uniform(0.5, 1.2), rng.uniform(0.8, 1.6)
+        parts.append(box((rng.uniform(-0.4, 0.4), h / 2, rng.uniform(-0.4, 0.4)), (w, h, d)))
+    return merge(parts)
+
+
+def static_meshes(root, textures):
+    folder = os.path.join(root, "Meshes", "Environment")
+    write(os.path.join(folder, "Rock_A.glb"),
+          static_file([(rock_geometry(1), 0)], [("Rock", (0.8, 0.8, 0.8, 1.0), textures["Rock"])]))
+    write(os.path.join(folder, "Crate.glb"),
+          static_file([(box((0.0, 0.5, 0.0), (1.0, 1.0, 1.0)), 0)], [("Wood", (1.0, 1.0, 1.0, 1.0), textures["Wood"])]))
+    write(os.path.join(folder, "Tree.glb"),
+          static_file([(cylinder((0.0, 0.0, 0.0), 0.25, 3.0, 8, 0, 0.7), 0),
+                       (cylinder((0.0, 2.2, 0.0), 1.6, 3.5, 10, 0, 0.05), 1)],
+                      [("Bark", (0.45, 0.3, 0.18, 1.0), textures["Wood"]), ("Leaves", (0.2, 0.55, 0.2, 1.0), None)]))
+    write(os.path.join(folder, "Hut.glb"),
+          static_file([(box((0.0, 1.5, 0.0), (5.0, 3.0, 4.0)), 0),
+                       (cylinder((0.0, 3.0, 0.0), 3.6, 2.0, 4, 0, 0.05), 1),
+                       (box((-2.51, 1.0, 0.0), (0.05, 2.0, 1.0)), 2)],
+                      [("Walls", (0.9, 0.85, 0.75, 1.0), textures["Wood"]), ("Roof", (0.55, 0.2, 0.15, 1.0), None),
+                       ("Door", (0.3, 0.2, 0.1, 1.0), None)]))
+
+
+# --- Terrain and maps --------------------------------------------------------
+
+TERRAIN_SIZE = 129       # samples a side
+TERRAIN_CELL = 256.0     # engine units between samples
+TERRAIN_SCALE_Z = 4.0    # DrawScale3D.Z: one sample step is 4/128 engine units
+FLAT_RADIUS = 6000.0     # engine units around the origin kept at height 0 (the beings walk there)
+
+
+def terrain_heights():
+    """Samples and a function giving the engine height at (x, y)."""
+    origin = -TERRAIN_CELL * (TERRAIN_SIZE - 1) / 2
+    samples = []
+    heights = {}
+    for y in range(TERRAIN_SIZE):
+        for x in range(TERRAIN_SIZE):
+            wx, wy = origin + x * TERRAIN_CELL, origin + y * TERRAIN_CELL
+            distance = math.hypot(wx, wy)
+            rise = max(0.0, min(1.0, (distance - FLAT_RADIUS) / 6000.0))
+            hills = 450 * rise * (0.6 + 0.4 * math.sin(wx / 1900.0) * math.cos(wy / 2300.0)) + 60 * rise * math.sin(
+                wx / 700.0 + wy / 900.0)
+            sample = int(round(32768 + hills * 128 / TERRAIN_SCALE_Z))
+            samples.append(max(0, min(65535, sample)))
+            heights[(x, y)] = (samples[-1] - 32768) / 128.0 * TERRAIN_SCALE_Z
+    return origin, samples
+
+
+def fmt(value):
+    text = repr(float(value))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def vector(x, y, z):
+    return "(X=%s,Y=%s,Z=%s)" % (fmt(x), fmt(y), fmt(z))
+
+
+def sample_map(origin):
+    lines = ["ARVMap 1",
+             "# The sample world: a plain in the hills, a few huts, trees and rocks, spawn places.",
+             "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
+             "  SunRotation=(Pitch=-9000,Yaw=6000,Roll=0)",
+             "  SkyColor=(R=0.47,G=0.64,B=0.86,A=1)",
+             "End Actor",
+             "Begin Actor Class=Engine.Terrain Name=Terrain_0",
+             "  Location=" + vector(origin, origin, 0),
+             "  DrawScale3D=" + vector(TERRAIN_CELL, TERRAIN_CELL, TERRAIN_SCALE_Z),
+             "  Heightmap=Maps.Sample.Heights",
+             "  Layer=Textures.Terrain.Grass",
+             "  LayerScale=0.5",
+             "End Actor"]
+    placements = [("Hut_1", "Hut", (1800, -1400, 0), 4000, 100), ("Hut_2", "Hut", (2600, 900, 0), -9000, 100),
+                  ("Tree_1", "Tree", (-900, 1600, 0), 0, 100), ("Tree_2", "Tree", (-1700, -600, 0), 0, 110),
+                  ("Tree_3", "Tree", (400, 2600, 0), 0, 90), ("Tree_4", "Tree", (3400, -300, 0), 0, 120),
+                  ("Rock_1", "Rock_A", (-400, -1900, 0), 12000, 100), ("Rock_2", "Rock_A", (900, 400, 0), 3000, 60),
+                  ("Crate_1", "Crate", (1200, -900, 0), 2000, 100), ("Crate_2", "Crate", (1250, -780, 0), 9000, 80)]
+    for name, mesh, (x, y, z), yaw, scale in placements:
+        lines += ["Begin Actor Class=Engine.StaticMeshActor Name=" + name,
+                  "  Location=" + vector(x, y, z)]
+        if yaw:
+            lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
+        if scale != 100:
+            lines.append("  DrawScale=" + fmt(scale / 100.0))
+        lines += ["  StaticMesh=Meshes.Environment." + mesh, "End Actor"]
+    for name, (x, y), yaw in (("PlayerStart_1", (500, 500), 0), ("PlayerStart_2", (-500, 300), 16384)):
+        lines += ["Begin Actor Class=Engine.PlayerStart Name=" + name, "  Location=" + vector(x, y, 100)]
+        if yaw:
+            lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
+        lines.append("End Actor")
+    return "\n".join(lines) + "\n"
+
+
+def entry_map():
+    return "\n".join([
+        "ARVMap 1",
+        "# The entry map: the log-on and character screens stand here, before a stage.",
+        "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
+        "  SkyColor=(R=0.05,G=0.07,B=0.12,A=1)",
+        "End Actor",
+        "Begin Actor Class=Engine.StaticMeshActor Name=Stage",
+        "  Location=(X=0,Y=0,Z=-100)",
+        "  DrawScale3D=(X=4,Y=4,Z=1)",
+        "  StaticMesh=Meshes.Environment.Crate",
+        "End Actor",
+        "Begin Actor Class=Engine.PlayerStart Name=PlayerStart_1",
+        "  Location=(X=0,Y=0,Z=100)",
+        "End Actor",
+    ]) + "\n"
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    root = os.path.normpath(root)
+    textures = {
+        "Grass": noise_texture(11, (70, 128, 52), 18),
+        "Rock": noise_texture(12, (128, 124, 118), 22),
+        "Wood": noise_texture(13, (140, 98, 60), 14, stripes=True),
+        "Cloth": noise_texture(14, (230, 230, 230), 10, stripes=True),
+    }
+    for name, data in textures.items():
+        write(os.path.join(root, "Textures", "Terrain" if name == "Grass" else "World", name + ".png"), data)
+    # The sprite of particle systems: a soft white disc.
+    disc = [[(255, 255, 255, max(0, min(255, int(255 * (1 - math.hypot(x - 15.5, y - 15.5) / 16)))))
+             for x in range(32)] for y in range(32)]
+    write(os.path.join(root, "Particles", "Sprites", "Glow.png"), png_rgba(32, 32, disc))
+    characters(root, textures["Cloth"])
+    static_meshes(root, textures)
+    origin, samples = terrain_heights()
+    write(os.path.join(root, "Maps", "Sample", "Heights.png"), png_gray16(TERRAIN_SIZE, TERRAIN_SIZE, samples))
+    write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
+    write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
+
+
+if __name__ == "__main__":
+    main()
