@@ -66,8 +66,11 @@ APawn* GameEntityBase::getOrCreatePawn()
     if (!pawnClass->IsChildOf(APawn::StaticClass()))
         return nullptr;
     auto* pawn = static_cast<APawn*>(level->SpawnActor(pawnClass, NAME_None, FVector(), FRotator(), nullptr, true));
-    if (pawn != nullptr)
-        setPawn(pawn);
+    if (pawn == nullptr)
+        return nullptr;
+    // The engine's post-spawn step gives the pawn its cylinder and mesh.
+    pawn->PostBeginPlay();
+    setPawn(pawn);
     return pawn;
 }
 

@@ -49,9 +49,9 @@
 #include "ui/fonts/ARVCacheFont.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "player/AARVController_Player.h"
+#include "player/AARVGameInfo.h"
 #include "player/AARVGamePawn.h"
 #include "player/UARVViewportClient.h"
-#include "platform/engine/UnPlayer.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
@@ -204,9 +204,11 @@ void ARVGameStartupSteps::RegisterEntityClasses()
 {
     GameEntityManager::registerEntityClasses();
     // The player character's engine classes: entities stand as game pawns,
-    // and the local player steers through the game's controller and camera.
+    // and the local player steers through the game's controller and camera
+    // (registered here, so that [Engine.GameInfo] PlayerControllerClassName
+    // finds it when the engine spawns the player's controller).
     GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
-    ULocalPlayer::PlayerControllerClass = AARVController_Player::StaticClass();
+    AARVGameInfo::StaticClass();
     debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
            appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),
            appToUTF8(AARVController_Player::StaticClass()->GetName()).c_str());

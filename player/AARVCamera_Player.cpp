@@ -1,10 +1,11 @@
 #include "player/AARVCamera_Player.h"
 
-#include "player/PlayerMath.h"
 
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnConfig.h"
-#include "platform/engine/UnController.h"
+#include "platform/engine/UnCollision.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnPawn.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace
     constexpr float SmoothSnap = 0.0001f; // squared difference that counts as arrived
     constexpr std::int32_t FullTurn = 65536;
     constexpr std::int32_t HalfTurn = 32768;
+    constexpr std::uint32_t CameraTraceFlags = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry | TRACE_Terrain;
 
     // The engine's rule: the integer part, toward zero.
     std::int32_t Truncate(float aValue)
@@ -58,7 +60,7 @@ void AARVCamera_Player::LoadConfig()
     GConfig->GetFloat(section, L"HeightSmoothRate", HeightSmoothRate, GEngineIni);
     GConfig->GetFloat(section, L"RotationRate", RotationRate, GEngineIni);
     GConfig->GetFloat(section, L"FollowRate", FollowRate, GEngineIni);
-    GConfig->GetFloat(section, L"FieldOfView", FieldOfView, GEngineIni);
+    GConfig->GetFloat(section, L"FieldOfView", DefaultFOV, GEngineIni);
     if (GConfig->GetFloat(section, L"DesiredDistance", DesiredDistance, GEngineIni))
         CurrentDistance = DesiredDistance;
 }
@@ -111,24 +113,31 @@ std::int32_t AARVCamera_Player::YawDifference(std::int32_t aFrom, std::int32_t a
 
 APawn* AARVCamera_Player::GetViewPawn() const
 {
-    const auto* controller = Owner != nullptr && Owner->IsA(AController::StaticClass())
-                                 ? static_cast<const AController*>(Owner)
-                                 : nullptr;
-    return controller != nullptr ? controller->Pawn : nullptr;
+    APawn* pawn = PCOwner != nullptr ? PCOwner->Pawn : nullptr;
+    return pawn != nullptr && !pawn->IsPendingKill() ? pawn : nullptr;
 }
 
-float AARVCamera_Player::FocusBoneHeight(const APawn&) const
+float AARVCamera_Player::FocusBoneHeight(const APawn& aPawn) const
 {
-    // The stand-in's skeletal meshes carry no bones yet.
-    return 0.0f;
+    const USkeletalMeshComponent* mesh = aPawn.Mesh;
+    if (mesh == nullptr || mesh->SkeletalMesh == nullptr || mesh->MatchRefBone(FocusBoneName) < 0)
+        return 0.0f;
+    return mesh->GetBoneLocation(FocusBoneName).Z;
 }
 
-bool AARVCamera_Player::TraceWorldGeometry(const FVector&, const FVector&, FVector&) const
+bool AARVCamera_Player::TraceWorldGeometry(const FVector& aStart, const FVector& aEnd, FVector& aHitLocation) const
 {
-    return false;
+    const UWorld* world = GetWorld();
+    FCheckResult hit;
+    if (world == nullptr || !world->LineTrace(hit, GetViewPawn(), aEnd, aStart, CameraTraceFlags))
+        return false;
+    if (hit.Actor == nullptr || !hit.Actor->bWorldGeometry)
+        return false;
+    aHitLocation = hit.Location;
+    return true;
 }
 
-bool AARVCamera_Player::CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView)
+bool AARVCamera_Player::CalcView(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView)
 {
     const APawn* pawn = GetViewPawn();
     if (pawn == nullptr)
@@ -137,7 +146,7 @@ bool AARVCamera_Player::CalcCamera(float aDeltaTime, FVector& aLocation, FRotato
     CurrentDistance = Smooth(CurrentDistance, DesiredDistance, DistanceSmoothRate, aDeltaTime);
 
     float aimed = 0.0f;
-    if (FindSkeletalMesh(*pawn) != nullptr)
+    if (pawn->Mesh != nullptr)
         aimed = FocusBoneName == NAME_None ? 0.0f : FocusBoneHeight(*pawn);
     else
     {
@@ -164,12 +173,12 @@ bool AARVCamera_Player::CalcCamera(float aDeltaTime, FVector& aLocation, FRotato
     }
 
     aRotation = CameraRotation;
-    const FVector direction = RotationDirection(CameraRotation);
+    const FVector direction = CameraRotation.Vector();
     aLocation = focus - direction * CurrentDistance;
     FVector hit;
     if (bCollide && TraceWorldGeometry(focus, aLocation, hit))
         aLocation = focus - direction * (hit - focus).Size();
-    aFieldOfView = FieldOfView;
+    aFieldOfView = DefaultFOV;
     Location = aLocation;
     Rotation = aRotation;
     return true;

@@ -9,21 +9,21 @@
 // 32768: a turn past 32768 wraps by a full turn, so that wrapping never
 // changes the angle, and the auto-follow turns the short way round.
 //
-// Spawned by AARVController_Player in its level with the controller as
-// owner; destroyed with it. Settings come from the class defaults below and
+// Spawned by the engine for AARVController_Player (its camera class), with
+// the controller as PCOwner; destroyed with it. Settings come from the class defaults below and
 // [ARVGame.ARVCamera_Player] of the game ini. Game thread only.
 #pragma once
 
-#include "platform/engine/UnActor.h"
+#include "platform/engine/UnCamera.h"
 #include "platform/engine/UnName.h"
 
 #include <cstdint>
 
 class APawn;
 
-class AARVCamera_Player : public AActor
+class AARVCamera_Player : public ACamera
 {
-    DECLARE_CLASS(AARVCamera_Player, AActor, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+    DECLARE_CLASS(AARVCamera_Player, ACamera, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 
     // Engine rotation units: a quarter turn, the pitch limit either way.
     static constexpr std::int32_t QuarterTurn = 16384;
@@ -44,7 +44,6 @@ class AARVCamera_Player : public AActor
     float CurrentDistance = 480.0f;  // world units
     FRotator CameraRotation{-2048, 0, 0};
     float CurrentHeight = 0.0f; // world units
-    float FieldOfView = 75.0f;  // degrees
 
     // Reads the settings of [ARVGame.ARVCamera_Player] over the defaults.
     void LoadConfig();
@@ -58,7 +57,7 @@ class AARVCamera_Player : public AActor
 
     // The view for this frame: location, rotation and field of view;
     // false without a pawn. aDeltaTime 0 freezes the smoothing.
-    virtual bool CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView);
+    bool CalcView(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView) override;
 
     // The pawn of the owning controller; null without one.
     APawn* GetViewPawn() const;
@@ -73,7 +72,8 @@ protected:
     // The world height of FocusBoneName on the pawn's mesh; 0 when the mesh
     // has no such bone.
     virtual float FocusBoneHeight(const APawn& aPawn) const;
-    // Where world geometry first cuts the line from aStart to aEnd.
+    // Where world geometry first cuts the line from aStart to aEnd (trace
+    // flags 0x2086: movers, level, level geometry, terrain).
     virtual bool TraceWorldGeometry(const FVector& aStart, const FVector& aEnd, FVector& aHitLocation) const;
 };
 

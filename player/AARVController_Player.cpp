@@ -2,7 +2,6 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVGamePawn.h"
-#include "player/PlayerMath.h"
 
 #include "commands/events/CommandEvents.h"
 #include "entities/EntityEventHelpers.h"
@@ -10,13 +9,18 @@
 #include "entities/GameBeing.h"
 #include "entities/GameEntity.h"
 #include "entities/GameEntityServices.h"
+#include "entities/GameEntityManager.h"
 #include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "entities/localplayer/UARVGroundTarget.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/InputEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnCollision.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVInputRouting.h"
@@ -59,20 +63,18 @@ float AARVController_Player::CurrentTurnRate()
     return standing ? TurnRate : 0.0f;
 }
 
-void AARVController_Player::PostSpawn()
+AARVCamera_Player* AARVController_Player::GetPlayerCamera() const
 {
-    if (mEventsConnected)
-        return;
-    if (PlayerCamera == nullptr)
+    return CastToCameraPlayer(PlayerCamera);
+}
+
+void AARVController_Player::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    if (AARVCamera_Player* camera = GetPlayerCamera())
     {
-        if (ULevel* level = GetLevel())
-            PlayerCamera = level->SpawnActor<AARVCamera_Player>(NAME_None, Location, Rotation, this);
-        if (PlayerCamera != nullptr)
-        {
-            PlayerCamera->SetOwner(this);
-            PlayerCamera->LoadConfig();
-            PlayerCamera->CameraRotation.Yaw = AARVCamera_Player::WrapYaw(Rotation.Yaw);
-        }
+        camera->LoadConfig();
+        camera->CameraRotation.Yaw = AARVCamera_Player::WrapYaw(Rotation.Yaw);
     }
     ConnectEvents();
 }
@@ -80,10 +82,6 @@ void AARVController_Player::PostSpawn()
 void AARVController_Player::Destroyed()
 {
     DisconnectEvents();
-    if (PlayerCamera != nullptr && !PlayerCamera->IsPendingKill())
-        if (ULevel* level = PlayerCamera->GetLevel())
-            level->DestroyActor(PlayerCamera, true, true);
-    PlayerCamera = nullptr;
     Super::Destroyed();
 }
 
@@ -128,58 +126,58 @@ void AARVController_Player::afterForwardOrStrafe()
 {
     GameBeing* being = LocalBeing();
     if (being != nullptr)
-        being->setMovingBackwards(PlayerInput.Forward < 0.0f);
+        being->setMovingBackwards(PlayerInput != nullptr && PlayerInput->aBaseY < 0.0f);
 }
 
 void AARVController_Player::onMoveForward(Event_Action_MoveForward*, void*)
 {
-    PlayerInput.Forward += 1.0f;
+    PlayerInput->aBaseY += 1.0f;
     afterForwardOrStrafe();
 }
 
 void AARVController_Player::onMoveBack(Event_Action_MoveBack*, void*)
 {
-    PlayerInput.Forward -= 1.0f;
+    PlayerInput->aBaseY -= 1.0f;
     afterForwardOrStrafe();
 }
 
 void AARVController_Player::onStepRight(Event_Action_StepRight*, void*)
 {
-    PlayerInput.Strafe += 1.0f;
+    PlayerInput->aStrafe += 1.0f;
     afterForwardOrStrafe();
 }
 
 void AARVController_Player::onStepLeft(Event_Action_StepLeft*, void*)
 {
-    PlayerInput.Strafe -= 1.0f;
+    PlayerInput->aStrafe -= 1.0f;
     afterForwardOrStrafe();
 }
 
 void AARVController_Player::onTurnRight(Event_Action_TurnRight* aEvent, void*)
 {
-    PlayerInput.Turn += TimeOf(aEvent) * CurrentTurnRate();
+    PlayerInput->aTurn += TimeOf(aEvent) * CurrentTurnRate();
 }
 
 void AARVController_Player::onTurnLeft(Event_Action_TurnLeft* aEvent, void*)
 {
-    PlayerInput.Turn -= TimeOf(aEvent) * CurrentTurnRate();
+    PlayerInput->aTurn -= TimeOf(aEvent) * CurrentTurnRate();
 }
 
 void AARVController_Player::onZoomIn(Event_Action_ZoomIn*, void*)
 {
-    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+    if (AARVCamera_Player* camera = GetPlayerCamera())
         camera->DecrementDistance();
 }
 
 void AARVController_Player::onZoomOut(Event_Action_ZoomOut*, void*)
 {
-    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+    if (AARVCamera_Player* camera = GetPlayerCamera())
         camera->IncrementDistance();
 }
 
 bool AARVController_Player::handleMouseButton(bool aReleased)
 {
-    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+    if (AARVCamera_Player* camera = GetPlayerCamera())
         camera->bAutoFollow = aReleased;
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     if (aReleased)
@@ -242,7 +240,7 @@ void AARVController_Player::onMouseMove(const Event_Input_MouseMove* aEvent, voi
 {
     MouseDragX += aEvent->mDeltaX;
     MouseDragY += aEvent->mDeltaY;
-    if (AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
+    if (AARVCamera_Player* camera = GetPlayerCamera())
     {
         camera->Yaw(static_cast<float>(aEvent->mDeltaX));
         camera->Pitch(static_cast<float>(aEvent->mDeltaY));
@@ -257,15 +255,13 @@ void AARVController_Player::MouseRay(const FSceneViewInit& aView, float aMouseX,
     aDirection = view.DeprojectDirection(aMouseX, aMouseY);
 }
 
-bool AARVController_Player::CurrentMouseRay(FVector& aOrigin, FVector& aDirection) const
+bool AARVController_Player::CurrentMouseRay(FVector& aOrigin, FVector& aDirection)
 {
     const FViewport* viewport = FViewport::Get();
     if (viewport == nullptr)
         return false;
     FSceneViewInit init;
-    GetPlayerViewPoint(init.ViewLocation, init.ViewRotation);
-    if (const AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera))
-        init.FOV = camera->FieldOfView;
+    GetPlayerViewPoint(init.ViewLocation, init.ViewRotation, init.FOV);
     init.SizeX = viewport->GetSizeX();
     init.SizeY = viewport->GetSizeY();
     const ARVInputRouting& routing = ARVInputRouting::GetInstance();
@@ -275,7 +271,27 @@ bool AARVController_Player::CurrentMouseRay(FVector& aOrigin, FVector& aDirectio
 
 std::int32_t AARVController_Player::PickEntityUnderMouse()
 {
-    return 0;
+    FVector origin;
+    FVector direction;
+    const UWorld* world = GetWorld();
+    if (world == nullptr || !CurrentMouseRay(origin, direction))
+        return 0;
+    return PickEntityAlong(*world, origin, direction);
+}
+
+std::int32_t AARVController_Player::PickEntityAlong(const UWorld& aWorld, const FVector& aOrigin,
+                                                   const FVector& aDirection)
+{
+    constexpr std::uint32_t PickTraceFlags = TRACE_Pawns | TRACE_Movers | TRACE_Level | TRACE_Volumes | TRACE_Others |
+                                             TRACE_Blocking | TRACE_LevelGeometry | TRACE_Terrain |
+                                             TRACE_Tesselation | TRACE_ComplexCollision;
+    FCheckResult hit;
+    if (!aWorld.LineTrace(hit, nullptr, aOrigin + aDirection * PickDistance, aOrigin, PickTraceFlags))
+        return 0;
+    const AActor* actor = hit.Actor;
+    if (actor == nullptr || !actor->IsA(ABigWorldEntity::StaticClass()))
+        return 0;
+    return static_cast<const ABigWorldEntity*>(actor)->EntityID;
 }
 
 void AARVController_Player::UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse)
@@ -292,7 +308,7 @@ void AARVController_Player::UpdateHover(bool aOverInterface, std::int32_t aEntit
 
 void AARVController_Player::applyJump(float aTime, bool aReleased)
 {
-    PlayerInput.Up += aTime * UpAxisRate;
+    PlayerInput->aUp += aTime * UpAxisRate;
     bPressedJump = true;
     bJumpHeld = !aReleased;
 }
@@ -308,13 +324,13 @@ void AARVController_Player::onJump(Event_Action_Jump* aEvent, void*)
         applyJump(time, released);
         return;
     }
-    if ((pawn->PawnFlags & PAWN_CanMove) == 0)
+    if (!pawn->bJumpCapable)
         return;
     if (bJumpHeld || released)
     {
         if (pawn->Physics == PHYS_Flying)
         {
-            PlayerInput.Up += time * UpAxisRate;
+            PlayerInput->aUp += time * UpAxisRate;
             bPressedJump = true;
         }
         bJumpHeld = !released;
@@ -327,13 +343,13 @@ void AARVController_Player::onJump(Event_Action_Jump* aEvent, void*)
 
 void AARVController_Player::onPlayerJump(const Event_Player_Jump*, AARVController_Player*)
 {
-    PlayerInput.Up += static_cast<float>(GDeltaTime) * UpAxisRate;
+    PlayerInput->aUp += static_cast<float>(GDeltaTime) * UpAxisRate;
     bPressedJump = true;
 }
 
 void AARVController_Player::onCrouch(Event_Action_Crouch* aEvent, void*)
 {
-    PlayerInput.Up -= TimeOf(aEvent) * UpAxisRate;
+    PlayerInput->aUp -= TimeOf(aEvent) * UpAxisRate;
     GameBeing* being = LocalBeing();
     if (being == nullptr)
         return;
@@ -353,81 +369,54 @@ void AARVController_Player::onWalk(Event_Action_Walk*, void*)
     QueueEvent(std::move(request));
 }
 
-void AARVController_Player::TickAuthoritative(float aDeltaSeconds)
+void AARVController_Player::PlayerTick(float aDeltaSeconds)
 {
-    PostSpawn();
+    Super::PlayerTick(aDeltaSeconds);
+    // Mouse look turns the character with the camera.
+    const AARVCamera_Player* camera = GetPlayerCamera();
+    if (bMouseLook && camera != nullptr)
+    {
+        Rotation.Yaw = camera->CameraRotation.Yaw;
+        if (Pawn != nullptr && !Pawn->IsPendingKill())
+            Pawn->Rotation.Yaw = Rotation.Yaw;
+    }
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (proxy != nullptr && proxy->getTargeting().isGroundTargetingActive())
+    {
+        auto* local = dynamic_cast<GameLocalPlayer*>(GameEntityManager::GetInstance().getLocalPlayer());
+        PlaceGroundTarget(local != nullptr ? local->hosts().targeting().getGroundTarget() : nullptr);
+    }
     const ARVInputRouting& routing = ARVInputRouting::GetInstance();
     const bool overInterface = routing.isMouseOverInterface();
     UpdateHover(overInterface, overInterface ? 0 : PickEntityUnderMouse());
-    MovePawn(aDeltaSeconds);
-    PlayerInput = FInputAxes();
-    bPressedJump = false;
-    float fieldOfView = 0.0f;
-    AARVGamePawn* pawn = AARVGamePawn::Cast(Pawn);
-    mHasView = pawn != nullptr && pawn->CalcCamera(aDeltaSeconds, mViewLocation, mViewRotation, fieldOfView);
 }
 
-void AARVController_Player::GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const
+void AARVController_Player::PlaceGroundTarget(UARVGroundTarget* aTarget)
 {
-    if (!mHasView)
+    constexpr float GroundTraceDistance = 262144.0f;
+    constexpr std::uint32_t GroundTraceFlags = TRACE_Movers | TRACE_Level | TRACE_Volumes | TRACE_Others |
+                                               TRACE_LevelGeometry | TRACE_Terrain;
+    if (!bMouseLook)
+        CurrentMouseRay(MouseRayOrigin, MouseRayDirection);
+    const UWorld* world = GetWorld();
+    FCheckResult hit;
+    if (world != nullptr &&
+        world->LineTrace(hit, Pawn, MouseRayOrigin + MouseRayDirection * GroundTraceDistance, MouseRayOrigin,
+                         GroundTraceFlags))
     {
-        Super::GetPlayerViewPoint(aLocation, aRotation);
-        return;
-    }
-    aLocation = mViewLocation;
-    aRotation = mViewRotation;
-}
-
-void AARVController_Player::MovePawn(float aDeltaSeconds)
-{
-    AARVGamePawn* pawn = AARVGamePawn::Cast(Pawn);
-    if (pawn == nullptr || aDeltaSeconds <= 0.0f)
-        return;
-
-    // Keys turn the controller; with mouse look the camera's yaw leads.
-    Rotation.Yaw = AARVCamera_Player::WrapYaw(Rotation.Yaw + static_cast<std::int32_t>(PlayerInput.Turn));
-    const AARVCamera_Player* camera = CastToCameraPlayer(PlayerCamera);
-    if (bMouseLook && camera != nullptr)
-        Rotation.Yaw = camera->CameraRotation.Yaw;
-    pawn->Rotation.Yaw = Rotation.Yaw;
-
-    const FVector forward = RotationDirection(FRotator{0, Rotation.Yaw, 0});
-    const FVector right(-forward.Y, forward.X, 0.0f);
-    FVector direction = PlayerMath::SafeNormal(forward * PlayerInput.Forward + right * PlayerInput.Strafe);
-    const bool canMove = (pawn->PawnFlags & PAWN_CanMove) != 0;
-    if (!canMove)
-        direction = FVector();
-    pawn->Acceleration = direction * pawn->AccelRate;
-
-    if (pawn->Physics == PHYS_None)
-        pawn->Physics = PHYS_Walking;
-    if (pawn->Physics == PHYS_Walking)
-    {
-        mGroundZ = pawn->Location.Z;
-        if (bPressedJump && canMove && pawn->JumpZ > 0.0f)
+        checkMsg(aTarget != nullptr, "Target");
+        if (aTarget == nullptr)
+            return;
+        if (aTarget->GetDecal() == nullptr)
+            aTarget->CreateDecal();
+        if (UARVDynamicDecal* decal = aTarget->GetDecal())
         {
-            pawn->Velocity.Z = pawn->JumpZ;
-            pawn->Physics = PHYS_Falling;
+            aTarget->SetDecalLocation(hit.Location);
+            decal->Settings.Orientation = (-hit.Normal).Rotation().Normalize();
         }
     }
-    const float verticalVelocity = pawn->Velocity.Z;
-    pawn->Velocity.Z = 0.0f;
-    pawn->CalcVelocity(direction, aDeltaSeconds, pawn->GroundSpeed, 0.0f, false, true, false);
-    pawn->Velocity.Z = verticalVelocity;
-    if (pawn->Physics == PHYS_Falling)
-        pawn->Velocity.Z += pawn->GravityZ * aDeltaSeconds;
-    pawn->Location += pawn->Velocity * aDeltaSeconds;
-    if (pawn->Physics == PHYS_Falling && pawn->Location.Z <= mGroundZ && pawn->Velocity.Z <= 0.0f)
-    {
-        pawn->Location.Z = mGroundZ;
-        pawn->Velocity.Z = 0.0f;
-        pawn->Physics = PHYS_Walking;
-    }
-    Location = pawn->Location;
+    if (aTarget != nullptr && aTarget->GetDecal() != nullptr)
+        aTarget->RefreshDecal();
 }
 
-void AARVController_Player::AddReferencedObjects(std::vector<UObject*>& aObjects)
-{
-    Super::AddReferencedObjects(aObjects);
-    AddReferencedObject(aObjects, PlayerCamera);
-}
+

@@ -3,8 +3,8 @@
 // (AARVCamera_Player, spawned with it) and drive jumps; walk and crouch go to
 // the server; a mouse click that did not drag more than ClickSlop pixels
 // selects the being under the mouse (mouse look: interacts with it). Each
-// frame its tick turns the axes into the pawn's rotation and acceleration,
-// steps the pawn's velocity and moves it; the entity model sends the
+// frame the engine's tick turns the axes into the pawn's rotation and
+// acceleration and the pawn's physics moves it; the entity model sends the
 // controlled pawn's position to the server.
 //
 // Mouse look: while the button is held the cursor is hidden and held, the
@@ -13,17 +13,18 @@
 //
 // Made by the engine's local player in the current level (the program sets
 // this class as the local player's controller class); its post-spawn step
-// (PostSpawn, run by its first tick when nobody ran it before) spawns the
-// camera and connects the handlers, its destroyed step disconnects them.
-// Game thread only.
+// (PostBeginPlay) spawns the camera and connects the handlers, its destroyed
+// step disconnects them. Game thread only.
 #pragma once
 
+#include "player/AARVCamera_Player.h"
 #include "platform/engine/UnPlayer.h"
 
 #include <cstdint>
 
-class AARVCamera_Player;
 struct FSceneViewInit;
+class UARVGroundTarget;
+class UWorld;
 class AARVGamePawn;
 class GameBeing;
 class Event_Action_Crouch;
@@ -56,39 +57,24 @@ class AARVController_Player : public APlayerController
     // Engine units of the pick trace.
     static constexpr float PickDistance = 100000.0f;
 
-    // The engine's player input of this frame, cleared after the tick used it.
-    struct FInputAxes
-    {
-        float Turn = 0.0f;    // rotation units
-        float Forward = 0.0f; // -1 ... 1 per raise
-        float Strafe = 0.0f;
-        float Up = 0.0f;
-    };
+    AARVController_Player() { CameraClass = AARVCamera_Player::StaticClass(); }
 
     bool bMouseLook = false;
     bool bJumpHeld = false;
-    bool bPressedJump = false;
     std::int32_t MouseDragX = 0;
     std::int32_t MouseDragY = 0;
     FVector MouseRayOrigin;
     FVector MouseRayDirection;
     std::int32_t HoveredEntityId = 0;
-    FInputAxes PlayerInput;
-    // The engine's precise destination of the velocity step.
-    bool bPreciseDestination = false;
-    FVector Destination;
 
-    // The camera spawned with the controller; null until the post-spawn step.
-    AARVCamera_Player* PlayerCamera = nullptr;
-
-    // The post-spawn step: spawns the camera and connects the handlers;
-    // run once, by the first tick at the latest.
-    void PostSpawn();
+    // The engine's post-spawn step (input, camera), then the handlers.
+    void PostBeginPlay() override;
     void Destroyed() override;
-    void TickAuthoritative(float aDeltaSeconds) override;
-    // The camera's view of the last tick; the controller's placement before
-    // the first.
-    void GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const override;
+    // The engine's tick of the axes (rotation, acceleration, jump); then,
+    // under mouse look, the character faces the camera's yaw; then the hover.
+    void PlayerTick(float aDeltaSeconds) override;
+    // The player camera, or null.
+    AARVCamera_Player* GetPlayerCamera() const;
 
     virtual void ConnectEvents();
     virtual void DisconnectEvents();
@@ -127,9 +113,17 @@ class AARVController_Player : public APlayerController
                          FVector& aDirection);
     // The ray under the cursor through this frame's view of the viewport;
     // false without a viewport.
-    bool CurrentMouseRay(FVector& aOrigin, FVector& aDirection) const;
+    bool CurrentMouseRay(FVector& aOrigin, FVector& aDirection);
     // The entity id of the entity actor under the mouse; 0 for none.
     virtual std::int32_t PickEntityUnderMouse();
+    // The entity id of the first entity actor the pick trace (PickDistance
+    // along the ray) hits; 0 when it hits nothing or something else first.
+    static std::int32_t PickEntityAlong(const UWorld& aWorld, const FVector& aOrigin, const FVector& aDirection);
+    // While the local player aims an ability at the ground: the reticule's
+    // carrier moves to where the mouse ray (the last one while mouse look is
+    // held) meets the world, the decal facing into the surface; then it is
+    // kept in range and shown (the engine's pre-render step of the decal).
+    void PlaceGroundTarget(UARVGroundTarget* aTarget);
     // The hover of the frame: none while the mouse is over the interface,
     // else the entity under the mouse (its interaction cursor shows).
     void UpdateHover(bool aOverInterface, std::int32_t aEntityUnderMouse);
@@ -138,13 +132,6 @@ class AARVController_Player : public APlayerController
     virtual void SelectTarget(std::int32_t aEntityId);
     virtual void Interact(std::int32_t aEntityId);
 
-    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
-
-protected:
-    // The frame's movement of the pawn from the input axes: rotation,
-    // acceleration, jump, velocity step and the move itself.
-    virtual void MovePawn(float aDeltaSeconds);
-
 private:
     // Returns "pressed"; see the click rule in the class comment.
     bool handleMouseButton(bool aReleased);
@@ -152,12 +139,6 @@ private:
     void afterForwardOrStrafe();
     void applyJump(float aTime, bool aReleased);
 
-    bool mHasView = false;
-    FVector mViewLocation;
-    FRotator mViewRotation;
     bool mMouseMoveConnected = false;
     bool mEventsConnected = false;
-    // Where the pawn stands while no trace finds the ground: the height it
-    // left the ground at.
-    float mGroundZ = 0.0f;
 };

@@ -15,8 +15,9 @@ FString AARVOfflineGamePawn::ConfigFile()
     return GEngineIni;
 }
 
-void AARVOfflineGamePawn::PostSpawn()
+void AARVOfflineGamePawn::PostBeginPlay()
 {
+    Super::PostBeginPlay();
     GameEntityManager& manager = GameEntityManager::GetInstance();
     const EntityTypeID type = manager.typeIdOfName("ARVBeing");
     GameBeing* being = nullptr;

@@ -11,11 +11,11 @@
 #pragma once
 
 #include "player/AARVGamePawn.h"
-#include "platform/engine/UnActor.h"
+#include "platform/engine/UnGameInfo.h"
 
-class AARVGameInfo : public AActor
+class AARVGameInfo : public AGameInfo
 {
-    DECLARE_CLASS(AARVGameInfo, AActor, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+    DECLARE_CLASS(AARVGameInfo, AGameInfo, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 };
 
 class AARVOfflineGamePawn : public AARVGamePawn
@@ -30,6 +30,6 @@ class AARVOfflineGamePawn : public AARVGamePawn
     static FString ConfigFile();
 
     // The engine's post-spawn step, then the entity (see the class comment).
-    void PostSpawn();
+    void PostBeginPlay() override;
     void Destroyed() override;
 };

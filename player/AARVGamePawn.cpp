@@ -2,7 +2,9 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
-#include "player/PlayerMath.h"
+
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorldInfo.h"
 
 #include "entities/GameEntityServices.h"
 #include "net/UBWNetDriver.h"
@@ -14,23 +16,9 @@
 
 namespace
 {
-    using PlayerMath::SafeNormal;
-    using PlayerMath::SizeSquared;
-
     FVector CutTo(const FVector& aVector, float aLength)
     {
-        return SizeSquared(aVector) > aLength * aLength ? SafeNormal(aVector) * aLength : aVector;
-    }
-
-    // The engine's reached-destination test without extra extent: inside the
-    // collision cylinder (a unit around the location without one).
-    bool ReachedDestination(const APawn& aPawn, const FVector& aDestination)
-    {
-        float radius = 0.0f;
-        float halfHeight = 0.0f;
-        aPawn.GetBoundingCylinder(radius, halfHeight);
-        const FVector d = aDestination - aPawn.Location;
-        return d.X * d.X + d.Y * d.Y <= std::max(radius * radius, 1.0f) && std::fabs(d.Z) <= std::max(halfHeight, 1.0f);
+        return aVector.SizeSquared() > aLength * aLength ? aVector.SafeNormal() * aLength : aVector;
     }
 }
 
@@ -49,8 +37,8 @@ AARVController_Player* AARVGamePawn::PlayerController() const
 bool AARVGamePawn::CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView)
 {
     AARVController_Player* controller = PlayerController();
-    AARVCamera_Player* camera = controller != nullptr ? CastToCameraPlayer(controller->PlayerCamera) : nullptr;
-    return camera != nullptr && camera->CalcCamera(aDeltaTime, aLocation, aRotation, aFieldOfView);
+    AARVCamera_Player* camera = controller != nullptr ? controller->GetPlayerCamera() : nullptr;
+    return camera != nullptr && camera->CalcView(aDeltaTime, aLocation, aRotation, aFieldOfView);
 }
 
 void AARVGamePawn::GetViewRotation(FRotator& aRotation) const
@@ -58,11 +46,11 @@ void AARVGamePawn::GetViewRotation(FRotator& aRotation) const
     const AARVController_Player* controller = PlayerController();
     if (controller != nullptr && controller->bMouseLook)
     {
-        if (const AARVCamera_Player* camera = CastToCameraPlayer(controller->PlayerCamera))
+        if (const AARVCamera_Player* camera = controller->GetPlayerCamera())
             aRotation = HasBase() ? camera->CameraRotation : Rotation;
         return;
     }
-    aRotation = Controller != nullptr ? Controller->Rotation : Rotation;
+    Super::GetViewRotation(aRotation);
 }
 
 float AARVGamePawn::ServerStepFactor(float aDeltaTime)
@@ -85,7 +73,12 @@ void AARVGamePawn::CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMax
         Velocity = SavedVelocity;
         return;
     }
+    // The engine's physics integrates the vertical velocity (jumps, falls).
+    const float vertical = Velocity.Z;
+    Velocity.Z = 0.0f;
     StepVelocity(aAccelDir, ServerStepFactor(aDeltaTime), aMaxSpeed, aBrake, aBuoyancy);
+    Velocity.Z += vertical;
+    SavedVelocity = Velocity;
 }
 
 void AARVGamePawn::StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpeed, bool aBrake, bool aBuoyancy)
@@ -95,26 +88,40 @@ void AARVGamePawn::StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpe
         Velocity = SavedVelocity;
         return;
     }
-    // The stand-in's meshes play no root motion: the speed is the pawn's own.
-    const float speed = SpeedModifier * aMaxSpeed;
-    AARVController_Player* controller = PlayerController();
-    if (controller != nullptr && controller->bPreciseDestination)
+    const bool rootMotion = Mesh != nullptr && Mesh->RootMotionMode == RMM_Velocity && Mesh->PreviousRMM != RMM_Ignore &&
+                            !bIgnoreRootMotion;
+    float speed = MaxSpeedModifier() * aMaxSpeed;
+    if (rootMotion)
     {
-        const FVector toDestination = controller->Destination - Location;
-        if (ReachedDestination(*this, controller->Destination))
+        const float moved = Mesh->RootMotionDelta.Size();
+        Mesh->RootMotionDelta = FVector();
+        // A factor of 0 (no game network driver) cannot scale the animation's
+        // movement: the velocity stays as it is.
+        if (aFactor == 0.0f)
         {
-            controller->bPreciseDestination = false;
+            SavedVelocity = Velocity;
+            return;
+        }
+        speed = moved / aFactor;
+    }
+
+    if (Controller != nullptr && Controller->bPreciseDestination)
+    {
+        const FVector toDestination = Controller->Destination - Location;
+        if (ReachedDestination(Controller->Destination))
+        {
+            Controller->bPreciseDestination = false;
             Velocity = FVector();
             Acceleration = FVector();
         }
         else if (bKeepMoving)
         {
-            Velocity = SafeNormal(toDestination) * speed;
+            Velocity = toDestination.SafeNormal() * speed;
             Acceleration = Velocity;
         }
         else if (aFactor != 0.0f)
             Velocity = toDestination * (1.0f / aFactor);
-        // A factor of 0 (no game network driver) leaves the velocity as it is.
+        // A factor of 0 leaves the velocity as it is.
     }
     else
     {
@@ -122,12 +129,14 @@ void AARVGamePawn::StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpe
         {
             if (Acceleration.IsNearlyZero())
             {
-                Acceleration = (Velocity.IsNearlyZero() ? RotationDirection(Rotation) : SafeNormal(Velocity)) * speed;
-                aAccelDir = SafeNormal(Acceleration);
+                Acceleration = (Velocity.IsNearlyZero() ? Rotation.Vector() : Velocity.SafeNormal()) * speed;
+                aAccelDir = Acceleration.SafeNormal();
             }
             else
                 Acceleration = aAccelDir * speed;
         }
+        else if (rootMotion && !Acceleration.IsNearlyZero())
+            Acceleration = aAccelDir * speed;
         if (aBrake && Acceleration == FVector())
         {
             Velocity = FVector();
@@ -139,7 +148,7 @@ void AARVGamePawn::StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpe
             Velocity = Velocity - (Velocity - aAccelDir * Velocity.Size()) * aFactor;
         }
         if (aBuoyancy)
-            Velocity.Z += GravityZ * (1.0f - Buoyancy) * aFactor;
+            Velocity.Z += GetGravityZ() * (1.0f - Buoyancy) * aFactor;
     }
 
     if (aBrake && Acceleration.IsNearlyZero())
@@ -173,6 +182,14 @@ void AARVGamePawn::setWatchedPawn(WatchSlot aSlot, APawn* aPawn)
 void AARVGamePawn::applyBodySetAnimSets(const GameBeing*)
 {
     // Without a body set (none is loaded yet) there is nothing to rebuild.
+}
+
+void AARVGamePawn::setGravity(float aGravityZ)
+{
+    ULevel* level = GetLevel();
+    AWorldInfo* info = level != nullptr ? level->GetWorldInfo() : nullptr;
+    if (info != nullptr && aGravityZ != 0.0f)
+        info->DefaultGravityZ = aGravityZ;
 }
 
 void AARVGamePawn::createFloatingInfo(const FString&, float) {}

@@ -36,22 +36,8 @@ class AARVGamePawn : public APawn, public BeingPawn
     std::uint8_t RangeSelector = 2;
     std::uint8_t WeaponStanceSelector = 4;
 
-    // Movement state of the velocity step. Engine units (per second, per
-    // second squared).
-    FVector Acceleration;
-    FVector SavedVelocity;
-    // The velocity stays SavedVelocity while set.
-    bool bHoldVelocity = false;
-    // Keep moving at full speed without input (acceleration of the facing
-    // or the velocity).
-    bool bKeepMoving = false;
-    float SpeedModifier = 1.0f;
-    float Buoyancy = 0.0f;
-    // Set by the being from the world constants (engine units, up positive).
-    float GravityZ = -980.0f;
-
-    // Whether the pawn stands on something (walking physics).
-    bool HasBase() const { return Physics == PHYS_Walking; }
+    // Whether the pawn stands on something.
+    bool HasBase() const { return Base != nullptr; }
 
     // The cast to the game pawn: the object when its class is this one or a
     // subclass, else null (null for null).
@@ -59,15 +45,17 @@ class AARVGamePawn : public APawn, public BeingPawn
 
     // The camera's view when the controller is a player controller with a
     // player camera; false (no view) otherwise.
-    virtual bool CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView);
-    // Into aRotation: the pawn's view rotation (see the class comment of the
-    // controller for mouse look).
-    virtual void GetViewRotation(FRotator& aRotation) const;
+    bool CalcCamera(float aDeltaTime, FVector& aLocation, FRotator& aRotation, float& aFieldOfView) override;
+    // Into aRotation: under mouse look with the player camera, the camera's
+    // rotation while standing and the pawn's own while on nothing; else the
+    // engine's answer.
+    void GetViewRotation(FRotator& aRotation) const override;
     // The velocity step of one movement step (the engine's rule with the
-    // server's update factor, see ServerStepFactor). aFriction and aFluid
-    // are not read.
-    virtual void CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float aFriction, bool aFluid,
-                              bool aBrake, bool aBuoyancy);
+    // server's update factor, see ServerStepFactor) on the horizontal
+    // velocity; the engine's physics keeps the vertical one. aFriction and
+    // aFluid are not read.
+    void CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float aFriction, bool aFluid, bool aBrake,
+                      bool aBuoyancy) override;
     // The same step with the factor given: what CalcVelocity runs after it
     // has turned the delta time into the factor.
     void StepVelocity(FVector& aAccelDir, float aFactor, float aMaxSpeed, bool aBrake, bool aBuoyancy);
@@ -83,7 +71,9 @@ class AARVGamePawn : public APawn, public BeingPawn
     void setWatchedPawn(WatchSlot aSlot, APawn* aPawn) override;
     AActor* getAimPoint() const override { return GroundTargetAim; }
     void setAimPoint(AActor* aAimPoint) override { GroundTargetAim = aAimPoint; }
-    void setGravity(float aGravityZ) override { GravityZ = aGravityZ; }
+    // Into the world information of the pawn's level (0 is kept out: the
+    // world constants before the server sent them).
+    void setGravity(float aGravityZ) override;
     void applyBodySetAnimSets(const GameBeing* aBeing) override;
     bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
     void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;

@@ -10,13 +10,13 @@
 // (rooted). Game thread only.
 #pragma once
 
-#include "platform/engine/UnObject.h"
+#include "platform/engine/UnGameViewportClient.h"
 
 #include <string_view>
 
-class UARVViewportClient : public UObject
+class UARVViewportClient : public UGameViewportClient
 {
-    DECLARE_CLASS(UARVViewportClient, UObject, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+    DECLARE_CLASS(UARVViewportClient, UGameViewportClient, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 
     using Native = bool (UARVViewportClient::*)();
 
@@ -26,7 +26,7 @@ class UARVViewportClient : public UObject
     void LoadConfig();
 
     // Only the editor's play-in-editor world opens the console.
-    virtual bool ShouldAllowConsole();
+    bool ShouldAllowConsole() override;
     // Always true: with bScaleformGC false the external windows are shut
     // down first; then a Flash engine that is left takes the setting.
     virtual bool SetupScaleformGC();

@@ -13,7 +13,7 @@ GameProxyPlayerEngineHosts::GameProxyPlayerEngineHosts(EntityManager& aEntities)
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
         if (player == nullptr || player->Actor == nullptr)
             return false;
-        player->Actor->GetPlayerViewPoint(aView.ViewLocation, aView.ViewRotation);
+        player->Actor->GetPlayerViewPoint(aView.ViewLocation, aView.ViewRotation, aView.FOV);
         return true;
     });
 }

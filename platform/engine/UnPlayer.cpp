@@ -17,7 +17,7 @@ namespace
     // (a little less than a quarter turn, so the view never flips).
     constexpr std::int32_t MaxViewPitch = 16000;
 
-    UClass* ConfiguredPlayerControllerClass()
+    UClass* PlayerControllerClass()
     {
         FString name = APlayerController::StaticClass()->GetPathName();
         if (GConfig != nullptr)
@@ -33,17 +33,12 @@ namespace
     }
 }
 
-UClass* ULocalPlayer::PlayerControllerClass = nullptr;
-
 void ULocalPlayer::SpawnPlayActor(ULevel* aLevel)
 {
     if (aLevel == nullptr || (Actor != nullptr && !Actor->IsPendingKill()))
         return;
-    // The class the game installs, else the engine ini's.
-    UClass* controllerClass = PlayerControllerClass != nullptr && PlayerControllerClass->IsChildOf(APlayerController::StaticClass())
-                                  ? PlayerControllerClass
-                                  : ConfiguredPlayerControllerClass();
-    Actor = static_cast<APlayerController*>(aLevel->SpawnActor(controllerClass, NAME_None, SpawnLocation, SpawnRotation));
+    Actor = static_cast<APlayerController*>(
+        aLevel->SpawnActor(PlayerControllerClass(), NAME_None, SpawnLocation, SpawnRotation));
     if (Actor == nullptr)
     {
         debugf("Error", "The local player's controller could not be spawned");

@@ -71,13 +71,6 @@ class APlayerController : public AController
     float CameraPitch = 0.0f;
     void SetCameraYaw(float aYaw) { CameraYaw = aYaw; }
     void SetCameraPitch(float aPitch) { CameraPitch = aPitch; }
-    // Where the player looks from this frame: the controller's own placement
-    // unless a game controller has a camera of its own.
-    virtual void GetPlayerViewPoint(FVector& aLocation, FRotator& aRotation) const
-    {
-        aLocation = Location;
-        aRotation = Rotation;
-    }
 
     // Runs aCommand as the engine's console command (the engine's Exec);
     // aWriteToLog logs the command first. The answer is the command's
@@ -88,10 +81,6 @@ class APlayerController : public AController
 class ULocalPlayer : public UObject
 {
     DECLARE_CLASS(ULocalPlayer, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
-
-    // The class of the controllers SpawnPlayActor makes (the game sets its
-    // own at start-up); null spawns APlayerController.
-    static UClass* PlayerControllerClass;
 
     // The player's controller; null until a level exists to spawn it in.
     APlayerController* Actor = nullptr;

@@ -21,9 +21,9 @@ namespace
         {
             WorldTest::SetUp();
             mController = mLevel->SpawnActor<AARVController_Player>();
-            mCamera = mLevel->SpawnActor<AARVCamera_Player>(NAME_None, FVector(), FRotator(), mController);
-            mCamera->SetOwner(mController);
-            mController->PlayerCamera = mCamera;
+            mController->PostBeginPlay();
+            mCamera = mController->GetPlayerCamera();
+            ASSERT_NE(mCamera, nullptr) << "the controller's camera class";
             mPawn = mLevel->SpawnActor<AARVGamePawn>(NAME_None, FVector(100.0f, 200.0f, 50.0f));
             auto* cylinder = ConstructObject<UCylinderComponent>(UCylinderComponent::StaticClass(), mPawn);
             cylinder->CollisionRadius = 30.0f;
@@ -139,20 +139,20 @@ TEST_F(CameraTest, ViewSmoothsDistanceAndHeightAndFreezesAtDeltaZero)
     FVector location;
     FRotator rotation;
     float fov = 0.0f;
-    ASSERT_TRUE(mCamera->CalcCamera(0.0f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.0f, location, rotation, fov));
     EXPECT_EQ(mCamera->CurrentDistance, 200.0f) << "a delta of 0 freezes the distance";
     EXPECT_EQ(mCamera->CurrentHeight, 0.0f) << "and the height";
 
-    ASSERT_TRUE(mCamera->CalcCamera(0.25f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.25f, location, rotation, fov));
     EXPECT_FLOAT_EQ(mCamera->CurrentDistance, 300.0f) << "half the way at rate 2 over a quarter second";
     // Without a mesh the pawn aims at the top of its cylinder: 50 + 90, plus the offset.
     EXPECT_FLOAT_EQ(mCamera->CurrentHeight, 150.0f);
     EXPECT_NEAR(location.X, 100.0f - 300.0f, 0.01f) << "behind the focus along the camera's direction";
     EXPECT_NEAR(location.Y, 200.0f, 0.01f);
-    EXPECT_EQ(fov, mCamera->FieldOfView);
+    EXPECT_EQ(fov, mCamera->DefaultFOV);
 
     mCamera->CurrentDistance = 399.995f;
-    ASSERT_TRUE(mCamera->CalcCamera(0.01f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.01f, location, rotation, fov));
     EXPECT_EQ(mCamera->CurrentDistance, 400.0f) << "snaps when nearly there";
 }
 
@@ -160,13 +160,14 @@ TEST_F(CameraTest, AMeshWithoutFocusBoneAimsAtTheOffsetAlone)
 {
     auto* mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), mPawn);
     mPawn->AttachComponent(mesh);
+    mPawn->Mesh = mesh;
     mCamera->FocusBoneName = NAME_None;
     mCamera->FocusHeightOffset = 35.0f;
     mCamera->HeightSmoothRate = 100.0f;
     FVector location;
     FRotator rotation;
     float fov = 0.0f;
-    ASSERT_TRUE(mCamera->CalcCamera(1.0f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(1.0f, location, rotation, fov));
     EXPECT_EQ(mCamera->CurrentHeight, 35.0f);
 }
 
@@ -183,22 +184,22 @@ TEST_F(CameraTest, AutoFollowTurnsTheShortWayRound)
     // Across the back (32000 to -32000): 1536 units the short way, not 64000 the long.
     mCamera->CameraRotation.Yaw = 32000;
     mPawn->Rotation.Yaw = -32000;
-    ASSERT_TRUE(mCamera->CalcCamera(0.5f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.5f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 32768);
 
     mCamera->CameraRotation.Yaw = 0;
     mPawn->Rotation.Yaw = 1000;
     mCamera->bAutoFollow = false;
-    ASSERT_TRUE(mCamera->CalcCamera(0.5f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.5f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 0) << "no follow while a mouse button is held";
     mCamera->bAutoFollow = true;
-    ASSERT_TRUE(mCamera->CalcCamera(0.0f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.0f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 0) << "a delta of 0 freezes the follow";
     mPawn->Velocity = FVector(300.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(mCamera->CalcCamera(0.5f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.5f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 250) << "half speed over half a second: a quarter of the way";
     mPawn->Velocity = FVector();
-    ASSERT_TRUE(mCamera->CalcCamera(0.5f, location, rotation, fov));
+    ASSERT_TRUE(mCamera->CalcView(0.5f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 250) << "a standing pawn is not followed";
 }
 
@@ -213,5 +214,5 @@ TEST_F(CameraTest, TheGamePawnViewsThroughItsControllersCamera)
     EXPECT_FALSE(mPawn->CalcCamera(0.1f, location, rotation, fov)) << "no camera: no view";
     mController->PlayerCamera = mCamera;
     mController->UnPossess();
-    EXPECT_FALSE(mCamera->CalcCamera(0.1f, location, rotation, fov)) << "no pawn: no view";
+    EXPECT_FALSE(mCamera->CalcView(0.1f, location, rotation, fov)) << "no pawn: no view";
 }

@@ -15,6 +15,7 @@
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnSceneView.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,8 @@ namespace
             mServices = std::make_unique<ControlledServices>(*mPrevious);
             GameEntityServices::Install(mServices.get());
             mController = mLevel->SpawnActor<ARecordingController>();
-            mController->PostSpawn();
-            mCamera = mController->PlayerCamera;
+            mController->PostBeginPlay();
+            mCamera = mController->GetPlayerCamera();
         }
         void TearDown() override
         {
@@ -101,6 +102,7 @@ namespace
             auto* pawn = mLevel->SpawnActor<AARVGamePawn>(NAME_None, FVector(), FRotator(), nullptr, true);
             being->setPawn(pawn);
             pawn->Physics = PHYS_Walking;
+            pawn->Base = mLevel->GetWorldInfo();
             pawn->PawnFlags |= PAWN_CanMove;
             mController->Possess(pawn);
             mServices->mControlled = BeingId;
@@ -209,7 +211,7 @@ TEST_F(ControllerTest, CrouchSendsTheToggleAndLowersTheUpAxis)
     Raise<Event_Action_Crouch>(false, 0.5f);
     Deliver();
     EXPECT_TRUE(sent.mRecords.empty());
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Up, -50.0f);
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aUp, -50.0f);
 
     GameBeing& being = ControlledBeing();
     Raise<Event_Action_Crouch>(false, 0.5f);
@@ -222,20 +224,21 @@ TEST_F(ControllerTest, MovementKeysFeedTheAxesAndTheBackwardFlag)
 {
     GameBeing& being = ControlledBeing();
     Raise<Event_Action_MoveBack>(false);
-    EXPECT_EQ(mController->PlayerInput.Forward, -1.0f);
+    EXPECT_EQ(mController->PlayerInput->aBaseY, -1.0f);
     EXPECT_TRUE(being.isMovingBackwards());
     Raise<Event_Action_MoveForward>(false);
     Raise<Event_Action_StepRight>(false);
     EXPECT_FALSE(being.isMovingBackwards());
-    EXPECT_EQ(mController->PlayerInput.Strafe, 1.0f);
+    EXPECT_EQ(mController->PlayerInput->aStrafe, 1.0f);
 
     Raise<Event_Action_TurnRight>(false, 0.5f);
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Turn, 10000.0f);
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aTurn, 10000.0f);
     being.getPawn()->Physics = PHYS_Falling;
+    being.getPawn()->Base = nullptr;
     Raise<Event_Action_TurnLeft>(false, 0.5f);
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Turn, 10000.0f) << "no turning in the air";
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aTurn, 10000.0f) << "no turning in the air";
     Raise<Event_Action_MoveForward>(false);
-    EXPECT_EQ(mController->PlayerInput.Forward, 1.0f) << "moving still works";
+    EXPECT_EQ(mController->PlayerInput->aBaseY, 1.0f) << "moving still works";
 }
 
 TEST_F(ControllerTest, ZoomActionsStepTheCamera)
@@ -256,52 +259,42 @@ TEST_F(ControllerTest, JumpHeldDoesNotRestartAndFlyingKeepsLifting)
     Raise<Event_Action_Jump>(false, 0.1f);
     EXPECT_TRUE(mController->bJumpHeld);
     EXPECT_TRUE(mController->bPressedJump);
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Up, 10.0f);
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aUp, 10.0f);
     Raise<Event_Action_Jump>(false, 0.1f);
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Up, 10.0f) << "held: no new jump";
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aUp, 10.0f) << "held: no new jump";
     Raise<Event_Action_Jump>(true, 0.2f);
     EXPECT_FALSE(mController->bJumpHeld);
 
     pawn->Physics = PHYS_Flying;
     Raise<Event_Action_Jump>(false, 0.1f);
     Raise<Event_Action_Jump>(false, 0.1f);
-    EXPECT_FLOAT_EQ(mController->PlayerInput.Up, 30.0f) << "flying: every held event lifts";
+    EXPECT_FLOAT_EQ(mController->PlayerInput->aUp, 30.0f) << "flying: every held event lifts";
 
-    pawn->PawnFlags &= ~PAWN_CanMove;
+    pawn->bJumpCapable = false;
     mController->bJumpHeld = false;
     Raise<Event_Action_Jump>(false, 0.1f);
     EXPECT_FALSE(mController->bJumpHeld) << "a pawn that cannot jump ignores the key";
 }
 
-TEST_F(ControllerTest, TheTickMovesAndTurnsThePawnAndJumpsLand)
+TEST_F(ControllerTest, TheTickTurnsThePawnAndMouseLookTurnsItWithTheCamera)
 {
     GameBeing& being = ControlledBeing();
-    auto* pawn = AARVGamePawn::Cast(being.getPawn());
-    pawn->GroundSpeed = 600.0f;
+    APawn* pawn = being.getPawn();
     pawn->AccelRate = 600.0f;
-    pawn->JumpZ = 400.0f;
-    pawn->GravityZ = -1000.0f;
     Raise<Event_Action_MoveForward>(false);
-    mController->Tick(0.5f);
-    EXPECT_NEAR(pawn->Location.X, 300.0f, 0.01f) << "full speed forward for half a second";
-    EXPECT_NEAR(pawn->Location.Y, 0.0f, 0.01f);
-    EXPECT_EQ(mController->PlayerInput.Forward, 0.0f) << "the axes are used once";
-    mController->Tick(0.5f);
-    EXPECT_NEAR(pawn->Location.X, 300.0f, 0.01f) << "no key: the pawn stops";
-
     Raise<Event_Action_TurnRight>(false, 0.8192f);
     mController->Tick(0.1f);
     EXPECT_EQ(pawn->Rotation.Yaw, 16384) << "a quarter turn";
+    EXPECT_NEAR(pawn->Acceleration.Y, 600.0f, 0.01f) << "forward along the new facing";
+    EXPECT_EQ(mController->PlayerInput->aBaseY, 0.0f) << "the axes are used once";
 
-    const float groundZ = pawn->Location.Z;
-    Raise<Event_Action_Jump>(false, 0.1f);
+    mCamera->RotationRate = 100.0f;
+    Raise<Event_Action_MouseLook>(false);
+    MoveMouse(-50, 0);
     mController->Tick(0.1f);
-    EXPECT_EQ(pawn->Physics, PHYS_Falling);
-    EXPECT_GT(pawn->Location.Z, groundZ);
-    for (int frame = 0; frame < 20; ++frame)
-        mController->Tick(0.1f);
-    EXPECT_EQ(pawn->Physics, PHYS_Walking) << "landed";
-    EXPECT_EQ(pawn->Location.Z, groundZ) << "where it left the ground";
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, AARVCamera_Player::WrapYaw(mCamera->CameraRotation.Yaw));
+    EXPECT_EQ(pawn->Rotation.Yaw, mCamera->CameraRotation.Yaw) << "the character turns with the camera";
+    Raise<Event_Action_MouseLook>(true);
 }
 
 TEST_F(ControllerTest, TheFiveDebugNativesChangeNothing)

@@ -112,19 +112,19 @@ TEST_F(PawnTest, APreciseDestinationWithFactorZeroLeavesTheVelocity)
 TEST_F(PawnTest, MouseLookViewsAlongTheCameraOnlyWhileStanding)
 {
     auto* controller = mLevel->SpawnActor<AARVController_Player>();
-    controller->PostSpawn();
+    controller->PostBeginPlay();
     controller->Possess(mPawn);
     controller->Rotation = FRotator{0, 111, 0};
     mPawn->Rotation = FRotator{0, 222, 0};
-    controller->PlayerCamera->CameraRotation = FRotator{-100, 333, 0};
+    controller->GetPlayerCamera()->CameraRotation = FRotator{-100, 333, 0};
     FRotator view;
     mPawn->GetViewRotation(view);
     EXPECT_EQ(view.Yaw, 111) << "without mouse look: the controller's";
     controller->bMouseLook = true;
-    mPawn->Physics = PHYS_Walking;
+    mPawn->Base = mLevel->SpawnActor<AARVGameInfo>();
     mPawn->GetViewRotation(view);
     EXPECT_EQ(view.Yaw, 333);
-    mPawn->Physics = PHYS_Falling;
+    mPawn->Base = nullptr;
     mPawn->GetViewRotation(view);
     EXPECT_EQ(view.Yaw, 222) << "standing on nothing: the pawn's own";
     controller->DisconnectEvents();

@@ -202,6 +202,11 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_EQ(mapPath, "Maps/Sample");
     EXPECT_EQ(worldId, 1);
     EXPECT_FLOAT_EQ(location.x, 5.0f);
+    // The world's parameters come with the map: the beings' speeds.
+    ASSERT_EQ(callsOf("setupWorldParameters").size(), 1u);
+    float runSpeed = 0.0f;
+    callsOf("setupWorldParameters")[0].arguments.getProperty("runSpeed", runSpeed);
+    EXPECT_FLOAT_EQ(runSpeed, 6.0f);
 
     // Ready: three beings enter with their names and levels, once however often it is said.
     callBase("onClientReady", {}, "ARVPlayer");
