@@ -151,11 +151,12 @@ namespace DRX
         } pop{frame, mDispatchStack};
         while (frame.position < aList.size())
         {
-            const Connection connection = aList[frame.position++];
+            // A copy: the call may grow the list and move its elements.
+            const Callback::Target target = aList[frame.position++].mTarget;
             // Invoking the last callback of the list: stop after it, whatever
             // is appended meanwhile.
             frame.stop = frame.position == aList.size();
-            connection.mTarget.mInvoke(connection.mTarget.mReceiver, aEvent, aSubject);
+            target.mInvoke(target.mReceiver, aEvent, aSubject);
             if (frame.hubDestroyed)
                 return false;
             if (frame.stop)

@@ -148,17 +148,16 @@ namespace Mercury
             for (;;)
             {
                 const int riders = transmit(*packets[static_cast<std::size_t>(carrier)],
-                                            packets.data() + first, carrier - first, false);
+                                            packets.data() + first, carrier - first);
                 if (riders == carrier - first)
                     break;
                 carrier = first + riders;
             }
-            transmit(*packets[static_cast<std::size_t>(carrier)], packets.data() + first, carrier - first, true);
             first = carrier + 1;
         }
     }
 
-    int ChannelInternal::transmit(const Packet& aPacket, const Packet* const* aJoined, int aNumJoined, bool aSend)
+    int ChannelInternal::transmit(const Packet& aPacket, const Packet* const* aJoined, int aNumJoined)
     {
         // The run's older packets ride first; resends waiting in the queue
         // fill what room is left.
@@ -188,7 +187,7 @@ namespace Mercury
         const int capacity = MAX_DATAGRAM_SIZE - (mFilter ? mFilter->maxSpareSize() : 0);
         const int length = PacketCodec::compose(aPacket, footers, datagram, capacity);
         const int joinedTaken = std::min(footers.numPiggybacksTaken, aNumJoined);
-        if (!aSend)
+        if (joinedTaken < aNumJoined)
             return joinedTaken;
 
         mPendingAcks.erase(mPendingAcks.begin(), mPendingAcks.begin() + footers.numAcksTaken);

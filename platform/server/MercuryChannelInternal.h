@@ -34,7 +34,10 @@ namespace Mercury
     {
     public:
         // One-packet bundles sendJoined takes at once: a carrier and its riders.
+        // Only small ones are joined (a piggyback of at most a quarter of a
+        // datagram): a full packet has no room for another beside it.
         static constexpr int MAX_JOINED_BUNDLES = MAX_PIGGYBACKS_PER_PACKET + 1;
+        static constexpr int MAX_JOINED_PIGGYBACK_SIZE = MAX_DATAGRAM_SIZE / 4;
         // Packets a channel may have unacknowledged; the two ends must agree.
         static constexpr int WINDOW_SIZE = 2048;
         // Reliable packets a channel holds back while its window is full
@@ -106,12 +109,12 @@ namespace Mercury
         void sendReliable(const std::vector<PacketPtr>& aPackets);
         void sendWaiting();
         void resend(SendWindow::Record& aRecord);
-        // Composes aPacket with the acknowledgements that fit and as riders
-        // the first of aJoined (older packets of a joined run, oldest first)
-        // that fit, then queued resends while room is left; sends it when
-        // aSend. Returns how many of aJoined rode (or would ride).
-        int transmit(const Packet& aPacket, const Packet* const* aJoined = nullptr, int aNumJoined = 0,
-                     bool aSend = true);
+        // Sends aPacket with the acknowledgements that fit, all of aJoined
+        // (older packets of a joined run, oldest first) riding, and queued
+        // resends while room is left. When not all of aJoined fit, sends
+        // nothing and returns how many would have: the caller picks an older
+        // carrier. Returns aNumJoined once sent.
+        int transmit(const Packet& aPacket, const Packet* const* aJoined = nullptr, int aNumJoined = 0);
         void markLostBefore(SeqNum aSeq, std::uint64_t aNow);
         void addAck(SeqNum aSeq);
         void deliver(const PacketPtr& aPacket);

@@ -416,7 +416,9 @@ namespace Mercury
             const ClientNetMessage* outgoing = message->outgoingBundle();
             ChannelInternal* channel =
                 outgoing != nullptr && outgoing->hasChannel() && outgoing->bundle().isReliable() &&
-                        outgoing->bundle().packets().size() == 1
+                        outgoing->bundle().packets().size() == 1 &&
+                        PacketCodec::piggybackSize(*outgoing->bundle().packets().front()) <=
+                            ChannelInternal::MAX_JOINED_PIGGYBACK_SIZE
                     ? findChannelInternal(outgoing->address())
                     : nullptr;
             if (runLength > 0 && (channel != runChannel || runLength == ChannelInternal::MAX_JOINED_BUNDLES))
