@@ -240,14 +240,15 @@ TEST_F(GameHooksTest, MissingSettingsAreRecordedOncePerReadAndStartUpGoesOn)
                             "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"CachePath\"), cachePath, GEngineIni )",
                         }));
     // Files of unknown folders count as missing: nothing is read from
-    // elsewhere, and every manager is still made.
+    // elsewhere, and every manager is still made; the cache, which is only
+    // written, takes its default folder.
     EXPECT_EQ(mSteps.mCalls, (std::vector<std::string>{
                                  "SetOptionFactories", "LoadOptionGroups ", "CreateAppearanceLog",
                                  "LoadEntityDescriptions hooked", "RegisterEntityClasses", "CreateCommunicator",
                                  "InstallScriptedWindowFactory", "RegisterCommandEvents",
                                  "RegisterNetworkEvents after properties", "ConnectCompositorReleaseCallbacks",
                                  "StartAudio", "CreateKeyMap", "LoadBindableActions ", "StartUserInterface", "CreateHomeless game",
-                                 "CreateCookedData  covernodes_local.pak", "CreateWorldManagers",
+                                 "CreateCookedData " + GFixtures + "/missing/Cache covernodes_local.pak", "CreateWorldManagers",
                                  "DestroyBodyVisualization", "DestroyUserInterface", "ShutdownExternalWindows",
                                  "DisconnectWorldConstants", "DestroyEntityManager",
                              }));
