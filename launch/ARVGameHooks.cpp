@@ -25,13 +25,14 @@ namespace
 {
     namespace fs = std::filesystem;
 
-    // A required folder of the engine ini and the text of the check that a
-    // missing or empty value fails.
+    // A required folder of the engine ini, the text of the check that a
+    // missing or empty value fails, and the folder taken then (null: none).
     struct FRequiredFolder
     {
         const wchar_t* mSection;
         const wchar_t* mKey;
         const char* mCheckText;
+        const char* mDefault = nullptr;
     };
 
     constexpr FRequiredFolder XMLPath{
@@ -42,7 +43,10 @@ namespace
         "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"SlashCommandXMLPath\"), SlashCommandXmlPath, GEngineIni )"};
     constexpr FRequiredFolder CachePath{
         L"Core.System", L"CachePath",
-        "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"CachePath\"), cachePath, GEngineIni )"};
+        "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"CachePath\"), cachePath, GEngineIni )",
+        // Written, not read: without it every cooked category fails to make
+        // its archive folder.
+        "Cache"};
     constexpr FRequiredFolder BWResDirectory{
         L"Editor.EditorEngine", L"BWResDirectory",
         "GConfig->GetString( TEXT(\"Editor.EditorEngine\"), TEXT(\"BWResDirectory\"), BWResDir, GEngineIni )"};
@@ -50,14 +54,21 @@ namespace
     const wchar_t* const DefaultCoverNodeArchive = L"covernodes_local.pak";
 
     // The folder, "\" read as "/", a relative one taken in the content
-    // folder; empty, after the failed check and a warning naming the key,
-    // when the setting is missing or empty.
+    // folder. A missing or empty setting fails its check and is warned of by
+    // name; its default serves, or none (empty).
     std::string ReadRequiredFolder(const FRequiredFolder& aSetting)
     {
         FString value;
         const bool present = GConfig != nullptr && GConfig->GetString(aSetting.mSection, aSetting.mKey, value, GEngineIni);
         checkMsg(present && !value.empty(), aSetting.mCheckText);
-        if (!present || value.empty())
+        if ((!present || value.empty()) && aSetting.mDefault != nullptr)
+        {
+            debugf("Warning", "[%s] %s is %s in the engine ini; the folder \"%s\" is used",
+                   appToUTF8(aSetting.mSection).c_str(), appToUTF8(aSetting.mKey).c_str(), present ? "empty" : "missing",
+                   aSetting.mDefault);
+            value = appFromUTF8(aSetting.mDefault);
+        }
+        else if (!present || value.empty())
         {
             debugf("Warning", "[%s] %s is %s in the engine ini; nothing is read from that folder",
                    appToUTF8(aSetting.mSection).c_str(), appToUTF8(aSetting.mKey).c_str(), present ? "empty" : "missing");

@@ -98,6 +98,15 @@ void UBWNetDriver::Connect(const FString& aServer, const FString& aAccountName, 
     driver->AddToRoot();
     driver->Notify = GWorld;
     InitConnect(driver, aServer, aAccountName, aPassword);
+    // The drivers let go above (the entity manager has dropped their
+    // connections in InitConnect) close their connections and sockets now
+    // rather than at the next collection: one UDP socket carries the
+    // session, and no stale one stays bound meanwhile.
+    for (TObjectIterator<UBWNetDriver> old; old; ++old)
+    {
+        if (*old != driver && !old->HasAnyFlags(RF_RootSet))
+            old->Destroy();
+    }
 }
 
 void UBWNetDriver::ReleaseDrivers()

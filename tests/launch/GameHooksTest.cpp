@@ -242,8 +242,9 @@ TEST_F(GameHooksTest, MissingSettingsAreRecordedOncePerReadAndStartUpGoesOn)
                             "GConfig->GetString( TEXT(\"Core.System\"), TEXT(\"CachePath\"), cachePath, GEngineIni )",
                         }));
     // Files of unknown folders count as missing: nothing is read from
-    // elsewhere, and every manager is still made. Regression: the command
-    // handlers and the object-lifetime hooks came only with a command file.
+    // elsewhere, and every manager is still made; the cache, which is only
+    // written, takes its default folder. Regression: the command handlers
+    // and the object-lifetime hooks came only with a command file.
     EXPECT_EQ(mSteps.mCalls, (std::vector<std::string>{
                                  "SetOptionFactories", "LoadOptionGroups ", "CreateAppearanceLog",
                                  "LoadEntityDescriptions hooked", "RegisterEntityClasses", "CreateCommunicator",
@@ -251,7 +252,7 @@ TEST_F(GameHooksTest, MissingSettingsAreRecordedOncePerReadAndStartUpGoesOn)
                                  "InstallScriptedWindowFactory", "RegisterCommandEvents",
                                  "RegisterNetworkEvents after properties", "ConnectCompositorReleaseCallbacks",
                                  "StartAudio", "CreateKeyMap", "LoadBindableActions ", "StartUserInterface", "CreateHomeless game",
-                                 "CreateCookedData  covernodes_local.pak", "CreateWorldManagers",
+                                 "CreateCookedData " + GFixtures + "/missing/Cache covernodes_local.pak", "CreateWorldManagers",
                                  "DestroyBodyVisualization", "DestroyUserInterface", "ShutdownExternalWindows",
                                  "DisconnectWorldConstants", "DestroyEntityManager",
                              }));

@@ -145,3 +145,28 @@ TEST(GUISystem, WindowsKeepTheirTitleBarInsideTheDisplay)
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }
+
+// Fault pinned down: the readers of [GUI] Path disagreed on an empty value,
+// one of them taking the whole content folder for the interface.
+TEST(GUISystem, TheInterfaceFolderHasOneReaderWithADefault)
+{
+    appInitPaths(ARV_CONTENT_DIR, ArvTest::TempPath("arv_gui_folder").string());
+    appInitConfig(L"");
+    const std::string content = ARV_CONTENT_DIR;
+    struct Case
+    {
+        const wchar_t* value;
+        std::string folder;
+    } cases[] = {
+        {L"ui", content + "/ui"},
+        {L"sub\\ui", content + "/sub/ui"},
+        {L"/elsewhere/ui", "/elsewhere/ui"},
+        {L"", content + "/ui"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(appToUTF8(c.value));
+        GConfig->SetString(L"GUI", L"Path", c.value, GEngineIni);
+        EXPECT_EQ(ARVGUISystem::InterfaceFolder(), c.folder);
+    }
+}
