@@ -64,8 +64,6 @@ namespace
         L"Event_SlashCmd_ToggleCombatLOS",
     };
 
-    ARVGameCommands::Host GDefaultHost;
-    ARVGameCommands::Host* GProgramHost = nullptr;
 
     // The table, from the rows. Each row's arguments start behind one unused
     // entry, so that a row without arguments still declares an array.
@@ -415,49 +413,11 @@ ARVGameCommands::~ARVGameCommands()
 #include "commands/GameCommandHandlers.def"
 }
 
-namespace
-{
-    // The program's host, forwarding to the one installed (or the default),
-    // so that the manager made early sees a host installed later.
-    class ProgramHost final : public ARVGameCommands::Host
-    {
-        Host& host() const { return GProgramHost != nullptr ? *GProgramHost : GDefaultHost; }
-
-    public:
-        void writeLocalFeedback(const std::wstring& aText) override { host().writeLocalFeedback(aText); }
-        std::int32_t playerTargetId() const override { return host().playerTargetId(); }
-        void removeSpecWayPointMarkers() override { host().removeSpecWayPointMarkers(); }
-        void goTo(const std::wstring& aTargetName) override { host().goTo(aTargetName); }
-        void gotoLocation(const std::wstring& aWorldName, float aX, float aY, float aZ) override
-        {
-            host().gotoLocation(aWorldName, aX, aY, aZ);
-        }
-        void summon(const std::wstring& aTargetName) override { host().summon(aTargetName); }
-        void printStats(const std::wstring& aStat) override { host().printStats(aStat); }
-        void dialRKP(std::int32_t aDestinationId) override { host().dialRKP(aDestinationId); }
-        void lootItem(std::int32_t aItemIndex) override { host().lootItem(aItemIndex); }
-        void trainAbility(std::int32_t aAbilityId) override { host().trainAbility(aAbilityId); }
-        void testLOS(std::int32_t aSourceId, std::int32_t aTargetId) override { host().testLOS(aSourceId, aTargetId); }
-        void toggleCombatLOS() override { host().toggleCombatLOS(); }
-        void interact(std::int32_t aEntityId) override { host().interact(aEntityId); }
-        bool isPerformanceDebugOn() const override { return host().isPerformanceDebugOn(); }
-        bool setPerformanceDebug(bool aOn) override { return host().setPerformanceDebug(aOn); }
-        void writeLogLine(const std::string& aLine) override { host().writeLogLine(aLine); }
-        void requestExit() override { host().requestExit(); }
-        void crash(const char* aMessage, bool aOnRenderThread) override { host().crash(aMessage, aOnRenderThread); }
-    };
-}
-
 ARVGameCommands& ARVGameCommands::GetInstance()
 {
-    static ProgramHost host;
+    static Host host;
     static ARVGameCommands commands(ARVEventManager::GetInstance(), ARVTextCommandMgr::GetInstance(), host);
     return commands;
-}
-
-void ARVGameCommands::setProgramHost(Host* aHost)
-{
-    GProgramHost = aHost;
 }
 
 bool ARVGameCommands::mustBeTypedInFull(const DRX::TextCmd& aCommand)

@@ -12,9 +12,11 @@
 // local feedback and sends nothing.
 //
 // The rest act on the client: help and the command listing, the display
-// switches, the local time of day, the object-lifetime report, leaving the
-// program and the crash tests. The last three run only when their command
-// word was typed in full (mustBeTypedInFull), never from a completed prefix.
+// switches (read each frame by ARVDebugOverlay), the local time of day, the
+// object-lifetime report, the local player's requests (which check and send
+// themselves), leaving the program and the crash tests. Commands that change
+// state without a parameter run only when their command word was typed in
+// full (mustBeTypedInFull), never from a completed prefix.
 //
 // Game thread only, inside the hub's broadcast.
 #pragma once
@@ -80,11 +82,9 @@ public:
     ARVGameCommands(const ARVGameCommands&) = delete;
     ARVGameCommands& operator=(const ARVGameCommands&) = delete;
 
-    // The program's one, over ARVTextCommandMgr and the process hub; made by
-    // the first call (start-up), alive until exit.
+    // The program's one, over ARVTextCommandMgr and the process hub with the
+    // default host; made by the first call (start-up), alive until exit.
     static ARVGameCommands& GetInstance();
-    // The program's host; the default (log feedback, no world) until then.
-    static void setProgramHost(Host* aHost);
 
     // True for the commands that change state without taking a parameter
     // (leaving, crashing, killing, respawning, resetting, leaving a group):

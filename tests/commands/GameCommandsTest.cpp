@@ -13,7 +13,10 @@
 #include "events/ARVEventManager.h"
 #include "net/events/NetEventVocabulary.h"
 #include "net/events/NetworkEvents.h"
+#include "entities/GameEntityManager.h"
 #include "entities/localplayer/ARVDebugActors.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnWorld.h"
@@ -586,6 +589,44 @@ TEST_F(ProgramCommandLine, ShowRegionOffDestroysTheWayPointMarkersOfTheLevel)
     EXPECT_FALSE(region->IsPendingKill()) << "a path's region is no marker";
     GWorld = nullptr;
     UObject::StaticExit();
+}
+
+TEST_F(ProgramCommandLine, TheProgramsHostReachesTheLocalPlayer)
+{
+    // Regression: the program's handlers never reached the local player.
+    GameLocalPlayer::Install();
+    GameEntityManager::GetInstance();
+    GameProxyPlayer* player = GameProxyPlayer::GetInstance();
+    ASSERT_NE(player, nullptr);
+    struct Loot
+    {
+        std::vector<std::int32_t> mItems;
+        void onLoot(const Event_NetOut_LootItem* aEvent, void*)
+        {
+            std::int32_t item = -1;
+            aEvent->getProperty("aItemIndex", item);
+            mItems.push_back(item);
+        }
+    } loot;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(&loot, &Loot::onLoot);
+    {
+        ARVGameCommands::Host host;
+        ARVGameCommands commands(hub, mProgram, host);
+        EXPECT_TRUE(mProgram.processTextCommand(L"/lootitem 2"));
+        EXPECT_TRUE(mProgram.processTextCommand(L"/debugperformance"));
+        hub.BroadCastEvents();
+        hub.BroadCastEvents();
+        EXPECT_EQ(loot.mItems, std::vector<std::int32_t>{2});
+        EXPECT_TRUE(player->getPerfDebugText());
+        EXPECT_TRUE(mProgram.processTextCommand(L"/debugperformance off"));
+        hub.BroadCastEvents();
+        EXPECT_FALSE(player->getPerfDebugText());
+    }
+    hub.Disconnect(&loot, &Loot::onLoot);
+    GameEntityManager::shutdown();
+    hub.BroadCastEvents();
+    GameEntityManager::setLocalPlayerMaker(nullptr);
 }
 
 TEST(ObjectLifetime, LifetimesCountWithinOneDayAndFeedTheClassStatistics)
