@@ -117,12 +117,14 @@ APawn* AARVCamera_Player::GetViewPawn() const
     return pawn != nullptr && !pawn->IsPendingKill() ? pawn : nullptr;
 }
 
-float AARVCamera_Player::FocusBoneHeight(const APawn& aPawn) const
+bool AARVCamera_Player::FocusBoneHeight(const APawn& aPawn, float& aHeight) const
 {
     const USkeletalMeshComponent* mesh = aPawn.Mesh;
-    if (mesh == nullptr || mesh->SkeletalMesh == nullptr || mesh->MatchRefBone(FocusBoneName) < 0)
-        return 0.0f;
-    return mesh->GetBoneLocation(FocusBoneName).Z;
+    if (FocusBoneName == NAME_None || mesh == nullptr || mesh->SkeletalMesh == nullptr ||
+        mesh->MatchRefBone(FocusBoneName) < 0)
+        return false;
+    aHeight = mesh->GetBoneLocation(FocusBoneName).Z;
+    return true;
 }
 
 bool AARVCamera_Player::TraceWorldGeometry(const FVector& aStart, const FVector& aEnd, FVector& aHitLocation) const
@@ -145,10 +147,11 @@ bool AARVCamera_Player::CalcView(float aDeltaTime, FVector& aLocation, FRotator&
 
     CurrentDistance = Smooth(CurrentDistance, DesiredDistance, DistanceSmoothRate, aDeltaTime);
 
+    // The focus bone's height; a pawn whose mesh cannot give it (no name, no
+    // skeletal mesh, no such bone) is aimed at the top of its cylinder, not
+    // at the world's zero height.
     float aimed = 0.0f;
-    if (pawn->Mesh != nullptr)
-        aimed = FocusBoneName == NAME_None ? 0.0f : FocusBoneHeight(*pawn);
-    else
+    if (!FocusBoneHeight(*pawn, aimed))
     {
         float radius = 0.0f;
         float halfHeight = 0.0f;

@@ -69,9 +69,9 @@ class AARVCamera_Player : public ACamera
     static std::int32_t YawDifference(std::int32_t aFrom, std::int32_t aTo);
 
 protected:
-    // The world height of FocusBoneName on the pawn's mesh; 0 when the mesh
-    // has no such bone.
-    virtual float FocusBoneHeight(const APawn& aPawn) const;
+    // Into aHeight, the world height of FocusBoneName on the pawn's mesh;
+    // false when there is no name, no skeletal mesh or no such bone.
+    virtual bool FocusBoneHeight(const APawn& aPawn, float& aHeight) const;
     // Where world geometry first cuts the line from aStart to aEnd (trace
     // flags 0x2086: movers, level, level geometry, terrain).
     virtual bool TraceWorldGeometry(const FVector& aStart, const FVector& aEnd, FVector& aHitLocation) const;

@@ -156,19 +156,26 @@ TEST_F(CameraTest, ViewSmoothsDistanceAndHeightAndFreezesAtDeltaZero)
     EXPECT_EQ(mCamera->CurrentDistance, 400.0f) << "snaps when nearly there";
 }
 
-TEST_F(CameraTest, AMeshWithoutFocusBoneAimsAtTheOffsetAlone)
+TEST_F(CameraTest, AMeshWithoutTheFocusBoneAimsAtTheTopOfTheCylinder)
 {
+    // Regression: a mesh without the bone aimed at the world's height 0 plus
+    // the offset, wherever the pawn stood.
     auto* mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), mPawn);
     mPawn->AttachComponent(mesh);
     mPawn->Mesh = mesh;
-    mCamera->FocusBoneName = NAME_None;
     mCamera->FocusHeightOffset = 35.0f;
     mCamera->HeightSmoothRate = 100.0f;
     FVector location;
     FRotator rotation;
     float fov = 0.0f;
-    ASSERT_TRUE(mCamera->CalcView(1.0f, location, rotation, fov));
-    EXPECT_EQ(mCamera->CurrentHeight, 35.0f);
+    for (const FName& bone : {FName(), FName(L"Neck")})
+    {
+        SCOPED_TRACE(appToUTF8(bone.ToString()));
+        mCamera->FocusBoneName = bone;
+        mCamera->CurrentHeight = 0.0f;
+        ASSERT_TRUE(mCamera->CalcView(1.0f, location, rotation, fov));
+        EXPECT_EQ(mCamera->CurrentHeight, 50.0f + 90.0f + 35.0f);
+    }
 }
 
 TEST_F(CameraTest, AutoFollowTurnsTheShortWayRound)

@@ -144,3 +144,23 @@ TEST_F(WorldTraceTest, TheGroundTargetGoesWhereTheMouseRayMeetsTheGround)
     EXPECT_EQ(checks.Checks(), std::vector<std::string>{"Target"});
     target->RemoveFromRoot();
 }
+
+TEST_F(WorldTraceTest, TheCameraAimsAtTheFocusBoneOfThePosedMesh)
+{
+    std::filesystem::create_directories(mScratch / "Characters/HumanMale");
+    std::filesystem::copy_file(std::filesystem::path(ARV_CONTENT_DIR) / "Characters/HumanMale/Body.glb",
+                               mScratch / "Characters/HumanMale/Body.glb");
+    USkeletalMesh* body = appLoadSkeletalMesh(L"Characters.HumanMale.Body");
+    ASSERT_NE(body, nullptr);
+    mPawn->Mesh->SetSkeletalMesh(body);
+    mPawn->Mesh->UpdateSkelPose(0.0f);
+    mCamera->FocusBoneName = FName(L"Neck");
+    mCamera->FocusHeightOffset = 0.0f;
+    mCamera->HeightSmoothRate = 100.0f;
+    FVector location;
+    FRotator rotation;
+    float fov = 0.0f;
+    ASSERT_TRUE(mCamera->CalcView(1.0f, location, rotation, fov));
+    EXPECT_NEAR(mCamera->CurrentHeight, mPawn->Mesh->GetBoneLocation(FName(L"Neck")).Z, 0.01f);
+    EXPECT_GT(mCamera->CurrentHeight, mPawn->Location.Z) << "the neck stands above the pawn's centre";
+}
