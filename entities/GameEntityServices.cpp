@@ -5,6 +5,7 @@
 namespace
 {
     GameEntityServices* GInstalled = nullptr;
+    const WorldMovementConstants* GWorldConstants = nullptr;
 }
 
 GameEntityServices& GameEntityServices::Get()
@@ -18,8 +19,13 @@ void GameEntityServices::Install(GameEntityServices* aServices)
     GInstalled = aServices;
 }
 
+void GameEntityServices::InstallWorldConstants(const WorldMovementConstants* aConstants)
+{
+    GWorldConstants = aConstants;
+}
+
 const WorldMovementConstants& GameEntityServices::getWorldConstants() const
 {
     static const WorldMovementConstants none;
-    return none;
+    return GWorldConstants != nullptr ? *GWorldConstants : none;
 }

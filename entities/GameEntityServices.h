@@ -95,6 +95,9 @@ public:
 
     // World and options. The world constants as the server last sent them
     // (all zero until then); every change delivers Event_World_ConstantsChanged.
+    // The world's constants (a higher target) install where they are kept;
+    // null goes back to all zero. The pointer stays the caller's.
+    static void InstallWorldConstants(const WorldMovementConstants* aConstants);
     virtual const WorldMovementConstants& getWorldConstants() const;
     // The effective value of the user option ("ui", "showNames").
     virtual bool isShowNamesEnabled() const { return false; }

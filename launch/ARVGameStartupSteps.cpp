@@ -55,6 +55,7 @@
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
+#include "world/GameWorldConstants.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -421,7 +422,9 @@ void ARVGameStartupSteps::CreateWorldManagers()
         return client;
     }();
     viewportClient->SetupScaleformGC();
-    Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
+    // The beings move at the speeds the server's world parameters give.
+    GameWorldConstants::GetInstance().connect();
+    Waits("Sequence manager and play-in-editor scripts", "world subsystem");
 }
 
 void ARVGameStartupSteps::DestroyBodyVisualization()
@@ -451,6 +454,7 @@ void ARVGameStartupSteps::DisconnectWorldConstants()
 
 void ARVGameStartupSteps::DestroyEntityManager()
 {
+    GameWorldConstants::GetInstance().disconnect();
     GameEntityManager::shutdown();
     GameAccountEngineHost::Program().setCookedHost(nullptr);
     if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
