@@ -58,7 +58,8 @@ bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
     if (const DRX::TextCmd* command = findCommand(DRX::lowerCommandWord(aLine.substr(0, aLine.find(L' ')))))
     {
         const std::unique_ptr<DRX::SubjectEvent<void>> probe(mEventTypeRegistry->Create(DRX::narrow(command->mEventName)));
-        if (probe != nullptr && !mEventSignal->IsHeard(typeid(*probe)))
+        const DRX::SubjectEvent<void>* event = probe.get();
+        if (event != nullptr && !mEventSignal->IsHeard(typeid(*event)))
         {
             writeFeedback(command->mName + L" is not available in this build.");
             return false;

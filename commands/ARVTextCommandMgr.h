@@ -23,9 +23,11 @@ public:
     static void writeFeedback(const std::wstring& aText);
 
     // What the chat box's typed line does: complete the command word, then
-    // process the line; an unknown command ("Invalid command.") or a value
-    // that does not convert is told to the player at once. True when an
-    // event was queued.
+    // process the line; an unknown command ("Invalid command."), a value
+    // that does not convert, a command that changes state reached from a
+    // completed prefix, and a declared command whose event nobody hears
+    // ("<command> is not available in this build.") are told to the player
+    // at once and run nothing. True when an event was queued.
     bool processTextCommand(std::wstring aLine);
     // The completed text, or aText unchanged.
     std::wstring processTextCompletion(std::wstring aText) const;

@@ -15,7 +15,7 @@ namespace GameCommandForward
     {
         Text,      // a wide-text parameter, sent narrowed
         Bool,      // a flag, sent as 1 or 0
-        Int,       // an integer, sent as the low bits of the outgoing type
+        Int,       // an integer; refused when the outgoing type cannot hold it
         Float,     // a float
         Const,     // mDefault, no parameter
         ConstText, // mDefaultText, no parameter

@@ -438,6 +438,7 @@ void ARVGameStartupSteps::DestroyUserInterface()
     // Writes the window states and saved variables of the state left.
     ARVUIManager::shutdown();
     ARVGUISystem::Shutdown();
+    FViewport::SetOverlay(nullptr);
     FViewport::Close();
 }
 
