@@ -28,11 +28,18 @@ void GFxMovieView::SendCommand(const std::string& aCommand, const std::string& a
 GFxEngine::GFxEngine() = default;
 GFxEngine::~GFxEngine() = default;
 
+void GFxEngine::Record(std::string aCall)
+{
+    if (mCalls.size() >= MaxRecordedCalls)
+        mCalls.erase(mCalls.begin(), mCalls.begin() + static_cast<std::ptrdiff_t>(MaxRecordedCalls / 2));
+    mCalls.push_back(std::move(aCall));
+}
+
 void GFxEngine::Advance(float)
 {
     if (!mEnabled)
         return;
-    mCalls.emplace_back("advance");
+    Record("advance");
     // A command may close movies: walk a copy of the list.
     std::vector<GFxMovieView*> movies;
     for (const auto& movie : mMovies)
@@ -54,7 +61,7 @@ void GFxEngine::DrawMovie(GFxMovieView* aMovie, float aX, float aY, float aWidth
         return;
     std::ostringstream call;
     call << "draw " << aMovie->mPath << ' ' << aX << ' ' << aY << ' ' << aWidth << ' ' << aHeight;
-    mCalls.push_back(call.str());
+    Record(call.str());
 }
 
 GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
@@ -82,7 +89,7 @@ GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
         const std::size_t space = line.find(' ');
         movie->mScript.emplace_back(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
     }
-    mCalls.push_back("open " + aPath);
+    Record("open " + aPath);
     mMovies.push_back(std::move(movie));
     return mMovies.back().get();
 }
@@ -92,12 +99,12 @@ void GFxEngine::CloseMovie(GFxMovieView* aMovie)
     const auto found = std::find_if(mMovies.begin(), mMovies.end(), [aMovie](const auto& aOpen) { return aOpen.get() == aMovie; });
     if (found == mMovies.end())
         return;
-    mCalls.push_back("close " + aMovie->mPath);
+    Record("close " + aMovie->mPath);
     mMovies.erase(found);
 }
 
 void GFxEngine::SetEnabled(bool aEnabled)
 {
     mEnabled = aEnabled;
-    mCalls.push_back(aEnabled ? "enabled 1" : "enabled 0");
+    Record(aEnabled ? "enabled 1" : "enabled 0");
 }

@@ -70,3 +70,14 @@ TEST(GFxPlayer, FilesThatAreNoMoviesDoNotOpen)
         EXPECT_EQ(engine.OpenMovie(WriteMovie("arv_flash_bad.arvmovie", text), true, true), nullptr) << text;
     EXPECT_EQ(engine.GetOpenMovieCount(), 0u);
 }
+
+// Fault pinned down: every frame's advance was kept, about 52 bytes a frame
+// for as long as the game ran.
+TEST(GFxPlayer, TheRecordOfCallsStaysBounded)
+{
+    GFxEngine engine;
+    for (int frame = 0; frame < 100'000; ++frame)
+        engine.Advance(1.0f / 60.0f);
+    EXPECT_LE(engine.GetCalls().size(), GFxEngine::MaxRecordedCalls);
+    EXPECT_EQ(engine.GetCalls().back(), "advance");
+}
