@@ -1,15 +1,17 @@
 #include "platform/flash/GFxPlayer.h"
 
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace
 {
     // A stage beyond this is no movie of ours.
     constexpr std::int32_t MaxStageSize = 8192;
+    // A movie is a header and a few script lines; a larger file is none.
+    constexpr std::size_t MaxMovieFileBytes = 1u << 20;
     constexpr std::size_t MaxScriptLines = 10000;
 }
 
@@ -66,14 +68,20 @@ void GFxEngine::DrawMovie(GFxMovieView* aMovie, float aX, float aY, float aWidth
 
 GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
 {
-    std::ifstream file(aPath, std::ios::binary);
+    std::string text;
+    std::string reason;
+    const EFileRead read = appReadBoundedFile(aPath, MaxMovieFileBytes, text, reason);
+    std::istringstream file(text);
     std::string header;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    if (!file || !(file >> header >> width >> height) || header != "ARVMOVIE" || width <= 0 || height <= 0 ||
-        width > MaxStageSize || height > MaxStageSize)
+    if (read != EFileRead::Read || !(file >> header >> width >> height) || header != "ARVMOVIE" || width <= 0 ||
+        height <= 0 || width > MaxStageSize || height > MaxStageSize)
     {
-        debugf("Warning", "Flash movie %s does not open (%s)", aPath.c_str(), !file.is_open() ? "no such file" : "not a movie");
+        debugf("Warning", "Flash movie %s does not open (%s)", aPath.c_str(),
+               read == EFileRead::Missing   ? "no such file"
+               : read == EFileRead::Refused ? reason.c_str()
+                                            : "not a movie");
         return nullptr;
     }
     std::unique_ptr<GFxMovieView> movie(new GFxMovieView(*this, aPath));
