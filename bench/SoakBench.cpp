@@ -1,13 +1,16 @@
 // The program's own frame loop, headless at the sign-in screen, for a
 // million frames: the memory the process holds after a warm-up, per frame.
-// The loop runs as ARVGame runs it (ARVMain with "BENCHMARK", whose frames
-// are 1/30 s each and never wait, so a million frames take seconds); a
-// sampler thread reads the resident size and the frame counter.
+// The loop runs as ARVGame runs it (ARVMain, frames limited to the
+// configured rate, each frame's start delivered to its subscribers) on a
+// frame clock that moves only when the limiter waits, so that a million
+// frames take seconds; a sampler thread reads the resident size and the
+// frame counter.
 //
 // Goal: no growth per frame once warm (the "growth_bytes_per_frame" counter
 // near 0; a page or two of noise over the run is 0.01 bytes a frame).
 #include "launch/ARVLaunch.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnFrameClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,22 @@ namespace
 {
     constexpr std::uint64_t WarmFrames = 100'000;
     constexpr std::uint64_t SoakFrames = 1'000'000;
+
+    // The frame clock: a wait passes at once, and a yield is a tenth of a
+    // millisecond, so that the limiter's spin ends in a few dozen turns.
+    double GFakeSeconds = 0.0;
+    double FakeSeconds()
+    {
+        return GFakeSeconds;
+    }
+    void FakeSleep(std::uint32_t aMilliseconds)
+    {
+        GFakeSeconds += aMilliseconds / 1000.0;
+    }
+    void FakeYield()
+    {
+        GFakeSeconds += 0.0001;
+    }
 
     std::uint64_t ResidentBytes()
     {
@@ -47,13 +66,14 @@ namespace
     {
         const std::filesystem::path user =
             std::filesystem::temp_directory_path() / ("arv_soak_" + std::to_string(::getpid()));
-        // Frames after the fifth count 1/30 s each towards SECONDS.
-        const std::string seconds = std::to_string(static_cast<double>(WarmFrames + SoakFrames) / 30.0);
+        // Frames after the fifth count their time towards SECONDS: 1/60 s
+        // each at the sample configuration's rate of 60.
+        const std::string seconds = std::to_string(static_cast<double>(WarmFrames + SoakFrames) / 60.0);
         const std::string base = std::string("BASEDIR=") + ARV_CONTENT_DIR;
         const std::string userDir = "USERDIR=" + user.string();
         const std::string secondsSwitch = "SECONDS=" + seconds;
-        const char* const arguments[] = {"ARVGame", "NOWINDOW", "BENCHMARK",
-                                         base.c_str(), userDir.c_str(), secondsSwitch.c_str()};
+        const char* const arguments[] = {"ARVGame", "NOWINDOW", base.c_str(), userDir.c_str(), secondsSwitch.c_str()};
+        GFrameClock = {&FakeSeconds, &FakeSleep, &FakeYield};
         for (auto _ : aState)
         {
             std::atomic<bool> done{false};

@@ -1,15 +1,17 @@
 #include "platform/flash/GFxPlayer.h"
 
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 namespace
 {
     // A stage beyond this is no movie of ours.
     constexpr std::int32_t MaxStageSize = 8192;
+    // A movie is a header and a few script lines; a larger file is none.
+    constexpr std::size_t MaxMovieFileBytes = 1u << 20;
     constexpr std::size_t MaxScriptLines = 10000;
 }
 
@@ -28,11 +30,18 @@ void GFxMovieView::SendCommand(const std::string& aCommand, const std::string& a
 GFxEngine::GFxEngine() = default;
 GFxEngine::~GFxEngine() = default;
 
+void GFxEngine::Record(std::string aCall)
+{
+    if (mCalls.size() >= MaxRecordedCalls)
+        mCalls.erase(mCalls.begin(), mCalls.begin() + static_cast<std::ptrdiff_t>(MaxRecordedCalls / 2));
+    mCalls.push_back(std::move(aCall));
+}
+
 void GFxEngine::Advance(float)
 {
     if (!mEnabled)
         return;
-    mCalls.emplace_back("advance");
+    Record("advance");
     // A command may close movies: walk a copy of the list.
     std::vector<GFxMovieView*> movies;
     for (const auto& movie : mMovies)
@@ -54,19 +63,25 @@ void GFxEngine::DrawMovie(GFxMovieView* aMovie, float aX, float aY, float aWidth
         return;
     std::ostringstream call;
     call << "draw " << aMovie->mPath << ' ' << aX << ' ' << aY << ' ' << aWidth << ' ' << aHeight;
-    mCalls.push_back(call.str());
+    Record(call.str());
 }
 
 GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
 {
-    std::ifstream file(aPath, std::ios::binary);
+    std::string text;
+    std::string reason;
+    const EFileRead read = appReadBoundedFile(aPath, MaxMovieFileBytes, text, reason);
+    std::istringstream file(text);
     std::string header;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    if (!file || !(file >> header >> width >> height) || header != "ARVMOVIE" || width <= 0 || height <= 0 ||
-        width > MaxStageSize || height > MaxStageSize)
+    if (read != EFileRead::Read || !(file >> header >> width >> height) || header != "ARVMOVIE" || width <= 0 ||
+        height <= 0 || width > MaxStageSize || height > MaxStageSize)
     {
-        debugf("Warning", "Flash movie %s does not open (%s)", aPath.c_str(), !file.is_open() ? "no such file" : "not a movie");
+        debugf("Warning", "Flash movie %s does not open (%s)", aPath.c_str(),
+               read == EFileRead::Missing   ? "no such file"
+               : read == EFileRead::Refused ? reason.c_str()
+                                            : "not a movie");
         return nullptr;
     }
     std::unique_ptr<GFxMovieView> movie(new GFxMovieView(*this, aPath));
@@ -82,7 +97,7 @@ GFxMovieView* GFxEngine::OpenMovie(const std::string& aPath, bool, bool)
         const std::size_t space = line.find(' ');
         movie->mScript.emplace_back(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
     }
-    mCalls.push_back("open " + aPath);
+    Record("open " + aPath);
     mMovies.push_back(std::move(movie));
     return mMovies.back().get();
 }
@@ -92,12 +107,12 @@ void GFxEngine::CloseMovie(GFxMovieView* aMovie)
     const auto found = std::find_if(mMovies.begin(), mMovies.end(), [aMovie](const auto& aOpen) { return aOpen.get() == aMovie; });
     if (found == mMovies.end())
         return;
-    mCalls.push_back("close " + aMovie->mPath);
+    Record("close " + aMovie->mPath);
     mMovies.erase(found);
 }
 
 void GFxEngine::SetEnabled(bool aEnabled)
 {
     mEnabled = aEnabled;
-    mCalls.push_back(aEnabled ? "enabled 1" : "enabled 0");
+    Record(aEnabled ? "enabled 1" : "enabled 0");
 }

@@ -107,11 +107,17 @@ public:
 
     std::size_t GetOpenMovieCount() const { return mMovies.size(); }
     // "open <path>", "close <path>", "draw <path> <x> <y> <w> <h>",
-    // "advance", "enabled <0|1>".
+    // "advance", "enabled <0|1>": the latest, at most MaxRecordedCalls.
     const std::vector<std::string>& GetCalls() const { return mCalls; }
+
+    // The game advances the player every frame and draws its movies every
+    // frame they show: past this many records the older half is dropped, so
+    // that memory stays bounded.
+    static constexpr std::size_t MaxRecordedCalls = 1024;
 
 private:
     friend class GFxMovieView;
+    void Record(std::string aCall);
     GFxCommandHandler* mHandler = nullptr;
     std::vector<std::unique_ptr<GFxMovieView>> mMovies;
     std::vector<std::string> mCalls;

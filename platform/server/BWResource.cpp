@@ -1,8 +1,9 @@
 #include "platform/server/BWResource.h"
 
+#include "platform/engine/UnFileRead.h"
+
 #include "common/DRXLog.h"
 
-#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -106,25 +107,13 @@ std::optional<std::string> BWResource::readFile(std::string_view aResourcePath, 
         aError = "the resource path '" + name + "' is refused: it must be relative and stay under the resource folder";
         return std::nullopt;
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*file, error))
+    std::string contents;
+    std::string reason;
+    switch (appReadBoundedFile(file->string(), static_cast<std::size_t>(MaxFileSize), contents, reason))
     {
-        aError = name + ": no such file";
-        return std::nullopt;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(*file, error);
-    if (error || size > MaxFileSize)
-    {
-        aError = name + ": " + (error ? "the size cannot be read" : "larger than the " + std::to_string(MaxFileSize) +
-                                                                        " bytes a resource may have");
-        return std::nullopt;
-    }
-    std::ifstream input(*file, std::ios::binary);
-    std::string contents(static_cast<std::size_t>(size), '\0');
-    if (!input.read(contents.data(), static_cast<std::streamsize>(contents.size())))
-    {
-        aError = name + ": cannot be read";
-        return std::nullopt;
+    case EFileRead::Missing: aError = name + ": no such file"; return std::nullopt;
+    case EFileRead::Refused: aError = name + ": refused (" + reason + ")"; return std::nullopt;
+    case EFileRead::Read: break;
     }
     return contents;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/server/BWResource.h"
 #include "platform/server/EntityDescriptionMap.h"
+#include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ TEST(BWResourceTest, UnreadableFilesSayWhy)
     folder.write("big.xml", "");
     std::filesystem::resize_file(folder.resourceRoot() / "big.xml", BWResource::MaxFileSize + 1);
     std::filesystem::create_directories(folder.resourceRoot() / "folder.xml");
+    // A FIFO is refused unread (a link to /dev/zero leads outside the
+    // folder and is refused as a path first).
+    ASSERT_TRUE(ArvTest::MakeHostileFile(folder.resourceRoot() / "pipe.xml", ArvTest::EHostileFile::Fifo));
     const BWResource resource(folder.resourceRoot());
 
     struct Refusal
@@ -45,8 +49,9 @@ TEST(BWResourceTest, UnreadableFilesSayWhy)
         const char* error;
     };
     for (const Refusal& refusal : {Refusal{"missing.xml", "missing.xml: no such file"},
-                                   Refusal{"folder.xml", "folder.xml: no such file"},
-                                   Refusal{"big.xml", "big.xml: larger than the 16777216 bytes a resource may have"},
+                                   Refusal{"folder.xml", "folder.xml: refused (not a regular file)"},
+                                   Refusal{"pipe.xml", "pipe.xml: refused (not a regular file)"},
+                                   Refusal{"big.xml", "big.xml: refused (larger than 16777216 bytes)"},
                                    Refusal{"../x.xml", "the resource path '../x.xml' is refused: it must be relative "
                                                        "and stay under the resource folder"}})
     {

@@ -18,14 +18,12 @@
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/ServerConnection.h"
 #include "tests/TestTempPath.h"
+#include "tests/UdpSockets.h"
 
 #include <gtest/gtest.h>
 #include <log4cxx/appenderskeleton.h>
 
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,40 +192,6 @@ TEST_F(NetDriverTest, TheIntervalsAreReadAtLogOnAndNeverBelowTheMinimum)
     }
 }
 
-namespace
-{
-    // The UDP sockets this process holds open.
-    std::size_t UdpSocketCount()
-    {
-        std::set<std::string> inodes;
-        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"})
-        {
-            std::ifstream lines(table);
-            std::string line;
-            std::getline(lines, line);
-            while (std::getline(lines, line))
-            {
-                std::istringstream fields(line);
-                std::string field;
-                for (int column = 0; column < 10 && fields >> field; ++column)
-                {
-                }
-                inodes.insert(field);
-            }
-        }
-        std::size_t count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        {
-            std::error_code error;
-            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-            if (!error && target.starts_with("socket:[") &&
-                inodes.count(target.substr(8, target.size() - 9)) != 0)
-                ++count;
-        }
-        return count;
-    }
-}
-
 TEST_F(NetDriverTest, ConnectInstallsARootedDriverAndStartsOneLogOn)
 {
     mConfig.LoadText(GEngineIni, "[Engine.Engine]\nCACertPath=Certs\\login.pem\n");
@@ -261,7 +225,7 @@ TEST_F(NetDriverTest, ConnectInstallsARootedDriverAndStartsOneLogOn)
     GCallbackEvent->Send(CALLBACK_PauseServerMessages);
     MemoryOStream held;
     first->GetMessageQueue()->onEntityMethod(7, 1, held);
-    const std::size_t sockets = UdpSocketCount();
+    const std::size_t sockets = ArvTest::UdpSocketCount();
     UBWNetDriver::Connect(L"https://127.0.0.1:8443", L"account", L"secret");
     EXPECT_EQ(mManager.mCalls, (std::vector<std::string>{"disconnected", "disconnected"}));
     EXPECT_NE(driver(), first);
@@ -269,7 +233,7 @@ TEST_F(NetDriverTest, ConnectInstallsARootedDriverAndStartsOneLogOn)
     // Fault pinned down: the old driver kept its UDP socket bound until the
     // next collection, a second socket beside the session's.
     EXPECT_EQ(first->GetServerConnection(), nullptr);
-    EXPECT_EQ(UdpSocketCount(), sockets);
+    EXPECT_EQ(ArvTest::UdpSocketCount(), sockets);
     EXPECT_EQ(mStarter.mBegun, 2);
     UObject::CollectGarbage();
     EXPECT_TRUE(driver()->HasAnyFlags(RF_RootSet));

@@ -1,6 +1,7 @@
 // The Flash player's stand-in: movies from their files, scripted commands,
 // recorded calls.
 #include "platform/flash/GFxPlayer.h"
+#include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +69,24 @@ TEST(GFxPlayer, FilesThatAreNoMoviesDoNotOpen)
     EXPECT_EQ(engine.OpenMovie("/nonexistent/arv.arvmovie", true, true), nullptr);
     for (const char* text : {"", "SWF 1 1\n", "ARVMOVIE 0 10\n", "ARVMOVIE 10 99999\n", "ARVMOVIE x y\n"})
         EXPECT_EQ(engine.OpenMovie(WriteMovie("arv_flash_bad.arvmovie", text), true, true), nullptr) << text;
+    // Regression: a FIFO in place of a movie blocked the game.
+    const std::string hostile = WriteMovie("arv_flash_hostile.arvmovie", "");
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        ASSERT_TRUE(ArvTest::MakeHostileFile(hostile, kind));
+        EXPECT_EQ(engine.OpenMovie(hostile, true, true), nullptr) << ArvTest::Describe(kind);
+    }
+    std::filesystem::remove(hostile);
     EXPECT_EQ(engine.GetOpenMovieCount(), 0u);
+}
+
+// Fault pinned down: every frame's advance was kept, about 52 bytes a frame
+// for as long as the game ran.
+TEST(GFxPlayer, TheRecordOfCallsStaysBounded)
+{
+    GFxEngine engine;
+    for (int frame = 0; frame < 100'000; ++frame)
+        engine.Advance(1.0f / 60.0f);
+    EXPECT_LE(engine.GetCalls().size(), GFxEngine::MaxRecordedCalls);
+    EXPECT_EQ(engine.GetCalls().back(), "advance");
 }

@@ -5,6 +5,7 @@
 #include "LocalServerEndToEndFixture.h"
 #include "UdpRelay.h"
 #include "tests/TestTempPath.h"
+#include "tests/UdpSockets.h"
 
 #include <chrono>
 #include <cstdio>
@@ -139,6 +140,7 @@ TEST_F(LocalServerEndToEnd, TheClientsOwnDisconnectionTellsTheServerAndALaterLog
     ASSERT_TRUE(server.started());
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
     ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    const std::size_t sockets = ArvTest::UdpSocketCount();
     connection().disconnect(true);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
     EXPECT_EQ(mDisconnected, std::vector<bool>{true});
@@ -148,6 +150,9 @@ TEST_F(LocalServerEndToEnd, TheClientsOwnDisconnectionTellsTheServerAndALaterLog
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
     ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
     EXPECT_EQ(mDisconnected.size(), 1u);
+    // Fault pinned down: the first log-in's driver kept its socket bound
+    // beside the session's until the next collection.
+    EXPECT_EQ(ArvTest::UdpSocketCount(), sockets);
     EXPECT_EQ(server.stop(), 0);
 }
 
