@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -30,16 +31,16 @@ namespace
     constexpr std::uint64_t WarmFrames = 100'000;
     constexpr std::uint64_t SoakFrames = 1'000'000;
 
-    // The frame clock: a wait passes at once, and a yield is a tenth of a
-    // millisecond, so that the limiter's spin ends in a few dozen turns.
+    // The frame clock: a wait passes at once to its deadline, and a turn of
+    // the spin is a tenth of a millisecond, so the spin ends in a few turns.
     double GFakeSeconds = 0.0;
     double FakeSeconds()
     {
         return GFakeSeconds;
     }
-    void FakeSleep(std::uint32_t aMilliseconds)
+    void FakeSleep(double aUntil)
     {
-        GFakeSeconds += aMilliseconds / 1000.0;
+        GFakeSeconds = std::max(GFakeSeconds, aUntil);
     }
     void FakeYield()
     {
