@@ -139,6 +139,17 @@ FViewport::~FViewport()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void FViewport::AbandonWindow()
+{
+    if (mWindow == nullptr)
+        return;
+    SetCanvasBackEnd(nullptr); // flushes
+    // Deleting the back end, the context or the window talks to the display.
+    static_cast<void>(mBackEnd.release());
+    mContext = nullptr;
+    mWindow = nullptr;
+}
+
 void FViewport::RequestScreenshot(const std::string& aPath)
 {
     mScreenshotPath = aPath;
