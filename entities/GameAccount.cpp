@@ -8,7 +8,6 @@
 #include "entities/GameAccountPreview.h"
 #include "entities/GameBeing.h"
 
-#include "common/DRXCrashNames.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
@@ -294,8 +293,8 @@ void GameAccount::playCharacter(std::int32_t aIndex)
     // From here the server answers as the played character: an account call
     // sent after this one would be read against the character's methods.
     mPlayRequested = true;
+    // The crash package takes the name once the character is in the world.
     CharacterSaveFolders::SetCharacterName(DRX::widen(entry->name));
-    SetCurrentCharacterName(DRX::widen(entry->name));
     QueueRequest<Event_NetOut_PlayCharacter>(entry->playerId);
     GameAccountHost& host = GameAccountHost::Get();
     host.loadSpecialWords();

@@ -13,6 +13,8 @@
 #include "entities/GameAccountHost.h"
 #include "entities/ARVHomeless.h"
 #include "entities/CharacterSaveFolders.h"
+#include "common/DRXCrashNames.h"
+#include "launch/ARVDisplayLoss.h"
 #include "entities/BWClassMap.h"
 #include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
@@ -125,12 +127,15 @@ namespace
             ui.enterGameState();
     }
 
-    // A character's own bindings replace the defaults once it is in the world.
+    // Once a character is in the world: its own bindings replace the
+    // defaults, and a crash package is named after it (a play request alone
+    // names nothing: it may fail).
     struct SavedBindingsLoader
     {
         void onCellCreated(const Event_Entity_ProxyPlayerCellCreated*, void*)
         {
             BindableActionManager::GetInstance().loadSavedBindings();
+            SetCurrentCharacterName(GetCharacterName());
         }
     };
 }
@@ -296,6 +301,8 @@ void ARVGameStartupSteps::StartInputAndExternalWindows()
 {
     // The window's input goes to the interface first, then to the key map.
     ARVInputRouting::GetInstance().attach(FViewport::Get());
+    if (FViewport::Get() != nullptr && FViewport::Get()->HasWindow() && !ARVWatchDisplayLoss(FViewport::Get()->GetWindow()))
+        debugf("Warning", "The window's display connection is not watched: a lost display ends the program at once");
     // Flash windows: movies from the interface's "Movies" folder.
     ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
     windows.setMovieFolder(DRX::joinPath(ARVGUISystem::InterfaceFolder(), "Movies"));
@@ -439,6 +446,8 @@ void ARVGameStartupSteps::DestroyUserInterface()
     ARVUIManager::shutdown();
     ARVGUISystem::Shutdown();
     FViewport::SetOverlay(nullptr);
+    if (ARVDisplayLost() && FViewport::Get() != nullptr)
+        FViewport::Get()->AbandonWindow();
     FViewport::Close();
 }
 

@@ -3,6 +3,7 @@
 #include "common/DRXString.h"
 #include "input/KeyMap.h"
 #include "platform/engine/Core.h"
+#include "widgets/RichTextEditbox.h"
 
 #include <CEGUI/CEGUI.h>
 #include <SDL.h>
@@ -183,6 +184,8 @@ namespace
             return !line->isReadOnly();
         if (const auto* box = dynamic_cast<const CEGUI::MultiLineEditbox*>(&aWindow))
             return !box->isReadOnly();
+        if (const auto* rich = dynamic_cast<const CEGUI::RichTextEditbox*>(&aWindow))
+            return !rich->isReadOnly();
         return false;
     }
 

@@ -183,6 +183,17 @@ bool FViewport::SetSystemCursorImage(const std::uint8_t* aPixels, std::int32_t a
     return true;
 }
 
+void FViewport::AbandonWindow()
+{
+    if (mWindow == nullptr)
+        return;
+    SetCanvasBackEnd(nullptr); // flushes
+    // Deleting the back end, the context or the window talks to the display.
+    static_cast<void>(mBackEnd.release());
+    mContext = nullptr;
+    mWindow = nullptr;
+}
+
 void FViewport::RequestScreenshot(const std::string& aPath)
 {
     mScreenshotPath = aPath;

@@ -74,6 +74,12 @@ public:
     std::int32_t GetSizeX() const { return mTarget.SizeX; }
     std::int32_t GetSizeY() const { return mTarget.SizeY; }
     bool HasWindow() const { return mWindow != nullptr; }
+    SDL_Window* GetWindow() const { return mWindow; }
+    // The window's display connection is gone: the window, its context and
+    // its back end are let go without a call to the window system, which
+    // would wait for ever on the dead connection. The viewport is headless
+    // afterwards.
+    void AbandonWindow();
     FRenderTarget* GetRenderTarget() { return &mTarget; }
     FOpenGLCanvasBackEnd* GetOpenGLBackEnd() const { return mBackEnd.get(); }
 

@@ -253,8 +253,8 @@ TEST_F(AccountTest, DeleteAndPlaySendThePlayerIdOnlyForValidPlayableCharacters)
     EXPECT_EQ(plays.mRecords, std::vector<std::int32_t>{11});
     EXPECT_EQ(mHost.mJournal, (std::vector<std::string>{"special words", "bindings"}));
     EXPECT_EQ(GetCharacterName(), L"Ann");
-    EXPECT_EQ(CurrentCharacterName(), L"Ann") << "a crash from here names the character";
-    SetCurrentCharacterName(L"<unknown>");
+    // Regression: a crash package was named after a character that was only asked for.
+    EXPECT_EQ(CurrentCharacterName(), L"<unknown>") << "the request names nothing; entering the world does";
     EXPECT_TRUE(std::filesystem::is_directory(DRX::narrow(GetCharacterSaveDir())));
 
     CharacterSaveFolders::Reset();

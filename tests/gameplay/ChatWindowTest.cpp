@@ -53,8 +53,9 @@ namespace
     void Type(const std::string& aText)
     {
         const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(aText.c_str()));
+        // Through the input routing, which readies each glyph first.
         for (std::size_t i = 0; i < text.size(); ++i)
-            Context().injectChar(text[i]);
+            ARVInputRouting::GetInstance().injectChar(static_cast<char32_t>(text[i]));
     }
     void Press(CEGUI::Key::Scan aKey)
     {

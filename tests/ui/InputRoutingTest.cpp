@@ -349,6 +349,14 @@ TEST_F(InputRouting, NoKeyReachesTheBindingsWhileAnEditBoxHasTheFocusFullOrNot)
     mEdit->setProperty("ReadOnly", "true");
     mRouting.onKeyDown(79, U"o");
     EXPECT_EQ(mRecorder.take(), Events{"press 79/0"}) << "a read-only box takes no typing";
+    mRouting.onKeyUp(79);
+    mRecorder.take();
+
+    CEGUI::Window* rich = Create("ARVLook/RichTextEditbox", "RichLine", 400, 300, 200, 32);
+    rich->activate();
+    mRouting.onKeyDown(79, U"o");
+    EXPECT_EQ(mRecorder.take(), Events{}) << "the rich-text box is a text box too";
+    CEGUI::WindowManager::getSingleton().destroyWindow(rich);
 }
 
 TEST_F(InputRouting, EnterInTheWorldFocusesTheMarkedBoxAndAClickInTheWorldTakesTheFocusOut)

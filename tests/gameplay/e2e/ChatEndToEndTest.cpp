@@ -92,7 +92,7 @@ namespace
             CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
             ARVUIManager::GetInstance().getWindow("ChatInput")->activate();
             for (const char* c = aLine; *c != '\0'; ++c)
-                context.injectChar(static_cast<CEGUI::utf32>(*c));
+                ARVInputRouting::GetInstance().injectChar(static_cast<char32_t>(*c));
             context.injectKeyDown(CEGUI::Key::Return);
             context.injectKeyUp(CEGUI::Key::Return);
         }

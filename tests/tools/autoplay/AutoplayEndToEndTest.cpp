@@ -253,3 +253,21 @@ TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAn
     EXPECT_FALSE(said("Back at the sign-in screen; it says: ").empty()) << "no message on the sign-in screen";
     expectSavedFilesWhole();
 }
+
+// The X window destroyed from outside ended in "terminate called without an active exception" and a crash package.
+TEST_F(AutoplayInterface, ALostDisplayClosesTheGameAsTheWindowsCloseDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: At the sign-in screen", 120)) << mClient->output();
+    // The window's X client killed, as a window manager's "kill" or xkill does.
+    const std::string kill = "w=$(xdotool search --pid " + std::to_string(mClient->pid()) +
+                             " | head -1) && xdotool windowkill \"$w\"";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    // Exits by itself, not by a signal; the scripted session it cut short
+    // is its exit code (2: not finished).
+    EXPECT_EQ(mClient->waitForExit(120), 2) << mClient->output();
+    EXPECT_NE(mClient->output().find("display connection was lost"), std::string::npos) << mClient->output();
+    EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
+    EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
+    EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
+}

@@ -19,6 +19,7 @@ public:
     AutoplayProcess& operator=(const AutoplayProcess&) = delete;
 
     bool started() const { return mPid > 0; }
+    pid_t pid() const { return mPid; }
     // True once aText appeared in the output (at most aWaitSeconds).
     bool waitFor(const std::string& aText, int aWaitSeconds);
     // The exit status, or -1 when the program did not end in aWaitSeconds

@@ -6,6 +6,7 @@
 // character screens and then out.
 #include "LocalServerEndToEndFixture.h"
 
+#include "UdpRelay.h"
 #include "platform/server/MethodDescription.h"
 
 #include <iterator>
@@ -524,5 +525,29 @@ TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
     second.disconnect(true);
     ASSERT_TRUE(runUntil([&] { return heard("leave " + std::to_string(view.mOwnId)); }));
     EXPECT_FALSE(view.has("move 2001 9,9"));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A second client could play the character a first client was playing.
+TEST_F(LocalServerSession, ACharacterBeingPlayedIsRefusedToASecondClient)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    {
+        // The first client plays Ava through a relay, then falls silent
+        // without logging off: the server still has it in the world.
+        UdpRelay relay(server.address());
+        UBWNetDriver::Connect(DRX::widen(relay.address().toString()), L"tester", L"password");
+        ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+        playCharacter(7);
+        ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+        connection().disconnect(false);
+        ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
+    }
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    playCharacter(7);
+    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "Ava is in the world already";
+    EXPECT_EQ(callsOf("onClientMapLoad").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
 }

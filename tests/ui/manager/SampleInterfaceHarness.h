@@ -9,6 +9,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ARVInputRouting.h"
 #include "ui/ARVUIManager.h"
 #include "ui/script/ARVScriptedWindow.h"
 
@@ -49,7 +50,9 @@ namespace SampleInterface
         FViewportSettings settings;
         settings.SizeX = aSizeX;
         settings.SizeY = aSizeY;
-        FViewport::Open(settings);
+        // Typed characters go through the input routing, as the window's do:
+        // it readies each glyph of the interface's font first.
+        ARVInputRouting::GetInstance().attach(FViewport::Open(settings));
         GameWindowFactorySlot() = &createARVScriptedWindow;
         ARVUIManager::setGUIHooks({&ARVGUISystem::Start, &ARVGUISystem::Shutdown, &InterfaceFolder});
         ARVUIManager::setSaveFolders(&UserFolder, &CharacterFolder);
@@ -58,6 +61,7 @@ namespace SampleInterface
 
     inline void Stop()
     {
+        ARVInputRouting::GetInstance().attach(nullptr);
         ARVUIManager::shutdown();
         ARVGUISystem::Shutdown();
         FViewport::Close();

@@ -86,7 +86,11 @@ end
 function Characters_OnSelectionChanged()
     if CharactersFilling then return end
     local character = selectedCharacter()
-    if character ~= nil then selectCharacter(character) end
+    if character ~= nil then
+        -- What the line said was about the choice before.
+        if CharactersDeleteWaited == nil then setStatus("") end
+        selectCharacter(character)
+    end
 end
 
 function Characters_Play()

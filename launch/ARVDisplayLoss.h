@@ -1,0 +1,17 @@
+// The game window's X connection breaking under the program (the window
+// destroyed from outside, the X server gone). Xlib's default then ends the
+// process at once with exit(), under running threads, which aborts it. The
+// program closes instead as on the window manager's close: a quit message
+// and the normal shutdown, which writes what the player's state needs.
+//
+// Main thread; the handler itself runs on whichever thread made the X call
+// that failed, and only posts the quit message.
+#pragma once
+
+struct SDL_Window;
+
+// Watches aWindow's X connection; false (nothing watched) for a null window
+// or one that is not on X11.
+bool ARVWatchDisplayLoss(SDL_Window* aWindow);
+// Whether the connection broke since the start.
+bool ARVDisplayLost();
