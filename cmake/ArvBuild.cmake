@@ -69,3 +69,20 @@ function(arv_test name)
 endfunction()
 
 include(ArvGsoap)
+
+# arv_xvfb_test(<test name> <program target> SCREEN <WxH> LABELS <labels...> TIMEOUT <s> [ARGS ...])
+# A test that draws: the program runs under xvfb-run with Mesa's software
+# renderer, when xvfb-run is installed. The window's drivers (Mesa, SDL's
+# D-Bus connection) keep allocations past exit that the leak checker would
+# report, so it is off for these programs.
+find_program(ARV_XVFB_RUN xvfb-run)
+function(arv_xvfb_test name target)
+  cmake_parse_arguments(A "" "SCREEN;TIMEOUT" "LABELS;ARGS" ${ARGN})
+  if(NOT ARV_XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${ARV_XVFB_RUN} -a -s "-screen 0 ${A_SCREEN}x24" $<TARGET_FILE:${target}> ${A_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
