@@ -303,7 +303,13 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             state.Stats.Triangles += section.NumIndices / 3;
         }
     }
+    // The canvas draws next with client arrays: no buffer may stay bound.
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
