@@ -126,6 +126,7 @@ namespace
         if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
             static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
             return;
+        static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicLines(aList.Lines);
         if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
         {
             const auto& component = static_cast<const UStaticMeshComponent&>(aComponent);
