@@ -272,6 +272,8 @@ void appInitWorldRenderer()
         player->Actor->GetPlayerViewPoint(init.ViewLocation, init.ViewRotation, init.FOV, delta);
         init.SizeX = aViewport.GetSizeX();
         init.SizeY = aViewport.GetSizeY();
+        player->LastView = init;
+        player->bHasView = true;
         const FSceneView view(init);
         // The pose of every skeletal mesh for this frame.
         for (FActorIterator it(*world); it; ++it)

@@ -171,3 +171,16 @@ TEST_F(AssetLoaderTest, ANotifyFiresOnceWhenPlaybackPassesItsTime)
     EXPECT_EQ(notify->Fired, 1);
     node->AnimSeq->Notifies.clear();
 }
+
+TEST_F(AssetLoaderTest, AnAssetIsLoadedAgainAfterTheEngineDestroyedEveryObject)
+{
+    // Regression: the cache handed out the freed mesh of before the engine's exit.
+    UStaticMesh* before = appLoadStaticMesh(L"Meshes.Environment.Crate");
+    ASSERT_FALSE(before->bPlaceholder);
+    UObject::StaticExit();
+    UStaticMesh* after = appLoadStaticMesh(L"Meshes.Environment.Crate");
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->bPlaceholder);
+    EXPECT_EQ(after->SourcePath, L"Meshes.Environment.Crate");
+    EXPECT_EQ(appLoadStaticMesh(L"Meshes.Environment.Crate"), after);
+}
