@@ -206,7 +206,10 @@ void UGameEngine::Tick(float aDeltaSeconds)
         LoadMap(url);
     }
     if (GWorld != nullptr)
+    {
         GWorld->TickNetDriver(aDeltaSeconds);
+        GWorld->Tick(aDeltaSeconds);
+    }
     FTickableObject::TickAll(aDeltaSeconds);
     mTimeSinceLastPurge += aDeltaSeconds;
     if (mTimeBetweenPurges > 0.0f && mTimeSinceLastPurge >= mTimeBetweenPurges)

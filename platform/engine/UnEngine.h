@@ -83,8 +83,9 @@ public:
     // installs the world renderer's draw (UnWorldRenderer.h).
     void Init() override;
     bool IsGameEngine() const override { return true; }
-    // Performs a pending travel, ticks the tickable objects, then collects
-    // garbage once the purge interval has passed.
+    // Performs a pending travel, ticks the world (its net driver, then its
+    // actors), the tickable objects, then collects garbage once the purge
+    // interval has passed.
     void Tick(float aDeltaSeconds) override;
 
     // Asks for a travel to aURL ("[protocol://]host[:port][/map][?options]";
