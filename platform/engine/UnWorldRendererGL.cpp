@@ -368,9 +368,10 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
         {
             const FMeshSection& section = record.Mesh->Sections[index];
-            const GLuint texture = index < record.SectionTextures.size() ? TextureOf(record.SectionTextures[index]) : 0;
-            const FLinearColor color =
-                index < record.SectionColors.size() ? record.SectionColors[index] : FLinearColor{1, 1, 1, 1};
+            const std::size_t at = record.FirstSection + index;
+            const FWorldSectionMaterial material = at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
+            const GLuint texture = TextureOf(material.Texture);
+            const FLinearColor& color = material.Color;
             glBindTexture(GL_TEXTURE_2D, texture);
             if (texture != 0)
             {
