@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+struct FWorldLine;
 class AActor;
 class UAnimNode;
 class UAnimNodeSequence;
@@ -63,6 +64,11 @@ class UPrimitiveComponent : public UActorComponent
     // marks the component (kept for callers that tell it).
     void BeginDeferredUpdateTransform() { bTransformDirty = true; }
     bool bTransformDirty = false;
+
+    // Lines this component draws in the world this frame (a debug display's
+    // scene proxy): appended to aLines by the draw list, in world units.
+    // None by default.
+    virtual void GetDynamicLines(std::vector<FWorldLine>& aLines) const { static_cast<void>(aLines); }
 
     void SetHidden(bool aHidden) { HiddenGame = aHidden; }
     void SetTranslation(const FVector& aTranslation) { Translation = aTranslation; }

@@ -272,7 +272,7 @@ void UAnimNodeSequence::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMe
     aAtoms.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
     if (AnimSeq == nullptr)
         return;
-    if (mMappedMesh != &aMesh || mMappedSequence != AnimSeq)
+    if (mMappedMesh != &aMesh || mMappedSequence != AnimSeq || mTrackOfBone.size() != aMesh.RefSkeleton.size())
     {
         mTrackOfBone.resize(aMesh.RefSkeleton.size());
         for (std::size_t bone = 0; bone < aMesh.RefSkeleton.size(); ++bone)

@@ -17,13 +17,26 @@ namespace
     // The placeholder texture: 2 x 2 magenta, the colour no asset has.
     constexpr std::uint8_t Magenta[4] = {255, 0, 255, 255};
 
+    template <class T>
+    struct FCacheEntry
+    {
+        T* Object = nullptr;
+        std::int32_t Index = -1;
+    };
+
+    template <class T>
+    void Store(std::map<FString, FCacheEntry<T>>& aMap, const FString& aPath, T* aObject)
+    {
+        aMap[aPath] = FCacheEntry<T>{aObject, aObject != nullptr ? aObject->GetIndex() : -1};
+    }
+
     struct FAssetCache
     {
-        std::map<FString, UStaticMesh*> StaticMeshes;
-        std::map<FString, USkeletalMesh*> SkeletalMeshes;
-        std::map<FString, UAnimSet*> AnimSets;
-        std::map<FString, UTexture2D*> Textures;
-        std::map<FString, UParticleSystem*> ParticleSystems;
+        std::map<FString, FCacheEntry<UStaticMesh>> StaticMeshes;
+        std::map<FString, FCacheEntry<USkeletalMesh>> SkeletalMeshes;
+        std::map<FString, FCacheEntry<UAnimSet>> AnimSets;
+        std::map<FString, FCacheEntry<UTexture2D>> Textures;
+        std::map<FString, FCacheEntry<UParticleSystem>> ParticleSystems;
         std::vector<FString> Placeholders;
     };
 
@@ -138,11 +151,20 @@ namespace
         return inverse;
     }
 
+    // An entry whose object the engine destroyed since (its exit, in tests)
+    // is dropped: the table slot no longer holds it.
     template <class T>
-    T* Cached(std::map<FString, T*>& aMap, const FString& aPath)
+    T* Cached(std::map<FString, FCacheEntry<T>>& aMap, const FString& aPath)
     {
         const auto found = aMap.find(aPath);
-        return found != aMap.end() ? found->second : nullptr;
+        if (found == aMap.end())
+            return nullptr;
+        const FCacheEntry<T>& entry = found->second;
+        UObject* live = UObject::GetObjectAt(entry.Index);
+        if (live == entry.Object && live != nullptr && live->IsA(T::StaticClass()))
+            return entry.Object;
+        aMap.erase(found);
+        return nullptr;
     }
 }
 
@@ -151,7 +173,7 @@ namespace
     // The one road of both mesh kinds: cached, else read (aFill takes what
     // only its kind keeps), else the placeholder box.
     template <class T, class Fill>
-    T* LoadMesh(std::map<FString, T*>& aCache, const FString& aPath, bool aSkinned, Fill aFill)
+    T* LoadMesh(std::map<FString, FCacheEntry<T>>& aCache, const FString& aPath, bool aSkinned, Fill aFill)
     {
         if (T* cached = Cached(aCache, aPath))
             return cached;
@@ -174,7 +196,7 @@ namespace
             mesh->bPlaceholder = true;
             mesh->RenderData = PlaceholderBox(aPath, mesh->Bounds);
         }
-        aCache[aPath] = mesh;
+        Store(aCache, aPath, mesh);
         return mesh;
     }
 }
@@ -235,7 +257,7 @@ UAnimSet* appLoadAnimSet(const FString& aPath)
         LogPlaceholder(aPath, error);
         set->bPlaceholder = true;
     }
-    Cache().AnimSets[aPath] = set;
+    Store(Cache().AnimSets, aPath, set);
     return set;
 }
 
@@ -256,7 +278,7 @@ UTexture2D* appLoadWorldTexture(const FString& aPath)
             image.Pixels.insert(image.Pixels.end(), std::begin(Magenta), std::end(Magenta));
     }
     UTexture2D* texture = MakeTexture(aPath, image);
-    Cache().Textures[aPath] = texture;
+    Store(Cache().Textures, aPath, texture);
     return texture;
 }
 
@@ -270,7 +292,7 @@ UParticleSystem* appLoadParticleSystem(const FString& aPath)
     const std::size_t placeholdersBefore = Cache().Placeholders.size();
     system->Sprite = appLoadWorldTexture(aPath);
     system->bPlaceholder = Cache().Placeholders.size() != placeholdersBefore;
-    Cache().ParticleSystems[aPath] = system;
+    Store(Cache().ParticleSystems, aPath, system);
     return system;
 }
 
@@ -292,19 +314,25 @@ bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string
 void appResetAssets()
 {
     FAssetCache& cache = Cache();
+    // Only live entries are touched: the engine may have destroyed some.
     const auto unroot = [](auto& aMap) {
-        for (auto& entry : aMap)
+        for (auto it = aMap.begin(); it != aMap.end();)
         {
-            if (entry.second != nullptr)
-                entry.second->RemoveFromRoot();
+            const FString path = it->first;
+            ++it;
+            if (auto* object = Cached(aMap, path))
+                object->RemoveFromRoot();
         }
         aMap.clear();
     };
     // Textures made for materials are rooted with their meshes.
     const auto unrootMaterials = [](auto& aMap) {
-        for (auto& entry : aMap)
+        for (auto it = aMap.begin(); it != aMap.end();)
         {
-            for (FMeshMaterial& material : entry.second->Materials)
+            const FString path = it->first;
+            ++it;
+            auto* mesh = Cached(aMap, path);
+            for (FMeshMaterial& material : mesh != nullptr ? mesh->Materials : std::vector<FMeshMaterial>{})
             {
                 if (material.Texture != nullptr)
                     material.Texture->RemoveFromRoot();

@@ -8,10 +8,12 @@
 // null for a path.
 //
 // Meshes, skeletons and animations come from glTF 2.0 binary files (".glb",
-// read with tinygltf); textures from PNG files or, with ".glb", the file's
-// first image. Skeletal mesh and anim set of one path read the same file.
-// Loaded objects are rooted: they live until ResetAssets (map change
-// keeps them; tests reset). Main thread only.
+// read with tinygltf, their materials' textures from the PNG images inside
+// them); world textures and particle sprites from PNG files. Skeletal mesh
+// and anim set of one path read the same file. Loaded objects are rooted:
+// they live until appResetAssets (a map change keeps them; tests reset); an
+// entry whose object the engine destroyed (its exit) is loaded again.
+// Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"

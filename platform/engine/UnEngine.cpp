@@ -12,6 +12,7 @@
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnURL.h"
 #include "platform/engine/UnWorldInfo.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -125,6 +126,8 @@ void UGameEngine::Init()
     }
     if (mCurrentMap.empty())
         mCurrentMap = WithoutMapExtension(GetDefaultMap());
+    // The viewport draws the loaded map's world behind the interface.
+    appInitWorldRenderer();
     ULocalPlayer* player = ConstructObject<ULocalPlayer>();
     if (player == nullptr)
         return;
@@ -203,7 +206,10 @@ void UGameEngine::Tick(float aDeltaSeconds)
         LoadMap(url);
     }
     if (GWorld != nullptr)
+    {
         GWorld->TickNetDriver(aDeltaSeconds);
+        GWorld->Tick(aDeltaSeconds);
+    }
     FTickableObject::TickAll(aDeltaSeconds);
     mTimeSinceLastPurge += aDeltaSeconds;
     if (mTimeBetweenPurges > 0.0f && mTimeSinceLastPurge >= mTimeBetweenPurges)

@@ -7,14 +7,13 @@
 //
 // The game engine has the local players (the first made at Init) and travels
 // the client between maps: SetClientTravel asks for a map, the next Tick
-// loads it. A map is "<BASEDIR>/<map>.umap"; the stand-in's map file is a
-// short text file (first line "ARV stand-in map", then free description)
-// whose existence and readability are all the engine checks. Loading a map:
-// CALLBACK_LevelRemovedFromWorld with no level, every actor of the current
-// persistent level but the local players' controllers destroyed, the map
-// made current, the local players' controllers spawned when missing, then
-// CALLBACK_PostLoadMap. A map that cannot be found changes nothing. Main
-// thread only.
+// loads it. A map is "<BASEDIR>/<map>.umap", a map file (UnMapFile.h).
+// Loading a map: the file read and parsed, CALLBACK_LevelRemovedFromWorld
+// with no level, every actor of the world but the local players'
+// controllers (and what they own) destroyed, the map's actors and streaming
+// levels loaded into GWorld, the map made current, the local players'
+// controllers spawned when missing, then CALLBACK_PostLoadMap. A map that
+// cannot be found or read changes nothing. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -84,11 +83,13 @@ public:
     static constexpr const wchar_t* FallbackDefaultMap = L"Maps/Entry";
 
     // UEngine's settings, the server platform's settings object (BigWorld),
-    // then the first local player (and its controller when a world exists).
+    // then the first local player (and its controller when a world exists);
+    // installs the world renderer's draw (UnWorldRenderer.h).
     void Init() override;
     bool IsGameEngine() const override { return true; }
-    // Performs a pending travel, ticks the tickable objects, then collects
-    // garbage once the purge interval has passed.
+    // Performs a pending travel, ticks the world (its net driver, then its
+    // actors), the tickable objects, then collects garbage once the purge
+    // interval has passed.
     void Tick(float aDeltaSeconds) override;
 
     // Asks for a travel to aURL ("[protocol://]host[:port][/map][?options]";

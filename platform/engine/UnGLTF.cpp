@@ -1,5 +1,6 @@
 #include "platform/engine/UnGLTF.h"
 
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -653,6 +654,95 @@ namespace
     };
 }
 
+namespace
+{
+    std::uint32_t ReadU32(const std::uint8_t* aBytes)
+    {
+        return static_cast<std::uint32_t>(aBytes[0]) | (static_cast<std::uint32_t>(aBytes[1]) << 8) |
+               (static_cast<std::uint32_t>(aBytes[2]) << 16) | (static_cast<std::uint32_t>(aBytes[3]) << 24);
+    }
+
+    bool Count(const nlohmann::json& aObject, const char* aKey, std::uint64_t aDefault, std::uint64_t& aOut)
+    {
+        const auto found = aObject.find(aKey);
+        if (found == aObject.end())
+        {
+            aOut = aDefault;
+            return true;
+        }
+        if (!found->is_number_unsigned())
+            return false;
+        aOut = found->get<std::uint64_t>();
+        return true;
+    }
+
+    // The container and the parts of its JSON that the glTF reader copies
+    // bytes by without checking them itself: chunk sizes, buffers, buffer
+    // views, images and sparse accessors. Checked first, so the reader only
+    // ever sees offsets that lie inside the file.
+    bool CheckContainer(const std::uint8_t* aBytes, std::size_t aSize, std::string& aError)
+    {
+        const auto fail = [&aError](const char* aMessage) {
+            aError = aMessage;
+            return false;
+        };
+        if (aSize < 20 || ReadU32(aBytes + 4) != 2)
+            return fail("not a glTF 2.0 binary file");
+        const std::size_t length = ReadU32(aBytes + 8);
+        const std::size_t jsonLength = ReadU32(aBytes + 12);
+        if (length > aSize || ReadU32(aBytes + 16) != 0x4E4F534Au || jsonLength > length - 20)
+            return fail("the file's chunks do not fit in it");
+        std::size_t binLength = 0;
+        const std::size_t binHeader = 20 + jsonLength;
+        if (binHeader + 8 <= length)
+        {
+            binLength = ReadU32(aBytes + binHeader);
+            if (ReadU32(aBytes + binHeader + 4) != 0x004E4942u || binLength > length - binHeader - 8)
+                return fail("the file's binary chunk does not fit in it");
+        }
+        const nlohmann::json json = nlohmann::json::parse(aBytes + 20, aBytes + 20 + jsonLength, nullptr, false);
+        if (json.is_discarded() || !json.is_object())
+            return fail("the file's JSON cannot be read");
+        const auto list = [&json](const char* aKey) {
+            const auto found = json.find(aKey);
+            return found != json.end() && found->is_array() ? *found : nlohmann::json::array();
+        };
+        std::vector<std::uint64_t> bufferLengths;
+        for (const nlohmann::json& buffer : list("buffers"))
+        {
+            std::uint64_t bufferLength = 0;
+            if (!buffer.is_object() || buffer.contains("uri"))
+                return fail("a buffer outside the file is not read");
+            if (!Count(buffer, "byteLength", 0, bufferLength) || bufferLength > binLength || !bufferLengths.empty())
+                return fail("a buffer does not fit in the binary chunk");
+            bufferLengths.push_back(bufferLength);
+        }
+        const std::size_t views = list("bufferViews").size();
+        for (const nlohmann::json& view : list("bufferViews"))
+        {
+            std::uint64_t buffer = 0, offset = 0, viewLength = 0;
+            if (!view.is_object() || !Count(view, "buffer", ~0ull, buffer) || buffer >= bufferLengths.size() ||
+                !Count(view, "byteOffset", 0, offset) || !Count(view, "byteLength", ~0ull, viewLength) ||
+                offset > bufferLengths[buffer] || viewLength > bufferLengths[buffer] - offset)
+                return fail("a buffer view lies outside its buffer");
+        }
+        for (const nlohmann::json& image : list("images"))
+        {
+            std::uint64_t view = 0;
+            if (!image.is_object() || image.contains("uri") || !Count(image, "bufferView", ~0ull, view) || view >= views)
+                return fail("an image is not held in the file");
+        }
+        for (const nlohmann::json& accessor : list("accessors"))
+        {
+            std::uint64_t view = 0;
+            if (!accessor.is_object() || accessor.contains("sparse") || !Count(accessor, "bufferView", 0, view) ||
+                (accessor.contains("bufferView") && view >= views))
+                return fail("an accessor is sparse or names no buffer view");
+        }
+        return true;
+    }
+}
+
 bool appReadGLTF(const std::uint8_t* aBytes, std::size_t aSize, bool aSkinned, FGLTFImport& aOut, std::string& aError)
 {
     aOut = FGLTFImport{};
@@ -675,6 +765,8 @@ bool appReadGLTF(const std::uint8_t* aBytes, std::size_t aSize, bool aSkinned, F
     tinygltf::Model model;
     try
     {
+        if (!CheckContainer(aBytes, aSize, aError))
+            return false;
         tinygltf::TinyGLTF loader;
         loader.SetImageLoader(LoadImage, nullptr);
         loader.SetFsCallbacks(tinygltf::FsCallbacks{NoFileExists, NoExpand, NoReadFile, NoWriteFile, nullptr});

@@ -68,6 +68,8 @@ public:
     UClass* GetClass() const { return mClass; }
     UObject* GetOuter() const { return mOuter; }
     const FName& GetFName() const { return mName; }
+    // The object's slot in the object table (GetObjectAt).
+    std::int32_t GetIndex() const { return mIndex; }
     const FString& GetName() const { return mName.ToString(); }
     // "Outer.Name", outermost first.
     FString GetPathName() const;

@@ -19,6 +19,9 @@ namespace
     constexpr float AirControl = 0.05f;
     // Rate at which walking speed decays without acceleration, per second.
     constexpr float GroundFriction = 8.0f;
+    // How far below a pawn the walking step looks for any ground before it
+    // lets the pawn fall: farther than any sample map's drop.
+    constexpr float NoGroundDepth = 65536.0f;
     // Default cylinder of a pawn made without one.
     constexpr float DefaultRadius = 34.0f;
     constexpr float DefaultHalfHeight = 88.0f;
@@ -164,11 +167,13 @@ void APawn::PerformPhysics(float aDeltaSeconds)
             Floor = floor.Normal;
             Velocity.Z = 0.0f;
         }
-        else
+        else if (world->LineTrace(floor, this, target - FVector(0.0f, 0.0f, NoGroundDepth), top, TRACE_World))
         {
             Physics = PHYS_Falling;
             Base = nullptr;
         }
+        // Nothing at all below (a map without ground there): the pawn keeps
+        // its height rather than fall for ever.
         Location = target;
         return;
     }

@@ -91,7 +91,8 @@ class APawn : public ABigWorldEntity
     // Starts a jump when the pawn walks and may jump: false otherwise.
     virtual bool DoJump();
     // One frame of movement for a pawn of authority (walking on the world's
-    // terrain and meshes, falling under gravity): the authoritative tick.
+    // terrain and meshes, falling under gravity; a walking pawn with no
+    // ground at all below keeps its height): the authoritative tick.
     virtual void PerformPhysics(float aDeltaSeconds);
     void TickAuthoritative(float aDeltaSeconds) override;
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/engine/UnController.h"
+#include "platform/engine/UnSceneView.h"
 
 class ACamera;
 
@@ -87,6 +88,11 @@ class ULocalPlayer : public UObject
     // Where the local pawn is put once it exists: engine units and rotation.
     FVector SpawnLocation;
     FRotator SpawnRotation;
+    // The view the world was last drawn with (the viewport's size included),
+    // for turning mouse positions into world rays; bHasView is false until
+    // a frame of a loaded map was drawn.
+    FSceneViewInit LastView;
+    bool bHasView = false;
 
     // Spawns Actor into aLevel when the player has none (or a destroyed one).
     // Nothing without a level.

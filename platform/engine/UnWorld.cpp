@@ -135,6 +135,12 @@ void UWorld::TickNetDriver(float aDeltaTime)
         NetDriver->TickDispatch(aDeltaTime);
 }
 
+void UWorld::Tick(float aDeltaTime)
+{
+    for (ULevel* level : GetLevels())
+        level->Tick(aDeltaTime);
+}
+
 ULevel* UWorld::GetPersistentLevel()
 {
     return ULevel::GetPersistentLevel(this);

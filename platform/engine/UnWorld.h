@@ -27,6 +27,9 @@ class UWorld : public UObject, public FNetworkNotify
     void NotifyReceivedText(UNetConnectionBase* aConnection, const FString& aText) override;
     // Ticks the net driver's dispatch, when there is one.
     void TickNetDriver(float aDeltaTime);
+    // Ticks the actors of every loaded level (ULevel::Tick), persistent
+    // level first: the game engine's frame, after the net driver.
+    void Tick(float aDeltaTime);
     // The server clock of the world's net driver, seconds; 0 without one.
     double GetServerTime() const { return NetDriver != nullptr ? NetDriver->ServerTime() : 0.0; }
 

@@ -21,6 +21,7 @@ FWorldViewportDraw GWorldViewportDraw = nullptr;
 void FWorldDrawList::Reset()
 {
     Records.clear();
+    Sections.clear();
     Bones.clear();
     Sprites.clear();
     Lines.clear();
@@ -90,17 +91,16 @@ namespace
         record.Mesh = aData;
         record.LocalToWorld = aLocalToWorld;
         record.bLit = aLit;
+        record.FirstSection = static_cast<std::uint32_t>(aList.Sections.size());
         for (const FMeshSection& section : aData->Sections)
         {
             const FMeshMaterial* material =
                 section.MaterialIndex >= 0 && static_cast<std::size_t>(section.MaterialIndex) < aMaterials.size()
                     ? &aMaterials[static_cast<std::size_t>(section.MaterialIndex)]
                     : nullptr;
-            record.SectionTextures.push_back(material != nullptr && material->Texture != nullptr
-                                                 ? material->Texture->GetResource()
-                                                 : nullptr);
-            record.SectionColors.push_back(material != nullptr ? material->BaseColor
-                                                               : FLinearColor{0.8f, 0.8f, 0.8f, 1.0f});
+            aList.Sections.push_back(
+                {material != nullptr && material->Texture != nullptr ? material->Texture->GetResource() : nullptr,
+                 material != nullptr ? material->BaseColor : FLinearColor{0.8f, 0.8f, 0.8f, 1.0f}});
         }
     }
 
@@ -126,6 +126,7 @@ namespace
         if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
             static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
             return;
+        static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicLines(aList.Lines);
         if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
         {
             const auto& component = static_cast<const UStaticMeshComponent&>(aComponent);
@@ -187,7 +188,12 @@ namespace
 
     void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor);
 
-    FWorldDrawList GLastList;
+    // Two lists in turn: the game thread builds one while the rendering
+    // thread may still draw the other; a fence after each frame's draw
+    // command says when a list is free again. Reused, so their storage is.
+    FWorldDrawList GLists[2];
+    FRenderCommandFence GListFences[2];
+    int GCurrentList = 0;
     std::chrono::steady_clock::time_point GLastFrame;
 }
 
@@ -232,12 +238,10 @@ namespace
                 return;
             static const std::vector<FMeshMaterial> noMaterials;
             AddMesh(aList, TerrainRenderData(terrain), noMaterials, FMatrix::FromTranslation(terrain.Location), true);
-            FWorldDrawRecord& record = aList.Records.back();
+            const FWorldDrawRecord& record = aList.Records.back();
             if (!terrain.Layers.empty() && terrain.Layers.front().Texture != nullptr)
-            {
-                record.SectionTextures[0] = terrain.Layers.front().Texture->GetResource();
-                record.SectionColors[0] = FLinearColor{1.0f, 1.0f, 1.0f, 1.0f};
-            }
+                aList.Sections[record.FirstSection] = {terrain.Layers.front().Texture->GetResource(),
+                                                       FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}};
             return;
         }
         const bool lit = LitByEnvironment(aActor);
@@ -262,15 +266,20 @@ void appInitWorldRenderer()
         GLastFrame = now;
         UWorld* world = GWorld;
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        GCurrentList ^= 1;
+        GListFences[GCurrentList].Wait();
+        FWorldDrawList& list = GLists[GCurrentList];
         if (world == nullptr || world->MapName.empty() || player == nullptr || player->Actor == nullptr)
         {
-            GLastList.Reset();
+            list.Reset();
             return;
         }
         FSceneViewInit init;
         player->Actor->GetPlayerViewPoint(init.ViewLocation, init.ViewRotation, init.FOV, delta);
         init.SizeX = aViewport.GetSizeX();
         init.SizeY = aViewport.GetSizeY();
+        player->LastView = init;
+        player->bHasView = true;
         const FSceneView view(init);
         // The pose of every skeletal mesh for this frame.
         for (FActorIterator it(*world); it; ++it)
@@ -281,16 +290,17 @@ void appInitWorldRenderer()
                     static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(delta);
             }
         }
-        BuildWorldDrawList(*world, view, GLastList);
+        BuildWorldDrawList(*world, view, list);
         if (!aViewport.HasWindow())
             return;
         FRenderTarget* target = aViewport.GetRenderTarget();
-        EnqueueRenderCommand("DrawWorld",
-                             [list = GLastList, target]() mutable { RenderWorldDrawList(list, *target); });
+        const FWorldDrawList* handed = &list;
+        EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });
+        GListFences[GCurrentList].BeginFence();
     };
 }
 
 const FWorldDrawList& appGetLastWorldDrawList()
 {
-    return GLastList;
+    return GLists[GCurrentList];
 }

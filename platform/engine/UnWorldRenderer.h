@@ -6,7 +6,8 @@
 // data, its local-to-world matrix, its texture and colour, and for a
 // skinned mesh its bone matrices in the list's bone array), the terrain,
 // sprites and debug lines, plus the view, the light and the sky colour. The
-// list is moved into a render command; the rendering thread turns it into GL
+// list is handed to a render command (two lists in turn, each reused once
+// the rendering thread is done with it); the rendering thread turns it into GL
 // calls (OpenGL 3.3 shaders, plain forward shading: one directional light
 // and an ambient term) and keeps the GL buffers of each render data it has
 // seen, released once the data's last holder lets go. Neither side reaches
@@ -35,14 +36,22 @@ struct FWorldDrawRecord
 {
     std::shared_ptr<const FMeshRenderData> Mesh;
     FMatrix LocalToWorld;
-    // One per section of the mesh (null: untextured); colour multiplies it.
-    std::vector<FTextureResource*> SectionTextures;
-    std::vector<FLinearColor> SectionColors;
+    // The record's sections in FWorldDrawList::Sections, one per section of
+    // the mesh, in its order.
+    std::uint32_t FirstSection = 0;
     // Skinned meshes: the bone matrices in FWorldDrawList::Bones.
     std::uint32_t FirstBone = 0;
     std::uint32_t NumBones = 0;
     // Lit by the sun (false: ambient only).
     bool bLit = true;
+};
+
+// What one mesh section is drawn with: its texture (null: untextured) and
+// the colour that multiplies it.
+struct FWorldSectionMaterial
+{
+    FTextureResource* Texture = nullptr;
+    FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 struct FWorldSprite
@@ -71,7 +80,10 @@ struct FWorldDrawList
     FLinearColor SunColor{1.0f, 1.0f, 1.0f, 1.0f};
     FLinearColor AmbientColor{0.3f, 0.3f, 0.3f, 1.0f};
     FLinearColor SkyColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Kept between frames (Reset keeps their storage), so that building a
+    // frame's list allocates nothing once the scene has been seen.
     std::vector<FWorldDrawRecord> Records;
+    std::vector<FWorldSectionMaterial> Sections;
     std::vector<FMatrix> Bones;
     std::vector<FWorldSprite> Sprites;
     std::vector<FWorldLine> Lines;

@@ -76,6 +76,23 @@ void main()
 }
 )";
 
+    // The attributes of FMeshVertex, for the bound vertex array and buffer.
+    void SetVertexLayout()
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(FMeshVertex));
+        const auto offset = [](std::size_t aOffset) { return reinterpret_cast<const void*>(aOffset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, U)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, offset(offsetof(FMeshVertex, BoneIndices)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
+    }
+
     struct FMeshBuffers
     {
         std::weak_ptr<const FMeshRenderData> Source;
@@ -93,6 +110,10 @@ void main()
               Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
         GLuint BoneBuffer = 0;
         GLuint BoneTexture = 0;
+        // Lines and sprites: vertices made each frame.
+        GLuint DynamicArray = 0;
+        GLuint DynamicBuffer = 0;
+        std::vector<FMeshVertex> DynamicVertices;
         std::map<const FMeshRenderData*, FMeshBuffers> Meshes;
         FWorldRenderStats Stats;
     };
@@ -163,6 +184,13 @@ void main()
         aState.Lit = uniform("uLit");
         glGenBuffers(1, &aState.BoneBuffer);
         glGenTextures(1, &aState.BoneTexture);
+        glGenVertexArrays(1, &aState.DynamicArray);
+        glGenBuffers(1, &aState.DynamicBuffer);
+        glBindVertexArray(aState.DynamicArray);
+        glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
+        SetVertexLayout();
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         aState.Ready = true;
         return true;
     }
@@ -192,18 +220,7 @@ void main()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.IndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(aData->Indices.size() * sizeof(std::uint32_t)),
                      aData->Indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(FMeshVertex));
-        const auto offset = [](std::size_t aOffset) { return reinterpret_cast<const void*>(aOffset); };
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, U)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, offset(offsetof(FMeshVertex, BoneIndices)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
+        SetVertexLayout();
         glBindVertexArray(0);
         return buffers;
     }
@@ -230,6 +247,71 @@ void main()
         if (aResource->BackEndTexture == 0 || aResource->UploadedRevision != aResource->Revision)
             GetCanvasBackEnd().UpdateTexture(*aResource);
         return aResource->BackEndTexture;
+    }
+}
+
+namespace
+{
+    FMeshVertex Vertex(const FVector& aPosition, float aU, float aV)
+    {
+        FMeshVertex vertex;
+        vertex.Position = aPosition;
+        vertex.U = aU;
+        vertex.V = aV;
+        return vertex;
+    }
+
+    // Unlit and in their own colour: debug lines, then sprites blended by
+    // their alpha without writing depth (they are see-through glows).
+    void DrawLinesAndSprites(FRendererState& aState, const FWorldDrawList& aList)
+    {
+        if (aList.Lines.empty() && aList.Sprites.empty())
+            return;
+        glUniform1i(aState.Skinned, 0);
+        glUniform1i(aState.Lit, 0);
+        glUniform3f(aState.Ambient, 1.0f, 1.0f, 1.0f);
+        const FMatrix identity;
+        glUniformMatrix4fv(aState.Model, 1, GL_FALSE, &identity.M[0][0]);
+        glBindVertexArray(aState.DynamicArray);
+        glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
+        std::vector<FMeshVertex>& vertices = aState.DynamicVertices;
+        const auto upload = [&vertices] {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FMeshVertex)),
+                         vertices.data(), GL_STREAM_DRAW);
+        };
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUniform1i(aState.Textured, 0);
+        for (const FWorldLine& line : aList.Lines)
+        {
+            vertices = {Vertex(line.Start, 0, 0), Vertex(line.End, 1, 0)};
+            upload();
+            glUniform4f(aState.Color, line.Color.R, line.Color.G, line.Color.B, line.Color.A);
+            glDrawArrays(GL_LINES, 0, 2);
+            ++aState.Stats.DrawCalls;
+        }
+        // The view's right and up axes in the world: the view matrix's columns.
+        const FVector right(aList.ViewMatrix.M[0][0], aList.ViewMatrix.M[1][0], aList.ViewMatrix.M[2][0]);
+        const FVector up(aList.ViewMatrix.M[0][1], aList.ViewMatrix.M[1][1], aList.ViewMatrix.M[2][1]);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const FWorldSprite& sprite : aList.Sprites)
+        {
+            const FVector r = right * (sprite.Size * 0.5f);
+            const FVector u = up * (sprite.Size * 0.5f);
+            const FVector& c = sprite.Location;
+            vertices = {Vertex(c - r - u, 0, 1), Vertex(c + r - u, 1, 1), Vertex(c + r + u, 1, 0),
+                        Vertex(c - r - u, 0, 1), Vertex(c + r + u, 1, 0), Vertex(c - r + u, 0, 0)};
+            upload();
+            const GLuint texture = TextureOf(sprite.Texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glUniform1i(aState.Textured, texture != 0 ? 1 : 0);
+            glUniform4f(aState.Color, sprite.Color.R, sprite.Color.G, sprite.Color.B, sprite.Color.A);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++aState.Stats.DrawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 }
 
@@ -286,9 +368,10 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
         {
             const FMeshSection& section = record.Mesh->Sections[index];
-            const GLuint texture = index < record.SectionTextures.size() ? TextureOf(record.SectionTextures[index]) : 0;
-            const FLinearColor color =
-                index < record.SectionColors.size() ? record.SectionColors[index] : FLinearColor{1, 1, 1, 1};
+            const std::size_t at = record.FirstSection + index;
+            const FWorldSectionMaterial material = at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
+            const GLuint texture = TextureOf(material.Texture);
+            const FLinearColor& color = material.Color;
             glBindTexture(GL_TEXTURE_2D, texture);
             if (texture != 0)
             {
@@ -303,7 +386,15 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             state.Stats.Triangles += section.NumIndices / 3;
         }
     }
+    DrawLinesAndSprites(state, aList);
+
+    // The canvas draws next with client arrays: no buffer may stay bound.
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -324,6 +415,10 @@ void ReleaseWorldRenderer()
         glDeleteBuffers(1, &state.BoneBuffer);
     if (state.BoneTexture != 0)
         glDeleteTextures(1, &state.BoneTexture);
+    if (state.DynamicArray != 0)
+        glDeleteVertexArrays(1, &state.DynamicArray);
+    if (state.DynamicBuffer != 0)
+        glDeleteBuffers(1, &state.DynamicBuffer);
     state = FRendererState{};
 }
 

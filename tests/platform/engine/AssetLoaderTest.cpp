@@ -109,8 +109,7 @@ TEST_F(AssetLoaderTest, AFileOutsideTheGlbIsNeverOpened)
     FGLTFImport import;
     std::string error;
     EXPECT_FALSE(appReadGLTF(reinterpret_cast<const std::uint8_t*>(glb.data()), glb.size(), false, import, error));
-    // The reader is told the file does not exist, and could not read it.
-    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    EXPECT_EQ(error, "a buffer outside the file is not read");
 }
 
 TEST_F(AssetLoaderTest, APoseFollowsItsSequenceAndSocketsAndAttachmentsFollowTheirBones)
@@ -170,4 +169,49 @@ TEST_F(AssetLoaderTest, ANotifyFiresOnceWhenPlaybackPassesItsTime)
     component->UpdateSkelPose(1.0f);
     EXPECT_EQ(notify->Fired, 1);
     node->AnimSeq->Notifies.clear();
+}
+
+TEST_F(AssetLoaderTest, AnAssetIsLoadedAgainAfterTheEngineDestroyedEveryObject)
+{
+    // Regression: the cache handed out the freed mesh of before the engine's exit.
+    UStaticMesh* before = appLoadStaticMesh(L"Meshes.Environment.Crate");
+    ASSERT_FALSE(before->bPlaceholder);
+    UObject::StaticExit();
+    UStaticMesh* after = appLoadStaticMesh(L"Meshes.Environment.Crate");
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->bPlaceholder);
+    EXPECT_EQ(after->SourcePath, L"Meshes.Environment.Crate");
+    EXPECT_EQ(appLoadStaticMesh(L"Meshes.Environment.Crate"), after);
+}
+
+TEST_F(AssetLoaderTest, ViewsAndChunksOutsideTheFileAreRefusedBeforeTheReaderCopiesThem)
+{
+    // Regression: an image whose buffer view ran past its buffer made the glTF reader copy past the file.
+    std::string bytes, error;
+    ASSERT_TRUE(appReadFileBytes(std::string(ARV_TEST_SOURCE_DIR) + "/fixtures/ImageViewPastItsBuffer.glb", 1 << 20,
+                                 bytes, error))
+        << error;
+    FGLTFImport import;
+    EXPECT_FALSE(appReadGLTF(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), false, import, error));
+    EXPECT_FALSE(error.empty());
+
+    struct Case
+    {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"buffers":[{"byteLength":8}]})", "a buffer does not fit in the binary chunk"},
+        {R"({"buffers":[],"bufferViews":[{"buffer":0,"byteLength":4}]})", "a buffer view lies outside its buffer"},
+        {R"({"images":[{"uri":"x.png"}]})", "an image is not held in the file"},
+        {R"({"accessors":[{"count":1,"sparse":{}}]})", "an accessor is sparse or names no buffer view"},
+        {R"([1,2)", "the file's JSON cannot be read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        const std::string glb = GlbOfJson(c.json);
+        EXPECT_FALSE(appReadGLTF(reinterpret_cast<const std::uint8_t*>(glb.data()), glb.size(), false, import, error));
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -5,6 +5,11 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCamera.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +130,40 @@ TEST_F(TravelTest, NoMapNameLoadsTheDefaultMap)
     GConfig = previous;
     EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
     EXPECT_EQ(mCallbacks.mHeard, (std::vector<std::string>{"47 no level", "49", "47 no level", "49"}));
+}
+
+TEST_F(TravelTest, TheViewportDrawsTheLoadedMapFromTheLocalPlayersView)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    FViewportSettings settings;
+    settings.SizeX = 320;
+    settings.SizeY = 200;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_NE(viewport, nullptr);
+    ULocalPlayer* player = mEngine.GetFirstLocalPlayer();
+    ASSERT_NE(GWorldViewportDraw, nullptr) << "installed by Init";
+    viewport->Draw();
+    EXPECT_TRUE(appGetLastWorldDrawList().Records.empty()) << "no map loaded yet";
+    EXPECT_FALSE(player->bHasView);
+
+    Travel(L"127.0.0.1/Maps/Sample.umap");
+    // The camera stands with the controller, which keeps the map's first
+    // spawn place's height; looking along the ground it sees the terrain.
+    player->Actor->Location = FVector(-1500.0f, 0.0f, 300.0f);
+    ASSERT_NE(player->Actor->PlayerCamera, nullptr);
+    viewport->Draw();
+    EXPECT_FALSE(appGetLastWorldDrawList().Records.empty());
+    EXPECT_TRUE(player->bHasView);
+    EXPECT_EQ(player->LastView.SizeX, 320);
+    EXPECT_EQ(player->LastView.ViewLocation, player->Actor->Location);
+    // The camera survives travel with its controller.
+    ACamera* camera = player->Actor->PlayerCamera;
+    Travel(L"127.0.0.1/Maps/Entry.umap");
+    EXPECT_FALSE(camera->IsPendingKill());
+    EXPECT_EQ(player->Actor->PlayerCamera, camera);
+    FViewport::Close();
+    appResetAssets();
+    FObjectPath::SetContentRoot({});
 }
 
 TEST(GameEngineKind, OnlyTheGameEngineSaysSo)

@@ -154,3 +154,30 @@ TEST_F(TraceTest, TheDrawListHoldsWhatTheViewSees)
     EXPECT_EQ(list.Culled, 2u);
     EXPECT_TRUE(list.Bones.empty());
 }
+
+TEST_F(TraceTest, AWalkingPawnWithNoGroundAtAllBelowKeepsItsHeight)
+{
+    mPawn->Location = FVector(-5000.0f, -5000.0f, 300.0f);
+    mPawn->Physics = PHYS_Walking;
+    for (int frame = 0; frame < 10; ++frame)
+        mPawn->PerformPhysics(0.1f);
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking);
+    EXPECT_EQ(mPawn->Location.Z, 300.0f);
+    // Above the terrain's edge it finds ground below and falls to it.
+    mPawn->Location = FVector(100.0f, 100.0f, 300.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        mPawn->PerformPhysics(0.05f);
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking);
+    EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f);
+}
+
+TEST_F(TraceTest, TheWorldTicksTheActorsOfItsLevels)
+{
+    mPawn->Physics = PHYS_Walking;
+    mPawn->PawnFlags |= PAWN_CanMove;
+    mPawn->GroundSpeed = 100.0f;
+    mPawn->Acceleration = FVector(0.0f, 1000.0f, 0.0f);
+    const float before = mPawn->Location.Y;
+    mWorld->Tick(0.1f);
+    EXPECT_GT(mPawn->Location.Y, before);
+}

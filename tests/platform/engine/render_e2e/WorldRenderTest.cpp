@@ -28,6 +28,16 @@ namespace
         int R, G, B;
     };
 
+    // A debug display: one red line across the view, above the pawn.
+    class UTestLineComponent : public UPrimitiveComponent
+    {
+        DECLARE_CLASS(UTestLineComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Tests)
+        void GetDynamicLines(std::vector<FWorldLine>& aLines) const override
+        {
+            aLines.push_back({FVector(0, -300, 260), FVector(0, 300, 260), FLinearColor{1, 0, 0, 1}});
+        }
+    };
+
     FPixel At(const std::vector<std::uint8_t>& aPixels, int aX, int aY)
     {
         const std::size_t at = (static_cast<std::size_t>(aY) * Width + static_cast<std::size_t>(aX)) * 4;
@@ -59,6 +69,12 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
     ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
     pawn->Mesh->UpdateSkelPose(0.25f);
+    pawn->AttachComponent(ConstructObject<UTestLineComponent>(UTestLineComponent::StaticClass(), pawn));
+    auto* glow = ConstructObject<UParticleSystemComponent>(UParticleSystemComponent::StaticClass(), pawn);
+    glow->SetTemplate(appLoadParticleSystem(L"Particles.Sprites.Glow"));
+    glow->Template->SpriteSize = 60.0f;
+    glow->Template->Color = FLinearColor{1.0f, 1.0f, 0.0f, 1.0f};
+    pawn->Mesh->AttachComponentToSocket(glow, L"Top");
 
     FSceneViewInit init;
     init.ViewLocation = FVector(-450, 0, 160);
@@ -68,6 +84,8 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     FWorldDrawList list;
     BuildWorldDrawList(*world, FSceneView(init), list);
     ASSERT_GE(list.Records.size(), 2u);
+    ASSERT_EQ(list.Lines.size(), 1u);
+    ASSERT_EQ(list.Sprites.size(), 1u);
     FRenderTarget* target = viewport->GetRenderTarget();
     std::vector<std::uint8_t> pixels;
     EnqueueRenderCommand([&] {
@@ -91,6 +109,17 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     const FPixel body = At(pixels, Width / 2, Height / 2);
     EXPECT_FALSE(std::abs(body.R - sky.R) < 20 && std::abs(body.G - sky.G) < 20 && std::abs(body.B - sky.B) < 20);
     EXPECT_FALSE(body.G > body.R && body.G > body.B);
+    // The line and the sprite: some red and some yellow pixels.
+    int red = 0, yellow = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+        {
+            const FPixel p = At(pixels, x, y);
+            red += p.R > 200 && p.G < 60 && p.B < 60 ? 1 : 0;
+            yellow += p.R > 200 && p.G > 200 && p.B < 90 ? 1 : 0;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(yellow, 20);
 
     appResetAssets();
     FViewport::Close();
