@@ -1,0 +1,350 @@
+#include "world/SequenceManager.h"
+
+#include "cooked/CookedKismetEvents.h"
+#include "events/ARVEventManager.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/UnLevel.h"
+#include "world/EventActivationTable.h"
+#include "world/SequenceWorldHost.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace
+{
+    // Used when an option is not declared. The pool caps keep a busy scene
+    // from loading a script per actor without bound.
+    constexpr float DefaultCleanupAge = 0.0f;        // seconds of world time
+    constexpr float DefaultSequencesToClean = 8.0f;  // references per pass
+    constexpr float DefaultMaxSequences = 64.0f;     // references in all
+    constexpr float DefaultMaxAvailable = 32.0f;     // idle references that start a pass
+    constexpr float DefaultSequenceTimeout = 5.0f;   // seconds
+
+    SequenceWorldHost* GHost = nullptr;
+
+    float TimeoutSeconds()
+    {
+        SequenceWorldHost* host = GetSequenceWorldHost();
+        const std::optional<float> value = host != nullptr ? host->option(L"kismetSequenceTimeout") : std::nullopt;
+        return value.value_or(DefaultSequenceTimeout);
+    }
+
+    void SequenceFinished(USequence* aSequence)
+    {
+        Event_Kismet_SequenceFinished event;
+        ARVEventManager::GetInstance().EmitImmediate(&event, aSequence);
+    }
+
+    bool EqualsNoCase(const std::wstring& aLeft, const std::wstring& aRight)
+    {
+        return !SequenceVariableScope::NoCaseLess()(aLeft, aRight) && !SequenceVariableScope::NoCaseLess()(aRight, aLeft);
+    }
+
+    template <class T>
+    void SetFirst(SequenceVariableScope::Map<T>& aMap, const std::wstring& aName, const T& aValue)
+    {
+        // emplace keeps the value already stored: the first write wins.
+        aMap.emplace(aName, aValue);
+    }
+
+    template <class T>
+    bool GetValue(const SequenceVariableScope* aScope, SequenceVariableScope::Map<T> SequenceVariableScope::*aMap,
+                  const std::wstring& aName, T& aValue, const T& aEmpty)
+    {
+        aValue = aEmpty;
+        if (aScope == nullptr)
+            return false;
+        const auto& map = aScope->*aMap;
+        const auto found = map.find(aName);
+        if (found == map.end())
+            return false;
+        aValue = found->second;
+        return true;
+    }
+}
+
+SequenceWorldHost* GetSequenceWorldHost()
+{
+    return GHost;
+}
+
+void SetSequenceWorldHost(SequenceWorldHost* aHost)
+{
+    GHost = aHost;
+}
+
+bool SequenceVariableScope::NoCaseLess::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
+{
+    return std::lexicographical_compare(aLeft.begin(), aLeft.end(), aRight.begin(), aRight.end(), [](wchar_t aL, wchar_t aR) {
+        return std::towlower(static_cast<wint_t>(aL)) < std::towlower(static_cast<wint_t>(aR));
+    });
+}
+
+SequenceManager& SequenceManager::GetInstance()
+{
+    static SequenceManager* const instance = new SequenceManager();
+    return *instance;
+}
+
+SequenceManager::SequenceManager()
+{
+    GSequenceHooks.TimeoutSeconds = &TimeoutSeconds;
+    GSequenceHooks.Finished = &SequenceFinished;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(this, &SequenceManager::onSequenceResetAll);
+    hub.Connect(this, &SequenceManager::onMapUnloaded);
+}
+
+float SequenceManager::option(const wchar_t* aName, float aDefault) const
+{
+    const SequenceWorldHost* host = GetSequenceWorldHost();
+    return host != nullptr ? host->option(aName).value_or(aDefault) : aDefault;
+}
+
+std::size_t SequenceManager::totalCount() const
+{
+    std::size_t count = 0;
+    for (const auto& [name, refs] : mInUse)
+        count += refs.size();
+    for (const auto& [name, refs] : mIdleByName)
+        count += refs.size();
+    return count;
+}
+
+ActionSequenceHandle SequenceManager::acquireSequence(const std::wstring& aName, AActor* aOwner)
+{
+    cleanupIdleSequences();
+    pruneVariableScopes();
+    if (option(L"kismetEnabled", 1.0f) == 0.0f)
+        return {};
+
+    ActionSequenceRef* ref = nullptr;
+    auto& idle = mIdleByName[aName];
+    if (!idle.empty())
+    {
+        ref = *idle.begin();
+        idle.erase(idle.begin());
+    }
+    else if (static_cast<float>(totalCount()) >= static_cast<float>(static_cast<std::int32_t>(option(L"kismetMaxSequences", DefaultMaxSequences))))
+    {
+        return {};
+    }
+    else
+    {
+        SequenceWorldHost* host = GetSequenceWorldHost();
+        USequence* loaded = host != nullptr ? host->loadSequence(aName) : nullptr;
+        USequence* copy = loaded != nullptr ? loaded->Duplicate() : nullptr;
+        auto& inUse = mInUse[aName];
+        if (copy != nullptr)
+        {
+            copy->ObjName = aName;
+            ref = new ActionSequenceRef(copy);
+        }
+        else if (!inUse.empty())
+        {
+            // A level's script is shared by every actor that plays it.
+            ref = *inUse.begin();
+        }
+        else if (USequence* level = findLevelSequence(aName))
+        {
+            level->ObjName = aName;
+            ref = new WorldSequenceRef(level);
+        }
+        else
+        {
+            return {};
+        }
+    }
+
+    ref->bind(aOwner);
+    const std::int32_t ownerId = ref->getBoundEntityId();
+    mCurrent[ownerId] = ActionSequenceHandle(ref);
+    mInUse[aName].insert(ref);
+    mIdle.erase(ref);
+    return ActionSequenceHandle(ref);
+}
+
+void SequenceManager::cleanupIdleSequences()
+{
+    const float idleCount = static_cast<float>(mIdle.size());
+    const float total = static_cast<float>(totalCount());
+    if (idleCount < option(L"kismetMaxAvailableSequences", DefaultMaxAvailable) &&
+        total <= option(L"kismetMaxSequences", DefaultMaxSequences))
+        return;
+    std::vector<ActionSequenceRef*> heap(mIdle.begin(), mIdle.end());
+    const auto byKey = [](const ActionSequenceRef* aLeft, const ActionSequenceRef* aRight) {
+        return aLeft->getCleanupKey() < aRight->getCleanupKey();
+    };
+    std::make_heap(heap.begin(), heap.end(), byKey);
+    const float age = option(L"kismetCleanupAge", DefaultCleanupAge);
+    const float toClean = option(L"kismetSequencesToClean", DefaultSequencesToClean);
+    float deleted = 0.0f;
+    while (!heap.empty() && heap.front()->getCleanupKey() > age && deleted < toClean)
+    {
+        std::pop_heap(heap.begin(), heap.end(), byKey);
+        ActionSequenceRef* ref = heap.back();
+        heap.pop_back();
+        mIdle.erase(ref);
+        std::erase_if(mCurrent, [ref](const auto& aEntry) { return aEntry.second.get() == ref; });
+        checkMsg(ref->getSequence() != nullptr, "sequence");
+        if (ref->getSequence() != nullptr)
+            mIdleByName[ref->getSequence()->ObjName].erase(ref);
+        delete ref;
+        deleted += 1.0f;
+    }
+}
+
+void SequenceManager::releaseSequence(ActionSequenceRef* aRef)
+{
+    if (aRef == nullptr || aRef->getSequence() == nullptr)
+        return;
+    if (SequenceWorldHost* host = GetSequenceWorldHost(); host != nullptr && aRef->getBoundEntityId() != 0)
+        host->setSequenceTarget(aRef->getBoundEntityId(), 0);
+    const std::wstring& name = aRef->getSequence()->ObjName;
+    mInUse[name].erase(aRef);
+    mIdleByName[name].insert(aRef);
+    mIdle.insert(aRef);
+}
+
+USequence* SequenceManager::findLevelSequence(const std::wstring& aName) const
+{
+    const std::size_t dot = aName.find(L'.');
+    const std::wstring levelPart = dot == std::wstring::npos ? aName : aName.substr(0, dot);
+    const std::wstring sequencePart = dot == std::wstring::npos ? aName : aName.substr(dot + 1);
+    // Only the persistent level exists in this world: streaming levels are
+    // not loaded, so any other level part names nothing.
+    const ULevel* level = ULevel::GetCurrent();
+    if (level == nullptr || !EqualsNoCase(levelPart, level->GetName()))
+        return nullptr;
+    return static_cast<USequence*>(UObject::StaticFindObject(USequence::StaticClass(), level, FName(sequencePart)));
+}
+
+ActionSequenceHandle SequenceManager::playEventSequence(const DRX::RefCountedObj<CookedKismetEventSetData>& aSet,
+                                                        std::int32_t aKind, AActor* aOwner)
+{
+    if (!aSet || aOwner == nullptr)
+        return {};
+    for (const auto& entry : aSet->mSequences)
+    {
+        if (!entry || entry->mEventId != aKind)
+            continue;
+        ActionSequenceHandle handle = acquireSequence(entry->mScriptName, aOwner);
+        if (handle)
+            handle->setVariables(entry->mParameters);
+        return handle;
+    }
+    return {};
+}
+
+void SequenceManager::activateEvent(ActionSequenceRef& aRef, std::int32_t aKind, std::int32_t aSelector)
+{
+    ActivateSequenceEvent(aRef, aKind, aSelector);
+}
+
+void SequenceManager::reset()
+{
+    // Move the pools out first: deleting a reference may call back here.
+    std::set<ActionSequenceRef*> refs;
+    for (const auto& [name, set] : mInUse)
+        refs.insert(set.begin(), set.end());
+    for (const auto& [name, set] : mIdleByName)
+        refs.insert(set.begin(), set.end());
+    mVariables.clear();
+    mCurrent.clear();
+    mInUse.clear();
+    mIdleByName.clear();
+    mIdle.clear();
+    for (ActionSequenceRef* ref : refs)
+        delete ref;
+}
+
+void SequenceManager::onSequenceResetAll(const Event_Sequence_ResetAll*, void*)
+{
+    reset();
+}
+
+void SequenceManager::onMapUnloaded(const Event_Map_Unloaded*, void*)
+{
+    reset();
+}
+
+SequenceVariableScope& SequenceManager::scopeFor(std::uint32_t aKey)
+{
+    auto& scope = mVariables[aKey];
+    if (!scope)
+    {
+        scope = std::make_shared<SequenceVariableScope>();
+        scope->mCreationTime = appWorldTimeSeconds();
+    }
+    return *scope;
+}
+
+const SequenceVariableScope* SequenceManager::findScope(std::uint32_t aKey) const
+{
+    const auto found = mVariables.find(aKey);
+    return found != mVariables.end() ? found->second.get() : nullptr;
+}
+
+void SequenceManager::pruneVariableScopes()
+{
+    const double now = appWorldTimeSeconds();
+    const float timeout = option(L"kismetSequenceTimeout", DefaultSequenceTimeout);
+    std::erase_if(mVariables, [now, timeout](const auto& aEntry) { return now - aEntry.second->mCreationTime >= timeout; });
+}
+
+void SequenceManager::setObjectVariable(std::uint32_t aKey, const std::wstring& aName, UObject* aValue)
+{
+    SetFirst(scopeFor(aKey).mObjects, aName, aValue);
+}
+void SequenceManager::setFloatVariable(std::uint32_t aKey, const std::wstring& aName, float aValue)
+{
+    SetFirst(scopeFor(aKey).mFloats, aName, aValue);
+}
+void SequenceManager::setStringVariable(std::uint32_t aKey, const std::wstring& aName, const FString& aValue)
+{
+    SetFirst(scopeFor(aKey).mStrings, aName, aValue);
+}
+void SequenceManager::setVectorVariable(std::uint32_t aKey, const std::wstring& aName, const FVector& aValue)
+{
+    SetFirst(scopeFor(aKey).mVectors, aName, aValue);
+}
+void SequenceManager::setNameVariable(std::uint32_t aKey, const std::wstring& aName, const FName& aValue)
+{
+    SetFirst(scopeFor(aKey).mNames, aName, aValue);
+}
+void SequenceManager::setIntVariable(std::uint32_t aKey, const std::wstring& aName, std::int32_t aValue)
+{
+    SetFirst(scopeFor(aKey).mInts, aName, aValue);
+}
+bool SequenceManager::getObjectVariable(std::uint32_t aKey, const std::wstring& aName, UObject*& aValue) const
+{
+    return GetValue<UObject*>(findScope(aKey), &SequenceVariableScope::mObjects, aName, aValue, nullptr);
+}
+bool SequenceManager::getFloatVariable(std::uint32_t aKey, const std::wstring& aName, float& aValue) const
+{
+    return GetValue(findScope(aKey), &SequenceVariableScope::mFloats, aName, aValue, 0.0f);
+}
+bool SequenceManager::getStringVariable(std::uint32_t aKey, const std::wstring& aName, FString& aValue) const
+{
+    return GetValue(findScope(aKey), &SequenceVariableScope::mStrings, aName, aValue, FString());
+}
+bool SequenceManager::getVectorVariable(std::uint32_t aKey, const std::wstring& aName, FVector& aValue) const
+{
+    return GetValue(findScope(aKey), &SequenceVariableScope::mVectors, aName, aValue, FVector());
+}
+bool SequenceManager::getNameVariable(std::uint32_t aKey, const std::wstring& aName, FName& aValue) const
+{
+    return GetValue(findScope(aKey), &SequenceVariableScope::mNames, aName, aValue, FName());
+}
+bool SequenceManager::getIntVariable(std::uint32_t aKey, const std::wstring& aName, std::int32_t& aValue) const
+{
+    return GetValue(findScope(aKey), &SequenceVariableScope::mInts, aName, aValue, 0);
+}
+
+void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) const
+{
+    for (const auto& [key, scope] : mVariables)
+        for (const auto& [name, object] : scope->mObjects)
+            if (object != nullptr)
+                aObjects.push_back(object);
+}

@@ -1,0 +1,36 @@
+// What the sequence manager and its references need of the game around
+// them: options, objects named by content, and the entities. The program
+// installs the implementation over the option manager and the entity layer
+// at start-up; tests install a recorder. Main thread only.
+#pragma once
+
+#include "platform/engine/UnMath.h"
+#include "platform/engine/UnObject.h"
+
+#include <cstdint>
+#include <optional>
+
+class AActor;
+class USequence;
+
+class SequenceWorldHost
+{
+public:
+    virtual ~SequenceWorldHost() = default;
+
+    // The current value of an option of the group "internal"; empty when the
+    // option is not declared.
+    virtual std::optional<float> option(const wchar_t* aName) const = 0;
+    // The sequence at a package path ("Package.Group.Name"), loaded when
+    // needed; null when nothing of that name can be loaded.
+    virtual USequence* loadSequence(const FString& aPath) = 0;
+    // An object named by a script's text; null when none (or not allowed).
+    virtual UObject* loadObject(const FString& aPath) = 0;
+    // The being aBeingId watches aTargetId (0: nothing) as its script target;
+    // nothing when aBeingId is no being.
+    virtual void setSequenceTarget(std::int32_t aBeingId, std::int32_t aTargetId) = 0;
+};
+
+// The installed host; null until start-up (or a test) installs one.
+SequenceWorldHost* GetSequenceWorldHost();
+void SetSequenceWorldHost(SequenceWorldHost* aHost);
