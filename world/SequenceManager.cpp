@@ -2,6 +2,9 @@
 
 #include "cooked/CookedKismetEvents.h"
 #include "events/ARVEventManager.h"
+#include "events/CacheEvents.h"
+#include "events/EntityEvents.h"
+#include "net/events/NetworkEvents.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/UnLevel.h"
 #include "world/EventActivationTable.h"
@@ -19,6 +22,26 @@ namespace
     constexpr float DefaultMaxSequences = 64.0f;     // references in all
     constexpr float DefaultMaxAvailable = 32.0f;     // idle references that start a pass
     constexpr float DefaultSequenceTimeout = 5.0f;   // seconds
+    constexpr float DefaultCullDistance = 10000.0f;  // engine units (100 m)
+    // Records waiting for cooked data are pruned only from this many on,
+    // and then only those older than the age (seconds).
+    constexpr std::size_t PendingPruneCount = 6;
+    constexpr std::int64_t PendingPruneAgeSeconds = 30;
+    // The entity death kind: never culled, deferred until the actor exists.
+    constexpr std::int32_t EntityDeathKind = 5001;
+
+    bool ExemptFromCulling(std::int32_t aKind, std::int32_t aViewType)
+    {
+        return aKind == EntityDeathKind || aViewType == 1 || aViewType == 2;
+    }
+
+    float DistanceSquared(const FVector& aA, const FVector& aB)
+    {
+        const float x = aA.X - aB.X;
+        const float y = aA.Y - aB.Y;
+        const float z = aA.Z - aB.Z;
+        return x * x + y * y + z * z;
+    }
 
     SequenceWorldHost* GHost = nullptr;
 
@@ -91,6 +114,10 @@ SequenceManager::SequenceManager()
     GSequenceHooks.TimeoutSeconds = &TimeoutSeconds;
     GSequenceHooks.Finished = &SequenceFinished;
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(this, &SequenceManager::onSequence);
+    hub.Connect(this, &SequenceManager::onKismetSequenceReady);
+    hub.Connect(this, &SequenceManager::onAppearanceJobCompleted);
+    hub.Connect(this, &SequenceManager::onEntityDestroyed);
     hub.Connect(this, &SequenceManager::onSequenceResetAll);
     hub.Connect(this, &SequenceManager::onMapUnloaded);
 }
@@ -250,6 +277,7 @@ void SequenceManager::reset()
     for (const auto& [name, set] : mIdleByName)
         refs.insert(set.begin(), set.end());
     mVariables.clear();
+    mDeferred.clear();
     mCurrent.clear();
     mInUse.clear();
     mIdleByName.clear();
@@ -347,4 +375,102 @@ void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) cons
         for (const auto& [name, object] : scope->mObjects)
             if (object != nullptr)
                 aObjects.push_back(object);
+}
+
+void SequenceManager::onSequence(Event_NetIn_onSequence* aEvent, void*)
+{
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    std::int32_t sourceId = 0;
+    if (host == nullptr || aEvent == nullptr)
+        return;
+    aEvent->getProperty("SourceID", sourceId, 0);
+    if (!host->entityExists(sourceId))
+        return;
+    auto record = std::make_shared<KismetEventRecord>(*aEvent);
+    mPending.emplace(record->mSetSequenceId, record);
+    host->requestEventSequence(record->mSetSequenceId);
+}
+
+void SequenceManager::onKismetSequenceReady(
+    Event_Cache_ElementReady<std::int32_t, CookedKismetEventSequenceData>* aEvent, void*)
+{
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    if (aEvent != nullptr && host != nullptr && aEvent->mCategory == CookedKismetEventSequenceData::CategoryId &&
+        aEvent->mElement)
+    {
+        const CookedKismetEventSequenceData& element = *aEvent->mElement;
+        // Move the records out first: a play may file new ones.
+        std::vector<std::shared_ptr<KismetEventRecord>> records;
+        const auto [first, last] = mPending.equal_range(aEvent->mKey);
+        for (auto it = first; it != last; ++it)
+            records.push_back(it->second);
+        mPending.erase(aEvent->mKey);
+        for (const auto& record : records)
+        {
+            const std::int32_t sourceId = record->mSourceId;
+            if (!host->entityExists(sourceId))
+                continue;
+            if (host->entityActor(sourceId) != nullptr)
+                playPendingEvent(element, *record, sourceId);
+            else if (ExemptFromCulling(element.mEventId, record->mViewType))
+                mDeferred.try_emplace(sourceId, aEvent->mElement, record);
+        }
+    }
+    if (mPending.size() >= PendingPruneCount)
+    {
+        const std::int64_t now = KismetEventRecord::Clock();
+        std::erase_if(mPending, [now](const auto& aEntry) {
+            return now - aEntry.second->mReceiptTime > PendingPruneAgeSeconds;
+        });
+    }
+}
+
+void SequenceManager::playPendingEvent(const CookedKismetEventSequenceData& aElement, const KismetEventRecord& aRecord,
+                                       std::int32_t aSourceId)
+{
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    AActor* source = host->entityActor(aSourceId);
+    if (source == nullptr)
+        return;
+    AActor* target = host->entityActor(aRecord.mTargetId);
+    if (!ExemptFromCulling(aElement.mEventId, aRecord.mViewType))
+    {
+        const std::optional<FVector> player = host->entityPosition(host->localPlayerEntityId());
+        const FVector from = player.value_or(FVector());
+        float nearest = 3.4028235e38f;
+        if (const std::optional<FVector> at = host->entityPosition(aSourceId))
+            nearest = DistanceSquared(from, *at);
+        if (const std::optional<FVector> at = host->entityPosition(aRecord.mTargetId))
+            nearest = std::min(nearest, DistanceSquared(from, *at));
+        const float cull = option(L"kismetCullDistance", DefaultCullDistance);
+        if (cull * cull < nearest)
+            return;
+    }
+    ActionSequenceHandle handle = acquireSequence(aElement.mScriptName, source);
+    if (!handle)
+        return;
+    if (target != nullptr)
+        handle->addTarget(target, aRecord.mPrimaryTarget > 0);
+    handle->setImpactTime(aRecord.mImpactTime);
+    handle->computeScopeKey(aRecord.mInstanceId, aElement.mEventId);
+    handle->setVariables(aElement.mParameters);
+    handle->setVariables(aRecord.mNameValues);
+    activateEvent(*handle.get(), aElement.mEventId, aRecord.mViewType);
+}
+
+void SequenceManager::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject aSubject)
+{
+    const auto found = mDeferred.find(aSubject.entityId());
+    if (found == mDeferred.end())
+        return;
+    const PendingPlay play = found->second;
+    mDeferred.erase(found);
+    // Without an actor by now the play has nothing to run on: skipped.
+    if (play.first && play.second)
+        playPendingEvent(*play.first, *play.second, aSubject.entityId());
+}
+
+void SequenceManager::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntitySubject aSubject)
+{
+    mDeferred.erase(aSubject.entityId());
 }

@@ -10,7 +10,9 @@
 #pragma once
 
 #include "common/DRXCountedBase.h"
+#include "events/GameEntitySubject.h"
 #include "world/ActionSequenceRef.h"
+#include "world/KismetEventRecord.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +21,13 @@
 #include <string>
 
 class AActor;
+class CookedKismetEventSequenceData;
 class CookedKismetEventSetData;
+struct Event_AppearanceJob_Completed;
+struct Event_Entity_Destroyed;
+struct Event_NetIn_onSequence;
+template <class K, class T>
+struct Event_Cache_ElementReady;
 struct Event_Map_Unloaded;
 struct Event_Sequence_ResetAll;
 
@@ -83,6 +91,15 @@ public:
     // Every engine object the manager holds, for the collector.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
 
+    // A server-started play: filed until its cooked event sequence is ready.
+    void onSequence(Event_NetIn_onSequence* aEvent, void* aSubject);
+    void onKismetSequenceReady(Event_Cache_ElementReady<std::int32_t, CookedKismetEventSequenceData>* aEvent,
+                               void* aSubject);
+    void onAppearanceJobCompleted(const Event_AppearanceJob_Completed* aEvent, GameEntitySubject aSubject);
+    void onEntityDestroyed(const Event_Entity_Destroyed* aEvent, GameEntitySubject aSubject);
+    std::size_t pendingCount() const { return mPending.size(); }
+    std::size_t deferredCount() const { return mDeferred.size(); }
+
     void onSequenceResetAll(const Event_Sequence_ResetAll* aEvent, void* aSubject);
     void onMapUnloaded(const Event_Map_Unloaded* aEvent, void* aSubject);
 
@@ -90,14 +107,19 @@ private:
     SequenceManager();
 
     void cleanupIdleSequences();
+    void playPendingEvent(const CookedKismetEventSequenceData& aElement, const KismetEventRecord& aRecord,
+                          std::int32_t aSourceId);
     float option(const wchar_t* aName, float aDefault) const;
     SequenceVariableScope& scopeFor(std::uint32_t aKey);
     const SequenceVariableScope* findScope(std::uint32_t aKey) const;
 
     using RefSet = std::set<ActionSequenceRef*>;
+    using PendingPlay = std::pair<DRX::RefCountedObj<CookedKismetEventSequenceData>, std::shared_ptr<KismetEventRecord>>;
     std::map<std::uint32_t, std::shared_ptr<SequenceVariableScope>> mVariables;
+    std::map<std::int32_t, PendingPlay> mDeferred;
     std::map<std::wstring, RefSet> mInUse;
     std::map<std::wstring, RefSet> mIdleByName;
     std::map<std::int32_t, ActionSequenceHandle> mCurrent;
     RefSet mIdle;
+    std::multimap<std::int32_t, std::shared_ptr<KismetEventRecord>> mPending;
 };

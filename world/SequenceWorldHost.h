@@ -29,6 +29,19 @@ public:
     // The being aBeingId watches aTargetId (0: nothing) as its script target;
     // nothing when aBeingId is no being.
     virtual void setSequenceTarget(std::int32_t aBeingId, std::int32_t aTargetId) = 0;
+
+    // Whether the entity manager holds the entity.
+    virtual bool entityExists(std::int32_t aEntityId) const = 0;
+    // The entity's actor; null without one (or without the entity).
+    virtual AActor* entityActor(std::int32_t aEntityId) const = 0;
+    // Where the entity is: its actor's location, else the position it stores
+    // (engine units); empty for an unknown entity.
+    virtual std::optional<FVector> entityPosition(std::int32_t aEntityId) const = 0;
+    // The local player's controlled entity, else its own entity; 0 for none.
+    virtual std::int32_t localPlayerEntityId() const = 0;
+    // Asks the cooked store for event sequence aId; it announces the element
+    // with its ready event (queued), also when it already holds it.
+    virtual void requestEventSequence(std::int32_t aId) = 0;
 };
 
 // The installed host; null until start-up (or a test) installs one.

@@ -57,6 +57,28 @@ public:
     {
         mTargetCalls.emplace_back(aBeingId, aTargetId);
     }
+    bool entityExists(std::int32_t aEntityId) const override { return mEntities.count(aEntityId) != 0; }
+    AActor* entityActor(std::int32_t aEntityId) const override
+    {
+        const auto found = mEntities.find(aEntityId);
+        return found != mEntities.end() ? found->second.mActor : nullptr;
+    }
+    std::optional<FVector> entityPosition(std::int32_t aEntityId) const override
+    {
+        const auto found = mEntities.find(aEntityId);
+        return found != mEntities.end() ? std::optional<FVector>(found->second.mPosition) : std::nullopt;
+    }
+    std::int32_t localPlayerEntityId() const override { return mLocalPlayer; }
+    void requestEventSequence(std::int32_t aId) override { mRequests.push_back(aId); }
+
+    struct Entity
+    {
+        AActor* mActor = nullptr;
+        FVector mPosition;
+    };
+    std::map<std::int32_t, Entity> mEntities;
+    std::int32_t mLocalPlayer = 0;
+    std::vector<std::int32_t> mRequests;
 
     std::map<std::wstring, float> mOptions;
     std::map<FString, USequence*> mSequences;
