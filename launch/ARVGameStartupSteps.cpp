@@ -1,6 +1,7 @@
 #include "launch/ARVGameStartupSteps.h"
 
 #include "platform/engine/UnLog.h"
+#include "world/LevelScripting.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/ChatLineCommands.h"
@@ -384,7 +385,9 @@ void ARVGameStartupSteps::CreateWorldManagers()
     if (manager.getAppearanceManager() == nullptr)
         manager.createAppearanceManager(plainPawns, 4);
     debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as plain pawns)");
-    Waits("Sequence manager, play-in-editor scripts and world constants", "world subsystem");
+    StartLevelScripting();
+    debugf("Init", "Sequence manager ready");
+    Waits("Play-in-editor scripts and world constants", "world subsystem");
 }
 
 void ARVGameStartupSteps::DestroyBodyVisualization()

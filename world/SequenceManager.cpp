@@ -6,6 +6,8 @@
 #include "events/EntityEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "events/WorldEvents.h"
+#include "platform/engine/CoreEvents.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
 #include "world/EventActivationTable.h"
 #include "world/SequenceWorldHost.h"
@@ -118,6 +120,7 @@ SequenceManager::SequenceManager()
     hub.Connect(this, &SequenceManager::onKismetSequenceReady);
     hub.Connect(this, &SequenceManager::onAppearanceJobCompleted);
     hub.Connect(this, &SequenceManager::onEntityDestroyed);
+    hub.Connect(this, &SequenceManager::onSerializeHook);
     hub.Connect(this, &SequenceManager::onSequenceResetAll);
     hub.Connect(this, &SequenceManager::onMapUnloaded);
 }
@@ -473,4 +476,13 @@ void SequenceManager::onAppearanceJobCompleted(const Event_AppearanceJob_Complet
 void SequenceManager::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntitySubject aSubject)
 {
     mDeferred.erase(aSubject.entityId());
+}
+
+void SequenceManager::onSerializeHook(const Event_Core_SerializeHook* aEvent, void*)
+{
+    if (aEvent == nullptr || aEvent->mArchive == nullptr)
+        return;
+    for (auto& [key, scope] : mVariables)
+        for (auto& [name, object] : scope->mObjects)
+            *aEvent->mArchive << object;
 }

@@ -24,6 +24,7 @@ class AActor;
 class CookedKismetEventSequenceData;
 class CookedKismetEventSetData;
 struct Event_AppearanceJob_Completed;
+struct Event_Core_SerializeHook;
 struct Event_Entity_Destroyed;
 struct Event_NetIn_onSequence;
 template <class K, class T>
@@ -100,6 +101,8 @@ public:
     std::size_t pendingCount() const { return mPending.size(); }
     std::size_t deferredCount() const { return mDeferred.size(); }
 
+    // Passes every object of the variable store to the collector's archive.
+    void onSerializeHook(const Event_Core_SerializeHook* aEvent, void* aSubject);
     void onSequenceResetAll(const Event_Sequence_ResetAll* aEvent, void* aSubject);
     void onMapUnloaded(const Event_Map_Unloaded* aEvent, void* aSubject);
 

@@ -223,6 +223,12 @@ bool USequenceEvent::CheckActivate(AActor* aOriginator, AActor* aInstigator, boo
     return true;
 }
 
+void USeqEvent_Console::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    ConsoleEventName = static_cast<const USeqEvent_Console&>(aOther).ConsoleEventName;
+}
+
 void USequence::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
 {
     Super::CopyFrom(aOther, aMap);

@@ -200,6 +200,14 @@ class USequenceEvent : public USequenceOp
     AActor* Instigator = nullptr;
 };
 
+// Fired by name from the console and from game code.
+class USeqEvent_Console : public USequenceEvent
+{
+    DECLARE_CLASS(USeqEvent_Console, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    FName ConsoleEventName;
+};
+
 class USequence : public USequenceOp
 {
     DECLARE_CLASS(USequence, USequenceOp, CLASS_Intrinsic | CLASS_Transient, Engine)
