@@ -33,6 +33,8 @@ public:
 
     // The world time of the last binding; 0 for a level's script.
     virtual float getCleanupKey() const { return mLastBindTime; }
+    // False for a level's script, which the clean-up never frees.
+    virtual bool isCleanable() const { return true; }
     virtual void bind(AActor* aOwner);
     virtual void onSequenceFinished(const Event_Kismet_SequenceFinished* aEvent, USequence* aSubject);
 
@@ -83,6 +85,7 @@ public:
     // Collects the variables of a script that already lives in a level.
     explicit WorldSequenceRef(USequence* aSequence);
     float getCleanupKey() const override { return 0.0f; }
+    bool isCleanable() const override { return false; }
     void bind(AActor* aOwner) override;
     void onSequenceFinished(const Event_Kismet_SequenceFinished* aEvent, USequence* aSubject) override;
 };

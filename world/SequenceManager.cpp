@@ -19,7 +19,7 @@ namespace
 {
     // Used when an option is not declared. The pool caps keep a busy scene
     // from loading a script per actor without bound.
-    constexpr float DefaultCleanupAge = 0.0f;        // seconds of world time
+    constexpr float DefaultCleanupAge = 30.0f;       // seconds idle
     constexpr float DefaultSequencesToClean = 8.0f;  // references per pass
     constexpr float DefaultMaxSequences = 64.0f;     // references in all
     constexpr float DefaultMaxAvailable = 32.0f;     // idle references that start a pass
@@ -201,17 +201,24 @@ void SequenceManager::cleanupIdleSequences()
     if (idleCount < option(L"kismetMaxAvailableSequences", DefaultMaxAvailable) &&
         total <= option(L"kismetMaxSequences", DefaultMaxSequences))
         return;
-    std::vector<ActionSequenceRef*> heap(mIdle.begin(), mIdle.end());
-    const auto byKey = [](const ActionSequenceRef* aLeft, const ActionSequenceRef* aRight) {
-        return aLeft->getCleanupKey() < aRight->getCleanupKey();
+    // Longest idle first, and only references idle for longer than the age:
+    // freeing the most recently bound ones would throw away the scripts that
+    // are about to be played again.
+    std::vector<ActionSequenceRef*> heap;
+    for (ActionSequenceRef* ref : mIdle)
+        if (ref->isCleanable())
+            heap.push_back(ref);
+    const auto newerFirst = [](const ActionSequenceRef* aLeft, const ActionSequenceRef* aRight) {
+        return aLeft->getCleanupKey() > aRight->getCleanupKey();
     };
-    std::make_heap(heap.begin(), heap.end(), byKey);
+    std::make_heap(heap.begin(), heap.end(), newerFirst);
+    const double now = appWorldTimeSeconds();
     const float age = option(L"kismetCleanupAge", DefaultCleanupAge);
     const float toClean = option(L"kismetSequencesToClean", DefaultSequencesToClean);
     float deleted = 0.0f;
-    while (!heap.empty() && heap.front()->getCleanupKey() > age && deleted < toClean)
+    while (!heap.empty() && now - heap.front()->getCleanupKey() > age && deleted < toClean)
     {
-        std::pop_heap(heap.begin(), heap.end(), byKey);
+        std::pop_heap(heap.begin(), heap.end(), newerFirst);
         ActionSequenceRef* ref = heap.back();
         heap.pop_back();
         mIdle.erase(ref);

@@ -201,12 +201,14 @@ TEST_F(SequenceManagerTest, LevelScriptIsSharedAndFoundInThePersistentLevelIgnor
     EXPECT_FALSE(levelScript->bTimed);
 }
 
-TEST_F(SequenceManagerTest, CleanupDeletesTheMostRecentlyBoundIdleReferencesFirstAndAtMostTheLimit)
+// Regression: the clean-up freed the most recently bound idle scripts first and
+// compared the age with the world time itself instead of the time idle.
+TEST_F(SequenceManagerTest, CleanupFreesTheLongestIdleReferencesOlderThanTheAgeAndAtMostTheLimit)
 {
     DefineScript(L"Pkg.A");
     mHost.mOptions[L"kismetMaxAvailableSequences"] = 3.0f;
     mHost.mOptions[L"kismetSequencesToClean"] = 2.0f;
-    mHost.mOptions[L"kismetCleanupAge"] = 1.5f;
+    mHost.mOptions[L"kismetCleanupAge"] = 0.5f;
     APawn* owner = SpawnEntity(1);
     std::vector<ActionSequenceRef*> refs;
     for (int i = 0; i < 4; ++i)
@@ -216,21 +218,34 @@ TEST_F(SequenceManagerTest, CleanupDeletesTheMostRecentlyBoundIdleReferencesFirs
         ASSERT_TRUE(handle);
         refs.push_back(handle.get());
     }
-    const float oldest = refs[0]->getCleanupKey();
     for (ActionSequenceRef* ref : refs)
         Manager().releaseSequence(ref);
-    // Four idle, at least three start a pass: the two newest go.
+    // Idle 3, 2, 1 and 0 s: three are past the age, two may go, the oldest two.
     ActionSequenceHandle taken = Manager().acquireSequence(L"Pkg.A", owner);
     EXPECT_EQ(Manager().totalCount(), 2u);
     ASSERT_TRUE(taken);
-    EXPECT_LE(taken->getCleanupKey(), static_cast<float>(appWorldTimeSeconds()));
+    EXPECT_TRUE(taken.get() == refs[2] || taken.get() == refs[3]);
 
-    // Keys at or below the age are never deleted.
+    // Nothing idle for longer than the age: nothing goes.
     mHost.mOptions[L"kismetCleanupAge"] = 1000.0f;
     Manager().releaseSequence(taken.get());
     Manager().acquireSequence(L"Pkg.A", owner);
     EXPECT_EQ(Manager().totalCount(), 2u);
-    EXPECT_GE(oldest, 0.0f);
+}
+
+TEST_F(SequenceManagerTest, CleanupNeverFreesALevelsScript)
+{
+    auto* levelScript = ConstructObject<USequence>(USequence::StaticClass(), mLevel, FName(L"Doors"));
+    CreateGameSequence(mLevel)->AddSequenceObject(levelScript);
+    mHost.mOptions[L"kismetMaxAvailableSequences"] = 1.0f;
+    mHost.mOptions[L"kismetCleanupAge"] = 0.0f;
+    ActionSequenceHandle shared = Manager().acquireSequence(L"PersistentLevel.Doors", SpawnEntity(1));
+    ASSERT_TRUE(shared);
+    Manager().releaseSequence(shared.get());
+    TickLevelSequences(100.0f);
+    DefineScript(L"Pkg.A");
+    Manager().acquireSequence(L"Pkg.A", SpawnEntity(2));
+    EXPECT_EQ(Manager().totalCount(), 2u);
 }
 
 TEST_F(SequenceManagerTest, ReferenceFillsWellKnownVariablesAndRestoresDefaults)
