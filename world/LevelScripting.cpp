@@ -7,7 +7,10 @@
 #include "entities/ARVHomeless.h"
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
+#include "entities/GameEntity.h"
 #include "entities/GameEntityBase.h"
+#include "entities/GameEntityManager.h"
+#include "entities/LocalPlayerLink.h"
 #include "entities/GameEntityServices.h"
 #include "entities/LevelScriptEvents.h"
 #include "input/SystemOption.h"
@@ -106,6 +109,43 @@ std::int32_t SequenceWorldEngineHost::localPlayerEntityId() const
 void SequenceWorldEngineHost::requestEventSequence(std::int32_t aId)
 {
     LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+}
+
+namespace
+{
+    const GameBeing* LocalPlayerBeing()
+    {
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        const LocalPlayerLink* player = manager != nullptr ? manager->getLocalPlayer() : nullptr;
+        return player != nullptr ? dynamic_cast<const GameBeing*>(player->getEntity()) : nullptr;
+    }
+}
+
+std::optional<bool> SequenceWorldEngineHost::localPlayerInCombat() const
+{
+    // The state word's in-combat bit.
+    constexpr std::uint32_t StateInCombat = 0x8;
+    const GameBeing* being = LocalPlayerBeing();
+    if (being == nullptr)
+        return std::nullopt;
+    return (being->getStateField() & StateInCombat) != 0;
+}
+
+std::optional<float> SequenceWorldEngineHost::localPlayerHealthFraction() const
+{
+    const GameBeing* being = LocalPlayerBeing();
+    const GameBeing::Stat* health = being != nullptr ? being->getStat(GameBeing::StatHealth) : nullptr;
+    if (health == nullptr || health->max == health->min)
+        return std::nullopt;
+    return static_cast<float>(health->current - health->min) / static_cast<float>(health->max - health->min);
+}
+
+std::optional<std::int32_t> SequenceWorldEngineHost::entityAmmoType(std::int32_t aEntityId) const
+{
+    const auto* entity = dynamic_cast<const GameEntity*>(EntityManager::FindEntity(aEntityId, false));
+    if (entity == nullptr)
+        return std::nullopt;
+    return entity->getEntityProperty(GameEntity::PropertyAmmunitionType);
 }
 
 class ARVHomeless::Sequences::Ref

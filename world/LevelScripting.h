@@ -34,4 +34,7 @@ public:
     std::optional<FVector> entityPosition(std::int32_t aEntityId) const override;
     std::int32_t localPlayerEntityId() const override;
     void requestEventSequence(std::int32_t aId) override;
+    std::optional<bool> localPlayerInCombat() const override;
+    std::optional<float> localPlayerHealthFraction() const override;
+    std::optional<std::int32_t> entityAmmoType(std::int32_t aEntityId) const override;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
+#include "world/SeqActions.h"
+#include "world/SequenceWorldHost.h"
 
 void USeqEvent_Indexed::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
 {
@@ -15,6 +17,38 @@ bool USeqEvent_Indexed::CheckActivate(AActor* aOriginator, AActor* aInstigator, 
     if (!bEnabled || bTest || FiredKind != FirstKind() + static_cast<std::int32_t>(Index))
         return false;
     return Super::CheckActivate(aOriginator, aInstigator, bTest, aActivateIndices, aPushTop);
+}
+
+bool USeqEvent_LocalPlayerState::CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest,
+                                               const std::vector<std::int32_t>*, bool aPushTop)
+{
+    const std::vector<std::int32_t> none;
+    if (!Super::CheckActivate(aOriginator, aInstigator, bTest, &none, aPushTop))
+        return false;
+    if (!bTest && bEnabled)
+        if (const std::optional<std::int32_t> output = ChooseOutput())
+            ActivateOutputLink(*output);
+    return true;
+}
+
+std::optional<std::int32_t> USeqEvent_CombatStateChanged::ChooseOutput() const
+{
+    const SequenceWorldHost* host = GetSequenceWorldHost();
+    const std::optional<bool> inCombat = host != nullptr ? host->localPlayerInCombat() : std::nullopt;
+    if (!inCombat)
+        return std::nullopt;
+    return *inCombat ? 0 : 1;
+}
+
+std::optional<std::int32_t> USeqEvent_HealthMonitor::ChooseOutput() const
+{
+    // Above this fraction of its range the being counts as healthy.
+    constexpr float HealthyFraction = 0.3f;
+    const SequenceWorldHost* host = GetSequenceWorldHost();
+    const std::optional<float> fraction = host != nullptr ? host->localPlayerHealthFraction() : std::nullopt;
+    if (!fraction)
+        return std::nullopt;
+    return *fraction > HealthyFraction ? 0 : 1;
 }
 
 FTimeOfDay& GetWorldTimeOfDay()
@@ -80,6 +114,9 @@ void RegisterSequenceClasses()
 #include "world/SeqEventClasses.def"
 #undef SEQ_EVENT
     USeqEvent_TimeofDay::StaticClass();
+    USeqAct_SetVariable::StaticClass();
+    USeqAct_GetVariable::StaticClass();
+    USeqAct_GetAmmoType::StaticClass();
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
 }

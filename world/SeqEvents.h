@@ -6,6 +6,7 @@
 #include "platform/engine/UnSequence.h"
 
 #include <cstdint>
+#include <optional>
 
 // An event that answers to one kind of its class's range: first kind + Index.
 class USeqEvent_Indexed : public USequenceEvent
@@ -21,23 +22,38 @@ class USeqEvent_Indexed : public USequenceEvent
     std::uint8_t Index = 0;
 };
 
-#define SEQ_EVENT_BASE_true USeqEvent_Indexed
-#define SEQ_EVENT_BASE_false USequenceEvent
-#define SEQ_EVENT_BODY_true(TFirstKind) \
+// An event whose output the local player's state picks: the caller's outputs
+// are ignored; when the engine's check passes, output 0 or 1 fires.
+class USeqEvent_LocalPlayerState : public USequenceEvent
+{
+    DECLARE_CLASS(USeqEvent_LocalPlayerState, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest = false,
+                       const std::vector<std::int32_t>* aActivateIndices = nullptr, bool aPushTop = false) override;
+    // 0 or 1; empty when the state is unknown (then nothing fires).
+    virtual std::optional<std::int32_t> ChooseOutput() const { return std::nullopt; }
+};
+
+#define SEQ_EVENT_BASE_indexed USeqEvent_Indexed
+#define SEQ_EVENT_BASE_plain USequenceEvent
+#define SEQ_EVENT_BASE_state USeqEvent_LocalPlayerState
+#define SEQ_EVENT_BODY_indexed(TClass, TFirstKind) \
     std::int32_t FirstKind() const override { return TFirstKind; }
-#define SEQ_EVENT_BODY_false(TFirstKind)
-#define SEQ_EVENT(TClass, TFirstKind, TKindCount, TIndexed)                                          \
-    class TClass : public SEQ_EVENT_BASE_##TIndexed                                                   \
+#define SEQ_EVENT_BODY_plain(TClass, TFirstKind)
+#define SEQ_EVENT_BODY_state(TClass, TFirstKind) std::optional<std::int32_t> ChooseOutput() const override;
+#define SEQ_EVENT(TClass, TFirstKind, TKindCount, TKind)                                            \
+    class TClass : public SEQ_EVENT_BASE_##TKind                                                      \
     {                                                                                                 \
-        DECLARE_CLASS(TClass, SEQ_EVENT_BASE_##TIndexed, CLASS_Intrinsic | CLASS_Transient, Engine)   \
-        SEQ_EVENT_BODY_##TIndexed(TFirstKind)                                                         \
+        DECLARE_CLASS(TClass, SEQ_EVENT_BASE_##TKind, CLASS_Intrinsic | CLASS_Transient, Engine)      \
+        SEQ_EVENT_BODY_##TKind(TClass, TFirstKind)                                                    \
     };
 #include "world/SeqEventClasses.def"
 #undef SEQ_EVENT
-#undef SEQ_EVENT_BASE_true
-#undef SEQ_EVENT_BASE_false
-#undef SEQ_EVENT_BODY_true
-#undef SEQ_EVENT_BODY_false
+#undef SEQ_EVENT_BASE_indexed
+#undef SEQ_EVENT_BASE_plain
+#undef SEQ_EVENT_BASE_state
+#undef SEQ_EVENT_BODY_indexed
+#undef SEQ_EVENT_BODY_plain
+#undef SEQ_EVENT_BODY_state
 
 // The world's time-of-day record as the server last announced it.
 struct FTimeOfDay

@@ -66,10 +66,11 @@ namespace
     }
 
     template <class T>
-    void SetFirst(SequenceVariableScope::Map<T>& aMap, const std::wstring& aName, const T& aValue)
+    void Store(SequenceVariableScope::Map<T>& aMap, const std::wstring& aName, const T& aValue)
     {
-        // emplace keeps the value already stored: the first write wins.
-        aMap.emplace(aName, aValue);
+        // The last write wins: a script that sets a variable again means the
+        // new value. The name keeps the spelling of its first write.
+        aMap.insert_or_assign(aName, aValue);
     }
 
     template <class T>
@@ -332,27 +333,27 @@ void SequenceManager::pruneVariableScopes()
 
 void SequenceManager::setObjectVariable(std::uint32_t aKey, const std::wstring& aName, UObject* aValue)
 {
-    SetFirst(scopeFor(aKey).mObjects, aName, aValue);
+    Store(scopeFor(aKey).mObjects, aName, aValue);
 }
 void SequenceManager::setFloatVariable(std::uint32_t aKey, const std::wstring& aName, float aValue)
 {
-    SetFirst(scopeFor(aKey).mFloats, aName, aValue);
+    Store(scopeFor(aKey).mFloats, aName, aValue);
 }
 void SequenceManager::setStringVariable(std::uint32_t aKey, const std::wstring& aName, const FString& aValue)
 {
-    SetFirst(scopeFor(aKey).mStrings, aName, aValue);
+    Store(scopeFor(aKey).mStrings, aName, aValue);
 }
 void SequenceManager::setVectorVariable(std::uint32_t aKey, const std::wstring& aName, const FVector& aValue)
 {
-    SetFirst(scopeFor(aKey).mVectors, aName, aValue);
+    Store(scopeFor(aKey).mVectors, aName, aValue);
 }
 void SequenceManager::setNameVariable(std::uint32_t aKey, const std::wstring& aName, const FName& aValue)
 {
-    SetFirst(scopeFor(aKey).mNames, aName, aValue);
+    Store(scopeFor(aKey).mNames, aName, aValue);
 }
 void SequenceManager::setIntVariable(std::uint32_t aKey, const std::wstring& aName, std::int32_t aValue)
 {
-    SetFirst(scopeFor(aKey).mInts, aName, aValue);
+    Store(scopeFor(aKey).mInts, aName, aValue);
 }
 bool SequenceManager::getObjectVariable(std::uint32_t aKey, const std::wstring& aName, UObject*& aValue) const
 {

@@ -42,6 +42,15 @@ public:
     // Asks the cooked store for event sequence aId; it announces the element
     // with its ready event (queued), also when it already holds it.
     virtual void requestEventSequence(std::int32_t aId) = 0;
+
+    // The local player's being: its in-combat flag, and the fraction of
+    // stat 7 within its range ((current - min) / (max - min)); empty
+    // without a being or the stat.
+    virtual std::optional<bool> localPlayerInCombat() const = 0;
+    virtual std::optional<float> localPlayerHealthFraction() const = 0;
+    // The entity's numeric property of type 3 (its ammunition type); empty
+    // without the entity.
+    virtual std::optional<std::int32_t> entityAmmoType(std::int32_t aEntityId) const = 0;
 };
 
 // The installed host; null until start-up (or a test) installs one.

@@ -70,6 +70,16 @@ public:
     }
     std::int32_t localPlayerEntityId() const override { return mLocalPlayer; }
     void requestEventSequence(std::int32_t aId) override { mRequests.push_back(aId); }
+    std::optional<bool> localPlayerInCombat() const override { return mInCombat; }
+    std::optional<float> localPlayerHealthFraction() const override { return mHealth; }
+    std::optional<std::int32_t> entityAmmoType(std::int32_t aEntityId) const override
+    {
+        return mEntities.count(aEntityId) != 0 ? std::optional<std::int32_t>(mAmmoType) : std::nullopt;
+    }
+
+    std::optional<bool> mInCombat;
+    std::optional<float> mHealth;
+    std::int32_t mAmmoType = 0;
 
     struct Entity
     {
