@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct Event_NetIn_onSequence;
+class Event_NetIn_onSequence;
 
 struct KismetEventRecord
 {

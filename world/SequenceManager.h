@@ -26,7 +26,7 @@ class CookedKismetEventSetData;
 struct Event_AppearanceJob_Completed;
 struct Event_Core_SerializeHook;
 struct Event_Entity_Destroyed;
-struct Event_NetIn_onSequence;
+class Event_NetIn_onSequence;
 template <class K, class T>
 struct Event_Cache_ElementReady;
 struct Event_Map_Unloaded;
