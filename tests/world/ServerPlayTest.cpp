@@ -1,14 +1,20 @@
 #include "SequenceTestSupport.h"
 
+#include "common/DRXString.h"
 #include "cooked/CookedKismetEvents.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "events/ConnectionEvents.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
 #include "events/EntityEvents.h"
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "tests/TestTempPath.h"
 #include "world/SeqEvents.h"
 
+#include <filesystem>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -193,4 +199,56 @@ TEST_F(ServerPlayTest, ElementReadyQueuedAtTheRequestPlaysAtTheNextBroadcast)
     ASSERT_EQ(strings.size(), 1u);
     EXPECT_EQ(strings[0]->StrValue, L"server") << "the server's pair wins over the cooked one";
     SetSequenceWorldHost(&mHost);
+}
+
+TEST_F(ServerPlayTest, CookedElementFromATemporaryArchivePlaysAtTheNextBroadcast)
+{
+    namespace fs = std::filesystem;
+    const fs::path cache = ArvTest::TempPath("arv-world-cooked");
+    fs::remove_all(cache);
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    LibCategoryRegistry::Initialize(DRX::widen(cache.string()), &hub);
+    CreateCookedCategories({});
+    auto* version = new Event_NetIn_onVersionInfo;
+    version->setProperty("CategoryId", std::int32_t{1});
+    version->setProperty("RequiredUpdates", std::int32_t{0});
+    version->setProperty("Version", std::int32_t{1});
+    version->emit(hub, true);
+    hub.BroadCastEvents();
+    // The server's element: category 1, key 5, then the record.
+    const std::string record = R"(<COOKED_KISMET_EVENT_SEQUENCE KismetEventSetSeqID="5" EventID="1000" KismetScriptName="Pkg.Ability"><KismetScriptNVPs Name="Line" Value="cooked"/></COOKED_KISMET_EVENT_SEQUENCE>)";
+    auto* data = new Event_Net_ProxyData;
+    data->mProxyDataId = 0;
+    data->mData = std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+    const std::int32_t header[2] = {1, 5};
+    data->mData->write(reinterpret_cast<const char*>(header), sizeof(header));
+    *data->mData << record;
+    hub.Emit(data);
+    hub.BroadCastEvents();
+    hub.BroadCastEvents();
+    ASSERT_TRUE(LibCategoryRegistry::getElement<CookedKismetEventSequenceData>(5));
+
+    struct CookedHost : TestSequenceHost
+    {
+        void requestEventSequence(std::int32_t aId) override
+        {
+            LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+        }
+    };
+    CookedHost host;
+    host.mSequences = mHost.mSequences;
+    host.mEntities = mHost.mEntities;
+    host.mEntities[60] = {SpawnEntity(60), FVector()};
+    host.mLocalPlayer = 60;
+    SetSequenceWorldHost(&host);
+    Send(60, 0, 5, 0);
+    EXPECT_EQ(Manager().totalCount(), 0u);
+    hub.BroadCastEvents();
+    EXPECT_EQ(Manager().totalCount(), 1u);
+    const auto strings = CreateGameSequence(mLevel)->FindSeqObjects<USeqVar_String>();
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0]->StrValue, L"cooked");
+    SetSequenceWorldHost(&mHost);
+    LibCategoryRegistry::GetInstance().clear();
+    fs::remove_all(cache);
 }
