@@ -8,6 +8,7 @@ namespace
 {
     LevelScriptEvents::ConsoleEventSink GSink = nullptr;
     LevelScriptEvents::TimeOfDaySink GTimeOfDaySink = nullptr;
+    LevelScriptEvents::EntityEventSink GEntityEventSink = nullptr;
 }
 
 void LevelScriptEvents::setConsoleEventSink(ConsoleEventSink aSink)
@@ -35,4 +36,19 @@ void LevelScriptEvents::notifyTimeOfDay(float aTime, float aWind, std::uint8_t a
 {
     if (GTimeOfDaySink != nullptr)
         GTimeOfDaySink(aTime, aWind, aWeather);
+}
+
+void LevelScriptEvents::setEntityEventSink(EntityEventSink aSink)
+{
+    GEntityEventSink = aSink;
+}
+
+void LevelScriptEvents::playEntityEvent(GameEntity& aEntity, std::int32_t aKind)
+{
+    if (GEntityEventSink == nullptr)
+    {
+        debugf("Kismet", "Event %d of an entity not played without level scripting", aKind);
+        return;
+    }
+    GEntityEventSink(aEntity, aKind);
 }

@@ -5,8 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
+class GameEntity;
+
 namespace LevelScriptEvents
 {
+    // Plays the entry of aKind of the entity's cooked event set on its pawn
+    // and fires aKind with the beings' output selector.
+    using EntityEventSink = void (*)(GameEntity& aEntity, std::int32_t aKind);
+    void setEntityEventSink(EntityEventSink aSink);
+    void playEntityEvent(GameEntity& aEntity, std::int32_t aKind);
+
     // Fires the console events of that name in the current map's scripts;
     // returns how many fired.
     using ConsoleEventSink = int (*)(std::string_view aName);

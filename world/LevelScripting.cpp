@@ -210,6 +210,17 @@ void NotifyTimeOfDay(float aTime, float aWind, std::uint8_t aWeather)
         event->notifyTimeofDay(record);
 }
 
+void PlayEntityEvent(GameEntity& aEntity, std::int32_t aKind)
+{
+    // The output selector of the beings' health and combat plays.
+    constexpr std::int32_t BeingSelector = 4;
+    DRX::RefCountedObj<DRX::CountedBase> counted = aEntity.getKismetEventSet();
+    DRX::RefCountedObj<CookedKismetEventSetData> set(dynamic_cast<CookedKismetEventSetData*>(counted.get()));
+    ActionSequenceHandle handle = SequenceManager::GetInstance().playEventSequence(set, aKind, aEntity.getPawn());
+    if (handle)
+        SequenceManager::GetInstance().activateEvent(*handle.get(), aKind, BeingSelector);
+}
+
 void StartLevelScripting()
 {
     static SequenceWorldEngineHost host;
@@ -218,6 +229,7 @@ void StartLevelScripting()
     SetSequenceWorldHost(&host);
     LevelScriptEvents::setConsoleEventSink(&FireConsoleEvents);
     LevelScriptEvents::setTimeOfDaySink(&NotifyTimeOfDay);
+    LevelScriptEvents::setEntityEventSink(&PlayEntityEvent);
     ARVHomeless::GetInstance().setSequences(&homeless);
     SequenceManager::GetInstance();
     InstallSequenceTicker();

@@ -19,6 +19,10 @@ void StartLevelScripting();
 // time of day and notify the map's time-of-day events.
 int FireConsoleEvents(std::string_view aName);
 void NotifyTimeOfDay(float aTime, float aWind, std::uint8_t aWeather);
+// Plays the entity's event-set entry of aKind on its pawn and fires aKind
+// with output selector 4.
+class GameEntity;
+void PlayEntityEvent(GameEntity& aEntity, std::int32_t aKind);
 
 // The program's host: over the option manager, the entity manager and the
 // cooked store.

@@ -1,6 +1,8 @@
 #include "SequenceTestSupport.h"
 
+#include "cooked/CookedKismetEvents.h"
 #include "entities/ARVHomeless.h"
+#include "entities/GameEntity.h"
 #include "entities/LevelScriptEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "world/LevelScripting.h"
@@ -64,4 +66,33 @@ TEST_F(LevelScriptingTest, ProgramHostRefusesObjectsThatAreNotOfThisMap)
     EXPECT_EQ(host.loadObject(pawn->GetName()), pawn);
     EXPECT_EQ(host.loadObject(L"Engine.SomethingElse"), nullptr);
     EXPECT_EQ(host.loadSequence(L"Content.Missing"), nullptr);
+}
+
+TEST_F(LevelScriptingTest, BeingsEventSetEntryPlaysOnItsPawnWithTheBeingsSelector)
+{
+    USequence* script = NewScript();
+    auto* health = Add<USeqEvent_EntityDeath>(script);
+    RecordOutputs(script, health, 2);
+    mHost.mSequences[L"Pkg.Low"] = script;
+    DRX::RefCountedObj<CookedKismetEventSetData> set(new CookedKismetEventSetData());
+    DRX::RefCountedObj<CookedKismetEventSequenceData> entry(new CookedKismetEventSequenceData());
+    entry->mEventId = 5001;
+    entry->mScriptName = L"Pkg.Low";
+    set->mSequences.push_back(entry);
+
+    GameEntity entity;
+    Event_NetIn_onKismetEventSetUpdate update;
+    update.setProperty("kismetEventSetId", std::int32_t{600});
+    entity.onKismetEventSetUpdate(&update, GameEntitySubject());
+    entity.onKismetEventSetReady(6, 600, DRX::RefCountedObj<DRX::CountedBase>(set.get()));
+    // Without a pawn nothing plays.
+    PlayEntityEvent(entity, 5001);
+    EXPECT_EQ(SequenceManager::GetInstance().totalCount(), 0u);
+    entity.setPawn(SpawnEntity(12));
+    PlayEntityEvent(entity, 5001);
+    EXPECT_EQ(SequenceManager::GetInstance().totalCount(), 1u);
+    TickLevelSequences(0.1f);
+    // Selector 4: output 1.
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{1});
+    entity.setPawn(nullptr);
 }
