@@ -1,6 +1,7 @@
 #include "world/SeqEvents.h"
 
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/SeqActions.h"
 #include "world/SequenceWorldHost.h"
@@ -98,7 +99,9 @@ void USeqAct_GetTimeofDay::Activated(std::int32_t)
 
 void USeqCond_GetServerType::Activated(std::int32_t)
 {
-    const std::uint8_t mode = GetWorldNetMode();
+    // A world whose map came through a server connection is a client (3).
+    constexpr std::uint8_t NetModeClient = 3;
+    const std::uint8_t mode = GWorld != nullptr && GWorld->NetDriver != nullptr ? NetModeClient : GetWorldNetMode();
     if (mode > 2 || static_cast<std::size_t>(mode) >= OutputLinks.size())
         return;
     // Fires even a disabled output, as the condition always has.

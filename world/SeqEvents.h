@@ -93,8 +93,9 @@ class USeqCond_GetServerType : public USequenceOp
     DECLARE_CLASS(USeqCond_GetServerType, USequenceOp, CLASS_Intrinsic | CLASS_Transient, Engine)
     void Activated(std::int32_t aInputIndex) override;
 };
-// The world's network mode: 0 standalone, 1 dedicated server, 2 listen
-// server, 3 client. This client never serves: 3 while connected, else 0.
+// The world's network mode when it has no server connection: 0 standalone,
+// 1 dedicated server, 2 listen server. This client never serves, so it stays
+// 0 outside tests; a world with a net driver is a client (3).
 std::uint8_t& GetWorldNetMode();
 
 // Names every class once, so that each is registered before content names it.
