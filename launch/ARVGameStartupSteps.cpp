@@ -336,7 +336,7 @@ void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
     ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
-    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the engine console and the world subsystem");
+    debugf("Init", "Sequence test command and time of day ready; the editor's handlers wait for the engine console");
 }
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
