@@ -2,12 +2,14 @@
 
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
+#include "entities/LevelScriptEvents.h"
 #include "entities/PlayerProxyState.h"
 
 #include "commands/events/CommandEvents.h"
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
+#include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -67,9 +69,12 @@ void ARVHomeless::connect()
     mConnected = true;
     mConnectedAsEditor = GIsEditor;
     // The editor's handlers (sequence test, play-in-editor begin and end)
-    // and the game's time of day belong to the text commands: not built.
+    // belong to the text commands: not built.
     if (!mConnectedAsEditor)
+    {
         ARVEventManager::GetInstance().Connect(this, &ARVHomeless::onTestSequence);
+        ARVEventManager::GetInstance().Connect(this, &ARVHomeless::onTimeofDay);
+    }
 }
 
 void ARVHomeless::disconnect()
@@ -78,7 +83,26 @@ void ARVHomeless::disconnect()
         return;
     mConnected = false;
     if (!mConnectedAsEditor)
+    {
         ARVEventManager::GetInstance().Disconnect(this, &ARVHomeless::onTestSequence);
+        ARVEventManager::GetInstance().Disconnect(this, &ARVHomeless::onTimeofDay);
+    }
+}
+
+void ARVHomeless::onTimeofDay(Event_NetIn_onTimeofDay* aEvent, void*)
+{
+    float time = 0.0f;
+    float wind = 0.0f;
+    char weather = 0;
+    std::int32_t wideWeather = 0;
+    const bool found = aEvent->getProperty("Time", time) && aEvent->getProperty("Wind", wind) &&
+                       (aEvent->getProperty("Weather", weather) || aEvent->getProperty("Weather", wideWeather));
+    if (wideWeather != 0)
+        weather = static_cast<char>(wideWeather);
+    checkMsg(found, "aEvent->getProperty( \"Time\" / \"Wind\" / \"Weather\" )");
+    if (!found)
+        return;
+    LevelScriptEvents::notifyTimeOfDay(time, wind, static_cast<std::uint8_t>(weather));
 }
 
 void ARVHomeless::onTestSequence(Event_SlashCmd_TestSequence* aEvent, void*)

@@ -6,10 +6,10 @@
 // The holder lives from the first GetInstance (the post-engine start-up)
 // to program exit, subscribed for that whole time; what it subscribes is
 // fixed by the editor flag (GIsEditor) at that moment. The holder's other
-// handlers (the editor's sequence test, the play-in-editor begin and end,
-// the time of day) belong to the text commands and are not built yet, so
-// nothing of theirs is subscribed: in the editor the holder subscribes
-// nothing, in the game only the slash-command test.
+// editor handlers (the editor's sequence test, the play-in-editor begin and
+// end) belong to the text commands and are not built yet: in the editor the
+// holder subscribes nothing, in the game the slash-command test and the
+// server's time of day (handed to the level scripts, LevelScriptEvents).
 //
 // The controlled entity comes from the local player proxy the start-up
 // gives it (setProxy); the sequences from a Sequences object, by default
@@ -23,6 +23,7 @@
 class AActor;
 class APawn;
 class Event_SlashCmd_TestSequence;
+class Event_NetIn_onTimeofDay;
 class PlayerProxyState;
 
 class ARVHomeless
@@ -63,6 +64,9 @@ public:
     bool isConnected() const { return mConnected; }
 
     void onTestSequence(Event_SlashCmd_TestSequence* aEvent, void* aSubject);
+    // Reads "Time", "Wind" (floats) and "Weather" (8-bit); a missing one
+    // records its check and drops the message.
+    void onTimeofDay(Event_NetIn_onTimeofDay* aEvent, void* aSubject);
 
     // Public for tests, which make their own; the process has one.
     ARVHomeless();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnLog.h"
 #include "commands/ARVDebugOverlay.h"
+#include "world/LevelScripting.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/ObjectLifetime.h"
@@ -371,7 +372,7 @@ void ARVGameStartupSteps::CreateHomeless()
 {
     // The sequence test plays on the local player's controlled being.
     ARVHomeless::GetInstance().setProxy(GameEntityManager::GetInstance().getLocalPlayer());
-    debugf("Init", "Sequence test command ready; its editor and time-of-day handlers wait for the engine console and the world subsystem");
+    debugf("Init", "Sequence test command and time of day ready; the editor's handlers wait for the engine console");
 }
 
 void ARVGameStartupSteps::CreateCookedData(const FString& aCacheFolder, const std::vector<FString>& aCoverNodeArchives)
@@ -431,7 +432,9 @@ void ARVGameStartupSteps::CreateWorldManagers()
     viewportClient->SetupScaleformGC();
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
-    Waits("Sequence manager and play-in-editor scripts", "world subsystem");
+    StartLevelScripting();
+    debugf("Init", "Sequence manager ready");
+    Waits("Play-in-editor scripts", "world subsystem");
 }
 
 void ARVGameStartupSteps::DestroyBodyVisualization()

@@ -1,5 +1,7 @@
 #include "entities/localplayer/GameAccountEngineHost.h"
 
+#include "entities/LevelScriptEvents.h"
+
 #include "entities/EntityManager.h"
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
@@ -49,7 +51,7 @@ std::vector<GameAccountHost::PreviewActor> GameAccountEngineHost::getPreviewActo
 
 void GameAccountEngineHost::fireConsoleEvent(std::string_view aName)
 {
-    debugf("DevKismet", "Console event \"%s\" requested; level scripts are not built", std::string(aName).c_str());
+    LevelScriptEvents::fireConsoleEvent(aName);
 }
 
 void GameAccountEngineHost::clearTurnInPlace(std::int32_t) {}

@@ -1,5 +1,7 @@
 #include "entities/localplayer/GameProxyPlayerHost.h"
 
+#include "entities/LevelScriptEvents.h"
+
 #include "entities/EntityManager.h"
 #include "entities/GameEntityManager.h"
 #include "entities/GameEntityBase.h"
@@ -77,8 +79,7 @@ void GameProxyPlayerEngineHost::changeUIState(PlayerLoginHost::UIState aState)
 
 void GameProxyPlayerEngineHost::fireConsoleEvent(std::string_view aName)
 {
-    debugf("DevKismet", "Console event \"%s\" requested; level scripts are not built",
-           std::string(aName).c_str());
+    LevelScriptEvents::fireConsoleEvent(aName);
 }
 
 void GameProxyPlayerEngineHost::returnToEntryMap()

@@ -51,8 +51,8 @@ protected:
 // player's; the host holds it (not owned) until the proxy forgets its engine
 // objects, and reports it to the garbage collector through
 // addReferencedObjects, which the entity manager's collector hook calls.
-// The user interface and level scripts are not built: their requests are
-// logged. Game thread only.
+// Without a user interface its requests are logged; console events go to the
+// level scripts (LevelScriptEvents). Game thread only.
 class APlayerController;
 class FArchive;
 class EntityManager;

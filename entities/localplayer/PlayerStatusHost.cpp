@@ -1,5 +1,7 @@
 #include "entities/localplayer/PlayerStatusHost.h"
 
+#include "entities/LevelScriptEvents.h"
+
 #include "entities/GameEntity.h"
 
 #include "entities/localplayer/LocalChat.h"
@@ -50,8 +52,7 @@ DRX::TypedPropertyList PlayerStatusEngineHost::collectServerOptions()
 
 void PlayerStatusEngineHost::playKismetSequence(GameEntity& aBeing, std::int32_t aSequenceId)
 {
-    debugf("Kismet", "Sequence %d of entity %d not played (sequence manager not built yet)", aSequenceId,
-           aBeing.getEntityId());
+    LevelScriptEvents::playEntityEvent(aBeing, aSequenceId);
 }
 
 float PlayerStatusEngineHost::Link::roundTripTime() const

@@ -48,9 +48,8 @@ public:
 // the operating system's clocks, the server connection of GWorld's net
 // driver when that is the server's driver (UBWNetDriver) and connected, and
 // its server clock, the option manager's server options, and feedback lines
-// through the chat communicator. The Kismet sequences are not built yet:
-// that step logs what it would have done and does nothing else. Game thread
-// only.
+// through the chat communicator, and the being's event-set plays through
+// the level scripts (LevelScriptEvents). Game thread only.
 class ServerConnection;
 
 class PlayerStatusEngineHost : public PlayerStatusHost

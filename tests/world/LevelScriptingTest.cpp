@@ -1,0 +1,98 @@
+#include "SequenceTestSupport.h"
+
+#include "cooked/CookedKismetEvents.h"
+#include "entities/ARVHomeless.h"
+#include "entities/GameEntity.h"
+#include "entities/LevelScriptEvents.h"
+#include "net/events/NetworkEvents.h"
+#include "world/LevelScripting.h"
+#include "world/SeqEvents.h"
+
+#include <algorithm>
+
+class LevelScriptingTest : public SequenceTest
+{
+};
+
+TEST_F(LevelScriptingTest, ConsoleEventFiresTheMapsEventsOfThatNameIgnoringCase)
+{
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    auto* praxis = Add<USeqEvent_Console>(gameSequence);
+    praxis->ConsoleEventName = FName(L"gotoPraxis");
+    auto* other = Add<USeqEvent_Console>(gameSequence);
+    other->ConsoleEventName = FName(L"gotoARU");
+    RecordOutputs(gameSequence, praxis, 1);
+    LevelScriptEvents::setConsoleEventSink(&FireConsoleEvents);
+    LevelScriptEvents::fireConsoleEvent("GOTOPRAXIS");
+    LevelScriptEvents::setConsoleEventSink(nullptr);
+    EXPECT_EQ(praxis->TriggerCount, 1);
+    EXPECT_EQ(other->TriggerCount, 0);
+    TickLevelSequences(0.1f);
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{0});
+}
+
+TEST_F(LevelScriptingTest, ServerTimeOfDayIsStoredAndReachesTheMapsTimeOfDayEvents)
+{
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    auto* event = Add<USeqEvent_TimeofDay>(gameSequence);
+    auto* time = Add<USeqVar_Float>(gameSequence);
+    event->VariableLinks = {{L"Time", {time}}};
+    RecordOutputs(gameSequence, event, 5);
+    LevelScriptEvents::setTimeOfDaySink(&NotifyTimeOfDay);
+    ARVHomeless homeless;
+    Event_NetIn_onTimeofDay message;
+    message.setProperty("Time", 18.25f);
+    message.setProperty("Wind", 0.5f);
+    // Without "Weather" the message is dropped.
+    homeless.onTimeofDay(&message, nullptr);
+    EXPECT_EQ(event->TriggerCount, 0);
+    message.setProperty("Weather", static_cast<char>(2));
+    homeless.onTimeofDay(&message, nullptr);
+    LevelScriptEvents::setTimeOfDaySink(nullptr);
+    EXPECT_FLOAT_EQ(GetWorldTimeOfDay().Time, 18.25f);
+    EXPECT_FLOAT_EQ(GetWorldTimeOfDay().Wind, 0.5f);
+    EXPECT_EQ(GetWorldTimeOfDay().Weather, 2);
+    EXPECT_FLOAT_EQ(time->FloatValue, 18.25f);
+    TickLevelSequences(0.1f);
+    auto fired = USeqAct_TestRecorder::Fired();
+    std::sort(fired.begin(), fired.end());
+    EXPECT_EQ(fired, (std::vector<std::int32_t>{0, 2, 3}));
+}
+
+TEST_F(LevelScriptingTest, ProgramHostRefusesObjectsThatAreNotOfThisMap)
+{
+    SequenceWorldEngineHost host;
+    APawn* pawn = SpawnEntity(3);
+    EXPECT_EQ(host.loadObject(pawn->GetName()), pawn);
+    EXPECT_EQ(host.loadObject(L"Engine.SomethingElse"), nullptr);
+    EXPECT_EQ(host.loadSequence(L"Content.Missing"), nullptr);
+}
+
+TEST_F(LevelScriptingTest, BeingsEventSetEntryPlaysOnItsPawnWithTheBeingsSelector)
+{
+    USequence* script = NewScript();
+    auto* health = Add<USeqEvent_EntityDeath>(script);
+    RecordOutputs(script, health, 2);
+    mHost.mSequences[L"Pkg.Low"] = script;
+    DRX::RefCountedObj<CookedKismetEventSetData> set(new CookedKismetEventSetData());
+    DRX::RefCountedObj<CookedKismetEventSequenceData> entry(new CookedKismetEventSequenceData());
+    entry->mEventId = 5001;
+    entry->mScriptName = L"Pkg.Low";
+    set->mSequences.push_back(entry);
+
+    GameEntity entity;
+    Event_NetIn_onKismetEventSetUpdate update;
+    update.setProperty("kismetEventSetId", std::int32_t{600});
+    entity.onKismetEventSetUpdate(&update, GameEntitySubject());
+    entity.onKismetEventSetReady(6, 600, DRX::RefCountedObj<DRX::CountedBase>(set.get()));
+    // Without a pawn nothing plays.
+    PlayEntityEvent(entity, 5001);
+    EXPECT_EQ(SequenceManager::GetInstance().totalCount(), 0u);
+    entity.setPawn(SpawnEntity(12));
+    PlayEntityEvent(entity, 5001);
+    EXPECT_EQ(SequenceManager::GetInstance().totalCount(), 1u);
+    TickLevelSequences(0.1f);
+    // Selector 4: output 1.
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{1});
+    entity.setPawn(nullptr);
+}

@@ -1,0 +1,254 @@
+#include "SequenceTestSupport.h"
+
+#include "common/DRXString.h"
+#include "cooked/CookedKismetEvents.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "events/ConnectionEvents.h"
+#include "events/ARVEventManager.h"
+#include "events/CacheEvents.h"
+#include "events/EntityEvents.h"
+#include "events/WorldEvents.h"
+#include "net/events/NetworkEvents.h"
+#include "tests/TestTempPath.h"
+#include "world/SeqEvents.h"
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+    std::int64_t GNow = 100000;
+    std::int64_t ManualClock()
+    {
+        return GNow;
+    }
+}
+
+class ServerPlayTest : public SequenceTest
+{
+protected:
+    void SetUp() override
+    {
+        SequenceTest::SetUp();
+        mPreviousClock = KismetEventRecord::Clock;
+        KismetEventRecord::Clock = &ManualClock;
+        SequenceManager::GetInstance();
+        // An ability script: its begin event records its outputs, "Line" is
+        // a string the server may set.
+        USequence* script = NewScript();
+        auto* begin = Add<USeqEvent_ActionBegin>(script);
+        RecordOutputs(script, begin, 3);
+        auto* line = Add<USeqVar_String>(script);
+        line->VarName = L"Line";
+        mHost.mSequences[L"Pkg.Ability"] = script;
+        mHost.mLocalPlayer = 1;
+        mHost.mEntities[1] = {SpawnEntity(1), FVector()};
+    }
+    void TearDown() override
+    {
+        ARVEventManager::GetInstance().BroadCastEvents();
+        KismetEventRecord::Clock = mPreviousClock;
+        SequenceTest::TearDown();
+    }
+
+    void Send(std::int32_t aSource, std::int32_t aTarget, std::int32_t aSeqId, char aViewType = 0,
+              const char* aLine = nullptr)
+    {
+        Event_NetIn_onSequence event;
+        event.setProperty("SourceID", aSource);
+        event.setProperty("TargetID", aTarget);
+        event.setProperty("KismetEventSetSeqID", aSeqId);
+        event.setProperty("ViewType", aViewType);
+        event.setProperty("PrimaryTarget", static_cast<char>(1));
+        event.setProperty("ImpactTime", std::int32_t{250});
+        if (aLine != nullptr)
+        {
+            DRX::TypedPropertyTree pair;
+            pair.setProperty("name", std::string("Line"));
+            pair.setProperty("value", std::string(aLine));
+            DRX::TypedPropertyList list;
+            list.addProperty(pair);
+            event.setProperty("NameValuePairs", list);
+        }
+        ARVEventManager::GetInstance().EmitImmediate(&event);
+    }
+
+    DRX::RefCountedObj<CookedKismetEventSequenceData> Element(std::int32_t aKind)
+    {
+        DRX::RefCountedObj<CookedKismetEventSequenceData> element(new CookedKismetEventSequenceData());
+        element->mEventId = aKind;
+        element->mScriptName = L"Pkg.Ability";
+        element->mParameters = {{L"Line", L"cooked"}};
+        return element;
+    }
+
+    void Ready(std::int32_t aId, const DRX::RefCountedObj<CookedKismetEventSequenceData>& aElement)
+    {
+        Event_Cache_ElementReady<std::int32_t, CookedKismetEventSequenceData> ready;
+        ready.mCategory = CookedKismetEventSequenceData::CategoryId;
+        ready.mKey = aId;
+        ready.mElement = aElement;
+        ARVEventManager::GetInstance().EmitImmediate(&ready);
+    }
+
+    SequenceManager& Manager() { return SequenceManager::GetInstance(); }
+    std::int64_t (*mPreviousClock)() = nullptr;
+};
+
+TEST_F(ServerPlayTest, PlayOfAKnownSourceRunsWhenItsElementIsReadyWithTheServersValues)
+{
+    APawn* source = SpawnEntity(20);
+    APawn* target = SpawnEntity(21);
+    mHost.mEntities[20] = {source, FVector(100.0f, 0.0f, 0.0f)};
+    mHost.mEntities[21] = {target, FVector(200.0f, 0.0f, 0.0f)};
+    Send(99, 21, 5);
+    EXPECT_EQ(Manager().pendingCount(), 0u);
+    Send(20, 21, 5, 1, "server");
+    EXPECT_EQ(Manager().pendingCount(), 1u);
+    EXPECT_EQ(mHost.mRequests, std::vector<std::int32_t>{5});
+    EXPECT_EQ(Manager().totalCount(), 0u);
+
+    Ready(5, Element(1000));
+    EXPECT_EQ(Manager().pendingCount(), 0u);
+    ASSERT_EQ(Manager().totalCount(), 1u);
+    TickLevelSequences(0.1f);
+    // View type 1 selects output 1.
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(mHost.mTargetCalls.front(), (std::pair<std::int32_t, std::int32_t>{20, 21}));
+}
+
+TEST_F(ServerPlayTest, CullingSparesDeathsAndViewTypesAndDefersActorlessSources)
+{
+    mHost.mOptions[L"kismetCullDistance"] = 1000.0f;
+    mHost.mEntities[30] = {SpawnEntity(30), FVector(5000.0f, 0.0f, 0.0f)};
+    Send(30, 0, 7);
+    Ready(7, Element(1000));
+    EXPECT_EQ(Manager().totalCount(), 0u) << "far and not exempt: culled";
+    Send(30, 0, 8);
+    Ready(8, Element(5001));
+    EXPECT_EQ(Manager().totalCount(), 1u) << "a death is never culled";
+
+    // Without an actor: a death waits for the appearance, anything else is dropped.
+    mHost.mEntities[31] = {nullptr, FVector()};
+    Send(31, 0, 9);
+    Ready(9, Element(1000));
+    EXPECT_EQ(Manager().deferredCount(), 0u);
+    Send(31, 0, 10, 2);
+    Send(31, 0, 10, 1);
+    Ready(10, Element(1000));
+    EXPECT_EQ(Manager().deferredCount(), 1u);
+    mHost.mEntities[31].mActor = SpawnEntity(31);
+    Event_AppearanceJob_Completed completed;
+    ARVEventManager::GetInstance().EmitImmediate(&completed, GameEntitySubject::FromEntityId(31));
+    EXPECT_EQ(Manager().deferredCount(), 0u);
+    EXPECT_EQ(Manager().totalCount(), 2u);
+
+    Send(31, 0, 11, 2);
+    Ready(11, Element(1000));
+    mHost.mEntities[31].mActor = nullptr;
+    Send(31, 0, 12, 2);
+    Ready(12, Element(1000));
+    ASSERT_EQ(Manager().deferredCount(), 1u);
+    Event_Entity_Destroyed destroyed;
+    ARVEventManager::GetInstance().EmitImmediate(&destroyed, GameEntitySubject::FromEntityId(31));
+    EXPECT_EQ(Manager().deferredCount(), 0u);
+}
+
+TEST_F(ServerPlayTest, WaitingRecordsArePrunedOnlyFromSixOnAndOnlyWhenOlderThanThirtySeconds)
+{
+    mHost.mEntities[40] = {SpawnEntity(40), FVector()};
+    GNow = 1000;
+    for (std::int32_t id = 100; id < 105; ++id)
+        Send(40, 0, id);
+    GNow = 2000;
+    Ready(999, Element(1000));
+    EXPECT_EQ(Manager().pendingCount(), 5u) << "five wait however old";
+    Send(40, 0, 200);
+    Send(40, 0, 201);
+    Ready(201, Element(1000));
+    EXPECT_EQ(Manager().pendingCount(), 1u) << "six wait: the five old ones go";
+}
+
+TEST_F(ServerPlayTest, ElementReadyQueuedAtTheRequestPlaysAtTheNextBroadcast)
+{
+    mHost.mEntities[50] = {SpawnEntity(50), FVector()};
+    struct QueueingHost : TestSequenceHost
+    {
+        void requestEventSequence(std::int32_t aId) override
+        {
+            auto* ready = new Event_Cache_ElementReady<std::int32_t, CookedKismetEventSequenceData>();
+            ready->mCategory = CookedKismetEventSequenceData::CategoryId;
+            ready->mKey = aId;
+            ready->mElement = mElement;
+            ARVEventManager::GetInstance().Emit(ready);
+        }
+        DRX::RefCountedObj<CookedKismetEventSequenceData> mElement;
+    };
+    QueueingHost host;
+    host.mSequences = mHost.mSequences;
+    host.mEntities = mHost.mEntities;
+    host.mLocalPlayer = 50;
+    host.mElement = Element(1000);
+    SetSequenceWorldHost(&host);
+    Send(50, 0, 3, 0, "server");
+    EXPECT_EQ(Manager().totalCount(), 0u) << "not inside the handler";
+    ARVEventManager::GetInstance().BroadCastEvents();
+    ASSERT_EQ(Manager().totalCount(), 1u);
+    const auto strings = CreateGameSequence(mLevel)->FindSeqObjects<USeqVar_String>();
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0]->StrValue, L"server") << "the server's pair wins over the cooked one";
+    SetSequenceWorldHost(&mHost);
+}
+
+TEST_F(ServerPlayTest, CookedElementFromATemporaryArchivePlaysAtTheNextBroadcast)
+{
+    namespace fs = std::filesystem;
+    const fs::path cache = ArvTest::TempPath("arv-world-cooked");
+    fs::remove_all(cache);
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    LibCategoryRegistry::Initialize(DRX::widen(cache.string()), &hub);
+    CreateCookedCategories({});
+    auto* version = new Event_NetIn_onVersionInfo;
+    version->setProperty("CategoryId", std::int32_t{1});
+    version->setProperty("RequiredUpdates", std::int32_t{0});
+    version->setProperty("Version", std::int32_t{1});
+    version->emit(hub, true);
+    hub.BroadCastEvents();
+    // The server's element: category 1, key 5, then the record.
+    const std::string record = R"(<COOKED_KISMET_EVENT_SEQUENCE KismetEventSetSeqID="5" EventID="1000" KismetScriptName="Pkg.Ability"><KismetScriptNVPs Name="Line" Value="cooked"/></COOKED_KISMET_EVENT_SEQUENCE>)";
+    auto* data = new Event_Net_ProxyData;
+    data->mProxyDataId = 0;
+    data->mData = std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+    const std::int32_t header[2] = {1, 5};
+    data->mData->write(reinterpret_cast<const char*>(header), sizeof(header));
+    *data->mData << record;
+    hub.Emit(data);
+    hub.BroadCastEvents();
+    hub.BroadCastEvents();
+    ASSERT_TRUE(LibCategoryRegistry::getElement<CookedKismetEventSequenceData>(5));
+
+    struct CookedHost : TestSequenceHost
+    {
+        void requestEventSequence(std::int32_t aId) override
+        {
+            LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+        }
+    };
+    CookedHost host;
+    host.mSequences = mHost.mSequences;
+    host.mEntities = mHost.mEntities;
+    host.mEntities[60] = {SpawnEntity(60), FVector()};
+    host.mLocalPlayer = 60;
+    SetSequenceWorldHost(&host);
+    Send(60, 0, 5, 0);
+    EXPECT_EQ(Manager().totalCount(), 0u);
+    hub.BroadCastEvents();
+    EXPECT_EQ(Manager().totalCount(), 1u);
+    const auto strings = CreateGameSequence(mLevel)->FindSeqObjects<USeqVar_String>();
+    ASSERT_EQ(strings.size(), 1u);
+    EXPECT_EQ(strings[0]->StrValue, L"cooked");
+    SetSequenceWorldHost(&mHost);
+    LibCategoryRegistry::GetInstance().clear();
+    fs::remove_all(cache);
+}

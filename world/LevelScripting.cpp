@@ -1,0 +1,236 @@
+#include "world/LevelScripting.h"
+
+#include "common/DRXLogText.h"
+#include "common/DRXString.h"
+#include "cooked/CookedKismetEvents.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "entities/ARVHomeless.h"
+#include "entities/EntityManager.h"
+#include "entities/GameBeing.h"
+#include "entities/GameEntity.h"
+#include "entities/GameEntityBase.h"
+#include "entities/GameEntityManager.h"
+#include "entities/LocalPlayerLink.h"
+#include "entities/GameEntityServices.h"
+#include "entities/LevelScriptEvents.h"
+#include "input/SystemOption.h"
+#include "input/SystemOptionManager.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorldInfo.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSequence.h"
+#include "world/SeqEvents.h"
+#include "world/SequenceManager.h"
+
+#include <cwctype>
+
+namespace
+{
+    bool SamePath(const FString& aLeft, const FString& aRight)
+    {
+        return aLeft.size() == aRight.size() &&
+               std::equal(aLeft.begin(), aLeft.end(), aRight.begin(), [](wchar_t aL, wchar_t aR) {
+                   return std::towlower(static_cast<wint_t>(aL)) == std::towlower(static_cast<wint_t>(aR));
+               });
+    }
+}
+
+std::optional<float> SequenceWorldEngineHost::option(const wchar_t* aName) const
+{
+    const SystemOptionManager& options = SystemOptionManager::GetInstance();
+    if (auto value = options.findOptionAs<SystemOptionFloat>(L"internal", aName))
+        return value->getValue();
+    if (auto value = options.findOptionAs<SystemOptionBool>(L"internal", aName))
+        return value->getValue() ? 1.0f : 0.0f;
+    return std::nullopt;
+}
+
+USequence* SequenceWorldEngineHost::loadSequence(const FString& aPath)
+{
+    // Only scripts that content already loaded are played: a name from the
+    // server never makes the engine load anything else.
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+    {
+        UObject* object = UObject::GetObjectAt(i);
+        if (object != nullptr && object->IsA(USequence::StaticClass()) && object->GetOuter() != nullptr &&
+            !object->GetOuter()->IsA(USequence::StaticClass()) && SamePath(object->GetPathName(), aPath))
+            return static_cast<USequence*>(object);
+    }
+    return nullptr;
+}
+
+UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)
+{
+    // The allow-list: the actors of the current map, by name or by path.
+    if (const ULevel* level = ULevel::GetCurrent())
+        for (AActor* actor : level->GetActors())
+            if (actor != nullptr && (SamePath(actor->GetName(), aPath) || SamePath(actor->GetPathName(), aPath)))
+                return actor;
+    debugf("Kismet", "Object %s named by a level script is not an object of this map; skipped",
+           DRX::logText(aPath).c_str());
+    return nullptr;
+}
+
+void SequenceWorldEngineHost::setSequenceTarget(std::int32_t aBeingId, std::int32_t aTargetId)
+{
+    if (auto* being = dynamic_cast<GameBeing*>(EntityManager::FindEntity(aBeingId, false)))
+        being->setScriptTargetWatch(aTargetId);
+}
+
+bool SequenceWorldEngineHost::entityExists(std::int32_t aEntityId) const
+{
+    return EntityManager::FindEntity(aEntityId, false) != nullptr;
+}
+
+AActor* SequenceWorldEngineHost::entityActor(std::int32_t aEntityId) const
+{
+    const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, false);
+    return entity != nullptr ? entity->getPawn() : nullptr;
+}
+
+std::optional<FVector> SequenceWorldEngineHost::entityPosition(std::int32_t aEntityId) const
+{
+    const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, false);
+    if (entity == nullptr)
+        return std::nullopt;
+    if (const APawn* pawn = entity->getPawn())
+        return pawn->Location;
+    return entity->getLocation();
+}
+
+std::int32_t SequenceWorldEngineHost::localPlayerEntityId() const
+{
+    const GameEntityServices& services = GameEntityServices::Get();
+    const std::int32_t controlled = services.getControlledEntityId();
+    return controlled != 0 ? controlled : services.getLocalPlayerEntityId();
+}
+
+void SequenceWorldEngineHost::requestEventSequence(std::int32_t aId)
+{
+    LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+}
+
+namespace
+{
+    const GameBeing* LocalPlayerBeing()
+    {
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        const LocalPlayerLink* player = manager != nullptr ? manager->getLocalPlayer() : nullptr;
+        return player != nullptr ? dynamic_cast<const GameBeing*>(player->getEntity()) : nullptr;
+    }
+}
+
+std::optional<bool> SequenceWorldEngineHost::localPlayerInCombat() const
+{
+    // The state word's in-combat bit.
+    constexpr std::uint32_t StateInCombat = 0x8;
+    const GameBeing* being = LocalPlayerBeing();
+    if (being == nullptr)
+        return std::nullopt;
+    return (being->getStateField() & StateInCombat) != 0;
+}
+
+std::optional<float> SequenceWorldEngineHost::localPlayerHealthFraction() const
+{
+    const GameBeing* being = LocalPlayerBeing();
+    const GameBeing::Stat* health = being != nullptr ? being->getStat(GameBeing::StatHealth) : nullptr;
+    if (health == nullptr || health->max == health->min)
+        return std::nullopt;
+    return static_cast<float>(health->current - health->min) / static_cast<float>(health->max - health->min);
+}
+
+std::optional<std::int32_t> SequenceWorldEngineHost::entityAmmoType(std::int32_t aEntityId) const
+{
+    const auto* entity = dynamic_cast<const GameEntity*>(EntityManager::FindEntity(aEntityId, false));
+    if (entity == nullptr)
+        return std::nullopt;
+    return entity->getEntityProperty(GameEntity::PropertyAmmunitionType);
+}
+
+class ARVHomeless::Sequences::Ref
+{
+public:
+    ActionSequenceHandle mHandle;
+};
+
+namespace
+{
+    // The slash command's test plays through the manager.
+    class HomelessSequences final : public ARVHomeless::Sequences
+    {
+    public:
+        Ref* acquireSequence(const std::wstring& aName, APawn& aInstigator) override
+        {
+            ActionSequenceHandle handle = SequenceManager::GetInstance().acquireSequence(aName, &aInstigator);
+            if (!handle)
+            {
+                debugf("Kismet", "Test sequence %s not found", DRX::logText(aName).c_str());
+                return nullptr;
+            }
+            return new Ref{handle};
+        }
+        void addTarget(Ref& aSequence, AActor& aTarget, bool aAlsoSingleObjects) override
+        {
+            aSequence.mHandle->addTarget(&aTarget, aAlsoSingleObjects);
+        }
+        void activateEvent(Ref& aSequence, std::int32_t aArgument, std::int32_t aEventKind) override
+        {
+            SequenceManager::GetInstance().activateEvent(*aSequence.mHandle.get(), aEventKind, aArgument);
+        }
+        void releaseSequence(Ref& aSequence) override { delete &aSequence; }
+    };
+}
+
+int FireConsoleEvents(std::string_view aName)
+{
+    const ULevel* level = ULevel::GetCurrent();
+    USequence* sequence = GetGameSequence(level);
+    if (sequence == nullptr)
+        return 0;
+    const FString name = DRX::widen(std::string(aName));
+    AActor* worldInfo = level->GetWorldInfo();
+    int fired = 0;
+    for (USeqEvent_Console* event : sequence->FindSeqObjects<USeqEvent_Console>())
+        if (SamePath(event->ConsoleEventName.ToString(), name) && event->CheckActivate(worldInfo, worldInfo))
+            ++fired;
+    return fired;
+}
+
+void NotifyTimeOfDay(float aTime, float aWind, std::uint8_t aWeather)
+{
+    FTimeOfDay& record = GetWorldTimeOfDay();
+    record.Time = aTime;
+    record.Wind = aWind;
+    record.Weather = aWeather;
+    USequence* sequence = GetGameSequence(ULevel::GetCurrent());
+    if (sequence == nullptr)
+        return;
+    for (USeqEvent_TimeofDay* event : sequence->FindSeqObjects<USeqEvent_TimeofDay>())
+        event->notifyTimeofDay(record);
+}
+
+void PlayEntityEvent(GameEntity& aEntity, std::int32_t aKind)
+{
+    // The output selector of the beings' health and combat plays.
+    constexpr std::int32_t BeingSelector = 4;
+    DRX::RefCountedObj<DRX::CountedBase> counted = aEntity.getKismetEventSet();
+    DRX::RefCountedObj<CookedKismetEventSetData> set(dynamic_cast<CookedKismetEventSetData*>(counted.get()));
+    ActionSequenceHandle handle = SequenceManager::GetInstance().playEventSequence(set, aKind, aEntity.getPawn());
+    if (handle)
+        SequenceManager::GetInstance().activateEvent(*handle.get(), aKind, BeingSelector);
+}
+
+void StartLevelScripting()
+{
+    static SequenceWorldEngineHost host;
+    static HomelessSequences homeless;
+    RegisterSequenceClasses();
+    SetSequenceWorldHost(&host);
+    LevelScriptEvents::setConsoleEventSink(&FireConsoleEvents);
+    LevelScriptEvents::setTimeOfDaySink(&NotifyTimeOfDay);
+    LevelScriptEvents::setEntityEventSink(&PlayEntityEvent);
+    ARVHomeless::GetInstance().setSequences(&homeless);
+    SequenceManager::GetInstance();
+    InstallSequenceTicker();
+}

@@ -1,0 +1,50 @@
+// The game's level-script actions that reach the sequence manager or the
+// entities: the variable actions over the manager's variable store, and the
+// ammunition-type branch. Main thread only.
+#pragma once
+
+#include "platform/engine/UnSequence.h"
+
+#include <cstdint>
+#include <vector>
+
+// The variable actions' common part: the name they store under and the
+// scope key of their reference's variables, given by the reference.
+class USeqAct_ScopedVariable : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_ScopedVariable, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    FString VariableName;
+    std::uint32_t ScopeKey = 0;
+};
+
+// Stores every variable linked under "Object", "String", "Name", "Float",
+// "Vector", "Int" and "Bool" under (scope key, name); the last linked
+// variable of a type is the one stored. Int and bool share one table.
+class USeqAct_SetVariable : public USeqAct_ScopedVariable
+{
+    DECLARE_CLASS(USeqAct_SetVariable, USeqAct_ScopedVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void Activated(std::int32_t aInputIndex) override;
+};
+
+// Writes each stored type to the variables linked under its text; output 0
+// when any type was found, else output 1.
+class USeqAct_GetVariable : public USeqAct_ScopedVariable
+{
+    DECLARE_CLASS(USeqAct_GetVariable, USeqAct_ScopedVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void Activated(std::int32_t aInputIndex) override;
+};
+
+// For each "Target" pawn with an entity: names its ammunition and fires
+// output 0 and output 1 + type. Declared with six names and seven outputs.
+class USeqAct_GetAmmoType : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_GetAmmoType, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    static constexpr std::size_t KIS_AMMO_MAX = 6;
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    void Activated(std::int32_t aInputIndex) override;
+    FString AmmoName;
+    // Used while the editor plays a level.
+    std::uint8_t TestAmmoType = 0;
+    std::vector<FString> AmmoNames;
+};
