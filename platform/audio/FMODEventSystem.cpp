@@ -66,6 +66,13 @@ std::string Text(const FMOD_VECTOR* aVector)
     return text;
 }
 
+std::string Text(float aValue)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(aValue));
+    return text;
+}
+
 std::string Lower(std::string aText)
 {
     std::transform(aText.begin(), aText.end(), aText.begin(),
@@ -138,7 +145,7 @@ FMOD_RESULT System::setAdvancedSettings(const FMOD_ADVANCEDSETTINGS* aSettings)
 {
     FMOD_RECORD("System::setAdvancedSettings",
                 aSettings == nullptr ? std::string("-")
-                                     : std::to_string(aSettings->cbsize) + " " + std::to_string(aSettings->vol0virtualvol));
+                                     : std::to_string(aSettings->cbsize) + " " + Text(aSettings->vol0virtualvol));
     if (aSettings == nullptr || aSettings->cbsize != static_cast<int>(sizeof(FMOD_ADVANCEDSETTINGS)))
         return FMOD_ERR_INVALID_PARAM;
     mVirtualVolume = aSettings->vol0virtualvol;
