@@ -51,6 +51,8 @@
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
+#include "world/sound/ARVAudioDevice.h"
+#include "world/sound/UARVAudioComponent.h"
 
 #include <filesystem>
 #include <list>
@@ -259,6 +261,7 @@ void ARVGameStartupSteps::StartUserInterface()
         debugf("Warning", "The program runs without its interface");
     debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
     StartInputAndExternalWindows();
+    StartSignInMusic();
 }
 
 void ARVGameStartupSteps::StartInputAndExternalWindows()
@@ -300,7 +303,25 @@ void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
 
 void ARVGameStartupSteps::StartAudio()
 {
-    Waits("Audio device", "world and level scripting");
+    // The first GetInstance starts the sound-event system; silent (and said
+    // once) on a machine without a sound device.
+    ARVAudioDevice* device = ARVAudioDevice::GetInstance();
+    if (!device->loadProjects())
+        debugf("Warning", "No sound projects: [FMODAudio.Projects] is missing from the engine ini");
+}
+
+void ARVGameStartupSteps::StartSignInMusic()
+{
+    // The music of the sign-in screen: [ARVGame.Music] SignInMusic, an event
+    // path; it plays until a map change stops every event.
+    ARVAudioDevice* device = ARVAudioDevice::Find();
+    FString path;
+    if (device == nullptr || GConfig == nullptr || !GConfig->GetString(L"ARVGame.Music", L"SignInMusic", path, GEngineIni))
+        return;
+    if (UARVAudioComponent* music = device->createComponent(nullptr, path, false, false); music != nullptr)
+        music->Play();
+    else
+        debugf("Warning", "Sign-in music %s could not be played", appToUTF8(path).c_str());
 }
 
 void ARVGameStartupSteps::CreateKeyMap()

@@ -19,6 +19,7 @@
 #include "platform/engine/UnFrameClock.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMessages.h"
+#include "world/sound/ARVAudioDevice.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +212,8 @@ void FEngineLoop::Tick()
         DRX::ProfileScope scope("GEngine->Tick( GDeltaTime )");
         GEngine->Tick(static_cast<float>(GDeltaTime));
     }
+    if (ARVAudioDevice* audio = ARVAudioDevice::Find(); audio != nullptr)
+        audio->update();
 
     ++GFrameCounter;
     if (GFrameCounter > 5)
@@ -237,6 +240,7 @@ void FEngineLoop::Exit()
     debugf("Exit", "Shutting down after %llu frames", static_cast<unsigned long long>(GFrameCounter));
 
     ARVEngineExit();
+    ARVAudioDevice::DestroyInstance();
 
     if (GEngine != nullptr)
     {
