@@ -61,6 +61,7 @@ ARVAudioDevice::ARVAudioDevice()
         if ((caps & DspBufferCap) != 0)
             system->setDSPBufferSize(DspBufferLength, DspBufferCount);
     }
+    GCallbackEvent->Register(CALLBACK_LevelRemovedFromWorld, &mMapChange);
     const FMOD::FMOD_RESULT result = mEventSystem->init(ChannelCount, InitFlags, nullptr, 0);
     if (system != nullptr)
     {
@@ -76,8 +77,18 @@ ARVAudioDevice::ARVAudioDevice()
     }
 }
 
+void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType)
+{
+    if (aType == CALLBACK_LevelRemovedFromWorld)
+        mDevice.stopAllEvents();
+}
+
+void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType, UObject* /*aObject*/) { Send(aType); }
+
 ARVAudioDevice::~ARVAudioDevice()
 {
+    if (mEventSystem != nullptr)
+        GCallbackEvent->Unregister(CALLBACK_LevelRemovedFromWorld, &mMapChange);
     // Components keep event instances of the system released here.
     for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
         if (UObject* object = UObject::GetObjectAt(i); object != nullptr && object->IsA(UARVAudioComponent::StaticClass()))

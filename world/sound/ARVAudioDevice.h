@@ -22,6 +22,7 @@
 #include "platform/audio/FMODEventSystem.h"
 #include "platform/engine/UnMath.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnCallbackDevice.h"
 
 #include <cwctype>
 #include <map>
@@ -95,7 +96,18 @@ private:
         }
     };
 
+    // A map change (the engine's level removal before each map load) stops
+    // every event.
+    struct MapChangeListener final : FCallbackEventDevice
+    {
+        explicit MapChangeListener(ARVAudioDevice& aDevice) : mDevice(aDevice) {}
+        void Send(ECallbackEventType aType) override;
+        void Send(ECallbackEventType aType, UObject* aObject) override;
+        ARVAudioDevice& mDevice;
+    };
+
     FMOD::EventSystem* mEventSystem = nullptr;
+    MapChangeListener mMapChange{*this};
     std::vector<UARVAudioComponent*> mComponents;
     std::map<FString, FString, NoCaseLess> mProjectFiles;
     std::map<FString, FMOD::EventProject*, NoCaseLess> mLoadedProjects;

@@ -1,6 +1,7 @@
 #include "AudioTestSupport.h"
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
@@ -194,7 +195,7 @@ TEST_F(AudioDeviceTest, AComponentMadeToPlayLeavesTheDeviceTheFrameAfterItsEvent
     EXPECT_FALSE(component->HasAnyFlags(RF_RootSet));
 }
 
-TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndStopAllStopsThem)
+TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMapChangeStopsThem)
 {
     AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
     FMOD::SetCallRecorder(&mRecorder);
@@ -224,7 +225,8 @@ TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndSto
     EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Tone (-4 0 0) (0 0 0) (1 0 0)");
     EXPECT_EQ(device.components().size(), 2u);
 
-    device.stopAllEvents();
+    // A map change stops every event.
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld);
     EXPECT_FALSE(followed->isPlaying());
     EXPECT_FALSE(loose->isPlaying());
 }
