@@ -1,5 +1,7 @@
 #include "platform/audio/SoundProject.h"
 
+#include "common/DRXFileSystem.h"
+
 #include <sstream>
 
 namespace FMOD
@@ -7,15 +9,7 @@ namespace FMOD
 namespace
 {
 
-bool IsPlainName(const std::string& aText)
-{
-    if (aText.empty())
-        return false;
-    for (const unsigned char c : aText)
-        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\')
-            return false;
-    return true;
-}
+bool IsPlainName(const std::string& aText) { return DRX::isSafePathComponent(aText); }
 
 bool ParseFlag(const std::string& aValue, bool& aFlag)
 {
@@ -38,7 +32,7 @@ bool IsSafeRelativeSoundPath(const std::string& aPath)
         if (end == std::string::npos)
             end = aPath.size();
         const std::string part = aPath.substr(begin, end - begin);
-        if (!IsPlainName(part) || part == "." || part == "..")
+        if (!IsPlainName(part) || part == ".")
             return false;
         begin = end + 1;
     }
