@@ -33,9 +33,6 @@ namespace
 
 CallRecorder* GRecorder = nullptr;
 
-// Instances of one event alive at once; each holds an OpenAL source, and
-// OpenAL Soft gives 256 sources by default.
-constexpr std::size_t MaxInstancesPerEvent = 32;
 // Longest sound file read: three minutes at 48 kHz. Sound files are short
 // effects and music loops; a longer one is refused rather than read whole.
 constexpr sf_count_t MaxSoundFrames = 3 * 60 * 48000;
@@ -389,7 +386,9 @@ FMOD_RESULT EventSystem::getEvent(const char* aPath, unsigned aMode, Event** aEv
             return FMOD_OK;
         }
     }
-    if (instances.size() >= MaxInstancesPerEvent)
+    // Each instance holds an OpenAL source once started: at most one per
+    // channel of the system.
+    if (instances.size() >= static_cast<std::size_t>(mMaxChannels))
         return FMOD_ERR_EVENT_FAILED;
     instances.push_back(make());
     *aEvent = instances.back().get();
