@@ -52,7 +52,6 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
 #include "world/sound/ARVAudioDevice.h"
-#include "world/sound/UARVAudioComponent.h"
 
 #include <filesystem>
 #include <list>
@@ -313,14 +312,13 @@ void ARVGameStartupSteps::StartAudio()
 void ARVGameStartupSteps::StartSignInMusic()
 {
     // The music of the sign-in screen: [ARVGame.Music] SignInMusic, an event
-    // path; it plays until a map change stops every event.
+    // path. It plays until a map change stops every event; the component
+    // then destroys itself at the next frame.
     ARVAudioDevice* device = ARVAudioDevice::Find();
     FString path;
     if (device == nullptr || GConfig == nullptr || !GConfig->GetString(L"ARVGame.Music", L"SignInMusic", path, GEngineIni))
         return;
-    if (UARVAudioComponent* music = device->createComponent(nullptr, path, false, false); music != nullptr)
-        music->Play();
-    else
+    if (device->createComponent(nullptr, path, true, false) == nullptr)
         debugf("Warning", "Sign-in music %s could not be played", appToUTF8(path).c_str());
 }
 
