@@ -208,6 +208,8 @@ void ARVPostEngineInit()
     const std::string xmlPath = ReadRequiredFolder(XMLPath);
     if (GEngine != nullptr && GEngine->bUseSound)
         steps.StartAudio();
+    else
+        debugf("Init", "Sound is off (nosound or benchmark mode)");
     const std::string slashCommandPath = ReadRequiredFolder(SlashCommandXMLPath);
 
     steps.CreateKeyMap();

@@ -62,6 +62,7 @@
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
+#include "world/sound/ARVAudioDevice.h"
 
 #include <filesystem>
 #include <list>
@@ -286,6 +287,7 @@ void ARVGameStartupSteps::StartUserInterface()
     debugf("Init", "User-interface manager: %zu module(s) found", ui.getModules().size());
     InstallDebugOverlay();
     StartInputAndExternalWindows();
+    StartSignInMusic();
 }
 
 void ARVGameStartupSteps::InstallDebugOverlay()
@@ -333,7 +335,24 @@ void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
 
 void ARVGameStartupSteps::StartAudio()
 {
-    Waits("Audio device", "world and level scripting");
+    // The first GetInstance starts the sound-event system; silent (and said
+    // once) on a machine without a sound device.
+    ARVAudioDevice* device = ARVAudioDevice::GetInstance();
+    if (!device->loadProjects())
+        debugf("Warning", "No sound projects: [FMODAudio.Projects] is missing from the engine ini");
+}
+
+void ARVGameStartupSteps::StartSignInMusic()
+{
+    // The music of the sign-in screen: [ARVGame.Music] SignInMusic, an event
+    // path. It plays until a map change stops every event; the component
+    // then destroys itself at the next frame.
+    ARVAudioDevice* device = ARVAudioDevice::Find();
+    FString path;
+    if (device == nullptr || GConfig == nullptr || !GConfig->GetString(L"ARVGame.Music", L"SignInMusic", path, GEngineIni))
+        return;
+    if (device->createComponent(nullptr, path, true, false) == nullptr)
+        debugf("Warning", "Sign-in music %s could not be played", appToUTF8(path).c_str());
 }
 
 void ARVGameStartupSteps::CreateKeyMap()

@@ -26,6 +26,7 @@ public:
     void RegisterNetworkEvents() override;
     void ConnectCompositorReleaseCallbacks() override;
     void StartAudio() override;
+    void StartSignInMusic();
     void CreateKeyMap() override;
     void LoadBindableActions(const std::string& aPath) override;
     void CreateHomeless() override;

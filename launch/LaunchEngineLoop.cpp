@@ -19,6 +19,10 @@
 #include "platform/engine/UnFrameClock.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMessages.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+#include "world/sound/ARVAudioDevice.h"
+#include "world/sound/UARVAudioComponent.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +216,19 @@ void FEngineLoop::Tick()
         DRX::ProfileScope scope("GEngine->Tick( GDeltaTime )");
         GEngine->Tick(static_cast<float>(GDeltaTime));
     }
+    if (ARVAudioDevice* audio = ARVAudioDevice::Find(); audio != nullptr)
+    {
+        // The listener is where the local player's pawn is, facing its view.
+        ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        if (player != nullptr && player->Actor != nullptr && player->Actor->Pawn != nullptr)
+        {
+            const APawn* pawn = player->Actor->Pawn;
+            const FRotator view = player->Actor->Rotation;
+            audio->setListener(pawn->Location, pawn->Velocity, TransformByRotation({}, view, {1.0f, 0.0f, 0.0f}),
+                               TransformByRotation({}, view, {0.0f, 0.0f, 1.0f}));
+        }
+        audio->update();
+    }
 
     ++GFrameCounter;
     if (GFrameCounter > 5)
@@ -238,6 +255,7 @@ void FEngineLoop::Exit()
     debugf("Exit", "Shutting down after %llu frames", static_cast<unsigned long long>(GFrameCounter));
 
     ARVEngineExit();
+    ARVAudioDevice::DestroyInstance();
 
     if (GEngine != nullptr)
     {

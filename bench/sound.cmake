@@ -1,0 +1,1 @@
+arv_bench(bench_sound SOURCES SoundBench.cpp DEPS arv_world_sound PkgConfig::OPENAL)

@@ -1,0 +1,125 @@
+#include "platform/audio/SoundProject.h"
+
+#include "common/DRXFileSystem.h"
+
+#include <sstream>
+
+namespace FMOD
+{
+namespace
+{
+
+bool IsPlainName(const std::string& aText) { return DRX::isSafePathComponent(aText); }
+
+bool ParseFlag(const std::string& aValue, bool& aFlag)
+{
+    if (aValue != "0" && aValue != "1")
+        return false;
+    aFlag = aValue == "1";
+    return true;
+}
+
+} // namespace
+
+bool IsSafeRelativeSoundPath(const std::string& aPath)
+{
+    if (aPath.empty() || aPath.front() == '/')
+        return false;
+    std::size_t begin = 0;
+    while (begin <= aPath.size())
+    {
+        std::size_t end = aPath.find('/', begin);
+        if (end == std::string::npos)
+            end = aPath.size();
+        const std::string part = aPath.substr(begin, end - begin);
+        if (!IsPlainName(part) || part == ".")
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+bool ParseSoundProject(const std::string& aText, const std::string& aFileName, SoundProjectDef& aProject,
+                       std::string& aError)
+{
+    aProject = {};
+    std::istringstream lines(aText);
+    std::string line;
+    int lineNumber = 0;
+    const auto fail = [&](const std::string& aReason) {
+        aError = aFileName + ":" + std::to_string(lineNumber) + ": " + aReason;
+        aProject = {};
+        return false;
+    };
+    while (std::getline(lines, line))
+    {
+        ++lineNumber;
+        if (line.size() > MaxProjectLineBytes)
+            return fail("line longer than " + std::to_string(MaxProjectLineBytes) + " bytes");
+        if (const std::size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string keyword;
+        if (!(words >> keyword))
+            continue;
+        if (keyword == "project")
+        {
+            std::string name, extra;
+            if (!aProject.name.empty())
+                return fail("second project line");
+            if (!(words >> name) || (words >> extra) || !IsPlainName(name))
+                return fail("project needs one name without separators");
+            aProject.name = name;
+            continue;
+        }
+        if (keyword != "event")
+            return fail("unknown keyword \"" + keyword + "\"");
+        if (aProject.name.empty())
+            return fail("event before the project line");
+        if (aProject.events.size() >= MaxProjectEvents)
+            return fail("more than " + std::to_string(MaxProjectEvents) + " events");
+        SoundEventDef event;
+        event.category = "master";
+        if (!(words >> event.name) || !IsSafeRelativeSoundPath(event.name))
+            return fail("event needs a name of plain parts");
+        for (const SoundEventDef& other : aProject.events)
+            if (other.name == event.name)
+                return fail("event \"" + event.name + "\" named twice");
+        std::string pair;
+        while (words >> pair)
+        {
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                return fail("expected key=value, got \"" + pair + "\"");
+            const std::string key = pair.substr(0, equals);
+            const std::string value = pair.substr(equals + 1);
+            if (key == "sound" && IsSafeRelativeSoundPath(value))
+                event.sound = value;
+            else if (key == "category" && IsPlainName(value))
+                event.category = value;
+            else if (key == "3d" && ParseFlag(value, event.is3D))
+                continue;
+            else if (key == "loop" && ParseFlag(value, event.loop))
+                continue;
+            else
+                return fail("bad " + key + " \"" + value + "\"");
+        }
+        if (event.sound.empty())
+            return fail("event \"" + event.name + "\" has no sound");
+        aProject.events.push_back(std::move(event));
+    }
+    if (aProject.name.empty())
+        return fail("no project line");
+    return true;
+}
+
+std::string WriteSoundProject(const SoundProjectDef& aProject)
+{
+    std::string text = "project " + aProject.name + "\n";
+    for (const SoundEventDef& event : aProject.events)
+        text += "event " + event.name + " sound=" + event.sound + " category=" + event.category +
+                " 3d=" + (event.is3D ? "1" : "0") + " loop=" + (event.loop ? "1" : "0") + "\n";
+    return text;
+}
+
+} // namespace FMOD

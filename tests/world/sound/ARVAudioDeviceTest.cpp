@@ -1,0 +1,250 @@
+#include "AudioTestSupport.h"
+
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+#include "world/sound/ARVAudioDevice.h"
+#include "world/sound/UARVAudioComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+struct SilentEngine final : UEngine
+{
+    void Tick(float) override {}
+};
+
+class AudioDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.write("base/Sounds/Test.sndproj", "project Test\n"
+                                                  "event Tone sound=tone.wav category=music loop=1\n"
+                                                  "event Short sound=short.wav category=effects 3d=1\n");
+        mFolder.write("base/Sounds/Empty.sndproj", "project Empty\n");
+        mFolder.write("base/Sounds/Broken.sndproj", "project Broken\nevent X\n");
+        AudioTest::WriteTone(mFolder.path() / "base/Sounds/tone.wav", 2.0);
+        AudioTest::WriteTone(mFolder.path() / "base/Sounds/short.wav", 0.5);
+        appInitPaths((mFolder.path() / "base").string(), (mFolder.path() / "user").string());
+        mOldConfig = GConfig;
+        GConfig = &mConfig;
+        GEngineIni = L"TestEngine.ini";
+        mConfig.LoadText(GEngineIni, "[FMODAudio.Projects]\nTest=Test.sndproj\nEmpty=Empty.sndproj\n"
+                                     "Broken=Broken.sndproj\nMissing=Missing.sndproj\n");
+        mOldEngine = GEngine;
+        GEngine = &mEngine;
+    }
+    void TearDown() override
+    {
+        ARVAudioDevice::DestroyInstance();
+        FMOD::SetCallRecorder(nullptr);
+        GEngine = mOldEngine;
+        GConfig = mOldConfig;
+    }
+    ARVAudioDevice& Start()
+    {
+        ARVAudioDevice* device = ARVAudioDevice::GetInstance();
+        device->loadProjects();
+        return *device;
+    }
+    int Count(const std::string& aCall, const std::string& aArguments = {}) const
+    {
+        int count = 0;
+        for (std::size_t i = 0; i < mRecorder.calls.size(); ++i)
+            count += mRecorder.calls[i] == aCall && (aArguments.empty() || mRecorder.arguments[i] == aArguments) ? 1 : 0;
+        return count;
+    }
+    std::string LastArguments(const std::string& aCall) const
+    {
+        for (std::size_t i = mRecorder.calls.size(); i-- > 0;)
+            if (mRecorder.calls[i] == aCall)
+                return mRecorder.arguments[i];
+        return {};
+    }
+
+    AudioTest::TempFolder mFolder;
+    FConfigCacheIni mConfig;
+    FConfigCacheIni* mOldConfig = nullptr;
+    SilentEngine mEngine;
+    UEngine* mOldEngine = nullptr;
+    FMOD::CallRecorder mRecorder;
+};
+
+void Wait(int aMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aMilliseconds)); }
+
+} // namespace
+
+TEST_F(AudioDeviceTest, StartsTheEventSystemInItsOrderAndRetriesOnceWithStereoAfterResult56)
+{
+    AudioTest::UseNoDevice(mFolder);
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused);
+        mRecorder = {};
+        if (refused)
+            mRecorder.scripted["EventSystem::init"] = {FMOD::FMOD_ERR_OUTPUT_SPEAKERMODE};
+        FMOD::SetCallRecorder(&mRecorder);
+        ARVAudioDevice::GetInstance();
+        std::vector<std::string> expected = {"FMOD_EventSystem_Create",  "EventSystem::setPluginPath",
+                                             "EventSystem::getSystemObject", "System::getDriverCaps",
+                                             "System::setSpeakerMode",   "System::setDSPBufferSize",
+                                             "EventSystem::init",        "System::setAdvancedSettings"};
+        if (refused)
+            expected.insert(expected.end(), {"System::setSpeakerMode", "EventSystem::init"});
+        EXPECT_EQ(mRecorder.calls, expected);
+        EXPECT_EQ(Count("System::setDSPBufferSize", "1024 10"), 1);
+        EXPECT_EQ(Count("System::setSpeakerMode", "2"), refused ? 2 : 1);
+        EXPECT_EQ(Count("EventSystem::init", "300 128 0"), refused ? 2 : 1);
+        EXPECT_EQ(Count("System::setAdvancedSettings", "68 0.01"), 1);
+        EXPECT_EQ(mRecorder.arguments.back(), refused ? "300 128 0" : "68 0.01");
+        ARVAudioDevice::DestroyInstance();
+    }
+}
+
+TEST_F(AudioDeviceTest, AProjectIsLoadedOnceOnFirstUseUnderANameInAnyCase)
+{
+    AudioTest::UseNoDevice(mFolder);
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    // At start-up each listed file is loaded, counted and released again.
+    EXPECT_EQ(Count("EventSystem::load", "Test.sndproj"), 1);
+    EXPECT_EQ(Count("EventProject::release", "Test"), 1);
+
+    EXPECT_NE(device.getEvent(L"test/Tone", FMOD::FMOD_EVENT_DEFAULT), nullptr);
+    EXPECT_NE(device.getEvent(L"TEST/Short", FMOD::FMOD_EVENT_INFOONLY), nullptr);
+    EXPECT_EQ(Count("EventSystem::load", "Test.sndproj"), 2);
+    EXPECT_EQ(LastArguments("EventSystem::getEvent"), "TEST/Short 4");
+
+    // Not registered: an empty, a broken or a missing file, a name that is no
+    // plain path component, a path without a project part.
+    for (const wchar_t* path : {L"Empty/X", L"Broken/X", L"Missing/X", L"../Test/Tone", L"/Tone", L"Tone", L"Other/Tone"})
+    {
+        SCOPED_TRACE(appToUTF8(path));
+        EXPECT_EQ(device.getEvent(path, FMOD::FMOD_EVENT_DEFAULT), nullptr);
+    }
+    EXPECT_EQ(Count("EventSystem::load", "Test.sndproj"), 2);
+}
+
+TEST_F(AudioDeviceTest, ValidatesEventNamesAndTellsTheirLength)
+{
+    AudioTest::UseNoDevice(mFolder);
+    ARVAudioDevice& device = Start();
+    const struct
+    {
+        const wchar_t* path;
+        const wchar_t* message;
+    } cases[] = {
+        {L"", L"Empty SoundEventName"},
+        {L"Test", L"Misformatted SoundEventName"},
+        {L"/Tone", L"Misformatted SoundEventName"},
+        {L"Test/", L"Misformatted SoundEventName"},
+        {L"Test/Nothing", L"Unable to load SoundEventName"},
+        {L"Test/Short", L""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(appToUTF8(c.path));
+        FString message;
+        EXPECT_EQ(device.validateEventName(c.path, message), *c.message == 0);
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_FLOAT_EQ(device.getEventLength(L"Test/Short"), 0.5f);
+    EXPECT_FLOAT_EQ(device.getEventLength(L"Test/Tone"), 0.0f); // looping
+    EXPECT_FLOAT_EQ(device.getEventLength(L"Test/Nothing"), 0.0f);
+}
+
+TEST_F(AudioDeviceTest, WithSoundOffNothingOfTheEventSystemIsMade)
+{
+    AudioTest::UseNoDevice(mFolder);
+    mEngine.bUseSound = false;
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    EXPECT_EQ(device.createComponent(nullptr, L"Test/Tone", true, false), nullptr);
+    EXPECT_EQ(device.getEvent(L"Test/Tone", FMOD::FMOD_EVENT_DEFAULT), nullptr);
+    device.update();
+    device.stopAllEvents();
+    EXPECT_TRUE(mRecorder.calls.empty());
+}
+
+TEST_F(AudioDeviceTest, AComponentMadeToPlayLeavesTheDeviceTheFrameAfterItsEventEnds)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test\\Short", true, false);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->SoundEventName, L"Test/Short");
+    EXPECT_TRUE(component->bStarted);
+    EXPECT_TRUE(component->isPlaying());
+    device.update();
+    EXPECT_EQ(device.components(), std::vector<UARVAudioComponent*>{component});
+    Wait(800);
+    device.update();
+    EXPECT_TRUE(device.components().empty());
+    EXPECT_TRUE(component->isPendingDestroy());
+    EXPECT_EQ(component->Event, nullptr);
+    EXPECT_FALSE(component->HasAnyFlags(RF_RootSet));
+}
+
+TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMapChangeStopsThem)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    auto* controller = ConstructObject<APlayerController>();
+    auto* pawn = ConstructObject<APawn>();
+    controller->Pawn = pawn;
+    pawn->Location = {100.0f, 200.0f, 300.0f};
+    pawn->Velocity = {50.0f, 0.0f, 0.0f};
+
+    UARVAudioComponent* followed = device.createComponent(controller, L"Test/Short", false, false);
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->Owner, pawn);
+    followed->Location = {10.0f, 0.0f, 0.0f};
+    followed->Play();
+    EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Short (1.1 2 3) (0.5 0 0) (1 0 0)");
+
+    // Detached but not stopped: Location is now a world location.
+    followed->detach();
+    EXPECT_TRUE(followed->isPlaying());
+    device.update();
+    EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Short (0.1 0 0) (0 0 0) (1 0 0)");
+
+    UARVAudioComponent* loose = device.createComponent(nullptr, L"Test/Tone", false, false);
+    loose->Location = {-400.0f, 0.0f, 0.0f};
+    loose->Play();
+    EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Tone (-4 0 0) (0 0 0) (1 0 0)");
+    EXPECT_EQ(device.components().size(), 2u);
+
+    // A map change stops every event.
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld);
+    EXPECT_FALSE(followed->isPlaying());
+    EXPECT_FALSE(loose->isPlaying());
+}
+
+TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregistersIt)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Tone", false, false);
+    ASSERT_NE(component, nullptr);
+    component->Play();
+    component->Play();
+    EXPECT_EQ(Count("Event::stop", "Test/Tone immediate"), 1);
+    EXPECT_EQ(Count("Event::start"), 2);
+    EXPECT_EQ(device.components().size(), 1u);
+    component->Stop();
+    EXPECT_TRUE(device.components().empty());
+    EXPECT_EQ(component->Event, nullptr);
+    EXPECT_FALSE(component->bStarted);
+}
