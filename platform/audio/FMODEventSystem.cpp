@@ -1,6 +1,7 @@
 #include "platform/audio/FMODEventSystem.h"
 
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
 #include <AL/al.h>
@@ -241,14 +242,14 @@ FMOD_RESULT EventSystem::load(const char* aFileName, void* /*aLoadInfo*/, EventP
     }
     const std::string path = mMediaPath + name;
     std::string text, reason;
-    const EConfigFileRead read = appReadConfigFile(path, text, reason);
-    if (read == EConfigFileRead::Missing)
+    const EFileRead read = appReadBoundedFile(path, MaxConfigFileBytes, text, reason);
+    if (read == EFileRead::Missing)
         return FMOD_ERR_FILE_NOTFOUND;
     SoundProjectDef def;
     std::string error;
-    if (read != EConfigFileRead::Read || !ParseSoundProject(text, path, def, error))
+    if (read != EFileRead::Read || !ParseSoundProject(text, path, def, error))
     {
-        debugf("Warning", "Sound project refused: %s", read == EConfigFileRead::Read ? error.c_str() : reason.c_str());
+        debugf("Warning", "Sound project refused: %s", read == EFileRead::Read ? error.c_str() : reason.c_str());
         return FMOD_ERR_FILE_BAD;
     }
     auto project = std::make_unique<EventProject>();
