@@ -690,13 +690,13 @@ void LocalGameServer::createCharacter(Session& aSession, const DataType::Propert
     aRequest.getProperty("CharDefId", charDefId);
     if (const auto definition = mCookedData != nullptr ? mCookedData->charDefinition(charDefId) : std::nullopt)
     {
-        for (const auto& [field, value] : {std::pair{"alignment", definition->alignment},
-                                           std::pair{"archetype", definition->archetype},
-                                           std::pair{"gender", definition->gender}})
+        for (const auto& entry : {std::pair{"alignment", definition->alignment},
+                                  std::pair{"archetype", definition->archetype}, std::pair{"gender", definition->gender}})
         {
+            const std::string field = entry.first;
             const auto type = std::find_if(fields.begin(), fields.end(), [&](const auto& aEach) { return aEach.first == field; });
             if (type != fields.end())
-                LocalSetValue(character, field, *type->second, std::to_string(value));
+                LocalSetValue(character, field, *type->second, std::to_string(entry.second));
         }
     }
     aSession.characters.push_back(character);

@@ -173,12 +173,10 @@ TEST(NetEventTablesAgainstCode, EveryHandlersReadIsAVocabularyArgumentOfItsEvent
 }
 
 // Rows of subscribers built in part: their handlers come with the features
-// that need them (the chat's system texts, channels, nicknames, tells and
-// keypad replies).
+// that need them.
 const std::set<std::pair<std::string, std::string>> NotBuiltYet = {
-    {"Communicator", "Event_NetIn_onSystemCommunication"}, {"Communicator", "Event_NetIn_onChatJoined"},
-    {"Communicator", "Event_NetIn_onNickChanged"},         {"Communicator", "Event_NetIn_onChatLeft"},
-    {"Communicator", "Event_NetIn_onTellSent"},            {"Communicator", "Event_NetIn_onRKPReply"},
+    // The ability plays of the effect results come with the abilities.
+    {"SequenceManager", "Event_NetIn_onEffectResults"},
 };
 
 // Regression: the subscribers connected by hand, and the table of who hears
