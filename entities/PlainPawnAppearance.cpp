@@ -5,9 +5,34 @@
 #include "entities/EntityManager.h"
 #include "entities/GameEntityBase.h"
 #include "events/WorldEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnPawn.h"
 
 namespace
 {
+    // The sample content's whole body, with its animations: every being's
+    // stand-in look until bodies are composed from the being's parts.
+    const wchar_t* const SampleBody = L"Characters.HumanMale.Body";
+
+    // The sample body on the pawn's skeletal-mesh component, its feet on the
+    // cylinder's floor, idling. A missing or damaged file loads as the
+    // placeholder, named in the log.
+    void GiveSampleBody(APawn& aPawn)
+    {
+        USkeletalMeshComponent* mesh = aPawn.Mesh;
+        if (mesh == nullptr || mesh->SkeletalMesh != nullptr)
+            return;
+        mesh->SetSkeletalMesh(appLoadSkeletalMesh(SampleBody));
+        if (UAnimSet* animations = appLoadAnimSet(SampleBody))
+            mesh->AnimSets.push_back(animations);
+        float radius = 0.0f;
+        float halfHeight = 0.0f;
+        aPawn.GetBoundingCylinder(radius, halfHeight);
+        mesh->Translation = FVector(0.0f, 0.0f, -halfHeight);
+        mesh->PlayAnim(L"idle");
+    }
+
     class PlainPawnJob final : public BaseAppearanceJob
     {
     public:
@@ -16,8 +41,11 @@ namespace
         void run() override
         {
             GameEntityBase* entity = EntityManager::FindEntity(mEntityId, true);
-            if (entity == nullptr || entity->getOrCreatePawn() == nullptr)
+            APawn* pawn = entity != nullptr ? entity->getOrCreatePawn() : nullptr;
+            if (pawn == nullptr)
                 mError = L"no entity or no level to stand in";
+            else
+                GiveSampleBody(*pawn);
             const Event_AppearanceJob_Completed completed;
             EmitImmediateForEntity(completed, mEntityId);
         }

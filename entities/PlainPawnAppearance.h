@@ -1,9 +1,10 @@
 // PlainPawnAppearance: the session's stand-in for the player character's
 // appearance pipeline, which gives entities their pawns and looks. Every job
-// only gives its entity a plain game pawn (GameEntityBase::getOrCreatePawn)
-// and completes at once, so that the session's player and beings stand in
-// the world (targeting and cycling need their pawns). No meshes, no
-// composition. Game thread only.
+// gives its entity a game pawn (GameEntityBase::getOrCreatePawn) wearing the
+// sample body (content/Characters/HumanMale/Body.glb, idling) and completes
+// at once, so that the session's player and beings stand in the world as
+// meshes (targeting and cycling need their pawns). No composition from the
+// being's parts. Game thread only.
 #pragma once
 
 #include "entities/AppearanceBackend.h"

@@ -4,6 +4,7 @@
 #include "entities/GameAccount.h"
 #include "entities/GameEntityBase.h"
 #include "entities/GameEntityManager.h"
+#include "entities/GameEntityServices.h"
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "entities/localplayer/LocalPlayer.h"
 
@@ -162,6 +163,15 @@ void GameProxyPlayer::onEntityControl(const Event_Player_EntityControl* aEvent, 
 
 void GameProxyPlayer::onPawnCreated(const Event_Player_PawnCreated*, void*)
 {
+    // A map change forgets the controlled entity while the entity model
+    // still has it as controlled: its new pawn is the one to possess.
+    if (mControlledEntity == nullptr)
+    {
+        const std::int32_t controlled = GameEntityServices::Get().getControlledEntityId();
+        mControlledEntity = mEntity != nullptr && mEntity->getEntityId() == controlled
+                                ? mEntity
+                                : EntityManager::FindEntity(controlled, true);
+    }
     checkMsg(mControlledEntity != nullptr, "NULL != mControlledEntity");
     if (mControlledEntity == nullptr)
         return;

@@ -282,6 +282,11 @@ void InterfaceDriver::press(SDL_Scancode aKey, bool aShift, bool aControl)
         pushKey(false, SDL_SCANCODE_LSHIFT, KMOD_NONE);
 }
 
+void InterfaceDriver::hold(SDL_Scancode aKey, bool aDown)
+{
+    pushKey(aDown, aKey, KMOD_NONE);
+}
+
 void InterfaceDriver::closeWindow()
 {
     SDL_Event event{};

@@ -71,6 +71,9 @@ public:
     static void type(const std::string& aUtf8);
     // One key pressed and released, with the modifier keys held meanwhile.
     static void press(SDL_Scancode aKey, bool aShift = false, bool aControl = false);
+    // One key pressed (aDown) or let go, without modifiers: a key held
+    // across frames, as a walk holds W.
+    static void hold(SDL_Scancode aKey, bool aDown);
     // The window's close button.
     static void closeWindow();
 

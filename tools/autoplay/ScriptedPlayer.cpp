@@ -2,11 +2,14 @@
 
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
+#include "entities/GameEntityBase.h"
+#include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
 #include "events/SystemEvents.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPawn.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 
@@ -87,6 +90,8 @@ namespace
     // Frames a screen settles before its screenshot: a few drawn frames for
     // cached window textures, hover states and the fonts' glyphs.
     constexpr int ScreenshotSettleFrames = 10;
+    // Seconds the walk holds its key.
+    constexpr double WalkSeconds = 1.0;
 
     std::string Logged(std::string_view aText) { return DRX::logText(aText); }
 
@@ -106,6 +111,18 @@ namespace
             text.pop_back();
         const std::size_t end = text.rfind('\n');
         return end == std::string::npos ? text : text.substr(end + 1);
+    }
+
+    // Where the played character's pawn stands, in whole engine units; empty
+    // when it has none. Read only: the walk itself is the window's keys.
+    std::string CharacterPlace()
+    {
+        const GameEntityBase* played = GameEntityManager::GetInstance().getControlledEntity();
+        const APawn* pawn = played != nullptr ? played->getPawn() : nullptr;
+        if (pawn == nullptr)
+            return {};
+        return "(" + std::to_string(std::lround(pawn->Location.X)) + ", " + std::to_string(std::lround(pawn->Location.Y)) +
+               ", " + std::to_string(std::lround(pawn->Location.Z)) + ")";
     }
 
     std::string Position(const CEGUI::String& aPath)
@@ -357,6 +374,32 @@ void ScriptedPlayer::buildSession()
             debugf("Autoplay", "The target frame is hidden");
             return true;
         });
+
+    // A walk: W held for a second, as a player holds it, then the world.
+    add("Walking forward (W held)", {},
+        [](std::string& aWhy) {
+            const std::string place = CharacterPlace();
+            if (place.empty())
+            {
+                aWhy = "the played character has no pawn in the world";
+                return false;
+            }
+            debugf("Autoplay", "The character stands at %s", place.c_str());
+            Driver::hold(SDL_SCANCODE_W, true);
+            return true;
+        });
+    add("Letting go of W", [this] { return OS::Seconds() - mStepStartedAt >= WalkSeconds; },
+        [](std::string&) {
+            Driver::hold(SDL_SCANCODE_W, false);
+            return true;
+        });
+    add("After the walk", {},
+        [this](std::string&) {
+            debugf("Autoplay", "The character walked to %s", CharacterPlace().c_str());
+            screenshot("Walk", "the world after the walk");
+            return true;
+        },
+        ScreenshotSettleFrames);
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.

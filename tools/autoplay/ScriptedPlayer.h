@@ -9,7 +9,8 @@
 //   character list -> the delete question (Play behind it, Escape), then a
 //   delete carried out -> (create the character when the list lacks it) ->
 //   play it, a double click's second click as the screen changes -> the HUD,
-//   a target by the targeting key, cleared by Escape -> a full chat line
+//   a target by the targeting key, cleared by Escape -> a walk (W held for a
+//   second) and the world after it -> a full chat line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past

@@ -227,6 +227,27 @@ TEST_F(ProxyPlayerTest, ANewPawnOfTheControlledEntityGetsTheTargetObjectsAndTheC
     EXPECT_TRUE(mChecks.Checks().empty()) << mChecks.Checks().front();
 }
 
+// Regression: the pawn made for the controlled entity after a map change went unpossessed (the character did not walk).
+TEST_F(ProxyPlayerTest, ThePawnOfTheControlledEntityAfterAMapChangeGoesToTheController)
+{
+    EntityTest::TestEntity player;
+    player.init(6, 0, 1);
+    Created(&player);
+    Control(&player);
+    mServices.mControlledEntityId = 6;
+    const Event_Map_Unloaded unloaded;
+    ARVEventManager::GetInstance().EmitImmediate(&unloaded);
+    const Event_Level_PostLoad loaded;
+    ARVEventManager::GetInstance().EmitImmediate(&loaded);
+    mHost.mJournal.clear();
+
+    player.setPawn(SpawnPawn());
+    EXPECT_EQ(mProxy.getControlledEntity(), &player);
+    EXPECT_EQ(mHost.mJournal, std::vector<std::string>{"GivePawn"});
+    EXPECT_TRUE(mChecks.Checks().empty()) << mChecks.Checks().front();
+    player.emitDestroyed();
+}
+
 TEST_F(ProxyPlayerTest, APawnForNoControlledEntityFailsItsCheck)
 {
     const Event_Player_PawnCreated created;

@@ -168,7 +168,8 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: In the world", "Autoplay: The target frame shows no target",
                    "Autoplay: The player frame shows Nova",
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
-                   "Autoplay: The target frame is hidden",
+                   "Autoplay: The target frame is hidden", "Autoplay: The character stands at ",
+                   "Autoplay: The character walked to ", "Autoplay: Screenshot of the world after the walk: ",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
@@ -182,12 +183,15 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
-    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Chat", "Options",
+    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Chat", "Options",
                                "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
     expectScreenshotMatches("HUD");
+    // W held for a second moves the character.
+    EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
+    expectScreenshotMatches("Walk");
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();
