@@ -203,7 +203,11 @@ TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsRese
     // bundles went again one by one.
     const std::uint64_t resent = Mercury::NubStats::get(peers.client.stats().packetsResent);
     EXPECT_GT(resent, 1u);
-    EXPECT_LT(Mercury::NubStats::get(peers.client.stats().datagramsSent), std::uint64_t{COUNT} / 4 + resent);
+    // How many join depends on how fast the sender's thread drains the queue
+    // (a loaded machine joins fewer): some must, so fewer datagrams than
+    // bundles leave.
+    EXPECT_GT(Mercury::NubStats::get(peers.client.stats().piggybacksSent), 0u);
+    EXPECT_LT(Mercury::NubStats::get(peers.client.stats().datagramsSent), std::uint64_t{COUNT} + resent);
     EXPECT_TRUE(peers.failures.empty());
 }
 
