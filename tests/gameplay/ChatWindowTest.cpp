@@ -11,6 +11,8 @@
 #include "ui/script/GameEventHandlers.h"
 #include "tests/commands/SayRecorder.h"
 
+#include "widgets/RichTextItemEntry.h"
+
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
@@ -37,8 +39,7 @@ namespace
     {
         return std::string(aText.c_str());
     }
-    // The output's lines, without the line end the edit box always keeps
-    // at the end of its text.
+    // The output's lines as read (its text), each ended by a line end.
     std::vector<std::string> OutputLines()
     {
         std::string text = Utf8(Window("ChatOutput")->getText());
@@ -94,7 +95,7 @@ namespace
             ARVTextCommandMgr::setFeedbackSink(
                 [](const std::wstring& aText) { GCommunicator->writeLocalFeedback(aText); });
             ARVEventManager::GetInstance().Connect(&mSaid, &SayRecorder::onSay);
-            ASSERT_EQ(ARVUIManager::GetInstance().executeString("ChatLines = {}; ChatOutput:setText('')"), "");
+            ASSERT_EQ(ARVUIManager::GetInstance().executeString("Chat_Clear()"), "");
         }
         void TearDown() override
         {
@@ -150,6 +151,37 @@ TEST_F(ChatWindowTest, TheOutputKeepsOnlyTheNewestLines)
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines.front(), "line 6");
     EXPECT_EQ(lines.back(), "line 205");
+    auto* output = dynamic_cast<CEGUI::ItemListbox*>(Window("ChatOutput"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->getItemCount(), 200u);
+    EXPECT_EQ(Utf8(output->getItemFromIndex(0)->getText()), "line 6");
+    EXPECT_EQ(Utf8(output->getItemFromIndex(199)->getText()), "line 205");
+    // The newest line is scrolled into view.
+    const CEGUI::Scrollbar* bar = output->getVertScrollbar();
+    EXPECT_GT(bar->getScrollPosition(), 0.0f);
+    EXPECT_FLOAT_EQ(bar->getScrollPosition(), bar->getDocumentSize() - bar->getPageSize());
+}
+
+TEST_F(ChatWindowTest, EachLineIsARichTextItemWithTheSpeakerColouredAndWrittenMarkUpEscaped)
+{
+    auto* output = dynamic_cast<CEGUI::ItemListbox*>(Window("ChatOutput"));
+    ASSERT_NE(output, nullptr);
+    Said("Ava", "red ^CFFFF0000here^P and ^Lhttp://x^Llink^L");
+    Deliver();
+    mCommunicator.writeLocalFeedback(L"50% ^ off");
+    Deliver();
+    ASSERT_EQ(output->getItemCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NE(dynamic_cast<CEGUI::RichTextItemEntry*>(output->getItemFromIndex(i)), nullptr) << i;
+    EXPECT_EQ(Utf8(output->getItemFromIndex(0)->getText()),
+              "^CFFFFD200Ava^P: red ^^CFFFF0000here^^P and ^^Lhttp://x^^Llink^^L");
+    EXPECT_EQ(Utf8(output->getItemFromIndex(1)->getText()), "50% ^^ off");
+    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"Ava: red ^CFFFF0000here^P and ^Lhttp://x^Llink^L",
+                                                       "50% ^ off"}));
+    // Emptied: the items go with the text.
+    ASSERT_EQ(ARVUIManager::GetInstance().executeString("Chat_Clear()"), "");
+    EXPECT_EQ(output->getItemCount(), 0u);
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{});
 }
 
 TEST_F(ChatWindowTest, EnterSendsTheTypedLineAndPlainTextIsSaid)
