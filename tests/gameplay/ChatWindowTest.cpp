@@ -8,6 +8,7 @@
 #include "commands/events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
+#include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
 #include "tests/commands/SayRecorder.h"
 
@@ -76,6 +77,9 @@ namespace
         {
             registerCommandEventTypes();
             ARVScript::registerGameEvents();
+            // As the program's start-up: the modules' slash commands reach their windows.
+            ARVScript::installCommandHandlers();
+            ARVScript::registerUICommandEventTypes(EventTypeRegistry::GetInstance());
             std::istringstream commands(
                 "<CommandList>"
                 "<Command CommandName=\"/say\" EventName=\"Event_SlashCmd_Say\" Description=\"d\" Usage=\"/say text\">"
@@ -178,8 +182,12 @@ TEST_F(ChatWindowTest, EachLineIsARichTextItemWithTheSpeakerColouredAndWrittenMa
     EXPECT_EQ(Utf8(output->getItemFromIndex(1)->getText()), "50% ^^ off");
     EXPECT_EQ(OutputLines(), (std::vector<std::string>{"Ava: red ^CFFFF0000here^P and ^Lhttp://x^Llink^L",
                                                        "50% ^ off"}));
-    // Emptied: the items go with the text.
-    ASSERT_EQ(ARVUIManager::GetInstance().executeString("Chat_Clear()"), "");
+    // "/clearchat" empties it: the items go with the text.
+    CEGUI::Window* input = Window("ChatInput");
+    input->activate();
+    Type("/clearchat");
+    Press(CEGUI::Key::Return);
+    Deliver();
     EXPECT_EQ(output->getItemCount(), 0u);
     EXPECT_EQ(OutputLines(), std::vector<std::string>{});
 }

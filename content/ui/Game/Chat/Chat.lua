@@ -47,11 +47,15 @@ function Chat_AddLine(line, richLine)
     showLine(richLine or Chat_Escape(line))
 end
 
--- Empties the output.
+-- Empties the output ("/clearchat").
 function Chat_Clear()
     ChatLines = {}
     ChatOutput:setText("")
     ChatOutput:resetList()
+end
+
+function Chat_OnClearChat(window)
+    Chat_Clear()
 end
 
 -- (speaker, speaker flags, channel, channel name, language, text)
@@ -123,5 +127,9 @@ for event, handler in pairs({ MessageReceived = "Chat_OnMessageReceived", Channe
     if Events[event] ~= nil then
         ChatWindow:subscribe(Events[event], handler)
     end
+end
+-- A bare interface has no command handlers; the window works without.
+if Commands.ClearChat ~= nil then
+    pcall(ChatWindow.subscribe, ChatWindow, Commands.ClearChat, "Chat_OnClearChat")
 end
 ChatInput:subscribe("KeyDown", "Chat_OnInputKey")
