@@ -180,8 +180,21 @@ TEST_F(ChatWindowTest, EachLineIsARichTextItemWithTheSpeakerColouredAndWrittenMa
     EXPECT_EQ(Utf8(output->getItemFromIndex(0)->getText()),
               "^CFFFFD200Ava^P: red ^^CFFFF0000here^^P and ^^Lhttp://x^^Llink^^L");
     EXPECT_EQ(Utf8(output->getItemFromIndex(1)->getText()), "50% ^^ off");
-    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"Ava: red ^CFFFF0000here^P and ^Lhttp://x^Llink^L",
-                                                       "50% ^ off"}));
+    // A line longer than the window is wide wraps inside it.
+    std::wstring longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += L"word ";
+    mCommunicator.writeLocalFeedback(longLine);
+    Deliver();
+    ASSERT_EQ(output->getItemCount(), 3u);
+    const CEGUI::Sizef shortLine = output->getItemFromIndex(1)->getItemPixelSize();
+    const CEGUI::Sizef wrapped = output->getItemFromIndex(2)->getItemPixelSize();
+    EXPECT_GT(wrapped.d_height, 2.0f * shortLine.d_height);
+    EXPECT_LE(wrapped.d_width, output->getItemRenderArea().getWidth() + 1.0f);
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Ava: red ^CFFFF0000here^P and ^Lhttp://x^Llink^L");
+    EXPECT_EQ(lines[1], "50% ^ off");
     // "/clearchat" empties it: the items go with the text.
     CEGUI::Window* input = Window("ChatInput");
     input->activate();
