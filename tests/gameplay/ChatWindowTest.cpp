@@ -8,8 +8,11 @@
 #include "commands/events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
+#include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
 #include "tests/commands/SayRecorder.h"
+
+#include "widgets/RichTextItemEntry.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
@@ -37,8 +40,7 @@ namespace
     {
         return std::string(aText.c_str());
     }
-    // The output's lines, without the line end the edit box always keeps
-    // at the end of its text.
+    // The output's lines as read (its text), each ended by a line end.
     std::vector<std::string> OutputLines()
     {
         std::string text = Utf8(Window("ChatOutput")->getText());
@@ -75,6 +77,9 @@ namespace
         {
             registerCommandEventTypes();
             ARVScript::registerGameEvents();
+            // As the program's start-up: the modules' slash commands reach their windows.
+            ARVScript::installCommandHandlers();
+            ARVScript::registerUICommandEventTypes(EventTypeRegistry::GetInstance());
             std::istringstream commands(
                 "<CommandList>"
                 "<Command CommandName=\"/say\" EventName=\"Event_SlashCmd_Say\" Description=\"d\" Usage=\"/say text\">"
@@ -94,7 +99,7 @@ namespace
             ARVTextCommandMgr::setFeedbackSink(
                 [](const std::wstring& aText) { GCommunicator->writeLocalFeedback(aText); });
             ARVEventManager::GetInstance().Connect(&mSaid, &SayRecorder::onSay);
-            ASSERT_EQ(ARVUIManager::GetInstance().executeString("ChatLines = {}; ChatOutput:setText('')"), "");
+            ASSERT_EQ(ARVUIManager::GetInstance().executeString("Chat_Clear()"), "");
         }
         void TearDown() override
         {
@@ -150,6 +155,54 @@ TEST_F(ChatWindowTest, TheOutputKeepsOnlyTheNewestLines)
     ASSERT_EQ(lines.size(), 200u);
     EXPECT_EQ(lines.front(), "line 6");
     EXPECT_EQ(lines.back(), "line 205");
+    auto* output = dynamic_cast<CEGUI::ItemListbox*>(Window("ChatOutput"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->getItemCount(), 200u);
+    EXPECT_EQ(Utf8(output->getItemFromIndex(0)->getText()), "line 6");
+    EXPECT_EQ(Utf8(output->getItemFromIndex(199)->getText()), "line 205");
+    // The newest line is scrolled into view.
+    const CEGUI::Scrollbar* bar = output->getVertScrollbar();
+    EXPECT_GT(bar->getScrollPosition(), 0.0f);
+    EXPECT_FLOAT_EQ(bar->getScrollPosition(), bar->getDocumentSize() - bar->getPageSize());
+}
+
+TEST_F(ChatWindowTest, EachLineIsARichTextItemWithTheSpeakerColouredAndWrittenMarkUpEscaped)
+{
+    auto* output = dynamic_cast<CEGUI::ItemListbox*>(Window("ChatOutput"));
+    ASSERT_NE(output, nullptr);
+    Said("Ava", "red ^CFFFF0000here^P and ^Lhttp://x^Llink^L");
+    Deliver();
+    mCommunicator.writeLocalFeedback(L"50% ^ off");
+    Deliver();
+    ASSERT_EQ(output->getItemCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_NE(dynamic_cast<CEGUI::RichTextItemEntry*>(output->getItemFromIndex(i)), nullptr) << i;
+    EXPECT_EQ(Utf8(output->getItemFromIndex(0)->getText()),
+              "^CFFFFD200Ava^P: red ^^CFFFF0000here^^P and ^^Lhttp://x^^Llink^^L");
+    EXPECT_EQ(Utf8(output->getItemFromIndex(1)->getText()), "50% ^^ off");
+    // A line longer than the window is wide wraps inside it.
+    std::wstring longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += L"word ";
+    mCommunicator.writeLocalFeedback(longLine);
+    Deliver();
+    ASSERT_EQ(output->getItemCount(), 3u);
+    const CEGUI::Sizef shortLine = output->getItemFromIndex(1)->getItemPixelSize();
+    const CEGUI::Sizef wrapped = output->getItemFromIndex(2)->getItemPixelSize();
+    EXPECT_GT(wrapped.d_height, 2.0f * shortLine.d_height);
+    EXPECT_LE(wrapped.d_width, output->getItemRenderArea().getWidth() + 1.0f);
+    const std::vector<std::string> lines = OutputLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Ava: red ^CFFFF0000here^P and ^Lhttp://x^Llink^L");
+    EXPECT_EQ(lines[1], "50% ^ off");
+    // "/clearchat" empties it: the items go with the text.
+    CEGUI::Window* input = Window("ChatInput");
+    input->activate();
+    Type("/clearchat");
+    Press(CEGUI::Key::Return);
+    Deliver();
+    EXPECT_EQ(output->getItemCount(), 0u);
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{});
 }
 
 TEST_F(ChatWindowTest, EnterSendsTheTypedLineAndPlainTextIsSaid)

@@ -12,11 +12,40 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
     constexpr float Height = 15.0f;
     constexpr const char* FaceFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // Keeps the vertices drawn into it, in GUI pixels.
+    class RecordingBuffer final : public CEGUI::GeometryBuffer
+    {
+    public:
+        void draw() const override {}
+        void setTranslation(const CEGUI::Vector3f&) override {}
+        void setRotation(const CEGUI::Quaternion&) override {}
+        void setPivot(const CEGUI::Vector3f&) override {}
+        void setClippingRegion(const CEGUI::Rectf&) override {}
+        void appendVertex(const CEGUI::Vertex& aVertex) override { mVertices.push_back(aVertex.position); }
+        void appendGeometry(const CEGUI::Vertex* const aVertices, CEGUI::uint aCount) override
+        {
+            for (CEGUI::uint i = 0; i < aCount; ++i)
+                appendVertex(aVertices[i]);
+        }
+        void setActiveTexture(CEGUI::Texture*) override {}
+        void reset() override { mVertices.clear(); }
+        CEGUI::Texture* getActiveTexture() const override { return nullptr; }
+        CEGUI::uint getVertexCount() const override { return static_cast<CEGUI::uint>(mVertices.size()); }
+        CEGUI::uint getBatchCount() const override { return 1; }
+        void setRenderEffect(CEGUI::RenderEffect*) override {}
+        CEGUI::RenderEffect* getRenderEffect() override { return nullptr; }
+        void setClippingActive(const bool) override {}
+        bool isClippingActive() const override { return false; }
+
+        std::vector<CEGUI::Vector3f> mVertices;
+    };
 
     class GUICacheFontTest : public ::testing::Test
     {
@@ -105,4 +134,47 @@ TEST_F(GUICacheFontTest, ASpaceAdvancesButDrawsNoQuad)
     EXPECT_NEAR(mFont->getTextAdvance(" "), FreeTypeAdvance(" "), 0.5f);
     EXPECT_GT(mFont->getTextAdvance(" "), 2.0f);
     mRenderer.destroyGeometryBuffer(buffer);
+}
+
+// Text must not break apart at window sizes other than the skin's 1280x720:
+// whatever the display, each glyph's quad keeps its place and width against
+// the advances, so letters neither gap nor overlap.
+TEST_F(GUICacheFontTest, TextDrawsWholeAtEveryDisplaySize)
+{
+    const char* const text = "Options Wj, 0";
+    // The interface at that size from its start, as after a restart in a
+    // window of that size, and then after the window is resized to it.
+    auto drawAt = [&](const CEGUI::Sizef& aSize, float& aAdvance) {
+        mRenderer.setDisplaySize(aSize);
+        CEGUI::System::getSingleton().notifyDisplaySizeChanged(aSize);
+        CEGUI::ARVGUICacheFont font("SizedFont", *mCache, mRenderer);
+        font.notifyDisplaySizeChanged(aSize);
+        RecordingBuffer buffer;
+        font.drawText(buffer, text, CEGUI::Vector2f(0, 0), nullptr, CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)));
+        aAdvance = font.getTextAdvance(text);
+        mFont->notifyDisplaySizeChanged(aSize);
+        mFont->drawText(buffer, text, CEGUI::Vector2f(0, 0), nullptr, CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)));
+        return buffer.mVertices;
+    };
+    float nativeAdvance = 0.0f;
+    const std::vector<CEGUI::Vector3f> native = drawAt(CEGUI::Sizef(1280, 720), nativeAdvance);
+    ASSERT_EQ(native.size(), 2u * 11u * 6u) << "a quad for each glyph but the spaces";
+    ASSERT_GT(nativeAdvance, 0.0f);
+    const CEGUI::Sizef sizes[] = {{800, 600}, {1024, 768}, {1365, 767}, {1920, 1080}, {640, 480}};
+    for (const CEGUI::Sizef& size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << size.d_width << "x" << size.d_height);
+        float advance = 0.0f;
+        const std::vector<CEGUI::Vector3f> drawn = drawAt(size, advance);
+        ASSERT_EQ(drawn.size(), native.size());
+        // The glyphs scale with the advances, if at all; the font made at
+        // the start draws as one made at the new size.
+        const float scale = advance / nativeAdvance;
+        EXPECT_NEAR(mFont->getTextAdvance(text), advance, 0.5f);
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+        {
+            EXPECT_NEAR(drawn[i].d_x, native[i].d_x * scale, 0.5f) << i;
+            EXPECT_NEAR(drawn[i].d_y, native[i].d_y * scale, 0.5f) << i;
+        }
+    }
 }

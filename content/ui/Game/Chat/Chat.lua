@@ -1,27 +1,61 @@
 -- The chat window: every chat line the game writes ("MessageReceived")
 -- is appended to ChatOutput; a line typed into ChatInput goes to the text
 -- commands on Enter ("/say" when it is not a command).
+--
+-- ChatOutput is a list of rich-text items, one per line, each wrapped to
+-- the window's width; the speaker's name is coloured. What players and the
+-- server wrote is escaped, so a "^" in it never becomes a colour or a link.
+-- The output's own text (not drawn) holds the lines as read, each ended by
+-- a line end, for whatever reads the chat back.
 
 -- Lines kept in the output: enough to read back a conversation, few enough
 -- that rebuilding the text on each line stays cheap.
 ChatMaxLines = 200
 
+ChatSpeakerColour = "FFFFD200"
+
 ChatLines = {}
 
-local function showLines()
-    local text = table.concat(ChatLines, "\n")
-    ChatOutput:setText(text)
-    -- Keep the newest line in view.
-    ChatOutput:setCaretIndex(string.len(text))
-    ChatOutput:ensureCaretIsVisible()
+-- The rich-text form of written text: shown as it stands.
+function Chat_Escape(text)
+    return (string.gsub(text, "%^", "^^"))
 end
 
-function Chat_AddLine(line)
+local function showLine(richLine)
+    local item = CEGUI.createItemEntry("ARVLook/RichTextItemEntry")
+    if item == nil then
+        return
+    end
+    item:setText(richLine)
+    -- Added as a child, the list takes it as its last item.
+    ChatOutput:addChild(item)
+    while ChatOutput:getItemCount() > ChatMaxLines do
+        ChatOutput:removeItem(ChatOutput:getItemFromIndex(0))
+    end
+    -- Keep the newest line in view.
+    local bar = ChatOutput:getVertScrollbar()
+    bar:setScrollPosition(bar:getDocumentSize() - bar:getPageSize())
+end
+
+-- A line as read, and its rich-text form (the line escaped when not given).
+function Chat_AddLine(line, richLine)
     ChatLines[#ChatLines + 1] = line
     while #ChatLines > ChatMaxLines do
         table.remove(ChatLines, 1)
     end
-    showLines()
+    ChatOutput:setText(table.concat(ChatLines, "\n") .. "\n")
+    showLine(richLine or Chat_Escape(line))
+end
+
+-- Empties the output ("/clearchat").
+function Chat_Clear()
+    ChatLines = {}
+    ChatOutput:setText("")
+    ChatOutput:resetList()
+end
+
+function Chat_OnClearChat(window)
+    Chat_Clear()
 end
 
 -- (speaker, speaker flags, channel, channel name, language, text)
@@ -36,7 +70,8 @@ function Chat_OnMessageReceived(window, speaker, speakerFlags, channel, channelN
     if channel == UIChannel.Feedback or speaker == "" then
         Chat_AddLine(prefix .. text)
     else
-        Chat_AddLine(prefix .. speaker .. ": " .. text)
+        Chat_AddLine(prefix .. speaker .. ": " .. text,
+                     Chat_Escape(prefix) .. "^C" .. ChatSpeakerColour .. Chat_Escape(speaker) .. "^P: " .. Chat_Escape(text))
     end
 end
 
@@ -92,5 +127,9 @@ for event, handler in pairs({ MessageReceived = "Chat_OnMessageReceived", Channe
     if Events[event] ~= nil then
         ChatWindow:subscribe(Events[event], handler)
     end
+end
+-- A bare interface has no command handlers; the window works without.
+if Commands.ClearChat ~= nil then
+    pcall(ChatWindow.subscribe, ChatWindow, Commands.ClearChat, "Chat_OnClearChat")
 end
 ChatInput:subscribe("KeyDown", "Chat_OnInputKey")
