@@ -29,6 +29,7 @@
 #include "common/DRXPropertyTreeMap.h"
 #include "common/DRXSharedRef.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -118,5 +119,18 @@ namespace DRX
     inline TypedPropertyTree makeTypedPropertyTree(const UntypedPropertyTree& aTree)
     {
         return TypedPropertyTree(aTree);
+    }
+
+    // A server's 8-bit field (INT8 arrives as char); one stored as a 32-bit
+    // number is cut to 8 bits; a missing or differently typed one gives 0.
+    template <class Tree>
+    std::int8_t readInt8(const Tree& aTree, std::string_view aName)
+    {
+        char narrow = 0;
+        if (aTree.getProperty(aName, narrow))
+            return static_cast<std::int8_t>(narrow);
+        std::int32_t wide = 0;
+        aTree.getProperty(aName, wide, 0);
+        return static_cast<std::int8_t>(wide);
     }
 }

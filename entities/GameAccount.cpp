@@ -35,17 +35,6 @@ namespace
         request.release(); // the hub owns it now
     }
 
-    // The server's 8-bit fields; a missing or differently typed one gives 0.
-    std::int8_t ReadInt8(const DRX::TypedPropertyTree& aTree, std::string_view aName)
-    {
-        char narrow = 0;
-        if (aTree.getProperty(aName, narrow))
-            return static_cast<std::int8_t>(narrow);
-        std::int32_t wide = 0;
-        aTree.getProperty(aName, wide, 0);
-        return static_cast<std::int8_t>(wide);
-    }
-
     template <class Tree>
     std::string ReadString(const Tree& aTree, std::string_view aName)
     {
@@ -137,14 +126,14 @@ void GameAccount::onCharacterList(Event_NetIn_CharacterList* aEvent, GameEntityS
         tree.getProperty("playerId", entry->playerId, 0);
         entry->name = ReadString(tree, "name");
         entry->extraName = ReadString(tree, "extraName");
-        entry->alignment = ReadInt8(tree, "alignment");
-        entry->level = ReadInt8(tree, "level");
-        entry->gender = ReadInt8(tree, "gender");
-        entry->archetype = ReadInt8(tree, "archetype");
-        entry->title = ReadInt8(tree, "title");
+        entry->alignment = DRX::readInt8(tree, "alignment");
+        entry->level = DRX::readInt8(tree, "level");
+        entry->gender = DRX::readInt8(tree, "gender");
+        entry->archetype = DRX::readInt8(tree, "archetype");
+        entry->title = DRX::readInt8(tree, "title");
         tree.getProperty("playerType", entry->playerType, 0);
         entry->worldLocation = ReadString(tree, "worldLocation");
-        entry->playable = ReadInt8(tree, "playable");
+        entry->playable = DRX::readInt8(tree, "playable");
         mCharacters.push_back(std::move(entry));
     }
     if (mCharacters.empty())

@@ -8,17 +8,6 @@
 namespace
 {
     template <class Tree>
-    std::int8_t ReadInt8(const Tree& aTree, std::string_view aName)
-    {
-        char narrow = 0;
-        if (aTree.getProperty(aName, narrow))
-            return static_cast<std::int8_t>(narrow);
-        std::int32_t wide = 0;
-        aTree.getProperty(aName, wide, 0);
-        return static_cast<std::int8_t>(wide);
-    }
-
-    template <class Tree>
     std::wstring ReadText(const Tree& aTree, std::string_view aName)
     {
         DRX::String value;
@@ -37,11 +26,11 @@ KismetEventRecord::KismetEventRecord(const Event_NetIn_onSequence& aEvent)
     aEvent.getProperty("SourceID", mSourceId, 0);
     aEvent.getProperty("TargetID", mTargetId, 0);
     aEvent.getProperty("KismetEventSetSeqID", mSetSequenceId, 0);
-    mPrimaryTarget = ReadInt8(aEvent, "PrimaryTarget");
+    mPrimaryTarget = DRX::readInt8(aEvent, "PrimaryTarget");
     aEvent.getProperty("ImpactTime", mImpactTime, 0);
     aEvent.getProperty("InstanceId", mInstanceId, 0);
     mReceiptTime = Clock();
-    mViewType = ReadInt8(aEvent, "ViewType");
+    mViewType = DRX::readInt8(aEvent, "ViewType");
     DRX::TypedPropertyList list;
     aEvent.getProperty("NameValuePairs", list);
     for (const auto& element : list)
