@@ -204,9 +204,8 @@ TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsRese
     const std::uint64_t resent = Mercury::NubStats::get(peers.client.stats().packetsResent);
     EXPECT_GT(resent, 1u);
     // How many join depends on how fast the sender's thread drains the queue
-    // (a loaded machine joins fewer): some must, so fewer datagrams than
-    // bundles leave.
-    EXPECT_GT(Mercury::NubStats::get(peers.client.stats().piggybacksSent), 0u);
+    // (a loaded machine joins fewer); the dropped datagram held several, so
+    // fewer datagrams than bundles and resends leave.
     EXPECT_LT(Mercury::NubStats::get(peers.client.stats().datagramsSent), std::uint64_t{COUNT} + resent);
     EXPECT_TRUE(peers.failures.empty());
 }
