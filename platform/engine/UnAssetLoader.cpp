@@ -273,9 +273,11 @@ UTexture2D* appLoadWorldTexture(const FString& aPath)
     {
         LogPlaceholder(aPath, error);
         image.SizeX = image.SizeY = 2;
-        image.Pixels.clear();
-        for (int pixel = 0; pixel < 4; ++pixel)
-            image.Pixels.insert(image.Pixels.end(), std::begin(Magenta), std::end(Magenta));
+        // Filled by index: GCC 12 at -O3 reads an insert after clear() as an
+        // overflow (-Wstringop-overflow) and the Release build stops.
+        image.Pixels.assign(4 * std::size(Magenta), 0);
+        for (std::size_t i = 0; i < image.Pixels.size(); ++i)
+            image.Pixels[i] = Magenta[i % std::size(Magenta)];
     }
     UTexture2D* texture = MakeTexture(aPath, image);
     Store(Cache().Textures, aPath, texture);
