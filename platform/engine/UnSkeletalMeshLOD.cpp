@@ -77,6 +77,20 @@ void FMultiSizeIndexContainer::Reserve(std::size_t aCount)
         mIndices32.reserve(aCount);
 }
 
+FSoftSkinVertex appRigidToSoftVertex(const FRigidSkinVertex& aVertex, std::uint8_t aBone)
+{
+    FSoftSkinVertex soft;
+    soft.Position = aVertex.Position;
+    soft.TangentX = aVertex.TangentX;
+    soft.TangentY = aVertex.TangentY;
+    soft.TangentZ = aVertex.TangentZ;
+    soft.U = aVertex.U;
+    soft.V = aVertex.V;
+    soft.InfluenceBones[0] = aBone;
+    soft.InfluenceWeights[0] = 255;
+    return soft;
+}
+
 FMeshVertex appSkinVertexToMeshVertex(const FSoftSkinVertex& aVertex, const std::vector<std::uint16_t>& aBoneMap)
 {
     FMeshVertex vertex;
@@ -206,14 +220,7 @@ std::shared_ptr<FMeshRenderData> appBuildSkeletalRenderData(const FStaticLODMode
         {
             if (next >= data->Vertices.size())
                 break;
-            FSoftSkinVertex soft;
-            soft.Position = rigid.Position;
-            soft.TangentZ = rigid.TangentZ;
-            soft.U = rigid.U;
-            soft.V = rigid.V;
-            soft.InfluenceBones[0] = rigid.Bone;
-            soft.InfluenceWeights[0] = 255;
-            data->Vertices[next++] = appSkinVertexToMeshVertex(soft, chunk.BoneMap);
+            data->Vertices[next++] = appSkinVertexToMeshVertex(appRigidToSoftVertex(rigid, rigid.Bone), chunk.BoneMap);
         }
         for (const FSoftSkinVertex& soft : chunk.SoftVertices)
         {

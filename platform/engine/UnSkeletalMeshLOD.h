@@ -131,6 +131,9 @@ struct FSkeletalMeshLODInfo
     std::vector<std::int32_t> LODMaterialMap;
 };
 
+// A rigid vertex as a soft one: its one influence aBone at full weight.
+FSoftSkinVertex appRigidToSoftVertex(const FRigidSkinVertex& aVertex, std::uint8_t aBone);
+
 // A chunk's vertex in the drawn form: bones through the chunk's bone map.
 struct FMeshVertex;
 FMeshVertex appSkinVertexToMeshVertex(const FSoftSkinVertex& aVertex, const std::vector<std::uint16_t>& aBoneMap);
