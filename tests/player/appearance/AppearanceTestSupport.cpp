@@ -56,6 +56,8 @@ namespace AppearanceTest
         ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
         appResetBodySets();
         appResetAssets();
+        // What the test made goes, so the next test's loads make their objects anew.
+        UObject::CollectGarbage();
         FObjectPath::SetContentRoot({});
     }
 
