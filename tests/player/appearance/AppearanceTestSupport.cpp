@@ -8,6 +8,62 @@
 
 namespace AppearanceTest
 {
+    namespace
+    {
+        // The work handed to oneTBB. The library is not instrumented, so
+        // ThreadSanitizer sees neither that a task's spawn happens before its
+        // run nor that the task memory it hands out again is free: every
+        // touch of a runner (which lives in that memory) acquires a clock
+        // that the toucher before it released, and the work itself travels
+        // behind an atomic pointer. The scheduler's own bookkeeping is left
+        // to tools/tsan.supp.
+        std::atomic<std::uint64_t> GRunnerClock{0};
+
+        class Runner
+        {
+        public:
+            explicit Runner(std::function<void()> aWork)
+            {
+                Touch touch;
+                Ref(mWork).store(new std::function<void()>(std::move(aWork)), std::memory_order_release);
+            }
+            Runner(const Runner& aOther)
+            {
+                Touch touch;
+                Ref(mWork).store(Ref(aOther.mWork).exchange(nullptr, std::memory_order_acq_rel), std::memory_order_release);
+            }
+            ~Runner()
+            {
+                Touch touch;
+                delete Ref(mWork).load(std::memory_order_acquire);
+            }
+            Runner& operator=(const Runner&) = delete;
+
+            void operator()() const
+            {
+                std::unique_ptr<std::function<void()>> work;
+                {
+                    Touch touch;
+                    work.reset(Ref(mWork).exchange(nullptr, std::memory_order_acq_rel));
+                }
+                if (work)
+                    (*work)();
+            }
+
+        private:
+            struct Touch
+            {
+                Touch() { GRunnerClock.load(std::memory_order_acquire); }
+                ~Touch() { GRunnerClock.fetch_add(1, std::memory_order_release); }
+            };
+
+            using Work = std::function<void()>*;
+            static std::atomic_ref<Work> Ref(Work& aWork) { return std::atomic_ref<Work>(aWork); }
+            // Only ever touched atomically (so never initialised plainly).
+            mutable std::function<void()>* mWork;
+        };
+    }
+
     USkeletalMesh* TestHost::findCachedMesh(const std::string& aKey)
     {
         const auto found = mCache.find(aKey);
@@ -22,14 +78,14 @@ namespace AppearanceTest
     bool TestHost::spawnTask(std::function<void()> aWork)
     {
         ++mSpawned;
-        mArena.execute([&] { mGroup->run(std::move(aWork)); });
+        mArena.execute([&] { mGroup->run(Runner(std::move(aWork))); });
         return true;
     }
 
     bool TestHost::enqueueTask(std::function<void()> aWork)
     {
         ++mEnqueued;
-        mArena.enqueue(mGroup->defer(std::move(aWork)));
+        mArena.enqueue(mGroup->defer(Runner(std::move(aWork))));
         return true;
     }
 
