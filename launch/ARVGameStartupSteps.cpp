@@ -21,6 +21,7 @@
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "entities/PlainPawnAppearance.h"
+#include "launch/CompositingStartup.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/PlayerMapTravelHost.h"
 #include "entities/localplayer/LocalPlayer.h"
@@ -330,7 +331,8 @@ void ARVGameStartupSteps::RegisterNetworkEvents()
 
 void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
 {
-    Waits("Compositor release callbacks", "player character");
+    InstallCompositing();
+    debugf("Init", "Compositor release callbacks connected; pawns wear the sample parts composited into one mesh");
 }
 
 void ARVGameStartupSteps::StartAudio()

@@ -213,6 +213,15 @@ USkeletalMesh* appLoadSkeletalMesh(const FString& aPath)
             aImport.Bones[bone].Name = FName(appFromUTF8(aImport.BoneNames[bone]));
         aMesh.RefSkeleton = aImport.Bones;
         aMesh.RefBasesInvMatrix = InverseBindPose(aImport.Bones);
+        aMesh.SkeletalDepth = USkeletalMesh::ComputeSkeletalDepth(aMesh.RefSkeleton);
+        // The LOD model that merging reads; the drawn data stays the file's.
+        FStaticLODModel model;
+        std::string lodError;
+        if (appBuildLODModel(aImport.Mesh, model, lodError))
+        {
+            aMesh.LODModels.push_back(std::move(model));
+            aMesh.LODInfo.emplace_back();
+        }
         for (const FGLTFSocket& source : aImport.Sockets)
         {
             auto* socket = ConstructObject<USkeletalMeshSocket>(USkeletalMeshSocket::StaticClass(), &aMesh);
