@@ -6,6 +6,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
 #include "world/ARVSpecCoverNode.h"
@@ -275,4 +276,28 @@ TEST(CoverPrefabStoreTest, PrefabsGoThroughTheCoverNodeCategoryUnderTheirKey)
     EXPECT_EQ(read.CoverNodePrefabs[0].Nodes.at(0).y, 2.0f);
     LibCategoryRegistry::GetInstance().clear();
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(CoverNodesTest, TheSampleWorldHasCoverBesideItsDrones)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Sample", error)) << error;
+    std::size_t nodes = 0;
+    for (ULevel* level : mWorld->GetLevels())
+    {
+        addLevelCover(*level);
+        nodes += CoverSpace::GetInstance().getSpace().chunkNodes(level->GetIndex()).size();
+    }
+    EXPECT_EQ(nodes, 3u);
+    // Where the first drone walks (server (10, 0, 20) to (11, 0, 20)).
+    for (const float x : {10.0f, 11.0f})
+    {
+        std::vector<DRX::CoverNode*> found;
+        CoverSpace::GetInstance().getSpace().findCoverNodes(FVector(x, 0, 20), found);
+        ASSERT_EQ(found.size(), 1u) << x;
+        EXPECT_EQ(found[0]->height, 1);
+        EXPECT_TRUE(coverShields(*found[0], FVector(5, 0, 5), FVector(x, 0, 20))) << "against the player's start";
+    }
+    FObjectPath::SetContentRoot({});
 }
