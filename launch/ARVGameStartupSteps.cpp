@@ -59,6 +59,7 @@
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
+#include "world/CoverInfo.h"
 #include "world/GameWorldConstants.h"
 
 #include "platform/engine/Core.h"
@@ -454,7 +455,8 @@ void ARVGameStartupSteps::CreateWorldManagers()
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();
-    debugf("Init", "Sequence manager ready");
+    InstallCover();
+    debugf("Init", "Sequence manager and cover tracking ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }
 

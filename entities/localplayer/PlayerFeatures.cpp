@@ -176,7 +176,7 @@ void PlayerFeatureSet::create()
     replace(Kind::MinigameInfo, mMinigameInfo, std::make_unique<MinigameInfo>());
     replace(Kind::AbilitySet, mAbilitySet, std::make_unique<AbilitySet>(0, true, 2));
     replace(Kind::Lootables, mLootables, std::make_unique<Lootables>());
-    replace(Kind::CoverInfo, mCoverInfo, std::make_unique<CoverInfo>());
+    replace(Kind::CoverInfo, mCoverInfo, makeGameplayFeature<UnitCover>());
     replace(Kind::MapManager, mMapManager, std::make_unique<MapManager>());
     replace(Kind::ActionSet, mActionSet, std::make_unique<ActionSet>());
     replace(Kind::Trainer, mTrainer, std::make_unique<Trainer>());

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "entities/EntityEventHelpers.h"
-#include "entities/localplayer/CoverInfo.h"
+#include "entities/localplayer/UnitCover.h"
 #include "input/ActionSet.h"
 
 #include <cstdint>
@@ -105,8 +105,8 @@ class DialogController
 {
 };
 
-// Feature classes the gameplay target defines (it sits above the entity
-// model): the start-up installs how each is made and deleted
+// Feature classes the gameplay and world targets define (they sit above the
+// entity model; the cover tracker behind the UnitCover interface): the start-up installs how each is made and deleted
 // (GameplayFeature<T>::install); until then (tests of the entity model) the
 // feature set leaves that kind empty.
 class TeamData;
@@ -143,6 +143,12 @@ template <>
 struct PlayerFeaturePtr<TeamData>
 {
     using Type = std::unique_ptr<TeamData, GameplayFeatureDeleter<TeamData>>;
+};
+// The cover tracker is the world's (above the entity model).
+template <>
+struct PlayerFeaturePtr<UnitCover>
+{
+    using Type = std::unique_ptr<UnitCover, GameplayFeatureDeleter<UnitCover>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.

@@ -516,7 +516,41 @@ def sample_map(origin):
         if yaw:
             lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
         lines.append("End Actor")
+    lines += cover_level_reference()
     return "\n".join(lines) + "\n"
+
+
+# Cover nodes beside the drones, facing the plain where the player walks
+# (server space: metres, x east, z north; engine X = z, Y = x, 100 units a
+# metre). A unit standing just behind one has cover against the player.
+# They stand in a streaming level of the sample map: the cover classes are
+# the world's, and a program without them still loads the rest of the map.
+COVER_NODES = [("Cover_Drone", (10.5, 19.5), 2.0, 1), ("Cover_Sentry", (-8.0, 13.5), 2.0, 0),
+               ("Cover_Overseer", (0.0, 29.5), 3.0, 2)]
+
+
+def cover_level_reference():
+    return ["Begin StreamingLevel", "  Package=Maps/Sample_Cover", "End StreamingLevel"]
+
+
+def cover_map():
+    lines = ["ARVMap 1", "# The sample world's cover nodes (a streaming level of Maps/Sample)."]
+    for name, (x, z), width, height in COVER_NODES:
+        lines += ["Begin Actor Class=Engine.ARVSpecCoverNode Name=" + name,
+                  "  Location=" + vector(z * 100, x * 100, 0),
+                  # Yaw half a turn: the cover faces south, towards the plain.
+                  "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
+                  "  CoverHeight=%d" % height,
+                  "  CoverQuality=0",
+                  "  CoverWidth=" + fmt(width),
+                  "End Actor"]
+    return "\n".join(lines) + "\n"
+
+
+def cover_mesh(root):
+    """The editor's marker of a cover node: a slab one metre wide and high."""
+    write(os.path.join(root, "ARV_Cover", "CoverNode.glb"),
+          static_file([(box((0.0, 0.5, 0.0), (0.1, 1.0, 1.0)), 0)], [("Cover", (0.2, 0.6, 1.0, 1.0), None)]))
 
 
 def entry_map():
@@ -554,10 +588,12 @@ def main():
     write(os.path.join(root, "Particles", "Sprites", "Glow.png"), png_rgba(32, 32, disc))
     characters(root, textures["Cloth"])
     static_meshes(root, textures)
+    cover_mesh(root)
     origin, samples = terrain_heights()
     write(os.path.join(root, "Maps", "Sample", "Heights.png"), png_gray16(TERRAIN_SIZE, TERRAIN_SIZE, samples))
     write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
+    write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
 
 
 if __name__ == "__main__":

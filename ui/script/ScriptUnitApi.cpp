@@ -6,9 +6,9 @@
 #include "entities/GameEntityManager.h"
 #include "entities/GameEntityServices.h"
 #include "entities/GamePlayer.h"
-#include "entities/localplayer/CoverInfo.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
+#include "entities/localplayer/UnitCover.h"
 #include "platform/engine/UnPawn.h"
 
 #include "common/DRXString.h"
@@ -41,7 +41,7 @@ namespace
         return dynamic_cast<T*>(manager->getEntity(id, true));
     }
 
-    CoverInfo* Cover()
+    UnitCover* Cover()
     {
         GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
         return proxy != nullptr ? proxy->getFeatures().getCoverInfo() : nullptr;
@@ -171,14 +171,14 @@ namespace ARVScript
     bool updateCover(int aUnit)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        CoverInfo* cover = Cover();
+        UnitCover* cover = Cover();
         return being != nullptr && cover != nullptr && cover->updateCover(*being);
     }
 
     int getCoverCount(int aUnit)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         return being != nullptr && cover != nullptr ? static_cast<int>(cover->getCoverCount(*being)) : 0;
     }
 
@@ -186,15 +186,15 @@ namespace ARVScript
     {
         lua_newtable(aState);
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (being != nullptr && cover != nullptr && aIndex >= 1)
         {
-            if (const CoverInfo::Node* node = cover->getCoverNode(*being, static_cast<std::size_t>(aIndex - 1)))
+            if (const auto node = cover->getCoverNode(*being, static_cast<std::size_t>(aIndex - 1)))
             {
                 SetInteger(aState, "height", node->mHeight);
-                SetNumber(aState, "width", node->mWidth);
-                SetNumber(aState, "posX", node->mPosition.X);
-                SetNumber(aState, "posY", node->mPosition.Z);
+                SetNumber(aState, "width", node->mHalfWidth);
+                SetNumber(aState, "posX", node->mX);
+                SetNumber(aState, "posY", node->mZ);
             }
         }
         return lua_gettop(aState);
@@ -203,7 +203,7 @@ namespace ARVScript
     void getCoverAngles(int aUnit, int aIndex, float& aFirst, float& aSecond)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (being != nullptr && cover != nullptr && aIndex >= 1)
             cover->getCoverAngles(*being, static_cast<std::size_t>(aIndex - 1), aFirst, aSecond);
     }
@@ -212,7 +212,7 @@ namespace ARVScript
     {
         const GameBeing* unit = Resolve<GameBeing>(aUnit);
         const GameBeing* attacker = Resolve<GameBeing>(aAttacker);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (unit == nullptr || attacker == nullptr || cover == nullptr)
             return -1;
         return cover->getUnitCoverHeight(*unit, *attacker);

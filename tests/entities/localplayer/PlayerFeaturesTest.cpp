@@ -50,6 +50,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     // here a byte stands in for the team data.
     GameplayFeature<TeamData>::install([] { return static_cast<TeamData*>(::operator new(1)); },
                                        [](TeamData* aTeam) { ::operator delete(aTeam); });
+    GameplayFeature<UnitCover>::install([] { return static_cast<UnitCover*>(::operator new(1)); },
+                                        [](UnitCover* aCover) { ::operator delete(aCover); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -78,7 +80,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     }
     EXPECT_EQ(journal.mLines, Prefixed("delete ", DeletionOrder));
     GameplayFeature<TeamData>::install(nullptr, nullptr);
-    static_assert(std::has_virtual_destructor_v<CoverInfo> && std::has_virtual_destructor_v<PortraitManager>);
+    GameplayFeature<UnitCover>::install(nullptr, nullptr);
+    static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
 TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecreation)
