@@ -292,3 +292,32 @@ void ARVAudioDevice::update()
     }
     mEventSystem->update();
 }
+
+int ARVAudioDevice::dspTypeOfKind(int aKind)
+{
+    if (aKind >= 0 && aKind <= 13)
+        return aKind + 1;
+    if (aKind >= 14 && aKind <= 17)
+        return aKind + 2;
+    return FMOD::FMOD_DSP_TYPE_UNKNOWN;
+}
+
+FMOD::DSP* ARVAudioDevice::createDSP(int aKind)
+{
+    if (!isSoundOn())
+        return nullptr;
+    FMOD::System* system = nullptr;
+    mEventSystem->getSystemObject(&system);
+    FMOD::DSP* dsp = nullptr;
+    if (system != nullptr)
+        system->createDSPByType(dspTypeOfKind(aKind), &dsp);
+    return dsp;
+}
+
+FMOD::EventCategory* ARVAudioDevice::findCategory(const FString& aName)
+{
+    if (!isSoundOn())
+        return nullptr;
+    FMOD::EventCategory* category = nullptr;
+    return mEventSystem->getCategory(appToUTF8(aName).c_str(), &category) == FMOD::FMOD_OK ? category : nullptr;
+}

@@ -80,6 +80,16 @@ public:
     // owner is on its way out.
     UARVAudioComponent* createComponent(AActor* aOwner, const FString& aPath, bool aPlay, bool aStopOnDetach);
 
+    // The DSP type of a level-script effect kind: k + 1 for 0 to 13, then
+    // 14 to 17 give 16 to 19; anything else 0.
+    static int dspTypeOfKind(int aKind);
+    // A DSP unit of the kind's type from the event system; none with sound
+    // off or when the type makes none.
+    FMOD::DSP* createDSP(int aKind);
+    // The event category of that name; none with sound off or when there
+    // is none.
+    FMOD::EventCategory* findCategory(const FString& aName);
+
     // The per-frame refresh of the registered components.
     void update();
 
