@@ -7,6 +7,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "world/sound/ARVPlayerSoundEvents.h"
 #include "world/sound/UARVAudioComponent.h"
 
 #include <algorithm>
@@ -26,7 +27,11 @@ FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale)
 ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
+    {
+        // The controller script's sound events, with or without sound.
+        RegisterPlayerSoundEvents();
         GAudioDevice = new ARVAudioDevice();
+    }
     return GAudioDevice;
 }
 
@@ -102,6 +107,7 @@ ARVAudioDevice::~ARVAudioDevice()
     mEventSystem = nullptr;
     mLoadedProjects.clear();
     mProjectFiles.clear();
+    mDSPs.clear();
 }
 
 bool ARVAudioDevice::loadProjects()
@@ -311,7 +317,19 @@ FMOD::DSP* ARVAudioDevice::createDSP(int aKind)
     FMOD::DSP* dsp = nullptr;
     if (system != nullptr)
         system->createDSPByType(dspTypeOfKind(aKind), &dsp);
+    if (dsp != nullptr)
+        mDSPs.push_back(dsp);
     return dsp;
+}
+
+void ARVAudioDevice::releaseDSP(FMOD::DSP* aDSP)
+{
+    // Units of an event system released before are gone with it.
+    const auto found = std::find(mDSPs.begin(), mDSPs.end(), aDSP);
+    if (aDSP == nullptr || found == mDSPs.end())
+        return;
+    mDSPs.erase(found);
+    aDSP->release();
 }
 
 FMOD::EventCategory* ARVAudioDevice::findCategory(const FString& aName)

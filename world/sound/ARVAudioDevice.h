@@ -86,6 +86,9 @@ public:
     // A DSP unit of the kind's type from the event system; none with sound
     // off or when the type makes none.
     FMOD::DSP* createDSP(int aKind);
+    // Releases a unit made by createDSP; nothing for any other, or once the
+    // event system that made it is gone.
+    void releaseDSP(FMOD::DSP* aDSP);
     // The event category of that name; none with sound off or when there
     // is none.
     FMOD::EventCategory* findCategory(const FString& aName);
@@ -121,6 +124,7 @@ private:
     std::vector<UARVAudioComponent*> mComponents;
     std::map<FString, FString, NoCaseLess> mProjectFiles;
     std::map<FString, FMOD::EventProject*, NoCaseLess> mLoadedProjects;
+    std::vector<FMOD::DSP*> mDSPs;
 };
 
 FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale);
