@@ -7,6 +7,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "world/sound/ARVEngineSounds.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
 #include "world/sound/UARVAudioComponent.h"
 
@@ -84,8 +85,10 @@ ARVAudioDevice::ARVAudioDevice()
 
 void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType)
 {
-    if (aType == CALLBACK_LevelRemovedFromWorld)
-        mDevice.stopAllEvents();
+    if (aType != CALLBACK_LevelRemovedFromWorld)
+        return;
+    USeqAct_CrossFadeMusicTracks::StopWorldMusic();
+    mDevice.stopAllEvents();
 }
 
 void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType, UObject* /*aObject*/) { Send(aType); }

@@ -58,6 +58,9 @@ void UARVAudioComponent::Play()
         return;
     if (isPlaying())
         Event->stop(true);
+    // Stopped now: the refresh must not take an auto-destroy component's
+    // restart for the end of its event.
+    bStarted = false;
     device->addComponent(this);
     refresh3D();
     bStarted = true;

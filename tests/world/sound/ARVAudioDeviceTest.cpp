@@ -186,3 +186,36 @@ TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregiste
     EXPECT_EQ(component->Event, nullptr);
     EXPECT_FALSE(component->bStarted);
 }
+
+TEST_F(AudioDeviceTest, PlayingAPlayingAutoDestroyComponentRestartsItInsteadOfDestroyingIt)
+{
+    // Regression: the restart's 3D refresh saw a started component whose
+    // event had just been stopped, destroyed it and then started no event.
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Short", true, false);
+    ASSERT_NE(component, nullptr);
+    component->Play();
+    EXPECT_TRUE(component->isPlaying());
+    EXPECT_FALSE(component->isPendingDestroy());
+    EXPECT_EQ(device.components(), std::vector<UARVAudioComponent*>{component});
+}
+
+TEST_F(AudioDeviceTest, AParameterSetWhileTheEventIsNotPlayingChangesNothingLater)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Tone", false, false);
+    component->setParameter(L"Level", 0.0f);
+    component->keyOffParameter(L"Level");
+    component->Play();
+    component->setParameter(L"Missing", 0.5f);
+    EXPECT_EQ(Count("EventParameter::setValue"), 0);
+    EXPECT_EQ(Count("EventParameter::keyOff"), 0);
+    component->execUpdate(L"level", 0.5f);
+    component->execKeyOff(L"Level");
+    EXPECT_EQ(Count("EventParameter::setValue", "Level 0.5"), 1);
+    EXPECT_EQ(Count("EventParameter::keyOff", "Level"), 1);
+    EXPECT_TRUE(component->isPlaying());
+}
