@@ -7,6 +7,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "world/sound/AAmbientSoundARV.h"
 #include "world/sound/ARVEngineSounds.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
 #include "world/sound/UARVAudioComponent.h"
@@ -29,8 +30,12 @@ ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
     {
-        // The controller script's sound events, with or without sound.
+        // The controller script's sound events and the classes maps place,
+        // with or without sound.
         RegisterPlayerSoundEvents();
+        AAmbientSoundARV::StaticClass();
+        AAmbientSoundSimple::StaticClass();
+        AAmbientSoundNonLoop::StaticClass();
         GAudioDevice = new ARVAudioDevice();
     }
     return GAudioDevice;
@@ -89,6 +94,12 @@ void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType)
         return;
     USeqAct_CrossFadeMusicTracks::StopWorldMusic();
     mDevice.stopAllEvents();
+    // The level's actors go: their components must not stay registered
+    // (and rooted) with owners that are gone.
+    const std::vector<UARVAudioComponent*> components = mDevice.mComponents;
+    for (UARVAudioComponent* component : components)
+        if (component != nullptr)
+            component->Stop();
 }
 
 void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType, UObject* /*aObject*/) { Send(aType); }

@@ -163,10 +163,13 @@ TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMa
     EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Tone (-4 0 0) (0 0 0) (1 0 0)");
     EXPECT_EQ(device.components().size(), 2u);
 
-    // A map change stops every event.
+    // A map change stops every event and lets go of the components, whose
+    // owners go with the level.
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld);
     EXPECT_FALSE(followed->isPlaying());
     EXPECT_FALSE(loose->isPlaying());
+    EXPECT_TRUE(device.components().empty());
+    EXPECT_FALSE(followed->HasAnyFlags(RF_RootSet));
 }
 
 TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregistersIt)
