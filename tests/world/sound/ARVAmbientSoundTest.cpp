@@ -24,14 +24,6 @@ protected:
         AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
         GEngine = &mGame;
         mDevice = &Start();
-        mWorld = ConstructObject<UWorld>();
-        mWorld->AddToRoot();
-        GWorld = mWorld;
-    }
-    void TearDown() override
-    {
-        GWorld = nullptr;
-        AudioDeviceTest::TearDown();
     }
     // Places the actors of aMap (map-file text) in the world's level.
     std::vector<AAmbientSoundARV*> Place(const std::string& aMap)
@@ -49,7 +41,6 @@ protected:
 
     RunningGame mGame;
     ARVAudioDevice* mDevice = nullptr;
-    UWorld* mWorld = nullptr;
 };
 
 } // namespace

@@ -14,18 +14,6 @@ namespace
 class SoundActionsTest : public AudioDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        AudioDeviceTest::SetUp();
-        mWorld = ConstructObject<UWorld>();
-        mWorld->AddToRoot();
-        GWorld = mWorld;
-    }
-    void TearDown() override
-    {
-        GWorld = nullptr;
-        AudioDeviceTest::TearDown();
-    }
     // A player controller of the world with a pawn at aX.
     APlayerController* AddPlayer(float aX)
     {
@@ -65,7 +53,6 @@ protected:
         return inputs;
     }
 
-    UWorld* mWorld = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sound tests' fixture: a content folder of their own with a test
 // project (a 2 s loop with a volume parameter, a 0.5 s 3D effect), the
-// engine ini naming it, a silent engine object and the call recorder.
+// engine ini naming it, a silent engine object, the call recorder and an
+// empty current world.
 #pragma once
 
 #include "AudioTestSupport.h"
@@ -8,6 +9,7 @@
 #include "platform/audio/FMODEventSystem.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnWorld.h"
 #include "world/sound/ARVAudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +39,13 @@ protected:
                                      "Broken=Broken.sndproj\nMissing=Missing.sndproj\n");
         mOldEngine = GEngine;
         GEngine = &mEngine;
+        mWorld = ConstructObject<UWorld>();
+        mWorld->AddToRoot();
+        GWorld = mWorld;
     }
     void TearDown() override
     {
+        GWorld = nullptr;
         ARVAudioDevice::DestroyInstance();
         FMOD::SetCallRecorder(nullptr);
         GEngine = mOldEngine;
@@ -72,5 +78,6 @@ protected:
     SilentEngine mEngine;
     UEngine* mOldEngine = nullptr;
     FMOD::CallRecorder mRecorder;
+    UWorld* mWorld = nullptr;
 };
 

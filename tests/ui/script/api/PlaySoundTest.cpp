@@ -26,9 +26,7 @@ TEST_F(PlaySoundTest, EveryPlayerControllerGetsClientPlaySoundAndItsScriptPlaysT
     AudioTest::UseNoDevice(mFolder);
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
-    auto* world = ConstructObject<UWorld>();
-    world->AddToRoot();
-    GWorld = world;
+    UWorld* world = mWorld;
     world->SpawnActor<APlayerController>();
     world->SpawnActor<AActor>();
     world->SpawnActor<APlayerController>();
@@ -46,5 +44,4 @@ TEST_F(PlaySoundTest, EveryPlayerControllerGetsClientPlaySoundAndItsScriptPlaysT
     machine.executeString("playSound('')");
     EXPECT_EQ(CountedCalls, 2);
     EXPECT_EQ(LastName, L"");
-    GWorld = nullptr;
 }
