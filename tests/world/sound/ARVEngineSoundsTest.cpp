@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         AudioDeviceTest::SetUp();
-        AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
-        mDevice = &Start();
-        FMOD::SetCallRecorder(&mRecorder);
+        mDevice = &StartRecordedOnWaveWriter();
     }
     AKActor* MakeKActor()
     {
@@ -31,14 +29,7 @@ protected:
         return actor;
     }
     // The events started so far, in order.
-    std::vector<std::string> Started() const
-    {
-        std::vector<std::string> started;
-        for (std::size_t i = 0; i < mRecorder.calls.size(); ++i)
-            if (mRecorder.calls[i] == "Event::start")
-                started.push_back(mRecorder.arguments[i]);
-        return started;
-    }
+    std::vector<std::string> Started() const { return Arguments("Event::start"); }
     UParticleSystemComponent* ParticleComponent()
     {
         auto* component = ConstructObject<UParticleSystemComponent>();

@@ -64,6 +64,23 @@ protected:
             count += mRecorder.calls[i] == aCall && (aArguments.empty() || mRecorder.arguments[i] == aArguments) ? 1 : 0;
         return count;
     }
+    // The arguments of every call of aCall, in order.
+    std::vector<std::string> Arguments(const std::string& aCall) const
+    {
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < mRecorder.calls.size(); ++i)
+            if (mRecorder.calls[i] == aCall)
+                found.push_back(mRecorder.arguments[i]);
+        return found;
+    }
+    // The device on OpenAL Soft's wave writer, its calls recorded from here.
+    ARVAudioDevice& StartRecordedOnWaveWriter()
+    {
+        AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+        ARVAudioDevice& device = Start();
+        FMOD::SetCallRecorder(&mRecorder);
+        return device;
+    }
     std::string LastArguments(const std::string& aCall) const
     {
         for (std::size_t i = mRecorder.calls.size(); i-- > 0;)
