@@ -65,6 +65,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
 #include "world/sound/ARVAudioDevice.h"
+#include "world/sound/UAnimNotify_ARVSound.h"
 
 #include <filesystem>
 #include <list>
@@ -343,6 +344,7 @@ void ARVGameStartupSteps::StartAudio()
     ARVAudioDevice* device = ARVAudioDevice::GetInstance();
     if (!device->loadProjects())
         debugf("Warning", "No sound projects: [FMODAudio.Projects] is missing from the engine ini");
+    AttachSampleFootsteps();
 }
 
 void ARVGameStartupSteps::StartSignInMusic()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample sounds of content/Sounds/: a music loop for the sign-in
-screen, an interface click and a footstep. Mono 16-bit WAV at 22050 Hz,
+screen, an interface click, a footstep and the sample world's ambient
+stream. Mono 16-bit WAV at 22050 Hz,
 made with the standard library only, so that they can be rebuilt; the
 output is committed."""
 import math
@@ -53,7 +54,25 @@ def footstep():
     return samples
 
 
+def stream_loop():
+    # Two seconds of filtered noise, faded at both ends into the same level
+    # so that the loop has no seam: running water near a spot in the world.
+    rng = random.Random(11)
+    length = RATE * 2
+    samples, low, lower = [], 0.0, 0.0
+    for _ in range(length):
+        low = 0.7 * low + 0.3 * rng.uniform(-1.0, 1.0)
+        lower = 0.97 * lower + 0.03 * low
+        samples.append(0.5 * (low - lower))
+    fade = RATE // 10
+    for i in range(fade):
+        mix = i / fade
+        samples[i] = samples[i] * mix + samples[length - fade + i] * (1.0 - mix)
+    return samples[: length - fade]
+
+
 if __name__ == "__main__":
     write("Music/signin_loop.wav", music_loop())
     write("UI/click.wav", click())
     write("Footsteps/step.wav", footstep())
+    write("Ambient/stream_loop.wav", stream_loop())

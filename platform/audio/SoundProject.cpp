@@ -19,6 +19,22 @@ bool ParseFlag(const std::string& aValue, bool& aFlag)
     return true;
 }
 
+const char* DriveName(ESoundParameterDrive aDrive) { return aDrive == ESoundParameterDrive::Pitch ? "pitch" : "volume"; }
+
+// "<name>:volume" or "<name>:pitch".
+bool ParseParameter(const std::string& aValue, SoundParameterDef& aParameter)
+{
+    const std::size_t colon = aValue.find(':');
+    if (colon == std::string::npos || !IsPlainName(aValue.substr(0, colon)))
+        return false;
+    aParameter.name = aValue.substr(0, colon);
+    const std::string drive = aValue.substr(colon + 1);
+    if (drive != "volume" && drive != "pitch")
+        return false;
+    aParameter.drives = drive == "pitch" ? ESoundParameterDrive::Pitch : ESoundParameterDrive::Volume;
+    return true;
+}
+
 } // namespace
 
 bool IsSafeRelativeSoundPath(const std::string& aPath)
@@ -101,6 +117,18 @@ bool ParseSoundProject(const std::string& aText, const std::string& aFileName, S
                 continue;
             else if (key == "loop" && ParseFlag(value, event.loop))
                 continue;
+            else if (key == "param")
+            {
+                SoundParameterDef parameter;
+                if (!ParseParameter(value, parameter))
+                    return fail("bad param \"" + value + "\" (expected <name>:volume or <name>:pitch)");
+                for (const SoundParameterDef& other : event.parameters)
+                    if (other.name == parameter.name)
+                        return fail("param \"" + parameter.name + "\" named twice");
+                if (event.parameters.size() >= MaxEventParameters)
+                    return fail("more than " + std::to_string(MaxEventParameters) + " params");
+                event.parameters.push_back(parameter);
+            }
             else
                 return fail("bad " + key + " \"" + value + "\"");
         }
@@ -117,8 +145,13 @@ std::string WriteSoundProject(const SoundProjectDef& aProject)
 {
     std::string text = "project " + aProject.name + "\n";
     for (const SoundEventDef& event : aProject.events)
+    {
         text += "event " + event.name + " sound=" + event.sound + " category=" + event.category +
-                " 3d=" + (event.is3D ? "1" : "0") + " loop=" + (event.loop ? "1" : "0") + "\n";
+                " 3d=" + (event.is3D ? "1" : "0") + " loop=" + (event.loop ? "1" : "0");
+        for (const SoundParameterDef& parameter : event.parameters)
+            text += " param=" + parameter.name + ":" + DriveName(parameter.drives);
+        text += "\n";
+    }
     return text;
 }
 

@@ -3,11 +3,14 @@
 //
 //   project Game
 //   event Music/SignIn sound=Music/signin_loop.wav category=music 3d=0 loop=1
+//   event Rain sound=rain.wav loop=1 param=Intensity:volume param=Wind:pitch
 //
 // An event's full path is "<project>/<event name>"; its sound file is
 // relative to the project file's folder. Keys of an event line may come in
 // any order; "sound" is required, "category" defaults to "master", "3d" and
-// "loop" to 0. The reader refuses a bad file with its name and line; the
+// "loop" to 0. Each "param=<name>:<drives>" (repeatable, at most
+// MaxEventParameters) gives the event a parameter that drives its volume
+// (values 0 to 1) or its pitch (0.5 to 2). The reader refuses a bad file with its name and line; the
 // writer gives back text the reader reads to the same project.
 #pragma once
 
@@ -18,6 +21,18 @@
 namespace FMOD
 {
 
+enum class ESoundParameterDrive
+{
+    Volume,
+    Pitch,
+};
+
+struct SoundParameterDef
+{
+    std::string name;
+    ESoundParameterDrive drives = ESoundParameterDrive::Volume;
+};
+
 struct SoundEventDef
 {
     std::string name;     // inside the project, e.g. "Music/SignIn"
@@ -25,6 +40,7 @@ struct SoundEventDef
     std::string category; // "master" when not given
     bool is3D = false;
     bool loop = false;
+    std::vector<SoundParameterDef> parameters;
 };
 
 struct SoundProjectDef
@@ -38,6 +54,7 @@ struct SoundProjectDef
 // fill memory.
 inline constexpr std::size_t MaxProjectEvents = 4096;
 inline constexpr std::size_t MaxProjectLineBytes = 1024;
+inline constexpr std::size_t MaxEventParameters = 8;
 
 // False with aError = "<file>:<line>: <reason>" when the text is refused;
 // aFileName only names the file in the message.

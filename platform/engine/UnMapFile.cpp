@@ -40,6 +40,14 @@ namespace
         static_cast<void>(registered);
     }
 
+    // Actor classes that maps may name and that the game's higher layers
+    // register (the world's sound registers the ambient sounds when its
+    // device is made).
+    bool IsLaterLayerClass(const FString& aClassPath)
+    {
+        return aClassPath == L"Engine.AmbientSoundARV";
+    }
+
     std::string Trim(const std::string& aText)
     {
         const std::size_t first = aText.find_first_not_of(" \t\r");
@@ -472,6 +480,14 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
     for (const FMapActor& entry : aData.Actors)
     {
         UClass* actorClass = UClass::StaticFindClass(entry.ClassPath);
+        if (actorClass == nullptr && IsLaterLayerClass(entry.ClassPath))
+        {
+            // A program without that layer (a tool, a test of the engine)
+            // places the rest of the map.
+            debugf("Log", "%s:%zu: %ls is not part of this program; the actor is left out", aFileName.c_str(),
+                   entry.Line, entry.ClassPath.c_str());
+            continue;
+        }
         if (actorClass == nullptr || !actorClass->IsChildOf(AActor::StaticClass()) ||
             actorClass->HasAnyClassFlags(CLASS_Abstract))
             return fail(entry.Line, "'" + appToUTF8(entry.ClassPath) + "' is not a class of actors a map can place");

@@ -11,6 +11,8 @@ class AWorldInfo : public AActor
 
     AWorldInfo() { bCollideActors = false; }
 
+    // Game time runs this many times as fast as real time.
+    float TimeDilation = 1.0f;
     // Engine units per second squared (down).
     float DefaultGravityZ = -520.0f;
     // The world's one light: the direction the sunlight travels along, its

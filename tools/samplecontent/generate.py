@@ -484,6 +484,14 @@ def vector(x, y, z):
     return "(X=%s,Y=%s,Z=%s)" % (fmt(x), fmt(y), fmt(z))
 
 
+def ambient_sounds():
+    # A stream that plays by the rock near the spawn places.
+    return ["Begin Actor Class=Engine.AmbientSoundARV Name=AmbientSound_Stream",
+            "  Location=" + vector(900, 400, 50),
+            "  SoundEventName=Game/Ambient/Stream",
+            "End Actor"]
+
+
 def sample_map(origin):
     lines = ["ARVMap 1",
              "# The sample world: a plain in the hills, a few huts, trees and rocks, spawn places.",
@@ -517,6 +525,7 @@ def sample_map(origin):
             lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
         lines.append("End Actor")
     lines += cover_level_reference()
+    lines += ambient_sounds()
     return "\n".join(lines) + "\n"
 
 

@@ -6,6 +6,9 @@
 #include "events/ARVEventManager.h"
 #include "net/events/NetworkEvents.h"
 #include "net/login/CharacterCreation.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnScriptEvent.h"
+#include "platform/engine/UnWorld.h"
 
 #include "common/DRXString.h"
 
@@ -148,6 +151,21 @@ namespace ARVScript
     {
         if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
             proxy->getLogin().logOff();
+    }
+
+    void playSound(const std::string& aName)
+    {
+        if (GWorld == nullptr)
+            return;
+        // What is played is the controller script's choice ("ClientPlaySound").
+        const FString name = DRX::widen(aName);
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (it->IsA(APlayerController::StaticClass()))
+            {
+                FScriptEventParms parms;
+                parms.Text = name;
+                CallScriptEvent(*it, L"ClientPlaySound", parms);
+            }
     }
 
     void duelResponse(bool aAccept)

@@ -31,6 +31,8 @@ namespace ARVScript
     void playCharacter(int aCharacter);
 
     void logOff();
+    // "ClientPlaySound" with aName on every player controller of the world.
+    void playSound(const std::string& aName);
     // Answers a duel challenge: "aResponse" 1 accepts, 0 declines.
     void duelResponse(bool aAccept);
 

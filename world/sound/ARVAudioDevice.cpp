@@ -7,6 +7,9 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "world/sound/AAmbientSoundARV.h"
+#include "world/sound/ARVEngineSounds.h"
+#include "world/sound/ARVPlayerSoundEvents.h"
 #include "world/sound/UARVAudioComponent.h"
 
 #include <algorithm>
@@ -26,7 +29,15 @@ FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale)
 ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
+    {
+        // The controller script's sound events and the classes maps place,
+        // with or without sound.
+        RegisterPlayerSoundEvents();
+        AAmbientSoundARV::StaticClass();
+        AAmbientSoundSimple::StaticClass();
+        AAmbientSoundNonLoop::StaticClass();
         GAudioDevice = new ARVAudioDevice();
+    }
     return GAudioDevice;
 }
 
@@ -79,8 +90,16 @@ ARVAudioDevice::ARVAudioDevice()
 
 void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType)
 {
-    if (aType == CALLBACK_LevelRemovedFromWorld)
-        mDevice.stopAllEvents();
+    if (aType != CALLBACK_LevelRemovedFromWorld)
+        return;
+    USeqAct_CrossFadeMusicTracks::StopWorldMusic();
+    mDevice.stopAllEvents();
+    // The level's actors go: their components must not stay registered
+    // (and rooted) with owners that are gone.
+    const std::vector<UARVAudioComponent*> components = mDevice.mComponents;
+    for (UARVAudioComponent* component : components)
+        if (component != nullptr)
+            component->Stop();
 }
 
 void ARVAudioDevice::MapChangeListener::Send(ECallbackEventType aType, UObject* /*aObject*/) { Send(aType); }
@@ -102,6 +121,7 @@ ARVAudioDevice::~ARVAudioDevice()
     mEventSystem = nullptr;
     mLoadedProjects.clear();
     mProjectFiles.clear();
+    mDSPs.clear();
 }
 
 bool ARVAudioDevice::loadProjects()
@@ -291,4 +311,45 @@ void ARVAudioDevice::update()
             component->refresh3D();
     }
     mEventSystem->update();
+}
+
+int ARVAudioDevice::dspTypeOfKind(int aKind)
+{
+    if (aKind >= 0 && aKind <= 13)
+        return aKind + 1;
+    if (aKind >= 14 && aKind <= 17)
+        return aKind + 2;
+    return FMOD::FMOD_DSP_TYPE_UNKNOWN;
+}
+
+FMOD::DSP* ARVAudioDevice::createDSP(int aKind)
+{
+    if (!isSoundOn())
+        return nullptr;
+    FMOD::System* system = nullptr;
+    mEventSystem->getSystemObject(&system);
+    FMOD::DSP* dsp = nullptr;
+    if (system != nullptr)
+        system->createDSPByType(dspTypeOfKind(aKind), &dsp);
+    if (dsp != nullptr)
+        mDSPs.push_back(dsp);
+    return dsp;
+}
+
+void ARVAudioDevice::releaseDSP(FMOD::DSP* aDSP)
+{
+    // Units of an event system released before are gone with it.
+    const auto found = std::find(mDSPs.begin(), mDSPs.end(), aDSP);
+    if (aDSP == nullptr || found == mDSPs.end())
+        return;
+    mDSPs.erase(found);
+    aDSP->release();
+}
+
+FMOD::EventCategory* ARVAudioDevice::findCategory(const FString& aName)
+{
+    if (!isSoundOn())
+        return nullptr;
+    FMOD::EventCategory* category = nullptr;
+    return mEventSystem->getCategory(appToUTF8(aName).c_str(), &category) == FMOD::FMOD_OK ? category : nullptr;
 }

@@ -80,6 +80,19 @@ public:
     // owner is on its way out.
     UARVAudioComponent* createComponent(AActor* aOwner, const FString& aPath, bool aPlay, bool aStopOnDetach);
 
+    // The DSP type of a level-script effect kind: k + 1 for 0 to 13, then
+    // 14 to 17 give 16 to 19; anything else 0.
+    static int dspTypeOfKind(int aKind);
+    // A DSP unit of the kind's type from the event system; none with sound
+    // off or when the type makes none.
+    FMOD::DSP* createDSP(int aKind);
+    // Releases a unit made by createDSP; nothing for any other, or once the
+    // event system that made it is gone.
+    void releaseDSP(FMOD::DSP* aDSP);
+    // The event category of that name; none with sound off or when there
+    // is none.
+    FMOD::EventCategory* findCategory(const FString& aName);
+
     // The per-frame refresh of the registered components.
     void update();
 
@@ -111,6 +124,7 @@ private:
     std::vector<UARVAudioComponent*> mComponents;
     std::map<FString, FString, NoCaseLess> mProjectFiles;
     std::map<FString, FMOD::EventProject*, NoCaseLess> mLoadedProjects;
+    std::vector<FMOD::DSP*> mDSPs;
 };
 
 FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale);

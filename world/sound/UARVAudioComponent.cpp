@@ -58,6 +58,9 @@ void UARVAudioComponent::Play()
         return;
     if (isPlaying())
         Event->stop(true);
+    // Stopped now: the refresh must not take an auto-destroy component's
+    // restart for the end of its event.
+    bStarted = false;
     device->addComponent(this);
     refresh3D();
     bStarted = true;
@@ -86,6 +89,38 @@ void UARVAudioComponent::destroyIfAutoDestroy()
         mPendingDestroy = true;
     }
     Stop();
+}
+
+namespace
+{
+
+FMOD::EventParameter* PlayingParameter(const UARVAudioComponent& aComponent, const FString& aName)
+{
+    FMOD::EventParameter* parameter = nullptr;
+    if (aComponent.Event == nullptr || !aComponent.isPlaying() ||
+        aComponent.Event->getParameter(appToUTF8(aName).c_str(), &parameter) != FMOD::FMOD_OK)
+        return nullptr;
+    return parameter;
+}
+
+} // namespace
+
+void UARVAudioComponent::setParameter(const FString& aName, float aValue)
+{
+    if (FMOD::EventParameter* parameter = PlayingParameter(*this, aName))
+        parameter->setValue(aValue);
+}
+
+void UARVAudioComponent::keyOffParameter(const FString& aName)
+{
+    if (FMOD::EventParameter* parameter = PlayingParameter(*this, aName))
+        parameter->keyOff();
+}
+
+UARVAudioComponent* execCreateARVAudioComponent(AActor* aActor, const FString& aPath, bool aPlay, bool aStopOnDetach)
+{
+    ARVAudioDevice* device = ARVAudioDevice::Find();
+    return device != nullptr ? device->createComponent(aActor, aPath, aPlay, aStopOnDetach) : nullptr;
 }
 
 bool UARVAudioComponent::isPlaying() const

@@ -38,6 +38,17 @@ class UARVAudioComponent : public UActorComponent
     void destroyIfAutoDestroy();
     bool isPlaying() const;
     void refresh3D();
+    // While the event plays: the event's parameter of that name is set or
+    // keyed off; a name the event lacks is ignored.
+    void setParameter(const FString& aName, float aValue);
+    void keyOffParameter(const FString& aName);
+
+    // The script natives.
+    void execPlay() { Play(); }
+    // An auto-destroy component lets go of its owner first.
+    void execStop() { destroyIfAutoDestroy(); }
+    void execKeyOff(const FString& aName) { keyOffParameter(aName); }
+    void execUpdate(const FString& aName, float aValue) { setParameter(aName, aValue); }
 
     // The engine's hooks: the parent transform, attaching (with the owner or
     // none) and detaching from the scene.
@@ -58,3 +69,7 @@ private:
 
 // aRelative placed by an actor at aOrigin turned by aRotation.
 FVector TransformByRotation(const FVector& aOrigin, const FRotator& aRotation, const FVector& aRelative);
+
+// The actor's script native: a component for aPath owned by aActor
+// (ARVAudioDevice::createComponent).
+UARVAudioComponent* execCreateARVAudioComponent(AActor* aActor, const FString& aPath, bool aPlay, bool aStopOnDetach);

@@ -16,8 +16,9 @@ namespace
 void Wait(int aMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aMilliseconds)); }
 
 const char* const TestProject = "project Test\n"
-                                "event Tone sound=tone.wav category=music loop=1\n"
-                                "event Short sound=short.wav category=effects 3d=1\n";
+                                "event Tone sound=tone.wav category=music loop=1 param=Level:volume param=Speed:pitch\n"
+                                "event Short sound=short.wav category=effects 3d=1\n"
+                                "event Blip sound=blip.wav category=effects\n";
 
 class EventSystemTest : public ::testing::Test
 {
@@ -27,6 +28,20 @@ protected:
         mFolder.write("Test.sndproj", TestProject);
         AudioTest::WriteTone(mFolder.path() / "tone.wav", 2.0);
         AudioTest::WriteTone(mFolder.path() / "short.wav", 0.5);
+        AudioTest::WriteTone(mFolder.path() / "blip.wav", 0.2);
+    }
+    // Closes the device, which finishes the wave file, and reads it.
+    std::vector<bool> Finish(const std::filesystem::path& aWave)
+    {
+        mSystem->release();
+        mSystem = nullptr;
+        return AudioTest::LoudWindows(aWave, 20);
+    }
+    EventCategory* Category(const char* aName)
+    {
+        EventCategory* category = nullptr;
+        mSystem->getCategory(aName, &category);
+        return category;
     }
     void TearDown() override
     {
@@ -66,13 +81,16 @@ TEST(SoundProjectTest, ReadsWhatItWritesAndRefusesBadLinesWithTheirPlace)
     SoundProjectDef project;
     std::string error;
     ASSERT_TRUE(ParseSoundProject("# comment\nproject P\nevent A/B sound=a.wav 3d=1\n"
-                                  "event C category=ui sound=sub/c.wav loop=1 # tail\n",
+                                  "event C category=ui sound=sub/c.wav loop=1 param=Rpm:pitch param=Gain:volume # tail\n",
                                   "p.sndproj", project, error))
         << error;
     ASSERT_EQ(project.events.size(), 2u);
     EXPECT_EQ(project.events[0].category, "master");
     EXPECT_TRUE(project.events[0].is3D);
     EXPECT_TRUE(project.events[1].loop);
+    ASSERT_EQ(project.events[1].parameters.size(), 2u);
+    EXPECT_EQ(project.events[1].parameters[0].name, "Rpm");
+    EXPECT_EQ(project.events[1].parameters[0].drives, ESoundParameterDrive::Pitch);
     SoundProjectDef again;
     ASSERT_TRUE(ParseSoundProject(WriteSoundProject(project), "p.sndproj", again, error)) << error;
     EXPECT_EQ(WriteSoundProject(again), WriteSoundProject(project));
@@ -90,6 +108,9 @@ TEST(SoundProjectTest, ReadsWhatItWritesAndRefusesBadLinesWithTheirPlace)
         {"project P\nevent A sound=a.wav\nevent A sound=b.wav\n", "p:3: event \"A\" named twice"},
         {"project a/b\n", "p:1: project needs one name without separators"},
         {"project P\nsound x\n", "p:2: unknown keyword \"sound\""},
+        {"project P\nevent A sound=a.wav param=Rpm\n", "p:2: bad param \"Rpm\" (expected <name>:volume or <name>:pitch)"},
+        {"project P\nevent A sound=a.wav param=Rpm:speed\n", "p:2: bad param \"Rpm:speed\" (expected <name>:volume or <name>:pitch)"},
+        {"project P\nevent A sound=a.wav param=R:pitch param=R:volume\n", "p:2: param \"R\" named twice"},
         {"", "p:0: no project line"},
     };
     for (const auto& c : cases)
@@ -245,4 +266,150 @@ TEST_F(EventSystemTest, ARecorderSeesTheCallsAndScriptsTheirResults)
     system->setSpeakerMode(6);
     EXPECT_EQ(other->init(300, 0x80, nullptr, 0), FMOD_ERR_OUTPUT_SPEAKERMODE);
     other->release();
+}
+
+TEST_F(EventSystemTest, ParametersAndTheCategoryDriveTheVolumeAndAKeyOffEndsALoop)
+{
+    const auto wave = mFolder.path() / "out.wav";
+    AudioTest::UseWaveWriter(mFolder, wave);
+    Open();
+    Event* tone = Get("Test/Tone");
+    ASSERT_NE(tone, nullptr);
+    EventParameter* level = nullptr;
+    EventParameter* speed = nullptr;
+    ASSERT_EQ(tone->getParameter("level", &level), FMOD_OK);
+    ASSERT_EQ(tone->getParameter("Speed", &speed), FMOD_OK);
+    EXPECT_NE(tone->getParameter("Missing", &level), FMOD_OK);
+    float value = 0.0f;
+    speed->setValue(9.0f);
+    speed->getValue(&value);
+    EXPECT_FLOAT_EQ(value, 2.0f); // clamped
+
+    // 300 ms heard, 500 ms at level 0, 300 ms heard, 500 ms with the
+    // category at volume 0, then a key-off lets the 2 s loop run out.
+    tone->start();
+    Wait(300);
+    level->setValue(0.0f);
+    Wait(500);
+    level->setValue(1.0f);
+    Wait(300);
+    Category("music")->setVolume(0.0f);
+    Wait(500);
+    Category("music")->setVolume(1.0f);
+    level->keyOff();
+    Wait(2200);
+    unsigned state = 0;
+    tone->getState(&state);
+    EXPECT_EQ(state & FMOD_EVENT_STATE_PLAYING, 0u);
+    const std::vector<bool> windows = Finish(wave);
+    std::vector<int> silences;
+    int run = 0;
+    for (const bool loud : windows)
+    {
+        if (!loud)
+            ++run;
+        else if (run > 0)
+            silences.push_back(run), run = 0;
+    }
+    // Two silences of about 500 ms inside the sound (25 windows of 20 ms).
+    ASSERT_GE(silences.size(), 2u);
+    EXPECT_GE(silences[silences.size() - 1], 20);
+    EXPECT_GE(silences[silences.size() - 2], 20);
+}
+
+TEST_F(EventSystemTest, APausedCategoryHoldsItsEventsAndThoseStartedInIt)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    Open();
+    Event* shortOne = Get("Test/Short");
+    shortOne->start();
+    Category("Effects")->setPaused(true);
+    Event* blip = Get("Test/Blip");
+    blip->start();
+    for (Event* event : {shortOne, blip})
+        EXPECT_EQ(State(event) & (FMOD_EVENT_STATE_PLAYING | FMOD_EVENT_STATE_PAUSED),
+                  FMOD_EVENT_STATE_PLAYING | FMOD_EVENT_STATE_PAUSED);
+    Wait(600); // longer than both: paused, they have not ended
+    Category("effects")->setPaused(false);
+    EXPECT_EQ(State(blip) & (FMOD_EVENT_STATE_PLAYING | FMOD_EVENT_STATE_PAUSED), FMOD_EVENT_STATE_PLAYING);
+    EXPECT_EQ(Category("nothing"), nullptr);
+}
+
+TEST_F(EventSystemTest, DSPUnitsWireBetweenACategoryHeadAndItsEventsWithoutCycles)
+{
+    AudioTest::UseNoDevice(mFolder);
+    Open();
+    System* system = nullptr;
+    mSystem->getSystemObject(&system);
+    DSP* lowPass = nullptr;
+    DSP* reverb = nullptr;
+    DSP* unknown = nullptr;
+    ASSERT_EQ(system->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &lowPass), FMOD_OK);
+    ASSERT_EQ(system->createDSPByType(FMOD_DSP_TYPE_REVERB, &reverb), FMOD_OK);
+    EXPECT_EQ(system->createDSPByType(0, &unknown), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(system->createDSPByType(MaxDSPType + 1, &unknown), FMOD_ERR_INVALID_PARAM);
+    int count = 0;
+    lowPass->getNumParameters(&count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lowPass->setParameter(2, 1.0f), FMOD_ERR_INVALID_PARAM);
+
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(Category("music")->getChannelGroup(&group), FMOD_OK);
+    DSP* head = nullptr;
+    group->getDSPHead(&head);
+    DSP* events = nullptr;
+    ASSERT_EQ(head->getInput(0, &events), FMOD_OK);
+    EXPECT_EQ(head->disconnectFrom(events), FMOD_OK);
+    EXPECT_EQ(head->addInput(lowPass), FMOD_OK);
+    EXPECT_EQ(lowPass->addInput(reverb), FMOD_OK);
+    EXPECT_EQ(reverb->addInput(events), FMOD_OK);
+    // A unit never feeds itself.
+    EXPECT_EQ(events->addInput(head), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(reverb->addInput(reverb), FMOD_ERR_INVALID_PARAM);
+    events->getNumOutputs(&count);
+    EXPECT_EQ(count, 1);
+
+    EXPECT_EQ(head->release(), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(reverb->release(), FMOD_OK);
+    lowPass->getNumInputs(&count);
+    EXPECT_EQ(count, 0);
+    events->getNumOutputs(&count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(EventSystemTest, AReverbWiredIntoACategoryIsHeardAfterItsEventEnds)
+{
+    const auto wave = mFolder.path() / "out.wav";
+    AudioTest::UseWaveWriter(mFolder, wave);
+    Open();
+    ASSERT_TRUE(mSystem->hasEffects());
+    System* system = nullptr;
+    mSystem->getSystemObject(&system);
+    DSP* reverb = nullptr;
+    system->createDSPByType(FMOD_DSP_TYPE_REVERB, &reverb);
+    reverb->setParameter(0, 3.0f);
+    reverb->setActive(true);
+    ChannelGroup* group = nullptr;
+    Category("effects")->getChannelGroup(&group);
+    DSP* head = nullptr;
+    DSP* events = nullptr;
+    group->getDSPHead(&head);
+    head->getInput(0, &events);
+    head->disconnectFrom(events);
+    head->addInput(reverb);
+    reverb->addInput(events);
+    mSystem->update();
+
+    // 200 ms of tone, then the reverb's tail: sound well past the tone.
+    Get("Test/Blip")->start();
+    Wait(1000);
+    const std::vector<bool> windows = Finish(wave);
+    int last = -1;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i])
+            last = static_cast<int>(i);
+    int first = 0;
+    while (first < static_cast<int>(windows.size()) && !windows[static_cast<std::size_t>(first)])
+        ++first;
+    EXPECT_GE(last - first, 20); // 400 ms and more of sound from 200 ms of tone
 }

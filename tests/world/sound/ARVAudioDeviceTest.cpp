@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "AudioDeviceFixture.h"
 
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnCallbackDevice.h"
@@ -17,68 +17,6 @@
 
 namespace
 {
-
-struct SilentEngine final : UEngine
-{
-    void Tick(float) override {}
-};
-
-class AudioDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mFolder.write("base/Sounds/Test.sndproj", "project Test\n"
-                                                  "event Tone sound=tone.wav category=music loop=1\n"
-                                                  "event Short sound=short.wav category=effects 3d=1\n");
-        mFolder.write("base/Sounds/Empty.sndproj", "project Empty\n");
-        mFolder.write("base/Sounds/Broken.sndproj", "project Broken\nevent X\n");
-        AudioTest::WriteTone(mFolder.path() / "base/Sounds/tone.wav", 2.0);
-        AudioTest::WriteTone(mFolder.path() / "base/Sounds/short.wav", 0.5);
-        appInitPaths((mFolder.path() / "base").string(), (mFolder.path() / "user").string());
-        mOldConfig = GConfig;
-        GConfig = &mConfig;
-        GEngineIni = L"TestEngine.ini";
-        mConfig.LoadText(GEngineIni, "[FMODAudio.Projects]\nTest=Test.sndproj\nEmpty=Empty.sndproj\n"
-                                     "Broken=Broken.sndproj\nMissing=Missing.sndproj\n");
-        mOldEngine = GEngine;
-        GEngine = &mEngine;
-    }
-    void TearDown() override
-    {
-        ARVAudioDevice::DestroyInstance();
-        FMOD::SetCallRecorder(nullptr);
-        GEngine = mOldEngine;
-        GConfig = mOldConfig;
-    }
-    ARVAudioDevice& Start()
-    {
-        ARVAudioDevice* device = ARVAudioDevice::GetInstance();
-        device->loadProjects();
-        return *device;
-    }
-    int Count(const std::string& aCall, const std::string& aArguments = {}) const
-    {
-        int count = 0;
-        for (std::size_t i = 0; i < mRecorder.calls.size(); ++i)
-            count += mRecorder.calls[i] == aCall && (aArguments.empty() || mRecorder.arguments[i] == aArguments) ? 1 : 0;
-        return count;
-    }
-    std::string LastArguments(const std::string& aCall) const
-    {
-        for (std::size_t i = mRecorder.calls.size(); i-- > 0;)
-            if (mRecorder.calls[i] == aCall)
-                return mRecorder.arguments[i];
-        return {};
-    }
-
-    AudioTest::TempFolder mFolder;
-    FConfigCacheIni mConfig;
-    FConfigCacheIni* mOldConfig = nullptr;
-    SilentEngine mEngine;
-    UEngine* mOldEngine = nullptr;
-    FMOD::CallRecorder mRecorder;
-};
 
 void Wait(int aMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aMilliseconds)); }
 
@@ -225,10 +163,13 @@ TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMa
     EXPECT_EQ(LastArguments("Event::set3DAttributes"), "Test/Tone (-4 0 0) (0 0 0) (1 0 0)");
     EXPECT_EQ(device.components().size(), 2u);
 
-    // A map change stops every event.
+    // A map change stops every event and lets go of the components, whose
+    // owners go with the level.
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld);
     EXPECT_FALSE(followed->isPlaying());
     EXPECT_FALSE(loose->isPlaying());
+    EXPECT_TRUE(device.components().empty());
+    EXPECT_FALSE(followed->HasAnyFlags(RF_RootSet));
 }
 
 TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregistersIt)
@@ -247,4 +188,37 @@ TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregiste
     EXPECT_TRUE(device.components().empty());
     EXPECT_EQ(component->Event, nullptr);
     EXPECT_FALSE(component->bStarted);
+}
+
+TEST_F(AudioDeviceTest, PlayingAPlayingAutoDestroyComponentRestartsItInsteadOfDestroyingIt)
+{
+    // Regression: the restart's 3D refresh saw a started component whose
+    // event had just been stopped, destroyed it and then started no event.
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Short", true, false);
+    ASSERT_NE(component, nullptr);
+    component->Play();
+    EXPECT_TRUE(component->isPlaying());
+    EXPECT_FALSE(component->isPendingDestroy());
+    EXPECT_EQ(device.components(), std::vector<UARVAudioComponent*>{component});
+}
+
+TEST_F(AudioDeviceTest, AParameterSetWhileTheEventIsNotPlayingChangesNothingLater)
+{
+    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    FMOD::SetCallRecorder(&mRecorder);
+    ARVAudioDevice& device = Start();
+    UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Tone", false, false);
+    component->setParameter(L"Level", 0.0f);
+    component->keyOffParameter(L"Level");
+    component->Play();
+    component->setParameter(L"Missing", 0.5f);
+    EXPECT_EQ(Count("EventParameter::setValue"), 0);
+    EXPECT_EQ(Count("EventParameter::keyOff"), 0);
+    component->execUpdate(L"level", 0.5f);
+    component->execKeyOff(L"Level");
+    EXPECT_EQ(Count("EventParameter::setValue", "Level 0.5"), 1);
+    EXPECT_EQ(Count("EventParameter::keyOff", "Level"), 1);
+    EXPECT_TRUE(component->isPlaying());
 }

@@ -213,3 +213,8 @@ OptionsWindow:subscribe("CloseClicked", "Options_Close")
 SubscribeIfKnown(OptionsWindow, Events.OptionsChangeApplied, "Options_Fill")
 SubscribeIfKnown(OptionsWindow, Actions.ToggleOptions, "Options_OnToggleAction")
 if OptionsWindow:isVisible() then Options_Fill() end
+
+-- Every push button of the interface clicks: the player controller's script
+-- plays the sound the name gives.
+function Options_ButtonClicked() playSound("Game/UI/Click") end
+OptionsWindow:subscribeGlobal("PushButton", "Clicked", "Options_ButtonClicked")

@@ -1,0 +1,207 @@
+#include "AudioDeviceFixture.h"
+
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnWorld.h"
+#include "world/sound/ARVEngineSounds.h"
+#include "world/sound/UARVAudioComponent.h"
+
+namespace
+{
+
+class EngineSoundsTest : public AudioDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioDeviceTest::SetUp();
+        mDevice = &StartRecordedOnWaveWriter();
+    }
+    AKActor* MakeKActor()
+    {
+        auto* actor = ConstructObject<AKActor>();
+        actor->ImpactSoundComponent = mDevice->createComponent(actor, L"Test/Short", false, false);
+        actor->ImpactSoundComponent2 = mDevice->createComponent(actor, L"Test/Tone", false, false);
+        actor->SlideSoundComponent = mDevice->createComponent(actor, L"Test/Tone", false, false);
+        return actor;
+    }
+    // The events started so far, in order.
+    std::vector<std::string> Started() const { return Arguments("Event::start"); }
+    UParticleSystemComponent* ParticleComponent()
+    {
+        auto* component = ConstructObject<UParticleSystemComponent>();
+        component->Template = ConstructObject<UParticleSystem>();
+        component->Translation = {0.0f, 500.0f, 0.0f};
+        return component;
+    }
+
+    ARVAudioDevice* mDevice = nullptr;
+};
+
+} // namespace
+
+TEST_F(EngineSoundsTest, ImpactsTakeTurnsFromOneToggleAcrossActorsAndAnImpactStartsNoSlide)
+{
+    AKActor::GImpactToggle = true;
+    AKActor* first = MakeKActor();
+    AKActor* second = MakeKActor();
+    TickLevelSequences(1.0f);
+    first->OnRigidBodyCollision(500.0f, 0.0f, {});
+    second->OnRigidBodyCollision(500.0f, 0.0f, {}); // the other actor takes the next turn
+    TickLevelSequences(1.0f);
+    first->OnRigidBodyCollision(500.0f, 0.0f, {});
+    first->OnRigidBodyCollision(500.0f, 0.0f, {}); // within the re-fire delay: nothing
+    TickLevelSequences(1.0f);
+    first->OnRigidBodyCollision(500.0f, 0.0f, {});
+    EXPECT_EQ(Started(), (std::vector<std::string>{"Test/Short", "Test/Tone", "Test/Short", "Test/Tone"}));
+
+    // Only one impact component: no impact sound.
+    AKActor* lone = MakeKActor();
+    lone->ImpactSoundComponent2 = nullptr;
+    mRecorder = {};
+    TickLevelSequences(1.0f);
+    lone->OnRigidBodyCollision(500.0f, 0.0f, {});
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FLOAT_EQ(lone->LastImpactTime, static_cast<float>(appWorldTimeSeconds()));
+
+    // Impact and slide together: no slide; a later report slides, and the
+    // first tick without slide contact ends it.
+    mRecorder = {};
+    TickLevelSequences(1.0f);
+    first->OnRigidBodyCollision(500.0f, 500.0f, {});
+    EXPECT_FALSE(first->bSlideActive);
+    first->OnRigidBodyCollision(0.0f, 500.0f, {});
+    EXPECT_TRUE(first->bSlideActive);
+    EXPECT_TRUE(first->SlideSoundComponent->isPlaying());
+    first->Tick(0.1f); // contact seen since the last tick
+    EXPECT_TRUE(first->bSlideActive);
+    first->Tick(0.1f);
+    EXPECT_FALSE(first->bSlideActive);
+    EXPECT_FALSE(first->SlideSoundComponent->isPlaying());
+}
+
+TEST_F(EngineSoundsTest, TheCrossFadeSwitchesToAnotherTrackAfterTheRequestAndAMapChangeStopsTheMusic)
+{
+    auto* music = ConstructObject<USeqAct_CrossFadeMusicTracks>();
+    music->execCrossFadeTrack({1.0f, 0.5f, L"Test/Tone"});
+    EXPECT_TRUE(music->bLatentPending);
+    EXPECT_FALSE(music->UpdateOp(0.0f)); // the world time has not passed the request
+    TickLevelSequences(0.016f);
+    EXPECT_TRUE(music->UpdateOp(0.016f));
+    UARVAudioComponent* first = music->CurrentMusic;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->bAutoDestroy);
+    EXPECT_FALSE(first->isPlaying()); // the level's script starts it
+    EXPECT_FLOAT_EQ(music->CurrentFadeInTime, 1.0f);
+    first->Play();
+
+    // The current track in another letter case: nothing.
+    music->bLatentPending = false;
+    music->execCrossFadeTrack({0.0f, 0.0f, L"test/TONE"});
+    EXPECT_FALSE(music->bLatentPending);
+
+    // An empty path leaves the music, and the action still finishes.
+    music->execCrossFadeTrack({0.0f, 0.0f, L""});
+    TickLevelSequences(0.016f);
+    EXPECT_TRUE(music->UpdateOp(0.016f));
+    EXPECT_EQ(music->CurrentMusic, first);
+
+    music->execCrossFadeTrack({0.0f, 0.0f, L"Test/Short"});
+    TickLevelSequences(0.016f);
+    EXPECT_TRUE(music->UpdateOp(0.016f));
+    EXPECT_NE(music->CurrentMusic, first);
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_TRUE(first->isPendingDestroy());
+
+    music->CurrentMusic->Play();
+    UARVAudioComponent* second = music->CurrentMusic;
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld);
+    EXPECT_EQ(music->CurrentMusic, nullptr);
+    EXPECT_EQ(USeqAct_CrossFadeMusicTracks::GWorldMusic, nullptr);
+    EXPECT_TRUE(second->isPendingDestroy());
+}
+
+TEST_F(EngineSoundsTest, ParticleSoundsWaitForTheirOffsetsAndStopWhenTheSystemResets)
+{
+    UParticleSystemComponent* component = ParticleComponent();
+    const struct
+    {
+        float soundOffset, startOffset;
+        int ticksBeforeSound; // ticks of 0.25 s
+        int ticksHeld;        // ticks in which the emitters do not advance
+    } cases[] = {{1.0f, 0.0f, 4, 0}, {-1.0f, 0.0f, 0, 4}, {-1.0f, -2.0f, 8, 12}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.soundOffset);
+        FParticleSystemSound sound;
+        const FParticleSystemSoundSettings settings{L"Test/Short", c.soundOffset, c.startOffset};
+        sound.reset(settings);
+        int tick = 0, held = 0;
+        while (!sound.bSystemSoundPlayed && tick < 20)
+            held += sound.tick(0.25f, settings, *component) ? 0 : 1, ++tick;
+        EXPECT_EQ(tick - 1, c.ticksBeforeSound);
+        while (tick < 20)
+            held += sound.tick(0.25f, settings, *component) ? 0 : 1, ++tick;
+        EXPECT_EQ(held, c.ticksHeld);
+        ASSERT_EQ(sound.Sounds.size(), 1u);
+        EXPECT_FALSE(sound.Sounds[0]->bFollowOwner);
+        EXPECT_EQ(sound.Sounds[0]->Location, (FVector{0.0f, 500.0f, 0.0f}));
+        sound.Sounds[0]->Play();
+        UARVAudioComponent* played = sound.Sounds[0];
+        sound.reset(settings);
+        EXPECT_TRUE(sound.Sounds.empty());
+        EXPECT_FALSE(played->isPlaying());
+    }
+
+    // An emitter's sound plays 0.1 s before its time, once, however it loops.
+    FParticleSystemSound system;
+    FEmitterInstanceSound emitter;
+    const FEmitterSoundSettings settings{L"Test/Short", 2.0f};
+    EXPECT_FLOAT_EQ(emitter.init(settings), 0.0f);
+    for (const float time : {0.5f, 1.0f, 1.85f})
+        emitter.update(settings, time, system, *component);
+    EXPECT_TRUE(system.Sounds.empty());
+    for (const float time : {1.9f, 0.2f, 1.95f})
+        emitter.update(settings, time, system, *component);
+    EXPECT_EQ(system.Sounds.size(), 1u);
+    FEmitterInstanceSound early;
+    EXPECT_FLOAT_EQ(early.init({L"Test/Short", -0.5f}), 0.5f);
+    early.update({L"Test/Short", -0.5f}, 0.0f, system, *component);
+    EXPECT_EQ(system.Sounds.size(), 2u);
+    system.stopAll();
+    EXPECT_TRUE(mDevice->components().empty());
+}
+
+TEST_F(EngineSoundsTest, AnActorsSoundReachesEveryLocalPlayerController)
+{
+    struct GameEngine final : UEngine
+    {
+        void Tick(float) override {}
+        bool IsGameEngine() const override { return true; }
+    } engine;
+    GEngine = &engine;
+    auto* player = ConstructObject<ULocalPlayer>();
+    player->Actor = ConstructObject<APlayerController>();
+    engine.GamePlayers = {player};
+    auto* source = ConstructObject<AActor>();
+    source->Location = {100.0f, 0.0f, 0.0f};
+
+    EXPECT_EQ(execPlaySound(*source, L"", false, false, false), nullptr);
+    auto* heard = static_cast<UARVAudioComponent*>(execPlaySound(*source, L"Test/Short", false, false, true));
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->Owner, source);
+    EXPECT_TRUE(heard->bStopOnDetach);
+    EXPECT_TRUE(heard->isPlaying());
+
+    // A player index out of range picks the first player.
+    mRecorder = {};
+    EXPECT_TRUE(execPlayUISound(L"Test/Short", 5));
+    EXPECT_EQ(Started(), std::vector<std::string>{"Test/Short"});
+    engine.GamePlayers.clear();
+    EXPECT_TRUE(execPlayUISound(L"Test/Short"));
+    GEngine = &mEngine;
+    EXPECT_FALSE(execPlayUISound(L"Test/Short"));
+}

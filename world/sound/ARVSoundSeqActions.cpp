@@ -1,0 +1,316 @@
+#include "world/sound/ARVSoundSeqActions.h"
+
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
+#include "world/sound/ARVAudioDevice.h"
+#include "world/sound/ARVPlayerSoundEvents.h"
+#include "world/sound/UARVAudioComponent.h"
+
+#include <algorithm>
+
+
+namespace
+{
+
+// The device while its event system exists.
+ARVAudioDevice* SoundDevice()
+{
+    ARVAudioDevice* device = ARVAudioDevice::Find();
+    return device != nullptr && device->isSoundOn() ? device : nullptr;
+}
+
+template <class T>
+std::vector<T*> LinkedValues(const USequenceOp& aOp, const FString& aDesc)
+{
+    std::vector<T*> values;
+    for (USequenceVariable* variable : aOp.GetLinkedVariables(USeqVar_Object::StaticClass(), aDesc))
+        if (UObject* value = static_cast<USeqVar_Object*>(variable)->ObjValue; value != nullptr && value->IsA(T::StaticClass()))
+            values.push_back(static_cast<T*>(value));
+    return values;
+}
+
+} // namespace
+
+// --- Pause
+
+void UARVSeqAct_PauseSound::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    Categories = static_cast<const UARVSeqAct_PauseSound&>(aOther).Categories;
+}
+
+void UARVSeqAct_PauseSound::Activated(std::int32_t aInputIndex)
+{
+    bool wanted = bPaused;
+    if (aInputIndex == 0 && !bPaused)
+        wanted = true;
+    else if (aInputIndex == 1 && bPaused)
+        wanted = false;
+    else if (aInputIndex == 2)
+        wanted = !bPaused;
+    if (wanted != bPaused)
+        if (ARVAudioDevice* device = SoundDevice())
+        {
+            for (const FString& name : Categories)
+                if (FMOD::EventCategory* category = name.empty() ? nullptr : device->findCategory(name))
+                    category->setPaused(wanted);
+            bPaused = wanted;
+        }
+    ActivateOutputLink(0);
+}
+
+UARVSeqAct_PauseSound::~UARVSeqAct_PauseSound()
+{
+    if (ARVAudioDevice* device = SoundDevice())
+        for (const FString& name : Categories)
+            if (FMOD::EventCategory* category = name.empty() ? nullptr : device->findCategory(name))
+            {
+                category->setVolume(0.0f);
+                category->setPaused(false);
+            }
+}
+
+// --- Effect nodes
+
+void UARVSeqAct_DSPEffect::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    const auto& other = static_cast<const UARVSeqAct_DSPEffect&>(aOther);
+    Kind = other.Kind;
+    DefaultVolume = other.DefaultVolume;
+    DefaultFrequency = other.DefaultFrequency;
+    DefaultPan = other.DefaultPan;
+    DefaultPriority = other.DefaultPriority;
+    Parameters = other.Parameters;
+}
+
+UARVSeqAct_DSPEffect::~UARVSeqAct_DSPEffect()
+{
+    if (ARVAudioDevice* device = ARVAudioDevice::Find())
+        device->releaseDSP(Dsp);
+}
+
+void UARVSeqAct_DSPEffect::buildChain(std::vector<FMOD::DSP*>& aLeaves, FMOD::DSP* aParent)
+{
+    if (Dsp == nullptr)
+        if (ARVAudioDevice* device = SoundDevice())
+            Dsp = device->createDSP(Kind);
+    if (Dsp == nullptr)
+        return;
+    int count = 0;
+    Dsp->getNumParameters(&count);
+    for (int i = 0; i < std::min<int>(count, static_cast<int>(ParameterCount)); ++i)
+        Dsp->setParameter(i, Parameters[static_cast<std::size_t>(i)]);
+    std::int32_t bypass = 0;
+    if (!VariableLinks.empty())
+        for (USequenceVariable* variable : VariableLinks.front().LinkedVariables)
+            if (variable != nullptr && variable->IsA(USeqVar_Int::StaticClass()))
+                bypass = static_cast<USeqVar_Int*>(variable)->IntValue;
+    Dsp->setBypass(bypass == 1);
+    Dsp->setActive(true);
+    Dsp->setDefaults(DefaultFrequency, DefaultVolume, DefaultPan, DefaultPriority);
+    if (aParent != nullptr)
+        aParent->addInput(Dsp);
+    bool hasNext = false;
+    if (!OutputLinks.empty())
+        for (const FSeqOpOutputInputLink& link : OutputLinks.front().Links)
+            if (link.LinkedOp != nullptr && link.LinkedOp->IsA(UARVSeqAct_DSPEffect::StaticClass()))
+            {
+                static_cast<UARVSeqAct_DSPEffect*>(link.LinkedOp)->buildChain(aLeaves, Dsp);
+                hasNext = true;
+            }
+    if (!hasNext)
+        aLeaves.push_back(Dsp);
+}
+
+// --- Apply
+
+void UARVSeqAct_ApplyDSP::Activated(std::int32_t aInputIndex)
+{
+    if (aInputIndex == 0)
+    {
+        Head = nullptr;
+        Input = nullptr;
+        for (const UObject* value : objectValues())
+            if (value != nullptr)
+                apply();
+    }
+    else if (aInputIndex == 1)
+        restore();
+    ActivateOutputLink(0);
+}
+
+std::vector<UObject*> UARVSeqAct_ApplyDSP::objectValues() const
+{
+    std::vector<UObject*> values;
+    for (const FSeqVarLink& link : VariableLinks)
+        for (USequenceVariable* variable : link.LinkedVariables)
+            if (variable != nullptr && variable->IsA(USeqVar_Object::StaticClass()))
+                values.push_back(static_cast<USeqVar_Object*>(variable)->ObjValue);
+    return values;
+}
+
+void UARVSeqAct_ApplyDSP::apply()
+{
+    std::vector<UARVSeqAct_DSPEffect*> nodes;
+    for (UObject* value : objectValues())
+        if (value != nullptr && value->IsA(UARVSeqAct_DSPEffect::StaticClass()))
+            nodes.push_back(static_cast<UARVSeqAct_DSPEffect*>(value));
+    if (nodes.size() != 1)
+        return;
+    UARVSeqAct_DSPEffect& node = *nodes.front();
+    std::vector<FMOD::DSP*> leaves;
+    node.buildChain(leaves, nullptr);
+    ARVAudioDevice* device = SoundDevice();
+    if (device == nullptr || node.Dsp == nullptr || VariableLinks.empty() || VariableLinks.front().LinkedVariables.size() != 1)
+        return;
+    const USequenceVariable* name = VariableLinks.front().LinkedVariables.front();
+    if (name == nullptr || !name->IsA(USeqVar_String::StaticClass()))
+        return;
+    FMOD::EventCategory* category = device->findCategory(static_cast<const USeqVar_String*>(name)->StrValue);
+    FMOD::ChannelGroup* group = nullptr;
+    if (category == nullptr || category->getChannelGroup(&group) != FMOD::FMOD_OK || group == nullptr)
+        return;
+    group->getDSPHead(&Head);
+    if (Head != nullptr)
+        Head->getInput(0, &Input);
+    if (Head == nullptr || Input == nullptr)
+        return;
+    if (Head->disconnectFrom(Input) == FMOD::FMOD_OK && Head->addInput(node.Dsp) == FMOD::FMOD_OK)
+        for (FMOD::DSP* leaf : leaves)
+            leaf->addInput(Input);
+}
+
+void UARVSeqAct_ApplyDSP::restore()
+{
+    if (Head == nullptr || Input == nullptr || SoundDevice() == nullptr)
+        return;
+    Head->disconnectAll(true, false);
+    Input->disconnectAll(false, true);
+    Head->addInput(Input);
+}
+
+UARVSeqAct_ApplyDSP::~UARVSeqAct_ApplyDSP()
+{
+    restore();
+    Head = nullptr;
+    Input = nullptr;
+}
+
+// --- Play sound
+
+void USeqAct_PlaySound::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    const auto& other = static_cast<const USeqAct_PlaySound&>(aOther);
+    SoundEventName = other.SoundEventName;
+    KeyOffNames = other.KeyOffNames;
+    UpdateNames = other.UpdateNames;
+    UpdateValues = other.UpdateValues;
+}
+
+bool USeqAct_PlaySound::hasImpulse(std::int32_t aInput) const
+{
+    return aInput >= 0 && aInput < static_cast<std::int32_t>(mImpulses.size()) && mImpulses[static_cast<std::size_t>(aInput)];
+}
+
+std::vector<USequenceVariable*> USeqAct_PlaySound::components() const
+{
+    return GetLinkedVariables(USeqVar_Object::StaticClass(), L"AudioComponent");
+}
+
+std::vector<AActor*> USeqAct_PlaySound::targets() const { return LinkedValues<AActor>(*this, L"Target"); }
+
+void USeqAct_PlaySound::callControllers(const FName& aEvent, const FString& aName, float aValue)
+{
+    FScriptEventParms parms;
+    parms.Text = SoundEventName;
+    parms.ParameterName = aName;
+    parms.Value = aValue;
+    CallOnPlayerControllers(aEvent, parms, targets());
+}
+
+void USeqAct_PlaySound::Activated(std::int32_t aInputIndex)
+{
+    if (aInputIndex >= 0 && aInputIndex < static_cast<std::int32_t>(mImpulses.size()))
+        mImpulses[static_cast<std::size_t>(aInputIndex)] = true;
+    // While it runs, the latent update takes the impulses.
+    if (bActive)
+        return;
+    activate();
+    bActive = true;
+}
+
+void USeqAct_PlaySound::activate()
+{
+    bStopped = false;
+    const std::vector<USequenceVariable*> held = components();
+    if (!SoundEventName.empty() || !held.empty())
+    {
+        if (hasImpulse(InputPlay))
+        {
+            FScriptEventParms parms;
+            parms.Text = SoundEventName;
+            UObject* played = CallOnPlayerControllers(ARVPlayerSound::KismetPlay, parms, targets());
+            if (played != nullptr)
+                for (USequenceVariable* variable : held)
+                    static_cast<USeqVar_Object*>(variable)->ObjValue = played;
+            ARVAudioDevice* device = ARVAudioDevice::Find();
+            const float dilation = GWorld != nullptr ? GWorld->GetWorldInfo()->TimeDilation : 1.0f;
+            RemainingTime = (device != nullptr ? device->getEventLength(SoundEventName) : 0.0f) * dilation;
+        }
+        else if (hasImpulse(InputStop))
+        {
+            if (held.empty())
+                callControllers(ARVPlayerSound::KismetStop);
+            else
+                for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                    component->destroyIfAutoDestroy();
+        }
+        for (std::size_t i = 0; i < std::min(KeyOffNames.size(), MaxNames); ++i)
+            if (hasImpulse(FirstKeyOff + static_cast<std::int32_t>(i)))
+            {
+                if (held.empty())
+                    callControllers(ARVPlayerSound::KismetKeyOff, KeyOffNames[i]);
+                else
+                    for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                        component->keyOffParameter(KeyOffNames[i]);
+            }
+        for (std::size_t j = 0; j < std::min({UpdateNames.size(), UpdateValues.size(), MaxNames}); ++j)
+            if (hasImpulse(FirstUpdate + static_cast<std::int32_t>(j)))
+            {
+                if (held.empty())
+                    callControllers(ARVPlayerSound::KismetUpdate, UpdateNames[j], UpdateValues[j]);
+                else
+                    for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                        component->setParameter(UpdateNames[j], UpdateValues[j]);
+            }
+        ActivateOutputLink(0);
+    }
+    // Every impulse is taken: one left over would act again at the next
+    // activation.
+    mImpulses.fill(false);
+}
+
+bool USeqAct_PlaySound::UpdateOp(float aDeltaSeconds)
+{
+    if (hasImpulse(InputPlay))
+        activate();
+    else if (hasImpulse(InputStop))
+    {
+        for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+            component->destroyIfAutoDestroy();
+        callControllers(ARVPlayerSound::KismetStop);
+        RemainingTime = 0.0f;
+        mImpulses[InputStop] = false;
+        bStopped = true;
+    }
+    else
+    {
+        if (std::any_of(mImpulses.begin() + FirstKeyOff, mImpulses.end(), [](bool aImpulse) { return aImpulse; }))
+            activate();
+        RemainingTime -= aDeltaSeconds;
+    }
+    return RemainingTime <= 0.0f || bStopped;
+}
