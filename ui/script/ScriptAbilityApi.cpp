@@ -10,6 +10,7 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "net/events/NetworkEvents.h"
 #include "ui/script/ScriptSystemApi.h"
+#include "ui/script/ScriptTableFields.h"
 
 extern "C"
 {
@@ -22,27 +23,10 @@ namespace
     // The drag record's type of an ability.
     constexpr std::int32_t DragAbility = 1;
 
-    void SetString(lua_State* aState, const char* aName, const std::wstring& aValue)
-    {
-        const std::string text = DRX::narrow(aValue);
-        lua_pushlstring(aState, text.data(), text.size());
-        lua_setfield(aState, -2, aName);
-    }
-    void SetInteger(lua_State* aState, const char* aName, std::int64_t aValue)
-    {
-        lua_pushinteger(aState, static_cast<lua_Integer>(aValue));
-        lua_setfield(aState, -2, aName);
-    }
-    void SetNumber(lua_State* aState, const char* aName, double aValue)
-    {
-        lua_pushnumber(aState, aValue);
-        lua_setfield(aState, -2, aName);
-    }
-    void SetBoolean(lua_State* aState, const char* aName, bool aValue)
-    {
-        lua_pushboolean(aState, aValue ? 1 : 0);
-        lua_setfield(aState, -2, aName);
-    }
+    using ARVScript::SetBoolean;
+    using ARVScript::SetInteger;
+    using ARVScript::SetNumber;
+    using ARVScript::SetString;
 
     // The ability record table, fields in the order the scripts know.
     void FillAbility(lua_State* aState, const Ability& aAbility)
