@@ -60,6 +60,7 @@
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
 #include "world/CoverInfo.h"
+#include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
 
 #include "platform/engine/Core.h"
@@ -229,6 +230,7 @@ void ARVGameStartupSteps::CreateCommunicator()
 {
     GameplayStartup::install();
     ARVChatScriptHost::install();
+    ARVAbilityScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });

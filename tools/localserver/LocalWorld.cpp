@@ -295,6 +295,11 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
                 return refuse(*child, "a second " + name, aError);
             slot = child;
         }
+        else if (name == "Combat")
+        {
+            if (!mCombat.load(*child, aError))
+                return false;
+        }
         else if (name != "UpdateFrequency" && name != "LogOffOn")
         {
             return refuse(*child, "unknown element", aError);

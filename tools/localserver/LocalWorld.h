@@ -98,6 +98,7 @@
 // thread.
 #pragma once
 
+#include "tools/localserver/LocalCombat.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -239,6 +240,8 @@ public:
     const std::string& logOffMethod() const { return mLogOffMethod; }
     // The play session, or null when the world has none.
     const LocalSession* session() const { return mSession.get(); }
+    // The <Combat> section's rules (LocalCombat.h); empty without one.
+    const LocalCombat& combat() const { return mCombat; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -268,4 +271,5 @@ private:
     std::string mLogOffMethod;
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
+    LocalCombat mCombat;
 };

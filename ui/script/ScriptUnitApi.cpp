@@ -1,5 +1,7 @@
 #include "ui/script/ScriptUnitApi.h"
 
+#include "ui/script/ScriptTableFields.h"
+
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/ArchetypeNames.h"
 #include "entities/GameBeing.h"
@@ -54,27 +56,10 @@ namespace
         return degrees * (1.0f / 360.0f);
     }
 
-    void SetString(lua_State* aState, const char* aName, const std::wstring& aValue)
-    {
-        const std::string text = DRX::narrow(aValue);
-        lua_pushlstring(aState, text.data(), text.size());
-        lua_setfield(aState, -2, aName);
-    }
-    void SetInteger(lua_State* aState, const char* aName, std::int64_t aValue)
-    {
-        lua_pushinteger(aState, static_cast<lua_Integer>(aValue));
-        lua_setfield(aState, -2, aName);
-    }
-    void SetNumber(lua_State* aState, const char* aName, float aValue)
-    {
-        lua_pushnumber(aState, static_cast<lua_Number>(aValue));
-        lua_setfield(aState, -2, aName);
-    }
-    void SetBoolean(lua_State* aState, const char* aName, bool aValue)
-    {
-        lua_pushboolean(aState, aValue ? 1 : 0);
-        lua_setfield(aState, -2, aName);
-    }
+    using ARVScript::SetBoolean;
+    using ARVScript::SetInteger;
+    using ARVScript::SetNumber;
+    using ARVScript::SetString;
 }
 
 namespace ARVScript
