@@ -748,6 +748,18 @@ namespace
     }
 }
 
+namespace
+{
+    // A script this program cannot make (a class only the game registers,
+    // a bad link) leaves the level without a script; its actors stand.
+    void SpawnMapScriptOrWarn(ULevel& aLevel, const FMapData& aData, const std::string& aFileName)
+    {
+        std::string error;
+        if (!SpawnMapSequences(aLevel, aData, aFileName, error))
+            debugf("Warning", "Level script not made: %s", error.c_str());
+    }
+}
+
 bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string& aFileName, std::string& aError)
 {
     ReleaseGameSequence(&aLevel);
@@ -893,9 +905,9 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
     aWorld.MapName = aMapName;
     // The last map's script goes with its actors, also when this map fails.
     ReleaseGameSequence(persistent);
-    if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError) ||
-        !SpawnMapSequences(*persistent, data, fileName, aError))
+    if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
         return false;
+    SpawnMapScriptOrWarn(*persistent, data, fileName);
     std::size_t index = 0;
     for (const FMapStreamingLevel& entry : data.StreamingLevels)
     {
@@ -919,18 +931,19 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
             if (level == nullptr)
                 error = "its level could not be made";
         }
-        if (level != nullptr && (!SpawnMapActors(*level, levelData, entry.Origin, levelFile, error) ||
-                                 !SpawnMapSequences(*level, levelData, levelFile, error)))
+        if (level != nullptr && !SpawnMapActors(*level, levelData, entry.Origin, levelFile, error))
         {
             level->Cleanup();
             level = nullptr;
         }
         if (level == nullptr)
         {
+            streaming->bLoadFailed = true;
             debugf("Warning", "Streaming level %s of %s not loaded: %s", appToUTF8(entry.PackageName).c_str(),
                    fileName.c_str(), error.c_str());
             continue;
         }
+        SpawnMapScriptOrWarn(*level, levelData, levelFile);
         if (!levelData.StreamingLevels.empty())
             debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
         streaming->LoadedLevel = level;

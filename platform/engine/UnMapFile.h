@@ -119,7 +119,8 @@ std::string WriteMapText(const FMapData& aData);
 // properties, links last checked against their ops' inputs. False with
 // aError (file and line) for an unknown or unfit class, a bad property, a
 // link to nothing; nothing of the script is kept then. The level's earlier
-// game sequence is released first.
+// game sequence is released first. Loading a map logs such a refusal and
+// keeps the level's actors.
 bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string& aFileName, std::string& aError);
 
 // Spawns aData's actors into aLevel, each shifted by aOrigin, importing
