@@ -90,6 +90,8 @@ class ULevelStreaming : public UObject
     bool bShouldBeVisible = true;
     // Made when loaded; null before and when the file cannot be read.
     ULevel* LoadedLevel = nullptr;
+    // Its file was refused: loading it is over, and it stays unloaded.
+    bool bLoadFailed = false;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

@@ -577,7 +577,30 @@ def entry_map():
         "Begin Actor Class=Engine.PlayerStart Name=PlayerStart_1",
         "  Location=(X=0,Y=0,Z=100)",
         "End Actor",
-    ]) + "\n"
+    ] + entry_level_script()) + "\n"
+
+
+def entry_level_script():
+    # "gotoLogin" comes when the account leaves (signed off, or its character
+    # could not be loaded): the log-on screen comes back.
+    return [
+        "Begin Sequence Name=Main_Sequence",
+        "  Begin Object Class=Engine.SeqEvent_Console Name=GotoLogin",
+        "    ConsoleEventName=gotoLogin",
+        "    MaxTriggerCount=0",
+        "    Output=\"Out\"",
+        "    Link=(Output=0,Op=ShowLogOn,Input=0)",
+        "  End Object",
+        "  Begin Object Class=Engine.SeqAct_ShowLogOnScreen Name=ShowLogOn",
+        "    Output=\"Out\"",
+        "    VarLink=\"String\"",
+        "    Var=(Link=0,Var=Reason)",
+        "  End Object",
+        "  Begin Object Class=Engine.SeqVar_String Name=Reason",
+        "    StrValue=\"Signed off. Sign in to play again.\"",
+        "  End Object",
+        "End Sequence",
+    ]
 
 
 def main():
