@@ -59,6 +59,7 @@
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
 #include "world/GameWorldConstants.h"
+#include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -452,6 +453,7 @@ void ARVGameStartupSteps::CreateWorldManagers()
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();
+    StartWorldActors();
     debugf("Init", "Sequence manager ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }

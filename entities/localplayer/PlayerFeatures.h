@@ -110,6 +110,8 @@ class DialogController
 // (GameplayFeature<T>::install); until then (tests of the entity model) the
 // feature set leaves that kind empty.
 class TeamData;
+// The world target's client-hinted regions (world/RegionManager.h).
+class RegionManager;
 
 template <class T>
 struct GameplayFeature
@@ -143,6 +145,11 @@ template <>
 struct PlayerFeaturePtr<TeamData>
 {
     using Type = std::unique_ptr<TeamData, GameplayFeatureDeleter<TeamData>>;
+};
+template <>
+struct PlayerFeaturePtr<RegionManager>
+{
+    using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -215,10 +222,6 @@ class MapManager
 
 
 class Trainer
-{
-};
-
-class RegionManager
 {
 };
 

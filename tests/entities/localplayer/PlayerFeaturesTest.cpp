@@ -50,6 +50,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     // here a byte stands in for the team data.
     GameplayFeature<TeamData>::install([] { return static_cast<TeamData*>(::operator new(1)); },
                                        [](TeamData* aTeam) { ::operator delete(aTeam); });
+    GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
+                                            [](RegionManager* aRegions) { ::operator delete(aRegions); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -78,6 +80,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     }
     EXPECT_EQ(journal.mLines, Prefixed("delete ", DeletionOrder));
     GameplayFeature<TeamData>::install(nullptr, nullptr);
+    GameplayFeature<RegionManager>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<CoverInfo> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
