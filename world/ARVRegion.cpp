@@ -1,5 +1,6 @@
 #include "world/ARVRegion.h"
 
+#include "platform/engine/Core.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorldRenderer.h"
 #include "world/ARVSpecActors.h"
@@ -84,7 +85,8 @@ void UARVRegionComponent::UpdateBounds()
 
 void UARVRegionComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) const
 {
-    if (Points.empty())
+    // Designers' drawing: the game does not show regions.
+    if (!GIsEditor || Points.empty())
         return;
     const FMatrix toWorld = GetLocalToWorld();
     const FLinearColor& outline = bHighlighted ? HighlightColor : OutlineColor;

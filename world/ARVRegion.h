@@ -62,7 +62,7 @@ class UARVRegionComponent : public UPrimitiveComponent
     // smaller, the sphere the larger of that width and the new height.
     void UpdateBounds();
 
-    // Points in PointColor (15 units), radius circles when bDrawRadius and
+    // In the editor only: points in PointColor (15 units), radius circles when bDrawRadius and
     // Radius > 2, the polyline; closed: the outline shut, the walls of
     // Height, and radius cylinders when Radius > 20 and Height > 0.0001.
     // The outline is red while highlighted, else yellow.

@@ -36,7 +36,7 @@ UARVSkyDomeComponent* AARVSkyDomeActor::GetSkyDomeComponent()
     {
         SkyDomeComponent = ConstructObject<UARVSkyDomeComponent>(UARVSkyDomeComponent::StaticClass(), this);
         AttachComponent(SkyDomeComponent);
-        // The sky is not lit by the sun.
+        // The sky is not lit by the sun: ambient light alone.
         auto* light = ConstructObject<ULightEnvironmentComponent>(ULightEnvironmentComponent::StaticClass(), this);
         light->SetEnabled(false);
         AttachComponent(light);

@@ -5,7 +5,8 @@
 // moves to the first local player's pawn's view location (while it follows
 // the view). UARVSkyDomeComponentFactory makes the component for the mesh-
 // component system; UARVActorFactorySkyDome places a dome from the editor's
-// selected static mesh. The dome is drawn unlit (ambient only). In map files
+// selected static mesh. The dome is lit by the ambient light alone, not by
+// the sun. In map files
 // the actor takes "StaticMesh" (an object path) and "FollowView".
 // Main thread only.
 #pragma once
