@@ -62,6 +62,7 @@
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
+#include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -460,7 +461,8 @@ void ARVGameStartupSteps::CreateWorldManagers()
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();
     InstallCover();
-    debugf("Init", "Sequence manager and cover tracking ready");
+    StartWorldActors();
+    debugf("Init", "Sequence manager, cover tracking and world actors ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }
 

@@ -195,7 +195,7 @@ void PlayerFeatureSet::create()
     replace(Kind::MapManager, mMapManager, std::make_unique<MapManager>());
     replace(Kind::ActionSet, mActionSet, std::make_unique<ActionSet>());
     replace(Kind::Trainer, mTrainer, makeGameplayFeature<Trainer>());
-    replace(Kind::RegionManager, mRegionManager, std::make_unique<RegionManager>());
+    replace(Kind::RegionManager, mRegionManager, makeGameplayFeature<RegionManager>());
     replace(Kind::MailManager, mMailManager, std::make_unique<MailManager>());
     replace(Kind::Crafting, mCrafting, std::make_unique<ARV::Crafting>());
     replace(Kind::CombatQueue, mCombatQueue, makeGameplayFeature<CombatQueue>());

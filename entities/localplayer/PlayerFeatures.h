@@ -138,6 +138,8 @@ class DialogController
 class TeamData;
 class Trainer;
 class CombatQueue;
+// The world target's client-hinted regions (world/RegionManager.h).
+class RegionManager;
 
 template <class T>
 struct GameplayFeature
@@ -187,6 +189,11 @@ template <>
 struct PlayerFeaturePtr<CombatQueue>
 {
     using Type = std::unique_ptr<CombatQueue, GameplayFeatureDeleter<CombatQueue>>;
+};
+template <>
+struct PlayerFeaturePtr<RegionManager>
+{
+    using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -266,10 +273,6 @@ class MapManager
 };
 
 
-
-class RegionManager
-{
-};
 
 class PortraitManager
 {

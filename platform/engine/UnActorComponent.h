@@ -20,6 +20,8 @@
 #include <vector>
 
 struct FWorldLine;
+struct FWorldSprite;
+class FSceneView;
 class AActor;
 class UAnimNode;
 class UAnimNodeSequence;
@@ -69,6 +71,13 @@ class UPrimitiveComponent : public UActorComponent
     // scene proxy): appended to aLines by the draw list, in world units.
     // None by default.
     virtual void GetDynamicLines(std::vector<FWorldLine>& aLines) const { static_cast<void>(aLines); }
+    // Camera-facing sprites this component draws for aView this frame
+    // (world text, labels). None by default.
+    virtual void GetDynamicSprites(const FSceneView& aView, std::vector<FWorldSprite>& aSprites) const
+    {
+        static_cast<void>(aView);
+        static_cast<void>(aSprites);
+    }
 
     void SetHidden(bool aHidden) { HiddenGame = aHidden; }
     void SetTranslation(const FVector& aTranslation) { Translation = aTranslation; }

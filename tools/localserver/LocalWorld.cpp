@@ -719,6 +719,13 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
             aCall.given.push_back(argument);
             continue;
         }
+        if (const int vectors = LocalReadVector3List(child, type, aCall.arguments, argument, MaxItemsPerEntity, aError))
+        {
+            if (vectors < 0)
+                return false;
+            aCall.given.push_back(argument);
+            continue;
+        }
         if (!setValue(aCall.arguments, argument, type, child->readString("Value")))
             return refuse(*child, "no value of type " + type.describe(), aError);
         aCall.given.push_back(argument);

@@ -32,6 +32,8 @@
 //            <Arg> <Name> Stats </Name>                an ARRAY of FIXED_DICT:
 //                  <Element> <StatId> 7 </StatId> <Current> 80 </Current> </Element>
 //            </Arg>                                    0 or more elements, fields of simple kinds
+//            <Arg> <Name> points </Name>               an ARRAY of VECTOR3:
+//                  <Element> 5 0 5 </Element> ... </Arg>   one vector an element
 //   <From> takes the value from the call's source: in an answer the request's
 //   argument of that name, in a call of the Player the played character's
 //   field; the types must be the same.
@@ -203,6 +205,12 @@ struct LocalSession
 // false for another kind or an absent value.
 bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
                        std::int64_t& aValue);
+
+// Reads the <Element>s of a call argument of a list-of-VECTOR3 type into
+// aTree under aName (at most aMax): 1 when read, 0 when aType is no such
+// list (nothing done), -1 with aError (file and element) for a bad element.
+int LocalReadVector3List(const DataSectionPtr& aArgument, const DataType& aType, DataType::PropertyTree& aTree,
+                         const std::string& aName, std::size_t aMax, std::string& aError);
 
 // Stores aText under aName as a value of aType (a simple kind); false when
 // the text is no such value.

@@ -495,6 +495,10 @@ def ambient_sounds():
 def sample_map(origin):
     lines = ["ARVMap 1",
              "# The sample world: a plain in the hills, a few huts, trees and rocks, spawn places.",
+             "# The sky and the regions stand in a level of their own: their classes are the game's.",
+             "Begin StreamingLevel",
+             "  Package=Maps/Sample_World",
+             "End StreamingLevel",
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  SunRotation=(Pitch=-9000,Yaw=6000,Roll=0)",
              "  SkyColor=(R=0.47,G=0.64,B=0.86,A=1)",
@@ -560,6 +564,80 @@ def cover_mesh(root):
     """The editor's marker of a cover node: a slab one metre wide and high."""
     write(os.path.join(root, "ARV_Cover", "CoverNode.glb"),
           static_file([(box((0.0, 0.5, 0.0), (0.1, 1.0, 1.0)), 0)], [("Cover", (0.2, 0.6, 1.0, 1.0), None)]))
+# --- Sky and regions ----------------------------------------------------------
+
+SKY_COLOR = (0.47, 0.64, 0.86)       # the sample map's SkyColor: what shows past the dome's edge
+AMBIENT_COLOR = (0.35, 0.38, 0.45)   # the world info's default ambient light, which alone lights the dome
+SKY_SCALE = 1000.0                   # the dome's draw scale: one metre in the file, 1 km in the world
+
+
+def sky_dome(root):
+    """A sphere of one metre, its normals outward, its texture a gradient from
+    the horizon (the sky colour) to a deeper top. The dome is drawn unlit, so
+    the colour factor undoes the ambient light."""
+    rings, sides = 12, 24
+    positions, normals, uvs, indices = [], [], [], []
+    for ring in range(rings + 1):
+        elevation = math.pi / 2 - math.pi * ring / rings
+        for side in range(sides + 1):
+            azimuth = 2 * math.pi * side / sides
+            n = (math.cos(elevation) * math.cos(azimuth), math.sin(elevation), math.cos(elevation) * math.sin(azimuth))
+            positions.append(n)
+            normals.append(n)
+            uvs.append((side / sides, ring / rings))
+    for ring in range(rings):
+        for side in range(sides):
+            a = ring * (sides + 1) + side
+            b = a + sides + 1
+            indices += [a, b, a + 1, a + 1, b, b + 1]
+    # Top row first: 85% of the sky colour at the zenith, all of it from the
+    # horizon down.
+    rows = []
+    for y in range(32):
+        shade = 0.85 + 0.15 * min(1.0, y / 15.0)
+        rows.append([(int(255 * shade),) * 3 + (255,)] * 4)
+    factor = tuple(s / a for s, a in zip(SKY_COLOR, AMBIENT_COLOR)) + (1.0,)
+    write(os.path.join(root, "Meshes", "Sky", "SkyDome.glb"),
+          static_file([((positions, normals, uvs, [0] * len(positions), indices), 0)],
+                      [("Sky", factor, png_rgba(4, 32, rows))]))
+
+
+def sky_actor():
+    return ["Begin Actor Class=Engine.ARVSkyDomeActor Name=SkyDome",
+            "  Location=" + vector(0, 0, 0),
+            "  DrawScale=" + fmt(SKY_SCALE),
+            "  StaticMesh=Meshes.Sky.SkyDome",
+            "End Actor"]
+
+
+# The client-hinted region near the player's start that the local server
+# hands the client (content/LocalServer/world.xml gives the same outline):
+# server space, metres, x and z across, y up. The map holds it as a region
+# actor, so that the editor shows where it lies.
+CAMP_REGION = {"id": 101, "height": 5.0, "points": [(2, 0, 8), (8, 0, 8), (8, 0, 14), (2, 0, 14)]}
+
+
+def sample_regions():
+    points = CAMP_REGION["points"]
+    # Engine units: X = server z, Y = server x, Z = server y, 100 to a metre.
+    engine = [(z * 100.0, x * 100.0, y * 100.0) for x, y, z in points]
+    centre = tuple(sum(p[i] for p in engine) / len(engine) for i in range(3))
+    lines = ["Begin Actor Class=Engine.ARVRegion Name=Region_Camp",
+             "  Location=" + vector(*centre),
+             "  Height=" + fmt(CAMP_REGION["height"] * 100.0),
+             "  Closed=True"]
+    for p in engine:
+        lines.append("  Point=Location=" + vector(*(p[i] - centre[i] for i in range(3))))
+    lines.append("End Actor")
+    return lines
+
+
+def world_level():
+    """The sample map's level of the game's own world actors: the sky dome
+    and the regions. The engine alone cannot place them, so a tool without
+    the game's classes loads the sample map without this level."""
+    lines = ["ARVMap 1", "# The sample world's sky and regions (a streaming level of Maps/Sample)."]
+    return "\n".join(lines + sky_actor() + sample_regions()) + "\n"
 
 
 def entry_map():
@@ -621,9 +699,11 @@ def main():
     characters(root, textures["Cloth"])
     static_meshes(root, textures)
     cover_mesh(root)
+    sky_dome(root)
     origin, samples = terrain_heights()
     write(os.path.join(root, "Maps", "Sample", "Heights.png"), png_gray16(TERRAIN_SIZE, TERRAIN_SIZE, samples))
     write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
+    write(os.path.join(root, "Maps", "Sample_World.umap"), world_level().encode())
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
 

@@ -56,6 +56,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                       [](Trainer* aTrainer) { ::operator delete(aTrainer); });
     GameplayFeature<CombatQueue>::install([] { return static_cast<CombatQueue*>(::operator new(1)); },
                                           [](CombatQueue* aQueue) { ::operator delete(aQueue); });
+    GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
+                                            [](RegionManager* aRegions) { ::operator delete(aRegions); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -87,6 +89,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     GameplayFeature<UnitCover>::install(nullptr, nullptr);
     GameplayFeature<Trainer>::install(nullptr, nullptr);
     GameplayFeature<CombatQueue>::install(nullptr, nullptr);
+    GameplayFeature<RegionManager>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
