@@ -143,6 +143,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     std::int32_t InitTag = 0;
     // The pose is not advanced (the tree is neither ticked nor re-initialised).
     bool bNoSkeletonUpdate = false;
+    // The animations stand still (the tree is ticked with no time).
+    bool bPauseAnims = false;
     // Changes are being gathered: the pose is recomputed once this clears.
     bool bDeferredUpdate = false;
 
@@ -190,6 +192,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     void StopAnim();
     // Links the tree to the component again (InitTag advances).
     void InitAnimTree();
+    // Tells every node of the tree once that AnimSets changed.
+    void NotifyAnimSetsChanged();
     // Ticks the tree (or the own player) by aDeltaSeconds and fills
     // SpaceBases; nothing while bNoSkeletonUpdate is set.
     void UpdateSkelPose(float aDeltaSeconds);
