@@ -231,8 +231,10 @@ void USkeletalMeshComponent::NotifyAnimSetsChanged()
         return;
     std::vector<UAnimNode*> nodes;
     Animations->GetNodes(nodes);
-    for (UAnimNode* node : nodes)
-        node->OnAnimSetsChanged();
+    // Children first: a parent that reads its children's animations sees
+    // them already re-resolved.
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        (*node)->OnAnimSetsChanged();
 }
 
 void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

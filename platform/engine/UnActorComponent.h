@@ -153,6 +153,9 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     std::uint8_t RootMotionMode = RMM_Ignore;
     std::uint8_t PreviousRMM = RMM_Ignore;
     FVector RootMotionDelta;
+    // The velocity the root motion gave at the last update (none here: the
+    // stand-in plays no root motion).
+    FVector RootMotionVelocity;
 
     // Sets the mesh (null allowed) and resets the pose to its bind pose.
     void SetSkeletalMesh(USkeletalMesh* aMesh);

@@ -255,11 +255,6 @@ class UAnimNodeSequence : public UAnimNode
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
-protected:
-    // The engine's advance of time (without the competition).
-    void AdvanceTime(float aDeltaSeconds);
-    // The competition with CompetingNodes (the first step of the tick).
-    void CompeteWithPriority();
     // aSequence sampled at aTime into aAtoms (bind pose for bones without a
     // track), with the track map cached in aMap.
     struct FTrackMap
@@ -271,6 +266,12 @@ protected:
     static void SampleSequence(const UAnimSequence& aSequence, float aTime, const USkeletalMesh& aMesh,
                                FTrackMap& aMap, std::vector<FMeshBone>& aAtoms);
 
+
+protected:
+    // The engine's advance of time (without the competition).
+    void AdvanceTime(float aDeltaSeconds);
+    // The competition with CompetingNodes (the first step of the tick).
+    void CompeteWithPriority();
 private:
     // Which track of AnimSeq each bone of the mesh reads, made once per
     // (mesh, sequence) pair: names are not compared per frame.
