@@ -55,6 +55,7 @@
 #include "player/AARVController_Player.h"
 #include "player/AARVGameInfo.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
 #include "player/UARVViewportClient.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
@@ -222,6 +223,7 @@ void ARVGameStartupSteps::RegisterEntityClasses()
     // finds it when the engine spawns the player's controller).
     GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
     AARVGameInfo::StaticClass();
+    RegisterARVAnimClasses();
     debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
            appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),
            appToUTF8(AARVController_Player::StaticClass()->GetName()).c_str());

@@ -255,6 +255,8 @@ UAnimSet* appLoadAnimSet(const FString& aPath)
                 continue;
             sequence->SequenceName = FName(appFromUTF8(animation.Name));
             sequence->SequenceLength = animation.Length;
+            sequence->SpeedReference = animation.SpeedReference;
+            sequence->AnimPriority = animation.AnimPriority;
             for (const std::string& bone : animation.TrackBones)
                 sequence->TrackBoneNames.push_back(FName(appFromUTF8(bone)));
             sequence->Tracks = std::move(animation.Tracks);

@@ -179,6 +179,11 @@ class UAnimSequence : public UObject
     // Seconds.
     float SequenceLength = 0.0f;
     float RateScale = 1.0f;
+    // Engine units that one play at rate 1 covers (the scale-by-speed node
+    // divides by it); 0: not given.
+    float SpeedReference = 0.0f;
+    // The animation's own priority: the higher wins on a sequence player.
+    std::int32_t AnimPriority = 0;
     // Tracks by bone name; a bone without a track keeps its bind pose.
     std::vector<FName> TrackBoneNames;
     std::vector<FRawAnimTrack> Tracks;
