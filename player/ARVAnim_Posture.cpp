@@ -1,11 +1,12 @@
 #include "player/ARVAnim_Posture.h"
 
 #include "entities/GameBeing.h"
-#include "entities/localplayer/CoverInfo.h"
+#include "entities/localplayer/UnitCover.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "player/AARVGamePawn.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -245,12 +246,12 @@ void UARVAnim_BlendByCover::TickAnim(float aDeltaSeconds, float aTotalWeight)
         std::int32_t height = -1;
         const GameBeing* being = ARVAnimBeing(Pawn);
         GameProxyPlayer* proxy = being != nullptr ? GameProxyPlayer::GetInstance() : nullptr;
-        const CoverInfo* cover = proxy != nullptr ? proxy->getFeatures().getCoverInfo() : nullptr;
+        const UnitCover* cover = proxy != nullptr ? proxy->getFeatures().getCoverInfo() : nullptr;
         if (cover != nullptr)
         {
             for (std::size_t index = 0; index < cover->getCoverCount(*being); ++index)
             {
-                if (const CoverInfo::Node* node = cover->getCoverNode(*being, index))
+                if (const std::optional<UnitCover::Node> node = cover->getCoverNode(*being, index))
                     height = std::max(height, node->mHeight);
             }
         }
