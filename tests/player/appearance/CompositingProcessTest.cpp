@@ -92,6 +92,18 @@ namespace
         return recorder.objects;
     }
 
+    class CountingMaterialTask final : public CompositeMaterialTask
+    {
+    public:
+        using CompositeMaterialTask::CompositeMaterialTask;
+        void execute() override
+        {
+            ++*mRuns;
+            CompositeMaterialTask::execute();
+        }
+        std::atomic<int>* mRuns = nullptr;
+    };
+
     class CompositingProcessTest : public Fixture
     {
     protected:
@@ -139,23 +151,42 @@ namespace
             return process;
         }
 
+        // A run on the workers of body set aSet (its file aText) with the
+        // one head component.
+        std::unique_ptr<CompositingProcess> startWithHead(const std::string& aSet, const std::string& aText)
+        {
+            write(aSet + ".bodyset", aText);
+            write(aSet + "Head.bodycomponent",
+                  "Visualization Characters.HumanMale." + aSet + " 0\nMesh Characters.HumanMale.HeadA Head\n");
+            mComponents = {DRX::widen("Characters.HumanMale." + aSet + "Head")};
+            StartRenderingThread();
+            auto process = makeProcess(DRX::widen("Characters.HumanMale." + aSet));
+            process->start();
+            return process;
+        }
+
+        // A material task of one group whose parent's base material has the
+        // parameter "Diffuse" (default aDefault), counting its runs.
+        CountingMaterialTask* makeMaterialTask(UTexture2D* aDefault, std::shared_ptr<std::wstring> aError)
+        {
+            auto* base = ConstructObject<UMaterial>();
+            base->AddTextureParameter(L"Diffuse", aDefault);
+            auto* parent = ConstructObject<UMaterialInstanceConstant>();
+            parent->SetParent(base);
+            auto* task = new CountingMaterialTask(std::move(aError), &mAtlases, ConstructObject<UMaterialInstanceConstant>(),
+                                                  parent);
+            task->mRuns = &mRuns;
+            task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+            return task;
+        }
+
         fs::path mRoot;
         TestHost mHost;
+        const std::vector<FTextureAtlas> mAtlases = {{L"Diffuse", 32, 32}};
+        std::atomic<int> mRuns{0};
         Recorder mRecorder;
         CompositingProcess::ComponentSet mComponents;
         AppearanceTint mTint{{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
-    };
-
-    class CountingMaterialTask final : public CompositeMaterialTask
-    {
-    public:
-        using CompositeMaterialTask::CompositeMaterialTask;
-        void execute() override
-        {
-            ++*mRuns;
-            CompositeMaterialTask::execute();
-        }
-        std::atomic<int>* mRuns = nullptr;
     };
 
     std::size_t VertexCount(const char* aPart)
@@ -261,13 +292,9 @@ TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupO
 
 TEST_F(CompositingProcessTest, AGroupNoComponentUsesKeepsItsInstanceWithoutATask)
 {
-    write("Two.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
-                         "Slot Head 0 0 0.25 0.25\nGroup Gear\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Belt 0 0 1 1\n");
-    write("TwoHead.bodycomponent", "Visualization Characters.HumanMale.Two 0\nMesh Characters.HumanMale.HeadA Head\n");
-    mComponents = {L"Characters.HumanMale.TwoHead"};
-    StartRenderingThread();
-    auto process = makeProcess(L"Characters.HumanMale.Two");
-    process->start();
+    auto process = startWithHead("Two", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n"
+                                        "Atlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\nGroup Gear\nParameter Diffuse\n"
+                                        "Atlas Diffuse 64 64\nSlot Belt 0 0 1 1\n");
     // The mesh task, one material task and the event task.
     EXPECT_EQ(mHost.mSpawned.load(), 3);
     mHost.drain();
@@ -285,13 +312,9 @@ TEST_F(CompositingProcessTest, AGroupNoComponentUsesKeepsItsInstanceWithoutATask
 
 TEST_F(CompositingProcessTest, ABadGroupFailsTheRunBeforeAnyTask)
 {
-    write("NoParent.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
-                              "Slot Head 0 0 0.25 0.25\nGroup Bare\nAtlas Diffuse 64 64\n");
-    write("NoParentHead.bodycomponent", "Visualization Characters.HumanMale.NoParent 0\nMesh Characters.HumanMale.HeadA Head\n");
-    mComponents = {L"Characters.HumanMale.NoParentHead"};
-    StartRenderingThread();
-    auto process = makeProcess(L"Characters.HumanMale.NoParent");
-    process->start();
+    auto process = startWithHead("NoParent", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n"
+                                             "Atlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\nGroup Bare\n"
+                                             "Atlas Diffuse 64 64\n");
     EXPECT_EQ(mRecorder.calls, 1);
     EXPECT_EQ(mRecorder.error, L"Parent material not found in group 'Bare' in body set 'Characters.HumanMale.NoParent'");
     EXPECT_EQ(mHost.mSpawned.load(), 0);
@@ -300,27 +323,19 @@ TEST_F(CompositingProcessTest, ABadGroupFailsTheRunBeforeAnyTask)
 TEST_F(CompositingProcessTest, AFenceTaskRunsTwiceEvenWhenItsFenceHasPassed)
 {
     StartRenderingThread();
-    auto* base = ConstructObject<UMaterial>();
-    base->AddTextureParameter(
-        L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 255)));
-    auto* parent = ConstructObject<UMaterialInstanceConstant>();
-    parent->SetParent(base);
+    auto error = std::make_shared<std::wstring>();
+    CountingMaterialTask* task = makeMaterialTask(
+        UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 255)), error);
     auto* source = ConstructObject<UMaterialInstanceConstant>();
     source->SetTextureParameterValue(
         L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 9)));
-    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
-    std::atomic<int> runs{0};
-    auto error = std::make_shared<std::wstring>();
-    auto* task = new CountingMaterialTask(error, &atlases, ConstructObject<UMaterialInstanceConstant>(), parent);
-    task->mRuns = &runs;
-    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
     task->compositor().addMaterial(source, 0.0f, 0.0f, 1.0f, 1.0f, 0);
     task->compositor().prepare();
     task->beginFence();
     FlushRenderingCommands();
     ASSERT_TRUE(CompositingTask::spawn(*task));
     mHost.drain();
-    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(mRuns.load(), 2);
     EXPECT_EQ(mHost.mEnqueued.load(), 1);
     EXPECT_EQ(*error, L"");
 }
@@ -334,16 +349,7 @@ TEST_F(CompositingProcessTest, APendingFencePollLetsItsWorkerRunOtherTasks)
     StartRenderingThread();
     RenderingGate gate;
     gate.close();
-    auto* base = ConstructObject<UMaterial>();
-    base->AddTextureParameter(L"Diffuse", nullptr);
-    auto* parent = ConstructObject<UMaterialInstanceConstant>();
-    parent->SetParent(base);
-    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
-    std::atomic<int> runs{0};
-    auto* task = new CountingMaterialTask(std::make_shared<std::wstring>(), &atlases,
-                                          ConstructObject<UMaterialInstanceConstant>(), parent);
-    task->mRuns = &runs;
-    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+    CountingMaterialTask* task = makeMaterialTask(nullptr, std::make_shared<std::wstring>());
     task->beginFence();
     // Queued first, so the poll (LIFO) runs before it.
     std::atomic<bool> releasedByTask{false};
@@ -354,7 +360,7 @@ TEST_F(CompositingProcessTest, APendingFencePollLetsItsWorkerRunOtherTasks)
     ASSERT_TRUE(CompositingTask::spawn(*task));
     single.drain();
     EXPECT_TRUE(releasedByTask.load());
-    EXPECT_GE(runs.load(), 2);
+    EXPECT_GE(mRuns.load(), 2);
     SetCompositingHost(&mHost);
 }
 
