@@ -5,6 +5,7 @@
 #include "common/DRXString.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnMaterial.h"
@@ -387,4 +388,79 @@ TEST_F(CompositingProcessTest, ACancelledRunFreedWhileItsTasksWaitIsNeverWritten
     // The tasks ended and their compositors were deleted on this thread.
     EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
     SetCompositingHost(&mHost);
+}
+
+TEST_F(CompositingProcessTest, EveryFailureOfTheBuildEndsInItsTextAndOneCall)
+{
+    const std::string group = "Group Body\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n";
+    struct Case
+    {
+        const char* name;
+        std::string bodySet;
+        std::string component; // its Mesh line (the visualization line is added)
+        std::wstring expected;
+    };
+    const std::vector<Case> cases = {
+        {"NoRef", group, "Mesh Characters.HumanMale.HeadA Head",
+         L"Body set 'Characters.HumanMale.NoRef' does not define a ref skeletal mesh. Will use the first mesh encountered "
+         L"in the component list"},
+        {"NoAtlas", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nSlot Head 0 0 0.25 0.25\n",
+         "Mesh Characters.HumanMale.HeadA Head",
+         L"No texture atlases specified for group 'Body' in body set 'Characters.HumanMale.NoAtlas'"},
+        {"NoUV", "RefMesh Characters.HumanMale.Body\n" + group, "Mesh Characters.HumanMale.HeadA",
+         L"Attempted to composite an appearance with no materials using body set 'Characters.HumanMale.NoUV'"},
+        {"NoMesh", "RefMesh Characters.HumanMale.Body\n" + group, "",
+         L"Attempted to composite an appearance with no meshes using body set 'Characters.HumanMale.NoMesh'"},
+        {"BadSlot", "RefMesh Characters.HumanMale.Body\n" + group, "Mesh Characters.HumanMale.HeadA Hat",
+         L"Failed to find body slot `Hat`"},
+        {"CaseTwins", "RefMesh Characters.HumanMale.Body\n" + group + "Slot HEAD 0.5 0.5 1 1\n",
+         "Mesh Characters.HumanMale.HeadA Head",
+         L"Body set 'Characters.HumanMale.CaseTwins' defines a duplicate body slot with name 'HEAD'"},
+    };
+    StartRenderingThread();
+    for (const Case& entry : cases)
+    {
+        const std::string name = entry.name;
+        write(name + ".bodyset", entry.bodySet);
+        write(name + "Part.bodycomponent", "Visualization Characters.HumanMale." + name + " 0\n" + entry.component + "\n");
+        mComponents = {DRX::widen("Characters.HumanMale." + name + "Part")};
+        mRecorder = Recorder{};
+        auto process = makeProcess(DRX::widen("Characters.HumanMale." + name));
+        process->start();
+        EXPECT_EQ(mRecorder.calls, 1) << name;
+        EXPECT_EQ(mRecorder.error, entry.expected) << name;
+    }
+    EXPECT_EQ(mHost.mSpawned.load(), 0);
+    mRecorder = Recorder{};
+    auto missing = makeProcess(L"Characters.HumanMale.Nowhere");
+    missing->start();
+    EXPECT_THAT(mRecorder.error, ::testing::StartsWith(L"Failed to load body set 'Characters.HumanMale.Nowhere'"));
+}
+
+TEST_F(CompositingProcessTest, AHigherPriorityTakesASharedSlotAndEqualPrioritiesShareIt)
+{
+    write("HighHead.bodycomponent", "Visualization Characters.HumanMale.Test 5\nMesh Characters.HumanMale.HeadA Head\n");
+    write("LowHead.bodycomponent", "Visualization Characters.HumanMale.Test 3\nMesh Characters.HumanMale.HandsA Head\n");
+    write("EqualHead.bodycomponent", "Visualization Characters.HumanMale.Test 5\nMesh Characters.HumanMale.HandsA Head\n");
+    for (const auto& [second, kept] : {std::pair{L"Characters.HumanMale.LowHead", std::size_t{1}},
+                                       std::pair{L"Characters.HumanMale.EqualHead", std::size_t{2}}})
+    {
+        mComponents = {L"Characters.HumanMale.HighHead", second};
+        mRecorder = Recorder{};
+        auto process = makeProcess();
+        process->start();
+        ASSERT_EQ(mRecorder.error, L"");
+        EXPECT_EQ(mRecorder.mesh->LODModels.front().Sections.size(), kept) << second;
+    }
+}
+
+TEST_F(CompositingProcessTest, WithDONTUSECOMPOSITECACHEAComposedMeshIsNotStored)
+{
+    const FString commandLine = appCmdLine();
+    appSetCmdLine(L"-DONTUSECOMPOSITECACHE");
+    auto process = makeProcess();
+    process->start();
+    appSetCmdLine(commandLine);
+    EXPECT_EQ(mRecorder.error, L"");
+    EXPECT_TRUE(mHost.mCache.empty());
 }
