@@ -24,6 +24,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace AppearanceTest;
 
 namespace
@@ -112,7 +114,8 @@ namespace
         {
             Fixture::SetUp();
             mRoot = fs::path(::testing::TempDir()) /
-                    ("appearance-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                    ("appearance-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
             fs::create_directories(mRoot / "Characters" / "HumanMale");
             for (const char* part : {"Body", "HeadA", "TorsoA", "LegsA", "HandsA"})
                 fs::copy_file(fs::path(ARV_CONTENT_DIR) / "Characters" / "HumanMale" / (std::string(part) + ".glb"),
