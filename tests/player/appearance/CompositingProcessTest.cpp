@@ -393,6 +393,23 @@ TEST_F(CompositingProcessTest, ACancelledRunFreedWhileItsTasksWaitIsNeverWritten
     SetCompositingHost(&mHost);
 }
 
+TEST_F(CompositingProcessTest, ARunCancelledAndFreedWhileItsTasksRunOnWorkersEndsQuietly)
+{
+    StartRenderingThread();
+    // The material task polls its fence until the rendering thread is let go.
+    RenderingGate gate;
+    auto process = makeProcess();
+    gate.close();
+    process->start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    process->cancel();
+    process.reset();
+    gate.release();
+    mHost.drain();
+    EXPECT_EQ(mRecorder.calls, 0);
+    EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
+}
+
 TEST_F(CompositingProcessTest, EveryFailureOfTheBuildEndsInItsTextAndOneCall)
 {
     const std::string group = "Group Body\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n";
