@@ -3,11 +3,14 @@
 #include "entities/PlainPawnAppearance.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/AppearanceCache.h"
+#include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/CompositeAndWait.h"
 #include "player/appearance/CompositingHost.h"
 #include "player/appearance/CompositorAllocator.h"
+
+#include <utility>
 
 namespace
 {
@@ -48,7 +51,13 @@ namespace
         {
             failed = true;
             debugf("Warning", "The sample body was not composed (pawns wear Body.glb): %s", appToUTF8(error).c_str());
+            return nullptr;
         }
+        static bool told = false;
+        if (!std::exchange(told, true))
+            debugf("Init", "Sample body composed from %zu parts (%s): %zu vertices, %zu group material(s)", parts.size(),
+                   GIsThreadedRendering ? "on the worker threads" : "on the game thread",
+                   body->RenderData != nullptr ? body->RenderData->Vertices.size() : std::size_t{0}, body->Materials.size());
         return body;
     }
 }

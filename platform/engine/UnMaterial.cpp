@@ -11,6 +11,18 @@ namespace
                                         [&aName](const Value& aValue) { return aValue.ParameterName == aName; });
         return found != aValues.end() ? &*found : nullptr;
     }
+
+    template <class Value, class Out>
+    bool ReadParameter(const std::vector<Value>& aValues, const FName& aName, Out& aOut)
+    {
+        for (const Value& value : aValues)
+            if (value.ParameterName == aName)
+            {
+                aOut = value.ParameterValue;
+                return true;
+            }
+        return false;
+    }
 }
 
 void UMaterialExpressionTextureSampleParameter::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -66,13 +78,7 @@ void UMaterialInstanceConstant::SetTextureParameterValue(const FName& aName, UTe
 bool UMaterialInstanceConstant::GetOwnTextureParameterValue(const FName& aName, UTexture*& aValue) const
 {
     std::lock_guard lock(mParameterLock);
-    for (const FTextureParameterValue& value : mTextureParameterValues)
-        if (value.ParameterName == aName)
-        {
-            aValue = value.ParameterValue;
-            return true;
-        }
-    return false;
+    return ReadParameter(mTextureParameterValues, aName, aValue);
 }
 
 bool UMaterialInstanceConstant::GetTextureParameterValue(const FName& aName, UTexture*& aValue) const
@@ -108,13 +114,7 @@ void UMaterialInstanceConstant::SetVectorParameterValue(const FName& aName, cons
 bool UMaterialInstanceConstant::GetVectorParameterValue(const FName& aName, FLinearColor& aValue) const
 {
     std::lock_guard lock(mParameterLock);
-    for (const FVectorParameterValue& value : mVectorParameterValues)
-        if (value.ParameterName == aName)
-        {
-            aValue = value.ParameterValue;
-            return true;
-        }
-    return false;
+    return ReadParameter(mVectorParameterValues, aName, aValue);
 }
 
 UMaterial* UMaterialInstanceConstant::GetBaseMaterial() const

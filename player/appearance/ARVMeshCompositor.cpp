@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -163,17 +164,33 @@ void ARVMeshCompositor::checkCompatible(const USkeletalMesh& aSource) const
             fail();
         return;
     }
-    if (source[0].Name != destination[0].Name)
-        fail();
-    auto parentName = [](const std::vector<FMeshBone>& aBones, const FMeshBone& aBone) {
-        return aBone.ParentIndex >= 0 && static_cast<std::size_t>(aBone.ParentIndex) < aBones.size()
-                   ? aBones[static_cast<std::size_t>(aBone.ParentIndex)].Name
-                   : FName();
+    // Names compare without regard to case: each skeleton's keys once.
+    auto keys = [](const std::vector<FMeshBone>& aBones) {
+        std::vector<FString> result;
+        result.reserve(aBones.size());
+        for (const FMeshBone& bone : aBones)
+            result.push_back(bone.Name.GetKey());
+        return result;
     };
+    const std::vector<FString> sourceKeys = keys(source);
+    const std::vector<FString> destinationKeys = keys(destination);
+    if (sourceKeys[0] != destinationKeys[0])
+        fail();
+    auto parentKey = [](const std::vector<FMeshBone>& aBones, const std::vector<FString>& aKeys, std::size_t aBone) {
+        const std::int32_t parent = aBones[aBone].ParentIndex;
+        return parent >= 0 && static_cast<std::size_t>(parent) < aBones.size() ? aKeys[static_cast<std::size_t>(parent)]
+                                                                               : FString();
+    };
+    std::unordered_multimap<FString, std::size_t> destinationByKey;
+    for (std::size_t j = 0; j < destinationKeys.size(); ++j)
+        destinationByKey.emplace(destinationKeys[j], j);
     for (std::size_t i = 1; i < source.size(); ++i)
-        for (const FMeshBone& bone : destination)
-            if (bone.Name == source[i].Name && parentName(source, source[i]) != parentName(destination, bone))
+    {
+        const auto [first, last] = destinationByKey.equal_range(sourceKeys[i]);
+        for (auto match = first; match != last; ++match)
+            if (parentKey(source, sourceKeys, i) != parentKey(destination, destinationKeys, match->second))
                 fail();
+    }
 }
 
 bool ARVMeshCompositor::mergeSource(const FBodyMesh& aSource)

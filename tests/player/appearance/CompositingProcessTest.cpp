@@ -5,6 +5,7 @@
 #include "common/DRXString.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnMaterial.h"
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace AppearanceTest;
 
@@ -92,6 +95,18 @@ namespace
         return recorder.objects;
     }
 
+    class CountingMaterialTask final : public CompositeMaterialTask
+    {
+    public:
+        using CompositeMaterialTask::CompositeMaterialTask;
+        void execute() override
+        {
+            ++*mRuns;
+            CompositeMaterialTask::execute();
+        }
+        std::atomic<int>* mRuns = nullptr;
+    };
+
     class CompositingProcessTest : public Fixture
     {
     protected:
@@ -99,7 +114,8 @@ namespace
         {
             Fixture::SetUp();
             mRoot = fs::path(::testing::TempDir()) /
-                    ("appearance-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                    ("appearance-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
             fs::create_directories(mRoot / "Characters" / "HumanMale");
             for (const char* part : {"Body", "HeadA", "TorsoA", "LegsA", "HandsA"})
                 fs::copy_file(fs::path(ARV_CONTENT_DIR) / "Characters" / "HumanMale" / (std::string(part) + ".glb"),
@@ -139,23 +155,42 @@ namespace
             return process;
         }
 
+        // A run on the workers of body set aSet (its file aText) with the
+        // one head component.
+        std::unique_ptr<CompositingProcess> startWithHead(const std::string& aSet, const std::string& aText)
+        {
+            write(aSet + ".bodyset", aText);
+            write(aSet + "Head.bodycomponent",
+                  "Visualization Characters.HumanMale." + aSet + " 0\nMesh Characters.HumanMale.HeadA Head\n");
+            mComponents = {DRX::widen("Characters.HumanMale." + aSet + "Head")};
+            StartRenderingThread();
+            auto process = makeProcess(DRX::widen("Characters.HumanMale." + aSet));
+            process->start();
+            return process;
+        }
+
+        // A material task of one group whose parent's base material has the
+        // parameter "Diffuse" (default aDefault), counting its runs.
+        CountingMaterialTask* makeMaterialTask(UTexture2D* aDefault, std::shared_ptr<std::wstring> aError)
+        {
+            auto* base = ConstructObject<UMaterial>();
+            base->AddTextureParameter(L"Diffuse", aDefault);
+            auto* parent = ConstructObject<UMaterialInstanceConstant>();
+            parent->SetParent(base);
+            auto* task = new CountingMaterialTask(std::move(aError), &mAtlases, ConstructObject<UMaterialInstanceConstant>(),
+                                                  parent);
+            task->mRuns = &mRuns;
+            task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+            return task;
+        }
+
         fs::path mRoot;
         TestHost mHost;
+        const std::vector<FTextureAtlas> mAtlases = {{L"Diffuse", 32, 32}};
+        std::atomic<int> mRuns{0};
         Recorder mRecorder;
         CompositingProcess::ComponentSet mComponents;
         AppearanceTint mTint{{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
-    };
-
-    class CountingMaterialTask final : public CompositeMaterialTask
-    {
-    public:
-        using CompositeMaterialTask::CompositeMaterialTask;
-        void execute() override
-        {
-            ++*mRuns;
-            CompositeMaterialTask::execute();
-        }
-        std::atomic<int>* mRuns = nullptr;
     };
 
     std::size_t VertexCount(const char* aPart)
@@ -261,13 +296,9 @@ TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupO
 
 TEST_F(CompositingProcessTest, AGroupNoComponentUsesKeepsItsInstanceWithoutATask)
 {
-    write("Two.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
-                         "Slot Head 0 0 0.25 0.25\nGroup Gear\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Belt 0 0 1 1\n");
-    write("TwoHead.bodycomponent", "Visualization Characters.HumanMale.Two 0\nMesh Characters.HumanMale.HeadA Head\n");
-    mComponents = {L"Characters.HumanMale.TwoHead"};
-    StartRenderingThread();
-    auto process = makeProcess(L"Characters.HumanMale.Two");
-    process->start();
+    auto process = startWithHead("Two", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n"
+                                        "Atlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\nGroup Gear\nParameter Diffuse\n"
+                                        "Atlas Diffuse 64 64\nSlot Belt 0 0 1 1\n");
     // The mesh task, one material task and the event task.
     EXPECT_EQ(mHost.mSpawned.load(), 3);
     mHost.drain();
@@ -285,13 +316,9 @@ TEST_F(CompositingProcessTest, AGroupNoComponentUsesKeepsItsInstanceWithoutATask
 
 TEST_F(CompositingProcessTest, ABadGroupFailsTheRunBeforeAnyTask)
 {
-    write("NoParent.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
-                              "Slot Head 0 0 0.25 0.25\nGroup Bare\nAtlas Diffuse 64 64\n");
-    write("NoParentHead.bodycomponent", "Visualization Characters.HumanMale.NoParent 0\nMesh Characters.HumanMale.HeadA Head\n");
-    mComponents = {L"Characters.HumanMale.NoParentHead"};
-    StartRenderingThread();
-    auto process = makeProcess(L"Characters.HumanMale.NoParent");
-    process->start();
+    auto process = startWithHead("NoParent", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n"
+                                             "Atlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\nGroup Bare\n"
+                                             "Atlas Diffuse 64 64\n");
     EXPECT_EQ(mRecorder.calls, 1);
     EXPECT_EQ(mRecorder.error, L"Parent material not found in group 'Bare' in body set 'Characters.HumanMale.NoParent'");
     EXPECT_EQ(mHost.mSpawned.load(), 0);
@@ -300,27 +327,19 @@ TEST_F(CompositingProcessTest, ABadGroupFailsTheRunBeforeAnyTask)
 TEST_F(CompositingProcessTest, AFenceTaskRunsTwiceEvenWhenItsFenceHasPassed)
 {
     StartRenderingThread();
-    auto* base = ConstructObject<UMaterial>();
-    base->AddTextureParameter(
-        L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 255)));
-    auto* parent = ConstructObject<UMaterialInstanceConstant>();
-    parent->SetParent(base);
+    auto error = std::make_shared<std::wstring>();
+    CountingMaterialTask* task = makeMaterialTask(
+        UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 255)), error);
     auto* source = ConstructObject<UMaterialInstanceConstant>();
     source->SetTextureParameterValue(
         L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 9)));
-    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
-    std::atomic<int> runs{0};
-    auto error = std::make_shared<std::wstring>();
-    auto* task = new CountingMaterialTask(error, &atlases, ConstructObject<UMaterialInstanceConstant>(), parent);
-    task->mRuns = &runs;
-    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
     task->compositor().addMaterial(source, 0.0f, 0.0f, 1.0f, 1.0f, 0);
     task->compositor().prepare();
     task->beginFence();
     FlushRenderingCommands();
     ASSERT_TRUE(CompositingTask::spawn(*task));
     mHost.drain();
-    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(mRuns.load(), 2);
     EXPECT_EQ(mHost.mEnqueued.load(), 1);
     EXPECT_EQ(*error, L"");
 }
@@ -334,16 +353,7 @@ TEST_F(CompositingProcessTest, APendingFencePollLetsItsWorkerRunOtherTasks)
     StartRenderingThread();
     RenderingGate gate;
     gate.close();
-    auto* base = ConstructObject<UMaterial>();
-    base->AddTextureParameter(L"Diffuse", nullptr);
-    auto* parent = ConstructObject<UMaterialInstanceConstant>();
-    parent->SetParent(base);
-    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
-    std::atomic<int> runs{0};
-    auto* task = new CountingMaterialTask(std::make_shared<std::wstring>(), &atlases,
-                                          ConstructObject<UMaterialInstanceConstant>(), parent);
-    task->mRuns = &runs;
-    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+    CountingMaterialTask* task = makeMaterialTask(nullptr, std::make_shared<std::wstring>());
     task->beginFence();
     // Queued first, so the poll (LIFO) runs before it.
     std::atomic<bool> releasedByTask{false};
@@ -354,7 +364,7 @@ TEST_F(CompositingProcessTest, APendingFencePollLetsItsWorkerRunOtherTasks)
     ASSERT_TRUE(CompositingTask::spawn(*task));
     single.drain();
     EXPECT_TRUE(releasedByTask.load());
-    EXPECT_GE(runs.load(), 2);
+    EXPECT_GE(mRuns.load(), 2);
     SetCompositingHost(&mHost);
 }
 
@@ -381,4 +391,96 @@ TEST_F(CompositingProcessTest, ACancelledRunFreedWhileItsTasksWaitIsNeverWritten
     // The tasks ended and their compositors were deleted on this thread.
     EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
     SetCompositingHost(&mHost);
+}
+
+TEST_F(CompositingProcessTest, ARunCancelledAndFreedWhileItsTasksRunOnWorkersEndsQuietly)
+{
+    StartRenderingThread();
+    // The material task polls its fence until the rendering thread is let go.
+    RenderingGate gate;
+    auto process = makeProcess();
+    gate.close();
+    process->start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    process->cancel();
+    process.reset();
+    gate.release();
+    mHost.drain();
+    EXPECT_EQ(mRecorder.calls, 0);
+    EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
+}
+
+TEST_F(CompositingProcessTest, EveryFailureOfTheBuildEndsInItsTextAndOneCall)
+{
+    const std::string group = "Group Body\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n";
+    struct Case
+    {
+        const char* name;
+        std::string bodySet;
+        std::string component; // its Mesh line (the visualization line is added)
+        std::wstring expected;
+    };
+    const std::vector<Case> cases = {
+        {"NoRef", group, "Mesh Characters.HumanMale.HeadA Head",
+         L"Body set 'Characters.HumanMale.NoRef' does not define a ref skeletal mesh. Will use the first mesh encountered "
+         L"in the component list"},
+        {"NoAtlas", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nSlot Head 0 0 0.25 0.25\n",
+         "Mesh Characters.HumanMale.HeadA Head",
+         L"No texture atlases specified for group 'Body' in body set 'Characters.HumanMale.NoAtlas'"},
+        {"NoUV", "RefMesh Characters.HumanMale.Body\n" + group, "Mesh Characters.HumanMale.HeadA",
+         L"Attempted to composite an appearance with no materials using body set 'Characters.HumanMale.NoUV'"},
+        {"NoMesh", "RefMesh Characters.HumanMale.Body\n" + group, "",
+         L"Attempted to composite an appearance with no meshes using body set 'Characters.HumanMale.NoMesh'"},
+        {"BadSlot", "RefMesh Characters.HumanMale.Body\n" + group, "Mesh Characters.HumanMale.HeadA Hat",
+         L"Failed to find body slot `Hat`"},
+        {"CaseTwins", "RefMesh Characters.HumanMale.Body\n" + group + "Slot HEAD 0.5 0.5 1 1\n",
+         "Mesh Characters.HumanMale.HeadA Head",
+         L"Body set 'Characters.HumanMale.CaseTwins' defines a duplicate body slot with name 'HEAD'"},
+    };
+    StartRenderingThread();
+    for (const Case& entry : cases)
+    {
+        const std::string name = entry.name;
+        write(name + ".bodyset", entry.bodySet);
+        write(name + "Part.bodycomponent", "Visualization Characters.HumanMale." + name + " 0\n" + entry.component + "\n");
+        mComponents = {DRX::widen("Characters.HumanMale." + name + "Part")};
+        mRecorder = Recorder{};
+        auto process = makeProcess(DRX::widen("Characters.HumanMale." + name));
+        process->start();
+        EXPECT_EQ(mRecorder.calls, 1) << name;
+        EXPECT_EQ(mRecorder.error, entry.expected) << name;
+    }
+    EXPECT_EQ(mHost.mSpawned.load(), 0);
+    mRecorder = Recorder{};
+    auto missing = makeProcess(L"Characters.HumanMale.Nowhere");
+    missing->start();
+    EXPECT_THAT(mRecorder.error, ::testing::StartsWith(L"Failed to load body set 'Characters.HumanMale.Nowhere'"));
+}
+
+TEST_F(CompositingProcessTest, AHigherPriorityTakesASharedSlotAndEqualPrioritiesShareIt)
+{
+    write("HighHead.bodycomponent", "Visualization Characters.HumanMale.Test 5\nMesh Characters.HumanMale.HeadA Head\n");
+    write("LowHead.bodycomponent", "Visualization Characters.HumanMale.Test 3\nMesh Characters.HumanMale.HandsA Head\n");
+    write("EqualHead.bodycomponent", "Visualization Characters.HumanMale.Test 5\nMesh Characters.HumanMale.HandsA Head\n");
+    for (const auto& [second, kept] : {std::pair{L"Characters.HumanMale.LowHead", std::size_t{1}},
+                                       std::pair{L"Characters.HumanMale.EqualHead", std::size_t{2}}})
+    {
+        mComponents = {L"Characters.HumanMale.HighHead", second};
+        mRecorder = Recorder{};
+        auto process = makeProcess();
+        process->start();
+        ASSERT_EQ(mRecorder.error, L"");
+        EXPECT_EQ(mRecorder.mesh->LODModels.front().Sections.size(), kept) << second;
+    }
+}
+
+TEST_F(CompositingProcessTest, WithDONTUSECOMPOSITECACHEAComposedMeshIsNotStored)
+{
+    const FString commandLine = appCmdLine();
+    appSetCmdLine(L"-DONTUSECOMPOSITECACHE");
+    auto process = makeProcess();
+    process->start();
+    appSetCmdLine(commandLine);
+    EXPECT_EQ(mRecorder.error, L"");
+    EXPECT_TRUE(mHost.mCache.empty());
 }

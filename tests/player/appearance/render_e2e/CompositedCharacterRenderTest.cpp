@@ -1,0 +1,134 @@
+// The sample character composited on the workers (head, torso, legs and
+// hands into one mesh and one atlas) and drawn in the world, read back from
+// the frame: it matches its reference image and the same parts drawn from
+// the whole-body file with their own materials.
+#include "AppearanceTestSupport.h"
+#include "ScreenshotComparison.h"
+
+#include "events/ARVEventQueue.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
+#include "player/appearance/CompositingProcess.h"
+#include "player/appearance/CompositorAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+    constexpr std::int32_t Width = 320;
+    constexpr std::int32_t Height = 240;
+
+    struct Finished final : ICompositingProcessContinuation
+    {
+        void onCompositingFinished() override { ++calls; }
+        int calls = 0;
+    };
+
+    std::filesystem::path Frame(UWorld& aWorld, FViewport& aViewport, const char* aName)
+    {
+        FSceneViewInit init;
+        init.ViewLocation = FVector(-260, 0, 130);
+        init.ViewRotation = FRotator{-900, 0, 0};
+        init.SizeX = Width;
+        init.SizeY = Height;
+        FWorldDrawList list;
+        BuildWorldDrawList(aWorld, FSceneView(init), list);
+        FRenderTarget* target = aViewport.GetRenderTarget();
+        std::vector<std::uint8_t> pixels;
+        EnqueueRenderCommand([&] {
+            RenderWorldDrawList(list, *target);
+            pixels = GetCanvasBackEnd().ReadPixels(*target);
+        });
+        FlushRenderingCommands();
+        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
+        const std::filesystem::path file = std::filesystem::path(ARV_SCREENSHOT_DIR) / aName;
+        std::string error;
+        EXPECT_TRUE(appSavePNGFile(file.string(), FImageRGBA8{Width, Height, pixels}, error)) << error;
+        return file;
+    }
+}
+
+TEST(CompositedCharacterRender, TheCompositedCharacterLooksLikeItsParts)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "runs under xvfb-run";
+    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    CompositorAllocator::connectFreeCallbacks();
+    StartRenderingThread();
+    FViewportSettings settings;
+    settings.SizeX = Width;
+    settings.SizeY = Height;
+    settings.Windowed = true;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_TRUE(viewport->HasWindow());
+
+    // Composed on real workers, finished at the game thread's drain.
+    AppearanceTest::TestHost host;
+    SetCompositingHost(&host);
+    Finished finished;
+    const CompositingProcess::ComponentSet parts = {L"Characters.HumanMale.HeadA", L"Characters.HumanMale.TorsoA",
+                                                    L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
+    auto process = std::make_unique<CompositingProcess>(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
+    process->start();
+    host.drain();
+    ASSERT_EQ(finished.calls, 1);
+    ASSERT_EQ(process->error(), L"");
+    USkeletalMesh* composited = process->mesh();
+    composited->AddToRoot();
+    process.reset();
+    ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    auto* pawn = static_cast<APawn*>(world->SpawnActor(APawn::StaticClass(), NAME_None, FVector(0, 0, 88)));
+    pawn->Mesh->Translation = FVector(0, 0, -88);
+    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+
+    pawn->Mesh->SetSkeletalMesh(composited);
+    ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
+    pawn->Mesh->UpdateSkelPose(0.25f);
+    const auto compositedShot = Frame(*world, *viewport, "Composited.png");
+
+    // The same pose: the walk from its start again.
+    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    pawn->Mesh->StopAnim();
+    ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
+    pawn->Mesh->UpdateSkelPose(0.25f);
+    const auto partsShot = Frame(*world, *viewport, "Parts.png");
+
+    const ScreenshotDifference fromParts = CompareScreenshot(compositedShot, partsShot);
+    ASSERT_TRUE(fromParts.compared) << fromParts.why;
+    EXPECT_LE(fromParts.differingShare, ScreenshotDifferingShare)
+        << fromParts.differingShare * 100 << "% of the pixels differ from the parts drawn as they are";
+    const ScreenshotDifference fromReference =
+        CompareScreenshot(compositedShot, std::filesystem::path(ARV_TEST_SOURCE_DIR) / "reference" / "Composited.png");
+    ASSERT_TRUE(fromReference.compared) << fromReference.why;
+    EXPECT_LE(fromReference.differingShare, ScreenshotDifferingShare)
+        << fromReference.differingShare * 100 << "% of the pixels differ from the reference; this run's image: "
+        << compositedShot;
+
+    SetCompositingHost(nullptr);
+    composited->RemoveFromRoot();
+    appResetBodySets();
+    appResetAssets();
+    FViewport::Close();
+    StopRenderingThread();
+    UObject::StaticExit();
+}
