@@ -69,3 +69,11 @@ class UARVCoverNodeComponent : public UStaticMeshComponent
     // The material coverMaterialName chose at the last refresh.
     FString CoverMaterial;
 };
+
+// Registers the cover classes with the engine, and the static-mesh actors'
+// map lines for the cover nodes they carry:
+//   CoverNode=(X=0,Y=120,Z=0,Yaw=16384,Width=1.5,Height=1,Quality=0)
+// one line a component, placed relative to the actor (engine units and
+// rotation units), with its width in metres and its two categories.
+// Idempotent; before any map with cover loads.
+void RegisterCoverClasses();

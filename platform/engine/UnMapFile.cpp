@@ -173,6 +173,11 @@ namespace MapValue
         return true;
     }
 
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
+    {
+        return ::ParseFields(aText, aKeys, aValues);
+    }
+
     bool ParseVector(const FString& aText, FVector& aOut)
     {
         std::vector<FString> fields;

@@ -32,6 +32,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMath.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,4 +128,7 @@ namespace MapValue
     bool ParseRotator(const FString& aText, FRotator& aOut);
     bool ParseColor(const FString& aText, FLinearColor& aOut);
     bool ParseBool(const FString& aText, bool& aOut);
+    // "(A=1,B=2,...)" with exactly the keys of aKeys, in any order: their
+    // texts in aKeys' order.
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues);
 }

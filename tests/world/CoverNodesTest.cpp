@@ -29,8 +29,8 @@ namespace
             mWorld->AddToRoot();
             mLevel = ULevel::GetPersistentLevel(mWorld);
             CoverSpace::GetInstance().clearSpace();
-            // The program registers it at start-up, before any map loads.
-            AARVSpecCoverNode::StaticClass();
+            // The program registers them at start-up, before any map loads.
+            RegisterCoverClasses();
         }
         void TearDown() override
         {
@@ -52,11 +52,17 @@ namespace
         ULevel* mLevel = nullptr;
     };
 
-    // A static-mesh actor of the mesh "Rock01".
+    // A static-mesh actor of the mesh "Rock01" (made once per test world).
     AStaticMeshActor* MeshActor(ULevel& aLevel, const FRotator& aRotation)
     {
-        static UStaticMesh* rock = nullptr;
-        if (rock == nullptr || rock->GetName() != L"Rock01")
+        UStaticMesh* rock = nullptr;
+        for (std::int32_t i = 0; i < UObject::GetObjectArrayNum() && rock == nullptr; ++i)
+        {
+            UObject* object = UObject::GetObjectAt(i);
+            if (object != nullptr && object->IsA(UStaticMesh::StaticClass()) && object->GetName() == L"Rock01")
+                rock = static_cast<UStaticMesh*>(object);
+        }
+        if (rock == nullptr)
             rock = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), nullptr, FName(L"Rock01"));
         auto* actor = aLevel.SpawnActor<AStaticMeshActor>(NAME_None, FVector(), aRotation);
         actor->PostBeginPlay();
@@ -289,7 +295,7 @@ TEST_F(CoverNodesTest, TheSampleWorldHasCoverBesideItsDrones)
         addLevelCover(*level);
         nodes += CoverSpace::GetInstance().getSpace().chunkNodes(level->GetIndex()).size();
     }
-    EXPECT_EQ(nodes, 3u);
+    EXPECT_EQ(nodes, 5u) << "three spec cover nodes and a boulder's two";
     // Where the first drone walks (server (10, 0, 20) to (11, 0, 20)).
     for (const float x : {10.0f, 11.0f})
     {
@@ -300,4 +306,40 @@ TEST_F(CoverNodesTest, TheSampleWorldHasCoverBesideItsDrones)
         EXPECT_TRUE(coverShields(*found[0], FVector(5, 0, 5), FVector(x, 0, 20))) << "against the player's start";
     }
     FObjectPath::SetContentRoot({});
+}
+
+TEST_F(CoverNodesTest, AMeshActorCarriesItsCoverNodesThroughTheMap)
+{
+    auto* rock = static_cast<AStaticMeshActor*>(
+        Load("Begin Actor Class=Engine.StaticMeshActor Name=Boulder\nLocation=(X=1000,Y=0,Z=0)\n"
+             "Rotation=(Pitch=0,Yaw=16384,Roll=0)\n"
+             "CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=2)\n"
+             "CoverNode=(Yaw=32768,X=110,Y=0,Z=0,Width=1.5,Height=0,Quality=0)\nEnd Actor\n"));
+    ASSERT_EQ(rock->CoverNodeComponents.size(), 2u);
+    const auto* first = static_cast<const UARVCoverNodeComponent*>(rock->CoverNodeComponents[0]);
+    EXPECT_EQ(first->CoverHeight, 1);
+    EXPECT_EQ(first->CoverQuality, 2);
+    EXPECT_FLOAT_EQ(first->CoverWidth, 1.5f);
+
+    addLevelCover(*mLevel);
+    const auto nodes = CoverSpace::GetInstance().getSpace().chunkNodes(mLevel->GetIndex());
+    ASSERT_EQ(nodes.size(), 2u);
+    for (const DRX::CoverNode* node : nodes)
+    {
+        // Relative placements: the actor's position and yaw are added.
+        EXPECT_NEAR(node->z, node->height == 1 ? 8.9f : 11.1f, 1e-4f);
+        EXPECT_NEAR(node->yaw, node->height == 1 ? 1.5707964f : 4.712389f, 1e-5f);
+    }
+
+    // Saved and loaded again: the same lines.
+    const std::string text = WriteMapText(ExportLevel(*mLevel, FVector()));
+    EXPECT_NE(text.find("CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("CoverNode=(X=110,Y=0,Z=0,Yaw=32768,Width=1.5,Height=0,Quality=0)"), std::string::npos);
+
+    FMapData bad;
+    std::string error;
+    ASSERT_TRUE(ParseMapText("ARVMap 1\nBegin Actor Class=Engine.StaticMeshActor\nCoverNode=(X=1,Y=2)\nEnd Actor\n",
+                             "Bad.umap", bad, error));
+    EXPECT_FALSE(SpawnMapActors(*mLevel, bad, FVector(), "Bad.umap", error));
+    EXPECT_NE(error.find("Bad.umap:3: bad value"), std::string::npos) << error;
 }
