@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -342,4 +343,100 @@ TEST_F(CoverNodesTest, AMeshActorCarriesItsCoverNodesThroughTheMap)
                              "Bad.umap", bad, error));
     EXPECT_FALSE(SpawnMapActors(*mLevel, bad, FVector(), "Bad.umap", error));
     EXPECT_NE(error.find("Bad.umap:3: bad value"), std::string::npos) << error;
+}
+
+namespace
+{
+    class CoverPrefabOpsTest : public CoverNodesTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CoverNodesTest::SetUp();
+            mFolder = ArvTest::TempPath(std::string("arv-cover-prefab-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::remove_all(mFolder);
+            LibCategoryRegistry::Initialize(DRX::widen(mFolder.string()), &ARVEventManager::GetInstance());
+            CreateCookedCategories({L"covernodes_local.pak"});
+        }
+        void TearDown() override
+        {
+            LibCategoryRegistry::GetInstance().clear();
+            CoverNodesTest::TearDown();
+        }
+
+        // A rock turned a quarter (yaw 16384) at (1000, 0, 0) with one
+        // relative cover node 100 units along its own x.
+        AStaticMeshActor* coveredRock(std::uint8_t aHeight)
+        {
+            AStaticMeshActor* rock = MeshActor(*mLevel, FRotator{0, 16384, 0});
+            rock->Location = FVector(1000, 0, 0);
+            FString error;
+            EXPECT_TRUE(rock->ImportProperty(
+                L"CoverNode", L"(X=0,Y=100,Z=0,Yaw=0,Width=2,Height=" + std::to_wstring(aHeight) + L",Quality=1)", error));
+            return rock;
+        }
+
+        std::filesystem::path mFolder;
+    };
+}
+
+TEST_F(CoverPrefabOpsTest, SavingReplacesTheUsersOwnPrefabAndKeepsOthers)
+{
+    AStaticMeshActor* rock = coveredRock(1);
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"Ann"));
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"bo"));
+    static_cast<UARVCoverNodeComponent*>(rock->CoverNodeComponents[0])->CoverHeight = 2;
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"ANN"));
+    CoverPrefabSet set;
+    ASSERT_TRUE(findCoverPrefabs(getCoverPrefabKey(*rock), set));
+    ASSERT_EQ(set.CoverNodePrefabs.size(), 2u);
+    EXPECT_EQ(set.CoverNodePrefabs[0].Name, L"Ann");
+    ASSERT_EQ(set.CoverNodePrefabs[0].Nodes.size(), 1u);
+    EXPECT_EQ(set.CoverNodePrefabs[0].Nodes[0].height, 2) << "Ann's prefab replaced";
+    EXPECT_EQ(set.CoverNodePrefabs[1].Nodes[0].height, 1) << "bo's stays";
+    // The node's offset in the rock's own (unturned) frame.
+    const CoverPrefabNode& node = set.CoverNodePrefabs[0].Nodes[0];
+    EXPECT_NEAR(node.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(node.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(node.yaw, 0.0f, 1e-6f);
+    EXPECT_FALSE(coverPrefabUserName().empty());
+}
+
+TEST_F(CoverPrefabOpsTest, ApplyingPlacesThePrefabsNodesOnEveryRockOfTheSameKey)
+{
+    AStaticMeshActor* source = coveredRock(1);
+    ASSERT_TRUE(saveCoverPrefab(*source, L"ann"));
+    AStaticMeshActor* other = MeshActor(*mLevel, FRotator{0, 16384, 0});
+    other->Location = FVector(0, 500, 0);
+    EXPECT_EQ(listCoverPrefabNames({source, other}), std::vector<FString>{L"ann"});
+    EXPECT_TRUE(listCoverPrefabNames({source, MeshActor(*mLevel, FRotator{4000, 0, 0})}).empty())
+        << "another tilt is another key";
+
+    applyCoverPrefabToSelection({other});
+    ASSERT_EQ(other->CoverNodeComponents.size(), 1u);
+    const auto* placed = static_cast<const UARVCoverNodeComponent*>(other->CoverNodeComponents[0]);
+    EXPECT_TRUE(placed->bAbsoluteTranslation);
+    EXPECT_NEAR(placed->Translation.X, 0.0f, 1e-2f);
+    EXPECT_NEAR(placed->Translation.Y, 600.0f, 1e-2f);
+    EXPECT_EQ(placed->Rotation.Yaw, 16384);
+    EXPECT_EQ(placed->CoverHeight, 1);
+    EXPECT_FLOAT_EQ(placed->Scale3D.Z, 1.067f);
+    EXPECT_EQ(placed->CoverMaterial, L"ARV_Cover.CH-Mid_CQ-Better_L-True");
+
+    // Applied again: the old components go first.
+    applyCoverPrefab(*other, 0);
+    EXPECT_EQ(other->CoverNodeComponents.size(), 1u);
+    applyCoverPrefab(*other, 3);
+    EXPECT_EQ(other->CoverNodeComponents.size(), 1u) << "an index outside the prefabs changes nothing";
+
+    removeCoverComponents(*other);
+    EXPECT_TRUE(other->CoverNodeComponents.empty());
+    EXPECT_EQ(std::count_if(other->Components.begin(), other->Components.end(),
+                            [](const UActorComponent* aComponent) {
+                                return aComponent->IsA(UARVCoverNodeComponent::StaticClass());
+                            }),
+              0);
+    rebuildCoverComponentList(*source);
+    EXPECT_EQ(source->CoverNodeComponents.size(), 1u);
 }
