@@ -6,7 +6,9 @@
 #include "platform/engine/UnStaticMeshActor.h"
 #include "world/ARVSpecCoverNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <iterator>
 
 namespace
@@ -88,6 +90,16 @@ float UARVCoverNodeComponent::setCoverHeightFromValue(float aHeight)
     CoverHeight = HeightCategory(aHeight);
     refreshCoverMaterial();
     return HeightValue(CoverHeight);
+}
+
+void UARVCoverNodeComponent::PostEditChangeProperty()
+{
+    if (Owner != nullptr && Owner->IsA(AARVSpecCoverNode::StaticClass()))
+    {
+        coverHeightValue();
+        static_cast<AARVSpecCoverNode*>(Owner)->PostEditChangeProperty(FString());
+    }
+    refreshCoverMaterial();
 }
 
 bool UARVCoverNodeComponent::IsCoverProperty(const FString& aKey)
@@ -186,6 +198,13 @@ namespace
                                                        std::to_wstring(cover.CoverQuality) + L")");
         }
     }
+}
+
+bool SameTextNoCase(const FString& aA, const FString& aB)
+{
+    return aA.size() == aB.size() && std::equal(aA.begin(), aA.end(), aB.begin(), [](wchar_t aL, wchar_t aR) {
+               return std::towlower(static_cast<wint_t>(aL)) == std::towlower(static_cast<wint_t>(aR));
+           });
 }
 
 void RegisterCoverClasses()

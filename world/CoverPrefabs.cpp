@@ -255,13 +255,6 @@ namespace
     // A prefab node's component is drawn as a slab this deep (draw-scale x).
     constexpr float PrefabNodeDepthScale = 1.5f;
 
-    bool SameName(const FString& aA, const FString& aB)
-    {
-        return aA.size() == aB.size() && std::equal(aA.begin(), aA.end(), aB.begin(), [](wchar_t aL, wchar_t aR) {
-                   return std::towlower(static_cast<wint_t>(aL)) == std::towlower(static_cast<wint_t>(aR));
-               });
-    }
-
     FQuat YawOf(const AActor& aActor) { return FQuat(FRotator{0, aActor.Rotation.Yaw, 0}); }
 
     std::vector<FString> PrefabNames(const AStaticMeshActor& aActor)
@@ -290,7 +283,7 @@ bool saveCoverPrefab(AStaticMeshActor& aActor, const FString& aUser)
     if (!findCoverPrefabs(key, set))
         set = CoverPrefabSet{};
     auto prefab = std::find_if(set.CoverNodePrefabs.begin(), set.CoverNodePrefabs.end(),
-                               [&](const CoverPrefab& aPrefab) { return SameName(aPrefab.Name, aUser); });
+                               [&](const CoverPrefab& aPrefab) { return SameTextNoCase(aPrefab.Name, aUser); });
     if (prefab == set.CoverNodePrefabs.end())
         prefab = set.CoverNodePrefabs.insert(set.CoverNodePrefabs.end(), CoverPrefab{aUser, {}});
     prefab->Nodes.clear();

@@ -440,3 +440,35 @@ TEST_F(CoverPrefabOpsTest, ApplyingPlacesThePrefabsNodesOnEveryRockOfTheSameKey)
     rebuildCoverComponentList(*source);
     EXPECT_EQ(source->CoverNodeComponents.size(), 1u);
 }
+
+TEST_F(CoverNodesTest, MovingASpecCoverNodeSnapsItsHeightAndTakesItsWidth)
+{
+    struct Case
+    {
+        float z;
+        std::uint8_t height;
+        float snapped;
+    };
+    const Case cases[] = {{1.2f, 2, 1.524f}, {0.71f, 0, 0.71f}, {3.0f, 3, 2.524f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        auto* node = static_cast<AARVSpecCoverNode*>(Load("Begin Actor Class=Engine.ARVSpecCoverNode\nEnd Actor\n"));
+        node->Rotation = FRotator{1000, 5000, 300};
+        node->DrawScale3D = FVector(2.0f, 1.75f, c.z);
+        node->PostEditMove(false);
+        EXPECT_EQ(node->DrawScale3D.X, 1.0f);
+        EXPECT_EQ(node->DrawScale3D.Z, c.z) << "not before the move is finished";
+        node->PostEditMove(true);
+        EXPECT_EQ(node->CoverNodeComponent->CoverHeight, c.height);
+        EXPECT_FLOAT_EQ(node->DrawScale3D.Z, c.snapped);
+        EXPECT_FLOAT_EQ(node->CoverNodeComponent->CoverWidth, 1.75f);
+        EXPECT_EQ(node->Rotation, (FRotator{0, 5000, 0}));
+    }
+    auto* node = static_cast<AARVSpecCoverNode*>(mLevel->GetActors().back());
+    node->CoverNodeComponent->CoverWidth = 2.5f;
+    node->CoverNodeComponent->CoverHeight = 1;
+    node->PostEditChangeProperty(L"covernodecomponent");
+    EXPECT_FLOAT_EQ(node->DrawScale3D.Y, 2.5f);
+    EXPECT_FLOAT_EQ(node->DrawScale3D.Z, 1.067f);
+}
