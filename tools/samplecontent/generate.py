@@ -778,6 +778,15 @@ def cover_map():
                   "  CoverQuality=0",
                   "  CoverWidth=" + fmt(width),
                   "End Actor"]
+    # A boulder behind the player's start that carries its own cover: a node
+    # on each side, each sheltering a unit on the side away from its facing.
+    lines += ["Begin Actor Class=Engine.StaticMeshActor Name=Cover_Boulder",
+              "  Location=" + vector(-1500, 300, 0),
+              "  DrawScale=1.2",
+              "  StaticMesh=Meshes.Environment.Rock_A",
+              "  CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=0)",
+              "  CoverNode=(X=110,Y=0,Z=0,Yaw=32768,Width=1.5,Height=1,Quality=0)",
+              "End Actor"]
     return "\n".join(lines) + "\n"
 
 
