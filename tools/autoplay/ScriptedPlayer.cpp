@@ -400,6 +400,7 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames);
+    addCombatSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.

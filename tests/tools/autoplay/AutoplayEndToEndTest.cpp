@@ -170,6 +170,12 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
                    "Autoplay: The target frame is hidden", "Autoplay: The character stands at ",
                    "Autoplay: The character walked to ", "Autoplay: Screenshot of the world after the walk: ",
+                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Zat",
+                   "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
+                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The target frame shows Trainer Kell",
+                   "Autoplay: The trainer offers Power Strike", "Autoplay: The trainer window says: You learned Power Strike.",
+                   "Autoplay: Slot 2 shows 2 Pow",
+                   "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
@@ -183,7 +189,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
-    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Chat", "Options",
+    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Chat", "Options",
                                "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     expectScreenshotMatches("SignIn");

@@ -233,10 +233,10 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     }
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
-                         {2004, "Trainer Kell"}}));
+                         {2004, "Trainer Kell"}, {2005, "Practice Dummy"}}));
 
     // The player and each being come with their health (stat 7): current and max.
-    ASSERT_TRUE(waitForCalls("onStatUpdate", 4));
+    ASSERT_TRUE(waitForCalls("onStatUpdate", 5));
     std::vector<std::vector<std::int32_t>> health;
     for (const HeardCall& call : callsOf("onStatUpdate"))
     {
@@ -254,7 +254,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
         }
     }
     EXPECT_EQ(health, (std::vector<std::vector<std::int32_t>>{
-                          {PlayerId, 7, 200, 200}, {2001, 7, 80, 100}, {2002, 7, 150, 150}, {2003, 7, 240, 300}}));
+                          {PlayerId, 7, 200, 200}, {2001, 7, 80, 100}, {2002, 7, 150, 150}, {2003, 7, 240, 300},
+                          {2005, 7, 500, 500}}));
 
     // Cell calls: the player's list request is answered; targets (the
     // player's own and a being's) and an interaction are taken without an
