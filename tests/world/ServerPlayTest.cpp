@@ -10,6 +10,11 @@
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/TestTempPath.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMapFile.h"
+#include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
 
 #include <filesystem>
@@ -251,4 +256,49 @@ TEST_F(ServerPlayTest, CookedElementFromATemporaryArchivePlaysAtTheNextBroadcast
     SetSequenceWorldHost(&mHost);
     LibCategoryRegistry::GetInstance().clear();
     fs::remove_all(cache);
+}
+
+// The sample world's level script that the local server's region plays
+// (cooked event sequence 510 of content/LocalServer/cooked): the drone that
+// is its source plays its attack once.
+TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
+{
+    RegisterSequenceClasses();
+    const std::string previousBase = appBaseDir();
+    appInitPaths(ARV_CONTENT_DIR, appUserDir());
+    std::string error;
+    const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Sample", error);
+    APawn* drone = SpawnEntity(2001);
+    drone->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), drone);
+    drone->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    drone->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    appInitPaths(previousBase, appUserDir());
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_NE(drone->Mesh->SkeletalMesh, nullptr);
+    drone->Mesh->PlayAnim(L"idle");
+    mHost.mEntities[1] = {SpawnEntity(1), FVector()};
+    mHost.mEntities[2001] = {drone, FVector()};
+
+    DRX::RefCountedObj<CookedKismetEventSequenceData> greeting(new CookedKismetEventSequenceData());
+    greeting->mEventId = 5000;
+    greeting->mScriptName = L"PersistentLevel.DroneGreeting";
+    Send(2001, 0, 510);
+    Ready(510, greeting);
+    TickLevelSequences(0.05f);
+    TickLevelSequences(0.05f);
+    const UAnimNodeSequence* player = drone->Mesh->GetOwnPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->AnimSeqName, FName(L"attack"));
+    EXPECT_TRUE(player->bPlaying);
+    const auto actions = GetGameSequence(mLevel)->FindSeqObjects<USeqAct_PlayOneShot>();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(actions[0]->bActive);
+    // Played out, the action ends through its finished output.
+    for (int i = 0; i < 100 && actions[0]->bActive; ++i)
+    {
+        drone->Mesh->UpdateSkelPose(0.05f);
+        TickLevelSequences(0.05f);
+    }
+    EXPECT_FALSE(actions[0]->bActive);
+    EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
 }

@@ -516,7 +516,37 @@ def sample_map(origin):
         if yaw:
             lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
         lines.append("End Actor")
-    return "\n".join(lines) + "\n"
+    return "\n".join(lines + sample_level_script()) + "\n"
+
+
+def sample_level_script():
+    # "PersistentLevel.DroneGreeting", which the local server's region plays
+    # through its cooked event sequence (kind 5000): the being that plays it
+    # (the event's source) plays its attack once.
+    return [
+        "Begin Sequence Name=Main_Sequence",
+        "  Begin Object Class=Engine.Sequence Name=DroneGreeting",
+        "    Begin Object Class=Engine.SeqEvent_EntitySpawn Name=Greeted",
+        "      Output=\"Out\"",
+        "      Link=(Output=0,Op=Salute,Input=0)",
+        "      VarLink=\"Source\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqAct_PlayOneShot Name=Salute",
+        "      AnimName=attack",
+        "      InputLinks=2",
+        "      Output=\"Started\"",
+        "      Output=\"Failed\"",
+        "      Output=\"Unused\"",
+        "      Output=\"Finished\"",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqVar_Object Name=Greeter",
+        "    End Object",
+        "  End Object",
+        "End Sequence",
+    ]
 
 
 def entry_map():
