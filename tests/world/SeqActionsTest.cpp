@@ -44,6 +44,12 @@ TEST_F(SeqActionsTest, GetVariableReadsWhatSetVariableStoredAndBoolSharesTheIntT
     EXPECT_EQ(text->StrValue, L"last");
     EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{0});
 
+    // Within the scope's life the first value written under the name stays.
+    last->StrValue = L"again";
+    Run(gameSequence, set);
+    Run(gameSequence, get);
+    EXPECT_EQ(text->StrValue, L"last");
+
     USeqAct_TestRecorder::Fired().clear();
     get->ScopeKey = 78;
     Run(gameSequence, get);

@@ -302,3 +302,40 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     EXPECT_FALSE(actions[0]->bActive);
     EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
 }
+
+// A message without its source or its cooked sequence was filed as a play of
+// entity 0 or of sequence 0.
+TEST_F(ServerPlayTest, AMessageMissingARequiredPropertyIsLoggedAndDropped)
+{
+    mHost.mEntities[0] = {SpawnEntity(0), FVector()};
+    for (const std::string missing : {"SourceID", "KismetEventSetSeqID"})
+    {
+        SCOPED_TRACE(missing);
+        Event_NetIn_onSequence event;
+        if (missing != "SourceID")
+            event.setProperty("SourceID", std::int32_t{1});
+        if (missing != "KismetEventSetSeqID")
+            event.setProperty("KismetEventSetSeqID", std::int32_t{5});
+        testing::internal::CaptureStderr();
+        ARVEventManager::GetInstance().EmitImmediate(&event);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("A sequence message without " + missing + "; dropped"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(mHost.mRequests.empty());
+
+    // A name/value pair without its name is skipped; the message plays.
+    Event_NetIn_onSequence event;
+    event.setProperty("SourceID", std::int32_t{1});
+    event.setProperty("KismetEventSetSeqID", std::int32_t{5});
+    DRX::TypedPropertyTree nameless;
+    nameless.setProperty("value", std::string("orphan"));
+    DRX::TypedPropertyList list;
+    list.addProperty(nameless);
+    event.setProperty("NameValuePairs", list);
+    testing::internal::CaptureStderr();
+    const KismetEventRecord record(event);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("without its name; skipped"), std::string::npos);
+    EXPECT_TRUE(record.mNameValues.empty());
+    ARVEventManager::GetInstance().EmitImmediate(&event);
+    EXPECT_EQ(mHost.mRequests, std::vector<std::int32_t>{5});
+}
