@@ -9,6 +9,7 @@
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         GWorld = world;
         ULevel* level = world->GetPersistentLevel();
         if (SpawnMapActors(*level, data, FVector(), "fuzz.umap", error) &&
-            SpawnMapSequences(*level, data, "fuzz.umap", error))
+            SpawnMapSequences(*level, data, "fuzz.umap", error) && GetGameSequence(level) != nullptr)
         {
             AActor* worldInfo = level->GetWorldInfo();
             for (USeqEvent_Console* event : GetGameSequence(level)->FindSeqObjects<USeqEvent_Console>())
