@@ -1,6 +1,10 @@
 #include "SequenceTestSupport.h"
 
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "world/SeqActions.h"
+#include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
 
 class SeqActionsTest : public SequenceTest
@@ -122,5 +126,73 @@ TEST_F(SeqActionsTest, StateEventsPickTheirOutputFromTheLocalPlayerAndIgnoreTheS
         Manager().activateEvent(*handle.get(), 5005, 4);
         TickLevelSequences(0.1f);
         EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.mCombatOutputs);
+    }
+}
+
+TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
+{
+    const std::string previousBase = appBaseDir();
+    appInitPaths(ARV_CONTENT_DIR, appUserDir());
+    APawn* pawn = SpawnEntity(5);
+    pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    appInitPaths(previousBase, appUserDir());
+    ASSERT_TRUE(pawn->Mesh->PlayAnim(L"idle"));
+    UAnimNodeSequence* node = pawn->Mesh->GetOwnPlayer();
+
+    enum class EThen
+    {
+        PlayOut,
+        Stop,
+        CutOff,
+    };
+    struct Case
+    {
+        const char* name;
+        const wchar_t* animation;
+        bool target;
+        EThen then;
+        std::vector<std::int32_t> fired;
+    };
+    const Case cases[] = {
+        {"played out", L"attack", true, EThen::PlayOut, {0, 3}},
+        {"stopped", L"attack", true, EThen::Stop, {0, 1}},
+        {"cut off by another animation", L"attack", true, EThen::CutOff, {0, 1}},
+        {"no target", L"attack", false, EThen::PlayOut, {1}},
+        {"an animation the mesh lacks", L"dance", true, EThen::PlayOut, {1}},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        USeqAct_TestRecorder::Fired().clear();
+        pawn->Mesh->PlayAnim(L"idle");
+        auto* action = Add<USeqAct_PlayOneShot>(gameSequence);
+        action->AnimName = FName(c.animation);
+        action->InputLinkCount = 2;
+        auto* target = Add<USeqVar_Object>(gameSequence);
+        target->ObjValue = c.target ? pawn : nullptr;
+        action->VariableLinks = {{L"Target", {target}}};
+        RecordOutputs(gameSequence, action, 4);
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        TickLevelSequences(0.05f);
+        if (c.then == EThen::Stop)
+            gameSequence->QueueImpulse(action, 1);
+        else if (c.then == EThen::CutOff)
+            pawn->Mesh->PlayAnim(L"walk");
+        for (int frame = 0; frame < 200 && action->bActive; ++frame)
+        {
+            pawn->Mesh->UpdateSkelPose(0.05f);
+            TickLevelSequences(0.05f);
+        }
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.fired);
+        if (c.then == EThen::Stop)
+        {
+            EXPECT_FALSE(node->bPlaying);
+        }
     }
 }
