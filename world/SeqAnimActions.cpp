@@ -196,3 +196,130 @@ void USeqAct_PlayOneShot::CleanUp()
             node->StopAnim();
     mPendingInput = -1;
 }
+
+void USeqAct_PlayBIE::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    const auto& other = static_cast<const USeqAct_PlayBIE&>(aOther);
+    BeginAnimName = other.BeginAnimName;
+    IdleAnimName = other.IdleAnimName;
+    EndAnimName = other.EndAnimName;
+}
+
+bool USeqAct_PlayBIE::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    if (aKey == L"BeginAnimName")
+        return ImportName(aKey, aValue, BeginAnimName, aError);
+    if (aKey == L"IdleAnimName")
+        return ImportName(aKey, aValue, IdleAnimName, aError);
+    if (aKey == L"EndAnimName")
+        return ImportName(aKey, aValue, EndAnimName, aError);
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USeqAct_PlayBIE::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"BeginAnimName", BeginAnimName.ToString());
+    aOut.emplace_back(L"IdleAnimName", IdleAnimName.ToString());
+    aOut.emplace_back(L"EndAnimName", EndAnimName.ToString());
+}
+
+void USeqAct_PlayBIE::Activated(std::int32_t aInputIndex)
+{
+    // Already running (idling): the new input is handled by the next update.
+    if (!bActive)
+        Flags &= ~(FlagEnding | FlagFailed);
+    mPendingInput = aInputIndex;
+    bActive = true;
+}
+
+bool USeqAct_PlayBIE::IsOwnAnimation(const FName& aName) const
+{
+    return !aName.IsNone() && (aName == BeginAnimName || aName == IdleAnimName || aName == EndAnimName);
+}
+
+void USeqAct_PlayBIE::Fail()
+{
+    Flags = (Flags & ~FlagEnding) | FlagFailed;
+    RemainingTime = 0.0f;
+}
+
+bool USeqAct_PlayBIE::UpdateOp(float aDeltaSeconds)
+{
+    const std::int32_t input = mPendingInput;
+    mPendingInput = -1;
+    FTarget target;
+    UAnimNodeSequence* node = FindTarget(target) ? FindNode(target) : nullptr;
+    const bool onOwn = node != nullptr && IsOwnAnimation(node->AnimSeqName);
+    if (input == 0)
+    {
+        Fail();
+        if (target.Mesh != nullptr && !BeginAnimName.IsNone() && !IdleAnimName.IsNone() && !EndAnimName.IsNone() &&
+            target.Mesh->FindAnimSequence(BeginAnimName) != nullptr)
+        {
+            Play(target, BeginAnimName);
+            node = FindNode(target);
+            if (PlaysAnimation(node, BeginAnimName))
+            {
+                Flags &= ~FlagFailed;
+                RemainingTime = node->GetAnimLength();
+            }
+        }
+        if ((Flags & FlagFailed) == 0)
+            ActivateOutputLink(0);
+    }
+    else if (input == 1)
+    {
+        if (onOwn)
+            node->StopAnim();
+        Fail();
+    }
+    else if (input == 2)
+    {
+        if (onOwn && (Flags & FlagFailed) == 0 && target.Mesh->FindAnimSequence(EndAnimName) != nullptr)
+        {
+            Play(target, EndAnimName);
+            node = FindNode(target);
+            Flags |= FlagEnding;
+            RemainingTime = node != nullptr ? node->GetAnimLength() + aDeltaSeconds : 0.0f;
+        }
+        else
+            Fail();
+    }
+    else if (node == nullptr || !onOwn)
+    {
+        if ((Flags & FlagFailed) == 0)
+            Fail();
+    }
+    else if (!node->bPlaying && node->AnimSeqName == BeginAnimName)
+    {
+        // The begin played out: hold the idle until asked to end.
+        if (target.Mesh->FindAnimSequence(IdleAnimName) != nullptr)
+        {
+            Play(target, IdleAnimName);
+            node = FindNode(target);
+            if (node != nullptr)
+                node->bLooping = true;
+        }
+        else
+            Fail();
+    }
+    else if (!node->bPlaying && node->AnimSeqName == EndAnimName && (Flags & FlagEnding) != 0)
+        RemainingTime = 0.0f;
+    RemainingTime -= aDeltaSeconds;
+    if ((Flags & (FlagEnding | FlagFailed)) == 0 || RemainingTime > 0.0f)
+        return false;
+    ActivateOutputLink((Flags & FlagEnding) != 0 ? 3 : 1);
+    Flags &= ~(FlagEnding | FlagFailed);
+    return true;
+}
+
+void USeqAct_PlayBIE::CleanUp()
+{
+    FTarget target;
+    if (bActive && FindTarget(target))
+        if (UAnimNodeSequence* node = FindNode(target); node != nullptr && node->bPlaying && IsOwnAnimation(node->AnimSeqName))
+            node->StopAnim();
+    mPendingInput = -1;
+}

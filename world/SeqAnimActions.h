@@ -62,3 +62,33 @@ private:
     // The input of the impulse the next update handles; -1: none.
     std::int32_t mPendingInput = -1;
 };
+
+// Plays a begin animation, then holds a looping idle animation until input
+// 2 asks for the end animation. Inputs: 0 begin, 1 stop, 2 end. Outputs: 0
+// started, 1 failed, stopped or cut off, 3 finished. On the engine's node
+// the three play one after the other (the game's sequence-list player will
+// hold the idle entry itself).
+class USeqAct_PlayBIE : public USeqAct_PlayAnimationBase
+{
+    DECLARE_CLASS(USeqAct_PlayBIE, USeqAct_PlayAnimationBase, CLASS_Intrinsic | CLASS_Transient, Engine)
+    static constexpr std::uint32_t FlagEnding = 0x4;
+    static constexpr std::uint32_t FlagFailed = 0x8;
+
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+    bool UpdateOp(float aDeltaSeconds) override;
+    void CleanUp() override;
+
+    FName BeginAnimName;
+    FName IdleAnimName;
+    FName EndAnimName;
+    std::uint32_t Flags = 0;
+    float RemainingTime = 0.0f;
+
+private:
+    bool IsOwnAnimation(const FName& aName) const;
+    void Fail();
+    std::int32_t mPendingInput = -1;
+};

@@ -125,4 +125,5 @@ void RegisterSequenceClasses()
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
     USeqAct_PlayOneShot::StaticClass();
+    USeqAct_PlayBIE::StaticClass();
 }

@@ -10,6 +10,30 @@
 class SeqActionsTest : public SequenceTest
 {
 protected:
+    // A pawn wearing the sample body, idling on the mesh's own player.
+    APawn* BodyPawn()
+    {
+        const std::string previousBase = appBaseDir();
+        appInitPaths(ARV_CONTENT_DIR, appUserDir());
+        APawn* pawn = SpawnEntity(5);
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+        pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+        appInitPaths(previousBase, appUserDir());
+        EXPECT_TRUE(pawn->Mesh->PlayAnim(L"idle"));
+        return pawn;
+    }
+    // Frames of the pose and the scripts, until aOp ends or aFrames pass.
+    void RunFrames(APawn* aPawn, USequenceOp* aOp, int aFrames)
+    {
+        for (int frame = 0; frame < aFrames && aOp->bActive; ++frame)
+        {
+            aPawn->Mesh->UpdateSkelPose(0.05f);
+            TickLevelSequences(0.05f);
+        }
+    }
+
+protected:
     SequenceManager& Manager() { return SequenceManager::GetInstance(); }
 
     // Queues an impulse into aOp and runs it.
@@ -131,14 +155,7 @@ TEST_F(SeqActionsTest, StateEventsPickTheirOutputFromTheLocalPlayerAndIgnoreTheS
 
 TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
 {
-    const std::string previousBase = appBaseDir();
-    appInitPaths(ARV_CONTENT_DIR, appUserDir());
-    APawn* pawn = SpawnEntity(5);
-    pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
-    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
-    appInitPaths(previousBase, appUserDir());
-    ASSERT_TRUE(pawn->Mesh->PlayAnim(L"idle"));
+    APawn* pawn = BodyPawn();
     UAnimNodeSequence* node = pawn->Mesh->GetOwnPlayer();
 
     enum class EThen
@@ -182,11 +199,7 @@ TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
             gameSequence->QueueImpulse(action, 1);
         else if (c.then == EThen::CutOff)
             pawn->Mesh->PlayAnim(L"walk");
-        for (int frame = 0; frame < 200 && action->bActive; ++frame)
-        {
-            pawn->Mesh->UpdateSkelPose(0.05f);
-            TickLevelSequences(0.05f);
-        }
+        RunFrames(pawn, action, 200);
         TickLevelSequences(0.05f);
         EXPECT_FALSE(action->bActive);
         EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.fired);
@@ -194,5 +207,43 @@ TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
         {
             EXPECT_FALSE(node->bPlaying);
         }
+    }
+}
+
+TEST_F(SeqActionsTest, BeginIdleEndHoldsTheIdleUntilAskedToEnd)
+{
+    APawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped while idling" : "ended");
+        USeqAct_TestRecorder::Fired().clear();
+        auto* action = Add<USeqAct_PlayBIE>(gameSequence);
+        action->BeginAnimName = FName(L"jump");
+        action->IdleAnimName = FName(L"idle");
+        action->EndAnimName = FName(L"attack");
+        action->InputLinkCount = 3;
+        auto* target = Add<USeqVar_Object>(gameSequence);
+        target->ObjValue = pawn;
+        action->VariableLinks = {{L"Target", {target}}};
+        RecordOutputs(gameSequence, action, 4);
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        RunFrames(pawn, action, 200);
+        // Long after the begin animation, it idles on.
+        EXPECT_TRUE(action->bActive);
+        EXPECT_EQ(pawn->Mesh->GetOwnPlayer()->AnimSeqName, FName(L"idle"));
+        EXPECT_TRUE(pawn->Mesh->GetOwnPlayer()->bPlaying);
+        gameSequence->QueueImpulse(action, stop ? 1 : 2);
+        TickLevelSequences(0.05f);
+        if (!stop)
+        {
+            EXPECT_EQ(pawn->Mesh->GetOwnPlayer()->AnimSeqName, FName(L"attack"));
+        }
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, stop ? 1 : 3}));
+        pawn->Mesh->PlayAnim(L"idle");
     }
 }
