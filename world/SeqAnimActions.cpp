@@ -105,6 +105,18 @@ void USeqAct_PlayAnimationBase::Play(const FTarget& aTarget, const FName& aAnima
     node->PlayAnim(false, 1.0f, 0.0f);
 }
 
+bool USeqAct_PlayAnimationBase::Start(const FTarget& aTarget, const FName& aAnimation, float& aRemaining) const
+{
+    if (aAnimation.IsNone() || aTarget.Mesh->FindAnimSequence(aAnimation) == nullptr)
+        return false;
+    Play(aTarget, aAnimation);
+    const UAnimNodeSequence* node = FindNode(aTarget);
+    if (!PlaysAnimation(node, aAnimation))
+        return false;
+    aRemaining = node->GetAnimLength();
+    return true;
+}
+
 void USeqAct_PlayOneShot::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
 {
     Super::CopyFrom(aOther, aMap);
@@ -145,18 +157,11 @@ bool USeqAct_PlayOneShot::UpdateOp(float aDeltaSeconds)
         if (input == 0)
         {
             RemainingTime = 0.0f;
-            if (!AnimName.IsNone() && target.Mesh->FindAnimSequence(AnimName) != nullptr)
+            if (Start(target, AnimName, RemainingTime))
             {
-                Play(target, AnimName);
-                node = FindNode(target);
-                if (PlaysAnimation(node, AnimName))
-                {
-                    Flags &= ~FlagFailed;
-                    RemainingTime = node->GetAnimLength();
-                }
-            }
-            if ((Flags & FlagFailed) == 0)
+                Flags &= ~FlagFailed;
                 ActivateOutputLink(0);
+            }
         }
         else if (input == 1)
         {
@@ -255,19 +260,12 @@ bool USeqAct_PlayBIE::UpdateOp(float aDeltaSeconds)
     if (input == 0)
     {
         Fail();
-        if (target.Mesh != nullptr && !BeginAnimName.IsNone() && !IdleAnimName.IsNone() && !EndAnimName.IsNone() &&
-            target.Mesh->FindAnimSequence(BeginAnimName) != nullptr)
+        if (target.Mesh != nullptr && !IdleAnimName.IsNone() && !EndAnimName.IsNone() &&
+            Start(target, BeginAnimName, RemainingTime))
         {
-            Play(target, BeginAnimName);
-            node = FindNode(target);
-            if (PlaysAnimation(node, BeginAnimName))
-            {
-                Flags &= ~FlagFailed;
-                RemainingTime = node->GetAnimLength();
-            }
-        }
-        if ((Flags & FlagFailed) == 0)
+            Flags &= ~FlagFailed;
             ActivateOutputLink(0);
+        }
     }
     else if (input == 1)
     {

@@ -37,6 +37,9 @@ protected:
     UAnimNodeSequence* FindNode(const FTarget& aTarget) const;
     // Starts aAnimation once (no loop, rate 1) on the target's node.
     void Play(const FTarget& aTarget, const FName& aAnimation) const;
+    // Plays aAnimation when the mesh has it; true (aRemaining its length)
+    // when the node now plays it.
+    bool Start(const FTarget& aTarget, const FName& aAnimation, float& aRemaining) const;
 };
 
 // Plays one animation. Inputs: 0 play, 1 stop. Outputs: 0 started, 1
