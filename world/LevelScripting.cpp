@@ -18,6 +18,7 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -64,11 +65,14 @@ USequence* SequenceWorldEngineHost::loadSequence(const FString& aPath)
 
 UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)
 {
-    // The allow-list: the actors of the current map, by name or by path.
-    if (const ULevel* level = ULevel::GetCurrent())
-        for (AActor* actor : level->GetActors())
-            if (actor != nullptr && (SamePath(actor->GetName(), aPath) || SamePath(actor->GetPathName(), aPath)))
-                return actor;
+    // The allow-list: the actors of the current map (its persistent level
+    // first, then its streaming levels), by name or by path.
+    if (GWorld != nullptr)
+        for (const ULevel* level : GWorld->GetLevels())
+            for (AActor* actor : level->GetActors())
+                if (actor != nullptr && !actor->IsPendingKill() &&
+                    (SamePath(actor->GetName(), aPath) || SamePath(actor->GetPathName(), aPath)))
+                    return actor;
     debugf("Kismet", "Object %s named by a level script is not an object of this map; skipped",
            DRX::logText(aPath).c_str());
     return nullptr;

@@ -18,9 +18,10 @@ class USeqAct_ScopedVariable : public USequenceAction
     std::uint32_t ScopeKey = 0;
 };
 
-// Stores every variable linked under "Object", "String", "Name", "Float",
-// "Vector", "Int" and "Bool" under (scope key, name); the last linked
-// variable of a type is the one stored. Int and bool share one table.
+// Stores the variables linked under "Object", "String", "Name", "Float",
+// "Vector", "Int" and "Bool" under (scope key, name): of a type, the last
+// linked one. Int and bool share one table, and the store keeps the first
+// value written under a name for the scope's life.
 class USeqAct_SetVariable : public USeqAct_ScopedVariable
 {
     DECLARE_CLASS(USeqAct_SetVariable, USeqAct_ScopedVariable, CLASS_Intrinsic | CLASS_Transient, Engine)

@@ -4,6 +4,7 @@
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/SeqActions.h"
+#include "world/SeqAnimActions.h"
 #include "world/SequenceWorldHost.h"
 
 void USeqEvent_Indexed::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
@@ -123,4 +124,6 @@ void RegisterSequenceClasses()
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
+    USeqAct_PlayOneShot::StaticClass();
+    USeqAct_PlayBIE::StaticClass();
 }

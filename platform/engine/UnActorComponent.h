@@ -202,6 +202,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     // (used when Animations is null): false when no set has it.
     bool PlayAnim(const FName& aSequenceName, float aRate = 1.0f, bool aLooping = true);
     void StopAnim();
+    // The component's own sequence player, null before the first PlayAnim.
+    UAnimNodeSequence* GetOwnPlayer() const { return mOwnPlayer; }
     // Links the tree to the component again (InitTag advances).
     void InitAnimTree();
     // Tells every node of the tree once that AnimSets changed.

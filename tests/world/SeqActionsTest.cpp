@@ -1,10 +1,38 @@
 #include "SequenceTestSupport.h"
 
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "world/SeqActions.h"
+#include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
 
 class SeqActionsTest : public SequenceTest
 {
+protected:
+    // A pawn wearing the sample body, idling on the mesh's own player.
+    APawn* BodyPawn()
+    {
+        const std::string previousBase = appBaseDir();
+        appInitPaths(ARV_CONTENT_DIR, appUserDir());
+        APawn* pawn = SpawnEntity(5);
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+        pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+        appInitPaths(previousBase, appUserDir());
+        EXPECT_TRUE(pawn->Mesh->PlayAnim(L"idle"));
+        return pawn;
+    }
+    // Frames of the pose and the scripts, until aOp ends or aFrames pass.
+    void RunFrames(APawn* aPawn, USequenceOp* aOp, int aFrames)
+    {
+        for (int frame = 0; frame < aFrames && aOp->bActive; ++frame)
+        {
+            aPawn->Mesh->UpdateSkelPose(0.05f);
+            TickLevelSequences(0.05f);
+        }
+    }
+
 protected:
     SequenceManager& Manager() { return SequenceManager::GetInstance(); }
 
@@ -43,6 +71,12 @@ TEST_F(SeqActionsTest, GetVariableReadsWhatSetVariableStoredAndBoolSharesTheIntT
     EXPECT_EQ(number->IntValue, 1);
     EXPECT_EQ(text->StrValue, L"last");
     EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{0});
+
+    // Within the scope's life the first value written under the name stays.
+    last->StrValue = L"again";
+    Run(gameSequence, set);
+    Run(gameSequence, get);
+    EXPECT_EQ(text->StrValue, L"last");
 
     USeqAct_TestRecorder::Fired().clear();
     get->ScopeKey = 78;
@@ -116,5 +150,100 @@ TEST_F(SeqActionsTest, StateEventsPickTheirOutputFromTheLocalPlayerAndIgnoreTheS
         Manager().activateEvent(*handle.get(), 5005, 4);
         TickLevelSequences(0.1f);
         EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.mCombatOutputs);
+    }
+}
+
+TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
+{
+    APawn* pawn = BodyPawn();
+    UAnimNodeSequence* node = pawn->Mesh->GetOwnPlayer();
+
+    enum class EThen
+    {
+        PlayOut,
+        Stop,
+        CutOff,
+    };
+    struct Case
+    {
+        const char* name;
+        const wchar_t* animation;
+        bool target;
+        EThen then;
+        std::vector<std::int32_t> fired;
+    };
+    const Case cases[] = {
+        {"played out", L"attack", true, EThen::PlayOut, {0, 3}},
+        {"stopped", L"attack", true, EThen::Stop, {0, 1}},
+        {"cut off by another animation", L"attack", true, EThen::CutOff, {0, 1}},
+        {"no target", L"attack", false, EThen::PlayOut, {1}},
+        {"an animation the mesh lacks", L"dance", true, EThen::PlayOut, {1}},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        USeqAct_TestRecorder::Fired().clear();
+        pawn->Mesh->PlayAnim(L"idle");
+        auto* action = Add<USeqAct_PlayOneShot>(gameSequence);
+        action->AnimName = FName(c.animation);
+        action->InputLinkCount = 2;
+        auto* target = Add<USeqVar_Object>(gameSequence);
+        target->ObjValue = c.target ? pawn : nullptr;
+        action->VariableLinks = {{L"Target", {target}}};
+        RecordOutputs(gameSequence, action, 4);
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        TickLevelSequences(0.05f);
+        if (c.then == EThen::Stop)
+            gameSequence->QueueImpulse(action, 1);
+        else if (c.then == EThen::CutOff)
+            pawn->Mesh->PlayAnim(L"walk");
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.fired);
+        if (c.then == EThen::Stop)
+        {
+            EXPECT_FALSE(node->bPlaying);
+        }
+    }
+}
+
+TEST_F(SeqActionsTest, BeginIdleEndHoldsTheIdleUntilAskedToEnd)
+{
+    APawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped while idling" : "ended");
+        USeqAct_TestRecorder::Fired().clear();
+        auto* action = Add<USeqAct_PlayBIE>(gameSequence);
+        action->BeginAnimName = FName(L"jump");
+        action->IdleAnimName = FName(L"idle");
+        action->EndAnimName = FName(L"attack");
+        action->InputLinkCount = 3;
+        auto* target = Add<USeqVar_Object>(gameSequence);
+        target->ObjValue = pawn;
+        action->VariableLinks = {{L"Target", {target}}};
+        RecordOutputs(gameSequence, action, 4);
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        RunFrames(pawn, action, 200);
+        // Long after the begin animation, it idles on.
+        EXPECT_TRUE(action->bActive);
+        EXPECT_EQ(pawn->Mesh->GetOwnPlayer()->AnimSeqName, FName(L"idle"));
+        EXPECT_TRUE(pawn->Mesh->GetOwnPlayer()->bPlaying);
+        gameSequence->QueueImpulse(action, stop ? 1 : 2);
+        TickLevelSequences(0.05f);
+        if (!stop)
+        {
+            EXPECT_EQ(pawn->Mesh->GetOwnPlayer()->AnimSeqName, FName(L"attack"));
+        }
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, stop ? 1 : 3}));
+        pawn->Mesh->PlayAnim(L"idle");
     }
 }

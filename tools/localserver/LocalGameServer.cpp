@@ -8,6 +8,7 @@
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalSequences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -599,6 +600,13 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
+    if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request); calls != nullptr)
+    {
+        for (const LocalCall& call : *calls)
+            sendCall(aSession.channel->bundle(), idOf(aSession, ownEntity(aSession)), call, nullptr, false);
+        aSession.channel->send();
+        return;
+    }
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
     {
         aSession.channel->send();

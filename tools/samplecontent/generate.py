@@ -751,7 +751,47 @@ def sample_map(origin):
         lines.append("End Actor")
     lines += cover_level_reference()
     lines += ambient_sounds()
-    return "\n".join(lines) + "\n"
+    return "\n".join(lines + sample_level_script()) + "\n"
+
+
+def sample_level_script():
+    # "PersistentLevel.DroneGreeting", which the local server's region plays
+    # through its cooked event sequence (kind 5000): the being that plays it
+    # (the event's source) plays its attack once, whatever the play's view. "Greeted" is the one it
+    # greets: the play's primary target, or what the server names.
+    return [
+        "Begin Sequence Name=Main_Sequence",
+        "  Begin Object Class=Engine.Sequence Name=DroneGreeting",
+        "    Begin Object Class=Engine.SeqEvent_EntitySpawn Name=Greeting",
+        "      Output=\"Out\"",
+        "      Output=\"Seen by its target\"",
+        "      Output=\"Seen by all\"",
+        "      Link=(Output=0,Op=Salute,Input=0)",
+        "      Link=(Output=1,Op=Salute,Input=0)",
+        "      Link=(Output=2,Op=Salute,Input=0)",
+        "      VarLink=\"Source\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "      VarLink=\"Primary Target\"",
+        "      Var=(Link=1,Var=Greeted)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqAct_PlayOneShot Name=Salute",
+        "      AnimName=attack",
+        "      InputLinks=2",
+        "      Output=\"Started\"",
+        "      Output=\"Failed\"",
+        "      Output=\"Unused\"",
+        "      Output=\"Finished\"",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqVar_Object Name=Greeter",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqVar_Object Name=Greeted",
+        "      VarName=\"Greeted\"",
+        "    End Object",
+        "  End Object",
+        "End Sequence",
+    ]
 
 
 # Cover nodes beside the drones, facing the plain where the player walks

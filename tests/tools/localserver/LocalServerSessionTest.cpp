@@ -656,3 +656,40 @@ TEST_F(LocalServerSession, ACharacterBeingPlayedIsRefusedToASecondClient)
     EXPECT_EQ(callsOf("onClientMapLoad").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
 }
+
+TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysItsSequenceAndChatLine)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onTimeofDay", 1));
+    float time = 0.0f;
+    callsOf("onTimeofDay")[0].arguments.getProperty("Time", time);
+    EXPECT_FLOAT_EQ(time, 14.5f);
+
+    const auto region = [&](std::int32_t aId, std::uint8_t aEntering) {
+        DataType::PropertyTree call;
+        call.setProperty("id", aId);
+        call.setProperty("bEntering", aEntering);
+        callCell(0, "ARVPlayer", "triggerClientHintedGenericRegion", call);
+    };
+    // Leaving the scripted region, and entering one without a script, play nothing.
+    region(101, 0);
+    region(9, 1);
+    region(101, 1);
+    ASSERT_TRUE(waitForCalls("onSequence", 1));
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    EXPECT_EQ(callsOf("onSequence").size(), 1u);
+    std::int32_t source = 0, sequence = 0;
+    callsOf("onSequence")[0].arguments.getProperty("SourceID", source);
+    callsOf("onSequence")[0].arguments.getProperty("KismetEventSetSeqID", sequence);
+    EXPECT_EQ(source, 2001);
+    EXPECT_EQ(sequence, 510);
+    std::string speaker, said;
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
+    EXPECT_EQ(speaker, "Training Drone");
+    EXPECT_EQ(said, "Welcome to the training ground.");
+    EXPECT_EQ(server.stop(), 0);
+}

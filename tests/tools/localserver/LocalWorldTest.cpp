@@ -187,6 +187,18 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Step/> </Path> <Call>",
          "world.xml: Player/Being/Path/Step: unknown element"},
         {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Path/> <Yaw>", "world.xml: Player/Path: only beings walk a path"},
+        // Region scripts: calls of the player, each region once.
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 0 </Id> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Id: a region's Id is a whole number from 1 to 2147483647"},
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 3 </Id> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region: a region without calls"},
+        {"</Player>", "</Player> <RegionScripts> <Area/> </RegionScripts>", "world.xml: RegionScripts/Area: unknown element"},
+        {"</Player>",
+         "</Player> <RegionScripts> <Region> <Id> 3 </Id> <Call> <Method> onSequence </Method> </Call> </Region>"
+         " <Region> <Id> 3 </Id> <Call> <Method> onSequence </Method> </Call> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Id: region 3 given twice"},
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 3 </Id> <Call> <Method> onSequense </Method> </Call> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Call: \"onSequense\" is no client method of ARVPlayer"},
     };
     for (const Case& each : cases)
     {
