@@ -1,8 +1,12 @@
 #include "world/ARVSkyDome.h"
+#include "world/ARVRegion.h"
+#include "world/WorldActors.h"
 
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -101,4 +105,29 @@ TEST_F(SkyDomeTest, TheActorFactoryRefusesWithoutAStaticMesh)
     ASSERT_TRUE(made->IsA(UARVSkyDomeComponent::StaticClass()));
     EXPECT_EQ(static_cast<UARVSkyDomeComponent*>(made)->StaticMesh, mesh);
     EXPECT_FALSE(made->CollideActors);
+}
+
+TEST_F(SkyDomeTest, TheSampleWorldStreamsInItsSkyAndCampRegion)
+{
+    RegisterWorldActorClasses();
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    std::string error;
+    const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Sample", error);
+    FObjectPath::SetContentRoot({});
+    ASSERT_TRUE(loaded) << error;
+    const AARVSkyDomeActor* dome = nullptr;
+    const AARVRegion* camp = nullptr;
+    for (FActorIterator it(*mWorld); it; ++it)
+    {
+        if (it->IsA(AARVSkyDomeActor::StaticClass()))
+            dome = static_cast<const AARVSkyDomeActor*>(*it);
+        if (it->IsA(AARVRegion::StaticClass()))
+            camp = static_cast<const AARVRegion*>(*it);
+    }
+    ASSERT_NE(dome, nullptr);
+    ASSERT_NE(dome->SkyDomeComponent, nullptr);
+    ASSERT_NE(dome->SkyDomeComponent->StaticMesh, nullptr);
+    EXPECT_FALSE(dome->SkyDomeComponent->StaticMesh->bPlaceholder);
+    ASSERT_NE(camp, nullptr);
+    EXPECT_EQ(camp->RegionComponent->Points.size(), 4u);
 }

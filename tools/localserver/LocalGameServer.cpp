@@ -8,6 +8,7 @@
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -597,6 +598,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
+    LocalRegions::onClientCall(*method, request);
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
     {
         aSession.channel->send();
