@@ -72,7 +72,19 @@ TEST_F(SkyDomeTest, TheDomeFollowsThePawnsViewEveryTickAndStaysWithoutAPawn)
         EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), place + FVector(0, 0, pawn->BaseEyeHeight));
     }
 
+    // The editor's drag moves the dome's offset, and the actor only when
+    // its top flag is set.
     sky->bFollowView = false;
+    const FVector offset = sky->Translation;
+    dome->EditorApplyTranslation(FVector(1, 2, 3));
+    EXPECT_EQ(sky->Translation, offset + FVector(1, 2, 3));
+    EXPECT_EQ(dome->Location, FVector(100, 0, 0));
+    dome->ActorFlags |= ACTOR_MovesWhole;
+    dome->EditorApplyTranslation(FVector(1, 2, 3));
+    EXPECT_EQ(dome->Location, FVector(101, 2, 3));
+    dome->Location = FVector(100, 0, 0);
+    sky->Translation = offset;
+
     pawn->Location = FVector(0, 0, 0);
     mLevel->Tick(0.1f);
     EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), FVector(-3000, 12000, 200 + pawn->BaseEyeHeight));

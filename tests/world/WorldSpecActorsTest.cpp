@@ -291,6 +291,12 @@ TEST_F(WorldSpecActorsTest, RegionsAndSpecActorsSurviveSavingAndLoadingTheMap)
                          FRegionPoint{FVector(500, 0, 0), FRotator(), false, nullptr, L""}};
     component->Radius = 150.0f;
     component->bClosed = true;
+    // A long path: its points take several lines.
+    auto* path = Spawn<AARVSpecWayPoints>();
+    UARVRegionComponent* pathPoints = path->GetRegionComponent();
+    pathPoints->Points.resize(40);
+    for (std::size_t i = 0; i < pathPoints->Points.size(); ++i)
+        pathPoints->Points[i].Location = FVector(static_cast<float>(i) * 10.5f, -3.25f, 7.0f);
 
     const FMapData saved = ExportLevel(*mLevel, FVector());
     const std::string text = WriteMapText(saved);
@@ -300,6 +306,7 @@ TEST_F(WorldSpecActorsTest, RegionsAndSpecActorsSurviveSavingAndLoadingTheMap)
     mWorld->CleanupWorld();
     ASSERT_TRUE(SpawnMapActors(*mLevel, parsed, FVector(), "Test.umap", error)) << error;
     EXPECT_EQ(WriteMapText(ExportLevel(*mLevel, FVector())), text) << "the same world";
+    EXPECT_NE(text.find("  Points=Location=(X=168,Y=-3.25,Z=7); "), std::string::npos) << "the 17th point opens a line";
 
     AARVSpecSpawnSet* loadedSet = nullptr;
     AARVSpecSpawnPoint* loadedPoint = nullptr;
@@ -324,7 +331,7 @@ TEST_F(WorldSpecActorsTest, BadRegionValuesRefuseTheMapWithTheirLine)
 {
     const std::string text = "ARVMap 1\n"
                              "Begin Actor Class=Engine.ARVSpecRegion Name=Area\n"
-                             "  Point=Location=(X=0,Y=0,Z=0) PointId=abc\n"
+                             "  Points=Location=(X=0,Y=0,Z=0); Location=(X=1,Y=0,Z=0) PointId=abc\n"
                              "End Actor\n";
     FMapData parsed;
     std::string error;
