@@ -8,6 +8,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,32 @@ TEST_F(WorldSpecActorsTest, TheFamilyAnswersItsQuestionsByClass)
     auto* set = Spawn<AARVSpecSpawnSet>();
     set->HeightOffset = 50.0f;
     EXPECT_EQ(set->transformPointLocation(FVector(1, 2, 3)), FVector(1, 2, 53));
+}
+
+TEST_F(WorldSpecActorsTest, RegionsDrawTheirOutlineInTheEditorOnly)
+{
+    auto* region = Spawn<AARVRegion>();
+    UARVRegionComponent* component = region->GetRegionComponent();
+    component->Points.resize(4);
+    component->Points[1].Location = FVector(100, 0, 0);
+    component->Points[2].Location = FVector(100, 100, 0);
+    component->Points[3].Location = FVector(0, 100, 0);
+    std::vector<FWorldLine> lines;
+    component->GetDynamicLines(lines);
+    EXPECT_TRUE(lines.empty()) << "the game does not show regions";
+
+    GIsEditor = true;
+    component->GetDynamicLines(lines);
+    // Three strokes a point, and the open outline's three edges.
+    EXPECT_EQ(lines.size(), 4u * 3u + 3u);
+    lines.clear();
+    component->bClosed = true;
+    component->Height = 50.0f;
+    component->bHighlighted = true;
+    component->GetDynamicLines(lines);
+    // Closed: a wall a point, every edge at the foot and at the top, shut.
+    EXPECT_EQ(lines.size(), 4u * 3u + 4u + 4u * 2u);
+    EXPECT_EQ(lines.back().Color, (FLinearColor{1.0f, 0.0f, 0.0f, 1.0f})) << "highlighted in red";
 }
 
 TEST_F(WorldSpecActorsTest, BoundsAreAtLeastAThousandUnitsWide)
