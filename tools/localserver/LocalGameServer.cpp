@@ -9,6 +9,7 @@
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
 #include "tools/localserver/LocalSequences.h"
+#include "tools/localserver/LocalRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -600,6 +601,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
+    LocalRegions::onClientCall(*method, request);
     if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request); calls != nullptr)
     {
         for (const LocalCall& call : *calls)

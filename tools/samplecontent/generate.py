@@ -896,8 +896,7 @@ def sample_regions():
              "  Location=" + vector(*centre),
              "  Height=" + fmt(CAMP_REGION["height"] * 100.0),
              "  Closed=True"]
-    for p in engine:
-        lines.append("  Point=Location=" + vector(*(p[i] - centre[i] for i in range(3))))
+    lines.append("  Points=" + "; ".join("Location=" + vector(*(p[i] - centre[i] for i in range(3))) for p in engine))
     lines.append("End Actor")
     return lines
 

@@ -243,6 +243,25 @@ TEST_F(AutoplayFailedLoad, AFailedCharacterLoadReturnsToTheSignIn)
     EXPECT_EQ(mServer->stop(), 0);
 }
 
+// The sample session's walk (W held for a second from the start) crosses
+// into the camp region the server handed the client; the server logs the
+// client's region message.
+TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
+{
+    // A server whose log reaches the test.
+    mServer.reset();
+    mServer.emplace(std::vector<std::string>{}, 20, true);
+    ASSERT_TRUE(mServer->started());
+    writeUserConfig("");
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The character walked to ", 240)) << mClient->output();
+    const std::string walked = said("The character walked to ");
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    const std::string& log = mServer->readOutput(2000);
+    EXPECT_NE(log.find("drx.localserver.regions - region 101 entered at ("), std::string::npos)
+        << "the character walked to " << walked << "\n" << log;
+}
+
 TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAndWholeFiles)
 {
     // A silent server counts as gone after 5 s instead of 30.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -270,4 +271,46 @@ TEST_F(LocalWorldFiles, ABeingWalksItsPathRoundAtItsSpeed)
     EXPECT_NEAR(back.position.x, 1.8, 1e-4) << "a metre along the last leg back";
     EXPECT_NEAR(back.position.z, 2.4, 1e-4);
     EXPECT_TRUE(PathMove(world.session()->player, 3.0).velocity.x == 0.0f) << "no path: standing";
+}
+
+// Call arguments that are lists of vectors (a region's outline).
+namespace
+{
+    std::string WorldWithPoints(const std::string& aPoints)
+    {
+        return "<LocalWorld>\n"
+               "  <Account> <Id> 1000 </Id> <Type> Account </Type> </Account>\n"
+               "  <Entity> <Id> 1001 </Id> <Type> ARVPlayer </Type>\n"
+               "    <Call> <Method> addClientHintedGenericRegion </Method>\n"
+               "      <Arg> <Name> regionId </Name> <Value> 101 </Value> </Arg>\n"
+               "      <Arg> <Name> points </Name> " + aPoints + " </Arg> </Call> </Entity>\n"
+               "</LocalWorld>\n";
+    }
+
+}
+
+TEST_F(LocalWorldFiles, AVectorListArgumentHoldsOneVectorAnElement)
+{
+    LocalWorld world;
+    ASSERT_EQ(load(WorldWithPoints("<Element> 2 0 8 </Element> <Element> 8 0.5 14 </Element>"), world), "");
+    ASSERT_EQ(world.entities().size(), 1u);
+    const LocalCall& call = world.entities().front().calls.at(0);
+    DataType::PropertyList list;
+    ASSERT_TRUE(call.arguments.getProperty("points", list));
+    std::vector<DRX::Vector3> points;
+    for (const auto& element : list)
+    {
+        DRX::Vector3 point;
+        ASSERT_TRUE(element.getProperty(point));
+        points.push_back(point);
+    }
+    EXPECT_EQ(points, (std::vector<DRX::Vector3>{{2, 0, 8}, {8, 0.5f, 14}}));
+}
+
+TEST_F(LocalWorldFiles, ABadVectorListElementIsRefusedWithItsPlace)
+{
+    LocalWorld world;
+    EXPECT_NE(load(WorldWithPoints("<Element> 2 0 </Element>"), world).find("expected three numbers"), std::string::npos);
+    EXPECT_NE(load(WorldWithPoints("<Point> 2 0 8 </Point>"), world).find("unknown element (a list takes Element)"),
+              std::string::npos);
 }
