@@ -4,7 +4,12 @@
 // the tree the pawn plays.
 #include "EntityTestSupport.h"
 
+#include "events/ARVEventManager.h"
+#include "events/EventFamily.h"
+#include "events/EventTypeRegistry.h"
+#include "events/GameEntitySubject.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimNotify.h"
 #include "player/ARVAnimClasses.h"
 #include "player/ARVAnimController.h"
 #include "player/ARVAnim_Aim.h"
@@ -590,4 +595,85 @@ TEST_F(AnimNodesTest, ThePawnPlaysTheSampleBodysTreeAndItsPoseFollowsTheSpeed)
     mPawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
     mPawn->UpdateAnimTree();
     EXPECT_NE(mPawn->Mesh->Animations, first);
+}
+
+namespace
+{
+    struct Event_Test_AnimNotified final : DRX::SubjectEvent<void>
+    {
+        void emit(DRX::EventSignal& aHub, bool aOwned) override { DRX::queueAs(*this, aHub, aOwned); }
+        void emitImmediate(DRX::EventSignal& aHub) override { DRX::deliverAs(*this, aHub); }
+    };
+
+    struct FNotified
+    {
+        int Count = 0;
+        std::string Sequence;
+        std::int32_t Halt = -1;
+        std::int32_t Entity = 0;
+    };
+
+    void OnNotified(const Event_Test_AnimNotified* aEvent, void*, FNotified* aSeen)
+    {
+        ++aSeen->Count;
+        aEvent->getProperty("SequenceName", aSeen->Sequence);
+        aEvent->getProperty("HaltAnimTree", aSeen->Halt);
+        aSeen->Entity = GameEntitySubject(aEvent->mSubject).entityId();
+    }
+}
+
+TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
+{
+    UseTree(ThreePlayers);
+    auto* player = Node<UAnimNodeSequence>(L"A");
+    player->SetAnimWithPriority(0, false, true, L"p0");
+    EventTypeRegistry::Register<Event_Test_AnimNotified>("Event_Test_AnimNotified", EventTypeRegistry::GetInstance());
+    FNotified seen;
+    ARVEventManager::GetInstance().Connect(&OnNotified, &seen);
+    auto* event = ConstructObject<UARVAnimNotify_Event>();
+    event->EventName = L"Event_Test_AnimNotified";
+    event->Flags = UARVAnimNotify_Event::HaltAnimTree;
+    mPawn->EntityID = 41;
+    event->Notify(player);
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(seen.Count, 1);
+    EXPECT_EQ(seen.Sequence, "p0");
+    EXPECT_EQ(seen.Halt, 1);
+    EXPECT_EQ(seen.Entity, 41);
+    // On a mesh whose owner is not the game pawn: nothing.
+    auto* other = mWorld->SpawnActor<APawn>();
+    player->SkelComponent = other->Mesh;
+    event->Notify(player);
+    EXPECT_EQ(ARVEventManager::GetInstance().QueuedCount(), 0u);
+    player->SkelComponent = mPawn->Mesh;
+    ARVEventManager::GetInstance().Disconnect(&OnNotified, &seen);
+
+    // A script notify without its own name passes the node's.
+    auto* script = ConstructObject<UARVAnimNotify_Script>();
+    script->NotifyFunction = FName(L"OnStep");
+    script->ScriptParamA = 7;
+    std::vector<FScriptNotifyParams> calls;
+    UARVAnimNotify_Script::RegisterFunction(L"OnStep", [&](AActor& aOwner, const FScriptNotifyParams& aParams) {
+        EXPECT_EQ(&aOwner, mPawn);
+        calls.push_back(aParams);
+    });
+    script->Notify(player);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].ParamA, 7);
+    EXPECT_EQ(calls[0].Name, player->GetFName());
+    // An owner outside any world (no level has begun play): nothing.
+    auto* loose = ConstructObject<AARVGamePawn>();
+    auto* looseMesh = ConstructObject<USkeletalMeshComponent>();
+    looseMesh->Owner = loose;
+    player->SkelComponent = looseMesh;
+    script->Notify(player);
+    EXPECT_EQ(calls.size(), 1u);
+    player->SkelComponent = mPawn->Mesh;
+    UARVAnimNotify_Script::UnregisterFunction(L"OnStep");
+
+    // The jump notify needs the pawn's controller: without one, nothing.
+    auto* jump = ConstructObject<UARVAnimNotify_JumpEvent>();
+    mPawn->Controller = nullptr;
+    jump->Notify(player);
+    EXPECT_TRUE(EntityTest::CheckRecorder::Checks().empty());
 }
