@@ -118,6 +118,8 @@ private:
         bool gameMaster = false;
         // The played character's chat channels and groups (LocalChat.h).
         LocalChat::State chat;
+        // The played character crouches (its state field's crouching bit).
+        bool crouched = false;
     };
     struct Credentials
     {
@@ -152,6 +154,9 @@ private:
     void enterBeings(Session& aSession);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // The player's crouch toggle: the played character's state field with
+    // the crouching bit flipped goes back to it. False for other calls.
+    bool playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod);
     // The tick's moves of the beings that walk a path.
     void sendPathMoves(Session& aSession, double aTime);
     // The played characters of other clients: the id a new play takes, the
