@@ -13,6 +13,7 @@
 #include "player/ARVAnimClasses.h"
 #include "player/ARVAnimController.h"
 #include "player/ARVAnim_Aim.h"
+#include "player/ARVAnim_BlendByPhysics.h"
 #include "player/ARVAnim_BlendByDirection.h"
 #include "player/ARVAnim_Choosers.h"
 #include "player/ARVAnim_Posture.h"
@@ -676,4 +677,120 @@ TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
     mPawn->Controller = nullptr;
     jump->Notify(player);
     EXPECT_TRUE(EntityTest::CheckRecorder::Checks().empty());
+}
+
+TEST_F(AnimNodesTest, TheMovementBlendsFollowPhysicsFallsAndTurnsOnTheSpot)
+{
+    UseTree("Node Root Engine.AnimTree\n  Child A Physics\n  Child B Falling\n  Child C Motion\n"
+            "Node Physics ARVGame.ARVAnim_BlendByPhysics\n  PhysicsChild 0 -1 0 0 0 0 0 0 0 0 0 0\n  FallDelay 0.25\n"
+            "  Child Ground G\n  Child Air A\n"
+            "Node G Engine.AnimNodeSequence\nNode A Engine.AnimNodeSequence\n"
+            "Node Falling ARVGame.ARVAnim_BlendByFalling\n  ApexDelay 0.2\n"
+            "  Child Up U\n  Child Down D\n  Child PreLand P\n  Child Land L\n"
+            "Node U Engine.AnimNodeSequence\n  AnimSeqName p0\nNode D Engine.AnimNodeSequence\n"
+            "Node P Engine.AnimNodeSequence\nNode L Engine.AnimNodeSequence\n"
+            "Node Motion ARVGame.ARVAnim_BlendByMotion\n  Child Still S\n  Child Moving M\n"
+            "Node S Engine.AnimNodeSequence\nNode M Engine.AnimNodeSequence\n");
+    auto* physics = Node<UARVAnim_BlendByPhysics>(L"Physics");
+    // A table entry of -1: child 1 after the delay; leaving the mode first cancels.
+    mPawn->Physics = PHYS_Walking;
+    Tick(0.1f);
+    EXPECT_EQ(physics->ActiveChildIndex, 0);
+    Tick(0.1f);
+    mPawn->Physics = PHYS_None;
+    Tick(0.1f);
+    Tick(0.2f);
+    EXPECT_EQ(physics->ActiveChildIndex, 0);
+    mPawn->Physics = PHYS_Walking;
+    Tick(0.1f);
+    Tick(0.1f);
+    Tick(0.1f);
+    EXPECT_EQ(physics->ActiveChildIndex, 0) << "0.05 s of the delay left";
+    Tick(0.1f);
+    EXPECT_EQ(physics->ActiveChildIndex, 1);
+
+    // A jump: up while rising, down once the fall has lasted the apex delay,
+    // land on touching down; weightless: none, the active child kept.
+    auto* falling = Node<UARVAnim_BlendByFalling>(L"Falling");
+    Tree()->Children[1].Weight = 1.0f;
+    mPawn->Physics = PHYS_Falling;
+    mPawn->Velocity = FVector(0, 0, 300);
+    Tick(0.1f);
+    EXPECT_EQ(falling->FallState, UARVAnim_BlendByFalling::FBT_Up);
+    EXPECT_TRUE(Node<UAnimNodeSequence>(L"U")->bPlaying) << "the state's players start again";
+    mPawn->Velocity = FVector(0, 0, -10);
+    Tick(0.1f);
+    Tick(0.1f);
+    EXPECT_EQ(falling->FallState, UARVAnim_BlendByFalling::FBT_Up);
+    Tick(0.1f);
+    EXPECT_EQ(falling->FallState, UARVAnim_BlendByFalling::FBT_Down);
+    mPawn->Physics = PHYS_Walking;
+    Tick(0.1f);
+    EXPECT_EQ(falling->FallState, UARVAnim_BlendByFalling::FBT_Land);
+    Tree()->Children[1].Weight = 0.0f;
+    Tick(0.1f);
+    EXPECT_EQ(falling->FallState, UARVAnim_BlendByFalling::FBT_None);
+    EXPECT_EQ(falling->ActiveChildIndex, UARVAnim_BlendByFalling::FBT_Land);
+
+    // Turning on the spot counts as moving for that tick.
+    auto* motion = Node<UARVAnim_BlendByMotion>(L"Motion");
+    mPawn->Velocity = FVector();
+    Tick(0.1f);
+    EXPECT_EQ(motion->ActiveChildIndex, 0);
+    mPawn->Rotation.Yaw += 100;
+    Tick(0.1f);
+    EXPECT_EQ(motion->ActiveChildIndex, 1);
+    Tick(0.1f);
+    EXPECT_EQ(motion->ActiveChildIndex, 0);
+}
+
+TEST_F(AnimNodesTest, TheControllerSharesTheWeightWhileMovingAndTheListsBlendTimesFallBack)
+{
+    UseTree("Node Root Engine.AnimTree\n  Child A Controller\n  Child B List 0\n"
+            "Node Controller ARVGame.ARVAnimController\n  Child Base Base\n  Child Primary P1\n  Child Secondary P2\n"
+            "Node Base Engine.AnimNodeSequence\nNode P1 Engine.AnimNodeSequence\nNode P2 Engine.AnimNodeSequence\n"
+            "Node List ARVGame.ARVAnim_BlendList\n  DefaultBlendTime 0.4\n  BlendTimes 0.1 0\n"
+            "  Child A Seq\n  Child B Blend\n"
+            "Node Seq Engine.AnimNodeSequence\n  AnimSeqName p0\n  Rate 2\n"
+            "Node Blend Engine.AnimNodeBlend\n");
+    auto* controller = Node<UARVAnimController>(L"Controller");
+    const auto weights = [&] {
+        return std::vector<float>{controller->Children[0].Weight, controller->Children[1].Weight,
+                                  controller->Children[2].Weight};
+    };
+    mPawn->Velocity = FVector(300, 0, 0);
+    ASSERT_EQ(controller->PlayNamedAnim(L"p0", true, false), Node<UAnimNodeSequence>(L"P1"));
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{0.5f, 0.5f, 0.0f}));
+    controller->PlaySecondNamedAnim(L"p2", true, false);
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{0.5f, 0.25f, 0.25f}));
+    mPawn->Velocity = FVector();
+    controller->ClearAnim();
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{0.0f, 0.0f, 1.0f})) << "the secondary takes the primary's share";
+    controller->ClearSecondAnim();
+    // A named animation that ends without the keep flag hands the weight back.
+    controller->PlayNamedAnim(L"p0", false, false);
+    Tick(1.5f);
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+    controller->PlayNamedAnim(L"p0", false, true);
+    Tick(1.5f);
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{0.0f, 1.0f, 0.0f})) << "kept: it holds its last pose";
+    controller->PlayAnimNode(Node<UAnimNodeSequence>(L"Base"), false, false);
+    Tick();
+    EXPECT_EQ(weights(), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+
+    auto* list = Node<UARVAnim_BlendList>(L"List");
+    EXPECT_FLOAT_EQ(list->GetBlendTime(0), 0.1f);
+    EXPECT_FLOAT_EQ(list->GetBlendTime(1), 0.4f) << "an entry of 0";
+    EXPECT_FLOAT_EQ(list->GetBlendTime(5), 0.4f) << "beyond the entries";
+    EXPECT_FLOAT_EQ(list->GetAnimDuration(0), 0.5f) << "a one-second animation at rate 2";
+    EXPECT_EQ(list->GetAnimDuration(1), 0.0f) << "a blend";
+    EXPECT_EQ(list->GetAnimDuration(7), 0.0f);
+    list->HandleSliderMove(0, 0, 0.75f);
+    EXPECT_EQ(list->ActiveChildIndex, 1);
+    EXPECT_EQ(list->GetSliderDrawValue(0), L"0.75 B");
 }
