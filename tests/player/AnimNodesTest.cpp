@@ -14,6 +14,7 @@
 #include "player/ARVAnimController.h"
 #include "player/ARVAnim_Aim.h"
 #include "player/ARVAnim_BlendByPhysics.h"
+#include "player/ARVAnim_BonePose.h"
 #include "player/ARVAnim_BlendByDirection.h"
 #include "player/ARVAnim_Choosers.h"
 #include "player/ARVAnim_Posture.h"
@@ -793,4 +794,74 @@ TEST_F(AnimNodesTest, TheControllerSharesTheWeightWhileMovingAndTheListsBlendTim
     list->HandleSliderMove(0, 0, 0.75f);
     EXPECT_EQ(list->ActiveChildIndex, 1);
     EXPECT_EQ(list->GetSliderDrawValue(0), L"0.75 B");
+}
+
+TEST_F(AnimNodesTest, TheBoneNodesLeaveThePoseAloneWhereTheyHaveNothingToDo)
+{
+    mPawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    // Each node over the same walk; the walk alone beside them to compare.
+    UseTree("Node Root Engine.AnimTree\n  Child Plain Plain\n  Child A Additive 0\n  Child B Ik 0\n  Child C Attach 0\n"
+            "  Child D PerBone 0\n"
+            "Node Plain Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node Additive ARVGame.ARVAnim_AdditiveBlendPerBone\n  ReferenceAnimName walk\n"
+            "  BranchStartBoneName Spine\n  Child Base W1\n  Child Add W2\n"
+            "Node W1 Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node W2 Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node Ik ARVGame.ARVAnim_UpperBodyIK\n  BonePairs Hand_R:Hand_R Nowhere:Hand_L\n  Child Input W3\n"
+            "Node W3 Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node Attach ARVGame.ARVAnim_Attachment\n  AttachSocketName WeaponHand_R\n  TargetSocketName Grip\n"
+            "  AttachBoneName Hand_L\n  SecondBoneName LowerArm_L\n  Child Input W4\n"
+            "Node W4 Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node PerBone ARVGame.ARVAnim_BlendPerBone\n  BoneWeights NoSuchBone:1\n  Child A W5\n  Child B Other\n"
+            "Node W5 Engine.AnimNodeSequence\n  AnimSeqName walk\n"
+            "Node Other Engine.AnimNodeSequence\n  AnimSeqName run\n");
+    // The additive child stays at the walk's first frame, its reference.
+    for (const wchar_t* name : {L"Plain", L"W1", L"W3", L"W4", L"W5"})
+        Node<UAnimNodeSequence>(name)->SetPosition(0.3f, false);
+    const USkeletalMesh& mesh = *mPawn->Mesh->SkeletalMesh;
+    std::vector<FMeshBone> plain;
+    Node<UAnimNode>(L"Plain")->GetBoneAtoms(mesh, plain);
+    const auto expectPlain = [&](const wchar_t* aNode) {
+        SCOPED_TRACE(appToUTF8(aNode));
+        std::vector<FMeshBone> atoms;
+        Node<UAnimNode>(aNode)->GetBoneAtoms(mesh, atoms);
+        ASSERT_EQ(atoms.size(), plain.size());
+        for (std::size_t bone = 0; bone < atoms.size(); ++bone)
+        {
+            EXPECT_NEAR((atoms[bone].Position - plain[bone].Position).Size(), 0.0f, 1e-3f) << bone;
+            const float dot = atoms[bone].Orientation.X * plain[bone].Orientation.X +
+                              atoms[bone].Orientation.Y * plain[bone].Orientation.Y +
+                              atoms[bone].Orientation.Z * plain[bone].Orientation.Z +
+                              atoms[bone].Orientation.W * plain[bone].Orientation.W;
+            EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-3f) << bone;
+        }
+    };
+    auto* additive = Node<UARVAnim_AdditiveBlendPerBone>(L"Additive");
+    additive->Children[0].Weight = 1.0f;
+    expectPlain(L"Additive"); // the additive child weightless
+    additive->Children[0].Weight = 0.5f;
+    additive->Children[1].Weight = 0.5f;
+    additive->Child2Weight = 0.5f;
+    expectPlain(L"Additive"); // the additive pose is its reference: nothing added
+    {
+        // Away from its reference the additive child does add, below the spine only.
+        Node<UAnimNodeSequence>(L"W2")->SetPosition(0.3f, false);
+        std::vector<FMeshBone> added;
+        additive->GetBoneAtoms(mesh, added);
+        const std::size_t arm = static_cast<std::size_t>(mesh.MatchRefBone(L"UpperArm_R"));
+        const std::size_t thigh = static_cast<std::size_t>(mesh.MatchRefBone(L"Thigh_R"));
+        const auto same = [](const FQuat& aA, const FQuat& aB) {
+            return std::fabs(aA.X * aB.X + aA.Y * aB.Y + aA.Z * aB.Z + aA.W * aB.W) > 0.99999f;
+        };
+        EXPECT_FALSE(same(added[arm].Orientation, plain[arm].Orientation));
+        EXPECT_TRUE(same(added[thigh].Orientation, plain[thigh].Orientation));
+        Node<UAnimNodeSequence>(L"W2")->SetPosition(0.0f, false);
+    }
+    expectPlain(L"Ik");       // a bone onto itself; a pair that does not resolve
+    expectPlain(L"Attach");   // nothing attached at the socket
+    auto* perBone = Node<UARVAnim_BlendPerBone>(L"PerBone");
+    perBone->Child2Weight = 1.0f;
+    expectPlain(L"PerBone"); // no branch and a weight for a bone that is not there
+    EXPECT_EQ(std::count(perBone->Child2PerBoneWeight.begin(), perBone->Child2PerBoneWeight.end(), 0.0f),
+              static_cast<std::ptrdiff_t>(mesh.RefSkeleton.size()));
 }
