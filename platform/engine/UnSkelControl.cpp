@@ -217,8 +217,9 @@ void appApplySkelControls(USkeletalMeshComponent& aComponent, std::vector<FMeshB
         aComponent.SkeletalMesh == nullptr)
         return;
     const std::vector<FMeshBone>& skeleton = aComponent.SkeletalMesh->RefSkeleton;
-    std::vector<std::int32_t> bones;
-    std::vector<FMatrix> matrices;
+    // Kept between frames (main thread only): a warm frame allocates nothing.
+    static std::vector<std::int32_t> bones;
+    static std::vector<FMatrix> matrices;
     for (FSkelControlListHead& list : static_cast<UAnimTree*>(aComponent.Animations)->SkelControlLists)
     {
         const std::int32_t boneIndex = aComponent.MatchRefBone(list.BoneName);
