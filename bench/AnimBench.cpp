@@ -5,6 +5,7 @@
 // pawns sampling the walk with the mesh's own player and no tree: the floor
 // that the tree's bookkeeping and blending sit on.
 #include "bench/BenchSummary.h"
+#include "bench/CountingNew.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
 #include "platform/engine/UnActorComponent.h"
@@ -73,6 +74,7 @@ namespace
             Release(crowd);
             return;
         }
+        const std::uint64_t allocationsBefore = ArvBench::allocationsOnThisThread();
         for (auto _ : aState)
         {
             for (AARVGamePawn* pawn : crowd.Pawns)
@@ -80,6 +82,10 @@ namespace
             benchmark::DoNotOptimize(crowd.Pawns.back()->Mesh->SpaceBases.data());
         }
         aState.SetItemsProcessed(aState.iterations() * PawnCount);
+        // Per pawn and frame; the warm frames of a steady walk allocate nothing.
+        aState.counters["allocs_per_pose"] =
+            static_cast<double>(ArvBench::allocationsOnThisThread() - allocationsBefore) /
+            static_cast<double>(aState.iterations() * PawnCount);
         Release(crowd);
     }
 }

@@ -819,11 +819,11 @@ TEST_F(AnimNodesTest, TheBoneNodesLeaveThePoseAloneWhereTheyHaveNothingToDo)
     for (const wchar_t* name : {L"Plain", L"W1", L"W3", L"W4", L"W5"})
         Node<UAnimNodeSequence>(name)->SetPosition(0.3f, false);
     const USkeletalMesh& mesh = *mPawn->Mesh->SkeletalMesh;
-    std::vector<FMeshBone> plain;
+    std::vector<FBoneAtom> plain;
     Node<UAnimNode>(L"Plain")->GetBoneAtoms(mesh, plain);
     const auto expectPlain = [&](const wchar_t* aNode) {
         SCOPED_TRACE(appToUTF8(aNode));
-        std::vector<FMeshBone> atoms;
+        std::vector<FBoneAtom> atoms;
         Node<UAnimNode>(aNode)->GetBoneAtoms(mesh, atoms);
         ASSERT_EQ(atoms.size(), plain.size());
         for (std::size_t bone = 0; bone < atoms.size(); ++bone)
@@ -846,7 +846,7 @@ TEST_F(AnimNodesTest, TheBoneNodesLeaveThePoseAloneWhereTheyHaveNothingToDo)
     {
         // Away from its reference the additive child does add, below the spine only.
         Node<UAnimNodeSequence>(L"W2")->SetPosition(0.3f, false);
-        std::vector<FMeshBone> added;
+        std::vector<FBoneAtom> added;
         additive->GetBoneAtoms(mesh, added);
         const std::size_t arm = static_cast<std::size_t>(mesh.MatchRefBone(L"UpperArm_R"));
         const std::size_t thigh = static_cast<std::size_t>(mesh.MatchRefBone(L"Thigh_R"));
