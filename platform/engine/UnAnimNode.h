@@ -259,23 +259,24 @@ class UAnimNodeSequence : public UAnimNode
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
-    // aSequence sampled at aTime into aAtoms (bind pose for bones without a
-    // track), with the track map cached in aMap.
+    // Which track of a sequence each bone of a mesh reads.
     struct FTrackMap
     {
         const USkeletalMesh* Mesh = nullptr;
         const UAnimSequence* Sequence = nullptr;
         std::vector<std::int32_t> TrackOfBone;
     };
+    // aSequence sampled at aTime into aAtoms (bind pose for bones without a
+    // track), with the track map cached in aMap.
     static void SampleSequence(const UAnimSequence& aSequence, float aTime, const USkeletalMesh& aMesh,
                                FTrackMap& aMap, std::vector<FBoneAtom>& aAtoms);
-
 
 protected:
     // The engine's advance of time (without the competition).
     void AdvanceTime(float aDeltaSeconds);
     // The competition with CompetingNodes (the first step of the tick).
     void CompeteWithPriority();
+
 private:
     // Which track of AnimSeq each bone of the mesh reads, made once per
     // (mesh, sequence) pair: names are not compared per frame.
