@@ -308,6 +308,15 @@ TEST_F(AnimNodesTest, TheAimIsComputedOncePerTickAndScaledByTheMaximumAngle)
     target->Location = {0.0f, 100.0f, 0.0f};
     ComputePawnAim(nullptr, *mPawn, 30.0f, false, x, y);
     EXPECT_EQ(x, 0.0f);
+    // With the debug display: the cone, the facing and the line to the target.
+    aim->bDrawAimDebug = true;
+    Tick();
+    const UARVAimDebugComponent* display = UARVAimDebugComponent::Of(*mPawn);
+    ASSERT_EQ(display->Lines.size(), 4u);
+    EXPECT_EQ(display->Lines[3].End, target->Location);
+    std::vector<FWorldLine> drawn;
+    display->GetDynamicLines(drawn);
+    EXPECT_EQ(drawn.size(), 4u);
     // The pawn watching itself falls back to its target.
     mPawn->WatchedPawn = mPawn;
     EXPECT_FALSE(HasAimTarget(*mPawn));
