@@ -217,7 +217,7 @@ class USkeletalMeshComponent : public UPrimitiveComponent
 private:
     UAnimNodeSequence* mOwnPlayer = nullptr;
     // The pose's local transforms, kept so that updates do not allocate.
-    std::vector<FMeshBone> mAtoms;
+    std::vector<FBoneAtom> mAtoms;
 };
 
 // A particle system, drawn by the stand-in as its one sprite while active.

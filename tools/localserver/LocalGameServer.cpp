@@ -623,7 +623,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (playChat(aSession, *method, request))
+    if (playChat(aSession, *method, request) || playPosture(aSession, aTarget, *method))
     {
         aSession.channel->send();
         return;
@@ -632,6 +632,23 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), answer->call, &request, true,
                  aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();
+}
+
+bool LocalGameServer::playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod)
+{
+    // The state field's crouching bit, as the client reads it.
+    constexpr std::int32_t StateCrouching = 0x4;
+    if (aMethod.name() != "toggleCrouch" || aMethod.component() != MethodDescription::CELL)
+        return false;
+    LocalCall update;
+    update.method = aTarget.description->clientMethods().find("onStateFieldUpdate");
+    if (update.method == nullptr)
+        return false;
+    aSession.crouched = !aSession.crouched;
+    update.arguments.setProperty("bStateField", aSession.crouched ? StateCrouching : std::int32_t{0});
+    update.given.push_back("bStateField");
+    sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), update, nullptr, false);
+    return true;
 }
 
 bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aMethod,

@@ -489,15 +489,7 @@ Node Aim ARVGame.ARVAnim_AimOffset
   Profile Spine:3000:1500 Head:4000:2500
   MaxAimAngle 90
   AimSpeed 8
-  Child Input Turn
-Node Turn ARVGame.ARVAnim_TurnInPlace
-  Turns 12000:TurnRight -12000:TurnLeft
-  TurnTolerance 2000
-  TurnBlendTime 0.15
-  Child Base Controller
-  Child Turning TurnPlayer
-Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
-  TurnAnims TurnRight:turn_right TurnLeft:turn_left
+  Child Input Controller
 Node Controller ARVGame.ARVAnimController
   Child Base Physics
   Child Primary Primary
@@ -535,9 +527,18 @@ Node Speed ARVGame.ARVAnim_BlendBySpeed2D
   Constraints 0 10 350
   BlendUpTime 0.2
   BlendDownTime 0.25
-  Child Idle Idle
+  Child Idle Turn
   Child Walk WalkDirection
   Child Run RunDirection
+# Standing still the feet stay planted while the pawn turns, until a step.
+Node Turn ARVGame.ARVAnim_TurnInPlace
+  Turns 12000:TurnRight -12000:TurnLeft
+  TurnTolerance 2000
+  TurnBlendTime 0.15
+  Child Base Idle
+  Child Turning TurnPlayer
+Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
+  TurnAnims TurnRight:turn_right TurnLeft:turn_left
 Node Idle Engine.AnimNodeSequence
   AnimSeqName idle
   bPlaying true

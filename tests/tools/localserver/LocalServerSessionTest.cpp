@@ -276,6 +276,19 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
     runUntil([] { return false; }, 0.3);
     EXPECT_EQ(mHeardCalls.size(), heardBefore + 1) << "the other calls have no answer";
+    // Crouching toggles the player's state field's crouching bit.
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    ASSERT_TRUE(waitForCalls("onStateFieldUpdate", 2));
+    std::vector<std::int32_t> states;
+    for (const auto& call : callsOf("onStateFieldUpdate"))
+    {
+        std::int32_t state = -1;
+        call.arguments.getProperty("bStateField", state);
+        states.push_back(state);
+        EXPECT_EQ(call.id, PlayerId);
+    }
+    EXPECT_EQ(states, (std::vector<std::int32_t>{4, 0}));
     EXPECT_TRUE(connection().online());
 
     // Logging off with Disconnect 0: the beings leave, the player goes, the
