@@ -62,13 +62,13 @@ void UARVSeqAct_PauseSound::Activated(std::int32_t aInputIndex)
 
 UARVSeqAct_PauseSound::~UARVSeqAct_PauseSound()
 {
+    // The categories are left unpaused at the volume they have: muting them
+    // here would silence their events for the rest of the session, since
+    // nothing sets a category's volume back.
     if (ARVAudioDevice* device = SoundDevice())
         for (const FString& name : Categories)
             if (FMOD::EventCategory* category = name.empty() ? nullptr : device->findCategory(name))
-            {
-                category->setVolume(0.0f);
                 category->setPaused(false);
-            }
 }
 
 // --- Effect nodes
