@@ -339,10 +339,9 @@ FMOD::DSP* ARVAudioDevice::createDSP(int aKind)
 void ARVAudioDevice::releaseDSP(FMOD::DSP* aDSP)
 {
     // Units of an event system released before are gone with it.
-    const auto found = std::find(mDSPs.begin(), mDSPs.end(), aDSP);
-    if (aDSP == nullptr || found == mDSPs.end())
+    if (aDSP == nullptr || !ownsDSP(aDSP))
         return;
-    mDSPs.erase(found);
+    std::erase(mDSPs, aDSP);
     aDSP->release();
 }
 

@@ -93,9 +93,12 @@ UARVSeqAct_DSPEffect::~UARVSeqAct_DSPEffect()
 
 void UARVSeqAct_DSPEffect::buildChain(std::vector<FMOD::DSP*>& aLeaves, FMOD::DSP* aParent)
 {
-    if (Dsp == nullptr)
-        if (ARVAudioDevice* device = SoundDevice())
-            Dsp = device->createDSP(Kind);
+    ARVAudioDevice* device = SoundDevice();
+    // A unit of an event system released since is gone with it.
+    if (Dsp != nullptr && (device == nullptr || !device->ownsDSP(Dsp)))
+        Dsp = nullptr;
+    if (Dsp == nullptr && device != nullptr)
+        Dsp = device->createDSP(Kind);
     if (Dsp == nullptr)
         return;
     int count = 0;
