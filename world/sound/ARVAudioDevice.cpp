@@ -10,6 +10,9 @@
 #include "world/sound/AAmbientSoundARV.h"
 #include "world/sound/ARVEngineSounds.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
+#include "world/sound/ARVSoundInterpTracks.h"
+#include "world/sound/ARVSoundSeqActions.h"
+#include "world/sound/UAnimNotify_ARVSound.h"
 #include "world/sound/UARVAudioComponent.h"
 
 #include <algorithm>
@@ -30,12 +33,17 @@ ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
     {
-        // The controller script's sound events and the classes maps place,
-        // with or without sound.
+        // The controller script's sound events and the engine classes of
+        // sound (which maps and scripts name), with or without sound.
         RegisterPlayerSoundEvents();
-        AAmbientSoundARV::StaticClass();
-        AAmbientSoundSimple::StaticClass();
-        AAmbientSoundNonLoop::StaticClass();
+        for (UClass* registered :
+             {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),
+              AKActorSpawnable::StaticClass(), USeqAct_CrossFadeMusicTracks::StaticClass(),
+              UARVSeqAct_PauseSound::StaticClass(), UARVSeqAct_ApplyDSP::StaticClass(),
+              UARVSeqAct_DSPEffect::StaticClass(), USeqAct_PlaySound::StaticClass(),
+              UAnimNotify_ARVSound::StaticClass(), UInterpTrackSound::StaticClass(),
+              UARVInterpTrackSoundCategory::StaticClass()})
+            static_cast<void>(registered);
         GAudioDevice = new ARVAudioDevice();
     }
     return GAudioDevice;

@@ -87,7 +87,7 @@ TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPause
     // turned up again; they are left unpaused at their volume.
     action->Activated(0);
     mRecorder = {};
-    delete action;
+    UObject::CollectGarbage(); // nothing keeps the action
     EXPECT_EQ(Count("EventCategory::setPaused", "music 0"), 1);
     EXPECT_EQ(Count("EventCategory::setVolume"), 0);
     float volume = 0.0f;
