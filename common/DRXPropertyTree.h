@@ -29,6 +29,7 @@
 #include "common/DRXPropertyTreeMap.h"
 #include "common/DRXSharedRef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,6 +37,60 @@
 
 namespace DRX
 {
+    // The names of a record laid out once, for a decoder that fills the same
+    // names again and again (a server call's arguments): a tree laid out
+    // from it (BasicPropertyTree::layOut) gets the names in this order with
+    // their hash tags, none holding a value yet (they read as absent), and
+    // its values are then written by position, with no lookup by name.
+    class PropertyLayout
+    {
+    public:
+        PropertyLayout() = default;
+        // aNames must be unique: a repeated one throws std::invalid_argument.
+        template <class Names>
+        explicit PropertyLayout(const Names& aNames)
+        {
+            for (const auto& name : aNames)
+                mNames.addName(name);
+        }
+
+        std::size_t size() const { return mNames.size(); }
+
+    private:
+        template <class M>
+        friend class BasicPropertyTree;
+
+        Detail::PropertyMap mNames;
+    };
+
+    // Writes a laid-out tree's values by position: position i is the
+    // layout's i-th name. Values are checked against the types of list L as
+    // a tree of L checks them. It borrows the tree's map (no handle, so no
+    // count): use it only while the tree lives, on its thread.
+    template <class L>
+    class PropertySlots
+    {
+    public:
+        // Stores a copy of aValue at aIndex, replacing any value there.
+        // Throws std::out_of_range past the layout's last name; on any
+        // throw the tree is unchanged.
+        template <class T>
+        void setProperty(std::size_t aIndex, const T& aValue)
+        {
+            using S = Detail::PropertyStorageType<T>;
+            static_assert(Detail::IsPropertyValue<L, S>, "this property tree does not store values of this type");
+            mMap->template setValueAt<S>(aIndex, aValue);
+        }
+
+    private:
+        template <class M>
+        friend class BasicPropertyTree;
+
+        explicit PropertySlots(Detail::PropertyMap& aMap) : mMap(&aMap) {}
+
+        Detail::PropertyMap* mMap;
+    };
+
     template <class L>
     class BasicPropertyTree : public Detail::PropertyNode
     {
@@ -86,6 +141,19 @@ namespace DRX
         // Room for aCount values without the map growing: for a decoder that
         // knows how many it will store. On a throw the tree is unchanged.
         void reserveProperties(std::size_t aCount) { mMap->reserve(aCount); }
+
+        // Replaces every value of the tree (seen by every handle) with
+        // aLayout's names holding no value, and gives the writer that sets
+        // them by position. The writer checks values against L2: this
+        // tree's list or, for an untyped tree (an event), any list, as a
+        // typed view does. On a throw (allocation) the tree is unchanged.
+        template <class L2 = L>
+            requires(std::is_same_v<L2, L> || std::is_same_v<L, NullType>)
+        PropertySlots<L2> layOut(const PropertyLayout& aLayout)
+        {
+            mMap->assignNames(aLayout.mNames);
+            return PropertySlots<L2>(*mMap);
+        }
 
         // The shared map, as an identity for diagnostics and tests.
         const Detail::PropertyMap* getMap() const { return mMap.get(); }

@@ -1,10 +1,26 @@
 #include "common/DRXPropertyTreeMap.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace DRX::Detail
 {
     void PropertyMap::reserve(std::size_t aCount)
     {
         mEntries.reserve(aCount);
+    }
+
+    void PropertyMap::addName(std::string_view aName)
+    {
+        const std::uint64_t hash = hashName(aName);
+        if (findEntry(aName, hash) != nullptr)
+            throw std::invalid_argument("property name \"" + std::string(aName) + "\" laid out twice");
+        insert(hash, Entry(aName));
+    }
+
+    void PropertyMap::throwNoEntry(std::size_t aIndex)
+    {
+        throw std::out_of_range("no property at position " + std::to_string(aIndex));
     }
 
     void PropertyMap::insert(std::uint64_t aHash, Entry aEntry)

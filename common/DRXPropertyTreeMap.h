@@ -54,39 +54,66 @@ namespace DRX::Detail
         void setValue(std::string_view aName, const T& aValue)
         {
             const std::uint64_t hash = hashName(aName);
-            Entry* entry = findEntry(aName, hash);
-            if constexpr (IsInlineProperty<S>)
+            if (Entry* entry = findEntry(aName, hash); entry != nullptr)
             {
-                if (entry != nullptr)
-                {
-                    entry->mValue.reset();
-                    entry->template storeInline<S>(static_cast<S>(aValue));
-                    return;
-                }
-                Entry added(aName);
-                added.template storeInline<S>(static_cast<S>(aValue));
-                insert(hash, std::move(added));
+                store<S>(*entry, aValue);
+                return;
             }
-            else
-            {
-                PropertyNode::ValueRef node = makePropertyNode<S>(aValue);
-                if (entry != nullptr)
-                {
-                    entry->mType = nullptr;
-                    entry->mValue = std::move(node);
-                    return;
-                }
-                Entry added(aName);
-                added.mValue = std::move(node);
-                insert(hash, std::move(added));
-            }
+            Entry added(aName);
+            store<S>(added, aValue);
+            insert(hash, std::move(added));
         }
+
+        // The same for the entry at aIndex (insertion order), whatever its
+        // name: for a map laid out from a known list of names. Throws
+        // std::out_of_range past the last entry.
+        template <class S, class T>
+        void setValueAt(std::size_t aIndex, const T& aValue)
+        {
+            if (aIndex >= mEntries.size())
+                throwNoEntry(aIndex);
+            store<S>(mEntries[aIndex], aValue);
+        }
+
+        // Adds aName as an entry holding no value (it reads as absent):
+        // the names of a prototype map, which holds no values. Throws
+        // std::invalid_argument when aName is there already.
+        void addName(std::string_view aName);
+
+        // Replaces every entry with a copy of aPrototype's (names, tags and
+        // index copied, nothing hashed again). aPrototype holds no values
+        // (addName only). On a throw the map is unchanged.
+        void assignNames(const PropertyMap& aPrototype)
+        {
+            PropertyMap copy(aPrototype);
+            *this = std::move(copy);
+        }
+
+        std::size_t size() const { return mEntries.size(); }
 
         // Room for aCount entries without growing (a decoder that knows how
         // many values it will store). On a throw the map is unchanged.
         void reserve(std::size_t aCount);
 
     private:
+        struct Entry;
+
+        template <class S, class T>
+        static void store(Entry& aEntry, const T& aValue)
+        {
+            if constexpr (IsInlineProperty<S>)
+            {
+                aEntry.mValue.reset();
+                aEntry.template storeInline<S>(static_cast<S>(aValue));
+            }
+            else
+            {
+                aEntry.mValue = makePropertyNode<S>(aValue);
+                aEntry.mType = nullptr;
+            }
+        }
+        [[noreturn]] static void throwNoEntry(std::size_t aIndex);
+
         struct Entry
         {
             explicit Entry(std::string_view aName) : mName(aName) {}

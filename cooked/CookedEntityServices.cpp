@@ -5,6 +5,21 @@
 
 #include <vector>
 
+namespace
+{
+    CookedEntityServices::EffectSetFactory GEffectSetFactory = nullptr;
+}
+
+void CookedEntityServices::setEffectSetFactory(EffectSetFactory aFactory)
+{
+    GEffectSetFactory = aFactory;
+}
+
+std::unique_ptr<EffectSetBase> CookedEntityServices::createEffectSet(std::int32_t aEntityId)
+{
+    return GEffectSetFactory != nullptr ? GEffectSetFactory(aEntityId) : nullptr;
+}
+
 CookedEntityServices::~CookedEntityServices()
 {
     if (mKismetConnected)

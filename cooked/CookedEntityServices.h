@@ -25,6 +25,12 @@ public:
     CookedEntityServices(const CookedEntityServices&) = delete;
     CookedEntityServices& operator=(const CookedEntityServices&) = delete;
 
+    // The gameplay target's effect list of an entity; the start-up installs
+    // it. Null (the default): entities get none.
+    using EffectSetFactory = std::unique_ptr<EffectSetBase> (*)(std::int32_t aEntityId);
+    static void setEffectSetFactory(EffectSetFactory aFactory);
+    std::unique_ptr<EffectSetBase> createEffectSet(std::int32_t aEntityId) override;
+
     void requestKismetEventSet(std::int32_t aSetId) override;
     void connectKismetEventSetReady(GameEntity& aEntity) override;
     void disconnectKismetEventSetReady(GameEntity& aEntity) override;

@@ -1,9 +1,31 @@
 #include "cooked/CookedFeatureRecords.h"
 
 #include "cooked/CookedRecordReader.h"
+#include "platform/engine/Core.h"
+
+#include <utility>
 
 using namespace CookedData;
 using Detail::CookedText;
+
+std::int32_t Ability::rangeNameToRadius(const std::wstring& aName)
+{
+    static const std::pair<const wchar_t*, std::int32_t> ranges[] = {
+        {L"Melee", 250}, {L"Short", 500}, {L"Medium", 1000}, {L"Long", 1500}, {L"Extreme", 2000}};
+    for (const auto& [name, radius] : ranges)
+    {
+        if (aName == name)
+            return radius;
+    }
+    return DefaultAERadius;
+}
+
+std::int32_t Ability::getAERadius() const
+{
+    const bool area = getTargetCollectionMethod() == CollectionAERadius;
+    checkMsg(area, "getTargetCollectionMethod() == ARV::ETargetCollectionMethod::TCM_AERadius");
+    return area ? mAERadius : DefaultAERadius;
+}
 
 bool Ability::load(std::istream& aStream)
 {
@@ -14,14 +36,24 @@ bool Ability::load(std::istream& aStream)
         mIconLocation = CookedText(aRecord.IconLocation);
         mAbilityTypeId = aRecord.AbilityTypeId;
         mTargetTypeId = aRecord.TargetTypeId;
+        mTargetCollectionMethod = aRecord.Target_USCORECollection_USCOREMethod;
         mWarmupSeconds = aRecord.WarmupSeconds;
         mCooldownSeconds = aRecord.CooldownSeconds;
         mPassive = aRecord.PassiveYN;
         mRanged = aRecord.IsRanged;
+        mTrainingCost = aRecord.TrainingCost;
+        mVelocity = aRecord.Velocity;
         mMinRange = aRecord.MinRange;
         mMaxRange = aRecord.MaxRange;
         mFlags = aRecord.Flags;
+        if (aRecord.TCM_USCOREParam1 != nullptr)
+            mAERadius = rangeNameToRadius(aRecord.TCM_USCOREParam1);
         mEffectIds.assign(aRecord.EffectIds.begin(), aRecord.EffectIds.end());
+        for (const CookedData__MonikerType* moniker : aRecord.Moniker)
+        {
+            if (moniker != nullptr)
+                mMonikers.push_back(static_cast<std::int32_t>(moniker->MonikerID));
+        }
     });
 }
 

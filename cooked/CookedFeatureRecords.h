@@ -10,27 +10,69 @@
 #include <string>
 #include <vector>
 
+// One ability's record: what it is called, how it is aimed, its ranges and
+// the cooldown groups (monikers) it shares. Loaded once, then unchanged.
 class Ability : public CookedElementBase
 {
 public:
     static constexpr int CategoryId = 2;
 
+    // Target types and target collection methods the client acts on.
+    static constexpr std::int32_t TargetGround = 3;
+    static constexpr std::int32_t CollectionAERadius = 2;
+    // The area radius of a record without a range name (engine units).
+    static constexpr std::int32_t DefaultAERadius = 250;
+    static constexpr std::uint64_t FlagWeapon = 0x1;
+    static constexpr std::uint64_t FlagDeploy = 0x2;
+
     bool load(std::istream& aStream) override;
+
+    // "Melee" 250, "Short" 500, "Medium" 1000, "Long" 1500, "Extreme" 2000;
+    // any other text (case counts) 250.
+    static std::int32_t rangeNameToRadius(const std::wstring& aName);
+
+    std::int32_t getId() const { return static_cast<std::int32_t>(mAbilityId); }
+    const std::wstring& getName() const { return mName; }
+    const std::wstring& getDescription() const { return mDescription; }
+    const std::wstring& getIcon() const { return mIconLocation; }
+    std::int32_t getTargetType() const { return mTargetTypeId; }
+    std::int32_t getAbilityType() const { return mAbilityTypeId; }
+    std::int32_t getTargetCollectionMethod() const { return mTargetCollectionMethod; }
+    // Whole seconds, truncated toward zero.
+    std::int32_t getWarmupSeconds() const { return static_cast<std::int32_t>(mWarmupSeconds); }
+    std::int32_t getCooldownSeconds() const { return static_cast<std::int32_t>(mCooldownSeconds); }
+    std::int32_t getTrainingCost() const { return mTrainingCost; }
+    float getVelocity() const { return mVelocity; }
+    std::int32_t getMinRange() const { return static_cast<std::int32_t>(mMinRange); }
+    std::int32_t getMaxRange() const { return static_cast<std::int32_t>(mMaxRange); }
+    const std::vector<std::int32_t>& getMonikers() const { return mMonikers; }
+    // Types 2, 4 and 5 are hostile.
+    bool isHostile() const { return mAbilityTypeId == 2 || mAbilityTypeId == 4 || mAbilityTypeId == 5; }
+    bool isWeaponAbility() const { return (mFlags & FlagWeapon) != 0; }
+    bool isDeployAbility() const { return (mFlags & FlagDeploy) != 0; }
+    // Only area abilities have one: asked of another, the check fails and
+    // the default radius comes back.
+    std::int32_t getAERadius() const;
 
     std::uint32_t mAbilityId = 0;
     std::wstring mName;
     std::wstring mDescription;
     std::wstring mIconLocation;
-    std::uint16_t mAbilityTypeId = 0;
+    std::uint16_t mAbilityTypeId = 5;
     std::uint16_t mTargetTypeId = 0;
+    std::uint16_t mTargetCollectionMethod = 0;
     float mWarmupSeconds = 0.0f;
     float mCooldownSeconds = 0.0f;
     bool mPassive = false;
     bool mRanged = false;
+    std::uint16_t mTrainingCost = 0;
+    float mVelocity = 0.0f;
     std::uint32_t mMinRange = 0;
     std::uint32_t mMaxRange = 0;
     std::uint64_t mFlags = 0;
+    std::int32_t mAERadius = DefaultAERadius;
     std::vector<std::int32_t> mEffectIds;
+    std::vector<std::int32_t> mMonikers;
 };
 
 class Mission : public CookedElementBase

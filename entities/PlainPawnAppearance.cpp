@@ -14,6 +14,7 @@ namespace
     // The sample content's whole body, with its animations: every being's
     // stand-in look until bodies are composed from the being's parts.
     const wchar_t* const SampleBody = L"Characters.HumanMale.Body";
+    PlainPawnAppearance::BodySource GBodySource = nullptr;
 
     // The sample body on the pawn's skeletal-mesh component, its feet on the
     // cylinder's floor, idling. A missing or damaged file loads as the
@@ -23,7 +24,8 @@ namespace
         USkeletalMeshComponent* mesh = aPawn.Mesh;
         if (mesh == nullptr || mesh->SkeletalMesh != nullptr)
             return;
-        mesh->SetSkeletalMesh(appLoadSkeletalMesh(SampleBody));
+        USkeletalMesh* body = GBodySource != nullptr ? GBodySource() : nullptr;
+        mesh->SetSkeletalMesh(body != nullptr ? body : appLoadSkeletalMesh(SampleBody));
         if (UAnimSet* animations = appLoadAnimSet(SampleBody))
             mesh->AnimSets.push_back(animations);
         float radius = 0.0f;
@@ -55,6 +57,11 @@ namespace
     {
         return AppearanceBackend::JobRef(new PlainPawnJob(aEntityId));
     }
+}
+
+void PlainPawnAppearance::SetBodySource(BodySource aSource)
+{
+    GBodySource = aSource;
 }
 
 AppearanceBackend::JobRef PlainPawnAppearance::createStaticMeshJob(const std::wstring&, std::int32_t aEntityId,

@@ -55,6 +55,12 @@ float ServerTimerQueue::getTotalTime(std::int64_t aKey) const
 
 std::int64_t ServerTimerQueue::popExpired()
 {
+    std::int64_t key = 0;
+    return popExpired(key) ? key : 0;
+}
+
+bool ServerTimerQueue::popExpired(std::int64_t& aKey)
+{
     while (!mHeap.empty())
     {
         const TimerRecord& top = *mHeap.front();
@@ -65,14 +71,14 @@ std::int64_t ServerTimerQueue::popExpired()
         }
         if (now() > top.completion)
         {
-            const std::int64_t key = top.key;
-            mByKey.erase(key);
+            aKey = top.key;
+            mByKey.erase(aKey);
             popFront();
-            return key;
+            return true;
         }
-        return 0;
+        return false;
     }
-    return 0;
+    return false;
 }
 
 void ServerTimerQueue::clear()

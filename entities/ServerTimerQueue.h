@@ -43,6 +43,9 @@ public:
     // which leaves the queue; 0 when none has ended. Owners poll until 0, so
     // they key no timer 0.
     std::int64_t popExpired();
+    // The same for owners whose keys may be 0 or negative: true with the key
+    // of an ended timer, false when none has ended.
+    bool popExpired(std::int64_t& aKey);
     void clear();
 
 private:

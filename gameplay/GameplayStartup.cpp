@@ -5,6 +5,7 @@
 #include "events/ARVEventManager.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/TeamData.h"
+#include "gameplay/CombatFeatures.h"
 
 void GameplayStartup::install()
 {
@@ -15,4 +16,5 @@ void GameplayStartup::install()
     LocalChat::install(hooks);
     GameplayFeature<TeamData>::install([] { return new TeamData(ARVEventManager::GetInstance()); },
                                        [](TeamData* aTeam) { delete aTeam; });
+    CombatFeatures::install();
 }

@@ -21,6 +21,7 @@
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "entities/PlainPawnAppearance.h"
+#include "launch/CompositingStartup.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/PlayerMapTravelHost.h"
 #include "entities/localplayer/LocalPlayer.h"
@@ -54,11 +55,15 @@
 #include "player/AARVController_Player.h"
 #include "player/AARVGameInfo.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
 #include "player/UARVViewportClient.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/GameplayStartup.h"
 #include "launch/ARVChatScriptHost.h"
+#include "world/CoverInfo.h"
+#include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
+#include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
@@ -218,6 +223,7 @@ void ARVGameStartupSteps::RegisterEntityClasses()
     // finds it when the engine spawns the player's controller).
     GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
     AARVGameInfo::StaticClass();
+    RegisterARVAnimClasses();
     debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
            appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),
            appToUTF8(AARVController_Player::StaticClass()->GetName()).c_str());
@@ -227,6 +233,7 @@ void ARVGameStartupSteps::CreateCommunicator()
 {
     GameplayStartup::install();
     ARVChatScriptHost::install();
+    ARVAbilityScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });
@@ -331,7 +338,8 @@ void ARVGameStartupSteps::RegisterNetworkEvents()
 
 void ARVGameStartupSteps::ConnectCompositorReleaseCallbacks()
 {
-    Waits("Compositor release callbacks", "player character");
+    InstallCompositing();
+    debugf("Init", "Compositor release callbacks connected; pawns wear the sample parts composited into one mesh");
 }
 
 void ARVGameStartupSteps::StartAudio()
@@ -454,7 +462,9 @@ void ARVGameStartupSteps::CreateWorldManagers()
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();
-    debugf("Init", "Sequence manager ready");
+    InstallCover();
+    StartWorldActors();
+    debugf("Init", "Sequence manager, cover tracking and world actors ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }
 

@@ -39,6 +39,15 @@ bool ARVTaskManager::SpawnChild(std::function<void()> aWork)
     return true;
 }
 
+bool ARVTaskManager::EnqueueChild(std::function<void()> aWork)
+{
+    if (!mRunning || mRootTask == nullptr)
+        return false;
+    detail::_RootTask* root = mRootTask;
+    root->mArena->enqueue(root->mChildren.defer(std::move(aWork)));
+    return true;
+}
+
 int SchedulerThreadCount(int aWorkerCount)
 {
     return aWorkerCount <= 0 ? 2 : aWorkerCount + 1;

@@ -28,6 +28,9 @@ public:
     // Runs aWork as a child of the root task on the scheduler's threads.
     // False (and nothing runs) when no root task is running.
     bool SpawnChild(std::function<void()> aWork);
+    // The same, queued behind the work already waiting (a task that only
+    // polls, so its thread serves other tasks in between).
+    bool EnqueueChild(std::function<void()> aWork);
 
     // The running main loop's task; null before the loop starts. Stays set
     // (pointing at a finished task) after the loop ends.

@@ -13,8 +13,9 @@
 // entity definitions can be read from the first frame on.
 //
 // The outgoing sender calls writeProperty for each declared argument of a
-// method, in order, on the message's stream; the incoming receiver calls
-// readProperty into the new event's typed view. Game thread only; the types
+// method, in order, on the message's stream; the incoming receiver lays the
+// new event out from the method's argument names and calls readPropertyAt
+// for each position. Game thread only; the types
 // are immutable and shared without locks.
 #pragma once
 

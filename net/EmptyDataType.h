@@ -13,6 +13,7 @@ public:
 
     void readElement(PropertyList& aList, BinaryIStream& aStream) const override;
     void readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const override;
+    void readPropertyAt(PropertySlots& aSlots, std::size_t aIndex, BinaryIStream& aStream) const override;
     void writeElementText(std::wostream& aText, ListPosition aPosition) const override;
     void writePropertyText(std::wostream& aText, const PropertyTree& aTree, std::string_view aName) const override;
     void writeElement(BinaryOStream& aStream, ListPosition aPosition) const override;

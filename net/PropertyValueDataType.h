@@ -25,6 +25,11 @@ public:
         aTree.setProperty(aName, self().readValue(aStream));
     }
 
+    void readPropertyAt(PropertySlots& aSlots, std::size_t aIndex, BinaryIStream& aStream) const override
+    {
+        aSlots.setProperty(aIndex, self().readValue(aStream));
+    }
+
     void writeElementText(std::wostream& aText, ListPosition aPosition) const override
     {
         V value{};

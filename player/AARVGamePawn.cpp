@@ -2,6 +2,7 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
+#include "player/ARVAnim_TurnInPlace.h"
 
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -9,6 +10,7 @@
 #include "entities/GameEntityServices.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/ServerConnection.h"
 
@@ -196,6 +198,45 @@ void AARVGamePawn::createFloatingInfo(const FString&, float) {}
 void AARVGamePawn::setFloatingInfoName(const std::wstring&) {}
 void AARVGamePawn::setFloatingInfoHealth(float, float) {}
 void AARVGamePawn::setFloatingInfoFocus(float, float) {}
+
+void AARVGamePawn::Tick(float aDeltaSeconds)
+{
+    Super::Tick(aDeltaSeconds);
+    UpdateAnimTree();
+}
+
+void AARVGamePawn::UpdateAnimTree()
+{
+    if (Mesh == nullptr || Mesh->SkeletalMesh == nullptr || Mesh->SkeletalMesh == mAnimTreeMesh)
+        return;
+    mAnimTreeMesh = Mesh->SkeletalMesh;
+    if (Mesh->SkeletalMesh->bPlaceholder)
+        return;
+    if (UAnimTree* tree = appLoadAnimTree(Mesh->SkeletalMesh->SourcePath, Mesh))
+    {
+        Mesh->Animations = tree;
+        Mesh->InitAnimTree();
+    }
+}
+
+void AARVGamePawn::ResetTurnInPlace()
+{
+    if (Mesh == nullptr || Mesh->Animations == nullptr)
+        return;
+    for (UARVAnim_TurnInPlace* node : Mesh->Animations->GetNodesOfClass<UARVAnim_TurnInPlace>())
+    {
+        if (node->bTurnInPlaceEnabled)
+            node->ResetTurn();
+    }
+}
+
+void AARVGamePawn::ClearTurnInPlaceState()
+{
+    if (Mesh == nullptr || Mesh->Animations == nullptr)
+        return;
+    for (UARVAnim_TurnInPlace* node : Mesh->Animations->GetNodesOfClass<UARVAnim_TurnInPlace>())
+        node->bTurnInPlaceEnabled = false;
+}
 
 void AARVGamePawn::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {

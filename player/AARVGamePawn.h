@@ -16,6 +16,7 @@
 
 class AARVController_Player;
 class UActorComponent;
+class USkeletalMesh;
 
 class AARVGamePawn : public APawn, public BeingPawn
 {
@@ -66,6 +67,16 @@ class AARVGamePawn : public APawn, public BeingPawn
 
     bool IsControlledEntity() const override;
 
+    // Gives the mesh the animation tree beside its skeletal mesh file
+    // ("<mesh>.animtree") whenever the mesh changes (a new appearance); a
+    // mesh without one keeps what it plays.
+    void Tick(float aDeltaSeconds) override;
+    void UpdateAnimTree();
+    // Resets every enabled turn-in-place node of the tree (placed, teleported).
+    void ResetTurnInPlace();
+    // Switches turning in place off on every turn-in-place node.
+    void ClearTurnInPlaceState();
+
     // BeingPawn.
     APawn* getWatchedPawn(WatchSlot aSlot) const override;
     void setWatchedPawn(WatchSlot aSlot, APawn* aPawn) override;
@@ -87,4 +98,6 @@ class AARVGamePawn : public APawn, public BeingPawn
 
 private:
     AARVController_Player* PlayerController() const;
+    // The skeletal mesh the tree was made for (the loader keeps it alive).
+    const USkeletalMesh* mAnimTreeMesh = nullptr;
 };

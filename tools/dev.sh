@@ -37,9 +37,11 @@ build() { # build <dir> [cmake options...]
 
 # The test programs whose tests run threads: the transport, the event queues,
 # the network thread, the web login's request thread, crash capture and the
-# crash package (with the error history and the profiler).
+# crash package (with the error history and the profiler), the appearance
+# compositing on its workers.
 tsan_tests=(tests/platform/server/test_platform_server tests/events/test_events tests/net/test_net
-            tests/net/login/test_net_login tests/platform/os/test_platform_os tests/common/test_common)
+            tests/net/login/test_net_login tests/platform/os/test_platform_os tests/common/test_common
+            tests/player/appearance/test_player_appearance)
 
 case "$mode" in
   run)

@@ -15,7 +15,9 @@
 #include "entities/LevelScriptEvents.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -221,6 +223,23 @@ void PlayEntityEvent(GameEntity& aEntity, std::int32_t aKind)
         SequenceManager::GetInstance().activateEvent(*handle.get(), aKind, BeingSelector);
 }
 
+void LoadStartMapScript()
+{
+    // The engine starts on its default map without loading its file (the
+    // sign-in draws no world); the script of that map is what answers the
+    // start-up screens' console events ("gotoLogin").
+    const auto* engine = dynamic_cast<const UGameEngine*>(GEngine);
+    ULevel* level = ULevel::GetCurrent();
+    if (engine == nullptr || level == nullptr || GetGameSequence(level) != nullptr || engine->GetCurrentMap().empty())
+        return;
+    FMapData data;
+    std::string fileName;
+    std::string error;
+    if (!appReadMapFile(engine->GetCurrentMap(), data, fileName, error) ||
+        !SpawnMapSequences(*level, data, fileName, error))
+        debugf("Warning", "The start map's level script is not loaded: %s", error.c_str());
+}
+
 void StartLevelScripting()
 {
     static SequenceWorldEngineHost host;
@@ -233,4 +252,5 @@ void StartLevelScripting()
     ARVHomeless::GetInstance().setSequences(&homeless);
     SequenceManager::GetInstance();
     InstallSequenceTicker();
+    LoadStartMapScript();
 }

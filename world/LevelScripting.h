@@ -13,6 +13,9 @@
 
 // Idempotent.
 void StartLevelScripting();
+// The level script of the map the engine starts on, into the current level
+// when it has none (the engine does not load that map's file).
+void LoadStartMapScript();
 
 // The sinks the entity layer calls (LevelScriptEvents): fire the current
 // map's console events of a name (how many fired), and store the server's

@@ -1,5 +1,8 @@
 #include "world/SeqActions.h"
 
+#include "common/DRXString.h"
+#include "entities/EntityEventHelpers.h"
+#include "events/UILoginEvents.h"
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnPawn.h"
@@ -123,4 +126,13 @@ void USeqAct_GetAmmoType::Activated(std::int32_t)
         ActivateOutputLink(0);
         ActivateOutputLink(type + 1);
     }
+}
+
+void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
+{
+    std::string reason;
+    for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+        reason = DRX::narrow(variable->StrValue);
+    QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
+    Super::Activated(aInputIndex);
 }

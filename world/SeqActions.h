@@ -48,3 +48,12 @@ class USeqAct_GetAmmoType : public USequenceAction
     std::uint8_t TestAmmoType = 0;
     std::vector<FString> AmmoNames;
 };
+
+// The start-up level's way back to the log-on screen (its "gotoLogin"
+// console event drives it): the interface shows the log-on screen with the
+// text of the variable linked under "String" as the reason.
+class USeqAct_ShowLogOnScreen : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_ShowLogOnScreen, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void Activated(std::int32_t aInputIndex) override;
+};

@@ -122,4 +122,5 @@ void RegisterSequenceClasses()
     USeqAct_GetAmmoType::StaticClass();
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
+    USeqAct_ShowLogOnScreen::StaticClass();
 }

@@ -9,6 +9,7 @@
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorld.h"
 #include "world/EventActivationTable.h"
 #include "world/SequenceWorldHost.h"
 
@@ -249,11 +250,33 @@ USequence* SequenceManager::findLevelSequence(const std::wstring& aName) const
     const std::size_t dot = aName.find(L'.');
     const std::wstring levelPart = dot == std::wstring::npos ? aName : aName.substr(0, dot);
     const std::wstring sequencePart = dot == std::wstring::npos ? aName : aName.substr(dot + 1);
-    // Only the persistent level exists in this world: streaming levels are
-    // not loaded, so any other level part names nothing.
     const ULevel* level = ULevel::GetCurrent();
-    if (level == nullptr || !EqualsNoCase(levelPart, level->GetName()))
+    if (level == nullptr)
         return nullptr;
+    if (!EqualsNoCase(levelPart, level->GetName()))
+    {
+        // A streaming level by its package name: the whole name or its last
+        // part ("Maps/Town" or "Town"), prefixed while the editor plays.
+        const FName wanted(GIsPlayInEditorWorld ? L"UEDPIE_" + levelPart : levelPart);
+        const UWorld* world = level->GetWorld();
+        level = nullptr;
+        if (world == nullptr)
+            return nullptr;
+        for (const ULevelStreaming* streaming : world->StreamingLevels)
+        {
+            if (streaming == nullptr)
+                continue;
+            const FString& package = streaming->PackageName;
+            const std::size_t slash = package.rfind(L'/');
+            if (FName(package) == wanted || (slash != FString::npos && FName(package.substr(slash + 1)) == wanted))
+            {
+                level = streaming->LoadedLevel;
+                break;
+            }
+        }
+        if (level == nullptr)
+            return nullptr;
+    }
     return static_cast<USequence*>(UObject::StaticFindObject(USequence::StaticClass(), level, FName(sequencePart)));
 }
 

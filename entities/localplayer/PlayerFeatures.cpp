@@ -8,7 +8,7 @@
 #include <iterator>
 #include <utility>
 
-void CooldownManager::registerCallback(std::int32_t aKind, void* aOwner, Callback aCallback)
+void CooldownManagerBase::registerCallback(std::int32_t aKind, void* aOwner, Callback aCallback)
 {
     if (aCallback == nullptr)
     {
@@ -18,12 +18,12 @@ void CooldownManager::registerCallback(std::int32_t aKind, void* aOwner, Callbac
     mCallbacks[aKind] = Entry{aOwner, aCallback};
 }
 
-void CooldownManager::unregisterCallbacks(const void* aOwner)
+void CooldownManagerBase::unregisterCallbacks(const void* aOwner)
 {
     std::erase_if(mCallbacks, [aOwner](const auto& aEntry) { return aEntry.second.mOwner == aOwner; });
 }
 
-bool CooldownManager::notifyCooldown(std::int32_t aKind, std::int32_t aId, const CooldownTimes& aTimes) const
+bool CooldownManagerBase::notifyCooldown(std::int32_t aKind, std::int32_t aId, const CooldownTimes& aTimes) const
 {
     const auto found = mCallbacks.find(aKind);
     if (found == mCallbacks.end())
@@ -97,7 +97,7 @@ void GateTravel::onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDa
 
 void GateTravel::onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved*, GameEntitySubject) {}
 
-void AbilitySet::requestAbility(std::int32_t aAbilityId)
+void AbilitySetBase::requestAbility(std::int32_t aAbilityId)
 {
     if (aAbilityId <= 0 || std::find(mRequested.begin(), mRequested.end(), aAbilityId) != mRequested.end())
         return;
@@ -119,6 +119,21 @@ typename PlayerFeaturePtr<T>::Type PlayerFeatureSet::makeGameplayFeature()
 {
     using Ptr = typename PlayerFeaturePtr<T>::Type;
     return GameplayFeature<T>::installed() ? Ptr(GameplayFeature<T>::sMake()) : Ptr();
+}
+
+std::unique_ptr<CooldownManagerBase> PlayerFeatureSet::makeCooldownManager()
+{
+    using Feature = GameplayFeature<CooldownManagerBase>;
+    return Feature::installed() ? std::unique_ptr<CooldownManagerBase>(Feature::sMake())
+                                : std::make_unique<CooldownManagerBase>();
+}
+
+std::unique_ptr<AbilitySetBase> PlayerFeatureSet::makeAbilitySet()
+{
+    using Feature = GameplayFeature<AbilitySetBase>;
+    return Feature::installed()
+               ? std::unique_ptr<AbilitySetBase>(Feature::sMake())
+               : std::make_unique<AbilitySetBase>(AbilitySetBase::KindPlayer, 0, true);
 }
 
 template <class Ptr>
@@ -161,7 +176,7 @@ void PlayerFeatureSet::create()
 {
     // The order the proxy has always made them in; it differs from the field
     // order, which only decides the deletion order.
-    replace(Kind::CooldownManager, mCooldownManager, std::make_unique<CooldownManager>());
+    replace(Kind::CooldownManager, mCooldownManager, makeCooldownManager());
     replace(Kind::MissionSet, mMissionSet, std::make_unique<MissionSet>());
     replace(Kind::Inventory, mInventory, std::make_unique<Inventory>());
     replace(Kind::DialogController, mDialogController, std::make_unique<DialogController>());
@@ -174,23 +189,23 @@ void PlayerFeatureSet::create()
     if (gateConnected)
         mGateTravel->connectEvents(gateEntityId);
     replace(Kind::MinigameInfo, mMinigameInfo, std::make_unique<MinigameInfo>());
-    replace(Kind::AbilitySet, mAbilitySet, std::make_unique<AbilitySet>(0, true, 2));
+    replace(Kind::AbilitySet, mAbilitySet, makeAbilitySet());
     replace(Kind::Lootables, mLootables, std::make_unique<Lootables>());
-    replace(Kind::CoverInfo, mCoverInfo, std::make_unique<CoverInfo>());
+    replace(Kind::CoverInfo, mCoverInfo, makeGameplayFeature<UnitCover>());
     replace(Kind::MapManager, mMapManager, std::make_unique<MapManager>());
     replace(Kind::ActionSet, mActionSet, std::make_unique<ActionSet>());
-    replace(Kind::Trainer, mTrainer, std::make_unique<Trainer>());
-    replace(Kind::RegionManager, mRegionManager, std::make_unique<RegionManager>());
+    replace(Kind::Trainer, mTrainer, makeGameplayFeature<Trainer>());
+    replace(Kind::RegionManager, mRegionManager, makeGameplayFeature<RegionManager>());
     replace(Kind::MailManager, mMailManager, std::make_unique<MailManager>());
     replace(Kind::Crafting, mCrafting, std::make_unique<ARV::Crafting>());
-    replace(Kind::CombatQueue, mCombatQueue, std::make_unique<CombatQueue>());
+    replace(Kind::CombatQueue, mCombatQueue, makeGameplayFeature<CombatQueue>());
     replace(Kind::Vendor, mVendor, std::make_unique<Vendor>());
     replace(Kind::PortraitManager, mPortraitManager, std::make_unique<PortraitManager>());
 }
 
-AbilitySet& PlayerFeatureSet::recreateAbilitySet()
+AbilitySetBase& PlayerFeatureSet::recreateAbilitySet()
 {
-    replace(Kind::AbilitySet, mAbilitySet, std::make_unique<AbilitySet>(0, true, 2));
+    replace(Kind::AbilitySet, mAbilitySet, makeAbilitySet());
     return *mAbilitySet;
 }
 

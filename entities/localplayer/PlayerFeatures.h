@@ -7,7 +7,9 @@
 // constructor and the few operations the entity model already calls: the
 // cooldown callbacks by kind, the wanted ability ids, the inventory search
 // by item type, the gate-travel effect handlers and the portraits' garbage
-// collector hook. Nothing else is pretended.
+// collector hook. Nothing else is pretended. The gameplay target's classes
+// (team data, trainer, combat queue, and the cooldown manager and ability
+// set over their bases here) are made by the factories it installs.
 //
 // PlayerFeatureSet owns them all for the local player proxy: create makes a
 // fresh set (replacing and deleting the old objects one by one, in the order
@@ -17,7 +19,7 @@
 #pragma once
 
 #include "entities/EntityEventHelpers.h"
-#include "entities/localplayer/CoverInfo.h"
+#include "entities/localplayer/UnitCover.h"
 #include "input/ActionSet.h"
 
 #include <cstdint>
@@ -37,16 +39,23 @@ struct CooldownTimes
     float mTotal = 0.0f;
 };
 
-class CooldownManager
+// What the entity model and the action bar ask of the local player's
+// cooldown manager; the gameplay target's CooldownManager derives from it
+// and keeps the node graph. This base alone (tests of the entity model)
+// keeps the callbacks and has no nodes.
+class CooldownManagerBase
 {
 public:
     // The kinds the local player proxy listens to.
     static constexpr std::int32_t KindAction = 0;
     static constexpr std::int32_t KindAbility = 2;
     static constexpr std::int32_t KindItem = 4;
+    static constexpr std::int32_t KindMoniker = 8;
 
     // aOwner is handed back unchanged; it must outlive the registration.
     using Callback = void (*)(void* aOwner, std::int32_t aId, const CooldownTimes& aTimes);
+
+    virtual ~CooldownManagerBase() = default;
 
     // One callback per kind; a second registration of a kind replaces the
     // first, a null callback removes it.
@@ -54,9 +63,26 @@ public:
     // Removes every callback registered with aOwner (its owner is going).
     void unregisterCallbacks(const void* aOwner);
     bool hasCallback(std::int32_t aKind) const { return mCallbacks.count(aKind) != 0; }
-    // What the cooldown feature does when a cooldown of aKind starts: calls
-    // that kind's callback; false when none is registered.
+    // Calls aKind's callback; false when none is registered.
     bool notifyCooldown(std::int32_t aKind, std::int32_t aId, const CooldownTimes& aTimes) const;
+
+    // Node (aKind, aId) with that notify flag; an existing node keeps its
+    // links and takes the flag.
+    virtual void addNode(std::int32_t aId, std::int32_t aKind, bool aNotify)
+    {
+        (void)aId, (void)aKind, (void)aNotify;
+    }
+    // Node A shows the longest of its own cooldown and node B's.
+    virtual void linkNodes(std::int32_t aKindA, std::int32_t aIdA, std::int32_t aKindB, std::int32_t aIdB)
+    {
+        (void)aKindA, (void)aIdA, (void)aKindB, (void)aIdB;
+    }
+    // The displayed cooldown of a node; zero for one that does not exist.
+    virtual CooldownTimes getCooldown(std::int32_t aKind, std::int32_t aId) const
+    {
+        (void)aKind, (void)aId;
+        return {};
+    }
 
 private:
     struct Entry
@@ -105,11 +131,15 @@ class DialogController
 {
 };
 
-// Feature classes the gameplay target defines (it sits above the entity
-// model): the start-up installs how each is made and deleted
+// Feature classes the gameplay and world targets define (they sit above the
+// entity model; the cover tracker behind the UnitCover interface): the start-up installs how each is made and deleted
 // (GameplayFeature<T>::install); until then (tests of the entity model) the
 // feature set leaves that kind empty.
 class TeamData;
+class Trainer;
+class CombatQueue;
+// The world target's client-hinted regions (world/RegionManager.h).
+class RegionManager;
 
 template <class T>
 struct GameplayFeature
@@ -143,6 +173,27 @@ template <>
 struct PlayerFeaturePtr<TeamData>
 {
     using Type = std::unique_ptr<TeamData, GameplayFeatureDeleter<TeamData>>;
+};
+// The cover tracker is the world's (above the entity model).
+template <>
+struct PlayerFeaturePtr<UnitCover>
+{
+    using Type = std::unique_ptr<UnitCover, GameplayFeatureDeleter<UnitCover>>;
+};
+template <>
+struct PlayerFeaturePtr<Trainer>
+{
+    using Type = std::unique_ptr<Trainer, GameplayFeatureDeleter<Trainer>>;
+};
+template <>
+struct PlayerFeaturePtr<CombatQueue>
+{
+    using Type = std::unique_ptr<CombatQueue, GameplayFeatureDeleter<CombatQueue>>;
+};
+template <>
+struct PlayerFeaturePtr<RegionManager>
+{
+    using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -182,30 +233,38 @@ class Lootables
 {
 };
 
-class AbilitySet
+// The local player's known abilities as the entity model sees them: the
+// proxy hands it the ids of the server's ability list. The gameplay
+// target's AbilitySet derives from it and loads the records; this base alone
+// (tests of the entity model) only remembers the ids asked for.
+class AbilitySetBase
 {
 public:
-    // The local player's set is made with (0, true, 2); the abilities
-    // feature gives the three values their meaning.
-    AbilitySet(std::int32_t aOwnerId, bool aOption, std::int32_t aSetKind)
-        : mOwnerId(aOwnerId), mOption(aOption), mSetKind(aSetKind)
+    static constexpr std::int32_t KindTrainer = 1;
+    static constexpr std::int32_t KindPlayer = 2;
+    static constexpr std::int32_t KindItem = 3;
+    static constexpr std::int32_t KindShared = 4;
+
+    AbilitySetBase(std::int32_t aSetKind, std::int32_t aOwnerId, bool aRegistersCooldowns)
+        : mSetKind(aSetKind), mOwnerId(aOwnerId), mRegistersCooldowns(aRegistersCooldowns)
     {
     }
+    virtual ~AbilitySetBase() = default;
+    AbilitySetBase(const AbilitySetBase&) = delete;
+    AbilitySetBase& operator=(const AbilitySetBase&) = delete;
 
-    // Remembers a wanted ability id (above 0, once each, in request order).
-    // Asking the cooked-data cache for its record belongs to the abilities
-    // feature, which is not built yet.
-    void requestAbility(std::int32_t aAbilityId);
+    // Ids above 0, once each, in request order.
+    virtual void requestAbility(std::int32_t aAbilityId);
     const std::vector<std::int32_t>& getRequestedAbilities() const { return mRequested; }
 
-    std::int32_t getOwnerId() const { return mOwnerId; }
-    bool getOption() const { return mOption; }
     std::int32_t getSetKind() const { return mSetKind; }
+    std::int32_t getOwnerId() const { return mOwnerId; }
+    bool registersCooldowns() const { return mRegistersCooldowns; }
 
 private:
-    std::int32_t mOwnerId;
-    bool mOption;
     std::int32_t mSetKind;
+    std::int32_t mOwnerId;
+    bool mRegistersCooldowns;
     std::vector<std::int32_t> mRequested;
 };
 
@@ -214,13 +273,6 @@ class MapManager
 };
 
 
-class Trainer
-{
-};
-
-class RegionManager
-{
-};
 
 class PortraitManager
 {
@@ -244,9 +296,6 @@ namespace ARV
     };
 }
 
-class CombatQueue
-{
-};
 
 class PlayerFeatureSet
 {
@@ -282,8 +331,9 @@ public:
     // before as soon as it is made. An allocation failure throws
     // std::bad_alloc; the objects replaced before it stay replaced.
     void create();
-    // The known abilities changed: a new (0, true, 2) set replaces the old.
-    AbilitySet& recreateAbilitySet();
+    // The known abilities changed: a new set of kind 2 (owner 0, registering
+    // cooldowns) replaces the old.
+    AbilitySetBase& recreateAbilitySet();
 
     // The gate-travel handlers of the bound entity, after the proxy's own
     // entity subscriptions (and removed after them).
@@ -306,6 +356,9 @@ private:
     // A new object of a gameplay target's class; empty while none is installed.
     template <class T>
     static typename PlayerFeaturePtr<T>::Type makeGameplayFeature();
+    // The gameplay target's object when it installed one, else the base.
+    static std::unique_ptr<CooldownManagerBase> makeCooldownManager();
+    static std::unique_ptr<AbilitySetBase> makeAbilitySet();
 
     Observer* mObserver = nullptr;
     // Field order: PlayerFeatures.def.

@@ -37,7 +37,7 @@ PlayerStatus::PlayerStatus(PlayerProxyState& aProxy, PlayerStatusHost& aHost, Pl
 PlayerStatus::~PlayerStatus()
 {
     // The feature set may outlive this object: leave no callback to it.
-    if (CooldownManager* cooldowns = mFeatures.getCooldownManager())
+    if (CooldownManagerBase* cooldowns = mFeatures.getCooldownManager())
         cooldowns->unregisterCallbacks(this);
 }
 
@@ -87,17 +87,17 @@ void PlayerStatus::onFeaturesCreated()
 {
     mExp = 0;
     mMaxExp = 1;
-    if (CooldownManager* cooldowns = mFeatures.getCooldownManager())
+    if (CooldownManagerBase* cooldowns = mFeatures.getCooldownManager())
     {
-        cooldowns->registerCallback(CooldownManager::KindAction, this,
+        cooldowns->registerCallback(CooldownManagerBase::KindAction, this,
                                     [](void* aOwner, std::int32_t aId, const CooldownTimes& aTimes) {
                                         static_cast<PlayerStatus*>(aOwner)->onActionCooldown(aId, aTimes);
                                     });
-        cooldowns->registerCallback(CooldownManager::KindAbility, this,
+        cooldowns->registerCallback(CooldownManagerBase::KindAbility, this,
                                     [](void* aOwner, std::int32_t aId, const CooldownTimes& aTimes) {
                                         static_cast<PlayerStatus*>(aOwner)->onAbilityCooldown(aId, aTimes);
                                     });
-        cooldowns->registerCallback(CooldownManager::KindItem, this,
+        cooldowns->registerCallback(CooldownManagerBase::KindItem, this,
                                     [](void* aOwner, std::int32_t aId, const CooldownTimes& aTimes) {
                                         static_cast<PlayerStatus*>(aOwner)->onItemCooldown(aId, aTimes);
                                     });
@@ -230,7 +230,7 @@ void PlayerStatus::onKnownAbilitiesUpdate(Event_NetIn_KnownAbilitiesUpdate* aEve
 {
     DRX::TypedPropertyList abilities;
     aEvent->getProperty("AbilityData", abilities);
-    AbilitySet& set = mFeatures.recreateAbilitySet();
+    AbilitySetBase& set = mFeatures.recreateAbilitySet();
     for (const auto& element : abilities)
     {
         std::int32_t abilityId = 0;

@@ -1,9 +1,11 @@
-// WorldLoadedNotifier: announces that the engine world has loaded.
+// WorldLoadedNotifier: asks the engine whether the world has loaded after
+// each map load.
 //
-// The engine stand-in streams no levels, so its world is whole as soon as a
-// map has loaded: after each CALLBACK_PostLoadMap the notifier queues an
-// Event_World_Loaded (owned by the hub, no subject). Registered with the
-// engine's callback dispatcher for its lifetime. Main thread only.
+// The one announcement of a loaded world is APlayerController::IsWorldLoaded,
+// which queues Event_World_Loaded (owned by the hub, no subject) through the
+// hook this notifier installs. After each CALLBACK_PostLoadMap the notifier
+// asks the first local player's controller. Registered with the engine's
+// callback dispatcher for its lifetime. Main thread only.
 #pragma once
 
 #include "platform/engine/UnCallbackDevice.h"
@@ -18,4 +20,7 @@ public:
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
+
+    // What the engine's hook runs: queues one Event_World_Loaded.
+    static void QueueWorldLoaded();
 };

@@ -102,14 +102,15 @@ namespace ARVNetworkManager
         std::unique_ptr<DRX::SubjectEvent<void>> event(binding->mCreator());
         event->mSubject = GameEntitySubject::FromEntityId(aEntityId);
 
-        DRX::TypedPropertyTree arguments = DRX::makeTypedPropertyTree(*event);
+        // The event's tree gets the method's names laid out once, and each
+        // argument is written at its position: no hashing, no name copied
+        // one by one, no typed view (and its count) of the event.
         const MethodDescription& method = *binding->mMethod;
         const auto& types = method.argumentTypes();
-        const auto& names = method.argumentNames();
-        const std::size_t count = std::min(types.size(), names.size());
-        arguments.reserveProperties(count);
+        DataType::PropertySlots arguments = event->layOut<DRX::PropertyTypeList>(method.argumentLayout());
+        const std::size_t count = std::min(types.size(), method.argumentLayout().size());
         for (std::size_t i = 0; i < count; ++i)
-            types[i]->readProperty(arguments, names[i], aStream);
+            types[i]->readPropertyAt(arguments, i, aStream);
         if (aStream.error())
         {
             // The event still goes out: the short arguments read as zero or

@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnSkelControl.h"
 #include "platform/engine/UnMeshAssets.h"
 
 #include <algorithm>
@@ -213,21 +214,27 @@ void USkeletalMeshComponent::UpdateSkelPose(float aDeltaSeconds)
     const std::vector<FMeshBone>& skeleton = SkeletalMesh->RefSkeleton;
     std::vector<FMeshBone>& atoms = mAtoms;
     atoms.assign(skeleton.begin(), skeleton.end());
+    const float delta = bPauseAnims ? 0.0f : aDeltaSeconds;
     if (root != nullptr)
     {
-        root->TickAnim(aDeltaSeconds, 1.0f);
+        root->TickNode(delta, 1.0f);
+        appTickSkelControls(*this, delta);
         root->GetBoneAtoms(*SkeletalMesh, atoms);
     }
-    SpaceBases.resize(skeleton.size());
-    for (std::size_t index = 0; index < skeleton.size(); ++index)
-    {
-        const FMeshBone& atom = atoms[index];
-        const FMatrix local = FMatrix::FromScale(atom.Scale) * FMatrix::FromQuatTranslation(atom.Orientation, atom.Position);
-        const std::int32_t parent = skeleton[index].ParentIndex;
-        SpaceBases[index] =
-            parent >= 0 && static_cast<std::size_t>(parent) < index ? local * SpaceBases[static_cast<std::size_t>(parent)]
-                                                                    : local;
-    }
+    appComposeSpaceBases(skeleton, atoms, SpaceBases);
+    appApplySkelControls(*this, atoms);
+}
+
+void USkeletalMeshComponent::NotifyAnimSetsChanged()
+{
+    if (Animations == nullptr)
+        return;
+    std::vector<UAnimNode*> nodes;
+    Animations->GetNodes(nodes);
+    // Children first: a parent that reads its children's animations sees
+    // them already re-resolved.
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        (*node)->OnAnimSetsChanged();
 }
 
 void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -20,6 +20,8 @@
 #include <vector>
 
 struct FWorldLine;
+struct FWorldSprite;
+class FSceneView;
 class AActor;
 class UAnimNode;
 class UAnimNodeSequence;
@@ -69,6 +71,13 @@ class UPrimitiveComponent : public UActorComponent
     // scene proxy): appended to aLines by the draw list, in world units.
     // None by default.
     virtual void GetDynamicLines(std::vector<FWorldLine>& aLines) const { static_cast<void>(aLines); }
+    // Camera-facing sprites this component draws for aView this frame
+    // (world text, labels). None by default.
+    virtual void GetDynamicSprites(const FSceneView& aView, std::vector<FWorldSprite>& aSprites) const
+    {
+        static_cast<void>(aView);
+        static_cast<void>(aSprites);
+    }
 
     void SetHidden(bool aHidden) { HiddenGame = aHidden; }
     void SetTranslation(const FVector& aTranslation) { Translation = aTranslation; }
@@ -143,6 +152,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     std::int32_t InitTag = 0;
     // The pose is not advanced (the tree is neither ticked nor re-initialised).
     bool bNoSkeletonUpdate = false;
+    // The animations stand still (the tree is ticked with no time).
+    bool bPauseAnims = false;
     // Changes are being gathered: the pose is recomputed once this clears.
     bool bDeferredUpdate = false;
 
@@ -151,6 +162,9 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     std::uint8_t RootMotionMode = RMM_Ignore;
     std::uint8_t PreviousRMM = RMM_Ignore;
     FVector RootMotionDelta;
+    // The velocity the root motion gave at the last update (none here: the
+    // stand-in plays no root motion).
+    FVector RootMotionVelocity;
 
     // Sets the mesh (null allowed) and resets the pose to its bind pose.
     void SetSkeletalMesh(USkeletalMesh* aMesh);
@@ -190,6 +204,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     void StopAnim();
     // Links the tree to the component again (InitTag advances).
     void InitAnimTree();
+    // Tells every node of the tree once that AnimSets changed.
+    void NotifyAnimSetsChanged();
     // Ticks the tree (or the own player) by aDeltaSeconds and fills
     // SpaceBases; nothing while bNoSkeletonUpdate is set.
     void UpdateSkelPose(float aDeltaSeconds);

@@ -1,8 +1,11 @@
 #include "platform/engine/UnAnimNode.h"
 
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNodeEx.h"
+#include "platform/engine/UnSkelControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -18,12 +21,32 @@ namespace
         aTimeToGo -= aDeltaSeconds;
         return result;
     }
+
+    // Below this a node counts as weightless.
+    constexpr float ZeroWeight = 0.00001f;
 }
 
 void UAnimNode::InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent)
 {
     SkelComponent = aComponent;
     ParentNode = aParent;
+}
+
+void UAnimNode::TickNode(float aDeltaSeconds, float aTotalWeight)
+{
+    NodeTotalWeight = aTotalWeight;
+    const bool relevant = aTotalWeight > ZeroWeight;
+    if (relevant && !bRelevant)
+    {
+        bRelevant = true;
+        OnBecomeRelevant();
+    }
+    else if (!relevant && bRelevant)
+    {
+        bRelevant = false;
+        OnCeaseRelevant();
+    }
+    TickAnim(aDeltaSeconds, aTotalWeight);
 }
 
 void UAnimNode::TickAnim(float, float)
@@ -55,6 +78,45 @@ UAnimNode* UAnimNode::FindAnimNode(const FName& aName)
     return nullptr;
 }
 
+void UAnimNode::GetNodesByClass(const UClass* aClass, std::vector<UAnimNode*>& aNodes)
+{
+    std::vector<UAnimNode*> nodes;
+    GetNodes(nodes);
+    for (UAnimNode* node : nodes)
+    {
+        if (node->IsA(aClass))
+            aNodes.push_back(node);
+    }
+}
+
+void UAnimNode::OnChildAnimEnd(UAnimNodeSequence* aChild, float aPlayedTime, float aExcessTime)
+{
+    if (ParentNode != nullptr)
+        ParentNode->OnChildAnimEnd(aChild, aPlayedTime, aExcessTime);
+}
+
+float UAnimNode::GetSliderPosition(std::int32_t aSliderIndex, std::int32_t aValueIndex)
+{
+    checkMsg(0 == aSliderIndex && 0 == aValueIndex, "0 == SliderIndex && 0 == ValueIndex");
+    return 0.0f;
+}
+
+void UAnimNode::HandleSliderMove(std::int32_t aSliderIndex, std::int32_t aValueIndex, float)
+{
+    checkMsg(0 == aSliderIndex && 0 == aValueIndex, "0 == SliderIndex && 0 == ValueIndex");
+}
+
+FString UAnimNode::GetSliderDrawValue(std::int32_t aSliderIndex)
+{
+    checkMsg(0 == aSliderIndex, "0 == SliderIndex");
+    return {};
+}
+
+void UAnimNode::DescribeProperties(FAnimPropertyList& aList)
+{
+    static_cast<void>(aList);
+}
+
 void UAnimNode::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
@@ -76,8 +138,17 @@ void UAnimNodeBlendBase::TickAnim(float aDeltaSeconds, float aTotalWeight)
     for (FAnimBlendChild& child : Children)
     {
         if (child.Anim != nullptr)
-            child.Anim->TickAnim(aDeltaSeconds, aTotalWeight * child.Weight);
+            child.Anim->TickNode(aDeltaSeconds, aTotalWeight * child.Weight);
     }
+}
+
+void UAnimNodeBlendBase::GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh,
+                                       std::vector<FMeshBone>& aAtoms) const
+{
+    if (aChild < Children.size() && Children[aChild].Anim != nullptr)
+        Children[aChild].Anim->GetBoneAtoms(aMesh, aAtoms);
+    else
+        UAnimNode::GetBoneAtoms(aMesh, aAtoms);
 }
 
 void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
@@ -131,6 +202,38 @@ void UAnimNodeBlendBase::GetNodes(std::vector<UAnimNode*>& aNodes)
     }
 }
 
+void UAnimNodeBlendBase::OnChildConnectorsChanged()
+{
+    for (std::size_t index = 0; index < Children.size(); ++index)
+        Children[index].Name = FName(L"Child" + std::to_wstring(index + 1));
+}
+
+void UAnimNodeBlendBase::PlayAnim(bool aLoop, float aRate, float aStartTime)
+{
+    for (FAnimBlendChild& child : Children)
+    {
+        if (child.Anim == nullptr)
+            continue;
+        if (child.Anim->IsA(UAnimNodeSequence::StaticClass()))
+            static_cast<UAnimNodeSequence*>(child.Anim)->PlayAnim(aLoop, aRate, aStartTime);
+        else if (child.Anim->IsA(UAnimNodeBlendBase::StaticClass()))
+            static_cast<UAnimNodeBlendBase*>(child.Anim)->PlayAnim(aLoop, aRate, aStartTime);
+    }
+}
+
+void UAnimNodeBlendBase::StopAnim()
+{
+    for (FAnimBlendChild& child : Children)
+    {
+        if (child.Anim == nullptr)
+            continue;
+        if (child.Anim->IsA(UAnimNodeSequence::StaticClass()))
+            static_cast<UAnimNodeSequence*>(child.Anim)->StopAnim();
+        else if (child.Anim->IsA(UAnimNodeBlendBase::StaticClass()))
+            static_cast<UAnimNodeBlendBase*>(child.Anim)->StopAnim();
+    }
+}
+
 void UAnimNodeBlendBase::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
@@ -159,8 +262,10 @@ void UAnimNodeBlend::TickAnim(float aDeltaSeconds, float aTotalWeight)
 
 void UAnimNodeBlendList::SetActiveChild(std::int32_t aChildIndex, float aBlendTime)
 {
-    if (aChildIndex < 0 || static_cast<std::size_t>(aChildIndex) >= Children.size())
+    if (Children.empty())
         return;
+    if (aChildIndex < 0 || static_cast<std::size_t>(aChildIndex) >= Children.size())
+        aChildIndex = 0;
     ActiveChildIndex = aChildIndex;
     BlendTimeToGo = std::max(aBlendTime, 0.0f);
     if (BlendTimeToGo == 0.0f)
@@ -185,11 +290,74 @@ void UAnimNodeBlendList::TickAnim(float aDeltaSeconds, float aTotalWeight)
     Super::TickAnim(aDeltaSeconds, aTotalWeight);
 }
 
+void UAnimNodeBlendList::DescribeProperties(FAnimPropertyList& aList)
+{
+    Super::DescribeProperties(aList);
+    aList.Add("ActiveChildIndex", ActiveChildIndex);
+}
+
+USkelControlBase* UAnimTree::FindSkelControl(const FName& aName) const
+{
+    if (aName.IsNone())
+        return nullptr;
+    for (const FSkelControlListHead& list : SkelControlLists)
+    {
+        for (USkelControlBase* control : list.Controls)
+        {
+            if (control != nullptr && control->ControlName == aName)
+                return control;
+        }
+    }
+    return nullptr;
+}
+
+void UAnimTree::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    for (const FSkelControlListHead& list : SkelControlLists)
+    {
+        for (USkelControlBase* control : list.Controls)
+            AddReferencedObject(aObjects, control);
+    }
+}
+
+void UAnimNodeSequence::SetAnimWithPriority(std::int32_t aPriority, bool aUseOverride, bool aForce,
+                                            const FName& aSequence)
+{
+    if (bIsIssuingNotifies && !(aSequence == AnimSeqName))
+        return;
+    UAnimSequence* found = nullptr;
+    if (!aSequence.IsNone() && SkelComponent != nullptr && SkelComponent->SkeletalMesh != nullptr)
+        found = SkelComponent->FindAnimSequence(aSequence);
+    if (found == nullptr)
+    {
+        AnimSeqName = aSequence;
+        AnimSeq = nullptr;
+        return;
+    }
+    const std::int32_t current = AnimSeq != nullptr ? GetAnimPriority() : AnimPriorityNoAnim;
+    const std::int32_t requested = aUseOverride ? aPriority : found->AnimPriority;
+    if (requested < current && bPlaying && !aForce)
+        return;
+    AnimSeqName = aSequence;
+    AnimSeq = found;
+    bOverrideAnimPriority = aUseOverride;
+    if (aUseOverride)
+        AnimPriorityOverride = aPriority;
+    CurrentTime = std::clamp(CurrentTime, 0.0f, GetAnimLength());
+}
+
 void UAnimNodeSequence::SetAnim(const FName& aSequence)
 {
-    AnimSeqName = aSequence;
-    AnimSeq = SkelComponent != nullptr ? SkelComponent->FindAnimSequence(aSequence) : nullptr;
-    CurrentTime = 0.0f;
+    const bool editing = GIsEditor && !GIsPlayInEditorWorld;
+    SetAnimWithPriority(0, false, aSequence.IsNone() || editing, aSequence);
+}
+
+std::int32_t UAnimNodeSequence::GetAnimPriority() const
+{
+    if (bOverrideAnimPriority)
+        return AnimPriorityOverride;
+    return AnimSeq != nullptr ? AnimSeq->AnimPriority : AnimPriorityNoAnim;
 }
 
 void UAnimNodeSequence::PlayAnim(bool aLoop, float aRate, float aStartTime)
@@ -197,6 +365,7 @@ void UAnimNodeSequence::PlayAnim(bool aLoop, float aRate, float aStartTime)
     bLooping = aLoop;
     Rate = aRate;
     SetPosition(aStartTime, false);
+    PreviousTime = CurrentTime;
     bPlaying = true;
 }
 
@@ -205,8 +374,33 @@ void UAnimNodeSequence::StopAnim()
     bPlaying = false;
 }
 
-void UAnimNodeSequence::OnAnimEnd(float, float)
+void UAnimNodeSequence::OnAnimEnd(float aPlayedTime, float aExcessTime)
 {
+    if (ParentNode != nullptr)
+        ParentNode->OnChildAnimEnd(this, aPlayedTime, aExcessTime);
+}
+
+float UAnimNodeSequence::GetGlobalPlayRate() const
+{
+    return AnimSeq != nullptr ? Rate * AnimSeq->RateScale : Rate;
+}
+
+float UAnimNodeSequence::GetAnimPlaybackLength() const
+{
+    const float rate = GetGlobalPlayRate();
+    return AnimSeq != nullptr && rate > 0.0f ? AnimSeq->SequenceLength / rate : 0.0f;
+}
+
+float UAnimNodeSequence::GetNormalizedPosition() const
+{
+    const float length = GetAnimLength();
+    return length > 0.0f ? std::clamp(CurrentTime / length, 0.0f, 1.0f) : 0.0f;
+}
+
+float UAnimNodeSequence::GetTimeLeft() const
+{
+    const float rate = GetGlobalPlayRate();
+    return AnimSeq != nullptr && rate > 0.0f ? std::max(GetAnimLength() - CurrentTime, 0.0f) / rate : 0.0f;
 }
 
 void UAnimNodeSequence::SetPosition(float aNewTime, bool aFireNotifies)
@@ -218,32 +412,72 @@ void UAnimNodeSequence::SetPosition(float aNewTime, bool aFireNotifies)
         return;
     // Copied: a notify may change the sequence's list (the jump does).
     const std::vector<FAnimNotifyEvent> notifies = AnimSeq->Notifies;
+    bIsIssuingNotifies = true;
     for (const FAnimNotifyEvent& event : notifies)
     {
         if (event.Notify != nullptr && event.Time > previous && event.Time <= CurrentTime)
             event.Notify->Notify(this);
     }
+    bIsIssuingNotifies = false;
 }
 
 void UAnimNodeSequence::InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent)
 {
     Super::InitAnim(aComponent, aParent);
-    if (AnimSeq == nullptr && !AnimSeqName.IsNone())
+    CompetingNodes.clear();
+    UAnimNode* root = aComponent != nullptr ? aComponent->Animations : nullptr;
+    if (root != nullptr)
     {
-        const float time = CurrentTime;
-        SetAnim(AnimSeqName);
-        CurrentTime = std::clamp(time, 0.0f, GetAnimLength());
+        for (const FName& name : CompetingNodeNames)
+        {
+            UAnimNode* node = root->FindAnimNode(name);
+            if (node == nullptr || !node->IsA(UAnimNodeSequence::StaticClass()))
+                continue;
+            auto* player = static_cast<UAnimNodeSequence*>(node);
+            if (std::find(CompetingNodes.begin(), CompetingNodes.end(), player) == CompetingNodes.end())
+                CompetingNodes.push_back(player);
+        }
+    }
+    SetAnimWithPriority(0, false, true, AnimSeqName);
+}
+
+void UAnimNodeSequence::OnAnimSetsChanged()
+{
+    SetAnimWithPriority(0, false, true, AnimSeqName);
+}
+
+void UAnimNodeSequence::CompeteWithPriority()
+{
+    if (AnimSeq == nullptr || !bPlaying)
+        return;
+    for (UAnimNodeSequence* other : CompetingNodes)
+    {
+        if (other == nullptr || other->AnimSeq == nullptr || !other->bPlaying)
+            continue;
+        const std::int32_t theirs = other->GetAnimPriority();
+        const std::int32_t ours = GetAnimPriority();
+        if (theirs > ours)
+            StopAnim();
+        else if (theirs < ours)
+            other->StopAnim();
     }
 }
 
 void UAnimNodeSequence::TickAnim(float aDeltaSeconds, float aTotalWeight)
 {
+    CompeteWithPriority();
     Super::TickAnim(aDeltaSeconds, aTotalWeight);
+    AdvanceTime(aDeltaSeconds);
+}
+
+void UAnimNodeSequence::AdvanceTime(float aDeltaSeconds)
+{
+    PreviousTime = CurrentTime;
     if (!bPlaying || AnimSeq == nullptr)
         return;
     const float length = AnimSeq->SequenceLength;
     const float advance = aDeltaSeconds * Rate * AnimSeq->RateScale;
-    float target = CurrentTime + advance;
+    const float target = CurrentTime + advance;
     if (length <= 0.0f)
     {
         CurrentTime = 0.0f;
@@ -267,25 +501,63 @@ void UAnimNodeSequence::TickAnim(float aDeltaSeconds, float aTotalWeight)
     OnAnimEnd(length, excess);
 }
 
-void UAnimNodeSequence::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeSequence::SampleSequence(const UAnimSequence& aSequence, float aTime, const USkeletalMesh& aMesh,
+                                       FTrackMap& aMap, std::vector<FMeshBone>& aAtoms)
 {
     aAtoms.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
-    if (AnimSeq == nullptr)
-        return;
-    if (mMappedMesh != &aMesh || mMappedSequence != AnimSeq || mTrackOfBone.size() != aMesh.RefSkeleton.size())
+    if (aMap.Mesh != &aMesh || aMap.Sequence != &aSequence || aMap.TrackOfBone.size() != aMesh.RefSkeleton.size())
     {
-        mTrackOfBone.resize(aMesh.RefSkeleton.size());
+        aMap.TrackOfBone.resize(aMesh.RefSkeleton.size());
         for (std::size_t bone = 0; bone < aMesh.RefSkeleton.size(); ++bone)
-            mTrackOfBone[bone] = AnimSeq->FindTrack(aMesh.RefSkeleton[bone].Name);
-        mMappedMesh = &aMesh;
-        mMappedSequence = AnimSeq;
+            aMap.TrackOfBone[bone] = aSequence.FindTrack(aMesh.RefSkeleton[bone].Name);
+        aMap.Mesh = &aMesh;
+        aMap.Sequence = &aSequence;
     }
     for (std::size_t bone = 0; bone < aAtoms.size(); ++bone)
-        aAtoms[bone] = AnimSeq->SampleBone(mTrackOfBone[bone], CurrentTime, aAtoms[bone]);
+        aAtoms[bone] = aSequence.SampleBone(aMap.TrackOfBone[bone], aTime, aAtoms[bone]);
+}
+
+void UAnimNodeSequence::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+{
+    if (AnimSeq == nullptr)
+    {
+        aAtoms.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
+        return;
+    }
+    SampleSequence(*AnimSeq, CurrentTime, aMesh, mTrackMap, aAtoms);
+}
+
+FString UAnimNodeSequence::GetNodeTitle() const
+{
+    return NodeName.IsNone() ? AnimSeqName.ToString() : NodeName.ToString();
+}
+
+void UAnimNodeSequence::DescribeProperties(FAnimPropertyList& aList)
+{
+    Super::DescribeProperties(aList);
+    aList.Add("AnimSeqName", AnimSeqName);
+    aList.Add("Rate", Rate);
+    aList.Add("bPlaying", bPlaying);
+    aList.Add("bLooping", bLooping);
+    aList.Add("CompetingNodeNames", CompetingNodeNames);
 }
 
 void UAnimNodeSequence::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, AnimSeq);
+}
+
+void appRegisterAnimClasses()
+{
+    UAnimNotify::StaticClass();
+    UAnimNotify_Script::StaticClass();
+    UAnimNode::StaticClass();
+    UAnimNodeBlendBase::StaticClass();
+    UAnimNodeBlend::StaticClass();
+    UAnimNodeBlendList::StaticClass();
+    UAnimTree::StaticClass();
+    UAnimNodeSequence::StaticClass();
+    appRegisterAnimClassesEx();
+    appRegisterSkelControlClasses();
 }

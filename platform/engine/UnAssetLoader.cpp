@@ -213,6 +213,15 @@ USkeletalMesh* appLoadSkeletalMesh(const FString& aPath)
             aImport.Bones[bone].Name = FName(appFromUTF8(aImport.BoneNames[bone]));
         aMesh.RefSkeleton = aImport.Bones;
         aMesh.RefBasesInvMatrix = InverseBindPose(aImport.Bones);
+        aMesh.SkeletalDepth = USkeletalMesh::ComputeSkeletalDepth(aMesh.RefSkeleton);
+        // The LOD model that merging reads; the drawn data stays the file's.
+        FStaticLODModel model;
+        std::string lodError;
+        if (appBuildLODModel(aImport.Mesh, model, lodError))
+        {
+            aMesh.LODModels.push_back(std::move(model));
+            aMesh.LODInfo.emplace_back();
+        }
         for (const FGLTFSocket& source : aImport.Sockets)
         {
             auto* socket = ConstructObject<USkeletalMeshSocket>(USkeletalMeshSocket::StaticClass(), &aMesh);
@@ -246,6 +255,8 @@ UAnimSet* appLoadAnimSet(const FString& aPath)
                 continue;
             sequence->SequenceName = FName(appFromUTF8(animation.Name));
             sequence->SequenceLength = animation.Length;
+            sequence->SpeedReference = animation.SpeedReference;
+            sequence->AnimPriority = animation.AnimPriority;
             for (const std::string& bone : animation.TrackBones)
                 sequence->TrackBoneNames.push_back(FName(appFromUTF8(bone)));
             sequence->Tracks = std::move(animation.Tracks);
@@ -273,9 +284,11 @@ UTexture2D* appLoadWorldTexture(const FString& aPath)
     {
         LogPlaceholder(aPath, error);
         image.SizeX = image.SizeY = 2;
-        image.Pixels.clear();
-        for (int pixel = 0; pixel < 4; ++pixel)
-            image.Pixels.insert(image.Pixels.end(), std::begin(Magenta), std::end(Magenta));
+        // Filled by index: GCC 12 at -O3 reads an insert after clear() as an
+        // overflow (-Wstringop-overflow) and the Release build stops.
+        image.Pixels.assign(4 * std::size(Magenta), 0);
+        for (std::size_t i = 0; i < image.Pixels.size(); ++i)
+            image.Pixels[i] = Magenta[i % std::size(Magenta)];
     }
     UTexture2D* texture = MakeTexture(aPath, image);
     Store(Cache().Textures, aPath, texture);

@@ -22,6 +22,8 @@ class UObject;
 // numbering is the engine's, CALLBACK_EventCount types in all.
 enum ECallbackEventType : std::int32_t
 {
+    // A level joined the world (the object is the level).
+    CALLBACK_LevelAddedToWorld = 46,
     CALLBACK_LevelRemovedFromWorld = 47,
     CALLBACK_PostLoadMap = 49,
     // Sent before a server-requested map load and at log-off: hold entity messages.

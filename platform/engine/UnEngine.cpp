@@ -183,6 +183,8 @@ bool UGameEngine::LoadMap(const FString& aURL)
     // travel still ends on that map (the server put the player there).
     if (!LoadMapDataIntoWorld(*GWorld, map, data, fileName, error))
         debugf("Error", "Map %s not loaded whole: %s", appToUTF8(map).c_str(), error.c_str());
+    for (ULevel* loaded : GWorld->GetLevels())
+        GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, loaded);
     ULevel* level = ULevel::GetCurrent();
     mCurrentMap = map;
     for (ULocalPlayer* player : GamePlayers)

@@ -559,6 +559,21 @@ namespace
             return true;
         }
 
+        // Content's playback hints; a value of the wrong type or out of
+        // range is ignored.
+        static void ReadAnimationExtras(const tinygltf::Value& aExtras, FGLTFAnimation& aOut)
+        {
+            if (!aExtras.IsObject())
+                return;
+            const tinygltf::Value& speed = aExtras.Get("SpeedReference");
+            if (speed.IsNumber() && std::isfinite(speed.GetNumberAsDouble()) && speed.GetNumberAsDouble() >= 0.0 &&
+                speed.GetNumberAsDouble() < 1.0e9)
+                aOut.SpeedReference = static_cast<float>(speed.GetNumberAsDouble());
+            const tinygltf::Value& priority = aExtras.Get("AnimPriority");
+            if (priority.IsInt())
+                aOut.AnimPriority = priority.GetNumberAsInt();
+        }
+
         bool ReadAnimations(std::string& aError)
         {
             if (mModel.animations.size() > FGLTFLimits::MaxAnimations)
@@ -567,6 +582,7 @@ namespace
             {
                 FGLTFAnimation out;
                 out.Name = animation.name;
+                ReadAnimationExtras(animation.extras, out);
                 std::vector<int> trackOfBone(mOut.Bones.size(), -1);
                 for (const tinygltf::AnimationChannel& channel : animation.channels)
                 {

@@ -42,6 +42,9 @@ struct FGLTFAnimation
 {
     std::string Name;
     float Length = 0.0f;
+    // From the animation's extras ("SpeedReference", "AnimPriority").
+    float SpeedReference = 0.0f;
+    std::int32_t AnimPriority = 0;
     std::vector<std::string> TrackBones;
     std::vector<FRawAnimTrack> Tracks;
 };

@@ -1,6 +1,7 @@
 #include "platform/engine/UnLevel.h"
 
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 
@@ -61,6 +62,7 @@ void ULevel::Cleanup()
         actor->Destroyed();
     }
     mWorldInfo = nullptr;
+    ReleaseGameSequence(this);
     RemoveFromRoot();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnSequence.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -35,6 +36,18 @@ namespace
             AStaticMeshActor::StaticClass();
             ATerrain::StaticClass();
             APlayerStart::StaticClass();
+            USequence::StaticClass();
+            USequenceAction::StaticClass();
+            USeqAct_Latent::StaticClass();
+            USeqEvent_Console::StaticClass();
+            USeqVar_Object::StaticClass();
+            USeqVar_ObjectList::StaticClass();
+            USeqVar_Float::StaticClass();
+            USeqVar_Int::StaticClass();
+            USeqVar_Bool::StaticClass();
+            USeqVar_String::StaticClass();
+            USeqVar_Name::StaticClass();
+            USeqVar_Vector::StaticClass();
             return true;
         }();
         static_cast<void>(registered);
@@ -125,6 +138,109 @@ namespace
     {
         return aFileName + ":" + std::to_string(aLine) + ": " + aMessage;
     }
+
+    // One line of a level-script block (or the "Begin Sequence" that opens
+    // one; aInOtherBlock when that comes inside an actor or streaming
+    // level). 1: taken; -1: refused with aProblem.
+    int ParseSequenceLine(const std::string& aLine, std::size_t aLineNumber, FMapData& aOut,
+                          std::vector<FMapSequenceObject*>& aStack, std::vector<std::set<FString>>& aNames,
+                          std::size_t& aCount, bool aInOtherBlock, std::string& aProblem)
+    {
+        const auto fail = [&](const std::string& aMessage) {
+            aProblem = aMessage;
+            return -1;
+        };
+        std::istringstream words(aLine);
+        std::string first, kind, rest;
+        words >> first >> kind;
+        std::getline(words, rest);
+        if (first == "Begin" && (kind == "Sequence" || kind == "Object"))
+        {
+            if (kind == "Sequence" && (aInOtherBlock || !aStack.empty()))
+                return fail("\"Begin Sequence\" inside another block");
+            if (kind == "Object" && aStack.empty())
+                return fail("\"Begin Object\" outside a sequence");
+            std::vector<std::pair<std::string, std::string>> fields;
+            if (!ParseHeaderFields(rest, fields))
+                return fail("bad field in \"" + aLine + "\"");
+            FMapSequenceObject object;
+            object.Line = aLineNumber;
+            if (kind == "Sequence")
+                object.ClassPath = L"Engine.Sequence";
+            for (const auto& [key, value] : fields)
+            {
+                if (key == "Class" && kind == "Object")
+                    object.ClassPath = appFromUTF8(value);
+                else if (key == "Name")
+                    object.Name = appFromUTF8(value);
+                else
+                    return fail("unknown field '" + key + "' of a level-script " +
+                                (kind == "Object" ? "object" : "sequence"));
+            }
+            if (object.ClassPath.empty())
+                return fail("level-script object without Class");
+            if (object.Name.empty())
+                return fail("level-script object without Name");
+            if (const char* problem = FObjectPath::ElementProblem(object.Name))
+                return fail("bad level-script object name '" + appToUTF8(object.Name) + "': " + problem);
+            if (kind == "Sequence")
+            {
+                if (object.Name != L"Main_Sequence")
+                    return fail("a map's own level script is named Main_Sequence, not '" + appToUTF8(object.Name) + "'");
+                if (!aOut.Sequences.empty())
+                    return fail("a second Main_Sequence");
+                aOut.Sequences.push_back(std::move(object));
+                aStack.push_back(&aOut.Sequences.back());
+                aNames.emplace_back();
+                return 1;
+            }
+            if (aStack.size() >= FMapLimits::MaxSequenceDepth)
+                return fail("level-script objects nested deeper than 16");
+            if (++aCount > FMapLimits::MaxSequenceObjects)
+                return fail("more than 65536 level-script objects");
+            if (!aNames.back().insert(FName(object.Name).GetKey()).second)
+                return fail("level-script object name '" + appToUTF8(object.Name) + "' given twice in its sequence");
+            FMapSequenceObject& parent = *aStack.back();
+            parent.Objects.push_back(std::move(object));
+            aStack.push_back(&parent.Objects.back());
+            aNames.emplace_back();
+            return 1;
+        }
+        if (aStack.empty())
+            return 0;
+        if (aLine == "End Object" || aLine == "End Sequence")
+        {
+            if ((aLine == "End Sequence") != (aStack.size() == 1))
+                return fail("\"" + aLine + "\" does not close the block begun at line " +
+                            std::to_string(aStack.back()->Line));
+            aStack.pop_back();
+            aNames.pop_back();
+            return 1;
+        }
+        const std::size_t equals = aLine.find('=');
+        if (first == "Begin" || first == "End" || equals == std::string::npos || !IsKey(Trim(aLine.substr(0, equals))))
+            return fail("not a \"Key=Value\" line");
+        FMapSequenceObject& object = *aStack.back();
+        if (object.Properties.size() >= FMapLimits::MaxPropertiesPerActor)
+            return fail("more than 256 properties on one level-script object");
+        object.Properties.emplace_back(appFromUTF8(Trim(aLine.substr(0, equals))), appFromUTF8(Trim(aLine.substr(equals + 1))));
+        object.PropertyLines.push_back(aLineNumber);
+        return 1;
+    }
+
+    void WriteSequenceObject(const FMapSequenceObject& aObject, std::size_t aDepth, std::string& aText)
+    {
+        const std::string indent(aDepth * 2, ' ');
+        if (aDepth == 0)
+            aText += "Begin Sequence Name=" + appToUTF8(aObject.Name) + "\n";
+        else
+            aText += indent + "Begin Object Class=" + appToUTF8(aObject.ClassPath) + " Name=" + appToUTF8(aObject.Name) + "\n";
+        for (const auto& [key, value] : aObject.Properties)
+            aText += indent + "  " + appToUTF8(key) + "=" + appToUTF8(value) + "\n";
+        for (const FMapSequenceObject& child : aObject.Objects)
+            WriteSequenceObject(child, aDepth + 1, aText);
+        aText += indent + (aDepth == 0 ? "End Sequence\n" : "End Object\n");
+    }
 }
 
 namespace MapValue
@@ -157,6 +273,42 @@ namespace MapValue
     FString Bool(bool aValue)
     {
         return aValue ? L"True" : L"False";
+    }
+
+    FString Quoted(const FString& aValue)
+    {
+        FString text = L"\"";
+        for (const wchar_t c : aValue)
+        {
+            if (c == L'"' || c == L'\\')
+                text += L'\\';
+            text += c;
+        }
+        return text + L"\"";
+    }
+
+    bool ParseQuoted(const FString& aText, FString& aOut)
+    {
+        if (aText.size() < 2 || aText.front() != L'"' || aText.back() != L'"')
+            return false;
+        FString value;
+        for (std::size_t i = 1; i + 1 < aText.size(); ++i)
+        {
+            wchar_t c = aText[i];
+            if (c == L'\\')
+            {
+                if (i + 2 >= aText.size())
+                    return false;
+                c = aText[++i];
+                if (c != L'"' && c != L'\\')
+                    return false;
+            }
+            else if (c == L'"')
+                return false;
+            value += c;
+        }
+        aOut = std::move(value);
+        return true;
     }
 
     bool ParseFloat(const FString& aText, float& aOut)
@@ -214,6 +366,11 @@ namespace MapValue
         return true;
     }
 
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
+    {
+        return ::ParseFields(aText, aKeys, aValues);
+    }
+
     bool ParseBool(const FString& aText, bool& aOut)
     {
         if (aText == L"True")
@@ -239,9 +396,15 @@ bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapDa
         None,
         Actor,
         StreamingLevel,
+        Sequence,
     };
     EBlock block = EBlock::None;
     std::set<FString> names;
+    // The open level-script blocks, outermost first, with the names taken
+    // in each.
+    std::vector<FMapSequenceObject*> sequenceStack;
+    std::vector<std::set<FString>> sequenceNames;
+    std::size_t sequenceObjects = 0;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
     bool sawMagic = false;
@@ -287,6 +450,20 @@ bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapDa
         if (line.empty() || line[0] == '#')
             continue;
 
+        if (block == EBlock::Sequence || line.rfind("Begin Sequence", 0) == 0)
+        {
+            std::string problem;
+            const int handled = ParseSequenceLine(line, lineNumber, aOut, sequenceStack, sequenceNames,
+                                                  sequenceObjects, block != EBlock::None, problem);
+            if (handled < 0)
+            {
+                aError = Fail(aFileName, lineNumber, problem);
+                return false;
+            }
+            block = sequenceStack.empty() ? EBlock::None : EBlock::Sequence;
+            if (handled > 0)
+                continue;
+        }
         if (line.rfind("Begin ", 0) == 0)
         {
             if (block != EBlock::None)
@@ -463,6 +640,8 @@ std::string WriteMapText(const FMapData& aData)
             text += "  " + appToUTF8(key) + "=" + appToUTF8(value) + "\n";
         text += "End Actor\n";
     }
+    for (const FMapSequenceObject& sequence : aData.Sequences)
+        WriteSequenceObject(sequence, 0, text);
     return text;
 }
 
@@ -520,6 +699,134 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
     return true;
 }
 
+namespace
+{
+    struct FMadeSequenceObject
+    {
+        const FMapSequenceObject* Entry;
+        USequenceObject* Object;
+    };
+
+    // Makes the objects inside aEntry (without their properties) in aSequence.
+    bool MakeSequenceObjects(ULevel& aLevel, const FMapSequenceObject& aEntry, USequence& aSequence,
+                             std::vector<FMadeSequenceObject>& aMade, std::size_t& aLine, std::string& aError)
+    {
+        for (const FMapSequenceObject& child : aEntry.Objects)
+        {
+            aLine = child.Line;
+            UClass* objectClass = UClass::StaticFindClass(child.ClassPath);
+            if (objectClass == nullptr || !objectClass->IsChildOf(USequenceObject::StaticClass()) ||
+                objectClass->HasAnyClassFlags(CLASS_Abstract))
+            {
+                aError = "'" + appToUTF8(child.ClassPath) + "' is not a class of level-script objects";
+                return false;
+            }
+            const bool nested = objectClass->IsChildOf(USequence::StaticClass());
+            if (!child.Objects.empty() && !nested)
+            {
+                aError = "objects inside '" + appToUTF8(child.Name) + "', which is not a sequence";
+                return false;
+            }
+            // A nested script is an object of the level, found by level and name.
+            UObject* outer = nested ? static_cast<UObject*>(&aLevel) : static_cast<UObject*>(&aSequence);
+            auto* object = ConstructObject<USequenceObject>(objectClass, outer, FName(child.Name));
+            if (object == nullptr)
+            {
+                aError = "level-script object '" + appToUTF8(child.Name) + "' could not be made (its name is taken" +
+                         (nested ? " in the level)" : ")");
+                return false;
+            }
+            aSequence.AddSequenceObject(object);
+            aMade.push_back({&child, object});
+            if (!nested)
+                continue;
+            auto* sequence = static_cast<USequence*>(object);
+            sequence->ObjName = child.Name;
+            aSequence.NestedSequences.push_back(sequence);
+            if (!MakeSequenceObjects(aLevel, child, *sequence, aMade, aLine, aError))
+                return false;
+        }
+        return true;
+    }
+
+    void ExportSequenceObject(const USequenceObject& aObject, const ULevel& aLevel, FMapSequenceObject& aOut)
+    {
+        aOut.ClassPath = aObject.GetClass()->GetPathName();
+        aOut.Name = aObject.GetName();
+        aObject.ExportProperties(aOut.Properties);
+        if (!aObject.IsA(USequence::StaticClass()))
+            return;
+        // Only the map's own objects: the scripts the game attaches are copies of its own.
+        for (const USequenceObject* child : static_cast<const USequence&>(aObject).SequenceObjects)
+            if (child != nullptr &&
+                (child->GetOuter() == &aObject || (child->IsA(USequence::StaticClass()) && child->GetOuter() == &aLevel)))
+                ExportSequenceObject(*child, aLevel, aOut.Objects.emplace_back());
+    }
+}
+
+namespace
+{
+    // A script this program cannot make (a class only the game registers,
+    // a bad link) leaves the level without a script; its actors stand.
+    void SpawnMapScriptOrWarn(ULevel& aLevel, const FMapData& aData, const std::string& aFileName)
+    {
+        std::string error;
+        if (!SpawnMapSequences(aLevel, aData, aFileName, error))
+            debugf("Warning", "Level script not made: %s", error.c_str());
+    }
+}
+
+bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string& aFileName, std::string& aError)
+{
+    ReleaseGameSequence(&aLevel);
+    if (aData.Sequences.empty())
+        return true;
+    RegisterMapClasses();
+    const FMapSequenceObject& root = aData.Sequences.front();
+    std::size_t line = root.Line;
+    const auto fail = [&](const std::string& aMessage) {
+        aError = Fail(aFileName, line, aMessage);
+        ReleaseGameSequence(&aLevel);
+        return false;
+    };
+    USequence* sequence = CreateGameSequence(&aLevel);
+    if (sequence == nullptr)
+        return fail("the level's script could not be made");
+    std::vector<FMadeSequenceObject> made{{&root, sequence}};
+    std::string error;
+    if (!MakeSequenceObjects(aLevel, root, *sequence, made, line, error))
+        return fail(error);
+    for (const auto& [entry, object] : made)
+    {
+        for (std::size_t index = 0; index < entry->Properties.size(); ++index)
+        {
+            const auto& [key, value] = entry->Properties[index];
+            FString problem;
+            if (!object->ImportProperty(key, value, aLevel, problem))
+            {
+                line = index < entry->PropertyLines.size() ? entry->PropertyLines[index] : entry->Line;
+                return fail(appToUTF8(problem));
+            }
+        }
+    }
+    for (const auto& [entry, object] : made)
+    {
+        if (!object->IsA(USequenceOp::StaticClass()))
+            continue;
+        for (const FSeqOpOutputLink& output : static_cast<const USequenceOp*>(object)->OutputLinks)
+            for (const FSeqOpOutputInputLink& link : output.Links)
+                if (link.InputLinkIdx >= link.LinkedOp->InputLinkCount)
+                {
+                    line = entry->Line;
+                    return fail("'" + appToUTF8(entry->Name) + "' links to input " +
+                                std::to_string(link.InputLinkIdx) + " of '" + appToUTF8(link.LinkedOp->GetName()) +
+                                "', which has " + std::to_string(link.LinkedOp->InputLinkCount));
+                }
+    }
+    sequence->InitializeSequence();
+    return true;
+}
+
 FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
 {
     FMapData data;
@@ -548,6 +855,8 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
         else
             data.Actors.push_back(std::move(entry));
     }
+    if (const USequence* sequence = GetGameSequence(&aLevel))
+        ExportSequenceObject(*sequence, aLevel, data.Sequences.emplace_back());
     return data;
 }
 
@@ -610,8 +919,11 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
         return false;
     }
     aWorld.MapName = aMapName;
+    // The last map's script goes with its actors, also when this map fails.
+    ReleaseGameSequence(persistent);
     if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
         return false;
+    SpawnMapScriptOrWarn(*persistent, data, fileName);
     std::size_t index = 0;
     for (const FMapStreamingLevel& entry : data.StreamingLevels)
     {
@@ -642,10 +954,12 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
         }
         if (level == nullptr)
         {
+            streaming->bLoadFailed = true;
             debugf("Warning", "Streaming level %s of %s not loaded: %s", appToUTF8(entry.PackageName).c_str(),
                    fileName.c_str(), error.c_str());
             continue;
         }
+        SpawnMapScriptOrWarn(*level, levelData, levelFile);
         if (!levelData.StreamingLevels.empty())
             debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
         streaming->LoadedLevel = level;

@@ -13,6 +13,20 @@
 //     Location=(X=512,Y=256,Z=0)
 //     StaticMesh=Meshes.Rocks.Rock_A
 //   End Actor
+//   Begin Sequence Name=Main_Sequence
+//     Begin Object Class=Engine.SeqEvent_Console Name=Console_0
+//       ConsoleEventName=gotoLogin
+//       Output="Out"
+//       Link=(Output=0,Op=Action_0,Input=0)
+//     End Object
+//     Begin Object Class=Engine.SequenceAction Name=Action_0
+//     End Object
+//   End Sequence
+//
+// The level's script ("Main_Sequence", at most one) holds named objects;
+// an object of a sequence class holds objects of its own. Links and
+// variable links name objects of the same sequence, object values actors of
+// the same level (USequenceObject::ImportProperty).
 //
 // UTF-8 text, one statement a line, leading blanks ignored. The first line
 // names the format and its version. Property lines are "Key=Value"; the
@@ -32,6 +46,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMath.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +56,8 @@ class UWorld;
 
 struct FMapLimits
 {
+    static constexpr std::size_t MaxSequenceObjects = 65536;
+    static constexpr std::size_t MaxSequenceDepth = 16;
     // Bigger than any map the editor makes; a text map of this size would
     // hold tens of thousands of actors.
     static constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
@@ -69,17 +86,42 @@ struct FMapStreamingLevel
     std::size_t Line = 0;
 };
 
+// A level-script object: its class ("Engine.SeqEvent_Console"), its name
+// (links name their ops and variables by it), its properties in file order
+// and, for a sequence, the objects inside it.
+struct FMapSequenceObject
+{
+    FString ClassPath;
+    FString Name;
+    std::vector<std::pair<FString, FString>> Properties;
+    std::vector<FMapSequenceObject> Objects;
+    std::size_t Line = 0;
+    std::vector<std::size_t> PropertyLines;
+};
+
 struct FMapData
 {
     static constexpr int Version = 1;
     std::vector<FMapStreamingLevel> StreamingLevels;
     std::vector<FMapActor> Actors;
+    // The level's own script, "Main_Sequence" (class Engine.Sequence), when
+    // the map has one.
+    std::vector<FMapSequenceObject> Sequences;
 };
 
 // Parses aText (the whole file); aFileName only names it in aError.
 bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapData& aOut, std::string& aError);
 // The file text of aData; ParseMapText of it gives aData back.
 std::string WriteMapText(const FMapData& aData);
+
+// Makes aData's level script in aLevel as its game sequence (after its
+// actors, which object values name): every object first, then the
+// properties, links last checked against their ops' inputs. False with
+// aError (file and line) for an unknown or unfit class, a bad property, a
+// link to nothing; nothing of the script is kept then. The level's earlier
+// game sequence is released first. Loading a map logs such a refusal and
+// keeps the level's actors.
+bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string& aFileName, std::string& aError);
 
 // Spawns aData's actors into aLevel, each shifted by aOrigin, importing
 // their properties; false with aError (naming the file and line) when an
@@ -121,10 +163,16 @@ namespace MapValue
     FString Rotator(const FRotator& aValue);
     FString Color(const FLinearColor& aValue);
     FString Bool(bool aValue);
+    // A text in double quotes, '"' and '\\' escaped by a backslash.
+    FString Quoted(const FString& aValue);
     bool ParseFloat(const FString& aText, float& aOut);
     bool ParseInt(const FString& aText, std::int32_t& aOut);
     bool ParseVector(const FString& aText, FVector& aOut);
     bool ParseRotator(const FString& aText, FRotator& aOut);
     bool ParseColor(const FString& aText, FLinearColor& aOut);
     bool ParseBool(const FString& aText, bool& aOut);
+    bool ParseQuoted(const FString& aText, FString& aOut);
+    // "(A=1,B=2)" with exactly the keys of aKeys, in any order; the values
+    // in the order of aKeys.
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues);
 }

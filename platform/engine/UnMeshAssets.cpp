@@ -1,5 +1,6 @@
 #include "platform/engine/UnMeshAssets.h"
 
+#include "platform/engine/Core.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnTexture.h"
 
@@ -10,7 +11,10 @@ namespace
     void AddMaterialReferences(const std::vector<FMeshMaterial>& aMaterials, std::vector<UObject*>& aObjects)
     {
         for (const FMeshMaterial& material : aMaterials)
+        {
             UObject::AddReferencedObject(aObjects, material.Texture);
+            UObject::AddReferencedObject(aObjects, material.Instance);
+        }
     }
 
     // The index of the last key at or before aTime (0 when aTime lies before
@@ -70,6 +74,27 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(const FName& aSocketName) const
             return socket;
     }
     return nullptr;
+}
+
+void USkeletalMesh::PostEditChange()
+{
+    if (LODModels.empty())
+        return;
+    RenderData = appBuildSkeletalRenderData(LODModels.front(), appToUTF8(GetPathName()));
+}
+
+std::int32_t USkeletalMesh::ComputeSkeletalDepth(const std::vector<FMeshBone>& aSkeleton)
+{
+    std::vector<std::int32_t> depth(aSkeleton.size(), 1);
+    std::int32_t deepest = 0;
+    for (std::size_t bone = 0; bone < aSkeleton.size(); ++bone)
+    {
+        const std::int32_t parent = aSkeleton[bone].ParentIndex;
+        if (parent >= 0 && static_cast<std::size_t>(parent) < bone)
+            depth[bone] = depth[static_cast<std::size_t>(parent)] + 1;
+        deepest = std::max(deepest, depth[bone]);
+    }
+    return deepest;
 }
 
 void USkeletalMesh::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -17,6 +17,7 @@
 #include "platform/engine/UnMath.h"
 #include "platform/engine/UnName.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnSkeletalMeshLOD.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@
 
 class UAnimNotify;
 class UTexture2D;
+class UMaterialInstanceConstant;
 
 // What a mesh section is drawn with: a base colour and, optionally, the
 // base-colour texture (glTF's metallic-roughness base colour, nothing more).
@@ -33,6 +35,9 @@ struct FMeshMaterial
     FString Name;
     UTexture2D* Texture = nullptr;
     FLinearColor BaseColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // The material instance this entry stands for (a composited mesh's
+    // group materials); Texture is then the instance's drawn texture.
+    UMaterialInstanceConstant* Instance = nullptr;
 };
 
 struct FMeshSection
@@ -121,6 +126,22 @@ class USkeletalMesh : public UObject
     FBox Bounds;
     bool bPlaceholder = false;
 
+    // The editable geometry: the LOD models (the first is the one drawn) with
+    // their settings, and what skeleton-wide data merging carries over.
+    std::vector<FStaticLODModel> LODModels;
+    std::vector<FSkeletalMeshLODInfo> LODInfo;
+    std::int32_t SkeletalDepth = 0;
+    FVector Origin;
+    FRotator RotOrigin;
+    // Of the bounding sphere around the box's centre; 0 while unknown.
+    float BoundsSphereRadius = 0.0f;
+
+    // Builds RenderData again from the first LOD model (after the LOD data
+    // changed); keeps it when there is none.
+    void PostEditChange();
+    // The skeleton's depth: the most bones on a path from the root.
+    static std::int32_t ComputeSkeletalDepth(const std::vector<FMeshBone>& aSkeleton);
+
     // The bone's index, or -1 (NAME_None included).
     std::int32_t MatchRefBone(const FName& aBoneName) const;
     // The socket of that name (case ignored, as names are), or null.
@@ -158,6 +179,11 @@ class UAnimSequence : public UObject
     // Seconds.
     float SequenceLength = 0.0f;
     float RateScale = 1.0f;
+    // Engine units that one play at rate 1 covers (the scale-by-speed node
+    // divides by it); 0: not given.
+    float SpeedReference = 0.0f;
+    // The animation's own priority: the higher wins on a sequence player.
+    std::int32_t AnimPriority = 0;
     // Tracks by bone name; a bone without a track keeps its bind pose.
     std::vector<FName> TrackBoneNames;
     std::vector<FRawAnimTrack> Tracks;

@@ -60,6 +60,30 @@ void main()
         return source;
     }
 
+    // The same reading one texture a pixel: the unit indexes an array of
+    // samplers. The language asks such an index to be one value for the
+    // whole draw; a window's unit is one value per triangle only. That is
+    // enough where every run of the shader covers pixels of one triangle,
+    // as on the software rasteriser (IndexesUnitsPerTriangle), which then
+    // samples once instead of once per unit.
+    std::string IndexedFragmentShader(int aUnits)
+    {
+        const std::string count = std::to_string(aUnits);
+        return "#version 150 compatibility\n#extension GL_ARB_gpu_shader5 : require\nin float vUnit;\n"
+               "uniform sampler2D uUnits[" + count + "];\n"
+               "void main()\n{\n    int unit = int(vUnit + 0.5);\n"
+               "    vec4 texel = texture(uUnits[min(unit, " + count + " - 1)], gl_TexCoord[0].st);\n"
+               "    gl_FragColor = gl_Color * (unit < " + count + " ? texel : vec4(1.0));\n}\n";
+    }
+
+    // Mesa's software rasteriser runs a fragment shader on blocks of one
+    // triangle's pixels, so a per-triangle sampler index is uniform there.
+    bool IndexesUnitsPerTriangle()
+    {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
+    }
+
     GLuint Compile(GLenum aKind, const char* aSource, std::string& aLog)
     {
         const GLuint shader = glCreateShader(aKind);
@@ -196,11 +220,20 @@ bool FOpenGLCanvasBackEnd::MakeProgram()
         return false;
     std::string log;
     const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader, log);
+    bool indexed = IndexesUnitsPerTriangle();
     for (std::size_t variant = 0; variant < mPrograms.size() && vertex != 0; ++variant)
     {
         const int units = 1 << variant;
-        const std::string source = FragmentShader(units);
-        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, source.c_str(), log);
+        GLuint fragment = 0;
+        if (indexed && units > 1)
+        {
+            std::string refused;
+            fragment = Compile(GL_FRAGMENT_SHADER, IndexedFragmentShader(units).c_str(), refused);
+            // A driver without the extension keeps the branching program.
+            indexed = fragment != 0;
+        }
+        if (fragment == 0)
+            fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader(units).c_str(), log);
         if (fragment == 0)
             break;
         GLuint program = glCreateProgram();
@@ -220,8 +253,13 @@ bool FOpenGLCanvasBackEnd::MakeProgram()
             break;
         }
         glUseProgram(program);
+        // One of the two names is in the program; the other's location is
+        // -1, which glUniform1i ignores.
         for (int unit = 0; unit < units; ++unit)
+        {
             glUniform1i(glGetUniformLocation(program, ("uUnit" + std::to_string(unit)).c_str()), unit);
+            glUniform1i(glGetUniformLocation(program, ("uUnits[" + std::to_string(unit) + "]").c_str()), unit);
+        }
         mPrograms[variant] = program;
     }
     if (vertex != 0)

@@ -6,6 +6,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnWorld.h"
 
 #include "platform/engine/UnSceneView.h"
 
@@ -51,6 +52,21 @@ void ULocalPlayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Actor);
+}
+
+void (*GWorldLoadedHook)() = nullptr;
+
+bool APlayerController::IsWorldLoaded() const
+{
+    if (GWorld == nullptr)
+        return false;
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        if (streaming != nullptr && streaming->bShouldBeLoaded && streaming->LoadedLevel == nullptr &&
+            !streaming->bLoadFailed)
+            return false;
+    if (GWorldLoadedHook != nullptr)
+        GWorldLoadedHook();
+    return true;
 }
 
 FString APlayerController::ConsoleCommand(const FString& aCommand, bool aWriteToLog)

@@ -35,6 +35,9 @@ class UPlayerInput : public UObject
     }
 };
 
+// Installed by the game: queues its world-loaded event.
+extern void (*GWorldLoadedHook)();
+
 class APlayerController : public AController
 {
     DECLARE_CLASS(APlayerController, AController, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -72,6 +75,13 @@ class APlayerController : public AController
     float CameraPitch = 0.0f;
     void SetCameraYaw(float aYaw) { CameraYaw = aYaw; }
     void SetCameraPitch(float aPitch) { CameraPitch = aPitch; }
+
+    // Whether the world has loaded: there is a world and every streaming
+    // level that should be loaded is (or its file was refused). The stand-in
+    // loads levels whole and at once, so nothing is ever half made. Each
+    // call that finds it loaded runs GWorldLoadedHook, the game's one
+    // announcement of a loaded world.
+    bool IsWorldLoaded() const;
 
     // Runs aCommand as the engine's console command (the engine's Exec);
     // aWriteToLog logs the command first. The answer is the command's

@@ -3,6 +3,8 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 
@@ -415,6 +417,21 @@ USequence* CreateGameSequence(ULevel* aLevel)
     return sequence;
 }
 
+void ReleaseGameSequence(ULevel* aLevel)
+{
+    USequence* sequence = GetGameSequence(aLevel);
+    if (sequence == nullptr)
+        return;
+    // The map's nested scripts are objects of the level too (a level script
+    // is found by its level and name): they give their names up with it.
+    for (USequence* nested : sequence->FindSeqObjects<USequence>())
+        if (nested->GetOuter() == aLevel)
+            nested->Rename(NAME_None);
+    sequence->CleanUp();
+    sequence->Rename(NAME_None);
+    sequence->RemoveFromRoot();
+}
+
 double appWorldTimeSeconds()
 {
     return GWorldTimeSeconds;
@@ -440,4 +457,340 @@ namespace
 void InstallSequenceTicker()
 {
     static FSequenceTicker ticker;
+}
+
+// Map text of the sequence objects.
+namespace
+{
+    bool BadValue(const FString& aKey, const FString& aValue, FString& aError)
+    {
+        aError = L"bad value '" + aValue + L"' of '" + aKey + L"'";
+        return false;
+    }
+
+    bool UnknownKey(const USequenceObject& aObject, const FString& aKey, FString& aError)
+    {
+        aError = L"unknown property '" + aKey + L"' of " + aObject.GetClass()->GetPathName();
+        return false;
+    }
+
+    // An actor of aLevel by name (the only objects a map's script may name).
+    AActor* FindLevelActor(const ULevel& aLevel, const FString& aName)
+    {
+        const FName name(aName);
+        for (AActor* actor : aLevel.GetActors())
+            if (actor != nullptr && !actor->IsPendingKill() && actor->GetFName() == name)
+                return actor;
+        return nullptr;
+    }
+
+    bool ImportObjectName(const FString& aKey, const FString& aValue, const ULevel& aLevel, UObject*& aOut,
+                          FString& aError)
+    {
+        if (aValue == L"None")
+        {
+            aOut = nullptr;
+            return true;
+        }
+        AActor* actor = FindLevelActor(aLevel, aValue);
+        if (actor == nullptr)
+        {
+            aError = L"'" + aValue + L"' of '" + aKey + L"' is not an actor of this level";
+            return false;
+        }
+        aOut = actor;
+        return true;
+    }
+
+    FString ExportObjectName(const UObject* aObject)
+    {
+        return aObject != nullptr ? aObject->GetName() : FString(L"None");
+    }
+
+    USequenceOp* FindSiblingOp(const USequenceObject& aObject, const FString& aName)
+    {
+        if (aObject.ParentSequence == nullptr)
+            return nullptr;
+        const FName name(aName);
+        for (USequenceObject* sibling : aObject.ParentSequence->SequenceObjects)
+            if (sibling != nullptr && sibling->GetFName() == name && sibling->IsA(USequenceOp::StaticClass()))
+                return static_cast<USequenceOp*>(sibling);
+        return nullptr;
+    }
+
+    bool ParseIndex(const FString& aText, std::size_t aLimit, std::size_t& aOut)
+    {
+        std::int32_t value = 0;
+        if (!MapValue::ParseInt(aText, value) || value < 0 || static_cast<std::size_t>(value) >= aLimit)
+            return false;
+        aOut = static_cast<std::size_t>(value);
+        return true;
+    }
+
+    // The most links of one kind an op may have in a map.
+    constexpr std::size_t MaxLinks = 256;
+}
+
+bool USequenceObject::ImportProperty(const FString& aKey, const FString&, const ULevel&, FString& aError)
+{
+    return UnknownKey(*this, aKey, aError);
+}
+
+void USequenceObject::ExportProperties(FProperties&) const {}
+
+bool USequenceVariable::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    if (aKey != L"VarName")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    return MapValue::ParseQuoted(aValue, VarName) || BadValue(aKey, aValue, aError);
+}
+
+void USequenceVariable::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    if (!VarName.empty())
+        aOut.emplace_back(L"VarName", MapValue::Quoted(VarName));
+}
+
+bool USeqVar_Object::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    if (aKey != L"ObjValue")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    return ImportObjectName(aKey, aValue, aLevel, ObjValue, aError);
+}
+
+void USeqVar_Object::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"ObjValue", ExportObjectName(ObjValue));
+}
+
+bool USeqVar_ObjectList::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                        FString& aError)
+{
+    if (aKey != L"Object")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    UObject* object = nullptr;
+    if (ObjList.size() >= MaxLinks || !ImportObjectName(aKey, aValue, aLevel, object, aError))
+        return aError.empty() ? BadValue(aKey, aValue, aError) : false;
+    ObjList.push_back(object);
+    return true;
+}
+
+void USeqVar_ObjectList::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    for (const UObject* object : ObjList)
+        aOut.emplace_back(L"Object", ExportObjectName(object));
+}
+
+#define ARV_SEQVAR_TEXT(TClass, TKey, TParse, TFormat)                                                        \
+    bool TClass::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) \
+    {                                                                                                          \
+        if (aKey != TKey)                                                                                      \
+            return Super::ImportProperty(aKey, aValue, aLevel, aError);                                        \
+        return TParse || BadValue(aKey, aValue, aError);                                                       \
+    }                                                                                                          \
+    void TClass::ExportProperties(FProperties& aOut) const                                                     \
+    {                                                                                                          \
+        Super::ExportProperties(aOut);                                                                         \
+        aOut.emplace_back(TKey, TFormat);                                                                      \
+    }
+ARV_SEQVAR_TEXT(USeqVar_Float, L"FloatValue", MapValue::ParseFloat(aValue, FloatValue),
+                appFromUTF8(MapValue::FormatFloat(FloatValue)))
+ARV_SEQVAR_TEXT(USeqVar_Int, L"IntValue", MapValue::ParseInt(aValue, IntValue), std::to_wstring(IntValue))
+ARV_SEQVAR_TEXT(USeqVar_String, L"StrValue", MapValue::ParseQuoted(aValue, StrValue), MapValue::Quoted(StrValue))
+ARV_SEQVAR_TEXT(USeqVar_Vector, L"VectValue", MapValue::ParseVector(aValue, VectValue), MapValue::Vector(VectValue))
+#undef ARV_SEQVAR_TEXT
+
+bool USeqVar_Name::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    if (aKey != L"NameValue")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (aValue != L"None" && FObjectPath::ElementProblem(aValue) != nullptr)
+        return BadValue(aKey, aValue, aError);
+    NameValue = FName(aValue);
+    return true;
+}
+
+void USeqVar_Name::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"NameValue", NameValue.ToString());
+}
+
+bool USeqVar_Bool::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    if (aKey != L"bValue")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    bool value = false;
+    if (!MapValue::ParseBool(aValue, value))
+        return BadValue(aKey, aValue, aError);
+    bValue = value ? 1 : 0;
+    return true;
+}
+
+void USeqVar_Bool::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"bValue", MapValue::Bool(bValue != 0));
+}
+
+// Links: "InputLinks=2"; "Output=\"Out\"" adds an output, "DisabledOutput=1"
+// disables one; "Link=(Output=0,Op=Name,Input=0)" joins an output to an op
+// of the same sequence; "VarLink=\"Target\"" adds a variable link and
+// "Var=(Link=0,Var=Name)" joins a variable of the same sequence to it.
+bool USequenceOp::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    std::vector<FString> fields;
+    std::size_t index = 0;
+    std::size_t input = 0;
+    if (aKey == L"InputLinks")
+    {
+        if (!ParseIndex(aValue, MaxLinks + 1, index))
+            return BadValue(aKey, aValue, aError);
+        InputLinkCount = static_cast<std::int32_t>(index);
+        return true;
+    }
+    if (aKey == L"Output" || aKey == L"VarLink")
+    {
+        FString desc;
+        if (!MapValue::ParseQuoted(aValue, desc) || OutputLinks.size() >= MaxLinks || VariableLinks.size() >= MaxLinks)
+            return BadValue(aKey, aValue, aError);
+        if (aKey == L"Output")
+            OutputLinks.push_back({desc, {}, false});
+        else
+            VariableLinks.push_back({desc, {}});
+        return true;
+    }
+    if (aKey == L"DisabledOutput")
+    {
+        if (!ParseIndex(aValue, OutputLinks.size(), index))
+            return BadValue(aKey, aValue, aError);
+        OutputLinks[index].bDisabled = true;
+        return true;
+    }
+    if (aKey == L"Link")
+    {
+        if (!MapValue::ParseFields(aValue, {L"Output", L"Op", L"Input"}, fields) ||
+            !ParseIndex(fields[0], OutputLinks.size(), index) || !ParseIndex(fields[2], MaxLinks, input))
+            return BadValue(aKey, aValue, aError);
+        USequenceOp* op = FindSiblingOp(*this, fields[1]);
+        if (op == nullptr)
+        {
+            aError = L"'" + fields[1] + L"' of 'Link' is not an op of this sequence";
+            return false;
+        }
+        if (OutputLinks[index].Links.size() >= MaxLinks)
+            return BadValue(aKey, aValue, aError);
+        OutputLinks[index].Links.push_back({op, static_cast<std::int32_t>(input)});
+        return true;
+    }
+    if (aKey == L"Var")
+    {
+        if (!MapValue::ParseFields(aValue, {L"Link", L"Var"}, fields) ||
+            !ParseIndex(fields[0], VariableLinks.size(), index) || VariableLinks[index].LinkedVariables.size() >= MaxLinks)
+            return BadValue(aKey, aValue, aError);
+        USequenceVariable* variable = nullptr;
+        if (ParentSequence != nullptr)
+            for (USequenceObject* sibling : ParentSequence->SequenceObjects)
+                if (sibling != nullptr && sibling->GetFName() == FName(fields[1]) &&
+                    sibling->IsA(USequenceVariable::StaticClass()))
+                    variable = static_cast<USequenceVariable*>(sibling);
+        if (variable == nullptr)
+        {
+            aError = L"'" + fields[1] + L"' of 'Var' is not a variable of this sequence";
+            return false;
+        }
+        VariableLinks[index].LinkedVariables.push_back(variable);
+        return true;
+    }
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USequenceOp::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"InputLinks", std::to_wstring(InputLinkCount));
+    for (const FSeqOpOutputLink& output : OutputLinks)
+        aOut.emplace_back(L"Output", MapValue::Quoted(output.LinkDesc));
+    for (std::size_t i = 0; i < OutputLinks.size(); ++i)
+    {
+        if (OutputLinks[i].bDisabled)
+            aOut.emplace_back(L"DisabledOutput", std::to_wstring(i));
+        for (const FSeqOpOutputInputLink& link : OutputLinks[i].Links)
+            if (link.LinkedOp != nullptr)
+                aOut.emplace_back(L"Link", L"(Output=" + std::to_wstring(i) + L",Op=" + link.LinkedOp->GetName() +
+                                               L",Input=" + std::to_wstring(link.InputLinkIdx) + L")");
+    }
+    for (const FSeqVarLink& link : VariableLinks)
+        aOut.emplace_back(L"VarLink", MapValue::Quoted(link.LinkDesc));
+    for (std::size_t i = 0; i < VariableLinks.size(); ++i)
+        for (const USequenceVariable* variable : VariableLinks[i].LinkedVariables)
+            if (variable != nullptr)
+                aOut.emplace_back(L"Var", L"(Link=" + std::to_wstring(i) + L",Var=" + variable->GetName() + L")");
+}
+
+bool USequenceEvent::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    bool parsed = true;
+    if (aKey == L"Enabled")
+        parsed = MapValue::ParseBool(aValue, bEnabled);
+    else if (aKey == L"PlayerOnly")
+        parsed = MapValue::ParseBool(aValue, bPlayerOnly);
+    else if (aKey == L"MaxTriggerCount")
+        parsed = MapValue::ParseInt(aValue, MaxTriggerCount) && MaxTriggerCount >= 0;
+    else if (aKey == L"ReTriggerDelay")
+        parsed = MapValue::ParseFloat(aValue, ReTriggerDelay) && ReTriggerDelay >= 0.0f;
+    else
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    return parsed || BadValue(aKey, aValue, aError);
+}
+
+void USequenceEvent::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Enabled", MapValue::Bool(bEnabled));
+    aOut.emplace_back(L"PlayerOnly", MapValue::Bool(bPlayerOnly));
+    aOut.emplace_back(L"MaxTriggerCount", std::to_wstring(MaxTriggerCount));
+    aOut.emplace_back(L"ReTriggerDelay", appFromUTF8(MapValue::FormatFloat(ReTriggerDelay)));
+}
+
+bool USeqEvent_Console::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                       FString& aError)
+{
+    if (aKey != L"ConsoleEventName")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (FObjectPath::ElementProblem(aValue) != nullptr)
+        return BadValue(aKey, aValue, aError);
+    ConsoleEventName = FName(aValue);
+    return true;
+}
+
+void USeqEvent_Console::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"ConsoleEventName", ConsoleEventName.ToString());
+}
+
+bool USequence::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError)
+{
+    bool parsed = true;
+    if (aKey == L"ObjName")
+        parsed = MapValue::ParseQuoted(aValue, ObjName);
+    else if (aKey == L"Enabled")
+        parsed = MapValue::ParseBool(aValue, bEnabled);
+    else if (aKey == L"Timed")
+        parsed = MapValue::ParseBool(aValue, bTimed);
+    else
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    return parsed || BadValue(aKey, aValue, aError);
+}
+
+void USequence::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"ObjName", MapValue::Quoted(ObjName));
+    aOut.emplace_back(L"Enabled", MapValue::Bool(bEnabled));
+    aOut.emplace_back(L"Timed", MapValue::Bool(bTimed));
 }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class AActor;
@@ -40,6 +41,16 @@ class USequenceObject : public UObject
     // Called when the owning script ends: stops what the object started.
     virtual void CleanUp() {}
 
+    // The object's properties in a map file ("Key=Value", formats of
+    // MapValue). aLevel is the level the map fills: object values name its
+    // actors, and nothing else. False with aError for a key the class does
+    // not know or a bad value. Links name objects of the same sequence,
+    // which exist (without their properties) before the first import.
+    using FProperties = std::vector<std::pair<FString, FString>>;
+    virtual bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError);
+    // What ImportProperty reads back to the same object.
+    virtual void ExportProperties(FProperties& aOut) const;
+
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
     USequence* ParentSequence = nullptr;
@@ -50,6 +61,8 @@ class USequenceObject : public UObject
 class USequenceVariable : public USequenceObject
 {
     DECLARE_CLASS(USequenceVariable, USequenceObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     // The name by which scripts and the game address the variable.
     FString VarName;
@@ -58,6 +71,8 @@ class USequenceVariable : public USequenceObject
 class USeqVar_Object : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Object, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
     UObject* ObjValue = nullptr;
@@ -66,6 +81,8 @@ class USeqVar_Object : public USequenceVariable
 class USeqVar_ObjectList : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_ObjectList, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
     std::vector<UObject*> ObjList;
@@ -74,6 +91,8 @@ class USeqVar_ObjectList : public USequenceVariable
 class USeqVar_Float : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Float, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     float FloatValue = 0.0f;
 };
@@ -81,6 +100,8 @@ class USeqVar_Float : public USequenceVariable
 class USeqVar_Int : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Int, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     std::int32_t IntValue = 0;
 };
@@ -88,6 +109,8 @@ class USeqVar_Int : public USequenceVariable
 class USeqVar_Bool : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Bool, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     std::int32_t bValue = 0;
 };
@@ -95,6 +118,8 @@ class USeqVar_Bool : public USequenceVariable
 class USeqVar_String : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_String, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     FString StrValue;
 };
@@ -102,6 +127,8 @@ class USeqVar_String : public USequenceVariable
 class USeqVar_Name : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Name, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     FName NameValue;
 };
@@ -109,6 +136,8 @@ class USeqVar_Name : public USequenceVariable
 class USeqVar_Vector : public USequenceVariable
 {
     DECLARE_CLASS(USeqVar_Vector, USequenceVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     FVector VectValue;
 };
@@ -137,6 +166,8 @@ struct FSeqOpOutputLink
 class USequenceOp : public USequenceObject
 {
     DECLARE_CLASS(USequenceOp, USequenceObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
@@ -175,6 +206,8 @@ class USeqAct_Latent : public USequenceAction
 class USequenceEvent : public USequenceOp
 {
     DECLARE_CLASS(USequenceEvent, USequenceOp, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
@@ -204,6 +237,8 @@ class USequenceEvent : public USequenceOp
 class USeqEvent_Console : public USequenceEvent
 {
     DECLARE_CLASS(USeqEvent_Console, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     FName ConsoleEventName;
 };
@@ -211,6 +246,8 @@ class USeqEvent_Console : public USequenceEvent
 class USequence : public USequenceOp
 {
     DECLARE_CLASS(USequence, USequenceOp, CLASS_Intrinsic | CLASS_Transient, Engine)
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
@@ -290,6 +327,11 @@ USequence* GetGameSequence(const ULevel* aLevel);
 // Makes "Main_Sequence" inside aLevel and makes it the level's game sequence
 // (rooted); the one that exists when there is one already.
 USequence* CreateGameSequence(ULevel* aLevel);
+
+// aLevel's game sequence stops being the level's (renamed, no longer
+// rooted, its map scripts' names given up too), so that the collector frees
+// it once nothing plays it; the next CreateGameSequence makes a new one.
+void ReleaseGameSequence(ULevel* aLevel);
 
 // World time in seconds: the sum of the sequence ticker's frame times.
 double appWorldTimeSeconds();

@@ -21,6 +21,7 @@
 #include "platform/engine/UnObject.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class UTexture2D : public UTexture
     bool CompressionNoAlpha = false;
     // Not compressed for the device (the cached font's pages).
     bool CompressionNone = false;
+    // Engine bits of the texture (0x80: read whole by a composite texture).
+    std::uint32_t TextureFlags = 0;
 
     const std::vector<std::uint8_t>& GetPixels() const { return mPixels; }
     // Replaces the pixels (RGBA8, aSizeX x aSizeY, top row first) and sends
@@ -104,18 +107,62 @@ class UTextureRenderTarget2D : public UTexture
     FTextureResource* GameThread_GetRenderTargetResource() const { return mResource; }
 };
 
+class UMaterial;
+
+struct FTextureParameterValue
+{
+    FName ParameterName;
+    UTexture* ParameterValue = nullptr;
+};
+
+struct FVectorParameterValue
+{
+    FName ParameterName;
+    FLinearColor ParameterValue;
+};
+
 // A material instance: a parent and, for drawing, a texture parameter.
+// Named parameters override those of its parents; the chain ends at an
+// instance without parent or at a material (ParentMaterial, UnMaterial.h).
+// The parameter lists are guarded, so that a worker filling an instance
+// it owns and the collector reading it do not race.
 class UMaterialInstanceConstant : public UObject
 {
     DECLARE_CLASS(UMaterialInstanceConstant, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     UMaterialInstanceConstant* Parent = nullptr;
     UTexture2D* Texture = nullptr;
+    // The parent when it is a material rather than an instance (Parent null).
+    UMaterial* ParentMaterial = nullptr;
 
     void SetParent(UMaterialInstanceConstant* aParent) { Parent = aParent; }
+    void SetParent(UMaterial* aParent)
+    {
+        Parent = nullptr;
+        ParentMaterial = aParent;
+    }
     // The texture this instance draws with: its own, else its parent's.
     UTexture2D* GetRenderTexture() const;
     static void StaticRegisterReferences();
+
+    void SetTextureParameterValue(const FName& aName, UTexture* aValue);
+    // This instance's own value of aName (not its parents'); false when unset.
+    bool GetOwnTextureParameterValue(const FName& aName, UTexture*& aValue) const;
+    // The value of aName here, else in the parents, else the material's
+    // default; false when no link of the chain has the parameter.
+    bool GetTextureParameterValue(const FName& aName, UTexture*& aValue) const;
+    std::vector<FTextureParameterValue> GetTextureParameterValues() const;
+    void SetVectorParameterValue(const FName& aName, const FLinearColor& aValue);
+    bool GetVectorParameterValue(const FName& aName, FLinearColor& aValue) const;
+    // The material at the end of the parent chain; null without one.
+    UMaterial* GetBaseMaterial() const;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+
+private:
+    mutable std::mutex mParameterLock;
+    std::vector<FTextureParameterValue> mTextureParameterValues;
+    std::vector<FVectorParameterValue> mVectorParameterValues;
 };
 
 // Makes aFolder one of the folders the package aPackage is found in, after

@@ -312,13 +312,16 @@ void UWorld::CleanupWorld()
             level->LoadedLevel = nullptr;
         }
     }
-    ULevel* persistent = GetPersistentLevel();
-    if (persistent == nullptr)
-        return;
-    const std::vector<AActor*> actors = persistent->GetActors();
-    for (AActor* actor : actors)
+    if (ULevel* persistent = GetPersistentLevel())
     {
-        if (actor != persistent->GetWorldInfo() && !keep(actor))
-            persistent->DestroyActor(actor);
+        const std::vector<AActor*> actors = persistent->GetActors();
+        for (AActor* actor : actors)
+        {
+            if (actor != persistent->GetWorldInfo() && !keep(actor))
+                persistent->DestroyActor(actor);
+        }
     }
+    // Unloading is no deletion: the next map starts with empty lists.
+    DeletedSpawnPointIds.clear();
+    DeletedPointSetIds.clear();
 }

@@ -14,6 +14,7 @@
 #include "platform/engine/UnNetDriver.h"
 #include "platform/engine/UnObject.h"
 
+#include <cstdint>
 #include <vector>
 
 class AWorldInfo;
@@ -75,6 +76,12 @@ class UWorld : public UObject, public FNetworkNotify
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
     UNetDriver* NetDriver = nullptr;
+
+    // Content-service ids of the spawn points and of the spec regions
+    // destroyed since the world was loaded: the editor's commit deletes
+    // those records.
+    std::vector<std::uint64_t> DeletedSpawnPointIds;
+    std::vector<std::uint64_t> DeletedPointSetIds;
 };
 
 // A level of a map loaded into the world beside the persistent level, its
@@ -90,6 +97,8 @@ class ULevelStreaming : public UObject
     bool bShouldBeVisible = true;
     // Made when loaded; null before and when the file cannot be read.
     ULevel* LoadedLevel = nullptr;
+    // Its file was refused: loading it is over, and it stays unloaded.
+    bool bLoadFailed = false;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

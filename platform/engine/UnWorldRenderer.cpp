@@ -127,6 +127,7 @@ namespace
             static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
             return;
         static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicLines(aList.Lines);
+        static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicSprites(aView, aList.Sprites);
         if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
         {
             const auto& component = static_cast<const UStaticMeshComponent&>(aComponent);
@@ -179,7 +180,7 @@ namespace
             const FVector location = component.GetLocalToWorld().GetOrigin();
             if (!aView.IntersectsSphere(location, component.Template->SpriteSize))
                 return;
-            aList.Sprites.push_back({location, component.Template->SpriteSize,
+            aList.Sprites.push_back({location, component.Template->SpriteSize, 0.0f,
                                      component.Template->Sprite != nullptr ? component.Template->Sprite->GetResource()
                                                                            : nullptr,
                                      component.Template->Color});

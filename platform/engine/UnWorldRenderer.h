@@ -58,6 +58,8 @@ struct FWorldSprite
 {
     FVector Location;
     float Size = 32.0f;
+    // Height when the sprite is not square (world text); 0: Size.
+    float SizeY = 0.0f;
     FTextureResource* Texture = nullptr;
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -298,7 +298,7 @@ namespace
         for (const FWorldSprite& sprite : aList.Sprites)
         {
             const FVector r = right * (sprite.Size * 0.5f);
-            const FVector u = up * (sprite.Size * 0.5f);
+            const FVector u = up * ((sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f);
             const FVector& c = sprite.Location;
             vertices = {Vertex(c - r - u, 0, 1), Vertex(c + r - u, 1, 1), Vertex(c + r + u, 1, 0),
                         Vertex(c - r - u, 0, 1), Vertex(c + r + u, 1, 0), Vertex(c - r + u, 0, 0)};

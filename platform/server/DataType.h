@@ -12,7 +12,7 @@
 // platform's side: the interface, the type builder and the alias table.
 //
 // Contracts every kind keeps:
-// - readProperty / readElement consume exactly the value's bytes; a stream
+// - readProperty / readPropertyAt / readElement consume exactly the value's bytes; a stream
 //   that runs short is marked failed by the stream and the value is built
 //   from the zeros it yields (strings and sequences come out empty).
 // - writeProperty / writeElement write the full byte count of the type even
@@ -29,6 +29,7 @@
 #include "platform/server/BinaryOStream.h"
 #include "platform/server/DataSection.h"
 
+#include <cstddef>
 #include <ostream>
 #include <set>
 #include <string>
@@ -44,6 +45,8 @@ class DataType : public DRX::CountedBase
 public:
     using PropertyTree = DRX::TypedPropertyTree;
     using PropertyList = DRX::TypedPropertyList;
+    // The positional writer of a tree laid out from a method's arguments.
+    using PropertySlots = DRX::PropertySlots<DRX::PropertyTypeList>;
     // An element of a PropertyList; never the list's end.
     using ListPosition = PropertyList::const_iterator;
 
@@ -62,6 +65,9 @@ public:
     // Reads one value and sets it in aTree under aName, replacing whatever
     // aTree held under that name.
     virtual void readProperty(PropertyTree& aTree, std::string_view aName, BinaryIStream& aStream) const = 0;
+    // The same into position aIndex of a laid-out tree (the incoming call
+    // decoder: no lookup by name).
+    virtual void readPropertyAt(PropertySlots& aSlots, std::size_t aIndex, BinaryIStream& aStream) const = 0;
     // Appends the text form of the element at aPosition.
     virtual void writeElementText(std::wostream& aText, ListPosition aPosition) const = 0;
     // Appends the text form of aTree's aName (absent: the type's default).

@@ -9,6 +9,7 @@ bool MethodDescription::parse(const DataSectionPtr& aSection, Component aCompone
     mIsExposed = aComponent == CLIENT || aSection->openSection("Exposed");
     mArgumentTypes.clear();
     mArgumentNames.clear();
+    mArgumentLayout = DRX::PropertyLayout();
     const DataSectionPtr arguments = aSection->openSection("Args");
     if (!arguments)
         return true;
@@ -29,6 +30,7 @@ bool MethodDescription::parse(const DataSectionPtr& aSection, Component aCompone
         mArgumentNames.push_back(name);
         mArgumentTypes.push_back(std::move(type));
     }
+    mArgumentLayout = DRX::PropertyLayout(mArgumentNames);
     return true;
 }
 

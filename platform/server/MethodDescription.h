@@ -43,6 +43,9 @@ public:
     std::int32_t subIndex() const { return mSubIndex; }
     const std::vector<DataTypePtr>& argumentTypes() const { return mArgumentTypes; }
     const std::vector<std::string>& argumentNames() const { return mArgumentNames; }
+    // The argument names laid out in order, for the event tree of each
+    // incoming call (argument i at position i).
+    const DRX::PropertyLayout& argumentLayout() const { return mArgumentLayout; }
 
     // Name, exposure and each argument's name and type signature.
     void addToMD5(MD5& aDigest) const;
@@ -58,4 +61,5 @@ private:
     std::int32_t mSubIndex = -1;
     std::vector<DataTypePtr> mArgumentTypes;
     std::vector<std::string> mArgumentNames;
+    DRX::PropertyLayout mArgumentLayout;
 };

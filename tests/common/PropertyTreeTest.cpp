@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -273,5 +275,61 @@ namespace
         const DRX::TextCmd* readCommand = nullptr;
         EXPECT_TRUE(tree.getProperty("Command", readCommand));
         EXPECT_EQ(readCommand, command);
+    }
+
+    TEST(PropertyTree, LaidOutTreeHoldsTheNamesAndTakesValuesByPosition)
+    {
+        // Past the scanned size too: the prototype's index is copied, not rebuilt.
+        for (const int count : {3, 20})
+        {
+            std::vector<std::string> names;
+            for (int i = 0; i < count; ++i)
+                names.push_back("arg" + std::to_string(i));
+            const DRX::PropertyLayout layout(names);
+            ASSERT_EQ(layout.size(), names.size());
+
+            UntypedPropertyTree event;
+            event.setProperty("Stale", 1);
+            const UntypedPropertyTree other = event;
+            auto slots = event.layOut<DRX::PropertyTypeList>(layout);
+            std::int32_t value = -1;
+            EXPECT_FALSE(event.getProperty("Stale", value)) << "laying out replaces what the tree held";
+            EXPECT_FALSE(event.getProperty("arg0", value)) << "a laid-out name without a value reads as absent";
+
+            for (int i = 0; i < count; ++i)
+                slots.setProperty(static_cast<std::size_t>(i), std::int32_t{i * 10});
+            slots.setProperty(1, DRX::String("text"));
+            for (int i = 0; i < count; ++i)
+            {
+                if (i == 1)
+                    continue;
+                EXPECT_TRUE(other.getProperty(names[static_cast<std::size_t>(i)], value)) << count << " " << i;
+                EXPECT_EQ(value, i * 10);
+            }
+            std::string text;
+            EXPECT_TRUE(other.getProperty("arg1", text));
+            EXPECT_EQ(text, "text");
+
+            EXPECT_THROW(slots.setProperty(names.size(), std::int32_t{1}), std::out_of_range);
+
+            // Named sets after the layout find its names and add new ones.
+            event.setProperty("arg0", 5.0f);
+            event.setProperty("extra", std::int32_t{7});
+            float number = 0;
+            EXPECT_TRUE(event.getProperty("arg0", number));
+            EXPECT_EQ(number, 5.0f);
+            EXPECT_TRUE(event.getProperty("extra", value));
+            EXPECT_EQ(value, 7);
+
+            // A second tree from the same layout shares nothing with the first.
+            UntypedPropertyTree second;
+            second.layOut(layout);
+            EXPECT_FALSE(second.getProperty("arg2", value));
+        }
+    }
+
+    TEST(PropertyTree, LayoutRefusesARepeatedName)
+    {
+        EXPECT_THROW(DRX::PropertyLayout(std::vector<std::string>{"a", "b", "a"}), std::invalid_argument);
     }
 }

@@ -4,6 +4,9 @@
 #include "entities/ARVHomeless.h"
 #include "entities/GameEntity.h"
 #include "entities/LevelScriptEvents.h"
+#include "events/ARVEventManager.h"
+#include "events/UILoginEvents.h"
+#include "platform/engine/UnMapFile.h"
 #include "net/events/NetworkEvents.h"
 #include "world/LevelScripting.h"
 #include "world/SeqEvents.h"
@@ -95,4 +98,32 @@ TEST_F(LevelScriptingTest, BeingsEventSetEntryPlaysOnItsPawnWithTheBeingsSelecto
     // Selector 4: output 1.
     EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{1});
     entity.setPawn(nullptr);
+}
+
+TEST_F(LevelScriptingTest, TheEntryMapsGotoLoginShowsTheLogOnScreen)
+{
+    RegisterSequenceClasses();
+    std::vector<std::string> shown;
+    struct Listener
+    {
+        std::vector<std::string>* mShown;
+        void on(const Event_UI_LoginFailed* aEvent, void*) { mShown->push_back(aEvent->mErrorText); }
+    } listener{&shown};
+    ARVEventManager::GetInstance().Connect(&listener, &Listener::on);
+    const std::string previousBase = appBaseDir();
+    appInitPaths(ARV_CONTENT_DIR, appUserDir());
+    std::string error;
+    const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Entry", error);
+    appInitPaths(previousBase, appUserDir());
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_NE(GetGameSequence(mLevel), nullptr);
+    // Twice: signed off, signed in, signed off again.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(FireConsoleEvents("gotoLogin"), 1);
+        TickLevelSequences(0.1f);
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+    ARVEventManager::GetInstance().Disconnect(&listener, &Listener::on);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Signed off. Sign in to play again.", "Signed off. Sign in to play again."}));
 }

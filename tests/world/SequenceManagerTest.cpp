@@ -392,3 +392,27 @@ TEST_F(SequenceManagerTest, EventSetPlaysTheEntryOfTheKindWithItsParameters)
     ASSERT_TRUE(handle);
     EXPECT_EQ(handle->getSequence()->FindSeqObjects<USeqVar_String>()[0]->StrValue, L"farewell");
 }
+
+TEST_F(SequenceManagerTest, ALevelScriptOfAStreamingLevelIsFoundByItsPackageAndUnderThePlayInEditorPrefix)
+{
+    const auto addStreaming = [&](const wchar_t* aPackage, const wchar_t* aLevel) {
+        auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), mWorld);
+        streaming->PackageName = aPackage;
+        streaming->LoadedLevel = ULevel::CreateLevel(mWorld, FName(aLevel));
+        mWorld->StreamingLevels.push_back(streaming);
+        auto* script = ConstructObject<USequence>(USequence::StaticClass(), streaming->LoadedLevel, FName(L"Doors"));
+        CreateGameSequence(streaming->LoadedLevel)->AddSequenceObject(script);
+        return script;
+    };
+    USequence* town = addStreaming(L"Maps/Town", L"StreamingLevel_1");
+    USequence* pieTown = addStreaming(L"UEDPIE_Town", L"StreamingLevel_2");
+    EXPECT_EQ(Manager().findLevelSequence(L"Town.Doors"), town);
+    EXPECT_EQ(Manager().findLevelSequence(L"maps/town.Doors"), town);
+    EXPECT_EQ(Manager().findLevelSequence(L"Town.Windows"), nullptr);
+    GIsPlayInEditorWorld = true;
+    EXPECT_EQ(Manager().findLevelSequence(L"Town.Doors"), pieTown);
+    GIsPlayInEditorWorld = false;
+    // An entry whose level is not loaded names nothing.
+    mWorld->StreamingLevels.front()->LoadedLevel = nullptr;
+    EXPECT_EQ(Manager().findLevelSequence(L"Town.Doors"), nullptr);
+}

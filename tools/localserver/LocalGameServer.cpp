@@ -145,6 +145,8 @@ void LocalGameServer::tick()
         session.channel->bundle() << mTick;
         if (session.beingsEntered)
             sendPathMoves(session, time);
+        if (session.beingsEntered && session.played >= 0)
+            tickCombat(session);
         session.channel->send();
     }
 }
@@ -604,6 +606,13 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     if (base && !playSession(aSession, *method, request))
         return;
+    if (aSession.beingsEntered && aSession.played >= 0 &&
+        mWorld.combat().answer(aSession.combat, aSession.playerId, *method, request,
+                               static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (playChat(aSession, *method, request))
     {
         aSession.channel->send();
@@ -773,6 +782,35 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     for (const LocalCall& call : player.calls)
         sendCall(bundle, playerId, call, &*found, false);
     DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << playerId);
+}
+
+LocalCombat::Send LocalGameServer::combatSend(Session& aSession)
+{
+    return [this, &aSession](std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments) {
+        const LocalSession& session = *mWorld.session();
+        const LocalEntity* entity = aEntity == static_cast<std::int32_t>(aSession.playerId) ? &session.player : nullptr;
+        for (const LocalEntity& being : session.beings)
+            entity = static_cast<std::int32_t>(being.id) == aEntity ? &being : entity;
+        LocalCall call;
+        call.method = entity != nullptr ? entity->description->clientMethods().find(aMethod) : nullptr;
+        if (call.method == nullptr)
+        {
+            DRX_LOG_WARN(logger(), "entity " << aEntity << " has no client method " << aMethod << "; not sent");
+            return;
+        }
+        call.arguments = aArguments;
+        sendCall(aSession.channel->bundle(), static_cast<EntityID>(aEntity), call, nullptr, false);
+    };
+}
+
+void LocalGameServer::tickCombat(Session& aSession)
+{
+    const LocalSession& session = *mWorld.session();
+    const LocalCombat::Send send = combatSend(aSession);
+    if (!aSession.combat.started)
+        mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
+    mWorld.combat().tick(aSession.combat, aSession.playerId, static_cast<double>(mTick) / mWorld.updateFrequency(),
+                         send);
 }
 
 bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,

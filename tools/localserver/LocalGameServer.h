@@ -118,6 +118,8 @@ private:
         bool gameMaster = false;
         // The played character's chat channels and groups (LocalChat.h).
         LocalChat::State chat;
+        // The played character's fights and training (LocalCombat.h).
+        LocalCombat::State combat;
     };
     struct Credentials
     {
@@ -150,6 +152,9 @@ private:
     void deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
+    // Combat's calls and strikes for the played character (LocalCombat.h).
+    LocalCombat::Send combatSend(Session& aSession);
+    void tickCombat(Session& aSession);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The tick's moves of the beings that walk a path.

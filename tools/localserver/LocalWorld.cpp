@@ -295,6 +295,11 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
                 return refuse(*child, "a second " + name, aError);
             slot = child;
         }
+        else if (name == "Combat")
+        {
+            if (!mCombat.load(*child, aError))
+                return false;
+        }
         else if (name != "UpdateFrequency" && name != "LogOffOn")
         {
             return refuse(*child, "unknown element", aError);
@@ -710,6 +715,13 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
         if (const FieldListDataType* record = recordsOf(type))
         {
             if (!readRecords(child, *record, aCall.arguments, argument, MaxItemsPerEntity, aError))
+                return false;
+            aCall.given.push_back(argument);
+            continue;
+        }
+        if (const int vectors = LocalReadVector3List(child, type, aCall.arguments, argument, MaxItemsPerEntity, aError))
+        {
+            if (vectors < 0)
                 return false;
             aCall.given.push_back(argument);
             continue;

@@ -32,6 +32,8 @@
 //            <Arg> <Name> Stats </Name>                an ARRAY of FIXED_DICT:
 //                  <Element> <StatId> 7 </StatId> <Current> 80 </Current> </Element>
 //            </Arg>                                    0 or more elements, fields of simple kinds
+//            <Arg> <Name> points </Name>               an ARRAY of VECTOR3:
+//                  <Element> 5 0 5 </Element> ... </Arg>   one vector an element
 //   <From> takes the value from the call's source: in an answer the request's
 //   argument of that name, in a call of the Player the played character's
 //   field; the types must be the same.
@@ -98,6 +100,7 @@
 // thread.
 #pragma once
 
+#include "tools/localserver/LocalCombat.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -203,6 +206,12 @@ struct LocalSession
 bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
                        std::int64_t& aValue);
 
+// Reads the <Element>s of a call argument of a list-of-VECTOR3 type into
+// aTree under aName (at most aMax): 1 when read, 0 when aType is no such
+// list (nothing done), -1 with aError (file and element) for a bad element.
+int LocalReadVector3List(const DataSectionPtr& aArgument, const DataType& aType, DataType::PropertyTree& aTree,
+                         const std::string& aName, std::size_t aMax, std::string& aError);
+
 // Stores aText under aName as a value of aType (a simple kind); false when
 // the text is no such value.
 bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
@@ -239,6 +248,8 @@ public:
     const std::string& logOffMethod() const { return mLogOffMethod; }
     // The play session, or null when the world has none.
     const LocalSession* session() const { return mSession.get(); }
+    // The <Combat> section's rules (LocalCombat.h); empty without one.
+    const LocalCombat& combat() const { return mCombat; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -268,4 +279,5 @@ private:
     std::string mLogOffMethod;
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
+    LocalCombat mCombat;
 };

@@ -274,6 +274,80 @@ def animations():
         "LowerArm_R": {"rotation": [quat_z(a) for a in (0.0, 0.8, 0.1, 0.0)]},
         "Spine": {"rotation": [quat_x(a) for a in (0.0, 0.2, -0.25, 0.0)]},
     })
+    result.update(tree_animations())
+    return result
+
+
+# --- What the animation trees need besides the basic set --------------------
+
+# Playback hints the engine reads from an animation's extras: the distance
+# one play at rate 1 covers (engine units; the scale-by-speed node divides by
+# it) and the animation's priority on a sequence player.
+ANIMATION_EXTRAS = {
+    "walk": {"SpeedReference": 200.0},
+    "run": {"SpeedReference": 360.0},
+    "walk_back": {"SpeedReference": 150.0},
+    "strafe_left": {"SpeedReference": 150.0},
+    "strafe_right": {"SpeedReference": 150.0},
+    "crouch_walk": {"SpeedReference": 150.0},
+    "attack": {"AnimPriority": 5},
+}
+
+
+def tree_animations():
+    """Backward and sideways steps, crouching, turning steps and the fall."""
+    result = {}
+    length = 1.0
+    times = [length * i / 8 for i in range(9)]
+    # Walking backward: the walk's swing run the other way.
+    result["walk_back"] = (times, {
+        "Thigh_L": {"rotation": swing(times, -0.35)},
+        "Thigh_R": {"rotation": swing(times, -0.35, math.pi)},
+        "Calf_L": {"rotation": swing(times, -0.2, math.pi / 2, 0.25)},
+        "Calf_R": {"rotation": swing(times, -0.2, -math.pi / 2, 0.25)},
+        "UpperArm_L": {"rotation": swing(times, 0.2)},
+        "UpperArm_R": {"rotation": swing(times, 0.2, math.pi)},
+    })
+    # Side steps: the legs open and close about the forward axis.
+    for name, sign in (("strafe_left", 1.0), ("strafe_right", -1.0)):
+        result[name] = (times, {
+            "Thigh_L": {"rotation": [quat_x(sign * 0.25 * max(0.0, math.sin(2 * math.pi * t / length))) for t in times]},
+            "Thigh_R": {"rotation": [quat_x(sign * 0.25 * max(0.0, -math.sin(2 * math.pi * t / length))) for t in times]},
+            "Pelvis": {"translation": [(0.0, 0.95 + 0.02 * math.cos(4 * math.pi * t / length), 0.0) for t in times]},
+        })
+    # Crouching: the pelvis low, thighs forward, calves back.
+    def crouched(legs):
+        return {
+            "Pelvis": {"translation": [(0.0, 0.62, 0.0) for _ in times]},
+            "Thigh_L": {"rotation": swing(times, legs, 0.0, -1.1)},
+            "Thigh_R": {"rotation": swing(times, legs, math.pi, -1.1)},
+            "Calf_L": {"rotation": [quat_z(1.9) for _ in times]},
+            "Calf_R": {"rotation": [quat_z(1.9) for _ in times]},
+            "Spine": {"rotation": [quat_z(-0.35) for _ in times]},
+        }
+    result["crouch_idle"] = (times, crouched(0.0))
+    result["crouch_walk"] = (times, crouched(0.3))
+    # Turning steps: one foot, then the other, lifted in half a second.
+    step = [0.5 * i / 8 for i in range(9)]
+    lift = [max(0.0, math.sin(2 * math.pi * t / 0.5)) for t in step]
+    drop = [max(0.0, -math.sin(2 * math.pi * t / 0.5)) for t in step]
+    for name, first, second in (("turn_left", lift, drop), ("turn_right", drop, lift)):
+        result[name] = (step, {
+            "Thigh_L": {"rotation": [quat_z(-0.5 * v) for v in first]},
+            "Calf_L": {"rotation": [quat_z(0.9 * v) for v in first]},
+            "Thigh_R": {"rotation": [quat_z(-0.5 * v) for v in second]},
+            "Calf_R": {"rotation": [quat_z(0.9 * v) for v in second]},
+        })
+    # Falling: arms out and up, knees bent a little.
+    fall = [0.5 * i / 4 for i in range(5)]
+    result["fall"] = (fall, {
+        "UpperArm_L": {"rotation": [quat_x(-1.2 - 0.1 * math.sin(2 * math.pi * t / 0.5)) for t in fall]},
+        "UpperArm_R": {"rotation": [quat_x(1.2 + 0.1 * math.sin(2 * math.pi * t / 0.5)) for t in fall]},
+        "Thigh_L": {"rotation": [quat_z(-0.3) for _ in fall]},
+        "Thigh_R": {"rotation": [quat_z(-0.2) for _ in fall]},
+        "Calf_L": {"rotation": [quat_z(0.5) for _ in fall]},
+        "Calf_R": {"rotation": [quat_z(0.4) for _ in fall]},
+    })
     return result
 
 
@@ -332,7 +406,8 @@ def skinned_file(pieces, materials):
                 samplers.append({"input": time_accessor, "output": gltf.accessor("f", kind, 5126, values),
                                  "interpolation": "LINEAR"})
                 channels.append({"sampler": len(samplers) - 1, "target": {"node": nodes[bone], "path": path}})
-        animation_list.append({"name": name, "samplers": samplers, "channels": channels})
+        animation_list.append({"name": name, "samplers": samplers, "channels": channels,
+                               **({"extras": ANIMATION_EXTRAS[name]} if name in ANIMATION_EXTRAS else {})})
     gltf.json["animations"] = animation_list
     return gltf.bytes()
 
@@ -400,6 +475,152 @@ def characters(root, cloth_png):
         # The whole body at the first choices: the body set's reference mesh.
         write(os.path.join(folder, "Body.glb"),
               skinned_file([(g, i) for g, i, _ in whole], [m for _, _, m in whole]))
+
+
+BODY_ANIM_TREE = """AnimTree 1
+# The sample body's animation tree: idle, walk and run by speed and
+# direction, crouching, jumping and falling, turning in place, aiming at the
+# target, named one-off animations and the weapon recoil.
+Node Root Engine.AnimTree
+  Child Body Rotator
+Node Rotator ARVGame.ARVAnim_TurnInPlace_Rotator
+  Child Input Aim
+Node Aim ARVGame.ARVAnim_AimOffset
+  Profile Spine:3000:1500 Head:4000:2500
+  MaxAimAngle 90
+  AimSpeed 8
+  Child Input Turn
+Node Turn ARVGame.ARVAnim_TurnInPlace
+  Turns 12000:TurnRight -12000:TurnLeft
+  TurnTolerance 2000
+  TurnBlendTime 0.15
+  Child Base Controller
+  Child Turning TurnPlayer
+Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
+  TurnAnims TurnRight:turn_right TurnLeft:turn_left
+Node Controller ARVGame.ARVAnimController
+  Child Base Physics
+  Child Primary Primary
+  Child Secondary Secondary
+Node Primary Engine.AnimNodeSequence
+Node Secondary Engine.AnimNodeSequence
+Node Physics ARVGame.ARVAnim_BlendByPhysics
+  PhysicsChild 0 0 1 0 0 0 0 0 0 0 0 0
+  FallDelay 0.05
+  DefaultBlendTime 0.15
+  Child Ground Posture
+  Child Air Falling
+Node Falling ARVGame.ARVAnim_BlendByFalling
+  DefaultBlendTime 0.1
+  Child Up JumpUp
+  Child Down FallDown
+  Child PreLand FallPreLand
+  Child Land JumpLand
+Node JumpUp Engine.AnimNodeSequence
+  AnimSeqName jump
+Node FallDown Engine.AnimNodeSequence
+  AnimSeqName fall
+  bLooping true
+Node FallPreLand Engine.AnimNodeSequence
+  AnimSeqName fall
+  bLooping true
+Node JumpLand Engine.AnimNodeSequence
+  AnimSeqName idle
+  bLooping true
+Node Posture ARVGame.ARVAnim_BlendByPosture
+  DefaultBlendTime 0.25
+  Child Standing Speed
+  Child Crouched CrouchSpeed
+Node Speed ARVGame.ARVAnim_BlendBySpeed2D
+  Constraints 0 10 350
+  BlendUpTime 0.2
+  BlendDownTime 0.25
+  Child Idle Idle
+  Child Walk WalkDirection
+  Child Run RunDirection
+Node Idle Engine.AnimNodeSequence
+  AnimSeqName idle
+  bPlaying true
+  bLooping true
+Node WalkDirection ARVGame.ARVAnim_BlendByDirection
+  bSwapSidesBackward true
+  Child Forward WalkScale
+  Child Backward WalkBack
+  Child Right WalkRight
+  Child Left WalkLeft
+Node WalkScale ARVGame.ARVAnim_ScaleBySpeed
+  Child Input Walk
+Node Walk Engine.AnimNodeSequence
+  AnimSeqName walk
+  bPlaying true
+  bLooping true
+Node WalkBack Engine.AnimNodeSequence
+  AnimSeqName walk_back
+  bPlaying true
+  bLooping true
+Node WalkRight Engine.AnimNodeSequence
+  AnimSeqName strafe_right
+  bPlaying true
+  bLooping true
+Node WalkLeft Engine.AnimNodeSequence
+  AnimSeqName strafe_left
+  bPlaying true
+  bLooping true
+Node RunDirection ARVGame.ARVAnim_BlendByDirection
+  bSwapSidesBackward true
+  Child Forward RunScale
+  Child Backward RunBack
+  Child Right RunRight
+  Child Left RunLeft
+Node RunScale ARVGame.ARVAnim_ScaleBySpeed
+  Child Input Run
+Node Run Engine.AnimNodeSequence
+  AnimSeqName run
+  bPlaying true
+  bLooping true
+Node RunBack Engine.AnimNodeSequence
+  AnimSeqName walk_back
+  Rate 1.6
+  bPlaying true
+  bLooping true
+Node RunRight Engine.AnimNodeSequence
+  AnimSeqName strafe_right
+  Rate 1.6
+  bPlaying true
+  bLooping true
+Node RunLeft Engine.AnimNodeSequence
+  AnimSeqName strafe_left
+  Rate 1.6
+  bPlaying true
+  bLooping true
+Node CrouchSpeed ARVGame.ARVAnim_BlendBySpeed2D
+  Constraints 0 10
+  Child Idle CrouchIdle
+  Child Walk CrouchWalkScale
+Node CrouchIdle Engine.AnimNodeSequence
+  AnimSeqName crouch_idle
+  bPlaying true
+  bLooping true
+Node CrouchWalkScale ARVGame.ARVAnim_ScaleBySpeed
+  Child Input CrouchWalk
+Node CrouchWalk Engine.AnimNodeSequence
+  AnimSeqName crouch_walk
+  bPlaying true
+  bLooping true
+Control Recoil ARVGame.ARVSkelControlWeaponRecoil
+  ControlStrength 0
+  StrengthTarget 0
+  AimAngle 45
+  TranslationCurve 0 0 0 0 0 0 0 0 0 -4 0 0 0.05 0.1
+  RotationCurve 600 0 0 40 0 0 0 0 0 0 0 0 0.02 0.1
+Bone Hand_R Recoil
+"""
+
+
+def anim_trees(root):
+    """The animation tree beside each body set's reference mesh."""
+    for body_set in sorted(BODY_SETS):
+        write(os.path.join(root, "Characters", body_set, "Body.animtree"), BODY_ANIM_TREE.encode())
 
 
 def static_file(pieces, materials):
@@ -495,6 +716,10 @@ def ambient_sounds():
 def sample_map(origin):
     lines = ["ARVMap 1",
              "# The sample world: a plain in the hills, a few huts, trees and rocks, spawn places.",
+             "# The sky and the regions stand in a level of their own: their classes are the game's.",
+             "Begin StreamingLevel",
+             "  Package=Maps/Sample_World",
+             "End StreamingLevel",
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  SunRotation=(Pitch=-9000,Yaw=6000,Roll=0)",
              "  SkyColor=(R=0.47,G=0.64,B=0.86,A=1)",
@@ -524,8 +749,116 @@ def sample_map(origin):
         if yaw:
             lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
         lines.append("End Actor")
+    lines += cover_level_reference()
     lines += ambient_sounds()
     return "\n".join(lines) + "\n"
+
+
+# Cover nodes beside the drones, facing the plain where the player walks
+# (server space: metres, x east, z north; engine X = z, Y = x, 100 units a
+# metre). A unit standing just behind one has cover against the player.
+# They stand in a streaming level of the sample map: the cover classes are
+# the world's, and a program without them still loads the rest of the map.
+COVER_NODES = [("Cover_Drone", (10.5, 19.5), 2.0, 1), ("Cover_Sentry", (-8.0, 13.5), 2.0, 0),
+               ("Cover_Overseer", (0.0, 29.5), 3.0, 2)]
+
+
+def cover_level_reference():
+    return ["Begin StreamingLevel", "  Package=Maps/Sample_Cover", "End StreamingLevel"]
+
+
+def cover_map():
+    lines = ["ARVMap 1", "# The sample world's cover nodes (a streaming level of Maps/Sample)."]
+    for name, (x, z), width, height in COVER_NODES:
+        lines += ["Begin Actor Class=Engine.ARVSpecCoverNode Name=" + name,
+                  "  Location=" + vector(z * 100, x * 100, 0),
+                  # Yaw half a turn: the cover faces south, towards the plain.
+                  "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
+                  "  CoverHeight=%d" % height,
+                  "  CoverQuality=0",
+                  "  CoverWidth=" + fmt(width),
+                  "End Actor"]
+    return "\n".join(lines) + "\n"
+
+
+def cover_mesh(root):
+    """The editor's marker of a cover node: a slab one metre wide and high."""
+    write(os.path.join(root, "ARV_Cover", "CoverNode.glb"),
+          static_file([(box((0.0, 0.5, 0.0), (0.1, 1.0, 1.0)), 0)], [("Cover", (0.2, 0.6, 1.0, 1.0), None)]))
+# --- Sky and regions ----------------------------------------------------------
+
+SKY_COLOR = (0.47, 0.64, 0.86)       # the sample map's SkyColor: what shows past the dome's edge
+AMBIENT_COLOR = (0.35, 0.38, 0.45)   # the world info's default ambient light, which alone lights the dome
+SKY_SCALE = 1000.0                   # the dome's draw scale: one metre in the file, 1 km in the world
+
+
+def sky_dome(root):
+    """A sphere of one metre, its normals outward, its texture a gradient from
+    the horizon (the sky colour) to a deeper top. The dome is drawn unlit, so
+    the colour factor undoes the ambient light."""
+    rings, sides = 12, 24
+    positions, normals, uvs, indices = [], [], [], []
+    for ring in range(rings + 1):
+        elevation = math.pi / 2 - math.pi * ring / rings
+        for side in range(sides + 1):
+            azimuth = 2 * math.pi * side / sides
+            n = (math.cos(elevation) * math.cos(azimuth), math.sin(elevation), math.cos(elevation) * math.sin(azimuth))
+            positions.append(n)
+            normals.append(n)
+            uvs.append((side / sides, ring / rings))
+    for ring in range(rings):
+        for side in range(sides):
+            a = ring * (sides + 1) + side
+            b = a + sides + 1
+            indices += [a, b, a + 1, a + 1, b, b + 1]
+    # Top row first: 85% of the sky colour at the zenith, all of it from the
+    # horizon down.
+    rows = []
+    for y in range(32):
+        shade = 0.85 + 0.15 * min(1.0, y / 15.0)
+        rows.append([(int(255 * shade),) * 3 + (255,)] * 4)
+    factor = tuple(s / a for s, a in zip(SKY_COLOR, AMBIENT_COLOR)) + (1.0,)
+    write(os.path.join(root, "Meshes", "Sky", "SkyDome.glb"),
+          static_file([((positions, normals, uvs, [0] * len(positions), indices), 0)],
+                      [("Sky", factor, png_rgba(4, 32, rows))]))
+
+
+def sky_actor():
+    return ["Begin Actor Class=Engine.ARVSkyDomeActor Name=SkyDome",
+            "  Location=" + vector(0, 0, 0),
+            "  DrawScale=" + fmt(SKY_SCALE),
+            "  StaticMesh=Meshes.Sky.SkyDome",
+            "End Actor"]
+
+
+# The client-hinted region near the player's start that the local server
+# hands the client (content/LocalServer/world.xml gives the same outline):
+# server space, metres, x and z across, y up. The map holds it as a region
+# actor, so that the editor shows where it lies.
+CAMP_REGION = {"id": 101, "height": 5.0, "points": [(2, 0, 8), (8, 0, 8), (8, 0, 14), (2, 0, 14)]}
+
+
+def sample_regions():
+    points = CAMP_REGION["points"]
+    # Engine units: X = server z, Y = server x, Z = server y, 100 to a metre.
+    engine = [(z * 100.0, x * 100.0, y * 100.0) for x, y, z in points]
+    centre = tuple(sum(p[i] for p in engine) / len(engine) for i in range(3))
+    lines = ["Begin Actor Class=Engine.ARVRegion Name=Region_Camp",
+             "  Location=" + vector(*centre),
+             "  Height=" + fmt(CAMP_REGION["height"] * 100.0),
+             "  Closed=True"]
+    for p in engine:
+        lines.append("  Point=Location=" + vector(*(p[i] - centre[i] for i in range(3))))
+    lines.append("End Actor")
+    return lines
+
+
+def world_level():
+    """The sample map's level of the game's own world actors: the sky dome
+    and the regions. The engine alone cannot place them, so a tool without
+    the game's classes loads the sample map without this level."""
+    lines = ["ARVMap 1", "# The sample world's sky and regions (a streaming level of Maps/Sample)."]
+    return "\n".join(lines + sky_actor() + sample_regions()) + "\n"
 
 
 def entry_map():
@@ -543,7 +876,30 @@ def entry_map():
         "Begin Actor Class=Engine.PlayerStart Name=PlayerStart_1",
         "  Location=(X=0,Y=0,Z=100)",
         "End Actor",
-    ]) + "\n"
+    ] + entry_level_script()) + "\n"
+
+
+def entry_level_script():
+    # "gotoLogin" comes when the account leaves (signed off, or its character
+    # could not be loaded): the log-on screen comes back.
+    return [
+        "Begin Sequence Name=Main_Sequence",
+        "  Begin Object Class=Engine.SeqEvent_Console Name=GotoLogin",
+        "    ConsoleEventName=gotoLogin",
+        "    MaxTriggerCount=0",
+        "    Output=\"Out\"",
+        "    Link=(Output=0,Op=ShowLogOn,Input=0)",
+        "  End Object",
+        "  Begin Object Class=Engine.SeqAct_ShowLogOnScreen Name=ShowLogOn",
+        "    Output=\"Out\"",
+        "    VarLink=\"String\"",
+        "    Var=(Link=0,Var=Reason)",
+        "  End Object",
+        "  Begin Object Class=Engine.SeqVar_String Name=Reason",
+        "    StrValue=\"Signed off. Sign in to play again.\"",
+        "  End Object",
+        "End Sequence",
+    ]
 
 
 def main():
@@ -562,11 +918,16 @@ def main():
              for x in range(32)] for y in range(32)]
     write(os.path.join(root, "Particles", "Sprites", "Glow.png"), png_rgba(32, 32, disc))
     characters(root, textures["Cloth"])
+    anim_trees(root)
     static_meshes(root, textures)
+    cover_mesh(root)
+    sky_dome(root)
     origin, samples = terrain_heights()
     write(os.path.join(root, "Maps", "Sample", "Heights.png"), png_gray16(TERRAIN_SIZE, TERRAIN_SIZE, samples))
     write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
+    write(os.path.join(root, "Maps", "Sample_World.umap"), world_level().encode())
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
+    write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
 
 
 if __name__ == "__main__":

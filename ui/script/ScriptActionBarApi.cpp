@@ -3,6 +3,7 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "input/ActionSet.h"
+#include "ui/script/ScriptAbilityApi.h"
 #include "ui/script/ScriptSystemApi.h"
 
 #include "common/DRXString.h"
@@ -70,6 +71,10 @@ namespace ARVScript
 
     void setActionToAbility(int aSlot, int aAbilityId)
     {
+        // Only an ability the player knows goes on the bar.
+        const ARVScriptAbilityHost* abilities = ARVScriptAbilityHost::get();
+        if (abilities == nullptr || abilities->findAbility(aAbilityId) == nullptr)
+            return;
         if (ActionSet* bar = Bar())
             bar->setAbilityAction(aSlot - 1, aAbilityId);
     }

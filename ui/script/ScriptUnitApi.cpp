@@ -1,14 +1,16 @@
 #include "ui/script/ScriptUnitApi.h"
 
+#include "ui/script/ScriptTableFields.h"
+
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/ArchetypeNames.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntityManager.h"
 #include "entities/GameEntityServices.h"
 #include "entities/GamePlayer.h"
-#include "entities/localplayer/CoverInfo.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
+#include "entities/localplayer/UnitCover.h"
 #include "platform/engine/UnPawn.h"
 
 #include "common/DRXString.h"
@@ -41,7 +43,7 @@ namespace
         return dynamic_cast<T*>(manager->getEntity(id, true));
     }
 
-    CoverInfo* Cover()
+    UnitCover* Cover()
     {
         GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
         return proxy != nullptr ? proxy->getFeatures().getCoverInfo() : nullptr;
@@ -54,27 +56,10 @@ namespace
         return degrees * (1.0f / 360.0f);
     }
 
-    void SetString(lua_State* aState, const char* aName, const std::wstring& aValue)
-    {
-        const std::string text = DRX::narrow(aValue);
-        lua_pushlstring(aState, text.data(), text.size());
-        lua_setfield(aState, -2, aName);
-    }
-    void SetInteger(lua_State* aState, const char* aName, std::int64_t aValue)
-    {
-        lua_pushinteger(aState, static_cast<lua_Integer>(aValue));
-        lua_setfield(aState, -2, aName);
-    }
-    void SetNumber(lua_State* aState, const char* aName, float aValue)
-    {
-        lua_pushnumber(aState, static_cast<lua_Number>(aValue));
-        lua_setfield(aState, -2, aName);
-    }
-    void SetBoolean(lua_State* aState, const char* aName, bool aValue)
-    {
-        lua_pushboolean(aState, aValue ? 1 : 0);
-        lua_setfield(aState, -2, aName);
-    }
+    using ARVScript::SetBoolean;
+    using ARVScript::SetInteger;
+    using ARVScript::SetNumber;
+    using ARVScript::SetString;
 }
 
 namespace ARVScript
@@ -171,14 +156,14 @@ namespace ARVScript
     bool updateCover(int aUnit)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        CoverInfo* cover = Cover();
+        UnitCover* cover = Cover();
         return being != nullptr && cover != nullptr && cover->updateCover(*being);
     }
 
     int getCoverCount(int aUnit)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         return being != nullptr && cover != nullptr ? static_cast<int>(cover->getCoverCount(*being)) : 0;
     }
 
@@ -186,15 +171,15 @@ namespace ARVScript
     {
         lua_newtable(aState);
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (being != nullptr && cover != nullptr && aIndex >= 1)
         {
-            if (const CoverInfo::Node* node = cover->getCoverNode(*being, static_cast<std::size_t>(aIndex - 1)))
+            if (const auto node = cover->getCoverNode(*being, static_cast<std::size_t>(aIndex - 1)))
             {
                 SetInteger(aState, "height", node->mHeight);
-                SetNumber(aState, "width", node->mWidth);
-                SetNumber(aState, "posX", node->mPosition.X);
-                SetNumber(aState, "posY", node->mPosition.Z);
+                SetNumber(aState, "width", node->mHalfWidth);
+                SetNumber(aState, "posX", node->mX);
+                SetNumber(aState, "posY", node->mZ);
             }
         }
         return lua_gettop(aState);
@@ -203,7 +188,7 @@ namespace ARVScript
     void getCoverAngles(int aUnit, int aIndex, float& aFirst, float& aSecond)
     {
         const GameBeing* being = Resolve<GameBeing>(aUnit);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (being != nullptr && cover != nullptr && aIndex >= 1)
             cover->getCoverAngles(*being, static_cast<std::size_t>(aIndex - 1), aFirst, aSecond);
     }
@@ -212,7 +197,7 @@ namespace ARVScript
     {
         const GameBeing* unit = Resolve<GameBeing>(aUnit);
         const GameBeing* attacker = Resolve<GameBeing>(aAttacker);
-        const CoverInfo* cover = Cover();
+        const UnitCover* cover = Cover();
         if (unit == nullptr || attacker == nullptr || cover == nullptr)
             return -1;
         return cover->getUnitCoverHeight(*unit, *attacker);

@@ -23,6 +23,7 @@
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnWorld.h"
 #include "tests/TestTempPath.h"
 
 #include <filesystem>
@@ -613,4 +614,33 @@ TEST_F(MapTravelEngineTest, TheWayBackToTheEntryMapPausesNoServerMessages)
     EXPECT_EQ(mPauses.mPauses, 0);
     mEngine.Tick(0.0f);
     EXPECT_EQ(mEngine.GetCurrentMap(), UGameEngine::FallbackDefaultMap);
+}
+
+// A map load used to announce the world twice: once from the world stand-in
+// and once from the controller's check.
+TEST_F(MapTravelEngineTest, TheControllersCheckIsTheOneAnnouncementOfALoadedWorld)
+{
+    EventRecorder<Event_World_Loaded, int> loaded{[](const auto&) { return 0; }};
+    WorldLoadedNotifier notifier;
+    mEngine.SetClientTravel(L"127.0.0.1/", TRAVEL_Absolute);
+    mEngine.Tick(0.0f);
+    Deliver();
+    EXPECT_EQ(loaded.mRecords.size(), 1u) << "one announcement a load";
+
+    // Each call that finds the world loaded announces it once more.
+    EXPECT_TRUE(mController->IsWorldLoaded());
+    EXPECT_TRUE(mController->IsWorldLoaded());
+    Deliver();
+    EXPECT_EQ(loaded.mRecords.size(), 3u);
+
+    // A streaming level that should be loaded and is not: not loaded yet.
+    auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), GWorld);
+    GWorld->StreamingLevels.push_back(streaming);
+    EXPECT_FALSE(mController->IsWorldLoaded());
+    // Its file was refused: nothing more will come, the world is whole.
+    streaming->bLoadFailed = true;
+    EXPECT_TRUE(mController->IsWorldLoaded());
+    GWorld->StreamingLevels.clear();
+    Deliver();
+    EXPECT_EQ(loaded.mRecords.size(), 4u);
 }

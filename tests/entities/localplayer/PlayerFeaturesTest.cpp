@@ -50,6 +50,14 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     // here a byte stands in for the team data.
     GameplayFeature<TeamData>::install([] { return static_cast<TeamData*>(::operator new(1)); },
                                        [](TeamData* aTeam) { ::operator delete(aTeam); });
+    GameplayFeature<UnitCover>::install([] { return static_cast<UnitCover*>(::operator new(1)); },
+                                        [](UnitCover* aCover) { ::operator delete(aCover); });
+    GameplayFeature<Trainer>::install([] { return static_cast<Trainer*>(::operator new(1)); },
+                                      [](Trainer* aTrainer) { ::operator delete(aTrainer); });
+    GameplayFeature<CombatQueue>::install([] { return static_cast<CombatQueue*>(::operator new(1)); },
+                                          [](CombatQueue* aQueue) { ::operator delete(aQueue); });
+    GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
+                                            [](RegionManager* aRegions) { ::operator delete(aRegions); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -72,13 +80,17 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
         EXPECT_NE(features.getInventory(), oldInventory);
         ASSERT_NE(features.getAbilitySet(), nullptr);
         EXPECT_EQ(features.getAbilitySet()->getOwnerId(), 0);
-        EXPECT_TRUE(features.getAbilitySet()->getOption());
+        EXPECT_TRUE(features.getAbilitySet()->registersCooldowns());
         EXPECT_EQ(features.getAbilitySet()->getSetKind(), 2);
         journal.mLines.clear();
     }
     EXPECT_EQ(journal.mLines, Prefixed("delete ", DeletionOrder));
     GameplayFeature<TeamData>::install(nullptr, nullptr);
-    static_assert(std::has_virtual_destructor_v<CoverInfo> && std::has_virtual_destructor_v<PortraitManager>);
+    GameplayFeature<UnitCover>::install(nullptr, nullptr);
+    GameplayFeature<Trainer>::install(nullptr, nullptr);
+    GameplayFeature<CombatQueue>::install(nullptr, nullptr);
+    GameplayFeature<RegionManager>::install(nullptr, nullptr);
+    static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
 TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecreation)
@@ -135,12 +147,12 @@ TEST(PlayerFeaturesTest, InventoryFindsItemsByTypeFromAPosition)
 
 TEST(PlayerFeaturesTest, AbilitiesAreWantedOnceAndCooldownsReachTheirKindsCallback)
 {
-    AbilitySet abilities(0, true, 2);
+    AbilitySetBase abilities(2, 0, true);
     for (std::int32_t id : {12, 0, 12, -3, 40})
         abilities.requestAbility(id);
     EXPECT_EQ(abilities.getRequestedAbilities(), (std::vector<std::int32_t>{12, 40}));
 
-    CooldownManager cooldowns;
+    CooldownManagerBase cooldowns;
     std::vector<std::int32_t> heard;
     cooldowns.registerCallback(2, &heard, [](void* aOwner, std::int32_t aId, const CooldownTimes& aTimes) {
         static_cast<std::vector<std::int32_t>*>(aOwner)->push_back(aId * 100 + static_cast<int>(aTimes.mTotal));

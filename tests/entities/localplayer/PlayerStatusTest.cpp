@@ -304,7 +304,7 @@ TEST_F(PlayerStatusTest, ExperienceNameAndKnownAbilitiesKeepWhatTheServerSays)
     Deliver(std::make_unique<Event_NetIn_onExpUpdate>());
     EXPECT_EQ(mStatus.getExp(), 0);
 
-    const AbilitySet* before = mFeatures.getAbilitySet();
+    const AbilitySetBase* before = mFeatures.getAbilitySet();
     DRX::TypedPropertyList ids;
     for (std::int32_t id : {31, 7, 31})
         ids.addProperty(id);
@@ -328,10 +328,10 @@ TEST_F(PlayerStatusTest, CooldownsOfTheThreeKindsReachTheInterfaceAtOnce)
     mFeatures.getInventory()->setItem(3, {12, 1, 5});
     mFeatures.getInventory()->setItem(8, {77, 2, 9});
 
-    const CooldownManager& cooldowns = *mFeatures.getCooldownManager();
-    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManager::KindAction, 3, {1.0f, 2.0f}));
-    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManager::KindAbility, 40, {1.0f, 6.0f}));
-    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManager::KindItem, 77, {1.0f, 2.0f}));
+    const CooldownManagerBase& cooldowns = *mFeatures.getCooldownManager();
+    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManagerBase::KindAction, 3, {1.0f, 2.0f}));
+    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManagerBase::KindAbility, 40, {1.0f, 6.0f}));
+    EXPECT_TRUE(cooldowns.notifyCooldown(CooldownManagerBase::KindItem, 77, {1.0f, 2.0f}));
     EXPECT_FALSE(cooldowns.notifyCooldown(1, 77, {1.0f, 2.0f}));
     EXPECT_EQ(actions.mRecords, std::vector<std::int32_t>{3});
     EXPECT_EQ(abilities.mRecords, std::vector<float>{6.0f});

@@ -232,17 +232,14 @@ namespace
     };
 }
 
-// Waits for the game to tell the interface of a character the server cannot
-// load: the server then logs the account off, which the interface does not
-// hear of (it stays at "Entering the world..."), and the client's own way back
-// to the sign-in is a level-script console event ("gotoLogin") that nothing
-// handles yet.
-TEST_F(AutoplayFailedLoad, DISABLED_AFailedCharacterLoadReturnsToTheSignIn)
+// A character the server cannot load: the account leaves, and the start-up
+// level's script ("gotoLogin") brings the sign-in screen back.
+TEST_F(AutoplayFailedLoad, AFailedCharacterLoadReturnsToTheSignIn)
 {
     ASSERT_NO_FATAL_FAILURE(startClient());
     EXPECT_EQ(mClient->waitForExit(240), 3) << mClient->output();
     expectInOrder({"Autoplay: Playing Nova", "the server could not load the character; leaving the account for the sign-in",
-                   "Autoplay: Back at the sign-in screen; it says: ",
+                   "Autoplay: Back at the sign-in screen; it says: Signed off. Sign in to play again.",
                    "Autoplay: Session over: back at the sign-in screen (exit code 3)", "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find("Autoplay: In the world"), std::string::npos);
     EXPECT_EQ(mServer->stop(), 0);

@@ -232,7 +232,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
         names.emplace_back(call.id, name);
     }
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
-                         {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"}}));
+                         {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
+                         {2004, "Trainer Kell"}}));
 
     // The player and each being come with their health (stat 7): current and max.
     ASSERT_TRUE(waitForCalls("onStatUpdate", 4));
@@ -259,6 +260,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // player's own and a being's) and an interaction are taken without an
     // answer; a cell call to an entity the client does not see is dropped and
     // the session goes on.
+    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
     const std::size_t heardBefore = mHeardCalls.size();
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
@@ -363,6 +365,108 @@ TEST_F(LocalServerSession, DeletingACharacterAnswersWithTheListWithoutIt)
 }
 
 // Chat lines and /who answered as the world's Ava whoever was played.
+TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeaches)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1));
+    auto known = [&] {
+        DataType::PropertyList ids;
+        callsOf("onKnownAbilitiesUpdate").back().arguments.getProperty("AbilityData", ids);
+        std::vector<std::int32_t> out;
+        for (auto at = ids.begin(); at != ids.end(); ++at)
+            at->getProperty(out.emplace_back());
+        return out;
+    };
+    EXPECT_EQ(known(), std::vector<std::int32_t>{100});
+
+    auto use = [&](std::int32_t aAbility, std::int32_t aTarget) {
+        DataType::PropertyTree request;
+        request.setProperty("AbilityID", aAbility);
+        request.setProperty("TargetID", aTarget);
+        callCell(0, "ARVPlayer", "useAbility", request);
+    };
+    auto health = [&](EntityID aId) {
+        std::int32_t current = -1;
+        for (const HeardCall& call : callsOf("onStatUpdate"))
+        {
+            DataType::PropertyList stats;
+            call.arguments.getProperty("Stats", stats);
+            DataType::PropertyTree stat;
+            if (call.id == aId && stats.begin() != stats.end() && stats.begin()->getProperty(stat))
+                stat.getProperty("Current", current);
+        }
+        return current;
+    };
+
+    // A shot at the Training Drone: its cooldown and effect timers, the
+    // result, and the drone's health down by 20.
+    use(100, 2001);
+    ASSERT_TRUE(waitForCalls("onEffectResults", 1));
+    ASSERT_TRUE(runUntil([&] { return health(2001) == 60; }));
+    std::vector<std::pair<int, std::int32_t>> timers;
+    for (const HeardCall& call : callsOf("onTimerUpdate"))
+    {
+        char type = 0;
+        std::int32_t id = 0;
+        call.arguments.getProperty("Type", type);
+        call.arguments.getProperty("ID", id);
+        timers.emplace_back(type, id);
+    }
+    EXPECT_EQ(timers, (std::vector<std::pair<int, std::int32_t>>{{2, 100}, {5, 201}}));
+    DataType::PropertyList results;
+    callsOf("onEffectResults")[0].arguments.getProperty("ClientEffectResultList", results);
+    DataType::PropertyTree result;
+    ASSERT_TRUE(results.begin() != results.end() && results.begin()->getProperty(result));
+    std::int32_t delta = 0;
+    result.getProperty("Delta", delta);
+    EXPECT_EQ(delta, -20);
+
+    // Cooling down, an ability the player does not know, a being without
+    // health: no answer. The drone strikes back within its 2 seconds.
+    use(100, 2001);
+    use(101, 2001);
+    use(100, 2004);
+    ASSERT_TRUE(waitForCalls("onEffectResults", 2));
+    std::int32_t source = 0;
+    callsOf("onEffectResults")[1].arguments.getProperty("SourceID", source);
+    EXPECT_EQ(source, 2001);
+    EXPECT_EQ(health(PlayerId), 196);
+    EXPECT_EQ(health(2001), 60) << "the refused uses took nothing";
+
+    // The trainer offers its tree; what the player knows is not trainable,
+    // and a trained ability joins the known ones.
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2004});
+    callCell(0, "ARVPlayer", "interact", interact);
+    ASSERT_TRUE(waitForCalls("onTrainerOpen", 1));
+    ASSERT_EQ(callsOf("onAbilityTreeInfo").size(), 1u);
+    DataType::PropertyList offers;
+    callsOf("onTrainerOpen")[0].arguments.getProperty("Abilities", offers);
+    std::vector<std::pair<std::int32_t, int>> offered;
+    for (auto at = offers.begin(); at != offers.end(); ++at)
+    {
+        DataType::PropertyTree offer;
+        at->getProperty(offer);
+        std::int32_t id = 0;
+        unsigned char trainable = 0;
+        offer.getProperty("abilityID", id);
+        offer.getProperty("trainable", trainable);
+        offered.emplace_back(id, trainable);
+    }
+    EXPECT_EQ(offered, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {101, 1}}));
+    DataType::PropertyTree train;
+    train.setProperty("AbilityID", std::int32_t{101});
+    callCell(0, "ARVPlayer", "trainAbility", train);
+    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 2));
+    EXPECT_EQ(known(), (std::vector<std::int32_t>{100, 101}));
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
 {
     LocalServerProcess server(KEY, TICKET);

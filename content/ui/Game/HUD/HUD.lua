@@ -44,11 +44,39 @@ function HUD_ShowUnit(unit)
     parts.health:setProgress(share)
 end
 
+-- The cover the target has against the player: the height of the cover
+-- that shields it, looked up again once it has moved.
+local coverNames = {[0] = "Low cover", [1] = "Mid cover", [2] = "High cover", [3] = "Full cover"}
+
+function HUD_ShowCover()
+    if not unitExists(Unit.Target) then
+        TargetCover:setText("")
+        return
+    end
+    updateCover(Unit.Target)
+    TargetCover:setText(coverNames[getUnitCoverHeight(Unit.Target, Unit.Player)] or "No cover")
+end
+
+-- Units move between unit events: the cover is read again a few times a
+-- second while the target frame shows.
+local coverInterval = 0.3
+local coverWait = 0
+function HUD_CoverTick(window, updated, seconds)
+    coverWait = coverWait - (seconds or 0)
+    if coverWait > 0 then
+        return
+    end
+    coverWait = coverInterval
+    HUD_ShowCover()
+end
+TargetFrame:subscribe("Updated", "HUD_CoverTick")
+
 -- Both frames are redrawn on every unit event: a name that arrived after its
 -- unit was bound has no event of its own.
 local function showAll()
     HUD_ShowUnit(Unit.Player)
     HUD_ShowUnit(Unit.Target)
+    HUD_ShowCover()
 end
 
 function HUD_OnUnitEvent(window) showAll() end

@@ -19,7 +19,9 @@
 #include "events/UIUnitEvents.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "net/events/NetworkEvents.h"
+#include "ui/script/ScriptAbilityApi.h"
 #include "ui/script/VirtualMachine.h"
+#include "cooked/CookedFeatureRecords.h"
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXString.h"
@@ -29,6 +31,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 #include <string>
@@ -36,6 +39,68 @@
 
 namespace
 {
+    // The player knows abilities 1 to 200 ("A1" ...), 150 is aimed at the
+    // ground; the trainer offers the tree {7, 300}, 300 trainable.
+    class FakeAbilities final : public ARVScriptAbilityHost
+    {
+    public:
+        FakeAbilities()
+        {
+            for (std::int32_t id = 1; id <= 200; ++id)
+                mIds.push_back(id);
+            mOffered.mAbilityId = 300;
+            mOffered.mName = L"Lunge";
+            mOffered.mTrainingCost = 12;
+        }
+        const std::vector<std::int32_t>* getAbilityIds() const override { return &mIds; }
+        const Ability* findAbility(std::int32_t aAbilityId) const override
+        {
+            if (aAbilityId < 1 || aAbilityId > 200)
+                return nullptr;
+            Ability& ability = mKnown[aAbilityId];
+            ability.mAbilityId = static_cast<std::uint32_t>(aAbilityId);
+            ability.mName = L"A" + std::to_wstring(aAbilityId);
+            ability.mCooldownSeconds = 4.5f;
+            return &ability;
+        }
+        const Ability* findAbilityByName(const std::wstring& aName) const override
+        {
+            return aName.size() > 1 && aName[0] == L'A' ? findAbility(std::stoi(aName.substr(1))) : nullptr;
+        }
+        std::pair<float, float> getAbilityCooldown(std::int32_t aAbilityId) const override
+        {
+            return aAbilityId == 3 ? std::pair{1.5f, 4.0f} : std::pair{0.0f, 0.0f};
+        }
+        void useAbility(const Ability& aAbility, std::int32_t aTargetId) override
+        {
+            mCalls.push_back("use " + std::to_string(aAbility.getId()) + " on " + std::to_string(aTargetId));
+        }
+        std::size_t getTrainingTreeCount() const override { return 1; }
+        const std::vector<std::int32_t>* getTrainingTree(std::size_t aIndex) const override
+        {
+            return aIndex == 0 ? &mTree : nullptr;
+        }
+        bool getTrainable(std::int32_t aAbilityId, Trainable& aOut) const override
+        {
+            if (aAbilityId == 7)
+                aOut = {findAbility(7), true};
+            else if (aAbilityId == 300)
+                aOut = {&mOffered, true};
+            else
+                return false;
+            return true;
+        }
+        void buyTrainable(std::int32_t aAbilityId) override { mCalls.push_back("buy " + std::to_string(aAbilityId)); }
+
+        std::vector<std::string> mCalls;
+
+    private:
+        std::vector<std::int32_t> mIds;
+        std::vector<std::int32_t> mTree{7, 300};
+        mutable std::map<std::int32_t, Ability> mKnown;
+        Ability mOffered;
+    };
+
     using EntityTest::EventRecorder;
     using EntityTest::PlayerIdOf;
 
@@ -281,6 +346,8 @@ TEST_F(ScriptOptionsTest, BindingsAreListedProposedClearedAndInConflict)
 
 TEST_F(ScriptApiTest, TheActionBarIsFilledCopiedClearedAndReportsAFullBar)
 {
+    FakeAbilities abilities;
+    ARVScriptAbilityHost::install(&abilities);
     GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
     ASSERT_NE(proxy, nullptr);
     if (proxy->getFeatures().getActionSet() == nullptr)
@@ -293,4 +360,16 @@ TEST_F(ScriptApiTest, TheActionBarIsFilledCopiedClearedAndReportsAFullBar)
     ASSERT_GE(updates.mRecords.size(), 3u);
     EXPECT_EQ(std::vector<std::int32_t>(updates.mRecords.begin(), updates.mRecords.begin() + 3),
               (std::vector<std::int32_t>{4, 3, 3})) << "0-based slots: set 5, copy into 4, clear 4";
+    ARVScriptAbilityHost::install(nullptr);
+}
+
+TEST_F(ScriptApiTest, AbilityAndTrainingFunctionsReadTheKnownAbilitiesAndTheTrainersOffer)
+{
+    EXPECT_EQ(run("return NoAbilities()"), "[-1]\"\" <string>\n") << "without a host: empty tables";
+    FakeAbilities abilities;
+    ARVScriptAbilityHost::install(&abilities);
+    EXPECT_EQ(run("return Abilities()"), "[-1]\"\" <string>\n");
+    EXPECT_EQ(abilities.mCalls, (std::vector<std::string>{"buy 300", "buy 5"}))
+        << "useAbility needs a unit that is a being; none is bound here";
+    ARVScriptAbilityHost::install(nullptr);
 }

@@ -6,6 +6,13 @@
 #include "SampleInterfaceHarness.h"
 
 #include "entities/GameBeing.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnLevel.h"
+#include "world/ARVSpecCoverNode.h"
+#include "world/CoverInfo.h"
+#include "world/CoverSpace.h"
 #include "ui/script/GameEventHandlers.h"
 
 #include <CEGUI/CEGUI.h>
@@ -16,6 +23,8 @@
 namespace
 {
     constexpr EntityID MobId = 2001;
+    constexpr EntityID PlayerId = 1001;
+    constexpr EntityID OtherMobId = 2002;
 
     class HudTest : public EntityTest::ManagerTest
     {
@@ -87,4 +96,65 @@ TEST_F(HudTest, TheTargetFrameShowsTheTargetsNameLevelAndHealth)
 
     manager().setUnitEntity(GameEntityManager::UnitTarget, NULL_ENTITY);
     EXPECT_FALSE(Visible("TargetFrame")) << "the target is gone";
+}
+
+namespace
+{
+    // The HUD with the local player's cover tracker, as the program runs it.
+    class HudCoverTest : public HudTest
+    {
+    protected:
+        void SetUp() override
+        {
+            InstallCover();
+            GameLocalPlayer::Install();
+            CoverSpace::GetInstance().clearSpace();
+            HudTest::SetUp();
+            GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+            ASSERT_NE(proxy, nullptr);
+            if (proxy->getFeatures().getCoverInfo() == nullptr)
+                proxy->createFeatures();
+        }
+        void TearDown() override
+        {
+            HudTest::TearDown();
+            GameEntityManager::setLocalPlayerMaker(nullptr);
+            CoverSpace::GetInstance().clearSpace();
+        }
+
+        // At a server position (metres, y up).
+        GameEntityBase* beingAt(EntityID aId, const char* aType, float aX, float aZ)
+        {
+            GameEntityBase* being = enterAndCreate(aId, aType);
+            EXPECT_NE(being, nullptr);
+            if (being == nullptr)
+                return nullptr;
+            being->getOrCreatePawn();
+            being->setPosition(0, 0, FVector(aZ * 100.0f, aX * 100.0f, 0.0f), FRotator{}, 0);
+            return being;
+        }
+    };
+}
+
+TEST_F(HudCoverTest, TheTargetFrameShowsTheCoverTheTargetHasAgainstThePlayer)
+{
+    // A mid-height wall at the origin facing +z; the level joins the world.
+    auto* wall = mLevel->SpawnActor<AARVSpecCoverNode>(FName(L"Wall"));
+    ASSERT_NE(wall, nullptr);
+    FString error;
+    ASSERT_TRUE(wall->ImportProperty(L"CoverHeight", L"1", error));
+    wall->PostImport();
+    GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, mLevel);
+
+    beingAt(PlayerId, "ARVPlayer", 0, 20);
+    beingAt(MobId, "ARVMob", 0.3f, -1);
+    beingAt(OtherMobId, "ARVMob", 8, -1);
+    manager().setUnitEntity(GameEntityManager::UnitPlayer, PlayerId);
+    manager().setUnitEntity(GameEntityManager::UnitTarget, MobId);
+    EXPECT_EQ(Text("TargetCover"), "Mid cover");
+
+    manager().setUnitEntity(GameEntityManager::UnitTarget, OtherMobId);
+    EXPECT_EQ(Text("TargetCover"), "No cover") << "away from the wall";
+    manager().setUnitEntity(GameEntityManager::UnitTarget, NULL_ENTITY);
+    EXPECT_EQ(Text("TargetCover"), "");
 }

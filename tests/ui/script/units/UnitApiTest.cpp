@@ -8,7 +8,7 @@
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntityServices.h"
-#include "entities/localplayer/CoverInfo.h"
+#include "world/CoverInfo.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/LocalPlayer.h"
 #include "platform/engine/UnActorComponent.h"
@@ -65,6 +65,7 @@ namespace
         void SetUp() override
         {
             GameLocalPlayer::Install();
+            InstallCover();
             ManagerTest::SetUp();
             manager().setFeatureServices(&mEffectServices);
             GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
@@ -213,54 +214,4 @@ TEST_F(UnitApiTest, AnArrivedEffectDefinitionFillsTheEffectInfo)
     Deliver();
     std::filesystem::remove_all(cache);
     EXPECT_EQ(result, "[-1]\"\" <string>\n");
-}
-
-TEST(CoverInfoTest, AnglesSpanTheNodeAndItsJoinedNodesAroundItsFacing)
-{
-    constexpr float pi = std::numbers::pi_v<float>;
-    struct Case
-    {
-        const char* name;
-        float facing;
-        std::vector<FVector> points; // first the node, then its joined nodes
-        float first;
-        float second;
-    };
-    const Case cases[] = {
-        {"ahead", 0.0f, {FVector(1, 0, 0)}, 0.0f, 0.0f},
-        {"a quarter turn round", 0.0f, {FVector(1, 0, 0), FVector(0, 0, 1)}, 0.0f, 0.25f},
-        // Across the back of the circle: relative to the facing, not wrapped at pi.
-        {"across the wrap", pi,
-         {FVector(-1, 0, std::tan(10.0f * pi / 180.0f)), FVector(-1, 0, -std::tan(10.0f * pi / 180.0f))},
-         170.0f / 360.0f, 190.0f / 360.0f},
-    };
-    for (const Case& test : cases)
-    {
-        SCOPED_TRACE(test.name);
-        CoverInfo::Node node;
-        node.mFacing = test.facing;
-        node.mPosition = test.points.front();
-        node.mJoined.assign(test.points.begin() + 1, test.points.end());
-        float first = -1.0f;
-        float second = -1.0f;
-        CoverInfo::angularExtent(node, FVector(0, 0, 0), first, second);
-        EXPECT_NEAR(first, test.first, 1e-5f);
-        EXPECT_NEAR(second, test.second, 1e-5f);
-    }
-}
-
-TEST(CoverInfoTest, ANodeShieldsOnlyBetweenTheUnitAndTheAttacker)
-{
-    const FVector unit(0, 0, 0);
-    const FVector attacker(10, 0, 0);
-    CoverInfo::Node node;
-    node.mWidth = 2.0f;
-    node.mPosition = FVector(5, 0, 0.8f);
-    EXPECT_TRUE(CoverInfo::shields(node, unit, attacker));
-    node.mPosition = FVector(5, 0, 3.0f);
-    EXPECT_FALSE(CoverInfo::shields(node, unit, attacker)) << "beside the line";
-    node.mPosition = FVector(-1, 0, 0);
-    EXPECT_FALSE(CoverInfo::shields(node, unit, attacker)) << "behind the unit";
-    node.mJoined = {FVector(9, 0, 0)};
-    EXPECT_TRUE(CoverInfo::shields(node, unit, attacker)) << "a joined node shields";
 }

@@ -166,6 +166,8 @@ function ActionBar()
         check(count(getActionInfo(4)) == 0, "cleared")
         setActionToMacro(4, 1)
         check(count(getActionInfo(4)) == 0, "no macros")
+        setActionToAbility(6, 999)
+        check(count(getActionInfo(6)) == 0, "an ability the player does not know stays off the bar")
         setActionToAbility(0, 1) setActionToAbility(201, 1)
         for slot = 1, 200 do setActionToAbility(slot, slot) end
         check(getUnusedAction() == -1, "full bar " .. getUnusedAction())
@@ -176,6 +178,47 @@ function ActionBar()
             {"getActionInfo", function() getActionInfo() end},
             {"useAction", function() useAction("x", true) end},
             {"setActionToAction", function() setActionToAction(1) end},
+        })
+    end)
+end
+
+function NoAbilities()
+    return run(function()
+        check(count(getAbilityList()) == 0 and count(getAbilityInfoByName("A1")) == 0, "no abilities")
+        check(count(getAbilityCooldown(3)) == 0 and getTrainingTreeCount() == 0, "no cooldowns, no trees")
+        check(count(getTrainableList(1)) == 0 and count(getTrainableInfo(7)) == 0, "no offer")
+        useAbility(3, Unit.Player) buyTrainable(7) dragAbility(3)
+    end)
+end
+
+function Abilities()
+    return run(function()
+        local list = getAbilityList()
+        check(#list == 200 and list[1] == 1 and list[200] == 200, "the known ids in order")
+        local info = getAbilityInfoByName("A3")
+        check(info.id == 3 and info.name == "A3" and info.coolDownSec == 4 and info.hostile == true
+              and info.isWeaponAbility == false, "the record by name")
+        check(count(getAbilityInfoByName("a3")) == 0, "names are exact")
+        check(count(getAbilityInfo(77777)) == 0, "not cached: empty")
+        local cooldown = getAbilityCooldown(3)
+        check(cooldown.remainingCooldown == 1.5 and cooldown.totalCooldown == 4, "cooldown")
+        check(getAbilityCooldown(4).remainingCooldown == 0, "none running")
+        check(count(getAbilityCooldown(999)) == 0, "not known: empty")
+        useAbility(3, Unit.Player) useAbilityByName("A4", Unit.Player)
+        check(getTrainingTreeCount() == 1 and count(getTrainingTreeInfo(1)) == 0, "one tree, no details")
+        local tree = getTrainableList(1)
+        check(#tree == 2 and tree[1] == 7 and tree[2] == 300, "the tree")
+        check(count(getTrainableList(0)) == 0 and count(getTrainableList(2)) == 0, "outside")
+        local known = getTrainableInfo(7)
+        check(known.haveIt == true and known.trainable == false, "known: not trainable")
+        local offer = getTrainableInfo(300)
+        check(offer.name == "Lunge" and offer.trainingCost == 12 and offer.haveIt == false and offer.trainable == true,
+              "offered")
+        check(count(getTrainableInfo(8)) == 0, "not offered")
+        buyTrainable(300) buyTrainable(5.9)
+        checkArgumentErrors({
+            {"getAbilityInfo", function() getAbilityInfo("x") end},
+            {"useAbility", function() useAbility(3) end},
         })
     end)
 end

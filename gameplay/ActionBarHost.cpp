@@ -1,0 +1,73 @@
+#include "gameplay/ActionBarHost.h"
+
+#include "cooked/CookedFeatureRecords.h"
+#include "cooked/DBInvItem.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "entities/GameBeing.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "gameplay/AbilitySet.h"
+
+namespace
+{
+    CooldownManagerBase* Cooldowns()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? proxy->getFeatures().getCooldownManager() : nullptr;
+    }
+}
+
+bool ActionBarHost::getAbilityTexts(std::int32_t aAbilityId, std::wstring& aName, std::wstring& aDescription,
+                                    std::wstring& aIcon) const
+{
+    const AbilitySet* abilities = AbilitySet::LocalPlayer();
+    const Ability* ability = abilities != nullptr ? abilities->findAbility(aAbilityId) : nullptr;
+    if (ability == nullptr)
+        return false;
+    aName = ability->getName();
+    aDescription = ability->getDescription();
+    aIcon = ability->getIcon();
+    return true;
+}
+
+bool ActionBarHost::getItemTexts(std::int32_t aItemTypeId, std::wstring& aName, std::wstring& aDescription,
+                                 std::wstring& aIcon) const
+{
+    const DRX::RefCountedObj<DBInvItem> item = LibCategoryRegistry::getElement<DBInvItem>(aItemTypeId);
+    if (item.get() == nullptr)
+        return false;
+    aName = item->mName;
+    aDescription = item->mDescription;
+    aIcon = item->mIconLocation;
+    return true;
+}
+
+ActionCooldown ActionBarHost::getCooldown(std::int32_t aSlot) const
+{
+    const CooldownManagerBase* cooldowns = Cooldowns();
+    if (cooldowns == nullptr)
+        return {};
+    const CooldownTimes times = cooldowns->getCooldown(CooldownManagerBase::KindAction, aSlot);
+    return {times.mRemaining, times.mTotal};
+}
+
+void ActionBarHost::linkCooldown(std::int32_t aSlot, std::int32_t aKind, std::int32_t aId)
+{
+    CooldownManagerBase* cooldowns = Cooldowns();
+    if (cooldowns == nullptr)
+        return;
+    cooldowns->addNode(aSlot, CooldownManagerBase::KindAction, true);
+    cooldowns->linkNodes(CooldownManagerBase::KindAction, aSlot, aKind, aId);
+}
+
+void ActionBarHost::useAbility(std::int32_t aAbilityId, bool aOnSelf)
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    AbilitySet* abilities = AbilitySet::LocalPlayer();
+    if (proxy == nullptr || abilities == nullptr)
+        return;
+    // The target is the bound being's; on itself, its own id.
+    const auto* being = dynamic_cast<const GameBeing*>(proxy->getEntity());
+    if (being == nullptr)
+        return;
+    abilities->useAbilityById(aAbilityId, aOnSelf ? being->getEntityId() : being->getTargetId());
+}

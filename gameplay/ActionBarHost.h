@@ -1,0 +1,23 @@
+// ActionBarHost: what the action bar reads and does through the local
+// player's features: an ability action's texts and use come from the
+// player's known abilities, an item action's texts from the cached item
+// record, and a slot's cooldown from its node (kind 0) in the cooldown
+// manager, linked to the ability or item it holds. Item counts and item use
+// belong to the inventory, which answers none yet. Installed as the bar's
+// default host at start-up. Game thread only.
+#pragma once
+
+#include "input/ActionSet.h"
+
+class ActionBarHost final : public ActionSetHost
+{
+public:
+    bool getAbilityTexts(std::int32_t aAbilityId, std::wstring& aName, std::wstring& aDescription,
+                         std::wstring& aIcon) const override;
+    bool getItemTexts(std::int32_t aItemTypeId, std::wstring& aName, std::wstring& aDescription,
+                      std::wstring& aIcon) const override;
+    ActionCooldown getCooldown(std::int32_t aSlot) const override;
+    void linkCooldown(std::int32_t aSlot, std::int32_t aKind, std::int32_t aId) override;
+    // On the player's target, or on the player's own being when aOnSelf.
+    void useAbility(std::int32_t aAbilityId, bool aOnSelf) override;
+};

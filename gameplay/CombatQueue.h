@@ -1,0 +1,74 @@
+// CombatQueue: the server's combat results (who did what to whom with which
+// ability, and the stats it changed) passed to the interface in arrival
+// order, each once its ability's cooked record is cached, so the combat
+// texts can name the ability. A result whose record fails is dropped.
+//
+// With the option "playerOnlySCT" (group "internal") on, results that
+// concern neither the local player's bound entity nor its controlled one are
+// dropped as they arrive. Made by the local player's feature set (the
+// start-up installs the factory). Game thread only.
+#pragma once
+
+#include "common/DRXSharedRef.h"
+#include "events/UIRecords.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace DRX
+{
+    class EventSignal;
+}
+class Ability;
+class Event_NetIn_onEffectResults;
+template <class K, class T>
+struct Event_Cache_ElementReady;
+template <class K, class T>
+struct Event_Cache_ElementError;
+
+class CombatQueue
+{
+public:
+    using StatResult = CombatStatResult;
+    using StatResults = std::vector<StatResult>;
+
+    struct Entry
+    {
+        std::int32_t mSourceId = 0;
+        std::int32_t mTargetId = 0;
+        std::int32_t mAbilityId = 0;
+        std::uint8_t mResultCode = 0;
+        // Empty when the result changed no stat.
+        SharedRef<StatResults> mStatResults;
+
+        // The ability's record is cached.
+        bool isReady() const;
+        // Queues Event_UI_UnitCombat with a copy sharing the stat results.
+        void post() const;
+    };
+
+    // Whether a result concerns the local player; the default asks the
+    // local player proxy.
+    using PlayerTest = bool (*)(std::int32_t aSourceId, std::int32_t aTargetId);
+
+    explicit CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer = nullptr);
+    ~CombatQueue();
+    CombatQueue(const CombatQueue&) = delete;
+    CombatQueue& operator=(const CombatQueue&) = delete;
+
+    std::size_t getPendingCount() const { return mPending.size(); }
+    // Posts the ready entries from the front; stops at the first that waits.
+    void flush();
+
+    void onEffectResults(Event_NetIn_onEffectResults* aEvent, void* aSubject);
+    void onAbilityReady(const Event_Cache_ElementReady<std::int32_t, Ability>* aEvent, void* aSubject);
+    void onAbilityError(const Event_Cache_ElementError<std::int32_t, Ability>* aEvent, void* aSubject);
+
+private:
+    bool playerOnly() const;
+
+    DRX::EventSignal& mHub;
+    PlayerTest mConcernsPlayer;
+    std::list<SharedRef<Entry>> mPending;
+};

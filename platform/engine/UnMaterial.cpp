@@ -1,0 +1,139 @@
+#include "platform/engine/UnMaterial.h"
+
+#include <algorithm>
+
+namespace
+{
+    template <class Value>
+    Value* FindParameter(std::vector<Value>& aValues, const FName& aName)
+    {
+        const auto found = std::find_if(aValues.begin(), aValues.end(),
+                                        [&aName](const Value& aValue) { return aValue.ParameterName == aName; });
+        return found != aValues.end() ? &*found : nullptr;
+    }
+}
+
+void UMaterialExpressionTextureSampleParameter::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, Texture);
+}
+
+bool UMaterial::GetTextureParameterValue(const FName& aName, UTexture*& aValue) const
+{
+    for (UMaterialExpression* expression : Expressions)
+    {
+        if (expression == nullptr || !expression->IsA(UMaterialExpressionTextureSampleParameter::StaticClass()))
+            continue;
+        const auto* parameter = static_cast<const UMaterialExpressionTextureSampleParameter*>(expression);
+        if (parameter->ParameterName == aName)
+        {
+            aValue = parameter->Texture;
+            return true;
+        }
+    }
+    return false;
+}
+
+UMaterialExpressionTextureSampleParameter* UMaterial::AddTextureParameter(const FName& aName, UTexture* aDefault)
+{
+    auto* parameter = ConstructObject<UMaterialExpressionTextureSampleParameter>(
+        UMaterialExpressionTextureSampleParameter::StaticClass(), this);
+    if (parameter == nullptr)
+        return nullptr;
+    parameter->ParameterName = aName;
+    parameter->Texture = aDefault;
+    Expressions.push_back(parameter);
+    return parameter;
+}
+
+void UMaterial::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    for (UMaterialExpression* expression : Expressions)
+        AddReferencedObject(aObjects, expression);
+}
+
+void UMaterialInstanceConstant::SetTextureParameterValue(const FName& aName, UTexture* aValue)
+{
+    std::lock_guard lock(mParameterLock);
+    if (FTextureParameterValue* found = FindParameter(mTextureParameterValues, aName))
+        found->ParameterValue = aValue;
+    else
+        mTextureParameterValues.push_back({aName, aValue});
+}
+
+bool UMaterialInstanceConstant::GetOwnTextureParameterValue(const FName& aName, UTexture*& aValue) const
+{
+    std::lock_guard lock(mParameterLock);
+    for (const FTextureParameterValue& value : mTextureParameterValues)
+        if (value.ParameterName == aName)
+        {
+            aValue = value.ParameterValue;
+            return true;
+        }
+    return false;
+}
+
+bool UMaterialInstanceConstant::GetTextureParameterValue(const FName& aName, UTexture*& aValue) const
+{
+    // A chain is short; a cycle made by mistake ends after a bounded walk.
+    const UMaterialInstanceConstant* instance = this;
+    for (int depth = 0; instance != nullptr && depth < 64; ++depth)
+    {
+        if (instance->GetOwnTextureParameterValue(aName, aValue))
+            return true;
+        if (instance->Parent == nullptr)
+            return instance->ParentMaterial != nullptr && instance->ParentMaterial->GetTextureParameterValue(aName, aValue);
+        instance = instance->Parent;
+    }
+    return false;
+}
+
+std::vector<FTextureParameterValue> UMaterialInstanceConstant::GetTextureParameterValues() const
+{
+    std::lock_guard lock(mParameterLock);
+    return mTextureParameterValues;
+}
+
+void UMaterialInstanceConstant::SetVectorParameterValue(const FName& aName, const FLinearColor& aValue)
+{
+    std::lock_guard lock(mParameterLock);
+    if (FVectorParameterValue* found = FindParameter(mVectorParameterValues, aName))
+        found->ParameterValue = aValue;
+    else
+        mVectorParameterValues.push_back({aName, aValue});
+}
+
+bool UMaterialInstanceConstant::GetVectorParameterValue(const FName& aName, FLinearColor& aValue) const
+{
+    std::lock_guard lock(mParameterLock);
+    for (const FVectorParameterValue& value : mVectorParameterValues)
+        if (value.ParameterName == aName)
+        {
+            aValue = value.ParameterValue;
+            return true;
+        }
+    return false;
+}
+
+UMaterial* UMaterialInstanceConstant::GetBaseMaterial() const
+{
+    const UMaterialInstanceConstant* instance = this;
+    for (int depth = 0; instance != nullptr && depth < 64; ++depth)
+    {
+        if (instance->Parent == nullptr)
+            return instance->ParentMaterial;
+        instance = instance->Parent;
+    }
+    return nullptr;
+}
+
+void UMaterialInstanceConstant::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, ParentMaterial);
+    std::lock_guard lock(mParameterLock);
+    for (const FTextureParameterValue& value : mTextureParameterValues)
+        AddReferencedObject(aObjects, value.ParameterValue);
+}

@@ -1,0 +1,87 @@
+#include "platform/engine/UnTextureComposite.h"
+
+#include <algorithm>
+#include <cstring>
+
+void UTexture2DComposite::Init(std::int32_t aSizeX, std::int32_t aSizeY)
+{
+    const std::int32_t sizeX = std::max(1, aSizeX);
+    const std::int32_t sizeY = std::max(1, aSizeY);
+    mMips.assign(1, std::vector<std::uint8_t>(static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4, 0));
+    SetPixels(sizeX, sizeY, mMips.front());
+}
+
+bool UTexture2DComposite::IsValidRegion(const FSourceTexture2DRegion& aRegion) const
+{
+    const UTexture2D* source = aRegion.Texture2D;
+    if (source == nullptr || source->GetSizeX() < 1 || source->GetSizeY() < 1 || aRegion.SizeX < 1 || aRegion.SizeY < 1)
+        return false;
+    if (source->GetPixels().size() < static_cast<std::size_t>(source->GetSizeX()) * source->GetSizeY() * 4)
+        return false;
+    if (aRegion.OffsetX < 0 || aRegion.OffsetY < 0 || aRegion.OffsetX + aRegion.SizeX > GetSizeX() ||
+        aRegion.OffsetY + aRegion.SizeY > GetSizeY())
+        return false;
+    const bool sameSize = source->GetSizeX() == aRegion.SizeX && source->GetSizeY() == aRegion.SizeY;
+    return sameSize || (aRegion.Flags & SourceRegionFlag_Stretch) != 0;
+}
+
+void UTexture2DComposite::UpdateCompositeTexture(std::int32_t aNumMips)
+{
+    const std::int32_t sizeX = GetSizeX();
+    const std::int32_t sizeY = GetSizeY();
+    if (sizeX < 1 || sizeY < 1)
+        return;
+    std::vector<std::uint8_t> top(static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4, 0);
+    for (const FSourceTexture2DRegion& region : SourceRegions)
+    {
+        if (!IsValidRegion(region))
+            continue;
+        const UTexture2D& source = *region.Texture2D;
+        const std::vector<std::uint8_t>& pixels = source.GetPixels();
+        for (std::int32_t y = 0; y < region.SizeY; ++y)
+        {
+            const std::int32_t sourceY = y * source.GetSizeY() / region.SizeY;
+            std::uint8_t* row = &top[(static_cast<std::size_t>(region.OffsetY + y) * sizeX + region.OffsetX) * 4];
+            if (source.GetSizeX() == region.SizeX)
+            {
+                std::memcpy(row, &pixels[static_cast<std::size_t>(sourceY) * source.GetSizeX() * 4],
+                            static_cast<std::size_t>(region.SizeX) * 4);
+                continue;
+            }
+            for (std::int32_t x = 0; x < region.SizeX; ++x)
+            {
+                const std::int32_t sourceX = x * source.GetSizeX() / region.SizeX;
+                std::memcpy(row + static_cast<std::size_t>(x) * 4,
+                            &pixels[(static_cast<std::size_t>(sourceY) * source.GetSizeX() + sourceX) * 4], 4);
+            }
+        }
+    }
+    mMips.assign(1, top);
+    std::int32_t levelX = sizeX;
+    std::int32_t levelY = sizeY;
+    for (std::int32_t level = 1; level < aNumMips && (levelX > 1 || levelY > 1); ++level)
+    {
+        const std::int32_t nextX = std::max(1, levelX / 2);
+        const std::int32_t nextY = std::max(1, levelY / 2);
+        const std::vector<std::uint8_t>& above = mMips.back();
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nextX) * static_cast<std::size_t>(nextY) * 4);
+        for (std::int32_t y = 0; y < nextY; ++y)
+            for (std::int32_t x = 0; x < nextX; ++x)
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    unsigned sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                        {
+                            const std::int32_t ax = std::min(levelX - 1, x * 2 + dx);
+                            const std::int32_t ay = std::min(levelY - 1, y * 2 + dy);
+                            sum += above[(static_cast<std::size_t>(ay) * levelX + ax) * 4 + channel];
+                        }
+                    next[(static_cast<std::size_t>(y) * nextX + x) * 4 + channel] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        mMips.push_back(std::move(next));
+        levelX = nextX;
+        levelY = nextY;
+    }
+    SetPixels(sizeX, sizeY, top);
+}

@@ -1,0 +1,400 @@
+#include "player/appearance/BodySet.h"
+
+#include "common/DRXString.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMaterial.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace
+{
+    // Far above what a body set needs; a damaged file cannot make the
+    // reader allocate without bound.
+    constexpr std::uintmax_t MaxFileBytes = 64 * 1024;
+    constexpr std::size_t MaxGroups = 16;
+    constexpr std::size_t MaxSlotsPerGroup = 64;
+    constexpr std::size_t MaxEntries = 64;
+    constexpr std::int32_t MaxAtlasSize = 4096;
+
+    struct FCachedObject
+    {
+        UObject* Object = nullptr;
+        std::int32_t Index = -1;
+    };
+
+    std::map<FString, FCachedObject>& Loaded()
+    {
+        static std::map<FString, FCachedObject> loaded;
+        return loaded;
+    }
+
+    template <class T>
+    T* FindLoaded(const FString& aPath)
+    {
+        auto& loaded = Loaded();
+        const auto found = loaded.find(aPath);
+        if (found == loaded.end())
+            return nullptr;
+        UObject* live = UObject::GetObjectAt(found->second.Index);
+        if (live == found->second.Object && live != nullptr && live->IsA(T::StaticClass()))
+            return static_cast<T*>(live);
+        loaded.erase(found);
+        return nullptr;
+    }
+
+    void Remember(const FString& aPath, UObject* aObject)
+    {
+        aObject->AddToRoot();
+        Loaded()[aPath] = {aObject, aObject->GetIndex()};
+    }
+
+    // The file's statements: each a list of words, with its line number.
+    struct FStatement
+    {
+        int Line = 0;
+        std::vector<std::string> Words;
+    };
+
+    bool ReadStatements(const FString& aPath, const char* aExtension, std::vector<FStatement>& aOut,
+                        std::wstring& aError)
+    {
+        std::filesystem::path file;
+        std::string problem;
+        if (!FObjectPath::Resolve(aPath, aExtension, file, problem))
+        {
+            aError = DRX::widen(problem);
+            return false;
+        }
+        std::error_code code;
+        const std::uintmax_t size = std::filesystem::file_size(file, code);
+        if (code || size > MaxFileBytes)
+        {
+            aError = aPath + (code ? L": no such file" : L": file too large");
+            return false;
+        }
+        std::ifstream stream(file, std::ios::binary);
+        if (!stream)
+        {
+            aError = aPath + L": cannot be opened";
+            return false;
+        }
+        std::string line;
+        for (int number = 1; std::getline(stream, line); ++number)
+        {
+            if (const std::size_t hash = line.find('#'); hash != std::string::npos)
+                line.erase(hash);
+            std::istringstream words(line);
+            FStatement statement{number, {}};
+            for (std::string word; words >> word;)
+                statement.Words.push_back(word);
+            if (!statement.Words.empty())
+                aOut.push_back(std::move(statement));
+        }
+        return true;
+    }
+
+    std::wstring LineError(const FString& aPath, const FStatement& aStatement, const std::wstring& aText)
+    {
+        return aPath + L": line " + std::to_wstring(aStatement.Line) + L": " + aText;
+    }
+
+    bool ParseFloat(const std::string& aText, float& aValue)
+    {
+        std::istringstream stream(aText);
+        stream >> aValue;
+        return stream && stream.eof() && std::isfinite(aValue);
+    }
+
+    bool ParseInt(const std::string& aText, std::int32_t aMin, std::int32_t aMax, std::int32_t& aValue)
+    {
+        std::istringstream stream(aText);
+        long long value = 0;
+        stream >> value;
+        if (!stream || !stream.eof() || value < aMin || value > aMax)
+            return false;
+        aValue = static_cast<std::int32_t>(value);
+        return true;
+    }
+
+    // One texture for a mesh material: its texture times its colour, or a
+    // small texture of the colour.
+    UTexture2D* BakeMaterialTexture(UObject* aOuter, const FMeshMaterial& aMaterial)
+    {
+        auto channel = [](float aValue) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(aValue, 0.0f, 1.0f) * 255.0f));
+        };
+        const float colour[4] = {aMaterial.BaseColor.R, aMaterial.BaseColor.G, aMaterial.BaseColor.B,
+                                 aMaterial.BaseColor.A};
+        if (aMaterial.Texture != nullptr && aMaterial.Texture->GetSizeX() > 0)
+        {
+            std::vector<std::uint8_t> pixels = aMaterial.Texture->GetPixels();
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = channel(static_cast<float>(pixels[i]) / 255.0f * colour[i % 4]);
+            return UTexture2D::CreateFromRawColor(aOuter, FString(), aMaterial.Texture->GetSizeX(),
+                                                  aMaterial.Texture->GetSizeY(), std::move(pixels));
+        }
+        std::vector<std::uint8_t> pixels(4 * 4 * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = channel(colour[i % 4]);
+        return UTexture2D::CreateFromRawColor(aOuter, FString(), 4, 4, std::move(pixels));
+    }
+
+    UMaterialInstanceConstant* MakeSourceMaterial(UObject* aOuter, const std::vector<FString>& aParameters,
+                                                  UTexture2D* aTexture)
+    {
+        auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), aOuter);
+        if (material == nullptr)
+            return nullptr;
+        for (const FString& parameter : aParameters)
+            material->SetTextureParameterValue(FName(parameter), aTexture);
+        return material;
+    }
+
+    std::vector<FString> ParameterNames(const UBodySet& aBodySet)
+    {
+        std::vector<FString> names;
+        for (const FBodyGroup& group : aBodySet.Groups)
+            for (const FTextureAtlas& atlas : group.Atlases)
+                if (std::find(names.begin(), names.end(), atlas.ParameterName) == names.end())
+                    names.push_back(atlas.ParameterName);
+        return names;
+    }
+
+    FString Wide(const std::string& aText)
+    {
+        return DRX::widen(aText);
+    }
+}
+
+void UBodySet::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, SkeletalMesh);
+    for (const FBodyGroup& group : Groups)
+        AddReferencedObject(aObjects, group.ParentMaterial);
+}
+
+void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    for (const FBodyVisualization& visualization : Visualizations)
+    {
+        AddReferencedObject(aObjects, visualization.BodySet);
+        for (UBodySet* set : visualization.BodySets)
+            AddReferencedObject(aObjects, set);
+        for (const FBodyMesh& mesh : visualization.Meshes)
+        {
+            AddReferencedObject(aObjects, mesh.SkeletalMesh);
+            for (const FBodyMeshUV& uv : mesh.UVs)
+                AddReferencedObject(aObjects, uv.MaterialOverride);
+        }
+        for (const FBodyMaterial& material : visualization.Materials)
+            AddReferencedObject(aObjects, material.Material);
+    }
+}
+
+UMaterial* appBodyBaseMaterial(const std::vector<FString>& aParameterNames)
+{
+    static std::map<std::vector<FString>, FCachedObject> bases;
+    if (const auto found = bases.find(aParameterNames); found != bases.end())
+    {
+        UObject* live = UObject::GetObjectAt(found->second.Index);
+        if (live == found->second.Object && live != nullptr)
+            return static_cast<UMaterial*>(live);
+        bases.erase(found);
+    }
+    auto* material = ConstructObject<UMaterial>(UMaterial::StaticClass());
+    if (material == nullptr)
+        return nullptr;
+    material->AddToRoot();
+    UTexture2D* white = UTexture2D::CreateFromRawColor(material, L"White", 4, 4, std::vector<std::uint8_t>(64, 255));
+    for (const FString& name : aParameterNames)
+        material->AddTextureParameter(FName(name), white);
+    bases[aParameterNames] = {material, material->GetIndex()};
+    return material;
+}
+
+UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
+{
+    if (UBodySet* found = FindLoaded<UBodySet>(aPath))
+        return found;
+    std::vector<FStatement> statements;
+    if (!ReadStatements(aPath, ".bodyset", statements, aError))
+        return nullptr;
+    auto* set = ConstructObject<UBodySet>(UBodySet::StaticClass());
+    if (set == nullptr)
+    {
+        aError = aPath + L": cannot be made";
+        return nullptr;
+    }
+    set->SourcePath = aPath;
+    std::vector<std::vector<FString>> parameters;
+    for (const FStatement& statement : statements)
+    {
+        const std::string& keyword = statement.Words[0];
+        const std::size_t count = statement.Words.size();
+        const bool inGroup = !set->Groups.empty();
+        if (keyword == "RefMesh" && count == 2)
+        {
+            set->SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[1]));
+        }
+        else if (keyword == "Group" && count == 2)
+        {
+            if (set->Groups.size() >= MaxGroups)
+            {
+                aError = LineError(aPath, statement, L"too many groups");
+                return nullptr;
+            }
+            set->Groups.push_back(FBodyGroup{Wide(statement.Words[1]), nullptr, {}, {}});
+            parameters.emplace_back();
+        }
+        else if (keyword == "Parameter" && count == 2 && inGroup)
+        {
+            if (parameters.back().size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"too many parameters");
+                return nullptr;
+            }
+            parameters.back().push_back(Wide(statement.Words[1]));
+        }
+        else if (keyword == "Atlas" && count == 4 && inGroup)
+        {
+            FTextureAtlas atlas{Wide(statement.Words[1]), 0, 0};
+            if (!ParseInt(statement.Words[2], 0, MaxAtlasSize, atlas.Width) ||
+                !ParseInt(statement.Words[3], 0, MaxAtlasSize, atlas.Height) ||
+                set->Groups.back().Atlases.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"an atlas needs a width and a height from 0 to 4096");
+                return nullptr;
+            }
+            set->Groups.back().Atlases.push_back(atlas);
+        }
+        else if (keyword == "Slot" && count == 6 && inGroup)
+        {
+            FBodySlot slot;
+            slot.Name = Wide(statement.Words[1]);
+            if (!ParseFloat(statement.Words[2], slot.Left) || !ParseFloat(statement.Words[3], slot.Top) ||
+                !ParseFloat(statement.Words[4], slot.Right) || !ParseFloat(statement.Words[5], slot.Bottom) ||
+                set->Groups.back().Slots.size() >= MaxSlotsPerGroup)
+            {
+                aError = LineError(aPath, statement, L"a slot needs four fractions: left, top, right, bottom");
+                return nullptr;
+            }
+            set->Groups.back().Slots.push_back(slot);
+        }
+        else
+        {
+            aError = LineError(aPath, statement, L"not understood: " + Wide(keyword));
+            return nullptr;
+        }
+    }
+    for (std::size_t group = 0; group < set->Groups.size(); ++group)
+    {
+        if (parameters[group].empty())
+            continue;
+        auto* parent = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), set);
+        if (parent != nullptr)
+            parent->SetParent(appBodyBaseMaterial(parameters[group]));
+        set->Groups[group].ParentMaterial = parent;
+    }
+    Remember(aPath, set);
+    return set;
+}
+
+UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
+{
+    if (UBodyComponent* found = FindLoaded<UBodyComponent>(aPath))
+        return found;
+    std::vector<FStatement> statements;
+    if (!ReadStatements(aPath, ".bodycomponent", statements, aError))
+        return nullptr;
+    auto* component = ConstructObject<UBodyComponent>(UBodyComponent::StaticClass());
+    if (component == nullptr)
+    {
+        aError = aPath + L": cannot be made";
+        return nullptr;
+    }
+    component->SourcePath = aPath;
+    for (const FStatement& statement : statements)
+    {
+        const std::string& keyword = statement.Words[0];
+        const std::size_t count = statement.Words.size();
+        const bool inVisualization = !component->Visualizations.empty();
+        if (keyword == "Weapon" && count == 2)
+        {
+            std::int32_t type = 0;
+            if (!ParseInt(statement.Words[1], 0, 255, type))
+            {
+                aError = LineError(aPath, statement, L"a weapon type is a number from 0 to 255");
+                return nullptr;
+            }
+            component->WeaponType = static_cast<std::uint8_t>(type);
+        }
+        else if (keyword == "Visualization" && count == 3)
+        {
+            FBodyVisualization visualization;
+            std::wstring setError;
+            visualization.BodySet = appLoadBodySet(Wide(statement.Words[1]), setError);
+            if (visualization.BodySet == nullptr || !ParseInt(statement.Words[2], -1000000, 1000000, visualization.Priority) ||
+                component->Visualizations.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement,
+                                   setError.empty() ? L"a visualization needs a body set and a priority" : setError);
+                return nullptr;
+            }
+            component->Visualizations.push_back(std::move(visualization));
+        }
+        else if (keyword == "Mesh" && count >= 2 && inVisualization && count - 2 <= MaxEntries)
+        {
+            FBodyVisualization& visualization = component->Visualizations.back();
+            FBodyMesh mesh;
+            mesh.SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[1]));
+            const std::vector<FString> names = ParameterNames(*visualization.BodySet);
+            for (std::size_t k = 2; k < count; ++k)
+            {
+                FBodyMeshUV uv;
+                uv.SlotName = Wide(statement.Words[k]);
+                const std::size_t material = k - 2;
+                if (mesh.SkeletalMesh != nullptr && material < mesh.SkeletalMesh->Materials.size())
+                    uv.MaterialOverride = MakeSourceMaterial(
+                        component, names, BakeMaterialTexture(component, mesh.SkeletalMesh->Materials[material]));
+                mesh.UVs.push_back(uv);
+            }
+            visualization.Meshes.push_back(std::move(mesh));
+        }
+        else if (keyword == "Material" && count == 3 && inVisualization)
+        {
+            FBodyVisualization& visualization = component->Visualizations.back();
+            UTexture2D* texture = appLoadWorldTexture(Wide(statement.Words[2]));
+            FBodyMaterial material;
+            material.SlotName = Wide(statement.Words[1]);
+            material.Material = MakeSourceMaterial(component, ParameterNames(*visualization.BodySet), texture);
+            visualization.Materials.push_back(material);
+        }
+        else
+        {
+            aError = LineError(aPath, statement, L"not understood: " + Wide(keyword));
+            return nullptr;
+        }
+    }
+    Remember(aPath, component);
+    return component;
+}
+
+void appResetBodySets()
+{
+    for (auto& [path, entry] : Loaded())
+    {
+        UObject* live = UObject::GetObjectAt(entry.Index);
+        if (live == entry.Object && live != nullptr)
+            live->RemoveFromRoot();
+    }
+    Loaded().clear();
+}

@@ -1,0 +1,137 @@
+// Body sets and body components: what a character is composed of.
+//
+// A body set names the reference skeletal mesh (its skeleton is every
+// composited mesh's) and its material groups; a group has a parent material,
+// the body slots (rectangles of the group's atlas, as fractions) and the
+// texture atlases (the size of each texture parameter's atlas). A body
+// component holds visualizations, each for one or more body sets with a
+// priority: its meshes (each with one UV entry per mesh material, naming the
+// body slot that material goes into) and its loose materials.
+//
+// Content files of our own (object paths resolve under content/):
+//   "<Package>.<Group>.<Name>" -> <Name>.bodyset or <Name>.bodycomponent.
+// A body set file, one statement a line ('#' starts a comment):
+//   RefMesh <skeletal mesh path>
+//   Group <name>                       starts a group
+//   Parameter <name>                   a texture parameter of the group's material
+//   Atlas <parameter> <width> <height>
+//   Slot <name> <left> <top> <right> <bottom>
+// A body component file:
+//   Weapon <type>                      0-255, 0 (the default) for none
+//   Visualization <body set path> <priority>
+//   Mesh <skeletal mesh path> <slot>...    one slot per material of the mesh
+//   Material <slot> <texture path>     a material painted into the slot
+// A mesh's material k becomes its UV entry k's material: an instance whose
+// texture parameters (every parameter of the body sets' groups) are the
+// mesh material's texture multiplied by its colour, or, without a texture,
+// a 4 x 4 texture of the colour.
+//
+// Loaded once per path, kept (rooted) until appResetBodySets. Game thread.
+#pragma once
+
+#include "platform/engine/UnObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UMaterial;
+class UMaterialInstanceConstant;
+class USkeletalMesh;
+class UTexture2D;
+class UBodySet;
+
+struct FBodySlot
+{
+    FString Name;
+    // Fractions of the atlas.
+    float Left = 0.0f;
+    float Top = 0.0f;
+    float Right = 0.0f;
+    float Bottom = 0.0f;
+    // Written by the appearance loader.
+    std::int32_t GroupIndex = 0;
+    std::int32_t ClaimedPriority = 0;
+    std::int32_t IndexInGroup = 0;
+};
+
+struct FTextureAtlas
+{
+    FString ParameterName;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+struct FBodyGroup
+{
+    FString Name;
+    UMaterialInstanceConstant* ParentMaterial = nullptr;
+    std::vector<FBodySlot> Slots;
+    std::vector<FTextureAtlas> Atlases;
+};
+
+struct FBodyMeshUV
+{
+    FString SlotName;
+    std::vector<FString> ExtraSlotNames;
+    // The material of this entry instead of the mesh's; may be null.
+    UObject* MaterialOverride = nullptr;
+    FBodySlot* SlotRef = nullptr;
+};
+
+struct FBodyMesh
+{
+    USkeletalMesh* SkeletalMesh = nullptr;
+    std::vector<FBodyMeshUV> UVs;
+};
+
+struct FBodyMaterial
+{
+    FString SlotName;
+    UObject* Material = nullptr;
+    FBodySlot* SlotRef = nullptr;
+};
+
+struct FBodyVisualization
+{
+    UBodySet* BodySet = nullptr;
+    std::vector<UBodySet*> BodySets;
+    std::int32_t Priority = 0;
+    std::vector<FBodyMesh> Meshes;
+    std::vector<FBodyMaterial> Materials;
+};
+
+class UBodySet : public UObject
+{
+    DECLARE_CLASS(UBodySet, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    FString SourcePath;
+    USkeletalMesh* SkeletalMesh = nullptr;
+    // Filled once; slot records are referred to by address from then on.
+    std::vector<FBodyGroup> Groups;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+class UBodyComponent : public UObject
+{
+    DECLARE_CLASS(UBodyComponent, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    FString SourcePath;
+    std::uint8_t WeaponType = 0;
+    std::vector<FBodyVisualization> Visualizations;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+// Null with aError ("Characters.X.Y: line 3: ...") when the file is missing
+// or not a body set this reader can use.
+UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError);
+UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError);
+// Forgets every loaded body set and component (tests).
+void appResetBodySets();
+
+// The material a composited group's parent derives from: one texture
+// parameter per name, each defaulting to a white texture. Shared by every
+// parent with the same names.
+UMaterial* appBodyBaseMaterial(const std::vector<FString>& aParameterNames);

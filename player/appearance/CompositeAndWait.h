@@ -1,0 +1,16 @@
+// A composition that the game thread waits for: it starts a run and, until
+// the run has finished, delivers what the worker tasks queue for the game
+// thread every millisecond (the hub's own queue waits for its broadcast).
+// The composited mesh, or null with aError set; the caller keeps the mesh
+// alive from then on. Game thread only.
+#pragma once
+
+#include "entities/AppearanceTint.h"
+
+#include <set>
+#include <string>
+
+class USkeletalMesh;
+
+USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set<std::wstring>& aComponentNames,
+                                const AppearanceTint& aTints, std::wstring& aError);

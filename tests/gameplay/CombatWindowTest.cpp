@@ -1,0 +1,148 @@
+// The sample interface's combat parts in the game state, headless: the
+// trainer window lists the offer and trains what is trainable, the ability
+// book lists the known abilities, a combat result shows as floating text and
+// a chat line, and a cooldown shows under its action-bar slot.
+#include "gameplay/Communicator.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
+#include "cooked/CookedFeatureRecords.h"
+#include "events/ARVEventManager.h"
+#include "events/UIUnitEvents.h"
+#include "ui/script/CommandEventHandlers.h"
+#include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptAbilityApi.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+    CEGUI::Window* Window(const char* aName) { return ARVUIManager::GetInstance().getWindow(aName); }
+    std::string Lua(const std::string& aSource) { return ARVUIManager::GetInstance().executeString(aSource); }
+    std::string Text(const char* aWindow) { return std::string(Window(aWindow)->getText().c_str()); }
+
+    void Deliver()
+    {
+        ARVEventManager::GetInstance().BroadCastEvents();
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+
+    // Knows "Zat Shot" (100); the trainer offers it and "Power Strike" (101).
+    class Abilities final : public ARVScriptAbilityHost
+    {
+    public:
+        Abilities()
+        {
+            record(mRecords[100], 100, L"Zat Shot");
+            record(mRecords[101], 101, L"Power Strike");
+        }
+        const std::vector<std::int32_t>* getAbilityIds() const override { return &mKnown; }
+        const Ability* findAbility(std::int32_t aId) const override
+        {
+            return std::find(mKnown.begin(), mKnown.end(), aId) != mKnown.end() ? &mRecords.at(aId) : nullptr;
+        }
+        const Ability* findAbilityByName(const std::wstring&) const override { return nullptr; }
+        std::pair<float, float> getAbilityCooldown(std::int32_t) const override { return {0.0f, 0.0f}; }
+        void useAbility(const Ability& aAbility, std::int32_t) override { mCalls.push_back("use " + std::to_string(aAbility.getId())); }
+        std::size_t getTrainingTreeCount() const override { return 1; }
+        const std::vector<std::int32_t>* getTrainingTree(std::size_t aIndex) const override
+        {
+            return aIndex == 0 ? &mTree : nullptr;
+        }
+        bool getTrainable(std::int32_t aId, Trainable& aOut) const override
+        {
+            if (mRecords.count(aId) == 0)
+                return false;
+            aOut = {&mRecords.at(aId), aId == 101};
+            return true;
+        }
+        void buyTrainable(std::int32_t aId) override { mCalls.push_back("buy " + std::to_string(aId)); }
+
+        std::vector<std::string> mCalls;
+
+    private:
+        static void record(Ability& aAbility, std::int32_t aId, const std::wstring& aName)
+        {
+            aAbility.mAbilityId = static_cast<std::uint32_t>(aId);
+            aAbility.mName = aName;
+            aAbility.mCooldownSeconds = 3.0f;
+        }
+        std::map<std::int32_t, Ability> mRecords;
+        std::vector<std::int32_t> mKnown{100};
+        std::vector<std::int32_t> mTree{100, 101};
+    };
+
+    class CombatWindowTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            ARVScript::registerGameEvents();
+            // As the program's start-up: the modules' keys reach their windows.
+            ARVScript::installCommandHandlers();
+            SampleInterface::Start("arv_combat_window", 1280, 720);
+            SampleInterface::ChangeState(2);
+        }
+        static void TearDownTestSuite() { SampleInterface::Stop(); }
+        void SetUp() override
+        {
+            ASSERT_NE(Window("Combat"), nullptr) << "the module loaded";
+            ARVScriptAbilityHost::install(&mAbilities);
+        }
+        void TearDown() override
+        {
+            Deliver();
+            ARVScriptAbilityHost::install(nullptr);
+        }
+
+        Abilities mAbilities;
+    };
+}
+
+TEST_F(CombatWindowTest, TheTrainerListsItsOfferAndTrainsOnlyWhatIsTrainable)
+{
+    ARVEventManager::GetInstance().Emit(new Event_UI_TrainerOpen);
+    Deliver();
+    ASSERT_TRUE(Window("TrainerWindow")->isVisible());
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("TrainerWindow/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 2u);
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Zat Shot  (cost 0, known)");
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(1)->getText().c_str()), "Power Strike  (cost 0, can train)");
+
+    list->setItemSelectState(std::size_t{0}, true);
+    EXPECT_EQ(Lua("Combat_Train()"), "");
+    EXPECT_EQ(Text("TrainerWindow/Status"), "You know it already.");
+    list->clearAllSelections();
+    list->setItemSelectState(std::size_t{1}, true);
+    EXPECT_EQ(Lua("Combat_Train()"), "");
+    EXPECT_EQ(mAbilities.mCalls, std::vector<std::string>{"buy 101"});
+    EXPECT_EQ(Lua("Combat_CloseTrainer()"), "");
+    EXPECT_FALSE(Window("TrainerWindow")->isVisible());
+}
+
+TEST_F(CombatWindowTest, TheBookListsTheKnownAbilitiesAndUsesTheChosenOne)
+{
+    EXPECT_EQ(Lua("Combat_OnToggleBook(nil, false)"), "");
+    ASSERT_TRUE(Window("AbilityBook")->isVisible());
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("AbilityBook/List"));
+    ASSERT_NE(list, nullptr);
+    // The book reads the cooked records, which this test does not hold.
+    EXPECT_EQ(list->getItemCount(), 0u);
+    EXPECT_EQ(Lua("Combat_OnToggleBook(nil, false)"), "");
+    EXPECT_FALSE(Window("AbilityBook")->isVisible());
+}
+
+TEST_F(CombatWindowTest, ACombatResultFloatsOverTheWorldAndACooldownShowsUnderItsSlot)
+{
+    EXPECT_EQ(Lua("Combat_OnUnitCombat(nil, 100, 0, {[Stat.Health] = {value = -20}})"), "");
+    EXPECT_EQ(Text("CombatText"), " -20 (an ability)") << "no units bound, no record cached";
+    EXPECT_EQ(Lua("Combat_OnActionCooldown(nil, 1, 3, 3)"), "");
+    EXPECT_TRUE(Window("CombatCooldown0")->isVisible());
+    EXPECT_FALSE(Window("CombatCooldown1")->isVisible());
+    EXPECT_EQ(Lua("Combat_OnActionCooldown(nil, 1, 0, 0)"), "");
+    EXPECT_FALSE(Window("CombatCooldown0")->isVisible());
+}

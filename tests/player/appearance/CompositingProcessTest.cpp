@@ -1,0 +1,384 @@
+#include "AppearanceTestSupport.h"
+
+#include "events/ARVEventManager.h"
+#include "events/ARVEventQueue.h"
+#include "common/DRXString.h"
+#include "platform/engine/CoreEvents.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnArchive.h"
+#include "platform/engine/UnMaterial.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnTextureComposite.h"
+#include "player/appearance/ARVMaterialCompositor.h"
+#include "player/appearance/CompositeMaterialTask.h"
+#include "player/appearance/CompositingProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+using namespace AppearanceTest;
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    struct Recorder final : ICompositingProcessContinuation
+    {
+        void onCompositingFinished() override
+        {
+            ++calls;
+            if (process != nullptr)
+            {
+                error = process->error();
+                mesh = process->mesh();
+            }
+        }
+        CompositingProcess* process = nullptr;
+        int calls = 0;
+        std::wstring error;
+        USkeletalMesh* mesh = nullptr;
+    };
+
+    // Holds the rendering thread inside a command until released (or, so a
+    // broken build cannot hang, until ten seconds have passed).
+    struct RenderingGate
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool open = false;
+
+        void close()
+        {
+            EnqueueRenderCommand([this] {
+                std::unique_lock lock(mutex);
+                wake.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
+            });
+        }
+        void release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            wake.notify_all();
+        }
+    };
+
+    struct ReferenceRecorder final : FArchive
+    {
+        FArchive& operator<<(UObject*& aObject) override
+        {
+            if (aObject != nullptr)
+                objects.push_back(aObject);
+            return *this;
+        }
+        using FArchive::operator<<;
+        std::vector<UObject*> objects;
+    };
+
+    std::vector<UObject*> ReportedObjects()
+    {
+        ReferenceRecorder recorder;
+        Event_Core_SerializeHook event;
+        event.mArchive = &recorder;
+        ARVEventManager::GetInstance().EmitImmediate(&event);
+        return recorder.objects;
+    }
+
+    class CompositingProcessTest : public Fixture
+    {
+    protected:
+        void SetUp() override
+        {
+            Fixture::SetUp();
+            mRoot = fs::path(::testing::TempDir()) /
+                    ("appearance-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+            fs::create_directories(mRoot / "Characters" / "HumanMale");
+            for (const char* part : {"Body", "HeadA", "TorsoA", "LegsA", "HandsA"})
+                fs::copy_file(fs::path(ARV_CONTENT_DIR) / "Characters" / "HumanMale" / (std::string(part) + ".glb"),
+                              mRoot / "Characters" / "HumanMale" / (std::string(part) + ".glb"),
+                              fs::copy_options::overwrite_existing);
+            FObjectPath::SetContentRoot(mRoot);
+            // The sample's one group, and two parts of our own.
+            write("Test.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n"
+                                  "Atlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\nSlot Hands 0.25 0 0.5 0.25\n"
+                                  "Slot Torso 0.5 0 1 0.5\nSlot Legs 0 0.5 0.5 1\n");
+            for (const char* part : {"Head", "Torso", "Legs", "Hands"})
+                write(std::string(part) + ".bodycomponent", "Visualization Characters.HumanMale.Test 0\nMesh Characters.HumanMale." +
+                                                                std::string(part) + "A " + part + "\n");
+            mComponents = {L"Characters.HumanMale.Head", L"Characters.HumanMale.Torso", L"Characters.HumanMale.Legs",
+                           L"Characters.HumanMale.Hands"};
+            SetCompositingHost(&mHost);
+        }
+
+        void TearDown() override
+        {
+            mHost.drain();
+            StopRenderingThread();
+            Fixture::TearDown();
+            std::error_code ignored;
+            fs::remove_all(mRoot, ignored);
+        }
+
+        void write(const std::string& aName, const std::string& aText)
+        {
+            std::ofstream(mRoot / "Characters" / "HumanMale" / aName) << aText;
+        }
+
+        std::unique_ptr<CompositingProcess> makeProcess(const std::wstring& aBodySet = L"Characters.HumanMale.Test")
+        {
+            auto process = std::make_unique<CompositingProcess>(aBodySet, &mRecorder, mComponents, mTint);
+            mRecorder.process = process.get();
+            return process;
+        }
+
+        fs::path mRoot;
+        TestHost mHost;
+        Recorder mRecorder;
+        CompositingProcess::ComponentSet mComponents;
+        AppearanceTint mTint{{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    };
+
+    class CountingMaterialTask final : public CompositeMaterialTask
+    {
+    public:
+        using CompositeMaterialTask::CompositeMaterialTask;
+        void execute() override
+        {
+            ++*mRuns;
+            CompositeMaterialTask::execute();
+        }
+        std::atomic<int>* mRuns = nullptr;
+    };
+
+    std::size_t VertexCount(const char* aPart)
+    {
+        return appLoadSkeletalMesh(DRX::widen(std::string("Characters.HumanMale.") + aPart))->RenderData->Vertices.size();
+    }
+}
+
+TEST_F(CompositingProcessTest, WithoutARenderingThreadTheCharacterIsComposedBeforeStartReturns)
+{
+    auto process = makeProcess();
+    process->start();
+    ASSERT_EQ(mRecorder.calls, 1);
+    EXPECT_EQ(mRecorder.error, L"");
+    ASSERT_NE(mRecorder.mesh, nullptr);
+    EXPECT_EQ(mHost.mSpawned.load(), 0);
+    EXPECT_EQ(mRecorder.mesh->RenderData->Vertices.size(),
+              VertexCount("HeadA") + VertexCount("TorsoA") + VertexCount("LegsA") + VertexCount("HandsA"));
+    ASSERT_EQ(mRecorder.mesh->Materials.size(), 1u);
+    UMaterialInstanceConstant* material = mRecorder.mesh->Materials[0].Instance;
+    ASSERT_NE(material, nullptr);
+    FLinearColor skin;
+    ASSERT_TRUE(material->GetVectorParameterValue(L"TintSkin", skin));
+    EXPECT_EQ(skin, mTint.Skin);
+    // The atlas holds the torso's cloth where its slot is.
+    ASSERT_NE(mRecorder.mesh->Materials[0].Texture, nullptr);
+    ASSERT_TRUE(mRecorder.mesh->Materials[0].Texture->IsA(UTexture2DComposite::StaticClass()));
+    const auto* atlas = static_cast<UTexture2DComposite*>(mRecorder.mesh->Materials[0].Texture);
+    EXPECT_NE(atlas->GetMips()[0][(10u * 128u + 100u) * 4u + 3u], 0);
+    EXPECT_EQ(mHost.mCache.size(), 1u);
+}
+
+TEST_F(CompositingProcessTest, ACacheHitCompletesInsideStartWithoutATask)
+{
+    auto first = makeProcess();
+    first->start();
+    ASSERT_EQ(mRecorder.error, L"");
+    USkeletalMesh* cached = mRecorder.mesh;
+    StartRenderingThread();
+    // The same parts in another order and the same tints: the same key.
+    mComponents = {L"Characters.HumanMale.Hands", L"Characters.HumanMale.Legs", L"Characters.HumanMale.Torso",
+                   L"Characters.HumanMale.Head"};
+    auto second = makeProcess();
+    second->start();
+    EXPECT_EQ(mRecorder.calls, 2);
+    EXPECT_EQ(mRecorder.error, L"");
+    EXPECT_EQ(mRecorder.mesh, cached);
+    EXPECT_EQ(mHost.mSpawned.load(), 0);
+}
+
+TEST_F(CompositingProcessTest, OnWorkersTheRunEndsOnTheGameThreadAtTheNextDrain)
+{
+    StartRenderingThread();
+    auto process = makeProcess();
+    process->start();
+    EXPECT_EQ(mRecorder.calls, 0);
+    mHost.drain();
+    ASSERT_EQ(mRecorder.calls, 1);
+    EXPECT_EQ(mRecorder.error, L"");
+    ASSERT_NE(mRecorder.mesh, nullptr);
+    EXPECT_EQ(mRecorder.mesh->RenderData->Vertices.size(),
+              VertexCount("HeadA") + VertexCount("TorsoA") + VertexCount("LegsA") + VertexCount("HandsA"));
+    EXPECT_EQ(mRecorder.mesh->Materials.size(), 1u);
+    EXPECT_GT(process->timers()->mesh.load(), 0u);
+    EXPECT_GT(process->timers()->material.load(), 0u);
+    // The compositors went on the game thread: nothing but the run reports objects.
+    EXPECT_EQ(ReportedObjects().size(), 7u) << "the mesh, the group material, the body set, the four components";
+}
+
+TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupOverHigherOnes)
+{
+    // Group 1's region lies outside its atlas; group 2's region does not fit its 64 x 64 source.
+    const std::string groups = "Group Skin\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n"
+                               "Group Cloth\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Torso 0.5 0.5 1.5 1.5\n"
+                               "Group Legs\nParameter Diffuse\nAtlas Diffuse 100 100\nSlot Legs 0 0 1 1\n";
+    write("Split.bodyset", "RefMesh Characters.HumanMale.Body\n" + groups);
+    for (const char* part : {"Head", "Torso", "Legs"})
+        write(std::string("Split") + part + ".bodycomponent", "Visualization Characters.HumanMale.Split 0\nMesh Characters.HumanMale." +
+                                                                  std::string(part) + "A " + part + "\n");
+    // A mesh that is no skinned mesh has no skeleton to match.
+    write("SplitBroken.bodycomponent", "Visualization Characters.HumanMale.Split 0\nMesh Characters.HumanMale.Missing Head\n");
+    StartRenderingThread();
+    struct Case
+    {
+        bool brokenMesh;
+        const wchar_t* expected;
+    };
+    for (const Case& entry : {Case{true, L"Mesh Composition: Incompatible skeletal meshes ["},
+                              Case{false, L"Material Composition: Destination atlas [Diffuse] not large enough"}})
+    {
+        mComponents = {L"Characters.HumanMale.SplitHead", L"Characters.HumanMale.SplitTorso",
+                       L"Characters.HumanMale.SplitLegs"};
+        if (entry.brokenMesh)
+            mComponents.insert(L"Characters.HumanMale.SplitBroken");
+        mRecorder = Recorder{};
+        auto process = makeProcess(L"Characters.HumanMale.Split");
+        process->start();
+        mHost.drain();
+        ASSERT_EQ(mRecorder.calls, 1);
+        EXPECT_THAT(mRecorder.error, ::testing::StartsWith(entry.expected));
+    }
+}
+
+TEST_F(CompositingProcessTest, AGroupNoComponentUsesKeepsItsInstanceWithoutATask)
+{
+    write("Two.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
+                         "Slot Head 0 0 0.25 0.25\nGroup Gear\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Belt 0 0 1 1\n");
+    write("TwoHead.bodycomponent", "Visualization Characters.HumanMale.Two 0\nMesh Characters.HumanMale.HeadA Head\n");
+    mComponents = {L"Characters.HumanMale.TwoHead"};
+    StartRenderingThread();
+    auto process = makeProcess(L"Characters.HumanMale.Two");
+    process->start();
+    // The mesh task, one material task and the event task.
+    EXPECT_EQ(mHost.mSpawned.load(), 3);
+    mHost.drain();
+    ASSERT_EQ(mRecorder.calls, 1);
+    ASSERT_EQ(mRecorder.error, L"");
+    ASSERT_EQ(mRecorder.mesh->Materials.size(), 2u);
+    UMaterialInstanceConstant* unused = mRecorder.mesh->Materials[1].Instance;
+    ASSERT_NE(unused, nullptr);
+    EXPECT_EQ(unused->Parent, nullptr);
+    EXPECT_EQ(unused->GetBaseMaterial(), nullptr);
+    EXPECT_TRUE(unused->GetTextureParameterValues().empty());
+    for (const FSkelMeshSection& section : mRecorder.mesh->LODModels.front().Sections)
+        EXPECT_EQ(section.MaterialIndex, 0u);
+}
+
+TEST_F(CompositingProcessTest, ABadGroupFailsTheRunBeforeAnyTask)
+{
+    write("NoParent.bodyset", "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\nAtlas Diffuse 128 128\n"
+                              "Slot Head 0 0 0.25 0.25\nGroup Bare\nAtlas Diffuse 64 64\n");
+    write("NoParentHead.bodycomponent", "Visualization Characters.HumanMale.NoParent 0\nMesh Characters.HumanMale.HeadA Head\n");
+    mComponents = {L"Characters.HumanMale.NoParentHead"};
+    StartRenderingThread();
+    auto process = makeProcess(L"Characters.HumanMale.NoParent");
+    process->start();
+    EXPECT_EQ(mRecorder.calls, 1);
+    EXPECT_EQ(mRecorder.error, L"Parent material not found in group 'Bare' in body set 'Characters.HumanMale.NoParent'");
+    EXPECT_EQ(mHost.mSpawned.load(), 0);
+}
+
+TEST_F(CompositingProcessTest, AFenceTaskRunsTwiceEvenWhenItsFenceHasPassed)
+{
+    StartRenderingThread();
+    auto* base = ConstructObject<UMaterial>();
+    base->AddTextureParameter(
+        L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 255)));
+    auto* parent = ConstructObject<UMaterialInstanceConstant>();
+    parent->SetParent(base);
+    auto* source = ConstructObject<UMaterialInstanceConstant>();
+    source->SetTextureParameterValue(
+        L"Diffuse", UTexture2D::CreateFromRawColor(nullptr, FString(), 4, 4, std::vector<std::uint8_t>(64, 9)));
+    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
+    std::atomic<int> runs{0};
+    auto error = std::make_shared<std::wstring>();
+    auto* task = new CountingMaterialTask(error, &atlases, ConstructObject<UMaterialInstanceConstant>(), parent);
+    task->mRuns = &runs;
+    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+    task->compositor().addMaterial(source, 0.0f, 0.0f, 1.0f, 1.0f, 0);
+    task->compositor().prepare();
+    task->beginFence();
+    FlushRenderingCommands();
+    ASSERT_TRUE(CompositingTask::spawn(*task));
+    mHost.drain();
+    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(mHost.mEnqueued.load(), 1);
+    EXPECT_EQ(*error, L"");
+}
+
+TEST_F(CompositingProcessTest, APendingFencePollLetsItsWorkerRunOtherTasks)
+{
+    // Regression: the fence poll re-ran at once on its worker, so a task
+    // queued behind it on that worker waited as long as the rendering thread.
+    TestHost single(1);
+    SetCompositingHost(&single);
+    StartRenderingThread();
+    RenderingGate gate;
+    gate.close();
+    auto* base = ConstructObject<UMaterial>();
+    base->AddTextureParameter(L"Diffuse", nullptr);
+    auto* parent = ConstructObject<UMaterialInstanceConstant>();
+    parent->SetParent(base);
+    const std::vector<FTextureAtlas> atlases = {{L"Diffuse", 32, 32}};
+    std::atomic<int> runs{0};
+    auto* task = new CountingMaterialTask(std::make_shared<std::wstring>(), &atlases,
+                                          ConstructObject<UMaterialInstanceConstant>(), parent);
+    task->mRuns = &runs;
+    task->mTimerData = std::make_shared<std::atomic<std::uint64_t>>(0);
+    task->beginFence();
+    // Queued first, so the poll (LIFO) runs before it.
+    std::atomic<bool> releasedByTask{false};
+    single.spawnTask([&] {
+        releasedByTask = !gate.open;
+        gate.release();
+    });
+    ASSERT_TRUE(CompositingTask::spawn(*task));
+    single.drain();
+    EXPECT_TRUE(releasedByTask.load());
+    EXPECT_GE(runs.load(), 2);
+    SetCompositingHost(&mHost);
+}
+
+TEST_F(CompositingProcessTest, ACancelledRunFreedWhileItsTasksWaitIsNeverWrittenTo)
+{
+    // Regression: the tasks wrote their error text and cycles through
+    // pointers into the run, which its owner may free once it has cancelled it.
+    write("BrokenHead.bodycomponent", "Visualization Characters.HumanMale.Test 0\nMesh Characters.HumanMale.Missing Head\n");
+    mComponents.insert(L"Characters.HumanMale.BrokenHead");
+    // One thread: the tasks run only when the test waits for them.
+    TestHost single(1);
+    SetCompositingHost(&single);
+    StartRenderingThread();
+    auto process = makeProcess();
+    process->start();
+    EXPECT_EQ(mRecorder.calls, 0);
+    const std::size_t reportedWhileRunning = ReportedObjects().size();
+    process->cancel();
+    const std::size_t reportedCancelled = ReportedObjects().size();
+    EXPECT_LT(reportedCancelled, reportedWhileRunning);
+    process.reset();
+    single.drain();
+    EXPECT_EQ(mRecorder.calls, 0);
+    // The tasks ended and their compositors were deleted on this thread.
+    EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
+    SetCompositingHost(&mHost);
+}

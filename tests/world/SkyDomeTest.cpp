@@ -1,0 +1,104 @@
+#include "world/ARVSkyDome.h"
+
+#include "platform/engine/UnController.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct TestEngine final : UEngine
+    {
+        void Tick(float) override {}
+    };
+
+    class SkyDomeTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mWorld = ConstructObject<UWorld>();
+            mWorld->AddToRoot();
+            GWorld = mWorld;
+            mLevel = ULevel::GetPersistentLevel(mWorld);
+            GEngine = &mEngine;
+            mPlayer = ConstructObject<ULocalPlayer>();
+            mPlayer->AddToRoot();
+            mEngine.GamePlayers.push_back(mPlayer);
+            mPlayer->SpawnPlayActor(mLevel);
+        }
+        void TearDown() override
+        {
+            GEngine = nullptr;
+            GWorld = nullptr;
+            UObject::StaticExit();
+        }
+
+        TestEngine mEngine;
+        UWorld* mWorld = nullptr;
+        ULevel* mLevel = nullptr;
+        ULocalPlayer* mPlayer = nullptr;
+    };
+}
+
+TEST_F(SkyDomeTest, TheDomeFollowsThePawnsViewEveryTickAndStaysWithoutAPawn)
+{
+    auto* dome = static_cast<AARVSkyDomeActor*>(mWorld->SpawnActor(AARVSkyDomeActor::StaticClass(), NAME_None,
+                                                                   FVector(100, 0, 0)));
+    ASSERT_NE(dome, nullptr);
+    UARVSkyDomeComponent* sky = dome->SkyDomeComponent;
+    ASSERT_NE(sky, nullptr);
+    EXPECT_NE(dome->ActorFlags & ACTOR_SkyDome, 0u) << "the owner is marked when the dome is attached";
+
+    mLevel->Tick(0.1f);
+    EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), FVector(100, 0, 0)) << "no pawn: where it was";
+
+    ASSERT_NE(mPlayer->Actor, nullptr);
+    auto* pawn = static_cast<APawn*>(mWorld->SpawnActor(APawn::StaticClass(), NAME_None, FVector(500, 600, 70)));
+    mPlayer->Actor->Possess(pawn);
+    for (const FVector& place : {FVector(500, 600, 70), FVector(-3000, 12000, 200)})
+    {
+        pawn->Location = place;
+        mLevel->Tick(0.1f);
+        EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), place + FVector(0, 0, pawn->BaseEyeHeight));
+    }
+
+    sky->bFollowView = false;
+    pawn->Location = FVector(0, 0, 0);
+    mLevel->Tick(0.1f);
+    EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), FVector(-3000, 12000, 200 + pawn->BaseEyeHeight));
+}
+
+TEST_F(SkyDomeTest, TheActorFactoryRefusesWithoutAStaticMesh)
+{
+    auto* factory = ConstructObject<UARVActorFactorySkyDome>();
+    FString error;
+    EXPECT_FALSE(factory->CanCreateActor(error));
+    EXPECT_EQ(error, L"Could not create actor: no static mesh is selected");
+    EXPECT_EQ(factory->CreateActor(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(factory->GetMenuName(), L"Add Sky Dome");
+
+    auto* mesh = ConstructObject<UStaticMesh>();
+    mesh->SourcePath = L"Meshes.Sky.SkyDome";
+    factory->AutoFillFields(mesh);
+    factory->DrawScale3D = FVector(2, 2, 2);
+    EXPECT_EQ(factory->GetMenuName(), L"Add Sky Dome: Meshes.Sky.SkyDome");
+    auto* dome = static_cast<AARVSkyDomeActor*>(factory->CreateActor(nullptr, nullptr, nullptr));
+    ASSERT_NE(dome, nullptr);
+    EXPECT_EQ(dome->SkyDomeComponent->StaticMesh, mesh);
+    EXPECT_EQ(dome->DrawScale3D, FVector(2, 2, 2));
+
+    auto* components = ConstructObject<UARVSkyDomeComponentFactory>();
+    components->StaticMesh = mesh;
+    components->CollideActors = false;
+    UPrimitiveComponent* made = components->CreatePrimitiveComponent(dome);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->IsA(UARVSkyDomeComponent::StaticClass()));
+    EXPECT_EQ(static_cast<UARVSkyDomeComponent*>(made)->StaticMesh, mesh);
+    EXPECT_FALSE(made->CollideActors);
+}

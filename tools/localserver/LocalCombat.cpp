@@ -1,0 +1,332 @@
+#include "tools/localserver/LocalCombat.h"
+
+#include "common/DRXLog.h"
+#include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalWorld.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace
+{
+    const log4cxx::LoggerPtr& logger()
+    {
+        static const log4cxx::LoggerPtr combat = log4cxx::Logger::getLogger("drx.localserver");
+        return combat;
+    }
+
+    bool refuse(const DataSection& aSection, const std::string& aReason, std::string& aError)
+    {
+        aError = aSection.where() + ": " + aReason;
+        return false;
+    }
+
+    // A whole number from aLow to aHigh in child aName.
+    bool readNumber(const DataSection& aSection, const char* aName, std::int32_t aLow, std::int32_t aHigh,
+                    std::int32_t& aOut, std::string& aError)
+    {
+        const DataSectionPtr child = aSection.openSection(aName);
+        if (!child)
+            return refuse(aSection, std::string("no ") + aName, aError);
+        const std::int32_t value = child->asInt(aLow - 1);
+        if (value < aLow || value > aHigh)
+            return refuse(*child, "expected a whole number from " + std::to_string(aLow) + " to " +
+                                      std::to_string(aHigh), aError);
+        aOut = value;
+        return true;
+    }
+
+    bool readSeconds(const DataSection& aSection, const char* aName, float aDefault, float& aOut, std::string& aError)
+    {
+        const DataSectionPtr child = aSection.openSection(aName);
+        aOut = child ? child->asFloat(-1.0f) : aDefault;
+        // A day at most: a longer cooldown or effect is a typing error.
+        if (!(aOut >= 0.0f && aOut <= 86400.0f))
+            return refuse(child ? *child : aSection, "expected seconds from 0 to 86400", aError);
+        return true;
+    }
+
+    // Ids separated by spaces; false for anything else.
+    bool readIds(const DataSection& aSection, std::vector<std::int32_t>& aOut, std::string& aError)
+    {
+        std::istringstream words(aSection.asString());
+        std::string word;
+        while (words >> word)
+        {
+            std::int32_t id = 0;
+            std::istringstream number(word);
+            if (!(number >> id) || !number.eof() || id <= 0)
+                return refuse(aSection, "\"" + word + "\" is no ability id", aError);
+            if (aOut.size() >= LocalCombat::MaxTreeIds)
+                return refuse(aSection, "more than " + std::to_string(LocalCombat::MaxTreeIds) + " ids", aError);
+            aOut.push_back(id);
+        }
+        return true;
+    }
+
+    DataType::PropertyTree StatsOf(std::int32_t aCurrent, std::int32_t aMax)
+    {
+        DataType::PropertyTree stat;
+        stat.setProperty("StatId", LocalCombat::HealthStat);
+        stat.setProperty("Current", aCurrent);
+        stat.setProperty("Max", aMax);
+        stat.setProperty("Min", std::int32_t(0));
+        DataType::PropertyList stats;
+        stats.addProperty(stat);
+        DataType::PropertyTree arguments;
+        arguments.setProperty("Stats", stats);
+        return arguments;
+    }
+
+    void SendTimer(const LocalCombat::Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
+                   std::int32_t aSecondary, double aNow, float aSeconds)
+    {
+        DataType::PropertyTree timer;
+        timer.setProperty("Type", aType);
+        timer.setProperty("SourceID", aPlayer);
+        timer.setProperty("ID", aId);
+        timer.setProperty("SecondaryId", aSecondary);
+        timer.setProperty("BigWorldTimeComplete", static_cast<float>(aNow + aSeconds));
+        timer.setProperty("TotalTime", aSeconds);
+        aSend(aPlayer, "onTimerUpdate", timer);
+    }
+
+    void SendKnown(const LocalCombat::State& aState, std::int32_t aPlayer, const LocalCombat::Send& aSend)
+    {
+        DataType::PropertyList ids;
+        for (const std::int32_t id : aState.known)
+            ids.addProperty(id);
+        DataType::PropertyTree arguments;
+        arguments.setProperty("AbilityData", ids);
+        aSend(aPlayer, "onKnownAbilitiesUpdate", arguments);
+    }
+
+    // The being's health as the world's onStatUpdate call gives it.
+    bool WorldHealth(const LocalEntity& aBeing, std::pair<std::int32_t, std::int32_t>& aHealth)
+    {
+        for (const LocalCall& call : aBeing.calls)
+        {
+            if (call.method == nullptr || call.method->name() != "onStatUpdate")
+                continue;
+            DataType::PropertyList stats;
+            call.arguments.getProperty("Stats", stats);
+            for (const auto& element : stats)
+            {
+                DataType::PropertyTree stat;
+                std::int32_t id = 0;
+                if (!element.getProperty(stat) || !stat.getProperty("StatId", id) || id != LocalCombat::HealthStat)
+                    continue;
+                stat.getProperty("Current", aHealth.first);
+                stat.getProperty("Max", aHealth.second);
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+bool LocalCombat::load(const DataSection& aSection, std::string& aError)
+{
+    for (const DataSectionPtr& child : aSection)
+    {
+        const std::string& name = child->sectionName();
+        if (mAbilities.size() + mFighters.size() + mTrainers.size() >= MaxRules)
+            return refuse(*child, "more than " + std::to_string(MaxRules) + " rules", aError);
+        std::int32_t id = 0;
+        if (name == "Known")
+        {
+            if (!readIds(*child, mKnown, aError))
+                return false;
+        }
+        else if (name == "Ability")
+        {
+            AbilityRule rule;
+            if (!readNumber(*child, "Id", 1, 0x7FFFFFFF, id, aError) ||
+                !readNumber(*child, "Damage", 0, 100000, rule.damage, aError) ||
+                !readSeconds(*child, "Cooldown", 0.0f, rule.cooldown, aError) ||
+                !readSeconds(*child, "EffectSeconds", 0.0f, rule.effectSeconds, aError))
+                return false;
+            if (child->openSection("Effect") && !readNumber(*child, "Effect", 1, 0x7FFFFFFF, rule.effect, aError))
+                return false;
+            mAbilities[id] = rule;
+        }
+        else if (name == "Fighter")
+        {
+            Fighter fighter;
+            if (!readNumber(*child, "Being", 1, 0x7FFFFFFF, id, aError) ||
+                !readNumber(*child, "Ability", 1, 0x7FFFFFFF, fighter.ability, aError) ||
+                !readNumber(*child, "Damage", 0, 100000, fighter.damage, aError) ||
+                !readSeconds(*child, "Every", 2.0f, fighter.every, aError))
+                return false;
+            if (fighter.every < 0.5f)
+                return refuse(*child, "strikes less than half a second apart", aError);
+            mFighters[id] = fighter;
+        }
+        else if (name == "Trainer")
+        {
+            if (!readNumber(*child, "Being", 1, 0x7FFFFFFF, id, aError))
+                return false;
+            auto& trees = mTrainers[id];
+            for (const DataSectionPtr& tree : *child)
+            {
+                if (tree->sectionName() != "Tree")
+                    continue;
+                if (!readIds(*tree, trees.emplace_back(), aError))
+                    return false;
+            }
+        }
+        else
+        {
+            return refuse(*child, "unknown element", aError);
+        }
+    }
+    return true;
+}
+
+void LocalCombat::start(State& aState, std::int32_t aPlayer, const std::vector<LocalEntity>& aBeings,
+                        const Send& aSend) const
+{
+    aState.started = true;
+    aState.known.insert(mKnown.begin(), mKnown.end());
+    for (const LocalEntity& being : aBeings)
+    {
+        std::pair<std::int32_t, std::int32_t> health{0, 0};
+        if (WorldHealth(being, health))
+            aState.health[static_cast<std::int32_t>(being.id)] = health;
+    }
+    SendKnown(aState, aPlayer, aSend);
+}
+
+void LocalCombat::hit(State& aState, std::int32_t aPlayer, std::int32_t aSource, std::int32_t aTarget,
+                      std::int32_t aAbility, std::int32_t aDamage, const Send& aSend) const
+{
+    std::pair<std::int32_t, std::int32_t>& health = aTarget == aPlayer ? aState.playerHealth : aState.health[aTarget];
+    const std::int32_t before = health.first;
+    health.first = std::max(0, health.first - aDamage);
+    DataType::PropertyTree stat;
+    stat.setProperty("StatID", static_cast<char>(HealthStat));
+    stat.setProperty("Delta", health.first - before);
+    stat.setProperty("DamageCode", char(0));
+    stat.setProperty("StatResultCode", char(0));
+    DataType::PropertyList stats;
+    stats.addProperty(stat);
+    DataType::PropertyTree result;
+    result.setProperty("SourceID", aSource);
+    result.setProperty("TargetID", aTarget);
+    result.setProperty("AbilityID", aAbility);
+    result.setProperty("EffectID", std::int32_t(0));
+    result.setProperty("ResultCode", static_cast<unsigned char>(0));
+    result.setProperty("ClientEffectResultList", stats);
+    aSend(aTarget, "onEffectResults", result);
+    aSend(aTarget, "onStatUpdate", StatsOf(health.first, health.second));
+}
+
+bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
+                         const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const
+{
+    const std::string& name = aMethod.name();
+    if (name == "useAbility")
+    {
+        std::int32_t ability = 0;
+        std::int32_t target = 0;
+        aRequest.getProperty("AbilityID", ability);
+        aRequest.getProperty("TargetID", target);
+        const auto rule = mAbilities.find(ability);
+        const auto health = aState.health.find(target);
+        if (rule == mAbilities.end() || aState.known.count(ability) == 0)
+        {
+            DRX_LOG_INFO(logger(), "ability " << ability << " is not the player's; no answer");
+            return true;
+        }
+        if (aServerTime < aState.readyAt[ability])
+        {
+            DRX_LOG_INFO(logger(), "ability " << ability << " is cooling down; no answer");
+            return true;
+        }
+        if (health == aState.health.end() || health->second.first <= 0)
+        {
+            DRX_LOG_INFO(logger(), "ability " << ability << " on " << target << ", which is no living being; no answer");
+            return true;
+        }
+        aState.readyAt[ability] = aServerTime + rule->second.cooldown;
+        if (rule->second.cooldown > 0.0f)
+            SendTimer(aSend, aPlayer, AbilityTimer, ability, 0, aServerTime, rule->second.cooldown);
+        if (rule->second.effect != 0 && rule->second.effectSeconds > 0.0f)
+            SendTimer(aSend, aPlayer, EffectTimer, rule->second.effect, aState.nextInstance++, aServerTime,
+                      rule->second.effectSeconds);
+        hit(aState, aPlayer, aPlayer, target, ability, rule->second.damage, aSend);
+        if (health->second.first == 0)
+        {
+            aState.lootable.insert(target);
+            aState.nextStrike.erase(target);
+            DRX_LOG_INFO(logger(), "being " << target << " died and can be looted");
+        }
+        else if (const auto fighter = mFighters.find(target);
+                 fighter != mFighters.end() && aState.nextStrike.count(target) == 0)
+        {
+            aState.nextStrike[target] = aServerTime + fighter->second.every;
+        }
+        return true;
+    }
+    if (name == "interact")
+    {
+        std::int32_t target = 0;
+        aRequest.getProperty("OverrideTarget", target);
+        const auto trainer = mTrainers.find(target);
+        if (trainer == mTrainers.end())
+            return false;
+        aState.trainer = target;
+        DataType::PropertyList trees;
+        DataType::PropertyList offers;
+        for (const std::vector<std::int32_t>& tree : trainer->second)
+        {
+            DataType::PropertyList ids;
+            for (const std::int32_t id : tree)
+            {
+                ids.addProperty(id);
+                DataType::PropertyTree offer;
+                offer.setProperty("abilityID", id);
+                offer.setProperty("trainable", static_cast<unsigned char>(aState.known.count(id) == 0 ? 1 : 0));
+                offers.addProperty(offer);
+            }
+            trees.addProperty(ids);
+        }
+        DataType::PropertyTree info;
+        info.setProperty("AbilityLists", trees);
+        aSend(aPlayer, "onAbilityTreeInfo", info);
+        DataType::PropertyTree open;
+        open.setProperty("Abilities", offers);
+        aSend(aPlayer, "onTrainerOpen", open);
+        return true;
+    }
+    if (name == "trainAbility")
+    {
+        std::int32_t ability = 0;
+        aRequest.getProperty("AbilityID", ability);
+        const auto trainer = mTrainers.find(aState.trainer);
+        const bool offered =
+            trainer != mTrainers.end() && std::any_of(trainer->second.begin(), trainer->second.end(), [&](const auto& aTree) {
+                return std::find(aTree.begin(), aTree.end(), ability) != aTree.end();
+            });
+        if (!offered || !aState.known.insert(ability).second)
+        {
+            DRX_LOG_INFO(logger(), "ability " << ability << " is not trainable here; no answer");
+            return true;
+        }
+        SendKnown(aState, aPlayer, aSend);
+        return true;
+    }
+    return false;
+}
+
+void LocalCombat::tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const
+{
+    for (auto& [being, next] : aState.nextStrike)
+    {
+        if (aServerTime < next || aState.playerHealth.first <= 0)
+            continue;
+        const Fighter& fighter = mFighters.at(being);
+        next = aServerTime + fighter.every;
+        hit(aState, aPlayer, being, aPlayer, fighter.ability, fighter.damage, aSend);
+    }
+}

@@ -1,0 +1,107 @@
+// LocalCombat: the local server's side of combat for the played character,
+// from the world file's <Combat> section:
+//
+//   <Combat>
+//     <Known> 100 </Known>                      abilities the character starts with
+//     <Ability> <Id> 100 </Id> <Damage> 20 </Damage> <Cooldown> 3 </Cooldown>
+//               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds> </Ability>
+//     <Fighter> <Being> 2001 </Being> <Ability> 102 </Ability> <Damage> 4 </Damage>
+//               <Every> 2 </Every> </Fighter>    a being that strikes back once hit
+//     <Trainer> <Being> 2004 </Being> <Tree> 101 103 </Tree> </Trainer>
+//   </Combat>
+//
+// What it plays:
+//   on entering the world  onKnownAbilitiesUpdate with the known abilities
+//   useAbility             a known ability off cooldown on a living being:
+//                          the cooldown timer (type 2), the effect's timer on
+//                          the player (type 5), onEffectResults (health, stat
+//                          7, down by the damage) and the being's new health;
+//                          at 0 the being dies and is noted lootable
+//   interact               with a trainer: its trees, then which it offers
+//   trainAbility           a trainable ability joins the known ones
+//   the tick               every fighter that was hit strikes the player
+//                          every so many seconds until it dies
+// A use that the rules refuse gets no answer. Server time is the tick's
+// (ticks / update frequency), as the client's clock reads it. State is per
+// session. Runs on the server's thread.
+#pragma once
+
+#include "platform/server/DataSection.h"
+#include "platform/server/DataType.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class MethodDescription;
+struct LocalEntity;
+
+class LocalCombat
+{
+public:
+    // Bounds of one world's section: a test world has a handful of each.
+    static constexpr std::size_t MaxRules = 64;
+    static constexpr std::size_t MaxTreeIds = 64;
+    // The health stat and the timer types the client reads.
+    static constexpr std::int32_t HealthStat = 7;
+    static constexpr char AbilityTimer = 2;
+    static constexpr char EffectTimer = 5;
+
+    struct AbilityRule
+    {
+        std::int32_t damage = 0;
+        float cooldown = 0.0f; // seconds
+        std::int32_t effect = 0; // 0: none
+        float effectSeconds = 0.0f;
+    };
+    struct Fighter
+    {
+        std::int32_t ability = 0;
+        std::int32_t damage = 0;
+        float every = 2.0f; // seconds between strikes
+    };
+
+    struct State
+    {
+        bool started = false;
+        std::set<std::int32_t> known;
+        std::map<std::int32_t, double> readyAt;
+        // Health of the beings (current, max) and of the player.
+        std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> health;
+        std::pair<std::int32_t, std::int32_t> playerHealth{200, 200};
+        std::set<std::int32_t> lootable;
+        // The fighters that were hit, and when each strikes next.
+        std::map<std::int32_t, double> nextStrike;
+        std::int32_t nextInstance = 1;
+        // The trainer the player last opened (0: none).
+        std::int32_t trainer = 0;
+    };
+
+    // Sends client method aMethod of entity aEntity.
+    using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
+
+    // Reads the section; false with a reason naming the element.
+    bool load(const DataSection& aSection, std::string& aError);
+    bool empty() const { return mAbilities.empty() && mKnown.empty() && mTrainers.empty(); }
+
+    // The first tick of a session in the world: the known abilities, and
+    // the beings' health as the world gives it.
+    void start(State& aState, std::int32_t aPlayer, const std::vector<LocalEntity>& aBeings, const Send& aSend) const;
+    // True when aMethod is combat's and was played.
+    bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
+                const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
+    void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
+
+private:
+    // aTarget loses aDamage health; the result and its new health go out.
+    void hit(State& aState, std::int32_t aPlayer, std::int32_t aSource, std::int32_t aTarget, std::int32_t aAbility,
+             std::int32_t aDamage, const Send& aSend) const;
+
+    std::vector<std::int32_t> mKnown;
+    std::map<std::int32_t, AbilityRule> mAbilities;
+    std::map<std::int32_t, Fighter> mFighters;
+    std::map<std::int32_t, std::vector<std::vector<std::int32_t>>> mTrainers;
+};

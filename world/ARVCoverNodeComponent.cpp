@@ -1,0 +1,128 @@
+#include "world/ARVCoverNodeComponent.h"
+
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMapFile.h"
+#include "world/ARVSpecCoverNode.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+    struct HeightRow
+    {
+        const wchar_t* text;
+        float value; // metres
+    };
+    constexpr HeightRow Heights[] = {
+        {L"CH-Low", 0.71f}, {L"CH-Mid", 1.067f}, {L"CH-High", 1.524f}, {L"CH-LOS", 2.524f}};
+    constexpr const wchar_t* Qualities[] = {L"CQ-Good", L"CQ-Better", L"CQ-Best", L"CQ-None"};
+    // The height value of a category the table does not hold.
+    constexpr float UnknownHeightValue = 1.0f;
+
+    bool ParseByte(const FString& aValue, std::uint8_t& aOut)
+    {
+        std::int32_t value = 0;
+        if (!MapValue::ParseInt(aValue, value) || value < 0 || value > 255)
+            return false;
+        aOut = static_cast<std::uint8_t>(value);
+        return true;
+    }
+}
+
+const wchar_t* UARVCoverNodeComponent::HeightText(std::uint8_t aHeight)
+{
+    return aHeight < std::size(Heights) ? Heights[aHeight].text : nullptr;
+}
+
+float UARVCoverNodeComponent::HeightValue(std::uint8_t aHeight)
+{
+    return aHeight < std::size(Heights) ? Heights[aHeight].value : UnknownHeightValue;
+}
+
+std::uint8_t UARVCoverNodeComponent::HeightCategory(float aHeight)
+{
+    for (std::size_t category = 0; category + 1 < std::size(Heights); ++category)
+        if (aHeight <= Heights[category].value)
+            return static_cast<std::uint8_t>(category);
+    return static_cast<std::uint8_t>(std::size(Heights) - 1);
+}
+
+const wchar_t* UARVCoverNodeComponent::QualityText(std::uint8_t aQuality)
+{
+    return aQuality < std::size(Qualities) ? Qualities[aQuality] : nullptr;
+}
+
+FString UARVCoverNodeComponent::coverMaterialName() const
+{
+    const wchar_t* height = HeightText(CoverHeight);
+    const wchar_t* quality = QualityText(CoverQuality);
+    const bool standsAlone = Owner != nullptr && Owner->IsA(AARVSpecCoverNode::StaticClass());
+    return FString(L"ARV_Cover.") + (height != nullptr ? height : L"") + L"_" + (quality != nullptr ? quality : L"") +
+           L"_" + (standsAlone ? L"L-False" : L"L-True");
+}
+
+void UARVCoverNodeComponent::refreshCoverMaterial()
+{
+    // The stand-in engine draws meshes with their own materials; the name is
+    // kept for the editor's display of the node's categories.
+    CoverMaterial = coverMaterialName();
+}
+
+void UARVCoverNodeComponent::setCoverMesh()
+{
+    if (UStaticMesh* mesh = appLoadStaticMesh(CoverMeshPath))
+        SetStaticMesh(mesh);
+}
+
+float UARVCoverNodeComponent::coverHeightValue()
+{
+    refreshCoverMaterial();
+    return HeightValue(CoverHeight);
+}
+
+float UARVCoverNodeComponent::setCoverHeightFromValue(float aHeight)
+{
+    CoverHeight = HeightCategory(aHeight);
+    refreshCoverMaterial();
+    return HeightValue(CoverHeight);
+}
+
+bool UARVCoverNodeComponent::IsCoverProperty(const FString& aKey)
+{
+    return aKey == L"CoverHeight" || aKey == L"CoverQuality" || aKey == L"CoverWidth" || aKey == L"CoverLabel";
+}
+
+bool UARVCoverNodeComponent::importCoverProperty(const FString& aKey, const FString& aValue, FString& aError)
+{
+    bool parsed = false;
+    if (aKey == L"CoverHeight")
+        parsed = ParseByte(aValue, CoverHeight);
+    else if (aKey == L"CoverQuality")
+        parsed = ParseByte(aValue, CoverQuality);
+    else if (aKey == L"CoverWidth")
+    {
+        float width = 0.0f;
+        parsed = MapValue::ParseFloat(aValue, width) && std::isfinite(width) && width >= 0.0f;
+        if (parsed)
+            CoverWidth = width;
+    }
+    else if (aKey == L"CoverLabel")
+    {
+        CoverLabel = aValue;
+        parsed = true;
+    }
+    if (!parsed)
+        aError = L"bad value '" + aValue + L"' of property '" + aKey + L"'";
+    return parsed;
+}
+
+void UARVCoverNodeComponent::exportCoverProperties(std::vector<std::pair<FString, FString>>& aProperties) const
+{
+    aProperties.emplace_back(L"CoverHeight", std::to_wstring(CoverHeight));
+    aProperties.emplace_back(L"CoverQuality", std::to_wstring(CoverQuality));
+    aProperties.emplace_back(L"CoverWidth", appFromUTF8(MapValue::FormatFloat(CoverWidth)));
+    if (!CoverLabel.empty())
+        aProperties.emplace_back(L"CoverLabel", CoverLabel);
+}

@@ -1,0 +1,39 @@
+#include "world/WorldActors.h"
+
+#include "entities/localplayer/PlayerFeatures.h"
+#include "platform/engine/UnLog.h"
+#include "world/ARVActorFactories.h"
+#include "world/ARVPointTextComponent.h"
+#include "world/ARVSkyDome.h"
+#include "world/ARVSpecActors.h"
+#include "world/RegionManager.h"
+
+void RegisterWorldActorClasses()
+{
+    UARVRegionComponent::StaticClass();
+    AARVRegion::StaticClass();
+    AARVSpecActor::StaticClass();
+    AARVSpecSpawnPoint::StaticClass();
+    AARVSpecRegion::StaticClass();
+    AARVSpecBoxRegion::StaticClass();
+    AARVSpecCircleRegion::StaticClass();
+    AARVSpecSpawnSet::StaticClass();
+    AARVSpecWayPoints::StaticClass();
+    UARVTextComponent::StaticClass();
+    UARVPointTextComponent::StaticClass();
+    RegisterSkyDomeClasses();
+    RegisterWorldSpecFactories();
+}
+
+void StartWorldActors()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    RegisterWorldActorClasses();
+    InstallProgramWorldTextHost();
+    GameplayFeature<RegionManager>::install([] { return new RegionManager(); },
+                                            [](RegionManager* aRegions) { delete aRegions; });
+    debugf("Init", "World actors registered: regions, spec actors and their factories, text labels, sky dome");
+}
