@@ -38,6 +38,7 @@ ARVAudioDevice* ARVAudioDevice::GetInstance()
         RegisterPlayerSoundEvents();
         for (UClass* registered :
              {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),
+              UActorFactoryAmbientSoundARV::StaticClass(),
               AKActorSpawnable::StaticClass(), USeqAct_CrossFadeMusicTracks::StaticClass(),
               UARVSeqAct_PauseSound::StaticClass(), UARVSeqAct_ApplyDSP::StaticClass(),
               UARVSeqAct_DSPEffect::StaticClass(), USeqAct_PlaySound::StaticClass(),
