@@ -4,6 +4,7 @@
 // interface, then a second start that finds what the first one changed; a
 // character the server cannot load; and a server that dies in the middle of
 // the session. Runs under xvfb-run (the game draws into a window).
+#include "AudioTestSupport.h"
 #include "AutoplayProcess.h"
 #include "SavedFiles.h"
 #include "ScreenshotComparison.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,8 @@ namespace
             mServer.emplace(arguments);
             ASSERT_TRUE(mServer->started());
             writeUserConfig("");
+            // What the session plays goes to a wave file.
+            std::ofstream(mUserDir / "alsoft.conf") << AudioTest::WaveWriterConfig(mUserDir / "Session.wav");
         }
         // XML added to the sample world's Characters; empty: the sample world.
         virtual std::string worldWith() const { return {}; }
@@ -92,7 +96,8 @@ namespace
                                                      "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
                                                      "SECONDS=240"},
                             std::vector<std::string>{std::string("ARV_AUTOPLAY_PASSWORD=") + TesterPassword,
-                                                     "LIBGL_ALWAYS_SOFTWARE=1"});
+                                                     "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=wave",
+                                                     "ALSOFT_CONF=" + (mUserDir / "alsoft.conf").string()});
             ASSERT_TRUE(mClient->started());
         }
 
@@ -192,6 +197,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Chat", "Options",
                                "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
+    // The session played sound: the sign-in music, clicks, the world.
+    const std::vector<bool> windows = AudioTest::LoudWindows(mUserDir / "Session.wav", 50);
+    EXPECT_GE(std::count(windows.begin(), windows.end(), true), 20) << "of " << windows.size() << " windows of 50 ms";
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
     expectScreenshotMatches("HUD");
