@@ -198,7 +198,11 @@ TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
         if (c.then == EThen::Stop)
             gameSequence->QueueImpulse(action, 1);
         else if (c.then == EThen::CutOff)
-            pawn->Mesh->PlayAnim(L"walk");
+        {
+            // The attack outranks the walk, so only a forced change takes the node.
+            node->SetAnimWithPriority(0, false, true, FName(L"walk"));
+            node->PlayAnim(true, 1.0f, 0.0f);
+        }
         RunFrames(pawn, action, 200);
         TickLevelSequences(0.05f);
         EXPECT_FALSE(action->bActive);
