@@ -256,6 +256,32 @@ bool MapManager::hasLifetime(const MapBlipRef& aMapBlip) const
     return mLifetimes.count(aMapBlip) != 0;
 }
 
+const MapBlip* MapManager::nextShownBlip(std::int32_t aSystem, std::int32_t aWorldId, std::int32_t& aGroup,
+                                         std::size_t& aPosition, float& aU, float& aV) const
+{
+    if (aSystem < 0 || aSystem >= MAPSYSTEM_NUM)
+        return nullptr;
+    for (; aGroup >= 0 && aGroup < MAPCATEGORY_NUM; ++aGroup, aPosition = 0)
+    {
+        const Category& category = mCategories[static_cast<std::size_t>(aGroup)];
+        if ((category.mSystems & (1u << aSystem)) == 0)
+            continue;
+        while (aPosition < category.mBlips.size())
+        {
+            const MapBlip* blip = category.mBlips[aPosition++].get();
+            if (blip == nullptr || blip->mWorldId != aWorldId)
+                continue;
+            if (const auto uv = mMinimap->worldToMinimap(blip->mLocation))
+            {
+                aU = uv->first;
+                aV = uv->second;
+                return blip;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void MapManager::onMapInfo(Event_NetIn_MapInfo* aEvent, void*)
 {
     if (aEvent == nullptr)

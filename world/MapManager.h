@@ -153,6 +153,13 @@ public:
     bool hasLifetime(const MapBlipRef& aMapBlip) const;
     std::uint8_t getDirtySystems() const { return mDirtySystems; }
 
+    // The blip iterator's walk: from category aGroup, blip aPosition on, the
+    // next blip of world aWorldId in a category shown in map system aSystem
+    // whose location falls on the minimap (aU, aV); aGroup and aPosition
+    // then point just after it. Null at the end.
+    const MapBlip* nextShownBlip(std::int32_t aSystem, std::int32_t aWorldId, std::int32_t& aGroup,
+                                 std::size_t& aPosition, float& aU, float& aV) const;
+
     Minimap& minimap() { return *mMinimap; }
     const Minimap& minimap() const { return *mMinimap; }
 
