@@ -48,6 +48,7 @@
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryNub.h"
 #include "tools/localserver/LocalChat.h"
+#include "tools/localserver/LocalMap.h"
 #include "tools/localserver/LocalWorld.h"
 
 class LocalCookedData;
@@ -120,6 +121,8 @@ private:
         LocalChat::State chat;
         // The played character's fights and training (LocalCombat.h).
         LocalCombat::State combat;
+        // The map markers it was sent (LocalMap.h).
+        LocalMap::State map;
     };
     struct Credentials
     {

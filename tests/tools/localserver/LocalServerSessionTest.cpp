@@ -261,7 +261,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // answer; a cell call to an entity the client does not see is dropped and
     // the session goes on.
     ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
-    const std::size_t heardBefore = mHeardCalls.size();
+    // The walking beings' map markers come with the ticks, not as answers.
+    const std::size_t heardBefore = mHeardCalls.size() - callsOf("onMapInfo").size();
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
     callCell(0, "ARVPlayer", "setTargetID", target);
@@ -274,7 +275,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(waitForCalls("onSpectateList", 1));
     EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeardCalls.size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeardCalls.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
     EXPECT_TRUE(connection().online());
 
     // Logging off with Disconnect 0: the beings leave, the player goes, the
