@@ -5,6 +5,7 @@
 #include "entities/BWCoordinates.h"
 #include "events/ARVEventManager.h"
 #include "events/SystemEvents.h"
+#include "events/WorldEvents.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnTexture.h"
@@ -256,4 +257,33 @@ TEST_F(MinimapTest, TheHeightIsTracedOnceAnIntervalAndPicksTheLayer)
     mHost.mCeiling = 10.0f;
     mMinimap->updateHeight();
     EXPECT_FLOAT_EQ(mMinimap->getHeight(), 262144.0f) << "no player";
+}
+
+TEST_F(MinimapTest, AfterAMapUnloadNothingIsDrawnAndTheMaterialsKeepTheirLastParameters)
+{
+    mHost.mLevels = {LevelAt(0, 0)};
+    mHost.mPlayerLocation = FVector{5000.0f, 2000.0f, 0.0f};
+    auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    mMinimap->registerMaterial(material);
+    mMinimap->rebuildLevels();
+    mMinimap->updateMap();
+    float panX = 0.0f;
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanX"), panX));
+
+    const Event_Map_Unloaded unloaded;
+    ARVEventManager::GetInstance().EmitImmediate(&unloaded);
+    EXPECT_EQ(mMinimap->getRenderTarget(), nullptr);
+    EXPECT_TRUE(mMinimap->getLevels().empty());
+    mHost.mPlayerLocation = FVector{25000.0f, 2000.0f, 0.0f};
+    mMinimap->updateMap();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), 0) << "no redraw without a target";
+    float after = 1.0f;
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanX"), after));
+    EXPECT_FLOAT_EQ(after, panX);
+
+    // The next world load draws every tile again.
+    mMinimap->rebuildLevels();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), Minimap::NoCell);
+    mMinimap->updateMap();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), 2);
 }
