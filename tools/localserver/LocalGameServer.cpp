@@ -149,6 +149,9 @@ void LocalGameServer::tick()
             sendPathMoves(session, time);
         if (session.beingsEntered && session.played >= 0)
             tickCombat(session);
+        if (session.beingsEntered && session.played >= 0)
+            LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
+                           mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session));
         session.channel->send();
     }
 }

@@ -48,6 +48,7 @@
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryNub.h"
 #include "tools/localserver/LocalChat.h"
+#include "tools/localserver/LocalMap.h"
 #include "tools/localserver/LocalWorld.h"
 
 class LocalCookedData;
@@ -122,6 +123,8 @@ private:
         LocalCombat::State combat;
         // The played character crouches (its state field's crouching bit).
         bool crouched = false;
+        // The map markers it was sent (LocalMap.h).
+        LocalMap::State map;
     };
     struct Credentials
     {

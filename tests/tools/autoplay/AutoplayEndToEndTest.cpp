@@ -6,6 +6,7 @@
 // the session. Runs under xvfb-run (the game draws into a window).
 #include "AudioTestSupport.h"
 #include "AutoplayProcess.h"
+#include "MinimapPixels.h"
 #include "SavedFiles.h"
 #include "ScreenshotComparison.h"
 #include "tests/tools/localserver/LocalServerProcess.h"
@@ -126,6 +127,20 @@ namespace
             return output.substr(start, output.find('\n', start) - start);
         }
 
+        // The minimap shows the player's arrow and the drones' mission marks
+        // in the HUD shot, and the marks stand elsewhere after the walk (the
+        // player and the sentry drone moved).
+        void expectMinimapShowsTheDronesMoving() const
+        {
+            const MinimapPixels hud = ReadMinimapPixels(mUserDir / "Screenshots" / "HUD.png");
+            const MinimapPixels walk = ReadMinimapPixels(mUserDir / "Screenshots" / "Walk.png");
+            ASSERT_TRUE(hud.read && walk.read) << hud.mWhy << walk.mWhy;
+            EXPECT_GT(hud.mArrowPixels, 5) << "the player's arrow";
+            EXPECT_GT(hud.mMissionPixels.size(), 20u) << "the drones' marks";
+            EXPECT_GT(walk.mMissionPixels.size(), 20u);
+            EXPECT_NE(hud.mMissionPixels, walk.mMissionPixels) << "the marks moved";
+        }
+
         void expectScreenshotMatches(const std::string& aName) const
         {
             const fs::path shot = mUserDir / "Screenshots" / (aName + ".png");
@@ -206,6 +221,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // W held for a second moves the character.
     EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
     expectScreenshotMatches("Walk");
+    expectMinimapShowsTheDronesMoving();
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();

@@ -262,7 +262,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // answer; a cell call to an entity the client does not see is dropped and
     // the session goes on.
     ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
-    const std::size_t heardBefore = mHeardCalls.size();
+    // The walking beings' map markers come with the ticks, not as answers.
+    const std::size_t heardBefore = mHeardCalls.size() - callsOf("onMapInfo").size();
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
     callCell(0, "ARVPlayer", "setTargetID", target);
@@ -275,7 +276,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(waitForCalls("onSpectateList", 1));
     EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeardCalls.size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeardCalls.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
     // Crouching toggles the player's state field's crouching bit.
     callCell(0, "ARVPlayer", "toggleCrouch", {});
     callCell(0, "ARVPlayer", "toggleCrouch", {});
