@@ -126,4 +126,6 @@ void RegisterSequenceClasses()
     USeqAct_ShowLogOnScreen::StaticClass();
     USeqAct_PlayOneShot::StaticClass();
     USeqAct_PlayBIE::StaticClass();
+    USeqAct_PlayRecoil::StaticClass();
+    URecoil::StaticClass();
 }
