@@ -2,11 +2,14 @@
 
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
+#include "entities/GameEntity.h"
 #include "entities/GameEntityBase.h"
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
 #include "events/SystemEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -630,10 +633,39 @@ std::string ScriptedPlayer::showing() const
     return shown.empty() ? "none of the sample interface's windows" : shown;
 }
 
+void ScriptedPlayer::watchTheCamp()
+{
+    // The local server's Training Drone and what its region script says.
+    constexpr EntityID DroneId = 2001;
+    static const std::string Greeting = "Welcome to the training ground.";
+    if (!mSawDroneAttack)
+    {
+        const GameEntity* drone = GameEntityManager::GetInstance().findGameEntity(DroneId);
+        const APawn* pawn = drone != nullptr ? drone->getPawn() : nullptr;
+        UAnimNode* tree = pawn != nullptr && pawn->Mesh != nullptr ? pawn->Mesh->Animations : nullptr;
+        UAnimNode* node = tree != nullptr ? tree->FindAnimNode(FName(L"Scripted")) : nullptr;
+        if (node != nullptr && node->IsA(UAnimNodeSequence::StaticClass()))
+        {
+            const auto* player = static_cast<const UAnimNodeSequence*>(node);
+            if (player->bPlaying && player->AnimSeqName == FName(L"attack"))
+            {
+                mSawDroneAttack = true;
+                debugf("Autoplay", "The Training Drone's scripted node plays attack");
+            }
+        }
+    }
+    if (!mSawGreeting && Driver::shows(ChatOutput) && Driver::text(ChatOutput).find(Greeting) != std::string::npos)
+    {
+        mSawGreeting = true;
+        debugf("Autoplay", "The chat window greets: %s", Greeting.c_str());
+    }
+}
+
 void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (mFinished)
         return;
+    watchTheCamp();
     if (mLeaving)
     {
         if (++mLeaveFrames < LeaveFrames)

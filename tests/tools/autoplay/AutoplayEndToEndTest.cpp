@@ -270,6 +270,18 @@ TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
         << "the character walked to " << walked << "\n" << log;
 }
 
+// The server answers the camp region with its level script: the Training
+// Drone plays its attack on its scripted node and greets in the chat.
+TEST_F(AutoplayInterface, TheCampRegionsScriptPlaysTheDronesAttackAndGreetsInTheChat)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The character walked to ", 240)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The Training Drone's scripted node plays attack", 60)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The chat window greets: Welcome to the training ground.", 60))
+        << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+}
+
 TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAndWholeFiles)
 {
     // A silent server counts as gone after 5 s instead of 30.
