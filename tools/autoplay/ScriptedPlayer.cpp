@@ -11,10 +11,12 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "world/sound/UARVAudioComponent.h"
 
 #include <CEGUI/Window.h>
 
@@ -380,7 +382,7 @@ void ScriptedPlayer::buildSession()
 
     // A walk: W held for a second, as a player holds it, then the world.
     add("Walking forward (W held)", {},
-        [](std::string& aWhy) {
+        [this](std::string& aWhy) {
             const std::string place = CharacterPlace();
             if (place.empty())
             {
@@ -389,6 +391,7 @@ void ScriptedPlayer::buildSession()
             }
             debugf("Autoplay", "The character stands at %s", place.c_str());
             Driver::hold(SDL_SCANCODE_W, true);
+            mWatchFootsteps = true;
             return true;
         });
     add("Letting go of W", [this] { return OS::Seconds() - mStepStartedAt >= WalkSeconds; },
@@ -399,6 +402,7 @@ void ScriptedPlayer::buildSession()
     add("After the walk", {},
         [this](std::string&) {
             debugf("Autoplay", "The character walked to %s", CharacterPlace().c_str());
+            mWatchFootsteps = false;
             screenshot("Walk", "the world after the walk");
             return true;
         },
@@ -661,11 +665,28 @@ void ScriptedPlayer::watchTheCamp()
     }
 }
 
+void ScriptedPlayer::listenForFootsteps()
+{
+    static const FString Footstep = L"Game/Footsteps/Step";
+    for (FObjectIterator it(UARVAudioComponent::StaticClass()); it; ++it)
+    {
+        const auto* sound = static_cast<const UARVAudioComponent*>(*it);
+        if (sound->SoundEventName == Footstep && sound->isPlaying())
+        {
+            mHeardFootstep = true;
+            debugf("Autoplay", "A footstep plays: %s", appToUTF8(Footstep).c_str());
+            return;
+        }
+    }
+}
+
 void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (mFinished)
         return;
     watchTheCamp();
+    if (mWatchFootsteps && !mHeardFootstep)
+        listenForFootsteps();
     if (mLeaving)
     {
         if (++mLeaveFrames < LeaveFrames)

@@ -105,6 +105,8 @@ private:
     // Logs once each what the camp region's level script shows: the Training
     // Drone's scripted attack and its greeting in the chat (no step waits).
     void watchTheCamp();
+    // Logs the first footstep sound the walking character makes.
+    void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
     void screenshot(const std::string& aName, const std::string& aWhat);
     // Empties the edit box at aPath and types aText into it.
@@ -127,5 +129,8 @@ private:
     bool mFinished = false;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
+    // During the walk: whether a footstep's sound event plays.
+    bool mWatchFootsteps = false;
+    bool mHeardFootstep = false;
     Result mResult = Result::Failed;
 };
