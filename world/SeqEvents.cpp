@@ -121,6 +121,7 @@ void RegisterSequenceClasses()
     USeqAct_SetVariable::StaticClass();
     USeqAct_GetVariable::StaticClass();
     USeqAct_GetAmmoType::StaticClass();
+    USeqAct_AimAtGround::StaticClass();
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();

@@ -226,6 +226,47 @@ TEST_F(SeqActionsTest, StateEventsPickTheirOutputFromTheLocalPlayerAndIgnoreTheS
     }
 }
 
+TEST_F(SeqActionsTest, AimAtGroundAimsForItsDurationThenWatchesTheTargetAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t input;
+        bool groundTarget;
+        int activeFrames;
+        std::vector<bool> calls;
+    };
+    // Frames of 0.1 s for a duration of 0.35 s.
+    const Case cases[] = {
+        {"input 0 aims", 0, true, 4, {true, false}},
+        {"another input does not", 1, true, 1, {false}},
+        {"without a ground target", 0, false, 1, {true, false}},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mHost.mGroundAimCalls.clear();
+        mHost.mHasGroundTarget = c.groundTarget;
+        auto* aim = Add<USeqAct_AimAtGround>(gameSequence);
+        aim->Duration = 0.35f;
+        aim->InputLinkCount = 2;
+        gameSequence->QueueImpulse(aim, c.input);
+        int frames = 0;
+        do
+        {
+            TickLevelSequences(0.1f);
+            ++frames;
+            if (aim->bActive)
+            {
+                EXPECT_EQ(mHost.mGroundAimCalls, std::vector<bool>{true});
+            }
+        } while (aim->bActive && frames < 20);
+        EXPECT_EQ(frames, c.activeFrames);
+        EXPECT_EQ(mHost.mGroundAimCalls, c.calls);
+    }
+}
+
 TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
 {
     AARVGamePawn* pawn = BodyPawn();
