@@ -297,6 +297,10 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->AnimSeqName, FName(L"attack"));
     EXPECT_TRUE(player->bPlaying);
+    // The scripted list is blended in over the body's own animation.
+    auto* blend = static_cast<UAnimNodeBlend*>(drone->Mesh->Animations->FindAnimNode(FName(L"ScriptBlend")));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->Child2WeightTarget, 1.0f);
     const auto actions = GetGameSequence(mLevel)->FindSeqObjects<USeqAct_PlayOneShot>();
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_TRUE(actions[0]->bActive);
@@ -308,6 +312,7 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     }
     EXPECT_FALSE(actions[0]->bActive);
     EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
+    EXPECT_EQ(blend->Child2WeightTarget, 0.0f);
 }
 
 // A message without its source or its cooked sequence was filed as a play of
