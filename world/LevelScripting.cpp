@@ -13,6 +13,9 @@
 #include "entities/LocalPlayerLink.h"
 #include "entities/GameEntityServices.h"
 #include "entities/LevelScriptEvents.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "entities/localplayer/UARVGroundTarget.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
 #include "platform/engine/UnEngine.h"
@@ -115,6 +118,38 @@ std::int32_t SequenceWorldEngineHost::localPlayerEntityId() const
 void SequenceWorldEngineHost::requestEventSequence(std::int32_t aId)
 {
     LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+}
+
+namespace
+{
+    // The being the local proxy player controls.
+    GameBeing* ControlledBeing()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? dynamic_cast<GameBeing*>(proxy->getControlledEntity()) : nullptr;
+    }
+}
+
+bool SequenceWorldEngineHost::startGroundAim()
+{
+    GameBeing* being = ControlledBeing();
+    const GameEntityManager* manager = GameEntityManager::Instance();
+    auto* local = manager != nullptr ? dynamic_cast<GameLocalPlayer*>(manager->getLocalPlayer()) : nullptr;
+    UARVGroundTarget* target = local != nullptr ? local->hosts().targeting().getGroundTarget() : nullptr;
+    if (being == nullptr || target == nullptr)
+        return false;
+    target->AttachTo(*being);
+    return true;
+}
+
+void SequenceWorldEngineHost::endGroundAim()
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (proxy != nullptr && proxy->getTargeting().isGroundTargetingActive())
+        return;
+    // Clearing the aim point puts the target's pawn back in the pawn's slot.
+    if (GameBeing* being = ControlledBeing())
+        being->setAimPoint(nullptr);
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "events/UILoginEvents.h"
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPawn.h"
 #include "world/SequenceManager.h"
 #include "world/SequenceWorldHost.h"
@@ -144,4 +145,49 @@ void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
         reason = DRX::narrow(variable->StrValue);
     QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
     Super::Activated(aInputIndex);
+}
+
+void USeqAct_AimAtGround::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    Duration = static_cast<const USeqAct_AimAtGround&>(aOther).Duration;
+}
+
+bool USeqAct_AimAtGround::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                         FString& aError)
+{
+    if (aKey != L"Duration")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (MapValue::ParseFloat(aValue, Duration))
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'Duration'";
+    return false;
+}
+
+void USeqAct_AimAtGround::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    const std::string duration = MapValue::FormatFloat(Duration);
+    aOut.emplace_back(L"Duration", FString(duration.begin(), duration.end()));
+}
+
+void USeqAct_AimAtGround::Activated(std::int32_t aInputIndex)
+{
+    Super::Activated(aInputIndex);
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    if (aInputIndex == 0 && host != nullptr && host->startGroundAim())
+        RemainingTime = Duration;
+    else
+        RemainingTime = 0.0f;
+}
+
+bool USeqAct_AimAtGround::UpdateOp(float aDeltaSeconds)
+{
+    RemainingTime -= aDeltaSeconds;
+    if (RemainingTime > 0.0f)
+        return false;
+    if (SequenceWorldHost* host = GetSequenceWorldHost())
+        host->endGroundAim();
+    ActivateOutputLink(0);
+    return true;
 }

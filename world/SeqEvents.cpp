@@ -121,9 +121,12 @@ void RegisterSequenceClasses()
     USeqAct_SetVariable::StaticClass();
     USeqAct_GetVariable::StaticClass();
     USeqAct_GetAmmoType::StaticClass();
+    USeqAct_AimAtGround::StaticClass();
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
     USeqAct_PlayOneShot::StaticClass();
     USeqAct_PlayBIE::StaticClass();
+    USeqAct_PlayRecoil::StaticClass();
+    URecoil::StaticClass();
 }

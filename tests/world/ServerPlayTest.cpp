@@ -10,6 +10,8 @@
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/TestTempPath.h"
+#include "player/ARVAnimClasses.h"
+#include "player/AARVGamePawn.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -268,14 +270,19 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     appInitPaths(ARV_CONTENT_DIR, appUserDir());
     std::string error;
     const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Sample", error);
-    APawn* drone = SpawnEntity(2001);
+    RegisterARVAnimClasses();
+    auto* drone = mLevel->SpawnActor<AARVGamePawn>();
+    drone->EntityID = 2001;
     drone->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), drone);
+    drone->Mesh->Owner = drone;
     drone->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
     drone->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    // The tree beside the body, as the game pawn gives it.
+    drone->UpdateAnimTree();
     appInitPaths(previousBase, appUserDir());
     ASSERT_TRUE(loaded) << error;
     ASSERT_NE(drone->Mesh->SkeletalMesh, nullptr);
-    drone->Mesh->PlayAnim(L"idle");
+    ASSERT_NE(drone->Mesh->Animations, nullptr);
     mHost.mEntities[1] = {SpawnEntity(1), FVector()};
     mHost.mEntities[2001] = {drone, FVector()};
 
@@ -286,10 +293,14 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     Ready(510, greeting);
     TickLevelSequences(0.05f);
     TickLevelSequences(0.05f);
-    const UAnimNodeSequence* player = drone->Mesh->GetOwnPlayer();
+    auto* player = static_cast<UAnimNodeSequence*>(drone->Mesh->Animations->FindAnimNode(FName(L"Scripted")));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->AnimSeqName, FName(L"attack"));
     EXPECT_TRUE(player->bPlaying);
+    // The scripted list is blended in over the body's own animation.
+    auto* blend = static_cast<UAnimNodeBlend*>(drone->Mesh->Animations->FindAnimNode(FName(L"ScriptBlend")));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->Child2WeightTarget, 1.0f);
     const auto actions = GetGameSequence(mLevel)->FindSeqObjects<USeqAct_PlayOneShot>();
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_TRUE(actions[0]->bActive);
@@ -301,6 +312,7 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     }
     EXPECT_FALSE(actions[0]->bActive);
     EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
+    EXPECT_EQ(blend->Child2WeightTarget, 0.0f);
 }
 
 // A message without its source or its cooked sequence was filed as a play of

@@ -102,6 +102,11 @@ private:
     void addCombatSteps();
     void add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,
              int aSettleFrames = 2, double aRepeatEvery = 0.0, std::function<void()> aRepeat = {});
+    // Logs once each what the camp region's level script shows: the Training
+    // Drone's scripted attack and its greeting in the chat (no step waits).
+    void watchTheCamp();
+    // Logs the first footstep sound the walking character makes.
+    void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
     void screenshot(const std::string& aName, const std::string& aWhat);
     // Empties the edit box at aPath and types aText into it.
@@ -122,5 +127,10 @@ private:
     bool mLeaving = false; // the session's end was asked for: the window closes
     int mLeaveFrames = 0;
     bool mFinished = false;
+    bool mSawDroneAttack = false;
+    bool mSawGreeting = false;
+    // During the walk: whether a footstep's sound event plays.
+    bool mWatchFootsteps = false;
+    bool mHeardFootstep = false;
     Result mResult = Result::Failed;
 };

@@ -489,7 +489,12 @@ Node Aim ARVGame.ARVAnim_AimOffset
   Profile Spine:3000:1500 Head:4000:2500
   MaxAimAngle 90
   AimSpeed 8
-  Child Input Controller
+  Child Input ScriptBlend
+# Level scripts play on the sequence list "Scripted" and blend it in.
+Node ScriptBlend Engine.AnimNodeBlend
+  Child Normal Controller
+  Child Scripted Scripted
+Node Scripted ARVGame.ARVAnim_SequenceListPlayer
 Node Controller ARVGame.ARVAnimController
   Child Base Physics
   Child Primary Primary
@@ -777,6 +782,10 @@ def sample_level_script():
         "    End Object",
         "    Begin Object Class=Engine.SeqAct_PlayOneShot Name=Salute",
         "      AnimName=attack",
+        "      NodeName=Scripted",
+        "      bSearchTree=True",
+        "      Blend=(NodeName=ScriptBlend,bSearchTree=True,StartValue=1,EndValue=0,StartBlendTime=0.15,"
+        "EndBlendTime=0.25,OverrideFlags=0)",
         "      InputLinks=2",
         "      Output=\"Started\"",
         "      Output=\"Failed\"",

@@ -286,6 +286,21 @@ TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
         << "the character walked to " << walked << "\n" << log;
 }
 
+// The server answers the camp region with its level script: the Training
+// Drone plays its attack on its scripted node and greets in the chat. The
+// walk there is heard: its footsteps' sound event plays.
+TEST_F(AutoplayInterface, TheCampRegionsScriptPlaysTheDronesAttackAndTheWalkItsFootsteps)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The character walked to ", 240)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The Training Drone's scripted node plays attack", 60)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The chat window greets: Welcome to the training ground.", 60))
+        << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    // The walk's footfalls play the footstep event.
+    EXPECT_FALSE(said("A footstep plays: ").empty()) << mClient->output();
+}
+
 TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAndWholeFiles)
 {
     // A silent server counts as gone after 5 s instead of 30.

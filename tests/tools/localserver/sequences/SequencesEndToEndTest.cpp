@@ -2,7 +2,8 @@
 // world: the server's onSequence for the Training Drone names the cooked
 // event sequence 510, which the client asks the server for; the play waits
 // for the drone's appearance (its view type spares it), then the sample map's
-// "DroneGreeting" then plays on the drone's pawn (its attack), and the
+// "DroneGreeting" then plays on the drone's game pawn (its attack, on the
+// scripted node of the body's animation tree), and the
 // object the server names for "Greeted", which is no object of the map, is
 // refused with a log line.
 #include "tests/entities/e2e/GameEntitiesEndToEnd.h"
@@ -11,6 +12,8 @@
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/PlainPawnAppearance.h"
 #include "events/ARVEventManager.h"
+#include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnCallbackDevice.h"
@@ -66,6 +69,9 @@ namespace
             LibCategoryRegistry::Initialize(DRX::widen(mCache.string()), &ARVEventManager::GetInstance());
             CreateCookedCategories({});
             StartLevelScripting();
+            // The game's pawns, which play the body's animation tree.
+            RegisterARVAnimClasses();
+            GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
             std::string error;
             ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Sample", error)) << error;
             ASSERT_NE(GetGameSequence(mWorld->GetPersistentLevel()), nullptr);
@@ -77,6 +83,7 @@ namespace
             ARVEventManager::GetInstance().BroadCastEvents();
             LibCategoryRegistry::GetInstance().clear();
             GameEntitiesEndToEnd::TearDown();
+            GameEntityManager::setGamePawnClass(nullptr);
         }
 
         PlainPawnAppearance mBackend;
@@ -96,10 +103,19 @@ TEST_F(SequencesEndToEnd, TheServersSequencePlaysTheDronesAttackAndItsForeignObj
         return drone != nullptr ? drone->getPawn() : nullptr;
     };
     const auto attacking = [&] {
+        AARVGamePawn* pawn = AARVGamePawn::Cast(dronePawn());
+        // As its tick does: the tree beside the body it wears.
+        if (pawn != nullptr)
+            pawn->UpdateAnimTree();
         TickLevelSequences(0.01f);
-        APawn* pawn = dronePawn();
-        const UAnimNodeSequence* node = pawn != nullptr && pawn->Mesh != nullptr ? pawn->Mesh->GetOwnPlayer() : nullptr;
-        return node != nullptr && node->bPlaying && node->AnimSeqName == FName(L"attack");
+        if (pawn == nullptr || pawn->Mesh == nullptr)
+            return false;
+        UAnimNode* tree = pawn->Mesh->Animations;
+        UAnimNode* node = tree != nullptr ? tree->FindAnimNode(FName(L"Scripted")) : nullptr;
+        const auto* player = node != nullptr && node->IsA(UAnimNodeSequence::StaticClass())
+                                 ? static_cast<const UAnimNodeSequence*>(node)
+                                 : nullptr;
+        return player != nullptr && player->bPlaying && player->AnimSeqName == FName(L"attack");
     };
     const bool played = runUntil(attacking);
     const std::string log = testing::internal::GetCapturedStderr();
