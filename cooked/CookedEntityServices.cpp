@@ -2,6 +2,8 @@
 
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameEntity.h"
+#include "input/SystemOption.h"
+#include "input/SystemOptionManager.h"
 
 #include <vector>
 
@@ -123,4 +125,10 @@ std::wstring CookedAccountHost::getErrorText(const Event_Cache_ElementReady<std:
 void CookedAccountHost::requestCharCreationElement()
 {
     LibCategoryRegistry::requestElement<CookedCharCreationProxy>(CookedCharCreationProxy::DefinitionsKey);
+}
+
+bool CookedEntityServices::isShowNamesEnabled() const
+{
+    const auto option = SystemOptionManager::GetInstance().getOptionAs<SystemOptionBool>(L"ui", L"showNames");
+    return option.get() == nullptr || option->getValue();
 }

@@ -25,8 +25,8 @@ namespace
     constexpr const wchar_t* SettingsSection = L"ARVGame.ARVFloatingInfoComponent";
     constexpr float CoverCheckInterval = 0.3f;
     // The name texture when the name material has no texture to size it by.
-    constexpr std::int32_t DefaultNameSizeX = 256;
-    constexpr std::int32_t DefaultNameSizeY = 32;
+    constexpr std::int32_t DefaultNameSizeX = 160;
+    constexpr std::int32_t DefaultNameSizeY = 24;
     // The meters under the name, in texture pixels like the name.
     constexpr float MeterWidth = 128.0f;
     constexpr float MeterHeight = 6.0f;
@@ -63,10 +63,11 @@ namespace
         return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
     }
 
+    // Over a dark, half-clear backing, so that white names read against the sky.
     bool DefaultDrawText(const std::wstring& aFontName, const std::wstring& aText, UTextureRenderTarget2D* aTarget)
     {
         return ARVUIManager::GetInstance().renderTextToTexture(ToGUIString(aFontName), ToGUIString(aText), aTarget,
-                                                               FLinearColor{0.0f, 0.0f, 0.0f, 0.0f});
+                                                               FLinearColor{0.0f, 0.0f, 0.0f, 0.4f});
     }
 }
 

@@ -175,7 +175,7 @@ namespace
         if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
         {
             const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
-            if (!component.bIsActive || component.Template == nullptr)
+            if (!component.bIsActive || component.Template == nullptr || component.IsDrawnAsRing())
                 return;
             const FVector location = component.GetLocalToWorld().GetOrigin();
             if (!aView.IntersectsSphere(location, component.Template->SpriteSize))

@@ -8,7 +8,11 @@
 #include "entities/localplayer/UARVGroundTarget.h"
 #include "entities/localplayer/UARVTargetIndicator.h"
 #include "commands/events/CommandEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnObjectIterator.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,48 @@ TEST_F(PlayerTargetingEngineTest, TheIndicatorFollowsTheTargetsPawnAndItsLossCle
     EXPECT_EQ(indicator->GetTargetId(), 0);
     EXPECT_EQ(mTargetRequests.mRecords, (std::vector<std::int32_t>{2001, 2002, 0}));
     EXPECT_TRUE(mChecks.Checks().empty()) << mChecks.Checks().front();
+}
+
+TEST_F(PlayerTargetingEngineTest, TheMarkerIsSizedByTheTargetsCylinderAndLeavesThePreviousTarget)
+{
+    FConfigCacheIni config;
+    FConfigCacheIni* const previous = std::exchange(GConfig, &config);
+    config.LoadText(GEngineIni, "[ARVGame.ARVPlayer]\nTargetParticleSystem=Particles.Sprites.Glow\n"
+                                "RadiusScale=2\nHeightScale=0.5\n");
+    GameBeing* first = MakeBeing(2001, "ARVMob", {1000, 0, 0}, false);
+    GameBeing* second = MakeBeing(2002, "ARVMob", {1200, 0, 0}, false);
+    APawn* firstPawn = GivePawn(*first, {1000, 0, 0}, 40.0f);
+    APawn* secondPawn = GivePawn(*second, {1200, 0, 0}, 30.0f);
+    mTargeting->createTargetObjects();
+    UARVTargetIndicator* indicator = mHost.getTargetIndicator();
+    const auto carries = [](const APawn* aPawn, const UActorComponent* aMarker) {
+        return std::find(aPawn->Components.begin(), aPawn->Components.end(), aMarker) != aPawn->Components.end();
+    };
+
+    mTargeting->setTarget(2001);
+    UParticleSystemComponent* marker = indicator->GetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->bIsActive);
+    EXPECT_TRUE(carries(firstPawn, marker));
+    FVector size;
+    ASSERT_TRUE(marker->GetVectorParameter(FName(L"InitialSize"), size));
+    EXPECT_EQ(size, FVector(80.0f, 20.0f, 0.0f)) << "radius x 2, half-height x 0.5";
+
+    indicator->SetTarget(2001);
+    EXPECT_NE(indicator->GetMarker(), marker) << "the same target again rebuilds the marker";
+    EXPECT_FALSE(carries(firstPawn, marker));
+    marker = indicator->GetMarker();
+
+    mTargeting->setTarget(2002);
+    EXPECT_FALSE(carries(firstPawn, marker)) << "nothing is left on the first target";
+    ASSERT_NE(indicator->GetMarker(), nullptr);
+    EXPECT_TRUE(carries(secondPawn, indicator->GetMarker()));
+
+    config.Clear();
+    mTargeting->setTarget(2001);
+    EXPECT_EQ(indicator->GetMarker(), nullptr) << "without a configured effect no marker is shown";
+    EXPECT_EQ(indicator->GetMarkedPawn(), firstPawn);
+    GConfig = previous;
 }
 
 TEST_F(PlayerTargetingEngineTest, TheHostKeepsItsObjectsThroughCollectionsUntilItForgetsThem)
