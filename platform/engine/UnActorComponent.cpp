@@ -7,7 +7,6 @@
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 void UActorComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
@@ -298,20 +297,11 @@ void UParticleSystemComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) 
     GetVectorParameter(FName(L"InitialLocation"), offset);
     // Just above the ground, so that the ground does not hide it.
     constexpr float Lift = 2.0f;
-    constexpr int Segments = 48;
     const FVector centre = GetLocalToWorld().GetOrigin() + offset - FVector(0.0f, 0.0f, size.Y - Lift);
     // A few rings side by side: lines are one pixel wide.
     for (const float shrink : {1.0f, 0.96f, 0.92f})
-    {
-        const float radius = size.X * shrink;
-        for (int segment = 0; segment < Segments; ++segment)
-        {
-            const float a0 = 6.2831853f * static_cast<float>(segment) / Segments;
-            const float a1 = 6.2831853f * static_cast<float>(segment + 1) / Segments;
-            aLines.push_back({centre + FVector(std::cos(a0) * radius, std::sin(a0) * radius, 0.0f),
-                              centre + FVector(std::cos(a1) * radius, std::sin(a1) * radius, 0.0f), Template->Color});
-        }
-    }
+        appAddWorldEllipse(aLines, centre, FVector(size.X * shrink, 0.0f, 0.0f), FVector(0.0f, size.X * shrink, 0.0f),
+                           Template->Color);
 }
 
 void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

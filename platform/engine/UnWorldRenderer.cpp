@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -196,6 +197,19 @@ namespace
     FRenderCommandFence GListFences[2];
     int GCurrentList = 0;
     std::chrono::steady_clock::time_point GLastFrame;
+}
+
+void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre, const FVector& aAxisX,
+                        const FVector& aAxisY, const FLinearColor& aColor, int aSegments)
+{
+    constexpr float FullTurn = 6.2831853f;
+    for (int segment = 0; segment < aSegments; ++segment)
+    {
+        const float a0 = FullTurn * static_cast<float>(segment) / static_cast<float>(aSegments);
+        const float a1 = FullTurn * static_cast<float>(segment + 1) / static_cast<float>(aSegments);
+        aLines.push_back({aCentre + aAxisX * std::cos(a0) + aAxisY * std::sin(a0),
+                          aCentre + aAxisX * std::cos(a1) + aAxisY * std::sin(a1), aColor});
+    }
 }
 
 void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList)
