@@ -2,6 +2,7 @@
 
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameEntity.h"
+#include "entities/localplayer/GameProxyPlayer.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
 
@@ -131,4 +132,11 @@ bool CookedEntityServices::isShowNamesEnabled() const
 {
     const auto option = SystemOptionManager::GetInstance().getOptionAs<SystemOptionBool>(L"ui", L"showNames");
     return option.get() == nullptr || option->getValue();
+}
+
+void CookedEntityServices::rebindUnitPortrait(std::int32_t aUnit)
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (PortraitManager* portraits = proxy != nullptr ? proxy->getFeatures().getPortraitManager() : nullptr)
+        portraits->onUnitChanged(aUnit);
 }

@@ -63,6 +63,7 @@
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
+#include "world/Portrait.h"
 #include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
@@ -464,6 +465,7 @@ void ARVGameStartupSteps::CreateWorldManagers()
     StartLevelScripting();
     InstallCover();
     StartWorldActors();
+    ScenePortraitManager::Install();
     debugf("Init", "Sequence manager, cover tracking and world actors ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }
