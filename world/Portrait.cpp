@@ -21,6 +21,10 @@ namespace
     constexpr std::int32_t KindFullBody = 0;
     constexpr std::int32_t KindFace = 1;
     constexpr float LiveRateFloor = 0.0001f;
+    // The face's height over the pawn's middle, in collision half-heights,
+    // and the nearest a capture's camera comes (world units): a bust.
+    constexpr float FaceHeight = 0.8f;
+    constexpr float MinDistance = 150.0f;
 
     const FName& CaptureName(std::int32_t aKind)
     {
@@ -136,9 +140,11 @@ void ScenePortraitManager::placeCamera(APawn& aPawn, std::int32_t aKind, USceneC
         distance = aKind == KindFace ? 1.2f * std::fabs(extent.X) : 2.0f * std::max(largest, collisionHeight);
     }
     // In front of the socket (the pawn faces +X), turned half a turn to look
-    // back at it.
+    // back at it: at the face, or at the middle of the body. Never nearer
+    // than a head and shoulders fill the picture.
     aCapture.ViewRotation = FRotator{0, 32768, 0};
-    aCapture.ViewLocation = FVector(distance, 0.0f, 0.0f);
+    const float aimHeight = aKind == KindFace ? collisionHeight * FaceHeight : 0.0f;
+    aCapture.ViewLocation = FVector(std::max(distance, MinDistance), 0.0f, aimHeight);
 }
 
 UTextureRenderTarget2D* ScenePortraitManager::findOrCreateRenderTarget(const Key& aKey, float aWidth, float aHeight)

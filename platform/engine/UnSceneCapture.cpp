@@ -15,6 +15,18 @@ void USceneCapture2DComponent::RemoveTextureTarget(UTextureRenderTarget2D* aTarg
     TextureTargets.erase(std::remove(TextureTargets.begin(), TextureTargets.end(), aTarget), TextureTargets.end());
 }
 
+UTextureRenderTarget2D* USceneCapture2DComponent::GetDrawTarget() const
+{
+    UTextureRenderTarget2D* best = nullptr;
+    for (UTextureRenderTarget2D* target : TextureTargets)
+    {
+        if (target != nullptr && (best == nullptr || target->GetSizeX() * target->GetSizeY() >
+                                                         best->GetSizeX() * best->GetSizeY()))
+            best = target;
+    }
+    return best;
+}
+
 void USceneCapture2DComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);

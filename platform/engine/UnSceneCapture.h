@@ -1,9 +1,13 @@
 // Scene captures: components that render the scene around their owner into
 // render targets (portraits). A capture keeps the targets it renders into,
 // its rate (0 captures once), the view relative to where it is attached and
-// its orthographic scale. The stand-in's world renderer does not draw
-// captures yet: the targets keep what was last cleared into them. Main
-// thread only.
+// its orthographic scale. The world renderer draws each capture into the
+// largest of its targets: every frame while it captures continuously, once
+// after each projection update otherwise, meshes and terrain only. The
+// stand-in takes the view location along the owner's axes (X its facing)
+// from the point ViewLocation.Z above the owner's place, looking level back
+// at that point.
+// Main thread only.
 #pragma once
 
 #include "platform/engine/UnActorComponent.h"
@@ -36,10 +40,16 @@ class USceneCapture2DComponent : public UPrimitiveComponent
     float OrthoScale = 1.0f;
     // Bumped by UpdateProjection (the projection was recomputed).
     std::uint32_t ProjectionRevision = 0;
+    // The revision the renderer last drew (one-shot captures).
+    std::uint32_t CapturedRevision = 0;
+    // Degrees, horizontal.
+    float FieldOfView = 40.0f;
 
     void AddTextureTarget(UTextureRenderTarget2D* aTarget);
     void RemoveTextureTarget(UTextureRenderTarget2D* aTarget);
     void UpdateProjection() { ++ProjectionRevision; }
+    // The target it draws into (the largest); null without one.
+    UTextureRenderTarget2D* GetDrawTarget() const;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

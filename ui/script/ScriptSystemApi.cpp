@@ -519,9 +519,16 @@ namespace ARVScript
         if (FindImagesetTexture(aImageset) == nullptr || portraits == nullptr)
             return;
         portraits->requestPortrait(aUnit, aStyle, aUpdate != 0 ? 30.0f : 0.0f, aWidth, aHeight, aImageset, aParameter);
+        UTextureRenderTarget2D* target = portraits->getPortraitTexture(aUnit, aStyle);
         if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
-            material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()),
-                                               portraits->getPortraitTexture(aUnit, aStyle));
+            material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()), target);
+        else if (auto* texture = dynamic_cast<CEGUI::UE3Texture*>(FindImagesetTexture(aImageset));
+                 texture != nullptr && texture->getTexture() == nullptr)
+        {
+            // An imageset with neither a material nor a picture of its own
+            // (a portrait frame) shows the portrait itself.
+            texture->setRenderTarget(target);
+        }
     }
 
     void releaseCharacterPortrait(const std::string& aImageset, const std::string& aParameter)
@@ -532,6 +539,9 @@ namespace ARVScript
         portraits->releasePortrait(aImageset, aParameter);
         if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
             material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()), nullptr);
+        else if (auto* texture = dynamic_cast<CEGUI::UE3Texture*>(FindImagesetTexture(aImageset));
+                 texture != nullptr && texture->getTexture() == nullptr)
+            texture->setRenderTarget(nullptr);
     }
 
     void openWebsite(const std::string& aUrl)
