@@ -2,6 +2,9 @@
 
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameEntity.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "input/SystemOption.h"
+#include "input/SystemOptionManager.h"
 
 #include <vector>
 
@@ -123,4 +126,17 @@ std::wstring CookedAccountHost::getErrorText(const Event_Cache_ElementReady<std:
 void CookedAccountHost::requestCharCreationElement()
 {
     LibCategoryRegistry::requestElement<CookedCharCreationProxy>(CookedCharCreationProxy::DefinitionsKey);
+}
+
+bool CookedEntityServices::isShowNamesEnabled() const
+{
+    const auto option = SystemOptionManager::GetInstance().getOptionAs<SystemOptionBool>(L"ui", L"showNames");
+    return option.get() == nullptr || option->getValue();
+}
+
+void CookedEntityServices::rebindUnitPortrait(std::int32_t aUnit)
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (PortraitManager* portraits = proxy != nullptr ? proxy->getFeatures().getPortraitManager() : nullptr)
+        portraits->onUnitChanged(aUnit);
 }

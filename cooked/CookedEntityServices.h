@@ -40,6 +40,10 @@ public:
     void requestCookedText(std::int32_t aTextId) override;
     std::wstring getCookedText(const CookedTextType& aElement) const override;
     bool isAbilityCached(std::int32_t aAbilityId) const override;
+    // The interface option "showNames" (shown when it is not declared).
+    bool isShowNamesEnabled() const override;
+    // The local player's portraits of the unit follow its new entity.
+    void rebindUnitPortrait(std::int32_t aUnit) override;
     void requestAbility(std::int32_t aAbilityId) override;
 
     void onKismetEventSetReady(Event_Cache_ElementReady<std::int32_t, CookedKismetEventSetData>* aEvent, void* aSubject);

@@ -64,6 +64,7 @@
 #include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
 #include "world/MapScriptHost.h"
+#include "world/Portrait.h"
 #include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
@@ -466,6 +467,7 @@ void ARVGameStartupSteps::CreateWorldManagers()
     StartLevelScripting();
     InstallCover();
     StartWorldActors();
+    ScenePortraitManager::Install();
     debugf("Init", "Sequence manager, cover tracking and world actors ready");
     Waits("Play-in-editor scripts", "world subsystem");
 }

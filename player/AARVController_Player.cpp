@@ -407,13 +407,7 @@ void AARVController_Player::PlaceGroundTarget(UARVGroundTarget* aTarget)
         checkMsg(aTarget != nullptr, "Target");
         if (aTarget == nullptr)
             return;
-        if (aTarget->GetDecal() == nullptr)
-            aTarget->CreateDecal();
-        if (UARVDynamicDecal* decal = aTarget->GetDecal())
-        {
-            aTarget->SetDecalLocation(hit.Location);
-            decal->Settings.Orientation = (-hit.Normal).Rotation().Normalize();
-        }
+        aTarget->SetOnSurface(hit.Location, hit.Normal);
     }
     if (aTarget != nullptr && aTarget->GetDecal() != nullptr)
         aTarget->RefreshDecal();

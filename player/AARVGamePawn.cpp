@@ -3,6 +3,8 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/ARVAnim_TurnInPlace.h"
+#include "player/UARVFloatingInfoComponent.h"
+#include "platform/engine/UnAssetLoader.h"
 
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -194,10 +196,50 @@ void AARVGamePawn::setGravity(float aGravityZ)
         info->DefaultGravityZ = aGravityZ;
 }
 
-void AARVGamePawn::createFloatingInfo(const FString&, float) {}
-void AARVGamePawn::setFloatingInfoName(const std::wstring&) {}
-void AARVGamePawn::setFloatingInfoHealth(float, float) {}
-void AARVGamePawn::setFloatingInfoFocus(float, float) {}
+void AARVGamePawn::createFloatingInfo(const FString& aParticleSystem, float aHeight)
+{
+    if (FloatingInfo != nullptr)
+        return;
+    auto* plate = ConstructObject<UARVFloatingInfoComponent>(UARVFloatingInfoComponent::StaticClass(), this);
+    if (plate == nullptr)
+        return;
+    if (!aParticleSystem.empty())
+        if (UParticleSystem* system = appLoadParticleSystem(aParticleSystem))
+            plate->SetTemplate(system);
+    const FName socket(L"BeingName");
+    if (Mesh != nullptr && Mesh->GetSocketByName(socket) != nullptr)
+        Mesh->AttachComponentToSocket(plate, socket);
+    else
+    {
+        plate->Translation = FVector(0.0f, 0.0f, aHeight);
+        AttachComponent(plate);
+    }
+    FloatingInfo = plate;
+}
+
+void AARVGamePawn::setFloatingInfoName(const std::wstring& aName)
+{
+    if (auto* plate = dynamic_cast<UARVFloatingInfoComponent*>(FloatingInfo))
+        plate->SetDisplayName(aName);
+}
+
+void AARVGamePawn::setFloatingInfoHealth(float aCurrent, float aMax)
+{
+    if (auto* plate = dynamic_cast<UARVFloatingInfoComponent*>(FloatingInfo))
+        plate->SetHealthMeter(aCurrent, aMax);
+}
+
+void AARVGamePawn::setFloatingInfoFocus(float aCurrent, float aMax)
+{
+    if (auto* plate = dynamic_cast<UARVFloatingInfoComponent*>(FloatingInfo))
+        plate->SetFocusMeter(aCurrent, aMax);
+}
+
+void AARVGamePawn::refreshFloatingInfoLevel()
+{
+    if (auto* plate = dynamic_cast<UARVFloatingInfoComponent*>(FloatingInfo))
+        plate->ResetLevelIcon();
+}
 
 void AARVGamePawn::Tick(float aDeltaSeconds)
 {

@@ -91,7 +91,7 @@ class AARVGamePawn : public APawn, public BeingPawn
     void setFloatingInfoName(const std::wstring& aName) override;
     void setFloatingInfoHealth(float aCurrent, float aMax) override;
     void setFloatingInfoFocus(float aCurrent, float aMax) override;
-    void refreshFloatingInfoLevel() override {}
+    void refreshFloatingInfoLevel() override;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
     void Destroyed() override;

@@ -58,6 +58,8 @@ bool ARVUIManager::renderTextToTexture(const CEGUI::String& aFontName, const CEG
         return false;
     CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
     CEGUI::GeometryBuffer& buffer = renderer.createGeometryBuffer();
+    // A new buffer clips to an empty rectangle: the text would draw nothing.
+    buffer.setClippingRegion(CEGUI::Rectf(0.0f, 0.0f, width, static_cast<float>(aTarget->GetSizeY())));
     const float left = (width - font->getTextExtent(aText)) * 0.5f;
     const CEGUI::Rectf row(0.0f, top, width, top + fontHeight);
     font->drawText(buffer, aText, CEGUI::Vector2f(left, top), &row, CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)), 0.0f,

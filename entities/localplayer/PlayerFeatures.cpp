@@ -121,6 +121,13 @@ typename PlayerFeaturePtr<T>::Type PlayerFeatureSet::makeGameplayFeature()
     return GameplayFeature<T>::installed() ? Ptr(GameplayFeature<T>::sMake()) : Ptr();
 }
 
+std::unique_ptr<PortraitManager> PlayerFeatureSet::makePortraitManager()
+{
+    using Feature = GameplayFeature<PortraitManager>;
+    return Feature::installed() ? std::unique_ptr<PortraitManager>(Feature::sMake())
+                                : std::make_unique<PortraitManager>();
+}
+
 std::unique_ptr<CooldownManagerBase> PlayerFeatureSet::makeCooldownManager()
 {
     using Feature = GameplayFeature<CooldownManagerBase>;
@@ -200,7 +207,7 @@ void PlayerFeatureSet::create()
     replace(Kind::Crafting, mCrafting, std::make_unique<ARV::Crafting>());
     replace(Kind::CombatQueue, mCombatQueue, makeGameplayFeature<CombatQueue>());
     replace(Kind::Vendor, mVendor, std::make_unique<Vendor>());
-    replace(Kind::PortraitManager, mPortraitManager, std::make_unique<PortraitManager>());
+    replace(Kind::PortraitManager, mPortraitManager, makePortraitManager());
 }
 
 AbilitySetBase& PlayerFeatureSet::recreateAbilitySet()

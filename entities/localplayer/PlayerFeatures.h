@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FArchive;
@@ -277,12 +278,37 @@ private:
 
 
 
+// The local player's character portraits: render targets the interface
+// binds into its window images. The world target's scene-capture manager
+// (world/Portrait.h) is installed by the start-up
+// (GameplayFeature<PortraitManager>::install); this base makes none.
+class UTextureRenderTarget2D;
+
 class PortraitManager
 {
 public:
     virtual ~PortraitManager() = default;
-    // The garbage collector's pass: adds the portraits' engine objects
-    // (none until the portraits are built).
+    // Creates or refreshes the portrait of (aUnit, aKind) shown by the image
+    // aImageset + aImage, aFrameRate captures a second (0: once), at most
+    // 1024 x 1024 pixels.
+    virtual void requestPortrait(std::int32_t aUnit, std::int32_t aKind, float aFrameRate, float aWidth, float aHeight,
+                                 const std::string& aImageset, const std::string& aImage)
+    {
+        (void)aUnit, (void)aKind, (void)aFrameRate, (void)aWidth, (void)aHeight, (void)aImageset, (void)aImage;
+    }
+    // Null when that portrait does not exist.
+    virtual UTextureRenderTarget2D* getPortraitTexture(std::int32_t aUnit, std::int32_t aKind) const
+    {
+        (void)aUnit, (void)aKind;
+        return nullptr;
+    }
+    virtual void releasePortrait(const std::string& aImageset, const std::string& aImage)
+    {
+        (void)aImageset, (void)aImage;
+    }
+    // The unit now shows another entity.
+    virtual void onUnitChanged(std::int32_t aUnit) { (void)aUnit; }
+    // The garbage collector's pass: adds the portraits' engine objects.
     virtual void addReferencedObjects(std::vector<UObject*>& aObjects) { (void)aObjects; }
     // The collector hook's serialize route, likewise.
     virtual void serializeReferences(FArchive& aArchive) { (void)aArchive; }
@@ -362,6 +388,7 @@ private:
     // The gameplay target's object when it installed one, else the base.
     static std::unique_ptr<CooldownManagerBase> makeCooldownManager();
     static std::unique_ptr<AbilitySetBase> makeAbilitySet();
+    static std::unique_ptr<PortraitManager> makePortraitManager();
 
     Observer* mObserver = nullptr;
     // Field order: PlayerFeatures.def.

@@ -6,9 +6,9 @@
 //
 // The targeting engine host makes one ground target and keeps it alive
 // through its garbage-collector report; the ground target keeps its decal,
-// the decal its carrier. The decal is made on first need and kept. The
-// stand-in draws nothing: the decal keeps the settings it would hand to its
-// engine component and whether that component is attached. Main thread only.
+// the decal its carrier and its engine decal component, which is attached to
+// the carrier while the decal is shown. The decal is made on first need and
+// kept. Main thread only.
 #pragma once
 
 #include "platform/engine/UnActor.h"
@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class GameBeing;
+class UDecalComponent;
+class UMaterialInstanceConstant;
 
 class ADynamicDecalActor : public AActor
 {
@@ -34,12 +36,16 @@ class UARVDynamicDecal : public UObject
         float Height = 100.0f;
         float NearDistance = 0.0f;
         float FarDistance = 100.0f;
+        UMaterialInstanceConstant* Material = nullptr;
+        // Bit 0: the component's first flag; bits 1-4: its projection flags.
+        std::uint32_t Flags = 0x1Eu;
 
         constexpr bool operator==(const FSettings&) const = default;
     };
 
     // Spawns the carrier in the current level (check "CurrentAttachee" when
-    // there is none or the spawn fails); false then.
+    // there is none or the spawn fails) and makes the decal component
+    // (check "Decal"); false when either is missing.
     bool SpawnCarrier();
     // Brings the component in line: detached while disabled; otherwise
     // attached again at the carrier whenever the carrier moved or a setting
@@ -47,6 +53,7 @@ class UARVDynamicDecal : public UObject
     void UpdateDecal();
 
     bool IsAttached() const { return bAttached; }
+    UDecalComponent* GetComponent() const { return Decal; }
     // How often UpdateDecal attached the component.
     std::int32_t GetAttachCount() const { return mAttachCount; }
     const FSettings& GetAppliedSettings() const { return mApplied; }
@@ -61,6 +68,7 @@ class UARVDynamicDecal : public UObject
     ADynamicDecalActor* CurrentAttachee = nullptr;
 
 private:
+    UDecalComponent* Decal = nullptr;
     FSettings mApplied;
     bool bAttached = false;
     std::int32_t mAttachCount = 0;
@@ -70,9 +78,10 @@ class UARVGroundTarget : public UObject
 {
     DECLARE_CLASS(UARVGroundTarget, UObject, CLASS_Intrinsic | CLASS_Transient, ARVGAME)
 
-    // Makes the decal when it is missing: a reticule 100 by 100 units,
-    // projected straight down from 10 units above to 500 below its carrier,
-    // not shown. Check "Decal" when it cannot be made.
+    // Makes the decal when it is missing: a reticule 100 by 100 units with
+    // the combat-reticule material, projected straight down from 10 units
+    // above to 500 below its carrier, not shown. Check "Decal" when it
+    // cannot be made.
     void CreateDecal();
     UARVDynamicDecal* GetDecal() const { return Decal; }
 
@@ -89,11 +98,17 @@ class UARVGroundTarget : public UObject
     // The carrier's location; zero without a carrier.
     FVector GetDecalLocation();
     void SetDecalLocation(const FVector& aLocation);
-    // Pulls the carrier horizontally back into [MinRange, MaxRange] around
-    // the pawn of the entity the local player controls; nothing without a
-    // decal or that pawn. The stand-in has no collision to trace down to the
-    // ground, so the carrier keeps its height.
+    // Puts the reticule on a surface at aLocation whose normal is aNormal,
+    // projecting into it (the mouse ray's hit, the range clamp's ground).
+    void SetOnSurface(const FVector& aLocation, const FVector& aNormal);
+    // Pulls the carrier back into [MinRange, MaxRange] around the pawn of the
+    // entity the local player controls, onto the ground found by a trace
+    // straight down at that distance, facing the ground; nothing without a
+    // decal or that pawn. Where the trace finds no ground the carrier stays
+    // where it was.
     void ClampToRange();
+    // The decal's material: the combat reticule "VFX-Weapons.Wep-CombatReticule00".
+    void SetReticuleMaterial();
     // With a decal: ClampToRange, the decal shown exactly while the ground
     // target is active, UpdateDecal.
     void RefreshDecal();

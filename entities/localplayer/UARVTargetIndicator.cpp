@@ -4,7 +4,15 @@
 #include "entities/EntityManager.h"
 #include "entities/GameEntityBase.h"
 #include "events/EntityEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnPawn.h"
+
+namespace
+{
+    constexpr const wchar_t* PlayerSection = L"ARVGame.ARVPlayer";
+}
 
 UARVTargetIndicator::~UARVTargetIndicator()
 {
@@ -35,7 +43,49 @@ void UARVTargetIndicator::SetTarget(std::int32_t aEntityId)
     mCurrentTargetID = aEntityId;
     if (aEntityId != NULL_ENTITY)
         connectTarget();
-    MarkedPawn = entity != nullptr ? entity->getPawn() : nullptr;
+    moveMarker(entity != nullptr ? entity->getPawn() : nullptr);
+}
+
+bool UARVTargetIndicator::createMarker()
+{
+    FString path;
+    if (GConfig == nullptr || !GConfig->GetString(PlayerSection, L"TargetParticleSystem", path, GEngineIni) ||
+        path.empty())
+        return false;
+    UParticleSystem* system = appLoadParticleSystem(path);
+    if (system == nullptr)
+        return false;
+    TargetMarker = ConstructObject<UParticleSystemComponent>(UParticleSystemComponent::StaticClass(), this);
+    if (TargetMarker == nullptr)
+        return false;
+    TargetMarker->SetTemplate(system);
+    return true;
+}
+
+void UARVTargetIndicator::moveMarker(APawn* aPawn)
+{
+    if (TargetMarker != nullptr)
+    {
+        if (MarkedPawn != nullptr)
+            MarkedPawn->DetachComponent(TargetMarker);
+        TargetMarker->DeactivateSystem();
+        TargetMarker = nullptr;
+    }
+    MarkedPawn = aPawn;
+    if (aPawn == nullptr || !createMarker())
+        return;
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    aPawn->GetBoundingCylinder(radius, halfHeight);
+    float scale = 1.0f;
+    if (GConfig->GetFloat(PlayerSection, L"RadiusScale", scale, GEngineIni))
+        radius *= scale;
+    if (GConfig->GetFloat(PlayerSection, L"HeightScale", scale, GEngineIni))
+        halfHeight *= scale;
+    TargetMarker->SetVectorParameter(FName(L"InitialSize"), FVector(radius, halfHeight, 0.0f));
+    TargetMarker->SetVectorParameter(FName(L"InitialLocation"), FVector());
+    aPawn->AttachComponent(TargetMarker);
+    TargetMarker->ActivateSystem();
 }
 
 void UARVTargetIndicator::SetTargetLostHandler(FTargetLost aHandler, void* aContext)
@@ -60,11 +110,12 @@ void UARVTargetIndicator::onTargetPawnGiven(const Event_Entity_PawnGiven*, GameE
     if (mCurrentTargetID == NULL_ENTITY || entity == nullptr)
         return;
     checkMsg(entity->getPawn() != nullptr, "entity->hasPawn()");
-    MarkedPawn = entity->getPawn();
+    moveMarker(entity->getPawn());
 }
 
 void UARVTargetIndicator::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, TargetMarker);
     AddReferencedObject(aObjects, MarkedPawn);
 }

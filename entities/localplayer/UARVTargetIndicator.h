@@ -6,8 +6,11 @@
 // Made by the targeting engine host and kept alive by its garbage-collector
 // report; the indicator reports the pawn it marks. While a target is set it
 // hears that entity's Event_Entity_Destroyed and Event_Entity_PawnGiven; the
-// subscriptions end with the target or with the object. Drawing the marker
-// belongs to the player character and is not built here. Main thread only.
+// subscriptions end with the target or with the object. The marker is a
+// particle effect ("TargetParticleSystem" of [ARVGame.ARVPlayer]) attached
+// to the marked pawn and sized by its collision cylinder ("RadiusScale",
+// "HeightScale"); without a configured effect nothing is shown. Main thread
+// only.
 #pragma once
 
 #include "events/GameEntitySubject.h"
@@ -16,6 +19,7 @@
 #include <cstdint>
 
 class APawn;
+class UParticleSystemComponent;
 struct Event_Entity_Destroyed;
 struct Event_Entity_PawnGiven;
 
@@ -35,6 +39,8 @@ class UARVTargetIndicator : public UObject
     std::int32_t GetTargetId() const { return mCurrentTargetID; }
     // Null while the target has no pawn or there is no target.
     APawn* GetMarkedPawn() const { return MarkedPawn; }
+    // The marker effect on the marked pawn; null without one.
+    UParticleSystemComponent* GetMarker() const { return TargetMarker; }
     // Null stops the reports.
     void SetTargetLostHandler(FTargetLost aHandler, void* aContext);
 
@@ -46,7 +52,12 @@ class UARVTargetIndicator : public UObject
 private:
     void connectTarget();
     void disconnectTarget();
+    // A new marker from the configured effect; false without one.
+    bool createMarker();
+    // Releases the marker of the previous pawn and marks aPawn (null: none).
+    void moveMarker(APawn* aPawn);
 
+    UParticleSystemComponent* TargetMarker = nullptr;
     APawn* MarkedPawn = nullptr;
     std::int32_t mCurrentTargetID = 0;
     FTargetLost mTargetLost = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnSkelControl.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <algorithm>
 
@@ -253,6 +254,54 @@ void UParticleSystemComponent::SetTemplate(UParticleSystem* aTemplate)
 {
     Template = aTemplate;
     bIsActive = aTemplate != nullptr;
+}
+
+void UParticleSystemComponent::SetVectorParameter(const FName& aName, const FVector& aValue)
+{
+    for (FParameter& parameter : mVectorParameters)
+    {
+        if (parameter.Name == aName)
+        {
+            parameter.Value = aValue;
+            return;
+        }
+    }
+    mVectorParameters.push_back({aName, aValue});
+}
+
+bool UParticleSystemComponent::GetVectorParameter(const FName& aName, FVector& aValue) const
+{
+    for (const FParameter& parameter : mVectorParameters)
+    {
+        if (parameter.Name == aName)
+        {
+            aValue = parameter.Value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UParticleSystemComponent::IsDrawnAsRing() const
+{
+    FVector size;
+    return GetVectorParameter(FName(L"InitialSize"), size);
+}
+
+void UParticleSystemComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) const
+{
+    FVector size;
+    if (!bIsActive || Template == nullptr || !GetVectorParameter(FName(L"InitialSize"), size) || size.X <= 0.0f)
+        return;
+    FVector offset;
+    GetVectorParameter(FName(L"InitialLocation"), offset);
+    // Just above the ground, so that the ground does not hide it.
+    constexpr float Lift = 2.0f;
+    const FVector centre = GetLocalToWorld().GetOrigin() + offset - FVector(0.0f, 0.0f, size.Y - Lift);
+    // A few rings side by side: lines are one pixel wide.
+    for (const float shrink : {1.0f, 0.96f, 0.92f})
+        appAddWorldEllipse(aLines, centre, FVector(size.X * shrink, 0.0f, 0.0f), FVector(0.0f, size.X * shrink, 0.0f),
+                           Template->Color);
 }
 
 void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -232,6 +232,25 @@ class UParticleSystemComponent : public UPrimitiveComponent
     void ActivateSystem() { bIsActive = Template != nullptr; }
     void DeactivateSystem() { bIsActive = false; }
 
+    // Named vector parameters of the effect's instance. The stand-in reads
+    // "InitialSize" (radius, half-height): such an effect is drawn as a ring
+    // of that radius on the ground under the component, offset by
+    // "InitialLocation", instead of its sprite.
+    void SetVectorParameter(const FName& aName, const FVector& aValue);
+    bool GetVectorParameter(const FName& aName, FVector& aValue) const;
+    bool IsDrawnAsRing() const;
+    void GetDynamicLines(std::vector<FWorldLine>& aLines) const override;
+
+private:
+    struct FParameter
+    {
+        FName Name;
+        FVector Value;
+    };
+    std::vector<FParameter> mVectorParameters;
+
+public:
+
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 

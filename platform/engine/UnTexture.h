@@ -162,6 +162,7 @@ class UMaterialInstanceConstant : public UObject
     bool GetVectorParameterValue(const FName& aName, FLinearColor& aValue) const;
     // This instance's own scalar values (the minimap's pan and scale).
     void SetScalarParameterValue(const FName& aName, float aValue);
+    // This instance's own value of aName; false when unset.
     bool GetScalarParameterValue(const FName& aName, float& aValue) const;
     // The material at the end of the parent chain; null without one.
     UMaterial* GetBaseMaterial() const;

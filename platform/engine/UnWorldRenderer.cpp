@@ -5,6 +5,7 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnSceneCapture.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnViewport.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -175,7 +177,7 @@ namespace
         if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
         {
             const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
-            if (!component.bIsActive || component.Template == nullptr)
+            if (!component.bIsActive || component.Template == nullptr || component.IsDrawnAsRing())
                 return;
             const FVector location = component.GetLocalToWorld().GetOrigin();
             if (!aView.IntersectsSphere(location, component.Template->SpriteSize))
@@ -196,6 +198,19 @@ namespace
     FRenderCommandFence GListFences[2];
     int GCurrentList = 0;
     std::chrono::steady_clock::time_point GLastFrame;
+}
+
+void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre, const FVector& aAxisX,
+                        const FVector& aAxisY, const FLinearColor& aColor, int aSegments)
+{
+    constexpr float FullTurn = 6.2831853f;
+    for (int segment = 0; segment < aSegments; ++segment)
+    {
+        const float a0 = FullTurn * static_cast<float>(segment) / static_cast<float>(aSegments);
+        const float a1 = FullTurn * static_cast<float>(segment + 1) / static_cast<float>(aSegments);
+        aLines.push_back({aCentre + aAxisX * std::cos(a0) + aAxisY * std::sin(a0),
+                          aCentre + aAxisX * std::cos(a1) + aAxisY * std::sin(a1), aColor});
+    }
 }
 
 void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList)
@@ -257,6 +272,68 @@ namespace
     }
 }
 
+namespace
+{
+    void CollectCaptures(const std::vector<UActorComponent*>& aComponents,
+                         std::vector<USceneCapture2DComponent*>& aCaptures)
+    {
+        for (UActorComponent* component : aComponents)
+        {
+            if (component == nullptr)
+                continue;
+            if (component->IsA(USceneCapture2DComponent::StaticClass()))
+                aCaptures.push_back(static_cast<USceneCapture2DComponent*>(component));
+            else if (component->IsA(USkeletalMeshComponent::StaticClass()))
+            {
+                std::vector<UActorComponent*> attached;
+                for (const FAttachment& attachment : static_cast<USkeletalMeshComponent*>(component)->Attachments)
+                    attached.push_back(attachment.Component);
+                CollectCaptures(attached, aCaptures);
+            }
+        }
+    }
+
+    // Draws the scene captures that are due into their targets; each list
+    // travels with its render command.
+    void DrawSceneCaptures(UWorld& aWorld)
+    {
+        std::vector<USceneCapture2DComponent*> captures;
+        for (FActorIterator it(aWorld); it; ++it)
+            CollectCaptures(it->Components, captures);
+        for (USceneCapture2DComponent* capture : captures)
+        {
+            UTextureRenderTarget2D* target = capture->GetDrawTarget();
+            FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
+            if (resource == nullptr || capture->Owner == nullptr ||
+                (!capture->bCaptureContinuously && capture->CapturedRevision == capture->ProjectionRevision))
+                continue;
+            capture->CapturedRevision = capture->ProjectionRevision;
+            // The stand-in places the view from the owner's place along its
+            // axes (X its facing), wherever the capture is attached.
+            const FVector origin = capture->Owner->Location;
+            FVector forward;
+            FVector right;
+            FVector up;
+            FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
+            // It looks level at the point ViewLocation.Z above the component.
+            const FVector aim = origin + up * capture->ViewLocation.Z;
+            FSceneViewInit init;
+            init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
+            init.ViewRotation = (aim - init.ViewLocation).Rotation();
+            init.FOV = capture->FieldOfView;
+            init.SizeX = target->GetSizeX();
+            init.SizeY = target->GetSizeY();
+            auto list = std::make_shared<FWorldDrawList>();
+            BuildWorldDrawList(aWorld, FSceneView(init), *list);
+            // Meshes and terrain only: sprites and lines are overlays of the
+            // player's view (name plates, markers).
+            list->Sprites.clear();
+            list->Lines.clear();
+            EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
+        }
+    }
+}
+
 void appInitWorldRenderer()
 {
     GWorldViewportDraw = [](FViewport& aViewport) {
@@ -294,6 +371,7 @@ void appInitWorldRenderer()
         BuildWorldDrawList(*world, view, list);
         if (!aViewport.HasWindow())
             return;
+        DrawSceneCaptures(*world);
         FRenderTarget* target = aViewport.GetRenderTarget();
         const FWorldDrawList* handed = &list;
         EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });

@@ -71,6 +71,11 @@ struct FWorldLine
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+// Appends the outline of the ellipse aCentre + cos(a) aAxisX + sin(a) aAxisY
+// as aSegments lines (rings and decals drawn with the debug lines).
+void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre, const FVector& aAxisX,
+                        const FVector& aAxisY, const FLinearColor& aColor, int aSegments = 48);
+
 struct FWorldDrawList
 {
     // Row-vector matrices (UnMath.h): world to view, view to clip.

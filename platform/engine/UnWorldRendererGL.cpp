@@ -115,6 +115,14 @@ void main()
         GLuint DynamicBuffer = 0;
         std::vector<FMeshVertex> DynamicVertices;
         std::map<const FMeshRenderData*, FMeshBuffers> Meshes;
+        // Depth buffers of the texture targets drawn into (scene captures).
+        struct FDepthBuffer
+        {
+            GLuint Buffer = 0;
+            std::int32_t SizeX = 0;
+            std::int32_t SizeY = 0;
+        };
+        std::map<const FTextureResource*, FDepthBuffer> DepthBuffers;
         FWorldRenderStats Stats;
     };
 
@@ -248,6 +256,22 @@ void main()
             GetCanvasBackEnd().UpdateTexture(*aResource);
         return aResource->BackEndTexture;
     }
+
+    void AttachDepth(FRendererState& aState, const FTextureResource& aTexture)
+    {
+        FRendererState::FDepthBuffer& depth = aState.DepthBuffers[&aTexture];
+        if (depth.Buffer == 0)
+            glGenRenderbuffers(1, &depth.Buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth.Buffer);
+        if (depth.SizeX != aTexture.SizeX || depth.SizeY != aTexture.SizeY)
+        {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, aTexture.SizeX, aTexture.SizeY);
+            depth.SizeX = aTexture.SizeX;
+            depth.SizeY = aTexture.SizeY;
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
 }
 
 namespace
@@ -324,7 +348,21 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         return;
     state.Stats = FWorldRenderStats{};
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FMatrix projection = aList.ProjectionMatrix;
+    if (aTarget.Texture != nullptr)
+    {
+        // A texture target: its framebuffer with a depth buffer of its own,
+        // and the picture upside down, as texture rows run from the top.
+        TextureOf(aTarget.Texture);
+        if (aTarget.Texture->BackEndFramebuffer == 0)
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, aTarget.Texture->BackEndFramebuffer);
+        AttachDepth(state, *aTarget.Texture);
+        for (int row = 0; row < 4; ++row)
+            projection.M[row][1] = -projection.M[row][1];
+    }
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, aTarget.SizeX, aTarget.SizeY);
     glClearColor(aList.SkyColor.R, aList.SkyColor.G, aList.SkyColor.B, 1.0f);
     glClearDepth(1.0);
@@ -337,7 +375,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     // the sample content is closed meshes, so culling would save little.
     glUseProgram(state.Program);
 
-    const FMatrix viewProjection = aList.ViewMatrix * aList.ProjectionMatrix;
+    const FMatrix viewProjection = aList.ViewMatrix * projection;
     glUniformMatrix4fv(state.ViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
     const FVector sun = aList.SunDirection.SafeNormal();
     glUniform3f(state.SunDirection, sun.X, sun.Y, sun.Z);
@@ -398,6 +436,11 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
+    if (aTarget.Texture != nullptr)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     ReleaseUnused(state);
     std::lock_guard lock(GStatsMutex);
     GStats = state.Stats;
@@ -409,6 +452,9 @@ void ReleaseWorldRenderer()
     for (auto& entry : state.Meshes)
         Release(entry.second);
     state.Meshes.clear();
+    for (auto& entry : state.DepthBuffers)
+        glDeleteRenderbuffers(1, &entry.second.Buffer);
+    state.DepthBuffers.clear();
     if (state.Program != 0)
         glDeleteProgram(state.Program);
     if (state.BoneBuffer != 0)

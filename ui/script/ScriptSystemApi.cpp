@@ -478,49 +478,70 @@ namespace ARVScript
         return lua_gettop(aState);
     }
 
-    // The engine's material instances carry no named scalar, vector or
-    // texture parameters: with the instance found there is nothing to set.
     void setMaterialScalarProperty(const std::string& aImageset, const std::string& aParameter, float aValue)
     {
-        if (FindImagesetMaterial(aImageset) == nullptr)
-            return;
-        debugf("DevUI", "Material of %s has no scalar parameter %s (%g)", aImageset.c_str(),
-               RemoveControls(aParameter).c_str(), static_cast<double>(aValue));
+        if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
+            material->SetScalarParameterValue(FName(DRX::widen(aParameter).c_str()), aValue);
     }
 
     void setMaterialVectorProperty(const std::string& aImageset, const std::string& aParameter, float aR, float aG,
                                    float aB, float aA)
     {
-        (void)aR, (void)aG, (void)aB, (void)aA;
-        if (FindImagesetMaterial(aImageset) == nullptr)
-            return;
-        debugf("DevUI", "Material of %s has no vector parameter %s", aImageset.c_str(),
-               RemoveControls(aParameter).c_str());
+        if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
+            material->SetVectorParameterValue(FName(DRX::widen(aParameter).c_str()), FLinearColor{aR, aG, aB, aA});
     }
 
     void setMaterialTextureProperty(const std::string& aImageset, const std::string& aParameter,
                                     const std::string& aImage)
     {
-        (void)aImage;
-        if (FindImagesetMaterial(aImageset) == nullptr)
+        UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset);
+        if (material == nullptr)
             return;
-        debugf("DevUI", "Material of %s has no texture parameter %s", aImageset.c_str(),
-               RemoveControls(aParameter).c_str());
+        const CEGUI::String name(aImage.c_str());
+        const CEGUI::Image* image =
+            CEGUI::ImageManager::getSingleton().isDefined(name) ? &CEGUI::ImageManager::getSingleton().get(name) : nullptr;
+        const auto* basic = dynamic_cast<const CEGUI::BasicImage*>(image);
+        auto* texture = basic != nullptr ? dynamic_cast<CEGUI::UE3Texture*>(ImageAccess::texture(*basic)) : nullptr;
+        material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()),
+                                           texture != nullptr ? texture->getTexture() : nullptr);
     }
 
-    // The portrait manager makes no portraits yet: after the imageset
-    // lookup there is nothing to create or release.
+    PortraitManager* Portraits()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? proxy->getFeatures().getPortraitManager() : nullptr;
+    }
+
     void createCharacterPortrait(const std::string& aImageset, const std::string& aParameter, int aUnit, int aStyle,
                                  int aUpdate, float aWidth, float aHeight)
     {
-        (void)aParameter, (void)aUnit, (void)aStyle, (void)aUpdate, (void)aWidth, (void)aHeight;
-        (void)FindImagesetTexture(aImageset);
+        PortraitManager* portraits = Portraits();
+        if (FindImagesetTexture(aImageset) == nullptr || portraits == nullptr)
+            return;
+        portraits->requestPortrait(aUnit, aStyle, aUpdate != 0 ? 30.0f : 0.0f, aWidth, aHeight, aImageset, aParameter);
+        UTextureRenderTarget2D* target = portraits->getPortraitTexture(aUnit, aStyle);
+        if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
+            material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()), target);
+        else if (auto* texture = dynamic_cast<CEGUI::UE3Texture*>(FindImagesetTexture(aImageset));
+                 texture != nullptr && texture->getTexture() == nullptr)
+        {
+            // An imageset with neither a material nor a picture of its own
+            // (a portrait frame) shows the portrait itself.
+            texture->setRenderTarget(target);
+        }
     }
 
     void releaseCharacterPortrait(const std::string& aImageset, const std::string& aParameter)
     {
-        (void)aParameter;
-        (void)FindImagesetTexture(aImageset);
+        PortraitManager* portraits = Portraits();
+        if (FindImagesetTexture(aImageset) == nullptr || portraits == nullptr)
+            return;
+        portraits->releasePortrait(aImageset, aParameter);
+        if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
+            material->SetTextureParameterValue(FName(DRX::widen(aParameter).c_str()), nullptr);
+        else if (auto* texture = dynamic_cast<CEGUI::UE3Texture*>(FindImagesetTexture(aImageset));
+                 texture != nullptr && texture->getTexture() == nullptr)
+            texture->setRenderTarget(nullptr);
     }
 
     void openWebsite(const std::string& aUrl)

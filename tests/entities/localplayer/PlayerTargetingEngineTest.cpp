@@ -8,7 +8,14 @@
 #include "entities/localplayer/UARVGroundTarget.h"
 #include "entities/localplayer/UARVTargetIndicator.h"
 #include "commands/events/CommandEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnDecalComponent.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnObjectIterator.h"
+#include "platform/engine/UnTerrain.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +44,14 @@ namespace EntityTest
 namespace
 {
     using EntityTest::UTargetingHostReporter;
+
+    // Traces land within a hair of the surface.
+    ::testing::AssertionResult Near(const FVector& aActual, const FVector& aExpected)
+    {
+        if ((aActual - aExpected).Size() < 0.01f)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << aActual.X << ", " << aActual.Y << ", " << aActual.Z << ")";
+    }
 
     template <class T>
     int CountOf()
@@ -79,6 +94,15 @@ namespace
         {
             mTargeting.reset();
             TargetingTest::TearDown();
+        }
+
+        // Flat ground at height 0 from -3000 to 3000 on both axes.
+        void MakeGround()
+        {
+            auto* ground = mLevel->SpawnActor<ATerrain>(NAME_None, FVector(-3000.0f, -3000.0f, 0.0f));
+            ASSERT_NE(ground, nullptr);
+            ground->DrawScale3D = FVector(3000.0f, 3000.0f, 1.0f);
+            ASSERT_TRUE(ground->SetHeights(3, 3, std::vector<std::uint16_t>(9, 32768)));
         }
 
         std::vector<std::int32_t> Cycle(bool aForward, int aTimes)
@@ -177,6 +201,48 @@ TEST_F(PlayerTargetingEngineTest, TheIndicatorFollowsTheTargetsPawnAndItsLossCle
     EXPECT_TRUE(mChecks.Checks().empty()) << mChecks.Checks().front();
 }
 
+TEST_F(PlayerTargetingEngineTest, TheMarkerIsSizedByTheTargetsCylinderAndLeavesThePreviousTarget)
+{
+    FConfigCacheIni config;
+    FConfigCacheIni* const previous = std::exchange(GConfig, &config);
+    config.LoadText(GEngineIni, "[ARVGame.ARVPlayer]\nTargetParticleSystem=Particles.Sprites.Glow\n"
+                                "RadiusScale=2\nHeightScale=0.5\n");
+    GameBeing* first = MakeBeing(2001, "ARVMob", {1000, 0, 0}, false);
+    GameBeing* second = MakeBeing(2002, "ARVMob", {1200, 0, 0}, false);
+    APawn* firstPawn = GivePawn(*first, {1000, 0, 0}, 40.0f);
+    APawn* secondPawn = GivePawn(*second, {1200, 0, 0}, 30.0f);
+    mTargeting->createTargetObjects();
+    UARVTargetIndicator* indicator = mHost.getTargetIndicator();
+    const auto carries = [](const APawn* aPawn, const UActorComponent* aMarker) {
+        return std::find(aPawn->Components.begin(), aPawn->Components.end(), aMarker) != aPawn->Components.end();
+    };
+
+    mTargeting->setTarget(2001);
+    UParticleSystemComponent* marker = indicator->GetMarker();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->bIsActive);
+    EXPECT_TRUE(carries(firstPawn, marker));
+    FVector size;
+    ASSERT_TRUE(marker->GetVectorParameter(FName(L"InitialSize"), size));
+    EXPECT_EQ(size, FVector(80.0f, 20.0f, 0.0f)) << "radius x 2, half-height x 0.5";
+
+    indicator->SetTarget(2001);
+    EXPECT_NE(indicator->GetMarker(), marker) << "the same target again rebuilds the marker";
+    EXPECT_FALSE(carries(firstPawn, marker));
+    marker = indicator->GetMarker();
+
+    mTargeting->setTarget(2002);
+    EXPECT_FALSE(carries(firstPawn, marker)) << "nothing is left on the first target";
+    ASSERT_NE(indicator->GetMarker(), nullptr);
+    EXPECT_TRUE(carries(secondPawn, indicator->GetMarker()));
+
+    config.Clear();
+    mTargeting->setTarget(2001);
+    EXPECT_EQ(indicator->GetMarker(), nullptr) << "without a configured effect no marker is shown";
+    EXPECT_EQ(indicator->GetMarkedPawn(), firstPawn);
+    GConfig = previous;
+}
+
 TEST_F(PlayerTargetingEngineTest, TheHostKeepsItsObjectsThroughCollectionsUntilItForgetsThem)
 {
     auto* reporter = ConstructObject<UTargetingHostReporter>();
@@ -234,10 +300,15 @@ TEST_F(PlayerTargetingEngineTest, GroundTargetingAimsTheReticuleAndEndsWhereItLa
 
     // The player controller would keep the reticule under the mouse and
     // refresh it each frame; here it stands beyond the maximum range.
+    MakeGround();
     groundTarget->SetDecalLocation({5000, 0, 40});
     groundTarget->RefreshDecal();
     EXPECT_TRUE(decal->IsAttached());
-    EXPECT_EQ(decal->CurrentAttachee->Location, FVector(2500, 0, 40)) << "pulled back into range";
+    EXPECT_TRUE(Near(decal->CurrentAttachee->Location, FVector(2500, 0, 0))) << "pulled back into range, onto the ground";
+    EXPECT_EQ(decal->Settings.Orientation.Pitch, -16384) << "projecting down into the ground";
+    ASSERT_NE(decal->GetComponent(), nullptr);
+    EXPECT_EQ(decal->GetComponent()->Width, 300.0f);
+    EXPECT_EQ(decal->GetComponent()->Owner, decal->CurrentAttachee) << "the component is shown at its carrier";
 
     Event_Action_MouseClick click;
     click.setProperty("released", true);
@@ -246,7 +317,9 @@ TEST_F(PlayerTargetingEngineTest, GroundTargetingAimsTheReticuleAndEndsWhereItLa
     EXPECT_FALSE(mTargeting->isGroundTargetingActive());
     EXPECT_FALSE(groundTarget->bVisible);
     EXPECT_FALSE(decal->IsAttached()) << "hidden at the end";
-    EXPECT_EQ(ends.mRecords, (std::vector<FVector>{FVector(2500, 0, 40)}));
+    ASSERT_EQ(ends.mRecords.size(), 1u);
+    EXPECT_TRUE(Near(ends.mRecords[0], FVector(2500, 0, 0)));
+    EXPECT_EQ(decal->GetComponent()->Owner, nullptr) << "the hidden decal's component is detached";
     EXPECT_EQ(PawnOf(*mPlayer)->mAimPoint, nullptr);
     EXPECT_EQ(PawnOf(*mPlayer)->mWatched[0], GameBeing::find(2001)->getPawn()) << "the target is watched again";
     EXPECT_EQ(mPlayer->getTargetId(), 2001);
@@ -281,4 +354,25 @@ TEST_F(PlayerTargetingEngineTest, DecalUpdatesOnlyOnChangeAndRangesRefuseNegativ
     EXPECT_EQ(groundTarget->MinRange, 0.0f);
     EXPECT_EQ(mChecks.Checks(), (std::vector<std::string>{"minRange >= 0"}));
     mChecks.Checks().clear();
+}
+
+// Fault pinned down: where the range clamp's downward trace found no ground,
+// the reticule was moved to the trace result's unset location.
+TEST_F(PlayerTargetingEngineTest, TheRangeClampKeepsTheReticuleWhereNoGroundIsFound)
+{
+    manager().onEntityControl(PlayerId, true);
+    mTargeting->createTargetObjects();
+    UARVGroundTarget* groundTarget = mHost.getGroundTarget();
+    groundTarget->SetMaxRange(1000.0f);
+    groundTarget->SetDecalLocation({5000, 0, 40});
+    groundTarget->ClampToRange();
+    EXPECT_EQ(groundTarget->GetDecalLocation(), FVector(5000, 0, 40)) << "no ground anywhere: it stays";
+
+    MakeGround();
+    groundTarget->ClampToRange();
+    EXPECT_TRUE(Near(groundTarget->GetDecalLocation(), FVector(1000, 0, 0)));
+    groundTarget->SetMinRange(500.0f);
+    groundTarget->SetDecalLocation({0, 100, 0});
+    groundTarget->ClampToRange();
+    EXPECT_TRUE(Near(groundTarget->GetDecalLocation(), FVector(0, 500, 0))) << "pushed out to the minimum range";
 }

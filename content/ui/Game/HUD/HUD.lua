@@ -42,6 +42,27 @@ function HUD_ShowUnit(unit)
     end
     parts.healthText:setText(text)
     parts.health:setProgress(share)
+    HUD_ShowPortrait(unit, bound)
+end
+
+-- A live face portrait beside each frame while its unit is bound.
+local portraits = {
+    [Unit.Player] = {image = PlayerPortraitImage, imageset = "PlayerPortrait"},
+    [Unit.Target] = {image = TargetPortraitImage, imageset = "TargetPortrait"},
+}
+local portraitFace, portraitLive, portraitSize = 1, 1, 64
+
+function HUD_ShowPortrait(unit, bound)
+    local portrait = portraits[unit]
+    if portrait == nil or portrait.image == nil then
+        return
+    end
+    if bound then
+        createCharacterPortrait(portrait.imageset, "Face", unit, portraitFace, portraitLive, portraitSize, portraitSize)
+    else
+        releaseCharacterPortrait(portrait.imageset, "Face")
+    end
+    portrait.image:setVisible(bound)
 end
 
 -- The cover the target has against the player: the height of the cover

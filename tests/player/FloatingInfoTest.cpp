@@ -1,0 +1,187 @@
+// The name plate: the distance band and its scale, the cover colour checked
+// every 0.3 s, the name texture's life and its redraws.
+#include "ManagerTestSupport.h"
+
+#include "player/AARVGamePawn.h"
+#include "player/UARVFloatingInfoComponent.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnTexture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    std::int32_t GCoverType = -1;
+    int GCoverQueries = 0;
+    int GDraws = 0;
+
+    bool FakeCover(std::int32_t, std::int32_t& aType)
+    {
+        ++GCoverQueries;
+        aType = GCoverType;
+        return true;
+    }
+
+    bool FakeDraw(const std::wstring&, const std::wstring&, UTextureRenderTarget2D*)
+    {
+        ++GDraws;
+        return true;
+    }
+
+    class FloatingInfoTest : public EntityTest::WorldTest
+    {
+    protected:
+        void SetUp() override
+        {
+            WorldTest::SetUp();
+            mSavedHooks = UARVFloatingInfoComponent::Hooks();
+            mSavedSettings = UARVFloatingInfoComponent::Settings();
+            UARVFloatingInfoComponent::Hooks() = {&FakeCover, &FakeDraw};
+            UARVFloatingInfoComponent::Settings() =
+                UARVFloatingInfoComponent::FSettings::FromDistances(100.0f, 200.0f, 1000.0f, 2000.0f, 0.5f, 2.0f);
+            GCoverType = -1;
+            GCoverQueries = 0;
+            GDraws = 0;
+            mPawn = mLevel->SpawnActor<AARVGamePawn>();
+            mPawn->createFloatingInfo(L"", 50.0f);
+            mPlate = dynamic_cast<UARVFloatingInfoComponent*>(mPawn->FloatingInfo);
+            ASSERT_NE(mPlate, nullptr);
+        }
+
+        void TearDown() override
+        {
+            UARVFloatingInfoComponent::Hooks() = mSavedHooks;
+            UARVFloatingInfoComponent::Settings() = mSavedSettings;
+            WorldTest::TearDown();
+        }
+
+        FLinearColor CoverColor() const
+        {
+            FLinearColor colour{-1.0f, -1.0f, -1.0f, -1.0f};
+            if (UMaterialInstanceConstant* meters = mPlate->FindParameterMaterial(L"CharacterMeters"))
+                meters->GetVectorParameterValue(FName(L"CoverColor"), colour);
+            return colour;
+        }
+
+        // A camera aDistance units from the pawn along X.
+        FVector View(float aDistance) const { return mPawn->Location + FVector(aDistance, 0.0f, 0.0f); }
+
+        AARVGamePawn* mPawn = nullptr;
+        UARVFloatingInfoComponent* mPlate = nullptr;
+        UARVFloatingInfoComponent::FHooks mSavedHooks;
+        UARVFloatingInfoComponent::FSettings mSavedSettings;
+    };
+}
+
+TEST_F(FloatingInfoTest, TheBandHidesOutsideAndScalesOverSquaredDistancesInside)
+{
+    const UARVFloatingInfoComponent::FSettings settings =
+        UARVFloatingInfoComponent::FSettings::FromDistances(100.0f, 200.0f, 1000.0f, 2000.0f, 0.5f, 2.0f);
+    struct Case
+    {
+        const char* mName;
+        float mDistance;
+        bool mShown;
+        float mScale;
+    };
+    // Inside the zoom band the scale follows d^2: at 600, (360000 - 40000) / 960000 = 1/3 of the way.
+    const Case cases[] = {
+        {"nearer than MinViewDist", 99.0f, false, 0.0f},
+        {"exactly at MinViewDist", 100.0f, true, 0.5f},
+        {"just inside MinZoomDist", 199.0f, true, 0.5f},
+        {"in the zoom band", 600.0f, true, 0.5f + 1.5f / 3.0f},
+        {"beyond MaxZoomDist", 1500.0f, true, 2.0f},
+        {"exactly at MaxViewDist", 2000.0f, true, 2.0f},
+        {"beyond MaxViewDist", 2001.0f, false, 0.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        float scale = 0.0f;
+        EXPECT_EQ(UARVFloatingInfoComponent::DistanceBand(settings, test.mDistance * test.mDistance, scale),
+                  test.mShown);
+        if (test.mShown)
+        {
+            EXPECT_NEAR(scale, test.mScale, 1e-4f);
+        }
+    }
+
+    const FVector far = View(3000.0f);
+    mPlate->UpdateFrame(0.016f, &far);
+    EXPECT_TRUE(mPlate->HiddenGame);
+    const FVector near = View(1500.0f);
+    mPlate->UpdateFrame(0.016f, &near);
+    EXPECT_FALSE(mPlate->HiddenGame);
+    EXPECT_FLOAT_EQ(mPlate->Scale, 2.0f);
+    mPlate->UpdateFrame(0.016f, nullptr);
+    EXPECT_FALSE(mPlate->HiddenGame) << "without a camera the plate stays as it was";
+}
+
+TEST_F(FloatingInfoTest, TheCoverColourIsCheckedEveryThreeTenthsOfASecondWhileShown)
+{
+    const FVector view = View(500.0f);
+    mPlate->UpdateFrame(0.016f, &view);
+    EXPECT_EQ(GCoverQueries, 1);
+    EXPECT_EQ(mPlate->GetLastCoverType(), -1);
+    const FLinearColor black = CoverColor();
+    EXPECT_EQ(black.R, 0.0f) << "the first check sets the colour, even to black";
+    EXPECT_EQ(black.A, 1.0f);
+
+    GCoverType = 2;
+    mPlate->UpdateFrame(0.2f, &view);
+    EXPECT_EQ(GCoverQueries, 1) << "0.3 s have not passed";
+    mPlate->UpdateFrame(0.11f, &view);
+    EXPECT_EQ(GCoverQueries, 2);
+    const FLinearColor green = CoverColor();
+    EXPECT_EQ(green.R, 0.0f);
+    EXPECT_EQ(green.G, 1.0f);
+
+    const FVector far = View(5000.0f);
+    mPlate->UpdateFrame(1.0f, &far);
+    EXPECT_EQ(GCoverQueries, 2) << "a hidden plate checks no cover";
+
+    const std::pair<std::int32_t, FLinearColor> table[] = {
+        {0, {1.0f, 0.5f, 0.0f, 1.0f}}, {1, {1.0f, 1.0f, 0.0f, 1.0f}}, {2, {0.0f, 1.0f, 0.0f, 1.0f}},
+        {3, {1.0f, 1.0f, 1.0f, 1.0f}}, {-1, {0.0f, 0.0f, 0.0f, 1.0f}}, {7, {0.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const auto& [type, colour] : table)
+    {
+        SCOPED_TRACE(type);
+        const FLinearColor actual = UARVFloatingInfoComponent::CoverColor(type);
+        EXPECT_EQ(actual.R, colour.R);
+        EXPECT_EQ(actual.G, colour.G);
+        EXPECT_EQ(actual.B, colour.B);
+        EXPECT_EQ(actual.A, colour.A);
+    }
+}
+
+TEST_F(FloatingInfoTest, TheNameTextureIsMadeOncePerNameAndRedrawnAfterAReset)
+{
+    mPlate->SetDisplayName(L"Aria");
+    UTextureRenderTarget2D* target = mPlate->GetNameRenderTarget();
+    ASSERT_NE(target, nullptr);
+    mPlate->SetDisplayName(L"Aria");
+    EXPECT_EQ(mPlate->GetNameRenderTarget(), target) << "the same name twice makes one target";
+    UTexture* bound = nullptr;
+    mPlate->FindParameterMaterial(L"CharacterName")->GetTextureParameterValue(FName(L"E"), bound);
+    EXPECT_EQ(bound, target);
+
+    mPlate->UpdateFrame(0.016f, nullptr);
+    EXPECT_EQ(GDraws, 1);
+    mPlate->UpdateFrame(0.016f, nullptr);
+    EXPECT_EQ(GDraws, 1) << "drawn once until something changes";
+    mPlate->onRenderReset(nullptr, nullptr);
+    mPlate->UpdateFrame(0.016f, nullptr);
+    EXPECT_EQ(GDraws, 2) << "a device reset redraws the name";
+
+    mPlate->SetDisplayName(L"");
+    EXPECT_EQ(mPlate->GetNameRenderTarget(), nullptr);
+    mPlate->FindParameterMaterial(L"CharacterName")->GetTextureParameterValue(FName(L"E"), bound);
+    EXPECT_EQ(bound, nullptr) << "an empty name drops the texture";
+
+    mPlate->SetHealthMeter(30.0f, 120.0f);
+    float health = 0.0f;
+    ASSERT_TRUE(mPlate->FindParameterMaterial(L"CharacterMeters")->GetScalarParameterValue(FName(L"M_Health"),
+                                                                                          health));
+    EXPECT_FLOAT_EQ(health, 0.25f);
+}

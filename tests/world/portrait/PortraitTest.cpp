@@ -1,0 +1,153 @@
+// The portrait manager: render-target sizes, images sharing a portrait,
+// captures per kind on the unit's pawn, a unit bound to another entity, and
+// the appearance completion connected once per entity.
+#include "ManagerTestSupport.h"
+
+#include "entities/GameBeing.h"
+#include "entities/GameEntityManager.h"
+#include "events/ARVEventManager.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneCapture.h"
+#include "platform/engine/UnTexture.h"
+#include "world/Portrait.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace
+{
+    constexpr EntityID First = 2001;
+    constexpr EntityID Second = 2002;
+    constexpr std::int32_t Target = GameEntityManager::UnitTarget;
+    using Key = ScenePortraitManager::Key;
+
+    class PortraitTest : public EntityTest::ManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ManagerTest::SetUp();
+            for (const EntityID id : {First, Second})
+            {
+                auto* entity = dynamic_cast<GameBeing*>(enterAndCreate(id, "ARVMob"));
+                ASSERT_NE(entity, nullptr);
+                ASSERT_NE(entity->getOrCreatePawn(), nullptr);
+            }
+            manager().setUnitEntity(Target, First);
+        }
+
+        static APawn* PawnOf(EntityID aId) { return GameBeing::find(aId)->getPawn(); }
+
+        // The captures on the entity's pawn or its mesh.
+        static std::vector<USceneCaptureActorComponent*> CapturesOn(EntityID aId)
+        {
+            std::vector<UActorComponent*> components = PawnOf(aId)->Components;
+            if (const USkeletalMeshComponent* mesh = PawnOf(aId)->Mesh)
+                for (const FAttachment& attachment : mesh->Attachments)
+                    components.push_back(attachment.Component);
+            std::vector<USceneCaptureActorComponent*> captures;
+            for (UActorComponent* component : components)
+                if (component != nullptr && component->IsA(USceneCaptureActorComponent::StaticClass()))
+                    captures.push_back(static_cast<USceneCaptureActorComponent*>(component));
+            return captures;
+        }
+
+        static void CompleteAppearance(EntityID aId)
+        {
+            const Event_AppearanceJob_Completed completed;
+            ARVEventManager::GetInstance().EmitImmediate(GameEntitySubject::FromEntityId(aId), &completed,
+                                                         typeid(void), typeid(Event_AppearanceJob_Completed));
+        }
+
+        ScenePortraitManager mPortraits;
+    };
+}
+
+TEST_F(PortraitTest, TargetsAreClampedTo1024AndKeptWhenLargeEnough)
+{
+    mPortraits.requestPortrait(Target, 1, 0.0f, 2048.0f, 512.0f, "HUD", "TargetFace");
+    UTextureRenderTarget2D* target = mPortraits.getPortraitTexture(Target, 1);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetSizeX(), 1024);
+    EXPECT_EQ(target->GetSizeY(), 512);
+    mPortraits.requestPortrait(Target, 1, 0.0f, 256.0f, 256.0f, "HUD", "TargetFace");
+    EXPECT_EQ(mPortraits.getPortraitTexture(Target, 1), target);
+    EXPECT_EQ(target->GetSizeX(), 1024) << "large enough: kept";
+    EXPECT_EQ(mPortraits.imageCount(Key{Target, 1}), 1u) << "the same image again counts once";
+    EXPECT_EQ(mPortraits.getPortraitTexture(Target, 0), nullptr);
+}
+
+TEST_F(PortraitTest, APortraitLivesWhileAnImageShowsIt)
+{
+    mPortraits.requestPortrait(Target, 0, 30.0f, 128.0f, 128.0f, "HUD", "A");
+    mPortraits.requestPortrait(Target, 0, 30.0f, 128.0f, 128.0f, "HUD", "B");
+    EXPECT_EQ(mPortraits.imageCount(Key{Target, 0}), 2u);
+    USceneCaptureActorComponent* capture = mPortraits.findOrCreateSceneCapture(0, First, false);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->GetFName(), FName(L"FullBody"));
+    EXPECT_FLOAT_EQ(capture->FrameRate, 30.0f);
+    EXPECT_TRUE(capture->bCaptureContinuously);
+    ASSERT_EQ(capture->TextureTargets.size(), 1u);
+
+    mPortraits.releasePortrait("HUD", "A");
+    EXPECT_NE(mPortraits.getPortraitTexture(Target, 0), nullptr) << "one image still shows it";
+    mPortraits.releasePortrait("HUD", "B");
+    EXPECT_EQ(mPortraits.getPortraitTexture(Target, 0), nullptr);
+    EXPECT_TRUE(capture->TextureTargets.empty()) << "the capture no longer renders into it";
+    mPortraits.releasePortrait("HUD", "B");
+    EXPECT_TRUE(mPortraits.portraits().empty()) << "releasing an image that shows nothing changes nothing";
+}
+
+TEST_F(PortraitTest, EachKindHasItsCaptureAndAStillPictureCapturesOnce)
+{
+    mPortraits.requestPortrait(Target, 1, 0.0f, 64.0f, 64.0f, "HUD", "Face");
+    mPortraits.requestPortrait(Target, 2, 0.0f, 64.0f, 64.0f, "HUD", "Other");
+    USceneCaptureActorComponent* face = mPortraits.findOrCreateSceneCapture(1, First, false);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetFName(), FName(L"Face"));
+    EXPECT_FALSE(face->bCaptureContinuously);
+    EXPECT_EQ(face->ViewRotation.Yaw, 32768) << "looking back at the pawn";
+    EXPECT_GT(face->ViewLocation.X, 0.0f) << "in front of it";
+    const std::vector<USceneCaptureActorComponent*> captures = CapturesOn(First);
+    ASSERT_EQ(captures.size(), 2u) << "a kind 2 capture of its own, apart from the face";
+    const USceneCaptureActorComponent* other = captures[0] == face ? captures[1] : captures[0];
+    ASSERT_EQ(other->TextureTargets.size(), 1u);
+    EXPECT_EQ(other->TextureTargets[0], mPortraits.getPortraitTexture(Target, 2));
+    EXPECT_EQ(other->ViewRotation.Yaw, 32768) << "placed as a full-body capture";
+    EXPECT_EQ(mPortraits.findOrCreateSceneCapture(1, 9999, true), nullptr) << "no entity: no capture";
+}
+
+TEST_F(PortraitTest, BindingTheUnitToAnotherEntityMovesTheCapture)
+{
+    mPortraits.requestPortrait(Target, 0, 30.0f, 64.0f, 64.0f, "HUD", "Body");
+    USceneCaptureActorComponent* old = mPortraits.findOrCreateSceneCapture(0, First, false);
+    ASSERT_NE(old, nullptr);
+    manager().setUnitEntity(Target, Second);
+    mPortraits.onUnitChanged(Target);
+    EXPECT_TRUE(old->TextureTargets.empty()) << "the old picture is cleared";
+    USceneCaptureActorComponent* moved = mPortraits.findOrCreateSceneCapture(0, Second, false);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->TextureTargets.size(), 1u);
+    EXPECT_EQ(moved->TextureTargets[0], mPortraits.getPortraitTexture(Target, 0));
+    const std::vector<USceneCaptureActorComponent*> captures = CapturesOn(Second);
+    EXPECT_TRUE(std::find(captures.begin(), captures.end(), moved) != captures.end()) << "on the new pawn";
+}
+
+// Fault pinned down: every portrait request connected the appearance
+// completion once more, so its handler ran once per request.
+TEST_F(PortraitTest, TheAppearanceCompletionIsConnectedOncePerEntity)
+{
+    for (int request = 0; request < 5; ++request)
+        mPortraits.requestPortrait(Target, 0, 0.0f, 64.0f, 64.0f, "HUD", "Body");
+    mPortraits.requestPortrait(Target, 1, 0.0f, 64.0f, 64.0f, "HUD", "Face");
+    EXPECT_EQ(mPortraits.connectedEntities().size(), 1u);
+
+    USceneCaptureActorComponent* capture = mPortraits.findOrCreateSceneCapture(0, First, false);
+    ASSERT_NE(capture, nullptr);
+    const std::uint32_t before = capture->ProjectionRevision;
+    CompleteAppearance(First);
+    EXPECT_EQ(capture->ProjectionRevision, before + 1) << "the capture is refreshed once per completion";
+}

@@ -1,0 +1,339 @@
+#include "world/Portrait.h"
+
+#include "entities/EntityEventHelpers.h"
+#include "entities/EntityManager.h"
+#include "entities/GameEntityBase.h"
+#include "entities/GameEntityManager.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnArchive.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneCapture.h"
+#include "platform/engine/UnTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr std::int32_t KindFullBody = 0;
+    constexpr std::int32_t KindFace = 1;
+    constexpr float LiveRateFloor = 0.0001f;
+    // The face's height over the pawn's middle, in collision half-heights,
+    // and the nearest a capture's camera comes (world units): a bust.
+    constexpr float FaceHeight = 0.8f;
+    constexpr float MinDistance = 150.0f;
+
+    const FName& CaptureName(std::int32_t aKind)
+    {
+        static const FName fullBody(L"FullBody");
+        static const FName face(L"Face");
+        return aKind == KindFullBody ? fullBody : aKind == KindFace ? face : NAME_None;
+    }
+
+    FName ReadSocket(const wchar_t* aKey, const wchar_t* aDefault)
+    {
+        FString value = aDefault;
+        if (GConfig != nullptr)
+            GConfig->GetString(L"Portrait", aKey, value, GEngineIni);
+        return FName(value.c_str());
+    }
+
+    APawn* PawnOf(std::int32_t aEntityId)
+    {
+        const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, true);
+        return entity != nullptr ? entity->getPawn() : nullptr;
+    }
+
+    std::int32_t UnitEntity(std::int32_t aUnit)
+    {
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        return manager != nullptr ? manager->findUnitEntityID(aUnit) : 0;
+    }
+
+    template <class Range>
+    USceneCaptureActorComponent* FindNamed(const Range& aComponents, const FName& aName)
+    {
+        for (UActorComponent* component : aComponents)
+        {
+            if (component != nullptr && component->IsA(USceneCaptureActorComponent::StaticClass()) &&
+                component->GetFName() == aName)
+                return static_cast<USceneCaptureActorComponent*>(component);
+        }
+        return nullptr;
+    }
+}
+
+ScenePortraitManager::ScenePortraitManager()
+    : mFaceSocket(ReadSocket(L"FaceSocket", L"Top")), mFullBodySocket(ReadSocket(L"FullBodySocket", L"Origin"))
+{
+}
+
+ScenePortraitManager::~ScenePortraitManager()
+{
+    for (const std::int32_t entity : mSubjects)
+        DisconnectForEntity(entity, this, &ScenePortraitManager::onAppearanceJobCompleted);
+}
+
+void ScenePortraitManager::Install()
+{
+    GameplayFeature<PortraitManager>::install([]() -> PortraitManager* { return new ScenePortraitManager(); },
+                                              [](PortraitManager* aManager) { delete aManager; });
+}
+
+FName ScenePortraitManager::socketFor(std::int32_t aKind) const
+{
+    return aKind == KindFace ? mFaceSocket : mFullBodySocket;
+}
+
+USceneCaptureActorComponent* ScenePortraitManager::findOrCreateSceneCapture(std::int32_t aKind, std::int32_t aEntityId,
+                                                                            bool aCreate)
+{
+    APawn* pawn = PawnOf(aEntityId);
+    if (pawn == nullptr)
+        return nullptr;
+    const FName& name = CaptureName(aKind);
+    if (USkeletalMeshComponent* mesh = pawn->Mesh)
+    {
+        std::vector<UActorComponent*> attached;
+        for (const FAttachment& attachment : mesh->Attachments)
+            attached.push_back(attachment.Component);
+        USceneCaptureActorComponent* found = FindNamed(attached, name);
+        // One left on the pawn itself from before the mesh came is taken off.
+        if (USceneCaptureActorComponent* onPawn = FindNamed(pawn->Components, name))
+            pawn->DetachComponent(onPawn);
+        if (found != nullptr || !aCreate)
+            return found;
+        auto* capture =
+            ConstructObject<USceneCaptureActorComponent>(USceneCaptureActorComponent::StaticClass(), mesh, name);
+        if (capture == nullptr)
+            return nullptr;
+        const FName socket = socketFor(aKind);
+        if (mesh->GetSocketByName(socket) == nullptr || !mesh->AttachComponentToSocket(capture, socket))
+            mesh->AttachComponent(capture, FName(L"Origin"));
+        placeCamera(*pawn, aKind, *capture);
+        return capture;
+    }
+    USceneCaptureActorComponent* found = FindNamed(pawn->Components, name);
+    if (found != nullptr || !aCreate)
+        return found;
+    auto* capture = ConstructObject<USceneCaptureActorComponent>(USceneCaptureActorComponent::StaticClass(), pawn, name);
+    if (capture == nullptr)
+        return nullptr;
+    placeCamera(*pawn, aKind, *capture);
+    pawn->AttachComponent(capture);
+    return capture;
+}
+
+void ScenePortraitManager::placeCamera(APawn& aPawn, std::int32_t aKind, USceneCaptureActorComponent& aCapture) const
+{
+    float radius = 0.0f;
+    float collisionHeight = 0.0f;
+    aPawn.GetBoundingCylinder(radius, collisionHeight);
+    float distance = 2.0f * collisionHeight;
+    if (aPawn.Mesh != nullptr && aPawn.Mesh->SkeletalMesh != nullptr && aPawn.Mesh->SkeletalMesh->Bounds.IsValid)
+    {
+        const FVector extent = aPawn.Mesh->SkeletalMesh->Bounds.GetExtent();
+        const float largest = std::max({std::fabs(extent.X), std::fabs(extent.Y), std::fabs(extent.Z)});
+        distance = aKind == KindFace ? 1.2f * std::fabs(extent.X) : 2.0f * std::max(largest, collisionHeight);
+    }
+    // In front of the socket (the pawn faces +X), turned half a turn to look
+    // back at it: at the face, or at the middle of the body. Never nearer
+    // than a head and shoulders fill the picture.
+    aCapture.ViewRotation = FRotator{0, 32768, 0};
+    const float aimHeight = aKind == KindFace ? collisionHeight * FaceHeight : 0.0f;
+    aCapture.ViewLocation = FVector(std::max(distance, MinDistance), 0.0f, aimHeight);
+}
+
+UTextureRenderTarget2D* ScenePortraitManager::findOrCreateRenderTarget(const Key& aKey, float aWidth, float aHeight)
+{
+    const auto clamp = [](float aSize) {
+        return std::clamp(static_cast<std::int32_t>(aSize), 1, static_cast<std::int32_t>(MaxSize));
+    };
+    const std::int32_t width = clamp(aWidth);
+    const std::int32_t height = clamp(aHeight);
+    const auto found = mPortraits.find(aKey);
+    if (found != mPortraits.end() && found->second.mTarget != nullptr)
+    {
+        UTextureRenderTarget2D* target = found->second.mTarget;
+        if (target->GetSizeX() < width || target->GetSizeY() < height)
+            target->Init(width, height);
+        return target;
+    }
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass(),
+                                                           UObject::GetTransientOuter());
+    if (target != nullptr)
+        target->Init(width, height);
+    return target;
+}
+
+void ScenePortraitManager::addSceneCaptureTexture(UTextureRenderTarget2D* aTarget, USceneCaptureActorComponent* aCapture,
+                                                  float aFrameRate) const
+{
+    if (aTarget == nullptr || aCapture == nullptr)
+        return;
+    aCapture->AddTextureTarget(aTarget);
+    aCapture->FrameRate = aFrameRate;
+    const float length = aCapture->ViewLocation.Size();
+    aCapture->OrthoScale = length > 0.0f
+                               ? static_cast<float>(std::max(aTarget->GetSizeX(), aTarget->GetSizeY())) / length
+                               : 1.0f;
+    aCapture->UpdateProjection();
+    aCapture->bCaptureContinuously = aFrameRate >= LiveRateFloor;
+}
+
+void ScenePortraitManager::removeSceneCaptureTexture(USceneCaptureActorComponent* aCapture,
+                                                     UTextureRenderTarget2D* aTarget) const
+{
+    if (aTarget == nullptr || aCapture == nullptr)
+        return;
+    aCapture->RemoveTextureTarget(aTarget);
+    FTextureResource* resource = aTarget->GameThread_GetRenderTargetResource();
+    if (resource == nullptr)
+        return;
+    checkMsg(!IsInRenderingThread(), "IsInGameThread()");
+    const FColor& clear = aCapture->ClearColor;
+    const FLinearColor colour{clear.R / 255.0f, clear.G / 255.0f, clear.B / 255.0f, clear.A / 255.0f};
+    // The picture the capture no longer renders is cleared to its colour.
+    EnqueueRenderCommand("FClearRenderTarget", [resource, colour] {
+        GetCanvasBackEnd().Clear(resource->Target, colour);
+        GetCanvasBackEnd().Resolve(resource->Target);
+    });
+}
+
+void ScenePortraitManager::clearUnitPortraits(std::int32_t aUnit, std::int32_t aEntityId)
+{
+    for (const std::int32_t kind : {KindFullBody, KindFace})
+    {
+        const auto found = mPortraits.find(Key{aUnit, kind});
+        if (found == mPortraits.end())
+            continue;
+        if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(kind, aEntityId, false))
+            removeSceneCaptureTexture(capture, found->second.mTarget);
+    }
+}
+
+void ScenePortraitManager::requestPortrait(std::int32_t aUnit, std::int32_t aKind, float aFrameRate, float aWidth,
+                                           float aHeight, const std::string& aImageset, const std::string& aImage)
+{
+    const Key key{aUnit, aKind};
+    const std::int32_t entity = UnitEntity(aUnit);
+    USceneCaptureActorComponent* capture = findOrCreateSceneCapture(aKind, entity, true);
+    UTextureRenderTarget2D* target = findOrCreateRenderTarget(key, aWidth, aHeight);
+    if (target == nullptr)
+        return;
+    const std::string image = aImageset + aImage;
+    if (const auto shown = mImages.find(image); shown != mImages.end())
+    {
+        if (const auto one = mImageCounts.find(shown->second); one != mImageCounts.end())
+            mImageCounts.erase(one);
+    }
+    mImages[image] = key;
+    mImageCounts.insert(key);
+    mPortraits[key] = Portrait{target, aFrameRate};
+    clearUnitPortraits(aUnit, mLastEntity);
+    mLastEntity = entity;
+    addSceneCaptureTexture(target, capture, aFrameRate);
+    connectAppearanceEvents();
+}
+
+UTextureRenderTarget2D* ScenePortraitManager::getPortraitTexture(std::int32_t aUnit, std::int32_t aKind) const
+{
+    const auto found = mPortraits.find(Key{aUnit, aKind});
+    return found != mPortraits.end() ? found->second.mTarget : nullptr;
+}
+
+void ScenePortraitManager::releasePortrait(const std::string& aImageset, const std::string& aImage)
+{
+    const auto shown = mImages.find(aImageset + aImage);
+    if (shown == mImages.end())
+        return;
+    const Key key = shown->second;
+    if (const auto one = mImageCounts.find(key); one != mImageCounts.end())
+        mImageCounts.erase(one);
+    mImages.erase(shown);
+    if (mImageCounts.count(key) != 0)
+        return;
+    const auto portrait = mPortraits.find(key);
+    if (portrait == mPortraits.end())
+        return;
+    if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(key.mKind, UnitEntity(key.mUnit), false))
+        removeSceneCaptureTexture(capture, portrait->second.mTarget);
+    mPortraits.erase(portrait);
+}
+
+void ScenePortraitManager::onUnitChanged(std::int32_t aUnit)
+{
+    const std::int32_t entity = UnitEntity(aUnit);
+    clearUnitPortraits(aUnit, mLastEntity);
+    bool moved = false;
+    for (const std::int32_t kind : {KindFullBody, KindFace})
+    {
+        const auto found = mPortraits.find(Key{aUnit, kind});
+        if (found == mPortraits.end() || found->second.mTarget == nullptr)
+            continue;
+        if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(kind, entity, true))
+        {
+            addSceneCaptureTexture(found->second.mTarget, capture, capture->FrameRate);
+            moved = true;
+        }
+    }
+    if (!moved)
+        return;
+    mLastEntity = entity;
+    connectAppearanceEvents();
+}
+
+void ScenePortraitManager::connectAppearanceEvents()
+{
+    // Once per entity: connecting again at every request made the handler
+    // run once per connection and the subject list grow without bound.
+    for (const auto& [key, portrait] : mPortraits)
+    {
+        const std::int32_t entity = UnitEntity(key.mUnit);
+        if (entity == 0 || !mSubjects.insert(entity).second)
+            continue;
+        ConnectForEntity(entity, this, &ScenePortraitManager::onAppearanceJobCompleted);
+    }
+}
+
+void ScenePortraitManager::onAppearanceJobCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject aSubject)
+{
+    const GameEntityManager* manager = GameEntityManager::Instance();
+    GameEntityManager::UnitSet units;
+    const std::int32_t entity = aSubject.entityId();
+    if (manager == nullptr || !manager->getEntityUnits(entity, units))
+        return;
+    for (const std::int32_t unit : units)
+    {
+        for (const std::int32_t kind : {KindFullBody, KindFace})
+        {
+            const auto found = mPortraits.find(Key{unit, kind});
+            if (found == mPortraits.end() || found->second.mTarget == nullptr)
+                continue;
+            USceneCaptureActorComponent* capture = findOrCreateSceneCapture(kind, entity, true);
+            if (capture == nullptr)
+                continue;
+            addSceneCaptureTexture(found->second.mTarget, capture, found->second.mFrameRate);
+            if (APawn* pawn = PawnOf(entity))
+                placeCamera(*pawn, kind, *capture);
+        }
+    }
+}
+
+void ScenePortraitManager::addReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    for (const auto& [key, portrait] : mPortraits)
+    {
+        if (portrait.mTarget != nullptr && !UObject::IsInPermanentObjectPool(portrait.mTarget))
+            UObject::AddReferencedObject(aObjects, portrait.mTarget);
+    }
+}
+
+void ScenePortraitManager::serializeReferences(FArchive& aArchive)
+{
+    for (auto& [key, portrait] : mPortraits)
+        aArchive << portrait.mTarget;
+}
