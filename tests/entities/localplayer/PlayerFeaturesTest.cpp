@@ -58,6 +58,12 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                           [](CombatQueue* aQueue) { ::operator delete(aQueue); });
     GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
                                             [](RegionManager* aRegions) { ::operator delete(aRegions); });
+    GameplayFeature<Vendor>::install([] { return static_cast<Vendor*>(::operator new(1)); },
+                                     [](Vendor* aVendor) { ::operator delete(aVendor); });
+    GameplayFeature<Lootables>::install([] { return static_cast<Lootables*>(::operator new(1)); },
+                                        [](Lootables* aLoot) { ::operator delete(aLoot); });
+    GameplayFeature<MailManager>::install([] { return static_cast<MailManager*>(::operator new(1)); },
+                                          [](MailManager* aMail) { ::operator delete(aMail); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -68,7 +74,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
 
         // A second set: each new object replaces its predecessor at once.
         journal.mLines.clear();
-        const Inventory* oldInventory = features.getInventory();
+        const InventoryBase* oldInventory = features.getInventory();
         features.create();
         ASSERT_EQ(journal.mLines.size(), 2 * CreationOrder.size());
         for (std::size_t i = 0; i < CreationOrder.size(); ++i)
@@ -124,7 +130,7 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
 
 TEST(PlayerFeaturesTest, InventoryFindsItemsByTypeFromAPosition)
 {
-    Inventory inventory;
+    InventoryBase inventory;
     inventory.setItem(2, {50, 1, 7});
     inventory.setItem(5, {51, 1, 8});
     inventory.setItem(9, {50, 2, 0});
