@@ -120,6 +120,8 @@ private:
         LocalChat::State chat;
         // The played character's fights and training (LocalCombat.h).
         LocalCombat::State combat;
+        // The played character's items, vendor, loot and mail (LocalItems.h).
+        LocalItems::State items;
     };
     struct Credentials
     {
@@ -155,6 +157,8 @@ private:
     // Combat's calls and strikes for the played character (LocalCombat.h).
     LocalCombat::Send combatSend(Session& aSession);
     void tickCombat(Session& aSession);
+    // The items' answers (LocalItems.h); true when played.
+    bool playItems(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The tick's moves of the beings that walk a path.

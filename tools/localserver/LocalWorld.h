@@ -101,6 +101,7 @@
 #pragma once
 
 #include "tools/localserver/LocalCombat.h"
+#include "tools/localserver/LocalItems.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -250,6 +251,8 @@ public:
     const LocalSession* session() const { return mSession.get(); }
     // The <Combat> section's rules (LocalCombat.h); empty without one.
     const LocalCombat& combat() const { return mCombat; }
+    // The <Items> section's rules (LocalItems.h); empty without one.
+    const LocalItems& items() const { return mItems; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -280,4 +283,5 @@ private:
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;
+    LocalItems mItems;
 };
