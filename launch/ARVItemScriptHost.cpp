@@ -102,32 +102,42 @@ namespace
     class ItemHost final : public ARVScriptItemHost
     {
     public:
-        static const InventoryItem* Slot(int aContainer, int aSlot)
+        ARVItemScriptHost::Features mFeatures;
+
+        Inventory* inventory() const
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            return mFeatures.mInventory != nullptr ? mFeatures.mInventory : Inventory::LocalPlayer();
+        }
+        Vendor* vendor() const { return mFeatures.mVendor != nullptr ? mFeatures.mVendor : Vendor::LocalPlayer(); }
+        Lootables* loot() const { return mFeatures.mLoot != nullptr ? mFeatures.mLoot : Lootables::LocalPlayer(); }
+        MailManager* mail() const { return mFeatures.mMail != nullptr ? mFeatures.mMail : MailManager::LocalPlayer(); }
+
+        const InventoryItem* Slot(int aContainer, int aSlot)
+        {
+            const Inventory* inventory = this->inventory();
             return inventory != nullptr ? inventory->getItemInSlot(aContainer, aSlot) : nullptr;
         }
-        static const InventoryItem* ById(int aItemId)
+        const InventoryItem* ById(int aItemId)
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             return inventory != nullptr ? inventory->findItem(aItemId) : nullptr;
         }
         template <class F>
-        static void OnInventory(F aCall)
+        void OnInventory(F aCall)
         {
-            if (Inventory* inventory = Inventory::LocalPlayer())
+            if (Inventory* inventory = this->inventory())
                 aCall(*inventory);
         }
         template <class F>
-        static void OnVendor(F aCall)
+        void OnVendor(F aCall)
         {
-            if (Vendor* vendor = Vendor::LocalPlayer())
+            if (Vendor* vendor = this->vendor())
                 aCall(*vendor);
         }
         template <class F>
-        static void OnMail(F aCall)
+        void OnMail(F aCall)
         {
-            if (MailManager* mail = MailManager::LocalPlayer())
+            if (MailManager* mail = this->mail())
                 aCall(*mail);
         }
 
@@ -196,7 +206,7 @@ namespace
         double getCooldownForSlot(int aContainer, int aSlot, double& aTotal) override
         {
             const InventoryItem* item = Slot(aContainer, aSlot);
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             const CooldownTimes times = item != nullptr ? item->getCooldown(inventory->cooldowns()) : CooldownTimes{};
             aTotal = times.mTotal;
             return times.mRemaining;
@@ -277,13 +287,13 @@ namespace
         }
         int getActiveSlotForContainer(int aContainer) override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             const InventoryContainer* container = inventory != nullptr ? inventory->getContainer(aContainer) : nullptr;
             return container != nullptr ? container->mActiveSlot : 0;
         }
         int getContainerSize(int aContainer) override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             const InventoryContainer* container = inventory != nullptr ? inventory->getContainer(aContainer) : nullptr;
             return container != nullptr ? container->mNumberOfSlots : 1;
         }
@@ -297,46 +307,46 @@ namespace
         }
         double getInventoryFilterMoniker() override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             return inventory != nullptr ? ScriptMoniker(inventory->getFilterMoniker()) : 0.0;
         }
         int getFilteredItemCount() override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             return inventory != nullptr ? inventory->getFilteredItemCount() : 0;
         }
         int getFilteredContainerId(int aIndex) override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             const InventoryItem* item = inventory != nullptr ? inventory->getFilteredItemAt(aIndex - 1) : nullptr;
             return item != nullptr ? item->mContainerId : 0;
         }
         int getFilteredSlotId(int aIndex) override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             const InventoryItem* item = inventory != nullptr ? inventory->getFilteredItemAt(aIndex - 1) : nullptr;
             return item != nullptr ? item->mSlotId : 0;
         }
         int getIndexForFilteredInvItem(int aContainer, int aSlot) override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             return 1 + (inventory != nullptr ? inventory->findFilteredItemIndex(aContainer, aSlot) : -1);
         }
         int getCash() override
         {
-            const Inventory* inventory = Inventory::LocalPlayer();
+            const Inventory* inventory = this->inventory();
             return inventory != nullptr ? inventory->getCash() : 0;
         }
 
         int getLootCount() override
         {
-            const Lootables* loot = Lootables::LocalPlayer();
+            const Lootables* loot = this->loot();
             return loot != nullptr ? loot->getCount() : 0;
         }
         int getLootInfo(lua_State* aState, int aIndex) override
         {
             const int table = NewTable(aState);
-            const Lootables* loot = Lootables::LocalPlayer();
+            const Lootables* loot = this->loot();
             if (loot == nullptr || aIndex < 1 || aIndex > loot->getCount())
                 return table;
             const LootItem& entry = loot->getItem(aIndex - 1);
@@ -350,13 +360,13 @@ namespace
         }
         void lootSlot(int aIndex) override
         {
-            const Lootables* loot = Lootables::LocalPlayer();
+            const Lootables* loot = this->loot();
             if (loot != nullptr && aIndex >= 1)
                 loot->lootSlot(static_cast<std::uint32_t>(aIndex - 1));
         }
         void closeLoot() override
         {
-            if (Lootables* loot = Lootables::LocalPlayer())
+            if (Lootables* loot = this->loot())
                 loot->closeLoot();
         }
 
@@ -366,13 +376,13 @@ namespace
         }
         int getVendorItemCount() override
         {
-            const Vendor* vendor = Vendor::LocalPlayer();
+            const Vendor* vendor = this->vendor();
             return vendor != nullptr ? vendor->getShownCount() : 0;
         }
         int getVendorItemInfo(lua_State* aState, int aIndex, int aPart) override
         {
             const int table = NewTable(aState);
-            const Vendor* vendor = Vendor::LocalPlayer();
+            const Vendor* vendor = this->vendor();
             const VendorInvItem* entry = vendor != nullptr ? vendor->getShownItem(aIndex) : nullptr;
             if (entry == nullptr)
                 return table;
@@ -398,7 +408,7 @@ namespace
         }
         std::string getVendorName() override
         {
-            const Vendor* vendor = Vendor::LocalPlayer();
+            const Vendor* vendor = this->vendor();
             return vendor != nullptr ? DRX::narrow(vendor->getName()) : std::string();
         }
         void setVendorSelectedQuantity(int aIndex, int aQuantity) override
@@ -415,20 +425,20 @@ namespace
         }
         double getVendorFilterMoniker() override
         {
-            const Vendor* vendor = Vendor::LocalPlayer();
+            const Vendor* vendor = this->vendor();
             return vendor != nullptr ? ScriptMoniker(vendor->getFilterMoniker()) : 0.0;
         }
         int getVendorCurrencyUsed(lua_State* aState) override
         {
             const int table = NewTable(aState);
-            if (const Vendor* vendor = Vendor::LocalPlayer())
+            if (const Vendor* vendor = this->vendor())
                 FillCurrencies(aState, vendor->getCurrencyUsed());
             return table;
         }
         int getVendorCurrencyRemaining(lua_State* aState) override
         {
             const int table = NewTable(aState);
-            if (const Vendor* vendor = Vendor::LocalPlayer())
+            if (const Vendor* vendor = this->vendor())
                 FillCurrencies(aState, vendor->getCurrencyRemaining());
             return table;
         }
@@ -491,13 +501,13 @@ namespace
         }
         int mailGetHeaderCount() override
         {
-            const MailManager* mail = MailManager::LocalPlayer();
+            const MailManager* mail = this->mail();
             return mail != nullptr ? mail->getShownCount() : 0;
         }
         int mailGetHeaderInfo(lua_State* aState, int aIndex) override
         {
             const int table = NewTable(aState);
-            const MailManager* mail = MailManager::LocalPlayer();
+            const MailManager* mail = this->mail();
             if (const MailMessage* message = mail != nullptr ? mail->getHeaderAt(aIndex) : nullptr)
                 FillMessage(aState, *message, false);
             return table;
@@ -509,7 +519,7 @@ namespace
         int mailGetBodyInfo(lua_State* aState, int aMailId) override
         {
             const int table = NewTable(aState);
-            const MailManager* mail = MailManager::LocalPlayer();
+            const MailManager* mail = this->mail();
             if (const MailMessage* message = mail != nullptr ? mail->findMessage(aMailId) : nullptr)
                 FillMessage(aState, *message, true);
             return table;
@@ -541,7 +551,7 @@ namespace
         int mailGetItemAttachmentInfo(lua_State* aState, int aMailId) override
         {
             const int table = NewTable(aState);
-            const MailManager* mail = MailManager::LocalPlayer();
+            const MailManager* mail = this->mail();
             const MailMessage* message = mail != nullptr ? mail->findMessage(aMailId) : nullptr;
             if (message == nullptr || message->mAttachmentItemId == 0 || message->mStackSize == 0)
             {
@@ -579,7 +589,7 @@ namespace
         int mailGetNewMsgItemAttachmentInfo(lua_State* aState) override
         {
             const int table = NewTable(aState);
-            const MailManager* mail = MailManager::LocalPlayer();
+            const MailManager* mail = this->mail();
             SetInteger(aState, "Quantity", mail != nullptr ? mail->getAttachmentQuantity() : 0);
             if (const InventoryItem* item = mail != nullptr ? mail->getAttachmentItem() : nullptr)
                 FillItemFacts(aState, item->getType());
@@ -595,8 +605,9 @@ namespace
     };
 }
 
-void ARVItemScriptHost::install()
+void ARVItemScriptHost::install(const Features& aFeatures)
 {
     static ItemHost host;
+    host.mFeatures = aFeatures;
     ARVScriptItemHost::install(&host);
 }

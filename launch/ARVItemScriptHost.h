@@ -3,7 +3,21 @@
 // rest of the run. Game thread only.
 #pragma once
 
+class Inventory;
+class Lootables;
+class MailManager;
+class Vendor;
+
 namespace ARVItemScriptHost
 {
-    void install();
+    // The features the host drives; a null one is the local player's.
+    struct Features
+    {
+        Inventory* mInventory = nullptr;
+        Vendor* mVendor = nullptr;
+        Lootables* mLoot = nullptr;
+        MailManager* mMail = nullptr;
+    };
+
+    void install(const Features& aFeatures = {});
 }
