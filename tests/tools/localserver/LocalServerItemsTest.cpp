@@ -2,7 +2,7 @@
 // driver: the starting bags, items and cash once the played character is
 // ready, a move into the chest slot, the Drone Overseer's store, a sale into
 // the buyback bag and buying it back, a drone that is alive giving no loot,
-// and a mail answered by its recipient.
+// a mail answered by its recipient, and the loot of a drone shot dead.
 #include "LocalServerEndToEndFixture.h"
 #include "platform/server/MethodDescription.h"
 
@@ -177,5 +177,51 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     headers[1].getProperty("subjectText", subject);
     EXPECT_EQ(subject, "Re: Thanks");
     EXPECT_TRUE(callsOf("onLootDisplay").empty());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    DataType::PropertyTree play;
+    play.setProperty("PlayerId", std::int32_t{7});
+    callBase("playCharacter", play);
+    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+
+    // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
+    // loot after each shot: only the dead drone answers.
+    DataType::PropertyTree shot;
+    shot.setProperty("AbilityID", std::int32_t{100});
+    shot.setProperty("TargetID", std::int32_t{2001});
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2001});
+    for (int i = 0; i < 6 && callsOf("onLootDisplay").empty(); ++i)
+    {
+        callCell(0, "ARVPlayer", "useAbility", shot);
+        runUntil([] { return false; }, 3.2);
+        callCell(0, "ARVPlayer", "interact", interact);
+        runUntil([&] { return !callsOf("onLootDisplay").empty(); }, 0.5);
+    }
+    ASSERT_EQ(callsOf("onLootDisplay").size(), 1u);
+    const auto entries = Records(callsOf("onLootDisplay")[0], "ItemList");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Int(entries[0], "itemID"), 1002);
+
+    DataType::PropertyTree take;
+    take.setProperty("Index", std::int32_t{0});
+    take.setProperty("aItemIndex", std::int32_t{0});
+    callCell(0, "ARVPlayer", "lootItem", take);
+    ASSERT_TRUE(waitFor("onLootDisplay", 2));
+    EXPECT_TRUE(Records(callsOf("onLootDisplay")[1], "ItemList").empty());
+    const auto taken = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(Int(taken[0], "dbid"), 1002);
+    EXPECT_EQ(Int(taken[0], "containerID"), 1);
+    EXPECT_EQ(Int(taken[0], "stackSize"), 3);
     EXPECT_EQ(server.stop(), 0);
 }
