@@ -62,6 +62,7 @@
 #include "launch/ARVChatScriptHost.h"
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
+#include "launch/ARVItemScriptHost.h"
 #include "world/GameWorldConstants.h"
 #include "world/MapScriptHost.h"
 #include "world/Portrait.h"
@@ -237,6 +238,7 @@ void ARVGameStartupSteps::CreateCommunicator()
     ARVChatScriptHost::install();
     ARVAbilityScriptHost::install();
     MapScriptHost::installProgram();
+    ARVItemScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });

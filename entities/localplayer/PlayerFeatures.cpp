@@ -32,13 +32,13 @@ bool CooldownManagerBase::notifyCooldown(std::int32_t aKind, std::int32_t aId, c
     return true;
 }
 
-void Inventory::setItem(std::int32_t aPosition, const Item& aItem)
+void InventoryBase::setItem(std::int32_t aPosition, const Item& aItem)
 {
     if (aPosition >= 0)
         mItems[aPosition] = aItem;
 }
 
-std::int32_t Inventory::findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const
+std::int32_t InventoryBase::findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const
 {
     if (aStart < 0)
         return -1;
@@ -50,13 +50,13 @@ std::int32_t Inventory::findItemIndex(std::int32_t aTypeId, std::int32_t aStart)
     return -1;
 }
 
-const Inventory::Item* Inventory::getItem(std::int32_t aPosition) const
+const InventoryBase::Item* InventoryBase::getItem(std::int32_t aPosition) const
 {
     const auto found = mItems.find(aPosition);
     return found != mItems.end() ? &found->second : nullptr;
 }
 
-const Inventory::Item* Inventory::findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const
+const InventoryBase::Item* InventoryBase::findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const
 {
     for (const auto& [position, item] : mItems)
         if (item.mContainerId == aContainerId && item.mSlotId == aSlotId)
@@ -143,6 +143,12 @@ std::unique_ptr<AbilitySetBase> PlayerFeatureSet::makeAbilitySet()
                : std::make_unique<AbilitySetBase>(AbilitySetBase::KindPlayer, 0, true);
 }
 
+std::unique_ptr<InventoryBase> PlayerFeatureSet::makeInventory()
+{
+    using Feature = GameplayFeature<InventoryBase>;
+    return Feature::installed() ? std::unique_ptr<InventoryBase>(Feature::sMake()) : std::make_unique<InventoryBase>();
+}
+
 template <class Ptr>
 void PlayerFeatureSet::replace(Kind aKind, Ptr& aField, Ptr aObject)
 {
@@ -185,7 +191,7 @@ void PlayerFeatureSet::create()
     // order, which only decides the deletion order.
     replace(Kind::CooldownManager, mCooldownManager, makeCooldownManager());
     replace(Kind::MissionSet, mMissionSet, std::make_unique<MissionSet>());
-    replace(Kind::Inventory, mInventory, std::make_unique<Inventory>());
+    replace(Kind::Inventory, mInventory, makeInventory());
     replace(Kind::DialogController, mDialogController, std::make_unique<DialogController>());
     replace(Kind::TeamData, mTeamData, makeGameplayFeature<TeamData>());
     // Made while an entity is bound, the new object takes over the handlers
@@ -197,16 +203,16 @@ void PlayerFeatureSet::create()
         mGateTravel->connectEvents(gateEntityId);
     replace(Kind::MinigameInfo, mMinigameInfo, std::make_unique<MinigameInfo>());
     replace(Kind::AbilitySet, mAbilitySet, makeAbilitySet());
-    replace(Kind::Lootables, mLootables, std::make_unique<Lootables>());
+    replace(Kind::Lootables, mLootables, makeGameplayFeature<Lootables>());
     replace(Kind::CoverInfo, mCoverInfo, makeGameplayFeature<UnitCover>());
     replace(Kind::MapManager, mMapManager, makeGameplayFeature<MapManager>());
     replace(Kind::ActionSet, mActionSet, std::make_unique<ActionSet>());
     replace(Kind::Trainer, mTrainer, makeGameplayFeature<Trainer>());
     replace(Kind::RegionManager, mRegionManager, makeGameplayFeature<RegionManager>());
-    replace(Kind::MailManager, mMailManager, std::make_unique<MailManager>());
+    replace(Kind::MailManager, mMailManager, makeGameplayFeature<MailManager>());
     replace(Kind::Crafting, mCrafting, std::make_unique<ARV::Crafting>());
     replace(Kind::CombatQueue, mCombatQueue, makeGameplayFeature<CombatQueue>());
-    replace(Kind::Vendor, mVendor, std::make_unique<Vendor>());
+    replace(Kind::Vendor, mVendor, makeGameplayFeature<Vendor>());
     replace(Kind::PortraitManager, mPortraitManager, makePortraitManager());
 }
 

@@ -6,10 +6,10 @@
 // The gameplay features fill these classes; what exists here is each
 // constructor and the few operations the entity model already calls: the
 // cooldown callbacks by kind, the wanted ability ids, the inventory search
-// by item type, the gate-travel effect handlers and the portraits' garbage
+// by item type (InventoryBase), the gate-travel effect handlers and the portraits' garbage
 // collector hook. Nothing else is pretended. The gameplay target's classes
-// (team data, trainer, combat queue, and the cooldown manager and ability
-// set over their bases here) are made by the factories it installs.
+// (team data, trainer, combat queue, vendor, loot, mail, and the cooldown
+// manager, ability set and inventory over their bases here) are made by the factories it installs.
 //
 // PlayerFeatureSet owns them all for the local player proxy: create makes a
 // fresh set (replacing and deleting the old objects one by one, in the order
@@ -98,7 +98,11 @@ class MissionSet
 {
 };
 
-class Inventory
+// What the entity model and the action bar ask of the local player's
+// inventory; the gameplay target's Inventory derives from it and keeps the
+// containers and items. This base alone (tests of the entity model) keeps
+// the items a test puts at positions.
+class InventoryBase
 {
 public:
     // What the inventory keeps of the item at one position.
@@ -109,24 +113,26 @@ public:
         std::int32_t mSlotId = 0;      // "slotID"
     };
 
-    // Where the inventory feature's item updates land. Negative positions
-    // do not exist and are ignored.
+    virtual ~InventoryBase() = default;
+
+    // Where a test's items land. Negative positions do not exist and are
+    // ignored.
     void setItem(std::int32_t aPosition, const Item& aItem);
     // The first position at or after aStart holding an item of aTypeId, or
     // -1 when there is none (also for a negative aStart).
-    std::int32_t findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const;
+    virtual std::int32_t findItemIndex(std::int32_t aTypeId, std::int32_t aStart) const;
     // The item at aPosition, or null for an empty position.
-    const Item* getItem(std::int32_t aPosition) const;
+    virtual const Item* getItem(std::int32_t aPosition) const;
     // The item in bag slot (aContainerId, aSlotId), or null when it is empty.
-    const Item* findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const;
+    virtual const Item* findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const;
 
 private:
     std::map<std::int32_t, Item> mItems;
 };
 
-class Vendor
-{
-};
+class Vendor;
+class Lootables;
+class MailManager;
 
 class DialogController
 {
@@ -194,6 +200,21 @@ struct PlayerFeaturePtr<CombatQueue>
     using Type = std::unique_ptr<CombatQueue, GameplayFeatureDeleter<CombatQueue>>;
 };
 template <>
+struct PlayerFeaturePtr<Vendor>
+{
+    using Type = std::unique_ptr<Vendor, GameplayFeatureDeleter<Vendor>>;
+};
+template <>
+struct PlayerFeaturePtr<Lootables>
+{
+    using Type = std::unique_ptr<Lootables, GameplayFeatureDeleter<Lootables>>;
+};
+template <>
+struct PlayerFeaturePtr<MailManager>
+{
+    using Type = std::unique_ptr<MailManager, GameplayFeatureDeleter<MailManager>>;
+};
+template <>
 struct PlayerFeaturePtr<RegionManager>
 {
     using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
@@ -234,10 +255,6 @@ private:
 };
 
 class MinigameInfo
-{
-};
-
-class Lootables
 {
 };
 
@@ -314,10 +331,6 @@ public:
     virtual void serializeReferences(FArchive& aArchive) { (void)aArchive; }
 };
 
-class MailManager
-{
-};
-
 namespace ARV
 {
     class Crafting
@@ -389,6 +402,7 @@ private:
     static std::unique_ptr<CooldownManagerBase> makeCooldownManager();
     static std::unique_ptr<AbilitySetBase> makeAbilitySet();
     static std::unique_ptr<PortraitManager> makePortraitManager();
+    static std::unique_ptr<InventoryBase> makeInventory();
 
     Observer* mObserver = nullptr;
     // Field order: PlayerFeatures.def.

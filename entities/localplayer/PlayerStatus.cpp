@@ -253,12 +253,12 @@ void PlayerStatus::onAbilityCooldown(std::int32_t aAbilityId, const CooldownTime
 
 void PlayerStatus::onItemCooldown(std::int32_t aItemTypeId, const CooldownTimes& aTimes)
 {
-    const Inventory* inventory = mFeatures.getInventory();
+    const InventoryBase* inventory = mFeatures.getInventory();
     if (inventory == nullptr)
         return;
     for (std::int32_t position = inventory->findItemIndex(aItemTypeId, 0); position >= 0;)
     {
-        const Inventory::Item* item = inventory->getItem(position);
+        const InventoryBase::Item* item = inventory->getItem(position);
         if (item != nullptr)
         {
             const Event_UI_InventoryCooldown cooldown{item->mContainerId, item->mSlotId, aTimes.mRemaining,

@@ -2,6 +2,7 @@
 
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
@@ -15,26 +16,8 @@ namespace
         return combat;
     }
 
-    bool refuse(const DataSection& aSection, const std::string& aReason, std::string& aError)
-    {
-        aError = aSection.where() + ": " + aReason;
-        return false;
-    }
-
-    // A whole number from aLow to aHigh in child aName.
-    bool readNumber(const DataSection& aSection, const char* aName, std::int32_t aLow, std::int32_t aHigh,
-                    std::int32_t& aOut, std::string& aError)
-    {
-        const DataSectionPtr child = aSection.openSection(aName);
-        if (!child)
-            return refuse(aSection, std::string("no ") + aName, aError);
-        const std::int32_t value = child->asInt(aLow - 1);
-        if (value < aLow || value > aHigh)
-            return refuse(*child, "expected a whole number from " + std::to_string(aLow) + " to " +
-                                      std::to_string(aHigh), aError);
-        aOut = value;
-        return true;
-    }
+    using LocalSections::readNumber;
+    using LocalSections::refuse;
 
     bool readSeconds(const DataSection& aSection, const char* aName, float aDefault, float& aOut, std::string& aError)
     {

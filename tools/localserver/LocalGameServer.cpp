@@ -626,6 +626,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
+    if (aSession.beingsEntered && aSession.played >= 0 && playItems(aSession, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (playChat(aSession, *method, request) || playPosture(aSession, aTarget, *method))
     {
         aSession.channel->send();
@@ -839,8 +844,20 @@ void LocalGameServer::tickCombat(Session& aSession)
     const LocalCombat::Send send = combatSend(aSession);
     if (!aSession.combat.started)
         mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
+    if (!aSession.items.started && !mWorld.items().empty())
+        mWorld.items().start(aSession.items, aSession.playerId, send);
     mWorld.combat().tick(aSession.combat, aSession.playerId, static_cast<double>(mTick) / mWorld.updateFrequency(),
                          send);
+}
+
+bool LocalGameServer::playItems(Session& aSession, const MethodDescription& aMethod,
+                                const DataType::PropertyTree& aRequest)
+{
+    std::string name;
+    if (static_cast<std::size_t>(aSession.played) < aSession.characters.size())
+        aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("name", name);
+    return mWorld.items().answer(aSession.items, aSession.playerId, name, aMethod, aRequest, aSession.combat.lootable,
+                                 combatSend(aSession));
 }
 
 bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,

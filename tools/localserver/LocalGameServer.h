@@ -125,6 +125,8 @@ private:
         bool crouched = false;
         // The map markers it was sent (LocalMap.h).
         LocalMap::State map;
+        // The played character's items, vendor, loot and mail (LocalItems.h).
+        LocalItems::State items;
     };
     struct Credentials
     {
@@ -160,6 +162,8 @@ private:
     // Combat's calls and strikes for the played character (LocalCombat.h).
     LocalCombat::Send combatSend(Session& aSession);
     void tickCombat(Session& aSession);
+    // The items' answers (LocalItems.h); true when played.
+    bool playItems(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The player's crouch toggle: the played character's state field with

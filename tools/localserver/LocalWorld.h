@@ -102,6 +102,7 @@
 #pragma once
 
 #include "tools/localserver/LocalCombat.h"
+#include "tools/localserver/LocalItems.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -251,6 +252,8 @@ public:
     const LocalSession* session() const { return mSession.get(); }
     // The <Combat> section's rules (LocalCombat.h); empty without one.
     const LocalCombat& combat() const { return mCombat; }
+    // The <Items> section's rules (LocalItems.h); empty without one.
+    const LocalItems& items() const { return mItems; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -284,4 +287,5 @@ private:
     // The region scripts (LocalSequences.h): region id and its calls.
     friend class LocalSequences;
     std::vector<std::pair<std::int32_t, std::vector<LocalCall>>> mRegionScripts;
+    LocalItems mItems;
 };

@@ -82,8 +82,8 @@ namespace ARVScript
     void setActionToItem(int aSlot, int aContainer, int aContainerSlot)
     {
         ActionSet* bar = Bar();
-        const Inventory* inventory = bar != nullptr ? GameProxyPlayer::GetInstance()->getFeatures().getInventory() : nullptr;
-        const Inventory::Item* item = inventory != nullptr ? inventory->findItemInSlot(aContainer, aContainerSlot) : nullptr;
+        const InventoryBase* inventory = bar != nullptr ? GameProxyPlayer::GetInstance()->getFeatures().getInventory() : nullptr;
+        const InventoryBase::Item* item = inventory != nullptr ? inventory->findItemInSlot(aContainer, aContainerSlot) : nullptr;
         if (item != nullptr)
             bar->setItemAction(aSlot - 1, item->mTypeId);
     }

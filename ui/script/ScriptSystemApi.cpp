@@ -398,8 +398,8 @@ namespace ARVScript
         case 3:
         {
             GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-            const Inventory* inventory = proxy != nullptr ? proxy->getFeatures().getInventory() : nullptr;
-            if (const Inventory::Item* item = inventory != nullptr ? inventory->getItem(drag.mValue1) : nullptr)
+            const InventoryBase* inventory = proxy != nullptr ? proxy->getFeatures().getInventory() : nullptr;
+            if (const InventoryBase::Item* item = inventory != nullptr ? inventory->getItem(drag.mValue1) : nullptr)
             {
                 SetInteger(aState, "container", item->mContainerId);
                 SetInteger(aState, "slot", item->mSlotId);

@@ -60,6 +60,12 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                             [](RegionManager* aRegions) { ::operator delete(aRegions); });
     GameplayFeature<MapManager>::install([] { return static_cast<MapManager*>(::operator new(1)); },
                                          [](MapManager* aMaps) { ::operator delete(aMaps); });
+    GameplayFeature<Vendor>::install([] { return static_cast<Vendor*>(::operator new(1)); },
+                                     [](Vendor* aVendor) { ::operator delete(aVendor); });
+    GameplayFeature<Lootables>::install([] { return static_cast<Lootables*>(::operator new(1)); },
+                                        [](Lootables* aLoot) { ::operator delete(aLoot); });
+    GameplayFeature<MailManager>::install([] { return static_cast<MailManager*>(::operator new(1)); },
+                                          [](MailManager* aMail) { ::operator delete(aMail); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -70,7 +76,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
 
         // A second set: each new object replaces its predecessor at once.
         journal.mLines.clear();
-        const Inventory* oldInventory = features.getInventory();
+        const InventoryBase* oldInventory = features.getInventory();
         features.create();
         ASSERT_EQ(journal.mLines.size(), 2 * CreationOrder.size());
         for (std::size_t i = 0; i < CreationOrder.size(); ++i)
@@ -127,7 +133,7 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
 
 TEST(PlayerFeaturesTest, InventoryFindsItemsByTypeFromAPosition)
 {
-    Inventory inventory;
+    InventoryBase inventory;
     inventory.setItem(2, {50, 1, 7});
     inventory.setItem(5, {51, 1, 8});
     inventory.setItem(9, {50, 2, 0});

@@ -158,9 +158,9 @@ TEST_F(SystemRequestsTest, TheActionBarTakesAnItemFromABagSlot)
     ASSERT_NE(proxy, nullptr);
     if (proxy->getFeatures().getActionSet() == nullptr)
         proxy->createFeatures();
-    Inventory* inventory = proxy->getFeatures().getInventory();
+    InventoryBase* inventory = proxy->getFeatures().getInventory();
     ASSERT_NE(inventory, nullptr);
-    inventory->setItem(7, Inventory::Item{555, 1, 3});
+    inventory->setItem(7, InventoryBase::Item{555, 1, 3});
     run("setActionToItem(4, 1, 3) setActionToItem(5, 1, 4) setActionToItem(0, 1, 3) setActionToItem(201, 1, 3)");
     const ActionSet& bar = *proxy->getFeatures().getActionSet();
     ASSERT_NE(bar.getAction(3), nullptr);

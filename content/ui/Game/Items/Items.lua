@@ -1,0 +1,280 @@
+-- The item windows: the inventory with the worn equipment, the loot of a
+-- corpse, the vendor's store and way-mail. Each list remembers what its rows
+-- show (ItemsInventoryRows and friends, by row id) so that a button acts on
+-- the selected row. The windows follow the server: a request changes
+-- nothing until its answer redraws them.
+
+local function W(name) return _G[name] end
+
+-- The containers the inventory lists, equipment first.
+local ContainerNames = {[4] = "Head", [5] = "Face", [6] = "Neck", [7] = "Chest", [8] = "Hands", [9] = "Waist",
+    [10] = "Back", [11] = "Legs", [12] = "Feet", [13] = "Artifact 1", [14] = "Artifact 2", [1] = "Main"}
+local ContainerOrder = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1}
+
+ItemsInventoryRows = {}
+ItemsLootRows = {}
+ItemsVendorRows = {}
+ItemsMailRows = {}
+ItemsReading = 0
+
+local function addRow(list, rows, text, value)
+    rows[#rows + 1] = value
+    local item = CEGUI.createListboxTextItem(text, #rows)
+    item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+    list:addItem(item)
+end
+
+local function selected(list, rows)
+    local item = list:getFirstSelectedItem()
+    return item ~= nil and rows[item:getID()] or nil
+end
+
+-- Inventory ------------------------------------------------------------------
+
+function Items_FillInventory()
+    local list = W("InventoryWindow/List")
+    list:resetList()
+    ItemsInventoryRows = {}
+    for _, container in ipairs(ContainerOrder) do
+        for slot = 1, getContainerSize(container) do
+            if not isSlotEmpty(container, slot) then
+                local text = string.format("%s %d: %s x%d", ContainerNames[container], slot,
+                    getNameForSlot(container, slot), getQuantityForSlot(container, slot))
+                addRow(list, ItemsInventoryRows, text, {container = container, slot = slot})
+            end
+        end
+    end
+    W("InventoryWindow/Cash"):setText(string.format("Cash: %d", getCash()))
+end
+
+local function chosenSlot()
+    local place = selected(W("InventoryWindow/List"), ItemsInventoryRows)
+    if place == nil then W("InventoryWindow/Status"):setText("Choose an item first.") end
+    return place
+end
+
+local function inventoryRequest(request, doing)
+    local place = chosenSlot()
+    if place == nil then return end
+    W("InventoryWindow/Status"):setText(doing .. " " .. getNameForSlot(place.container, place.slot) .. "...")
+    request(place.container, place.slot)
+end
+
+function Items_Equip(window) inventoryRequest(equipItem, "Equipping") end
+function Items_Unequip(window) inventoryRequest(unequipItem, "Taking off") end
+function Items_Use(window) inventoryRequest(contextSensitiveUseItem, "Using") end
+function Items_Drag(window) inventoryRequest(function(c, s) dragItem(c, s, getQuantityForSlot(c, s)) end, "Holding") end
+
+function Items_ToBar(window)
+    local place = chosenSlot()
+    if place == nil then return end
+    local slot = getUnusedAction()
+    if slot <= 0 then
+        W("InventoryWindow/Status"):setText("The action bar is full.")
+        return
+    end
+    setActionToItem(slot, place.container, place.slot)
+    W("InventoryWindow/Status"):setText(string.format("%s is on slot %d.", getNameForSlot(place.container, place.slot), slot))
+end
+
+function Items_OnToggleInventory(window, released)
+    if released then return end
+    if InventoryWindow:isVisible() then
+        InventoryWindow:hide()
+    else
+        Items_FillInventory()
+        InventoryWindow:show()
+        InventoryWindow:activate()
+    end
+end
+
+function Items_OnInventoryChanged(window)
+    if InventoryWindow:isVisible() then Items_FillInventory() end
+    if VendorWindow:isVisible() then Items_FillVendor() end
+end
+
+-- Loot -------------------------------------------------------------------------
+
+function Items_OnLootDisplay(window, initial)
+    local list = W("LootWindow/List")
+    list:resetList()
+    ItemsLootRows = {}
+    for index = 1, getLootCount() do
+        local info = getLootInfo(index)
+        local name = info.name ~= "" and info.name or "Something"
+        addRow(list, ItemsLootRows, string.format("%s x%d", name, info.quantity), index)
+    end
+    LootWindow:show()
+    LootWindow:activate()
+end
+
+function Items_TakeLoot(window)
+    local index = selected(W("LootWindow/List"), ItemsLootRows)
+    if index ~= nil then lootSlot(index) end
+end
+
+function Items_CloseLoot(window)
+    closeLoot()
+    LootWindow:hide()
+end
+
+-- Vendor -----------------------------------------------------------------------
+
+local VendorDoText = {[0] = "Buy", [1] = "Sell", [2] = "Buy back"}
+
+function Items_FillVendor()
+    local list = W("VendorWindow/List")
+    list:resetList()
+    ItemsVendorRows = {}
+    for index = 0, getVendorItemCount() - 1 do
+        local info = getVendorItemInfo(index, VendorItem.VendorItem)
+        addRow(list, ItemsVendorRows, string.format("%s  (%d)", info.Name, info.Cost), {index = index, itemId = info.ItemId})
+    end
+    W("VendorWindow/Do"):setText(VendorDoText[ItemsVendorMode or 0] or "Buy")
+    W("VendorWindow/Status"):setText(string.format("%s - cash %d", getVendorName(), getCash()))
+end
+
+function Items_VendorMode(mode)
+    ItemsVendorMode = mode
+    setVendorMode(mode)
+    Items_FillVendor()
+end
+
+function Items_OnVendorOpen(window)
+    ItemsVendorMode = 0
+    Items_FillVendor()
+    VendorWindow:show()
+    VendorWindow:activate()
+end
+
+function Items_OnVendorUpdate(window, position)
+    if VendorWindow:isVisible() then Items_FillVendor() end
+end
+
+function Items_OnVendorClose(window) VendorWindow:hide() end
+
+function Items_VendorDo(window)
+    local row = selected(W("VendorWindow/List"), ItemsVendorRows)
+    if row == nil then
+        W("VendorWindow/Status"):setText("Choose an entry first.")
+        return
+    end
+    local mode = ItemsVendorMode or 0
+    if mode == 0 then
+        vendorClearSelected()
+        setVendorSelectedQuantity(row.index, 1)
+        vendorBuySelected()
+    elseif mode == 1 then
+        vendorSellIndividual(row.itemId, -1)
+    else
+        vendorBuybackIndividual(row.itemId, -1)
+    end
+end
+
+-- Way-mail ---------------------------------------------------------------------
+
+function Items_FillMail()
+    local list = W("WaymailWindow/List")
+    list:resetList()
+    ItemsMailRows = {}
+    for index = 0, mailGetHeaderCount() - 1 do
+        local header = mailGetHeaderInfo(index)
+        local mark = header.HasBeenRead and "" or "* "
+        addRow(list, ItemsMailRows, string.format("%s%s: %s", mark, header.From, header.Subject), header.Id)
+    end
+end
+
+function Items_OnToggleWaymail(window, released)
+    if released then return end
+    if WaymailWindow:isVisible() then
+        WaymailWindow:hide()
+    else
+        mailOpenInbox()
+        Items_FillMail()
+        WaymailWindow:show()
+        WaymailWindow:activate()
+    end
+end
+
+function Items_OnMailbox(window) if WaymailWindow:isVisible() then Items_FillMail() end end
+
+function Items_ReadMail(window)
+    local id = selected(W("WaymailWindow/List"), ItemsMailRows)
+    if id ~= nil then
+        ItemsReading = id
+        mailReadMessage(id)
+    end
+end
+
+function Items_OnDisplayMessage(window, id)
+    local body = mailGetBodyInfo(id)
+    if body.Id == nil then return end
+    ItemsReading = id
+    W("WaymailWindow/Body"):setText(string.format("From %s to %s: %s\n%s", body.From, body.To, body.Subject, body.Body))
+    Items_FillMail()
+end
+
+function Items_TakeMailItem(window)
+    if ItemsReading ~= 0 then mailTakeItem(ItemsReading, 1, 0) end
+end
+
+function Items_AttachItem(window)
+    local place = selected(W("InventoryWindow/List"), ItemsInventoryRows)
+    if place == nil then
+        W("WaymailWindow/Status"):setText("Choose an item in the inventory first.")
+        return
+    end
+    mailSetItemAttachment(place.container, place.slot, getQuantityForSlot(place.container, place.slot))
+end
+
+function Items_OnAttachment(window)
+    local info = mailGetNewMsgItemAttachmentInfo()
+    W("WaymailWindow/Status"):setText(info.Name ~= nil and ("Attached: " .. info.Name .. " x" .. info.Quantity) or "")
+end
+
+function Items_SendMail(window)
+    W("WaymailWindow/Status"):setText("Sending...")
+    mailSendMessage(W("WaymailWindow/To"):getText(), W("WaymailWindow/Subject"):getText(),
+        W("WaymailWindow/Text"):getText(), 0, false)
+end
+
+function Items_OnMailSent(window)
+    W("WaymailWindow/Status"):setText("Sent.")
+    W("WaymailWindow/Text"):setText("")
+end
+
+function Items_OnMailNotSent(window)
+    W("WaymailWindow/Status"):setText("Not sent: see the chat.")
+end
+
+local events = {
+    InventoryUpdateSlot = "Items_OnInventoryChanged", InventoryUpdateCash = "Items_OnInventoryChanged",
+    InventoryUpdateContainerSize = "Items_OnInventoryChanged", LootDisplay = "Items_OnLootDisplay",
+    VendorOpen = "Items_OnVendorOpen", VendorUpdateSlot = "Items_OnVendorUpdate", VendorClose = "Items_OnVendorClose",
+    MailUpdateMailbox = "Items_OnMailbox", MailDisplayMessage = "Items_OnDisplayMessage",
+    UpdateNewMessageItemAttachment = "Items_OnAttachment", MailCloseNewMessage = "Items_OnMailSent",
+    MailReactivateNewMessage = "Items_OnMailNotSent",
+}
+for name, handler in pairs(events) do
+    if Events[name] ~= nil then Items:subscribe(Events[name], handler) end
+end
+for _, action in ipairs({"ToggleInventory", "ToggleWaymail"}) do
+    if Actions[action] ~= nil then pcall(Items.subscribe, Items, Actions[action], "Items_On" .. action) end
+end
+local clicks = {
+    ["InventoryWindow/Equip"] = "Items_Equip", ["InventoryWindow/Unequip"] = "Items_Unequip",
+    ["InventoryWindow/Use"] = "Items_Use", ["InventoryWindow/ToBar"] = "Items_ToBar", ["InventoryWindow/Drag"] = "Items_Drag",
+    ["LootWindow/Take"] = "Items_TakeLoot", ["LootWindow/Close"] = "Items_CloseLoot",
+    ["VendorWindow/Do"] = "Items_VendorDo", ["VendorWindow/Close"] = "Items_OnVendorClose",
+    ["WaymailWindow/Read"] = "Items_ReadMail", ["WaymailWindow/Attach"] = "Items_AttachItem",
+    ["WaymailWindow/Send"] = "Items_SendMail", ["WaymailWindow/Take"] = "Items_TakeMailItem",
+}
+for name, handler in pairs(clicks) do W(name):subscribe("Clicked", handler) end
+for mode, name in pairs({[0] = "Buy", [1] = "Sell", [2] = "Buyback"}) do
+    _G["Items_VendorMode" .. mode] = function(window) Items_VendorMode(mode) end
+    W("VendorWindow/" .. name):subscribe("Clicked", "Items_VendorMode" .. mode)
+end
+InventoryWindow:subscribe("CloseClicked", "Items_OnToggleInventory")
+LootWindow:subscribe("CloseClicked", "Items_CloseLoot")
+VendorWindow:subscribe("CloseClicked", "Items_OnVendorClose")
+WaymailWindow:subscribe("CloseClicked", "Items_OnToggleWaymail")

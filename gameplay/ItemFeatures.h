@@ -1,0 +1,8 @@
+// The item features' part of the start-up: the factories of the local
+// player's inventory, vendor, loot list and mail manager.
+#pragma once
+
+namespace ItemFeatures
+{
+    void install();
+}

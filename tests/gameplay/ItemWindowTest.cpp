@@ -1,0 +1,342 @@
+// The sample interface's item windows in the game state, headless, over the
+// real inventory, loot list, vendor and mail manager and the program's item
+// host: equipping from the inventory window, taking loot, buying and selling
+// at the vendor, and reading and sending way-mail with an attachment.
+#include "tests/cooked/CookedTestSupport.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
+
+#include "common/DRXPropertyList.h"
+#include "common/DRXPropertyTree.h"
+#include "entities/ServerClock.h"
+#include "gameplay/Communicator.h"
+#include "gameplay/Inventory.h"
+#include "gameplay/Lootables.h"
+#include "gameplay/MailManager.h"
+#include "gameplay/Vendor.h"
+#include "launch/ARVItemScriptHost.h"
+#include "net/events/NetworkEvents.h"
+#include "ui/script/CommandEventHandlers.h"
+#include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptItemApi.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace CookedTest;
+
+namespace
+{
+    CEGUI::Window* Window(const char* aName) { return ARVUIManager::GetInstance().getWindow(aName); }
+    std::string Lua(const std::string& aSource) { return ARVUIManager::GetInstance().executeString(aSource); }
+    std::string Text(const char* aWindow) { return std::string(Window(aWindow)->getText().c_str()); }
+
+    void Deliver()
+    {
+        for (int i = 0; i < 4; ++i)
+            ARVEventManager::GetInstance().BroadCastEvents();
+    }
+
+    std::vector<std::string> Rows(const char* aList)
+    {
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Window(aList));
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; list != nullptr && i < list->getItemCount(); ++i)
+            rows.push_back(list->getListboxItemFromIndex(i)->getText().c_str());
+        return rows;
+    }
+
+    void Select(const char* aList, std::size_t aRow)
+    {
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Window(aList));
+        ASSERT_NE(list, nullptr);
+        list->clearAllSelections();
+        list->setItemSelectState(aRow, true);
+    }
+
+    DRX::TypedPropertyTree Tree(const std::vector<std::pair<const char*, std::int32_t>>& aFields)
+    {
+        DRX::TypedPropertyTree tree;
+        for (const auto& [name, value] : aFields)
+            tree.setProperty(name, value);
+        return tree;
+    }
+
+    DRX::TypedPropertyList List(const std::vector<DRX::TypedPropertyTree>& aTrees)
+    {
+        DRX::TypedPropertyList list;
+        for (const auto& tree : aTrees)
+            list.addProperty(tree);
+        return list;
+    }
+
+    std::string IntList(const DRX::GenericEvent& aEvent, const char* aName)
+    {
+        DRX::TypedPropertyList list;
+        aEvent.getProperty(aName, list);
+        std::string text;
+        for (const auto& element : list)
+        {
+            std::int32_t value = 0;
+            if (element.getProperty(value))
+                text += std::to_string(value) + " ";
+        }
+        return text;
+    }
+
+    template <class T>
+    void InsertCategory()
+    {
+        using Category = typename CookedCategoryOf<T>::Type;
+        LibCategoryRegistry::GetInstance().insert(std::make_unique<Category>(std::wstring(CookedCategoryOf<T>::ArchiveName)));
+    }
+
+    class Clock final : public ServerClock
+    {
+    public:
+        float getServerTime() const override { return 100.0f; }
+    };
+
+    class ItemWindowTest : public CookedFixture
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            ARVScript::registerGameEvents();
+            ARVScript::installCommandHandlers();
+            SampleInterface::Start("arv_item_window", 1280, 720);
+            SampleInterface::ChangeState(2);
+        }
+        static void TearDownTestSuite() { SampleInterface::Stop(); }
+
+        void SetUp() override
+        {
+            CookedFixture::SetUp();
+            ASSERT_NE(Window("Items"), nullptr) << "the module loaded";
+            InsertCategory<DBInvItem>();
+            InsertCategory<DBInvContainer>();
+            Communicator::GetInstance();
+            auto& hub = ARVEventManager::GetInstance();
+            mInventory = std::make_unique<Inventory>(hub);
+            mVendor = std::make_unique<Vendor>(hub, mInventory.get());
+            mLoot = std::make_unique<Lootables>(hub);
+            mMail = std::make_unique<MailManager>(hub, mClock, mInventory.get());
+            mInventory->setPeers(mVendor.get(), mMail.get(), nullptr);
+            ARVItemScriptHost::install({mInventory.get(), mVendor.get(), mLoot.get(), mMail.get()});
+            hub.Connect(this, &ItemWindowTest::onMove);
+            hub.Connect(this, &ItemWindowTest::onLoot);
+            hub.Connect(this, &ItemWindowTest::onPurchase);
+            hub.Connect(this, &ItemWindowTest::onSell);
+            hub.Connect(this, &ItemWindowTest::onBody);
+            hub.Connect(this, &ItemWindowTest::onSend);
+            cacheItem(1001, L"Field Ration", {1});
+            cacheItem(1002, L"Naquadah Sample", {1});
+            cacheItem(1003, L"Combat Vest", {7, 1});
+            cacheBag(1, false);
+            cacheBag(7, true);
+            auto* bags = new Event_NetIn_onContainerInfo;
+            bags->setProperty("BagInfo", List({Tree({{"BagId", 1}, {"NumberOfSlots", 4}}),
+                                               Tree({{"BagId", 7}, {"NumberOfSlots", 1}})}));
+            Queue(bags);
+            updateItem(100, 1003, 1, 1);
+            auto* cash = new Event_NetIn_CashChanged;
+            cash->setProperty("cash", std::int32_t(250));
+            Queue(cash);
+            Deliver();
+        }
+        void TearDown() override
+        {
+            Deliver();
+            auto& hub = ARVEventManager::GetInstance();
+            hub.Disconnect(this, &ItemWindowTest::onSend);
+            hub.Disconnect(this, &ItemWindowTest::onBody);
+            hub.Disconnect(this, &ItemWindowTest::onSell);
+            hub.Disconnect(this, &ItemWindowTest::onPurchase);
+            hub.Disconnect(this, &ItemWindowTest::onLoot);
+            hub.Disconnect(this, &ItemWindowTest::onMove);
+            ARVScriptItemHost::install(nullptr);
+            mMail.reset();
+            mLoot.reset();
+            mVendor.reset();
+            mInventory.reset();
+            CookedFixture::TearDown();
+        }
+
+        static void cacheItem(std::int32_t aId, const std::wstring& aName, std::vector<std::int32_t> aContainers)
+        {
+            DRX::RefCountedObj<DBInvItem> type(new DBInvItem);
+            type->mId = aId;
+            type->mName = aName;
+            type->mContainers = std::move(aContainers);
+            LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(aId, type);
+        }
+        static void cacheBag(std::int32_t aId, bool aEquipped)
+        {
+            DRX::RefCountedObj<DBInvContainer> bag(new DBInvContainer);
+            bag->mId = aId;
+            bag->mEquipped = aEquipped;
+            LibCategoryRegistry::findCategoryOf<DBInvContainer>()->InsertElement(aId, bag);
+        }
+        static void updateItem(std::int32_t aId, std::int32_t aType, std::int32_t aBag, std::int32_t aSlot)
+        {
+            auto* update = new Event_NetIn_onUpdateItem;
+            update->setProperty("ItemUpdates", List({Tree({{"id", aId}, {"dbid", aType}, {"containerID", aBag},
+                                                           {"slotID", aSlot}, {"stackSize", 1}})}));
+            Queue(update);
+        }
+
+    public:
+        void onMove(Event_NetOut_MoveItem* aEvent, void*)
+        {
+            std::int32_t bag = 0, slot = 0;
+            aEvent->getProperty("aTargetBag", bag);
+            aEvent->getProperty("aTargetSlot", slot);
+            mSent.push_back("move to " + std::to_string(bag) + "/" + std::to_string(slot));
+        }
+        void onLoot(Event_NetOut_LootItem* aEvent, void*)
+        {
+            std::int32_t index = 0;
+            aEvent->getProperty("Index", index);
+            mSent.push_back("loot " + std::to_string(index));
+        }
+        void onPurchase(Event_NetOut_PurchaseItems* aEvent, void*)
+        {
+            mSent.push_back("buy " + IntList(*aEvent, "ItemIndices") + "x " + IntList(*aEvent, "Quantities"));
+        }
+        void onSell(Event_NetOut_SellItems* aEvent, void*)
+        {
+            mSent.push_back("sell " + IntList(*aEvent, "ItemIds") + "x " + IntList(*aEvent, "Quantities"));
+        }
+        void onBody(Event_NetOut_RequestMailBody* aEvent, void*)
+        {
+            std::int32_t id = 0;
+            aEvent->getProperty("MailId", id);
+            mSent.push_back("body " + std::to_string(id));
+        }
+        void onSend(Event_NetOut_SendMailMessage* aEvent, void*)
+        {
+            std::int32_t item = 0;
+            std::string subject;
+            aEvent->getProperty("ItemId", item);
+            aEvent->getProperty("Subject", subject);
+            mSent.push_back("mail " + subject + " with " + std::to_string(item));
+        }
+
+    protected:
+        std::vector<std::string> take()
+        {
+            Deliver();
+            return std::exchange(mSent, {});
+        }
+
+        Clock mClock;
+        std::unique_ptr<Inventory> mInventory;
+        std::unique_ptr<Vendor> mVendor;
+        std::unique_ptr<Lootables> mLoot;
+        std::unique_ptr<MailManager> mMail;
+        std::vector<std::string> mSent;
+    };
+}
+
+TEST_F(ItemWindowTest, TheInventoryWindowEquipsTheChosenItemAndShowsWhereTheServerPutIt)
+{
+    EXPECT_EQ(Lua("Items_OnToggleInventory(nil, false)"), "");
+    ASSERT_TRUE(Window("InventoryWindow")->isVisible());
+    EXPECT_EQ(Rows("InventoryWindow/List"), std::vector<std::string>{"Main 1: Combat Vest x1"});
+    EXPECT_EQ(Text("InventoryWindow/Cash"), "Cash: 250");
+
+    EXPECT_EQ(Lua("Items_Equip()"), "");
+    EXPECT_EQ(Text("InventoryWindow/Status"), "Choose an item first.");
+    Select("InventoryWindow/List", 0);
+    EXPECT_EQ(Lua("Items_Equip()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"move to 7/1"});
+
+    updateItem(100, 1003, 7, 1);
+    Deliver();
+    EXPECT_EQ(Rows("InventoryWindow/List"), std::vector<std::string>{"Chest 1: Combat Vest x1"});
+    EXPECT_EQ(Lua("Items_OnToggleInventory(nil, false)"), "");
+    EXPECT_FALSE(Window("InventoryWindow")->isVisible());
+}
+
+TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
+{
+    DRX::TypedPropertyTree entry = Tree({{"itemID", 1002}, {"index", 4}, {"typeID", 1}});
+    entry.setProperty("quantity", std::int16_t(3));
+    auto* display = new Event_NetIn_LootDisplay;
+    display->setProperty("EntityID", std::int32_t(2001));
+    display->setProperty("Initial", char(1));
+    display->setProperty("ItemList", List({entry}));
+    Queue(display);
+    Deliver();
+    ASSERT_TRUE(Window("LootWindow")->isVisible());
+    EXPECT_EQ(Rows("LootWindow/List"), std::vector<std::string>{"Naquadah Sample x3"});
+    Select("LootWindow/List", 0);
+    EXPECT_EQ(Lua("Items_TakeLoot()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"loot 4"});
+    EXPECT_EQ(Lua("Items_CloseLoot()"), "");
+    EXPECT_FALSE(Window("LootWindow")->isVisible());
+    EXPECT_TRUE(mLoot->isClosed(2001));
+}
+
+TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
+{
+    DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
+    goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
+    auto* open = new Event_NetIn_onStoreOpen;
+    open->setProperty("EntityId", std::int32_t(2003));
+    open->setProperty("Items", List({goods}));
+    open->setProperty("SellPrices", List({Tree({{"itemId", 100}, {"cost", 5}})}));
+    Queue(open);
+    Deliver();
+    ASSERT_TRUE(Window("VendorWindow")->isVisible());
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration  (10)"});
+    Select("VendorWindow/List", 0);
+    EXPECT_EQ(Lua("Items_VendorDo()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"buy 0 x 1 "});
+
+    EXPECT_EQ(Lua("Items_VendorMode(1)"), "");
+    Deliver();
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Combat Vest  (5)"});
+    EXPECT_EQ(Text("VendorWindow/Do"), "Sell");
+    Select("VendorWindow/List", 0);
+    EXPECT_EQ(Lua("Items_VendorDo()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"sell 100 x 1 "});
+}
+
+TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem)
+{
+    DRX::TypedPropertyTree header = Tree({{"id", 9}, {"flags", 0}});
+    header.setProperty("fromText", std::string("Kell"));
+    header.setProperty("subjectText", std::string("Welcome"));
+    header.setProperty("readTime", -1.0f);
+    auto* info = new Event_NetIn_onMailHeaderInfo;
+    info->setProperty("MessageHeaders", List({header}));
+    Queue(info);
+    Deliver();
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false)"), "");
+    ASSERT_TRUE(Window("WaymailWindow")->isVisible());
+    EXPECT_EQ(Rows("WaymailWindow/List"), std::vector<std::string>{"* Kell: Welcome"});
+    Select("WaymailWindow/List", 0);
+    EXPECT_EQ(Lua("Items_ReadMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"body 9"});
+    auto* body = new Event_NetIn_onMailRead;
+    body->setProperty("MailId", std::int32_t(9));
+    body->setProperty("ToText", std::string("Nova"));
+    body->setProperty("BodyText", std::string("See the quartermaster."));
+    Queue(body);
+    Deliver();
+    EXPECT_EQ(Text("WaymailWindow/Body"), "From Kell to Nova: Welcome\nSee the quartermaster.");
+
+    EXPECT_EQ(Lua("Items_FillInventory()"), "");
+    Select("InventoryWindow/List", 0);
+    EXPECT_EQ(Lua("Items_AttachItem()"), "");
+    Deliver();
+    EXPECT_EQ(Text("WaymailWindow/Status"), "Attached: Combat Vest x1");
+    Window("WaymailWindow/To")->setText("Kell");
+    Window("WaymailWindow/Subject")->setText("Thanks");
+    EXPECT_EQ(Lua("Items_SendMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
+}

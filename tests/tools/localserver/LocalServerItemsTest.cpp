@@ -1,0 +1,227 @@
+// The sample world's items against arv-localserver, through the client's net
+// driver: the starting bags, items and cash once the played character is
+// ready, a move into the chest slot, the Drone Overseer's store, a sale into
+// the buyback bag and buying it back, a drone that is alive giving no loot,
+// a mail answered by its recipient, and the loot of a drone shot dead.
+#include "LocalServerEndToEndFixture.h"
+#include "platform/server/MethodDescription.h"
+
+using namespace EndToEnd;
+
+namespace
+{
+    constexpr EntityID AccountId = 1000;
+    constexpr EntityID PlayerId = 1001;
+
+    struct HeardCall
+    {
+        std::string method;
+        DataType::PropertyTree arguments;
+    };
+
+    class LocalServerItems : public LocalServerEndToEnd
+    {
+    protected:
+        void SetUp() override
+        {
+            LocalServerEndToEnd::SetUp();
+            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
+                const EntityDescription& receiver =
+                    type(aId == AccountId ? "Account" : aId == PlayerId ? "ARVPlayer" : "ARVMob");
+                const EntityMethods& methods = receiver.clientMethods();
+                const MethodDescription* method =
+                    methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
+                ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
+                HeardCall call{method->name(), {}};
+                for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
+                    method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
+                aData.finish();
+                mHeard.push_back(std::move(call));
+            };
+        }
+
+        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod) const
+        {
+            std::vector<DataType::PropertyTree> calls;
+            for (const HeardCall& call : mHeard)
+                if (call.method == aMethod)
+                    calls.push_back(call.arguments);
+            return calls;
+        }
+        bool waitFor(const std::string& aMethod, std::size_t aCount)
+        {
+            return runUntil([&] { return callsOf(aMethod).size() >= aCount; });
+        }
+        static std::vector<DataType::PropertyTree> Records(const DataType::PropertyTree& aCall, const char* aList)
+        {
+            DataType::PropertyList list;
+            aCall.getProperty(aList, list);
+            std::vector<DataType::PropertyTree> records;
+            for (const auto& element : list)
+            {
+                DataType::PropertyTree record;
+                element.getProperty(record);
+                records.push_back(record);
+            }
+            return records;
+        }
+        static std::int32_t Int(const DataType::PropertyTree& aTree, const char* aName)
+        {
+            std::int32_t value = 0;
+            aTree.getProperty(aName, value);
+            return value;
+        }
+        static DataType::PropertyList Ids(std::initializer_list<std::int32_t> aIds)
+        {
+            DataType::PropertyList list;
+            for (const std::int32_t id : aIds)
+                list.addProperty(id);
+            return list;
+        }
+        // "item@bag/slot" of the last item update.
+        std::string lastPlace() const
+        {
+            const auto updates = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
+            const auto& item = updates.back();
+            return std::to_string(Int(item, "id")) + "@" + std::to_string(Int(item, "containerID")) + "/" +
+                   std::to_string(Int(item, "slotID"));
+        }
+
+        std::vector<HeardCall> mHeard;
+    };
+}
+
+TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    DataType::PropertyTree play;
+    play.setProperty("PlayerId", std::int32_t{7});
+    callBase("playCharacter", play);
+    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+    callBase("onClientReady", {}, "ARVPlayer");
+
+    // The start: three bags, the ration and the vest in the backpack, the cash.
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+    ASSERT_EQ(callsOf("onBagInfo").size(), 1u);
+    EXPECT_EQ(Records(callsOf("onBagInfo")[0], "BagInfo").size(), 3u);
+    const auto start = Records(callsOf("onUpdateItem")[0], "ItemUpdates");
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(Int(start[0], "dbid"), 1001);
+    EXPECT_EQ(Int(start[1], "dbid"), 1003);
+    const std::int32_t ration = Int(start[0], "id");
+    const std::int32_t vest = Int(start[1], "id");
+    EXPECT_EQ(Int(callsOf("onCashChanged")[0], "cash"), 250);
+
+    // Worn: the vest moves into the chest slot.
+    DataType::PropertyTree move;
+    move.setProperty("aTargetBag", std::int32_t{7});
+    move.setProperty("aItemId", vest);
+    move.setProperty("aTargetSlot", std::int32_t{1});
+    move.setProperty("aQuantity", std::int32_t{-1});
+    callCell(0, "ARVPlayer", "moveItem", move);
+    ASSERT_TRUE(waitFor("onUpdateItem", 2));
+    EXPECT_EQ(lastPlace(), std::to_string(vest) + "@7/1");
+
+    // The overseer's store: its two goods and the player's prices.
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2003});
+    callCell(0, "ARVPlayer", "interact", interact);
+    ASSERT_TRUE(waitFor("onStoreOpen", 1));
+    EXPECT_EQ(Records(callsOf("onStoreOpen")[0], "Items").size(), 2u);
+    EXPECT_EQ(Records(callsOf("onStoreOpen")[0], "SellPrices").size(), 2u);
+
+    // Sold into the buyback bag for cash, then bought back.
+    DataType::PropertyTree sell;
+    sell.setProperty("ItemIds", Ids({ration}));
+    sell.setProperty("Quantities", Ids({5}));
+    callCell(0, "ARVPlayer", "sellItems", sell);
+    ASSERT_TRUE(waitFor("onStoreUpdate", 1));
+    EXPECT_EQ(lastPlace(), std::to_string(ration) + "@16/1");
+    EXPECT_EQ(Int(callsOf("onCashChanged").back(), "cash"), 255);
+    EXPECT_EQ(Int(Records(callsOf("onStoreUpdate")[0], "ItemCostUpdates").at(0), "sellPrice"), 5);
+    callCell(0, "ARVPlayer", "buybackItems", sell);
+    ASSERT_TRUE(waitFor("onStoreUpdate", 2));
+    EXPECT_EQ(lastPlace(), std::to_string(ration) + "@1/1");
+    EXPECT_EQ(Int(callsOf("onCashChanged").back(), "cash"), 250);
+
+    // A drone that is alive has no loot to show.
+    interact.setProperty("OverrideTarget", std::int32_t{2001});
+    callCell(0, "ARVPlayer", "interact", interact);
+
+    // A mail with the ration attached: it leaves the inventory, and the
+    // recipient's answer arrives in the inbox beside the welcome.
+    DataType::PropertyTree mail;
+    DataType::PropertyList to;
+    to.addProperty(std::string("Kell"));
+    mail.setProperty("RecipientFlags", std::int32_t{0});
+    mail.setProperty("Recipients", to);
+    mail.setProperty("Subject", std::string("Thanks"));
+    mail.setProperty("Body", std::string("Got the kit."));
+    mail.setProperty("Cash", std::int32_t{0});
+    mail.setProperty("bCOD", static_cast<unsigned char>(0));
+    mail.setProperty("ItemId", ration);
+    mail.setProperty("ItemQuantity", std::int32_t{5});
+    callCell(0, "ARVPlayer", "sendMailMessage", mail);
+    ASSERT_TRUE(waitFor("sendMailResult", 1));
+    unsigned char code = 9;
+    callsOf("sendMailResult")[0].getProperty("ResultCode", code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(callsOf("onRemoveItem").size(), 1u);
+    ASSERT_GE(callsOf("onMailHeaderInfo").size(), 1u);
+    const auto headers = Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders");
+    ASSERT_EQ(headers.size(), 2u);
+    std::string subject;
+    headers[1].getProperty("subjectText", subject);
+    EXPECT_EQ(subject, "Re: Thanks");
+    EXPECT_TRUE(callsOf("onLootDisplay").empty());
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
+    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+    DataType::PropertyTree play;
+    play.setProperty("PlayerId", std::int32_t{7});
+    callBase("playCharacter", play);
+    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+
+    // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
+    // loot after each shot: only the dead drone answers.
+    DataType::PropertyTree shot;
+    shot.setProperty("AbilityID", std::int32_t{100});
+    shot.setProperty("TargetID", std::int32_t{2001});
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2001});
+    for (int i = 0; i < 6 && callsOf("onLootDisplay").empty(); ++i)
+    {
+        callCell(0, "ARVPlayer", "useAbility", shot);
+        runUntil([] { return false; }, 3.2);
+        callCell(0, "ARVPlayer", "interact", interact);
+        runUntil([&] { return !callsOf("onLootDisplay").empty(); }, 0.5);
+    }
+    ASSERT_EQ(callsOf("onLootDisplay").size(), 1u);
+    const auto entries = Records(callsOf("onLootDisplay")[0], "ItemList");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Int(entries[0], "itemID"), 1002);
+
+    DataType::PropertyTree take;
+    take.setProperty("Index", std::int32_t{0});
+    take.setProperty("aItemIndex", std::int32_t{0});
+    callCell(0, "ARVPlayer", "lootItem", take);
+    ASSERT_TRUE(waitFor("onLootDisplay", 2));
+    EXPECT_TRUE(Records(callsOf("onLootDisplay")[1], "ItemList").empty());
+    const auto taken = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(Int(taken[0], "dbid"), 1002);
+    EXPECT_EQ(Int(taken[0], "containerID"), 1);
+    EXPECT_EQ(Int(taken[0], "stackSize"), 3);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -1,0 +1,558 @@
+#include "tools/localserver/LocalItems.h"
+
+#include "common/DRXLog.h"
+#include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalSections.h"
+
+#include <algorithm>
+
+namespace
+{
+    const log4cxx::LoggerPtr& logger()
+    {
+        static const log4cxx::LoggerPtr items = log4cxx::Logger::getLogger("drx.localserver");
+        return items;
+    }
+
+    using LocalSections::readNumber;
+    using LocalSections::refuse;
+
+    std::string text(const DataSection& aSection, const char* aName)
+    {
+        const DataSectionPtr child = aSection.openSection(aName);
+        std::string value = child ? child->asString() : std::string();
+        const auto first = value.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            return {};
+        return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
+    DataType::PropertyTree UpdateOf(const LocalItems::Item& aItem)
+    {
+        DataType::PropertyTree update;
+        update.setProperty("id", aItem.id);
+        update.setProperty("dbid", aItem.type);
+        update.setProperty("stackSize", aItem.stack);
+        update.setProperty("durability", std::int32_t(100));
+        update.setProperty("slotID", aItem.slot);
+        update.setProperty("containerID", aItem.bag);
+        update.setProperty("isBound", static_cast<unsigned char>(0));
+        update.setProperty("curAmmoType", std::int32_t(0));
+        update.setProperty("ammoTypes", DataType::PropertyList());
+        return update;
+    }
+
+    void SendUpdates(std::int32_t aPlayer, const std::vector<LocalItems::Item>& aItems, const LocalItems::Send& aSend)
+    {
+        DataType::PropertyList updates;
+        for (const LocalItems::Item& item : aItems)
+            updates.addProperty(UpdateOf(item));
+        DataType::PropertyTree arguments;
+        arguments.setProperty("ItemUpdates", updates);
+        aSend(aPlayer, "onUpdateItem", arguments);
+    }
+
+    void SendRemoval(std::int32_t aPlayer, std::int32_t aItemId, const LocalItems::Send& aSend)
+    {
+        DataType::PropertyList ids;
+        ids.addProperty(aItemId);
+        DataType::PropertyTree arguments;
+        arguments.setProperty("ItemIdList", ids);
+        aSend(aPlayer, "onRemoveItem", arguments);
+    }
+
+    void SendCash(std::int32_t aPlayer, std::int32_t aCash, const LocalItems::Send& aSend)
+    {
+        DataType::PropertyTree arguments;
+        arguments.setProperty("cash", aCash);
+        aSend(aPlayer, "onCashChanged", arguments);
+    }
+
+    std::vector<std::int32_t> Ints(const DataType::PropertyTree& aRequest, const char* aName)
+    {
+        DataType::PropertyList list;
+        std::vector<std::int32_t> values;
+        aRequest.getProperty(aName, list);
+        for (const auto& element : list)
+        {
+            std::int32_t value = 0;
+            if (values.size() < 64 && element.getProperty(value))
+                values.push_back(value);
+        }
+        return values;
+    }
+
+    std::int32_t Int(const DataType::PropertyTree& aRequest, const char* aName)
+    {
+        std::int32_t value = 0;
+        aRequest.getProperty(aName, value);
+        return value;
+    }
+}
+
+bool LocalItems::load(const DataSection& aSection, std::string& aError)
+{
+    std::size_t rules = 0;
+    for (const DataSectionPtr& child : aSection)
+    {
+        const std::string& name = child->sectionName();
+        if (++rules > MaxRules)
+            return refuse(*child, "more than " + std::to_string(MaxRules) + " rules", aError);
+        std::int32_t id = 0;
+        if (name == "Cash")
+        {
+            mCash = child->asInt(-1);
+            if (mCash < 0)
+                return refuse(*child, "expected a cash amount of 0 or more", aError);
+        }
+        else if (name == "Bag")
+        {
+            std::int32_t slots = 0;
+            if (!readNumber(*child, "Id", 1, 99, id, aError) || !readNumber(*child, "Slots", 1, MaxSlots, slots, aError))
+                return false;
+            mBags[id] = slots;
+        }
+        else if (name == "Item")
+        {
+            Item item;
+            if (!readNumber(*child, "Type", 1, 0x7FFFFFFF, item.type, aError) ||
+                !readNumber(*child, "Bag", 1, 99, item.bag, aError) ||
+                !readNumber(*child, "Slot", 1, MaxSlots, item.slot, aError) ||
+                !readNumber(*child, "Stack", 1, 10000, item.stack, aError))
+                return false;
+            if (mBags.count(item.bag) == 0)
+                return refuse(*child, "bag " + std::to_string(item.bag) + " is not declared before it", aError);
+            mItems.push_back(item);
+        }
+        else if (name == "Vendor")
+        {
+            if (!readNumber(*child, "Being", 1, 0x7FFFFFFF, id, aError))
+                return false;
+            auto& goods = mVendors[id];
+            for (const DataSectionPtr& entry : *child)
+            {
+                if (entry->sectionName() != "Goods")
+                    continue;
+                Goods good;
+                if (!readNumber(*entry, "Type", 1, 0x7FFFFFFF, good.type, aError) ||
+                    !readNumber(*entry, "Price", 0, 1000000, good.price, aError))
+                    return false;
+                goods.push_back(good);
+            }
+        }
+        else if (name == "Loot")
+        {
+            std::int32_t type = 0, quantity = 0;
+            if (!readNumber(*child, "Being", 1, 0x7FFFFFFF, id, aError) ||
+                !readNumber(*child, "Type", 1, 0x7FFFFFFF, type, aError) ||
+                !readNumber(*child, "Quantity", 1, 1000, quantity, aError))
+                return false;
+            mLoot[id].push_back({type, static_cast<std::int16_t>(quantity)});
+        }
+        else if (name == "Mail")
+        {
+            Mail mail;
+            mail.from = text(*child, "From");
+            mail.subject = text(*child, "Subject");
+            mail.body = text(*child, "Body");
+            if (mail.from.empty())
+                return refuse(*child, "a mail needs a From", aError);
+            mMails.push_back(mail);
+        }
+        else
+        {
+            return refuse(*child, "unknown element", aError);
+        }
+    }
+    return true;
+}
+
+std::int32_t LocalItems::freeSlot(const State& aState, std::int32_t aBag) const
+{
+    const auto bag = aState.bags.find(aBag);
+    if (bag == aState.bags.end())
+        return 0;
+    for (std::int32_t slot = 1; slot <= bag->second; ++slot)
+    {
+        const bool taken = std::any_of(aState.items.begin(), aState.items.end(), [&](const auto& aEntry) {
+            return aEntry.second.bag == aBag && aEntry.second.slot == slot;
+        });
+        if (!taken)
+            return slot;
+    }
+    return 0;
+}
+
+void LocalItems::start(State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    aState.started = true;
+    aState.cash = mCash;
+    aState.bags = mBags;
+    aState.loot = mLoot;
+    for (Item item : mItems)
+    {
+        item.id = aState.nextItem++;
+        aState.items[item.id] = item;
+    }
+    for (Mail mail : mMails)
+    {
+        mail.id = aState.nextMail++;
+        aState.mails.push_back(mail);
+    }
+    DataType::PropertyList bags;
+    for (const auto& [id, slots] : aState.bags)
+    {
+        DataType::PropertyTree bag;
+        bag.setProperty("BagId", id);
+        bag.setProperty("NumberOfSlots", slots);
+        bags.addProperty(bag);
+    }
+    DataType::PropertyTree info;
+    info.setProperty("BagInfo", bags);
+    aSend(aPlayer, "onBagInfo", info);
+    std::vector<Item> items;
+    for (const auto& entry : aState.items)
+        items.push_back(entry.second);
+    SendUpdates(aPlayer, items, aSend);
+    SendCash(aPlayer, aState.cash, aSend);
+}
+
+void LocalItems::openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    const auto goods = mVendors.find(aState.vendor);
+    if (goods == mVendors.end())
+        return;
+    DataType::PropertyList offers;
+    std::int32_t index = 0;
+    for (const Goods& good : goods->second)
+    {
+        DataType::PropertyTree cost;
+        cost.setProperty("type", std::int32_t(1));
+        cost.setProperty("quantity", good.price);
+        cost.setProperty("typeId", std::int32_t(0));
+        DataType::PropertyList costs;
+        costs.addProperty(cost);
+        DataType::PropertyTree offer;
+        offer.setProperty("index", index++);
+        offer.setProperty("itemId", good.type);
+        offer.setProperty("quantity", std::int32_t(1));
+        offer.setProperty("usable", static_cast<unsigned char>(1));
+        offer.setProperty("costList", costs);
+        offers.addProperty(offer);
+    }
+    DataType::PropertyList sell;
+    DataType::PropertyList buyback;
+    for (const auto& [id, item] : aState.items)
+    {
+        DataType::PropertyTree price;
+        price.setProperty("itemId", id);
+        if (item.bag == BuybackBag)
+        {
+            const auto paid = aState.buybackPrice.find(id);
+            price.setProperty("cost", paid != aState.buybackPrice.end() ? paid->second : std::int32_t(5));
+            buyback.addProperty(price);
+        }
+        else
+        {
+            price.setProperty("cost", std::int32_t(5));
+            sell.addProperty(price);
+        }
+    }
+    DataType::PropertyTree open;
+    open.setProperty("EntityId", aState.vendor);
+    open.setProperty("VendorType", std::int32_t(0));
+    open.setProperty("Items", offers);
+    open.setProperty("SellPrices", sell);
+    open.setProperty("BuybackPrices", buyback);
+    open.setProperty("RepairPrices", DataType::PropertyList());
+    open.setProperty("RechargePrices", DataType::PropertyList());
+    aSend(aPlayer, "onStoreOpen", open);
+}
+
+void LocalItems::sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const
+{
+    DataType::PropertyList entries;
+    const auto left = aState.loot.find(aState.openLoot);
+    std::int32_t index = 0;
+    if (left != aState.loot.end())
+        for (const LootEntry& entry : left->second)
+        {
+            DataType::PropertyTree tree;
+            tree.setProperty("itemID", entry.type);
+            tree.setProperty("quantity", entry.quantity);
+            tree.setProperty("index", index++);
+            tree.setProperty("typeID", std::int32_t(1));
+            entries.addProperty(tree);
+        }
+    DataType::PropertyTree display;
+    display.setProperty("EntityID", aState.openLoot);
+    display.setProperty("Initial", static_cast<char>(aInitial ? 1 : 0));
+    display.setProperty("ItemList", entries);
+    aSend(aPlayer, "onLootDisplay", display);
+}
+
+void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    DataType::PropertyList headers;
+    DataType::PropertyList attachments;
+    for (const Mail& mail : aState.mails)
+    {
+        DataType::PropertyTree header;
+        header.setProperty("id", mail.id);
+        header.setProperty("fromText", mail.from);
+        header.setProperty("fromId", std::int32_t(0));
+        header.setProperty("subjectText", mail.subject);
+        header.setProperty("subjectId", std::int32_t(0));
+        header.setProperty("cash", mail.cash);
+        header.setProperty("sentTime", 60.0f);
+        header.setProperty("readTime", mail.read ? 1.0f : -1.0f);
+        header.setProperty("flags", std::int32_t(0));
+        headers.addProperty(header);
+        if (mail.attachment.type == 0)
+            continue;
+        DataType::PropertyTree attachment;
+        attachment.setProperty("id", mail.id);
+        attachment.setProperty("itemId", mail.attachment.type);
+        attachment.setProperty("stackSize", mail.attachment.stack);
+        attachment.setProperty("durability", std::int32_t(100));
+        attachment.setProperty("charges", std::int32_t(0));
+        attachments.addProperty(attachment);
+    }
+    DataType::PropertyTree info;
+    info.setProperty("ResetCategory", static_cast<unsigned char>(1));
+    info.setProperty("bArchive", static_cast<unsigned char>(0));
+    info.setProperty("MessageHeaders", headers);
+    info.setProperty("MessageAttachments", attachments);
+    aSend(aPlayer, "onMailHeaderInfo", info);
+}
+
+bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName,
+                        const MethodDescription& aMethod, const DataType::PropertyTree& aRequest,
+                        const std::set<std::int32_t>& aLootable, const Send& aSend) const
+{
+    if (!aState.started)
+        return false;
+    const std::string& name = aMethod.name();
+    auto placeNew = [&](std::int32_t aType, std::int32_t aStack) -> bool {
+        const std::int32_t slot = freeSlot(aState, 1);
+        if (slot == 0)
+            return false;
+        const Item item{aState.nextItem++, aType, 1, slot, aStack};
+        aState.items[item.id] = item;
+        SendUpdates(aPlayer, {item}, aSend);
+        return true;
+    };
+    if (name == "moveItem")
+    {
+        const auto item = aState.items.find(Int(aRequest, "aItemId"));
+        const std::int32_t bag = Int(aRequest, "aTargetBag");
+        std::int32_t slot = Int(aRequest, "aTargetSlot");
+        const auto target = aState.bags.find(bag);
+        if (item == aState.items.end() || target == aState.bags.end() || slot < 1 || slot > target->second)
+            return true;
+        std::vector<Item> moved;
+        for (auto& [id, other] : aState.items)
+            if (other.bag == bag && other.slot == slot && id != item->first)
+            {
+                other.bag = item->second.bag;
+                other.slot = item->second.slot;
+                moved.push_back(other);
+            }
+        item->second.bag = bag;
+        item->second.slot = slot;
+        moved.push_back(item->second);
+        SendUpdates(aPlayer, moved, aSend);
+        return true;
+    }
+    if (name == "useItem" || name == "removeItem")
+    {
+        const bool use = name == "useItem";
+        const auto item = aState.items.find(Int(aRequest, use ? "aItemID" : "itemID"));
+        if (item == aState.items.end())
+            return true;
+        std::int16_t quantity = 1;
+        if (!use)
+            aRequest.getProperty("quantity", quantity);
+        item->second.stack -= std::max<std::int32_t>(1, quantity);
+        if (item->second.stack > 0)
+            SendUpdates(aPlayer, {item->second}, aSend);
+        else
+        {
+            SendRemoval(aPlayer, item->first, aSend);
+            aState.items.erase(item);
+        }
+        return true;
+    }
+    if (name == "interact")
+    {
+        const std::int32_t target = Int(aRequest, "OverrideTarget");
+        if (mVendors.count(target) != 0)
+        {
+            aState.vendor = target;
+            openStore(aState, aPlayer, aSend);
+            return true;
+        }
+        if (aLootable.count(target) != 0 && aState.loot.count(target) != 0)
+        {
+            aState.openLoot = target;
+            sendLoot(aState, aPlayer, true, aSend);
+            return true;
+        }
+        return false;
+    }
+    if (name == "lootItem")
+    {
+        auto left = aState.loot.find(aState.openLoot);
+        const std::int32_t index = Int(aRequest, "Index");
+        if (left == aState.loot.end() || index < 0 || index >= static_cast<std::int32_t>(left->second.size()))
+            return true;
+        if (!placeNew(left->second[index].type, left->second[index].quantity))
+            return true;
+        left->second.erase(left->second.begin() + index);
+        sendLoot(aState, aPlayer, false, aSend);
+        return true;
+    }
+    if (name == "purchaseItems")
+    {
+        const auto goods = mVendors.find(aState.vendor);
+        const std::vector<std::int32_t> indices = Ints(aRequest, "ItemIndices");
+        if (goods == mVendors.end())
+            return true;
+        for (const std::int32_t index : indices)
+        {
+            if (index < 0 || index >= static_cast<std::int32_t>(goods->second.size()))
+                continue;
+            const Goods& good = goods->second[static_cast<std::size_t>(index)];
+            if (good.price > aState.cash || !placeNew(good.type, 1))
+                continue;
+            aState.cash -= good.price;
+        }
+        SendCash(aPlayer, aState.cash, aSend);
+        return true;
+    }
+    if (name == "sellItems" || name == "buybackItems")
+    {
+        const bool sell = name == "sellItems";
+        DataType::PropertyList updates;
+        std::vector<Item> moved;
+        for (const std::int32_t id : Ints(aRequest, "ItemIds"))
+        {
+            const auto item = aState.items.find(id);
+            if (item == aState.items.end() || (item->second.bag == BuybackBag) == sell)
+                continue;
+            const std::int32_t bag = sell ? BuybackBag : 1;
+            const std::int32_t slot = freeSlot(aState, bag);
+            if (slot == 0)
+                continue;
+            const std::int32_t price = sell ? 5 : aState.buybackPrice[id];
+            if (!sell && price > aState.cash)
+                continue;
+            aState.cash += sell ? price : -price;
+            aState.buybackPrice[id] = price;
+            item->second.bag = bag;
+            item->second.slot = slot;
+            moved.push_back(item->second);
+            DataType::PropertyTree update;
+            update.setProperty("itemId", id);
+            update.setProperty("sellPrice", price);
+            update.setProperty("repairPrice", std::int32_t(0));
+            update.setProperty("rechargePrice", std::int32_t(0));
+            updates.addProperty(update);
+        }
+        if (!moved.empty())
+            SendUpdates(aPlayer, moved, aSend);
+        SendCash(aPlayer, aState.cash, aSend);
+        DataType::PropertyTree store;
+        store.setProperty("ItemCostUpdates", updates);
+        aSend(aPlayer, "onStoreUpdate", store);
+        return true;
+    }
+    if (name == "requestMailHeaders")
+    {
+        sendHeaders(aState, aPlayer, aSend);
+        return true;
+    }
+    if (name == "requestMailBody")
+    {
+        const std::int32_t id = Int(aRequest, "MailId");
+        for (Mail& mail : aState.mails)
+        {
+            if (mail.id != id)
+                continue;
+            mail.read = true;
+            DataType::PropertyTree body;
+            body.setProperty("MailId", id);
+            body.setProperty("BodyId", std::int32_t(0));
+            body.setProperty("ToText", mail.to.empty() ? aPlayerName : mail.to);
+            body.setProperty("BodyText", mail.body);
+            aSend(aPlayer, "onMailRead", body);
+        }
+        return true;
+    }
+    if (name == "sendMailMessage")
+    {
+        DataType::PropertyList recipients;
+        aRequest.getProperty("Recipients", recipients);
+        std::string to;
+        for (const auto& element : recipients)
+            if (element.getProperty(to))
+                break;
+        unsigned char code = to.empty() ? 1 : 0;
+        const auto attached = aState.items.find(Int(aRequest, "ItemId"));
+        if (code == 0 && Int(aRequest, "ItemId") != 0 && attached == aState.items.end())
+            code = 2;
+        const std::int32_t cash = Int(aRequest, "Cash");
+        if (code == 0 && (cash < 0 || cash > aState.cash))
+            code = 4;
+        if (code == 0 && aState.mails.size() < MaxMails)
+        {
+            std::string subject;
+            aRequest.getProperty("Subject", subject);
+            aState.cash -= cash;
+            if (attached != aState.items.end())
+            {
+                SendRemoval(aPlayer, attached->first, aSend);
+                aState.items.erase(attached);
+            }
+            // The recipient answers at once; the local server has no other
+            // player to deliver to.
+            Mail reply;
+            reply.id = aState.nextMail++;
+            reply.from = to;
+            reply.subject = "Re: " + subject;
+            reply.body = "Thank you for your message.";
+            aState.mails.push_back(reply);
+            SendCash(aPlayer, aState.cash, aSend);
+            sendHeaders(aState, aPlayer, aSend);
+        }
+        DataType::PropertyTree result;
+        result.setProperty("ResultCode", code);
+        result.setProperty("FailedRecipientFlags", std::int32_t(0));
+        result.setProperty("FailedRecipients", DataType::PropertyList());
+        aSend(aPlayer, "sendMailResult", result);
+        DRX_LOG_INFO(logger(), "mail to \"" << to << "\": result " << static_cast<int>(code));
+        return true;
+    }
+    if (name == "takeItemFromMailMessage" || name == "deleteMailMessage")
+    {
+        const std::int32_t id = Int(aRequest, "MailId");
+        const auto mail = std::find_if(aState.mails.begin(), aState.mails.end(), [id](const Mail& m) { return m.id == id; });
+        if (mail == aState.mails.end())
+            return true;
+        if (name == "deleteMailMessage")
+        {
+            aState.mails.erase(mail);
+            DataType::PropertyTree removed;
+            removed.setProperty("MailId", id);
+            aSend(aPlayer, "onMailHeaderRemove", removed);
+            return true;
+        }
+        if (mail->attachment.type != 0 && placeNew(mail->attachment.type, mail->attachment.stack))
+        {
+            mail->attachment = Item{};
+            sendHeaders(aState, aPlayer, aSend);
+        }
+        return true;
+    }
+    return false;
+}

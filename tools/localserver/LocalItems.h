@@ -1,0 +1,128 @@
+// LocalItems: the local server's side of the played character's items,
+// from the world file's <Items> section:
+//
+//   <Items>
+//     <Cash> 500 </Cash>
+//     <Bag> <Id> 1 </Id> <Slots> 12 </Slots> </Bag>          containers
+//     <Item> <Type> 1001 </Type> <Bag> 1 </Bag> <Slot> 1 </Slot> <Stack> 5 </Stack> </Item>
+//     <Vendor> <Being> 2005 </Being>
+//              <Goods> <Type> 1001 </Type> <Price> 10 </Price> </Goods> </Vendor>
+//     <Loot> <Being> 2001 </Being> <Type> 1002 </Type> <Quantity> 3 </Quantity> </Loot>
+//     <Mail> <From> Kell </From> <Subject> Welcome </Subject> <Body> ... </Body> </Mail>
+//   </Items>
+//
+// What it plays:
+//   on entering the world   the bags, the starting items, the cash
+//   moveItem                into a free slot of a known bag, or a swap with
+//                           the item there; the updates of both
+//   useItem, removeItem     a use takes one of the stack, a removal the
+//                           quantity; the updates or removals follow
+//   interact                with a vendor: its goods and the prices of the
+//                           player's items (sell at half, buy back the sold);
+//                           with a corpse of combat: its loot
+//   purchaseItems           goods the cash pays for into free slots
+//   sellItems               the item moves to the buyback bag (16) for cash
+//   buybackItems            back into a free slot for the same price
+//   lootItem                the entry into a free slot, then the new list
+//   requestMailHeaders, requestMailBody, sendMailMessage,
+//   takeItemFromMailMessage, deleteMailMessage
+//                           mail kept for the run: a sent message leaves
+//                           its attachment with the server and is answered
+//                           by a reply from the recipient
+// A request the rules refuse gets no answer. State is per session. Runs on
+// the server's thread.
+#pragma once
+
+#include "platform/server/DataSection.h"
+#include "platform/server/DataType.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class MethodDescription;
+
+class LocalItems
+{
+public:
+    // Bounds of one world's section: a test world has a handful of each.
+    static constexpr std::size_t MaxRules = 128;
+    static constexpr std::int32_t BuybackBag = 16;
+    static constexpr std::int32_t MaxSlots = 64;
+    static constexpr std::size_t MaxMails = 64;
+
+    struct Item
+    {
+        std::int32_t id = 0;
+        std::int32_t type = 0;
+        std::int32_t bag = 0;
+        std::int32_t slot = 0;
+        std::int32_t stack = 1;
+    };
+    struct Mail
+    {
+        std::int32_t id = 0;
+        std::string from;
+        std::string subject;
+        std::string body;
+        std::string to;
+        std::int32_t cash = 0;
+        Item attachment; // type 0: none
+        bool read = false;
+    };
+    struct Goods
+    {
+        std::int32_t type = 0;
+        std::int32_t price = 0;
+    };
+    struct LootEntry
+    {
+        std::int32_t type = 0;
+        std::int16_t quantity = 1;
+    };
+
+    struct State
+    {
+        bool started = false;
+        std::int32_t cash = 0;
+        std::map<std::int32_t, std::int32_t> bags; // id, slots
+        std::map<std::int32_t, Item> items;        // by item id
+        std::int32_t nextItem = 5000;
+        std::map<std::int32_t, std::int32_t> buybackPrice; // item id, price
+        std::map<std::int32_t, std::vector<LootEntry>> loot; // corpse, what is left
+        std::int32_t openLoot = 0;
+        std::int32_t vendor = 0;
+        std::vector<Mail> mails;
+        std::int32_t nextMail = 1;
+    };
+
+    using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
+
+    // Reads the section; false with a reason naming the element.
+    bool load(const DataSection& aSection, std::string& aError);
+    bool empty() const { return mBags.empty(); }
+
+    // The first tick of a session in the world.
+    void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // True when aMethod is the items' and was played. aLootable: the beings
+    // that died in combat.
+    bool answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName, const MethodDescription& aMethod,
+                const DataType::PropertyTree& aRequest, const std::set<std::int32_t>& aLootable,
+                const Send& aSend) const;
+
+private:
+    std::int32_t freeSlot(const State& aState, std::int32_t aBag) const;
+    void openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    void sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const;
+    void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+
+    std::int32_t mCash = 0;
+    std::map<std::int32_t, std::int32_t> mBags;
+    std::vector<Item> mItems;
+    std::map<std::int32_t, std::vector<Goods>> mVendors;
+    std::map<std::int32_t, std::vector<LootEntry>> mLoot;
+    std::vector<Mail> mMails;
+};

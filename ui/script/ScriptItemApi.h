@@ -1,0 +1,48 @@
+// Script functions of the inventory, loot, vendor and mail windows.
+//
+// The inventory, the loot list, the vendor and the mail manager are gameplay
+// features (a higher target): each function here forwards to the item host
+// the start-up installs (ARVScriptItemHost), which reads and drives the
+// local player's features and builds the result tables; without a host the
+// functions answer 0, false, "" or an empty table and do nothing. The one
+// list of functions is ItemApi.def. Game thread only, inside a Lua call.
+#pragma once
+
+#include <string>
+
+struct lua_State;
+
+class ARVScriptItemHost
+{
+public:
+    // The host stays the caller's; null removes it.
+    static void install(ARVScriptItemHost* aHost);
+    static ARVScriptItemHost* get();
+
+#define ITEM_API_INT(Name, Params, Args) virtual int Name Params = 0;
+#define ITEM_API_BOOL(Name, Params, Args) virtual bool Name Params = 0;
+#define ITEM_API_VOID(Name, Params, Args) virtual void Name Params = 0;
+#define ITEM_API_TABLE(Name, Params, Args) virtual int Name Params = 0;
+#define ITEM_API_STRING(Name, Params, Args) virtual std::string Name Params = 0;
+#define ITEM_API_NUMBER(Name, Params, Args) virtual double Name Params = 0;
+#include "ui/script/ItemApi.def"
+
+protected:
+    ~ARVScriptItemHost() = default;
+};
+
+namespace ARVScript
+{
+#define ITEM_API_INT(Name, Params, Args) int Name Params;
+#define ITEM_API_BOOL(Name, Params, Args) bool Name Params;
+#define ITEM_API_VOID(Name, Params, Args) void Name Params;
+#define ITEM_API_TABLE(Name, Params, Args) int Name Params;
+#define ITEM_API_STRING(Name, Params, Args) std::string Name Params;
+#define ITEM_API_NUMBER(Name, Params, Args) double Name Params;
+#include "ui/script/ItemApi.def"
+
+    // The forms without the optional second result's starting value, which
+    // tolua++ calls when the script leaves it out; they give the first result.
+    int getItemSlot(int aItemId);
+    double getCooldownForSlot(int aContainer, int aSlot);
+}
