@@ -93,10 +93,6 @@ private:
     std::map<std::int32_t, Entry> mCallbacks;
 };
 
-class MissionSet
-{
-};
-
 class Inventory
 {
 public:
@@ -127,10 +123,6 @@ class Vendor
 {
 };
 
-class DialogController
-{
-};
-
 // Feature classes the gameplay and world targets define (they sit above the
 // entity model; the cover tracker behind the UnitCover interface): the start-up installs how each is made and deleted
 // (GameplayFeature<T>::install); until then (tests of the entity model) the
@@ -140,6 +132,13 @@ class Trainer;
 class CombatQueue;
 // The world target's client-hinted regions (world/RegionManager.h).
 class RegionManager;
+// The mission log, the talk with characters and crafting (gameplay/).
+class MissionSet;
+class DialogController;
+namespace ARV
+{
+    class Crafting;
+}
 
 template <class T>
 struct GameplayFeature
@@ -194,6 +193,21 @@ template <>
 struct PlayerFeaturePtr<RegionManager>
 {
     using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
+};
+template <>
+struct PlayerFeaturePtr<MissionSet>
+{
+    using Type = std::unique_ptr<MissionSet, GameplayFeatureDeleter<MissionSet>>;
+};
+template <>
+struct PlayerFeaturePtr<DialogController>
+{
+    using Type = std::unique_ptr<DialogController, GameplayFeatureDeleter<DialogController>>;
+};
+template <>
+struct PlayerFeaturePtr<ARV::Crafting>
+{
+    using Type = std::unique_ptr<ARV::Crafting, GameplayFeatureDeleter<ARV::Crafting>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -289,12 +303,6 @@ class MailManager
 {
 };
 
-namespace ARV
-{
-    class Crafting
-    {
-    };
-}
 
 
 class PlayerFeatureSet

@@ -58,6 +58,12 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                           [](CombatQueue* aQueue) { ::operator delete(aQueue); });
     GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
                                             [](RegionManager* aRegions) { ::operator delete(aRegions); });
+    GameplayFeature<MissionSet>::install([] { return static_cast<MissionSet*>(::operator new(1)); },
+                                         [](MissionSet* aSet) { ::operator delete(aSet); });
+    GameplayFeature<DialogController>::install([] { return static_cast<DialogController*>(::operator new(1)); },
+                                               [](DialogController* aDialogs) { ::operator delete(aDialogs); });
+    GameplayFeature<ARV::Crafting>::install([] { return static_cast<ARV::Crafting*>(::operator new(1)); },
+                                            [](ARV::Crafting* aCrafting) { ::operator delete(aCrafting); });
     Journal journal;
     {
         PlayerFeatureSet features;
