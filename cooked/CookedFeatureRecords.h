@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cooked/CookedElementBase.h"
+#include "cooked/CookedKismetEvents.h"
 
 #include <cstdint>
 #include <string>
@@ -153,11 +154,23 @@ public:
 
     bool load(std::istream& aStream) override;
 
+    // The tutorial dialogs' screen type.
+    static constexpr std::uint32_t ScreenTutorial = 3;
+
     std::uint32_t mDialogId = 0;
     std::uint32_t mUIScreenType = 0;
     std::uint32_t mKismetEventSetId = 0;
     std::uint64_t mDialogFlags = 0;
     std::vector<Screen> mScreens;
+
+    // What the dialog controller writes into the shared record as it shows
+    // it: who speaks, the mission flags of the showing, the page and the
+    // event set of the dialog's sequences. A dialog shown again while the
+    // cache holds it opens at the page where it was left.
+    std::int32_t mSpeakerId = 0;
+    std::int32_t mMissionFlags = 0;
+    std::uint8_t mPage = 0;
+    DRX::RefCountedObj<CookedKismetEventSetData> mKismetEventSet;
 };
 
 class InteractionSet : public CookedElementBase

@@ -1,10 +1,12 @@
 #include "gameplay/MissionFeatures.h"
 
+#include "entities/EntityManager.h"
 #include "entities/GameEntity.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "events/ARVEventManager.h"
 #include "gameplay/Communicator.h"
+#include "gameplay/DialogController.h"
 #include "gameplay/FeatureSequences.h"
 #include "gameplay/MissionSet.h"
 
@@ -29,6 +31,20 @@ namespace
         };
         return hooks;
     }
+
+    // A dialog's sequences play on the speaking character, with the player
+    // as a target when it has an actor.
+    void PlayDialogSequence(const DRX::RefCountedObj<CookedKismetEventSetData>& aSet, std::int32_t aSequenceId,
+                            std::int32_t aSpeakerId)
+    {
+        const auto* speaker = dynamic_cast<const GameEntity*>(EntityManager::FindEntity(aSpeakerId, false));
+        AActor* speakerActor = FeatureSequences::ActorOf(speaker);
+        if (speakerActor == nullptr)
+            return;
+        DRX::RefCountedObj<DRX::CountedBase> set(aSet.get());
+        FeatureSequences::Play(set, aSequenceId, speakerActor,
+                               FeatureSequences::ActorOf(FeatureSequences::LocalPlayerEntity()));
+    }
 }
 
 void MissionFeatures::install()
@@ -36,4 +52,7 @@ void MissionFeatures::install()
     GameplayFeature<MissionSet>::install(
         [] { return new MissionSet(ARVEventManager::GetInstance(), ProgramMissionHooks()); },
         [](MissionSet* aSet) { delete aSet; });
+    GameplayFeature<DialogController>::install(
+        [] { return new DialogController(ARVEventManager::GetInstance(), PlayDialogSequence); },
+        [](DialogController* aDialogs) { delete aDialogs; });
 }

@@ -2,6 +2,7 @@
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
+#include "cooked/CookedTexts.h"
 #include "cooked/DBInvItem.h"
 #include "events/UIMissionEvents.h"
 
@@ -62,6 +63,12 @@ namespace MissionTest
         hub.Connect(this, &Recorder::onRewards);
         hub.Connect(this, &Recorder::onAbandon);
         hub.Connect(this, &Recorder::onChosen);
+        hub.Connect(this, &Recorder::onGreet);
+        hub.Connect(this, &Recorder::onDialog);
+        hub.Connect(this, &Recorder::onTutorial);
+        hub.Connect(this, &Recorder::onTimer);
+        hub.Connect(this, &Recorder::onResponse);
+        hub.Connect(this, &Recorder::onButton);
     }
 
     Recorder::~Recorder()
@@ -72,6 +79,12 @@ namespace MissionTest
         hub.Disconnect(this, &Recorder::onRewards);
         hub.Disconnect(this, &Recorder::onAbandon);
         hub.Disconnect(this, &Recorder::onChosen);
+        hub.Disconnect(this, &Recorder::onGreet);
+        hub.Disconnect(this, &Recorder::onDialog);
+        hub.Disconnect(this, &Recorder::onTutorial);
+        hub.Disconnect(this, &Recorder::onTimer);
+        hub.Disconnect(this, &Recorder::onResponse);
+        hub.Disconnect(this, &Recorder::onButton);
     }
 
     void Recorder::onLog(const Event_UI_MissionLogUpdate*, void*) { mLines.push_back("log"); }
@@ -113,6 +126,31 @@ namespace MissionTest
         mLines.push_back(line);
     }
 
+    void Recorder::onGreet(const Event_UI_GreetDisplay*, void*) { mLines.push_back("greet"); }
+    void Recorder::onDialog(const Event_UI_DialogDisplay*, void*) { mLines.push_back("dialog"); }
+    void Recorder::onTutorial(const Event_UI_TriggerTutorialDialog* aEvent, void*)
+    {
+        mLines.push_back("tutorial " + std::to_string(aEvent->mDialogId));
+    }
+    void Recorder::onTimer(const Event_UI_InteractionTimer* aEvent, void*)
+    {
+        std::ostringstream line;
+        line << "timer \"" << aEvent->mText << "\" " << aEvent->mRemaining << " " << aEvent->mTotal;
+        mLines.push_back(line.str());
+    }
+    void Recorder::onResponse(Event_NetOut_InitialResponse* aEvent, void*)
+    {
+        std::int32_t id = 0;
+        aEvent->getProperty("DialogSetMapID", id);
+        mLines.push_back("response " + std::to_string(id));
+    }
+    void Recorder::onButton(Event_NetOut_DialogButtonChoice* aEvent, void*)
+    {
+        std::int32_t id = 0;
+        aEvent->getProperty("ButtonId", id);
+        mLines.push_back("button " + std::to_string(id));
+    }
+
     std::vector<std::string> Recorder::take()
     {
         Drain();
@@ -126,5 +164,7 @@ namespace MissionTest
         CookedTest::InsertCategory<DBInvItem>();
         CookedTest::InsertCategory<Dialog>();
         CookedTest::InsertCategory<InteractionSet>();
+        CookedTest::InsertCategory<CookedKismetEventSetData>();
+        CookedTest::InsertCategory<CookedTextType>();
     }
 }

@@ -64,6 +64,12 @@ namespace MissionTest
         void onRewards(const Event_UI_MissionRewards* aEvent, void*);
         void onAbandon(Event_NetOut_AbandonMission* aEvent, void*);
         void onChosen(Event_NetOut_ChosenRewards* aEvent, void*);
+        void onGreet(const Event_UI_GreetDisplay* aEvent, void*);
+        void onDialog(const Event_UI_DialogDisplay* aEvent, void*);
+        void onTutorial(const Event_UI_TriggerTutorialDialog* aEvent, void*);
+        void onTimer(const Event_UI_InteractionTimer* aEvent, void*);
+        void onResponse(Event_NetOut_InitialResponse* aEvent, void*);
+        void onButton(Event_NetOut_DialogButtonChoice* aEvent, void*);
 
         // The lines so far (after draining the hub), then forgotten.
         std::vector<std::string> take();
