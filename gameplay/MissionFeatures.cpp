@@ -6,6 +6,7 @@
 #include "entities/localplayer/PlayerFeatures.h"
 #include "events/ARVEventManager.h"
 #include "gameplay/Communicator.h"
+#include "gameplay/Crafting.h"
 #include "gameplay/DialogController.h"
 #include "gameplay/FeatureSequences.h"
 #include "gameplay/MissionSet.h"
@@ -52,6 +53,18 @@ void MissionFeatures::install()
     GameplayFeature<MissionSet>::install(
         [] { return new MissionSet(ARVEventManager::GetInstance(), ProgramMissionHooks()); },
         [](MissionSet* aSet) { delete aSet; });
+    // The player's items come from the inventory once it serves them by
+    // item id; until then a request names the item it cannot find.
+    GameplayFeature<ARV::Crafting>::install(
+        [] {
+            ARV::Crafting::Hooks hooks;
+            hooks.mFindItem = [](std::int32_t) { return std::optional<ARV::Crafting::HeldItem>(); };
+            hooks.mWriteFeedback = [](const std::wstring& aText) {
+                Communicator::GetInstance().writeLocalFeedback(aText);
+            };
+            return new ARV::Crafting(ARVEventManager::GetInstance(), hooks);
+        },
+        [](ARV::Crafting* aCrafting) { delete aCrafting; });
     GameplayFeature<DialogController>::install(
         [] { return new DialogController(ARVEventManager::GetInstance(), PlayDialogSequence); },
         [](DialogController* aDialogs) { delete aDialogs; });
