@@ -158,9 +158,14 @@ namespace ARV
             warn(aText);
     }
 
+    std::optional<Crafting::HeldItem> Crafting::findHeldItem(std::int32_t aItemId) const
+    {
+        return mHooks.mFindItem ? mHooks.mFindItem(aItemId) : std::nullopt;
+    }
+
     Crafting::HeldItem Crafting::findItem(std::int32_t aItemId) const
     {
-        std::optional<HeldItem> item = mHooks.mFindItem ? mHooks.mFindItem(aItemId) : std::nullopt;
+        std::optional<HeldItem> item = findHeldItem(aItemId);
         if (!item)
         {
             DRX::Exception error("No inventory item with id: %ItemID%");

@@ -82,6 +82,9 @@ namespace ARV
         std::int32_t getDisciplineExpertise(std::int32_t aDisciplineId) const;
         std::int32_t getRacialParadigmLevel(std::int32_t aParadigmId) const;
 
+        // The held item of an item id; none when the player has no such item.
+        std::optional<HeldItem> findHeldItem(std::int32_t aItemId) const;
+
         void requestSpendSciencePoint(std::int32_t aDisciplineId) const;
         // aSetIndex is 0-based; an alloying blueprint takes the current-tier
         // component first in aItems and the elementary components in aLowerTier.
