@@ -61,25 +61,44 @@ bool Mission::load(std::istream& aStream)
 {
     return Detail::ReadCookedRecord<CookedData__MissionType>(aStream, "COOKED_MISSION", [&](const auto& aRecord) {
         mMissionId = aRecord.MissionID;
+        mName = CookedText(aRecord.MissionDefn);
         mLabel = CookedText(aRecord.MissionLabel);
         mDescription = CookedText(aRecord.MissionDesc);
         mHistoryText = CookedText(aRecord.HistoryText);
         mLevel = aRecord.Level;
+        mIsStory = aRecord.IsAStory;
+        mIsHidden = aRecord.IsHidden;
         mCanAbandon = aRecord.CanAbandon;
         mShareable = aRecord.IsShareable;
         for (const CookedData__MissionStepsType* step : aRecord.Steps)
         {
             if (step == nullptr)
                 continue;
-            Step copy{step->StepID, CookedText(step->StepDesc), CookedText(step->StepDisplayLogText), {}};
+            Step& copy = mSteps.emplace_back();
+            copy.mId = step->StepID;
+            copy.mMissionId = mMissionId;
+            copy.mDescription = CookedText(step->StepDesc);
+            copy.mLogText = CookedText(step->StepDisplayLogText);
+            copy.mDifficulty = step->Difficulty;
+            copy.mAwardXP = step->AwardXP ? 1 : 0;
             for (const CookedData__MissionObjectiveType* objective : step->Objectives)
             {
-                if (objective != nullptr)
-                    copy.mObjectives.push_back({objective->ObjectiveID, CookedText(objective->ObjectiveDesc),
-                                                CookedText(objective->DisplayLogText), objective->IsOptional,
-                                                objective->IsHidden});
+                if (objective == nullptr)
+                    continue;
+                Objective& target = copy.mObjectives.emplace_back();
+                target.mMissionId = mMissionId;
+                target.mStepId = copy.mId;
+                target.mId = objective->ObjectiveID;
+                target.mDescription = CookedText(objective->ObjectiveDesc);
+                target.mLogText = CookedText(objective->DisplayLogText);
+                target.mDifficulty = objective->Difficulty;
+                target.mAwardXP = objective->AwardXP ? 1 : 0;
+                for (const CookedData__MissionTaskType* task : objective->Tasks)
+                {
+                    if (task != nullptr)
+                        target.mTasks.push_back({mMissionId, task->TaskID, 0});
+                }
             }
-            mSteps.push_back(std::move(copy));
         }
     });
 }

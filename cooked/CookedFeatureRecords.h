@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cooked/CookedElementBase.h"
+#include "cooked/CookedKismetEvents.h"
 
 #include <cstdint>
 #include <string>
@@ -75,37 +76,62 @@ public:
     std::vector<std::int32_t> mMonikers;
 };
 
+// One mission's record with the statuses the server gives its parts. The
+// mission log (gameplay/MissionSet) owns the statuses and the tracked flag;
+// the record only starts them at 0. Hidden and optional objectives are
+// what the server says, never the record.
 class Mission : public CookedElementBase
 {
 public:
     static constexpr int CategoryId = 3;
 
+    struct Task
+    {
+        std::int32_t mMissionId = 0;
+        std::int32_t mId = 0;
+        std::int32_t mStatus = 0;
+    };
     struct Objective
     {
+        std::int32_t mMissionId = 0;
+        std::int32_t mStepId = 0;
         std::int32_t mId = 0;
         std::wstring mDescription;
         std::wstring mLogText;
-        bool mOptional = false;
+        std::int32_t mDifficulty = 0;
+        std::int32_t mAwardXP = 0;
+        std::int32_t mStatus = 0;
         bool mHidden = false;
+        bool mOptional = false;
+        std::vector<Task> mTasks;
     };
     struct Step
     {
         std::int32_t mId = 0;
+        std::int32_t mMissionId = 0;
         std::wstring mDescription;
         std::wstring mLogText;
+        std::int32_t mDifficulty = 0;
+        std::int32_t mAwardXP = 0;
+        std::int32_t mStatus = 0;
         std::vector<Objective> mObjectives;
     };
 
     bool load(std::istream& aStream) override;
 
     std::int32_t mMissionId = 0;
-    std::wstring mLabel;
+    std::wstring mName; // "MissionDefn"
+    std::wstring mLabel; // the group
     std::wstring mDescription;
     std::wstring mHistoryText;
     std::int16_t mLevel = 0;
+    bool mIsStory = false;
+    bool mIsHidden = false;
     bool mCanAbandon = false;
     bool mShareable = false;
     std::vector<Step> mSteps;
+    std::int32_t mStatus = 0;
+    bool mTracked = false;
 };
 
 class Dialog : public CookedElementBase
@@ -128,11 +154,23 @@ public:
 
     bool load(std::istream& aStream) override;
 
+    // The tutorial dialogs' screen type.
+    static constexpr std::uint32_t ScreenTutorial = 3;
+
     std::uint32_t mDialogId = 0;
     std::uint32_t mUIScreenType = 0;
     std::uint32_t mKismetEventSetId = 0;
     std::uint64_t mDialogFlags = 0;
     std::vector<Screen> mScreens;
+
+    // What the dialog controller writes into the shared record as it shows
+    // it: who speaks, the mission flags of the showing, the page and the
+    // event set of the dialog's sequences. A dialog shown again while the
+    // cache holds it opens at the page where it was left.
+    std::int32_t mSpeakerId = 0;
+    std::int32_t mMissionFlags = 0;
+    std::uint8_t mPage = 0;
+    DRX::RefCountedObj<CookedKismetEventSetData> mKismetEventSet;
 };
 
 class InteractionSet : public CookedElementBase

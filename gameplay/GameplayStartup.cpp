@@ -7,6 +7,7 @@
 #include "gameplay/TeamData.h"
 #include "gameplay/CombatFeatures.h"
 #include "gameplay/ItemFeatures.h"
+#include "gameplay/MissionFeatures.h"
 
 void GameplayStartup::install()
 {
@@ -19,4 +20,5 @@ void GameplayStartup::install()
                                        [](TeamData* aTeam) { delete aTeam; });
     CombatFeatures::install();
     ItemFeatures::install();
+    MissionFeatures::install();
 }

@@ -63,6 +63,7 @@
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
 #include "launch/ARVItemScriptHost.h"
+#include "launch/ARVMissionScriptHost.h"
 #include "world/GameWorldConstants.h"
 #include "world/MapScriptHost.h"
 #include "world/Portrait.h"
@@ -239,6 +240,7 @@ void ARVGameStartupSteps::CreateCommunicator()
     ARVAbilityScriptHost::install();
     MapScriptHost::installProgram();
     ARVItemScriptHost::install();
+    ARVMissionScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });

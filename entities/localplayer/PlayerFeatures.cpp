@@ -190,9 +190,9 @@ void PlayerFeatureSet::create()
     // The order the proxy has always made them in; it differs from the field
     // order, which only decides the deletion order.
     replace(Kind::CooldownManager, mCooldownManager, makeCooldownManager());
-    replace(Kind::MissionSet, mMissionSet, std::make_unique<MissionSet>());
+    replace(Kind::MissionSet, mMissionSet, makeGameplayFeature<MissionSet>());
     replace(Kind::Inventory, mInventory, makeInventory());
-    replace(Kind::DialogController, mDialogController, std::make_unique<DialogController>());
+    replace(Kind::DialogController, mDialogController, makeGameplayFeature<DialogController>());
     replace(Kind::TeamData, mTeamData, makeGameplayFeature<TeamData>());
     // Made while an entity is bound, the new object takes over the handlers
     // of the one it replaces.
@@ -210,7 +210,7 @@ void PlayerFeatureSet::create()
     replace(Kind::Trainer, mTrainer, makeGameplayFeature<Trainer>());
     replace(Kind::RegionManager, mRegionManager, makeGameplayFeature<RegionManager>());
     replace(Kind::MailManager, mMailManager, makeGameplayFeature<MailManager>());
-    replace(Kind::Crafting, mCrafting, std::make_unique<ARV::Crafting>());
+    replace(Kind::Crafting, mCrafting, makeGameplayFeature<ARV::Crafting>());
     replace(Kind::CombatQueue, mCombatQueue, makeGameplayFeature<CombatQueue>());
     replace(Kind::Vendor, mVendor, makeGameplayFeature<Vendor>());
     replace(Kind::PortraitManager, mPortraitManager, makePortraitManager());

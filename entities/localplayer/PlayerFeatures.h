@@ -94,10 +94,6 @@ private:
     std::map<std::int32_t, Entry> mCallbacks;
 };
 
-class MissionSet
-{
-};
-
 // What the entity model and the action bar ask of the local player's
 // inventory; the gameplay target's Inventory derives from it and keeps the
 // containers and items. This base alone (tests of the entity model) keeps
@@ -134,10 +130,6 @@ class Vendor;
 class Lootables;
 class MailManager;
 
-class DialogController
-{
-};
-
 // Feature classes the gameplay and world targets define (they sit above the
 // entity model; the cover tracker behind the UnitCover interface): the start-up installs how each is made and deleted
 // (GameplayFeature<T>::install); until then (tests of the entity model) the
@@ -149,6 +141,13 @@ class CombatQueue;
 class RegionManager;
 // The world target's map blips and minimap (world/MapManager.h).
 class MapManager;
+// The mission log, the talk with characters and crafting (gameplay/).
+class MissionSet;
+class DialogController;
+namespace ARV
+{
+    class Crafting;
+}
 
 template <class T>
 struct GameplayFeature
@@ -223,6 +222,21 @@ template <>
 struct PlayerFeaturePtr<MapManager>
 {
     using Type = std::unique_ptr<MapManager, GameplayFeatureDeleter<MapManager>>;
+};
+template <>
+struct PlayerFeaturePtr<MissionSet>
+{
+    using Type = std::unique_ptr<MissionSet, GameplayFeatureDeleter<MissionSet>>;
+};
+template <>
+struct PlayerFeaturePtr<DialogController>
+{
+    using Type = std::unique_ptr<DialogController, GameplayFeatureDeleter<DialogController>>;
+};
+template <>
+struct PlayerFeaturePtr<ARV::Crafting>
+{
+    using Type = std::unique_ptr<ARV::Crafting, GameplayFeatureDeleter<ARV::Crafting>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -331,12 +345,6 @@ public:
     virtual void serializeReferences(FArchive& aArchive) { (void)aArchive; }
 };
 
-namespace ARV
-{
-    class Crafting
-    {
-    };
-}
 
 
 class PlayerFeatureSet

@@ -86,6 +86,14 @@ namespace CookedTest
         std::vector<Announcement> mAnnounced;
     };
 
+    // Creates the category of element class T (replacing one there).
+    template <class T>
+    void InsertCategory()
+    {
+        using Category = typename CookedCategoryOf<T>::Type;
+        LibCategoryRegistry::GetInstance().insert(std::make_unique<Category>(std::wstring(CookedCategoryOf<T>::ArchiveName)));
+    }
+
     // A fresh cache folder per test, the registry initialised on it and
     // cleared afterwards, the hub drained.
     class CookedFixture : public ::testing::Test

@@ -181,22 +181,11 @@ namespace CombatTest
         return std::exchange(mLines, {});
     }
 
-    namespace
-    {
-        template <class T>
-        void InsertCategory()
-        {
-            using Category = typename CookedCategoryOf<T>::Type;
-            LibCategoryRegistry::GetInstance().insert(
-                std::make_unique<Category>(std::wstring(CookedCategoryOf<T>::ArchiveName)));
-        }
-    }
-
     void CombatFixture::SetUp()
     {
         CookedFixture::SetUp();
-        InsertCategory<Ability>();
-        InsertCategory<DBEffect>();
+        CookedTest::InsertCategory<Ability>();
+        CookedTest::InsertCategory<DBEffect>();
     }
 
     void CombatFixture::TearDown()

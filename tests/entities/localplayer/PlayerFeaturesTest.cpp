@@ -66,6 +66,12 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                         [](Lootables* aLoot) { ::operator delete(aLoot); });
     GameplayFeature<MailManager>::install([] { return static_cast<MailManager*>(::operator new(1)); },
                                           [](MailManager* aMail) { ::operator delete(aMail); });
+    GameplayFeature<MissionSet>::install([] { return static_cast<MissionSet*>(::operator new(1)); },
+                                         [](MissionSet* aSet) { ::operator delete(aSet); });
+    GameplayFeature<DialogController>::install([] { return static_cast<DialogController*>(::operator new(1)); },
+                                               [](DialogController* aDialogs) { ::operator delete(aDialogs); });
+    GameplayFeature<ARV::Crafting>::install([] { return static_cast<ARV::Crafting*>(::operator new(1)); },
+                                            [](ARV::Crafting* aCrafting) { ::operator delete(aCrafting); });
     Journal journal;
     {
         PlayerFeatureSet features;

@@ -160,15 +160,15 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_EQ(ui.getState(), 2);
     EXPECT_EQ(LoadedModules(),
               (std::vector<std::string>{"AAEarly", "Chat", "Combat", "HUD", "Items", "KeyBindings", "Minigame",
-                                        "Minimap", "Options", "Team"}));
+                                        "Minimap", "Missions", "Options", "Team"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);
     EXPECT_NE(ARVTextCommandMgr::GetInstance().findCommand(L"/clearchat"), nullptr);
     EXPECT_TRUE(LuaTrue("Commands.ClearChat ~= nil"));
-    // The options module's action group reached the binding manager once;
-    // the combat module's action bar and the items module's keys are the
-    // game state's own.
+    // The options and missions modules' action groups reached the binding
+    // manager once; the combat module's action bar and the items module's keys
+    // are the game state's own.
     EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups + 2);
     EXPECT_TRUE(LuaTrue("Actions.ToggleOptions ~= nil"));
     EXPECT_TRUE(LuaTrue("OptionsLastTab[1] == 1 and OptionsLastTab[2] == 'a'"));

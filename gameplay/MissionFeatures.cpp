@@ -1,0 +1,71 @@
+#include "gameplay/MissionFeatures.h"
+
+#include "entities/EntityManager.h"
+#include "entities/GameEntity.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/PlayerFeatures.h"
+#include "events/ARVEventManager.h"
+#include "gameplay/Communicator.h"
+#include "gameplay/Crafting.h"
+#include "gameplay/DialogController.h"
+#include "gameplay/FeatureSequences.h"
+#include "gameplay/MissionSet.h"
+
+namespace
+{
+    MissionSet::Hooks ProgramMissionHooks()
+    {
+        MissionSet::Hooks hooks;
+        hooks.mPlayerDataLoaded = [] {
+            const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+            return proxy != nullptr && proxy->isPlayerDataLoaded();
+        };
+        hooks.mPlaySequence = [](std::int32_t aSequenceId) {
+            GameEntity* player = FeatureSequences::LocalPlayerEntity();
+            if (player == nullptr)
+                return;
+            AActor* actor = FeatureSequences::ActorOf(player);
+            FeatureSequences::Play(player->getKismetEventSet(), aSequenceId, actor, actor);
+        };
+        hooks.mShowText = [](std::int32_t aTextType, const std::wstring& aText) {
+            Communicator::GetInstance().showText(aTextType, aText, std::wstring());
+        };
+        return hooks;
+    }
+
+    // A dialog's sequences play on the speaking character, with the player
+    // as a target when it has an actor.
+    void PlayDialogSequence(const DRX::RefCountedObj<CookedKismetEventSetData>& aSet, std::int32_t aSequenceId,
+                            std::int32_t aSpeakerId)
+    {
+        const auto* speaker = dynamic_cast<const GameEntity*>(EntityManager::FindEntity(aSpeakerId, false));
+        AActor* speakerActor = FeatureSequences::ActorOf(speaker);
+        if (speakerActor == nullptr)
+            return;
+        DRX::RefCountedObj<DRX::CountedBase> set(aSet.get());
+        FeatureSequences::Play(set, aSequenceId, speakerActor,
+                               FeatureSequences::ActorOf(FeatureSequences::LocalPlayerEntity()));
+    }
+}
+
+void MissionFeatures::install()
+{
+    GameplayFeature<MissionSet>::install(
+        [] { return new MissionSet(ARVEventManager::GetInstance(), ProgramMissionHooks()); },
+        [](MissionSet* aSet) { delete aSet; });
+    // The player's items come from the inventory once it serves them by
+    // item id; until then a request names the item it cannot find.
+    GameplayFeature<ARV::Crafting>::install(
+        [] {
+            ARV::Crafting::Hooks hooks;
+            hooks.mFindItem = [](std::int32_t) { return std::optional<ARV::Crafting::HeldItem>(); };
+            hooks.mWriteFeedback = [](const std::wstring& aText) {
+                Communicator::GetInstance().writeLocalFeedback(aText);
+            };
+            return new ARV::Crafting(ARVEventManager::GetInstance(), hooks);
+        },
+        [](ARV::Crafting* aCrafting) { delete aCrafting; });
+    GameplayFeature<DialogController>::install(
+        [] { return new DialogController(ARVEventManager::GetInstance(), PlayDialogSequence); },
+        [](DialogController* aDialogs) { delete aDialogs; });
+}
