@@ -2,6 +2,7 @@
 
 #include "cooked/CookedFeatureRecords.h"
 #include "cooked/DBInvItem.h"
+#include "gameplay/Inventory.h"
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/GameBeing.h"
 #include "entities/localplayer/GameProxyPlayer.h"
@@ -70,4 +71,27 @@ void ActionBarHost::useAbility(std::int32_t aAbilityId, bool aOnSelf)
     if (being == nullptr)
         return;
     abilities->useAbilityById(aAbilityId, aOnSelf ? being->getEntityId() : being->getTargetId());
+}
+
+std::int32_t ActionBarHost::countItems(std::int32_t aItemTypeId) const
+{
+    const Inventory* inventory = Inventory::LocalPlayer();
+    return inventory != nullptr ? inventory->countItems(aItemTypeId) : 0;
+}
+
+bool ActionBarHost::getItemTypeInSlot(std::int32_t aContainerId, std::int32_t aSlotId, std::int32_t& aTypeId) const
+{
+    const Inventory* inventory = Inventory::LocalPlayer();
+    const InventoryItem* item = inventory != nullptr ? inventory->getItemInSlot(aContainerId, aSlotId) : nullptr;
+    if (item == nullptr)
+        return false;
+    aTypeId = item->getTypeId();
+    return true;
+}
+
+void ActionBarHost::useItem(std::int32_t aItemTypeId)
+{
+    Inventory* inventory = Inventory::LocalPlayer();
+    if (inventory != nullptr)
+        inventory->contextSensitiveUseItem(inventory->getItemAt(inventory->findItemIndex(aItemTypeId, 0)));
 }

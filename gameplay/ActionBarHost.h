@@ -2,9 +2,9 @@
 // player's features: an ability action's texts and use come from the
 // player's known abilities, an item action's texts from the cached item
 // record, and a slot's cooldown from its node (kind 0) in the cooldown
-// manager, linked to the ability or item it holds. Item counts and item use
-// belong to the inventory, which answers none yet. Installed as the bar's
-// default host at start-up. Game thread only.
+// manager, linked to the ability or item it holds; item counts, the item in
+// a bag slot and item use come from the player's inventory. Installed as the
+// bar's default host at start-up. Game thread only.
 #pragma once
 
 #include "input/ActionSet.h"
@@ -20,4 +20,8 @@ public:
     void linkCooldown(std::int32_t aSlot, std::int32_t aKind, std::int32_t aId) override;
     // On the player's target, or on the player's own being when aOnSelf.
     void useAbility(std::int32_t aAbilityId, bool aOnSelf) override;
+    std::int32_t countItems(std::int32_t aItemTypeId) const override;
+    bool getItemTypeInSlot(std::int32_t aContainerId, std::int32_t aSlotId, std::int32_t& aTypeId) const override;
+    // The context use of the first item of the type, in the inventory's order.
+    void useItem(std::int32_t aItemTypeId) override;
 };

@@ -52,7 +52,7 @@ bool isUsableItemType(const DBInvItem* aRecord);
 bool itemTypeHasMoniker(const DBInvItem* aRecord, std::int32_t aMonikerId);
 
 // One item instance. mTypeId is the server's "dbid", which is also the id of
-// its type record once that has arrived.
+// its type record once that has arrived; mItemId is its "id".
 class InventoryItem : public InventoryBase::Item
 {
 public:
@@ -85,7 +85,6 @@ public:
     // The type's shared cooldown on aCooldowns; zero without the node.
     CooldownTimes getCooldown(const CooldownManagerBase* aCooldowns) const;
 
-    std::int32_t mItemId = 0;
     std::int32_t mStackSize = 0;
     bool mIsBound = false;
     std::int32_t mDurability = 0;
@@ -160,6 +159,7 @@ public:
     {
         return getItemInSlot(aContainerId, aSlotId);
     }
+    const Item* findItemById(std::int32_t aItemId) const override { return findItem(aItemId); }
 
     void setFilterMoniker(std::int32_t aMonikerId);
     void clearFilterMoniker();

@@ -408,8 +408,10 @@ namespace
         }
         std::string getVendorName() override
         {
+            // The script names a vendor that is no being with an empty text.
             const Vendor* vendor = this->vendor();
-            return vendor != nullptr ? DRX::narrow(vendor->getName()) : std::string();
+            const std::wstring name = vendor != nullptr ? vendor->getName() : std::wstring();
+            return name == ItemTexts::Unknown() ? std::string() : DRX::narrow(name);
         }
         void setVendorSelectedQuantity(int aIndex, int aQuantity) override
         {

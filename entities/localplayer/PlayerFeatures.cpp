@@ -64,6 +64,14 @@ const InventoryBase::Item* InventoryBase::findItemInSlot(std::int32_t aContainer
     return nullptr;
 }
 
+const InventoryBase::Item* InventoryBase::findItemById(std::int32_t aItemId) const
+{
+    for (const auto& [position, item] : mItems)
+        if (item.mItemId == aItemId)
+            return &item;
+    return nullptr;
+}
+
 GateTravel::~GateTravel()
 {
     if (mConnected)

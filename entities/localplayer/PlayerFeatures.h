@@ -107,6 +107,7 @@ public:
         std::int32_t mTypeId = 0;
         std::int32_t mContainerId = 0; // "containerID" of the item update
         std::int32_t mSlotId = 0;      // "slotID"
+        std::int32_t mItemId = 0;      // "id": the server's id of the item
     };
 
     virtual ~InventoryBase() = default;
@@ -121,6 +122,8 @@ public:
     virtual const Item* getItem(std::int32_t aPosition) const;
     // The item in bag slot (aContainerId, aSlotId), or null when it is empty.
     virtual const Item* findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const;
+    // The item whose server id is aItemId, or null.
+    virtual const Item* findItemById(std::int32_t aItemId) const;
 
 private:
     std::map<std::int32_t, Item> mItems;

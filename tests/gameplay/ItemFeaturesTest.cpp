@@ -728,3 +728,36 @@ TEST_F(ItemFeatures, TheSendResultBecomesOneLineAndClosesOrReactivatesTheMessage
     result(42, {});
     EXPECT_EQ(take(), (Lines{"line Unknown mail error.  Way-mail message was not sent.", "reactivate"}));
 }
+
+TEST_F(ItemFeatures, VendorEntriesAnswerForTheirItemAndCurrenciesWithDefaultsUntilTheRecordsArrive)
+{
+    VendorBuyItem goods(30, 800, 7, 2, true, 700, 3, 0, 0);
+    EXPECT_EQ(goods.getName(VendorInvItem::KindItem), L"Unknown");
+    EXPECT_EQ(goods.getIcon(VendorInvItem::KindItem), L"set:CoreWidgets image:IconMissing");
+    EXPECT_EQ(goods.getTypeId(VendorInvItem::KindItem), 800);
+    EXPECT_EQ(goods.getTypeId(VendorInvItem::KindCost2), 0) << "no second currency";
+    EXPECT_EQ(goods.getItemRecord(3), nullptr);
+    EXPECT_EQ(goods.getRequestId(), 7);
+    EXPECT_EQ(goods.getSellSize(), 2);
+    EXPECT_EQ(goods.getMaxStackSize(VendorInvItem::KindItem), 1);
+
+    DRX::RefCountedObj<DBInvItem> coin(new DBInvItem);
+    coin->mId = 700;
+    coin->mName = L"Coin";
+    coin->mMonikers = {5};
+    goods.setCost1Record(coin);
+    EXPECT_EQ(goods.getCost1TypeKey(), 0);
+    EXPECT_EQ(goods.getTypeId(VendorInvItem::KindCost1), 700) << "now from the record";
+    EXPECT_EQ(goods.getName(VendorInvItem::KindCost1), L"Coin");
+    EXPECT_TRUE(goods.hasMoniker(VendorInvItem::KindCost1, 5));
+    EXPECT_FALSE(goods.hasMoniker(VendorInvItem::KindItem, 5));
+
+    standardInventory();
+    VendorInvItem own(12, mInventory->findItem(100));
+    EXPECT_EQ(own.getName(VendorInvItem::KindItem), L"Vest");
+    EXPECT_EQ(own.getName(VendorInvItem::KindCost1), L"Unknown") << "an own item has no currencies";
+    EXPECT_EQ(own.getTypeId(VendorInvItem::KindCost1), 0);
+    EXPECT_TRUE(own.hasMoniker(VendorInvItem::KindItem, 3));
+    EXPECT_EQ(own.getRequestId(), 100);
+    EXPECT_EQ(own.getSellSize(), 1);
+}

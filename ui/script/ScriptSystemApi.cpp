@@ -399,7 +399,7 @@ namespace ARVScript
         {
             GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
             const InventoryBase* inventory = proxy != nullptr ? proxy->getFeatures().getInventory() : nullptr;
-            if (const InventoryBase::Item* item = inventory != nullptr ? inventory->getItem(drag.mValue1) : nullptr)
+            if (const InventoryBase::Item* item = inventory != nullptr ? inventory->findItemById(drag.mValue1) : nullptr)
             {
                 SetInteger(aState, "container", item->mContainerId);
                 SetInteger(aState, "slot", item->mSlotId);
