@@ -6,6 +6,7 @@
 #include "gameplay/Communicator.h"
 #include "gameplay/TeamData.h"
 #include "gameplay/CombatFeatures.h"
+#include "gameplay/RingsFeatures.h"
 
 void GameplayStartup::install()
 {
@@ -17,4 +18,5 @@ void GameplayStartup::install()
     GameplayFeature<TeamData>::install([] { return new TeamData(ARVEventManager::GetInstance()); },
                                        [](TeamData* aTeam) { delete aTeam; });
     CombatFeatures::install();
+    RingsFeatures::install();
 }

@@ -58,6 +58,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                           [](CombatQueue* aQueue) { ::operator delete(aQueue); });
     GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
                                             [](RegionManager* aRegions) { ::operator delete(aRegions); });
+    GameplayFeature<MinigameInfo>::install([] { return static_cast<MinigameInfo*>(::operator new(1)); },
+                                           [](MinigameInfo* aInfo) { ::operator delete(aInfo); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -90,6 +92,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     GameplayFeature<Trainer>::install(nullptr, nullptr);
     GameplayFeature<CombatQueue>::install(nullptr, nullptr);
     GameplayFeature<RegionManager>::install(nullptr, nullptr);
+    GameplayFeature<MinigameInfo>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
@@ -99,13 +102,13 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
     PlayerFeatureSet features;
     features.create();
     features.connectEntityEvents(6);
-    GateTravel* gate = features.getGateTravel();
+    GateTravelBase* gate = features.getGateTravel();
     ASSERT_TRUE(gate->isConnected());
 
     // Regression: features remade while an entity is bound deleted a gate
     // travel whose handlers were still subscribed.
     features.create();
-    GateTravel* replacement = features.getGateTravel();
+    GateTravelBase* replacement = features.getGateTravel();
     ASSERT_NE(replacement, gate);
     EXPECT_TRUE(replacement->isConnected());
     EXPECT_EQ(replacement->getConnectedEntityId(), 6);
@@ -117,9 +120,9 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
     features.disconnectEntityEvents(6);
     EXPECT_FALSE(replacement->isConnected());
     EXPECT_FALSE(hub.Disconnect(GameEntitySubject::FromEntityId(6), replacement,
-                                &GateTravel::onEffectWithUserDataApplied));
+                                &GateTravelBase::onEffectWithUserDataApplied));
     EXPECT_FALSE(hub.Disconnect(GameEntitySubject::FromEntityId(6), replacement,
-                                &GateTravel::onEffectWithUserDataRemoved));
+                                &GateTravelBase::onEffectWithUserDataRemoved));
 }
 
 TEST(PlayerFeaturesTest, InventoryFindsItemsByTypeFromAPosition)
