@@ -58,16 +58,7 @@ class MinigameInfo
 {
 public:
     using Helper = MinigameHelperRecord;
-    struct Contact
-    {
-        std::int32_t mId = 0;
-        std::string mName;
-        std::string mTitle;
-        std::string mIcon;
-        std::int32_t mTime = 0;
-        std::int32_t mSuccess = 0;
-        std::int32_t mCost = 0;
-    };
+    using Contact = MinigameContactRecord;
     struct SpectateEntry
     {
         std::string mName;

@@ -62,6 +62,7 @@
 #include "launch/ARVChatScriptHost.h"
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
+#include "launch/ARVMinigameScriptHost.h"
 #include "world/GameWorldConstants.h"
 #include "world/WorldActors.h"
 
@@ -234,6 +235,7 @@ void ARVGameStartupSteps::CreateCommunicator()
     GameplayStartup::install();
     ARVChatScriptHost::install();
     ARVAbilityScriptHost::install();
+    ARVMinigameScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });
