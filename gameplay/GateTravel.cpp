@@ -1,6 +1,7 @@
 #include "gameplay/GateTravel.h"
 
 #include "common/DRXPropertyTree.h"
+#include "gameplay/NetProperties.h"
 #include "common/DRXString.h"
 #include "cooked/DBGateInfo.h"
 #include "cooked/LibCategoryRegistry.h"
@@ -58,9 +59,9 @@ namespace
         return ids;
     }
 
-    std::uint8_t ReadByte(const DRX::UntypedPropertyTree& aEvent, std::string_view aName)
+    std::int32_t ReadByte(const DRX::UntypedPropertyTree& aEvent, std::string_view aName)
     {
-        return static_cast<std::uint8_t>(DRX::readInt8(aEvent, aName));
+        return ReadByteProperty(aEvent, aName);
     }
 }
 

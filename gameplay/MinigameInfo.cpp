@@ -1,6 +1,7 @@
 #include "gameplay/MinigameInfo.h"
 
 #include "common/DRXPropertyTree.h"
+#include "gameplay/NetProperties.h"
 #include "common/DRXString.h"
 #include "entities/EntityEventHelpers.h"
 #include "events/ARVEventManager.h"
@@ -34,7 +35,7 @@ namespace
 
     std::int32_t ReadByte(const DRX::UntypedPropertyTree& aEvent, std::string_view aName)
     {
-        return static_cast<std::uint8_t>(DRX::readInt8(aEvent, aName));
+        return ReadByteProperty(aEvent, aName);
     }
 
     void Feedback(const std::wstring& aText)

@@ -335,8 +335,8 @@ TEST_F(RingTravel, AnAddressMovesBetweenKnownAndHiddenWithItsRecord)
     setUp();
     Event_NetIn_updateArcwayAddress hide;
     hide.setProperty("addressId", std::int32_t{801});
-    hide.setProperty("hasAddress", static_cast<char>(1));
-    hide.setProperty("hidden", static_cast<char>(1));
+    hide.setProperty("hasAddress", static_cast<unsigned char>(1));
+    hide.setProperty("hidden", static_cast<unsigned char>(1));
     mGate.onUpdateArcwayAddress(&hide, nullptr);
     ASSERT_EQ(mGate.getHiddenAddresses().size(), 2u);
     EXPECT_EQ(mGate.getHiddenAddresses().back()->getAddressId(), 801);

@@ -302,6 +302,11 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!mCombat.load(*child, aError))
                 return false;
         }
+        else if (name == "Rings")
+        {
+            if (!mRings.load(*child, aError))
+                return false;
+        }
         else if (name != "UpdateFrequency" && name != "LogOffOn")
         {
             return refuse(*child, "unknown element", aError);

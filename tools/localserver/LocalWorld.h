@@ -102,6 +102,7 @@
 #pragma once
 
 #include "tools/localserver/LocalCombat.h"
+#include "tools/localserver/LocalRings.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -251,6 +252,8 @@ public:
     const LocalSession* session() const { return mSession.get(); }
     // The <Combat> section's rules (LocalCombat.h); empty without one.
     const LocalCombat& combat() const { return mCombat; }
+    // The <Rings> section: ring travel and minigames (LocalRings.h).
+    const LocalRings& rings() const { return mRings; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -281,6 +284,7 @@ private:
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;
+    LocalRings mRings;
     // The region scripts (LocalSequences.h): region id and its calls.
     friend class LocalSequences;
     std::vector<std::pair<std::int32_t, std::vector<LocalCall>>> mRegionScripts;
