@@ -1,0 +1,158 @@
+// The sample interface's minigame windows in the game state, headless: the
+// server's start dialog shows the start window with the helpers, a helper
+// is called in with the tip, Play starts the game, and the game's start
+// opens the minigame window on the game's movie.
+#include "gameplay/Communicator.h"
+#include "gameplay/MinigameInfo.h"
+#include "tests/ui/manager/SampleInterfaceHarness.h"
+#include "events/ARVEventManager.h"
+#include "net/events/NetworkEvents.h"
+#include "platform/flash/GFxPlayer.h"
+#include "ui/ExternalWindowManager.h"
+#include "ui/script/CommandEventHandlers.h"
+#include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptMinigameApi.h"
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    CEGUI::Window* Window(const char* aName) { return ARVUIManager::GetInstance().getWindow(aName); }
+    std::string Lua(const std::string& aSource) { return ARVUIManager::GetInstance().executeString(aSource); }
+
+    void Deliver()
+    {
+        ARVEventManager::GetInstance().BroadCastEvents();
+        ARVEventManager::GetInstance().BroadCastEvents();
+    }
+
+    // The script functions forward to the test's minigames, as the
+    // program's host does to the player's.
+    class Forward final : public ARVScriptMinigameHost
+    {
+    public:
+        explicit Forward(MinigameInfo& aInfo) : mInfo(aInfo) {}
+        bool isActive() const override { return mInfo.isPlaying(); }
+        void setActive(bool aActive) override { mInfo.setPlaying(aActive); }
+        void play() override { mInfo.startMinigame(); }
+        void end() override {}
+        void cancelStart() override { mCalls.push_back("cancel"); }
+        void requestSpectateList() override {}
+        std::int32_t getSpectateCount() const override { return 0; }
+        std::string getSpectateName(std::int32_t) const override { return {}; }
+        void spectate(const std::string&) override {}
+        std::string getHelpNote() const override { return {}; }
+        bool getHelpInRangeOnly() const override { return false; }
+        bool getHelpWantsRequests() const override { return false; }
+        bool getHelpIsRegistered() const override { return false; }
+        void registerToHelp(const std::string&, bool) override {}
+        void updateRegistration(const std::string&, bool, bool) override {}
+        void callPlayerById(std::int32_t aPlayerId) override { mInfo.selectHelper(aPlayerId); }
+        void callPlayerByName(const std::string&) override {}
+        void callPlayerAmount(std::int32_t aTip) override { mInfo.requestCall(aTip); }
+        void cancelCallRequest() override {}
+        void callContact(std::int32_t) override {}
+        void acceptCall() override { mInfo.acceptCall(); }
+        void declineCall() override { mInfo.declineCall(); }
+        std::int32_t getContactCount() const override { return 0; }
+        bool getContact(std::int32_t, Contact&) const override { return false; }
+
+        MinigameInfo& mInfo;
+        std::vector<std::string> mCalls;
+    };
+
+    struct Sent
+    {
+        void onStart(Event_NetOut_StartMinigame*, void*) { mLines.push_back("start"); }
+        void onCall(Event_NetOut_MinigameCallRequest* aEvent, void*)
+        {
+            std::int32_t helper = 0, tip = 0;
+            aEvent->getProperty("RemotePlayerId", helper);
+            aEvent->getProperty("TipAmount", tip);
+            mLines.push_back("call " + std::to_string(helper) + " tip " + std::to_string(tip));
+        }
+        std::vector<std::string> mLines;
+    };
+
+    class MinigameWindowTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            ARVScript::registerGameEvents();
+            ARVScript::installCommandHandlers();
+            SampleInterface::Start("arv_minigame_window", 1280, 720);
+            SampleInterface::ChangeState(2);
+            // As the program's start-up: the content's movies.
+            ARVExternalWindowManager::GetInstance().setMovieFolder(std::string(ARV_CONTENT_DIR) + "/ui/Movies");
+        }
+        static void TearDownTestSuite() { SampleInterface::Stop(); }
+        void SetUp() override
+        {
+            ASSERT_NE(Window("MinigameStart"), nullptr) << "the module loaded";
+            ARVScriptMinigameHost::install(&mForward);
+            ARVEventManager::GetInstance().Connect(&mSent, &Sent::onStart);
+            ARVEventManager::GetInstance().Connect(&mSent, &Sent::onCall);
+        }
+        void TearDown() override
+        {
+            Deliver();
+            ARVEventManager::GetInstance().Disconnect(&mSent, &Sent::onStart);
+            ARVEventManager::GetInstance().Disconnect(&mSent, &Sent::onCall);
+            ARVScriptMinigameHost::install(nullptr);
+        }
+
+        MinigameInfo mInfo;
+        Forward mForward{mInfo};
+        Sent mSent;
+    };
+}
+
+TEST_F(MinigameWindowTest, TheDialogCallsAHelperInPlaysAndTheGamesMovieOpensItsWindow)
+{
+    Communicator::GetInstance();
+    Event_NetIn_onStartMinigameDialog dialog;
+    dialog.setProperty("Name", std::string("CrystalGame"));
+    dialog.setProperty("Difficulty", std::string("Easy"));
+    dialog.setProperty("Verb", std::string("Attune"));
+    dialog.setProperty("TCLevel", std::int32_t{1});
+    mInfo.onStartMinigameDialog(&dialog, nullptr);
+    Event_NetIn_AddOrUpdateMinigameHelper helper;
+    helper.setProperty("PlayerId", std::int32_t{9});
+    helper.setProperty("Name", std::string("Bea"));
+    helper.setProperty("Note", std::string("Glad to help"));
+    mInfo.onAddOrUpdateHelper(&helper, nullptr);
+    Deliver();
+    ASSERT_TRUE(Window("MinigameStart")->isVisible());
+    auto* helpers = dynamic_cast<CEGUI::Listbox*>(Window("MinigameStart/Helpers"));
+    ASSERT_NE(helpers, nullptr);
+    ASSERT_EQ(helpers->getItemCount(), 1u);
+    helpers->setItemSelectState(std::size_t{0}, true);
+    Window("MinigameStart/Tip")->setText("25");
+    EXPECT_EQ(Lua("MinigameHelp_Call()"), "");
+    EXPECT_EQ(Lua("MinigameHelp_Play()"), "");
+    Deliver();
+    EXPECT_EQ(mSent.mLines, (std::vector<std::string>{"call 9 tip 25", "start"}));
+    EXPECT_FALSE(Window("MinigameStart")->isVisible());
+
+    Event_NetIn_onStartMinigame start;
+    start.setProperty("URL", std::string("arv://localhost/127.0.0.1/0/CrystalGame/7/local"));
+    mInfo.onStartMinigame(&start, nullptr);
+    Deliver();
+    EXPECT_TRUE(mInfo.isPlaying());
+    ASSERT_NE(Window("MinigameWindow"), nullptr);
+    EXPECT_TRUE(Window("MinigameWindow")->isVisible()) << "the game's start shows its window";
+    const auto* module = dynamic_cast<const FlashExternalWindowModule*>(
+        ARVExternalWindowManager::GetInstance().findModule(L"Minigame"));
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(module->getMovie(), nullptr);
+    EXPECT_EQ(module->getMovie()->GetVariable("_root.gamename.value"), "CrystalGame");
+    EXPECT_EQ(module->getMovie()->GetVariable("_root.ticket.value"), "local");
+    EXPECT_EQ(module->getMovie()->GetVariableType("_root.ticket.value"), GFxMovieView::SV_Sticky);
+    ASSERT_EQ(module->getMovie()->GetInvokes().size(), 1u);
+    EXPECT_EQ(module->getMovie()->GetInvokes()[0].first, "gotoAndPlay");
+}
