@@ -1,9 +1,14 @@
-// The sample interface's minigame windows in the game state, headless: the
-// server's start dialog shows the start window with the helpers, a helper
-// is called in with the tip, Play starts the game, and the game's start
-// opens the minigame window on the game's movie.
+// The sample interface's minigame and keypad windows in the game state,
+// headless: the server's start dialog shows the start window with the
+// helpers, a helper is called in with the tip, Play starts the game, and
+// the game's start opens the minigame window on the game's movie; the
+// keypad lists the known addresses and dials the chosen one.
 #include "gameplay/Communicator.h"
+#include "gameplay/GateTravel.h"
 #include "gameplay/MinigameInfo.h"
+#include "cooked/DBGateInfo.h"
+#include "common/DRXPropertyList.h"
+#include "events/CacheEvents.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "events/ARVEventManager.h"
 #include "net/events/NetworkEvents.h"
@@ -16,6 +21,7 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,4 +161,67 @@ TEST_F(MinigameWindowTest, TheDialogCallsAHelperInPlaysAndTheGamesMovieOpensItsW
     EXPECT_EQ(module->getMovie()->GetVariableType("_root.ticket.value"), GFxMovieView::SV_Sticky);
     ASSERT_EQ(module->getMovie()->GetInvokes().size(), 1u);
     EXPECT_EQ(module->getMovie()->GetInvokes()[0].first, "gotoAndPlay");
+}
+
+namespace
+{
+    struct Dialled
+    {
+        void onDial(Event_NetOut_onDialGate* aEvent, void*)
+        {
+            std::int32_t target = 0, source = 0;
+            aEvent->getProperty("TargetAddressId", target);
+            aEvent->getProperty("SourceAddressId", source);
+            mDials.emplace_back(target, source);
+        }
+        std::vector<std::pair<std::int32_t, std::int32_t>> mDials;
+    };
+
+    void Announce(GateTravel& aGate, const std::string& aRecord)
+    {
+        DRX::RefCountedObj<DBGateInfo> record(new DBGateInfo);
+        std::istringstream stream(aRecord);
+        ASSERT_TRUE(record->load(stream)) << aRecord;
+        Event_Cache_ElementReady<std::int32_t, DBGateInfo> ready;
+        ready.mCategory = DBGateInfo::CategoryId;
+        ready.mKey = static_cast<std::int32_t>(record->mId);
+        ready.mElement = record;
+        aGate.onElementReady(&ready, nullptr);
+    }
+}
+
+TEST_F(MinigameWindowTest, TheKeypadListsTheKnownAddressesAndDialsTheChosenOne)
+{
+    GateTravel gate; // the program's host: the keypad movie in the "RKP" window
+    Dialled dialled;
+    ARVEventManager::GetInstance().Connect(&dialled, &Dialled::onDial);
+    Event_NetIn_setupArcwayInfo setup;
+    DRX::TypedPropertyList world, known;
+    world.addProperty(std::int32_t{800});
+    known.addProperty(std::int32_t{800});
+    known.addProperty(std::int32_t{801});
+    setup.setProperty("worldArcwayList", world);
+    setup.setProperty("knownArcwayList", known);
+    gate.onSetupArcwayInfo(&setup, nullptr);
+    Announce(gate, "<COOKED_ARCWAY id=\"800\" name=\"Base\" address1=\"1\" address2=\"2\" address3=\"3\" "
+                   "address4=\"4\" address5=\"5\" address6=\"6\" addressOrigin=\"7\" worldId=\"1\" xPos=\"0\" "
+                   "yPos=\"0\" zPos=\"0\" pitch=\"0\" yaw=\"0\" roll=\"0\" prefabSequence=\"\"/>");
+    Announce(gate, "<COOKED_ARCWAY id=\"801\" name=\"Ringside\" address1=\"8\" address2=\"3\" address3=\"5\" "
+                   "address4=\"1\" address5=\"6\" address6=\"2\" addressOrigin=\"4\" worldId=\"2\" xPos=\"0\" "
+                   "yPos=\"0\" zPos=\"0\" pitch=\"0\" yaw=\"0\" roll=\"0\" prefabSequence=\"\"/>");
+    Event_NetIn_onDisplayRKP display;
+    gate.onDisplayRKP(&display, nullptr);
+    Deliver();
+    ASSERT_TRUE(Window("RKPWindow")->isVisible());
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("RKPWindow/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 1u) << "the world's own ring is not listed";
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Ringside  8-3-5-1-6-2");
+    list->setItemSelectState(std::size_t{0}, true);
+    EXPECT_EQ(Lua("RKP_Dial()"), "");
+    Deliver();
+    Deliver();
+    EXPECT_EQ(dialled.mDials, (std::vector<std::pair<std::int32_t, std::int32_t>>{{801, 800}}));
+    EXPECT_FALSE(Window("RKPWindow")->isVisible()) << "the movie closed its window";
+    ARVEventManager::GetInstance().Disconnect(&dialled, &Dialled::onDial);
 }

@@ -2,6 +2,8 @@
 
 #include "entities/GameBeing.h"
 #include "entities/localplayer/GameProxyPlayer.h"
+#include "common/DRXString.h"
+#include "ui/script/ScriptSystemApi.h"
 #include "ui/script/ScriptTableFields.h"
 
 extern "C"
@@ -161,5 +163,17 @@ namespace ARVScript
             SetInteger(aState, "Cost", contact.mCost);
         }
         return lua_gettop(aState);
+    }
+
+    std::string getMovieVariable(const std::string& aWindow, const std::string& aName)
+    {
+        const ARVScriptUIHost* ui = ARVScriptUIHost::get();
+        return ui != nullptr ? ui->getMovieVariable(DRX::widen(aWindow), aName) : std::string();
+    }
+
+    bool sendMovieCommand(const std::string& aWindow, const std::string& aCommand, const std::string& aArgument)
+    {
+        ARVScriptUIHost* ui = ARVScriptUIHost::get();
+        return ui != nullptr && ui->sendMovieCommand(DRX::widen(aWindow), aCommand, aArgument);
     }
 }

@@ -87,4 +87,10 @@ namespace ARVScript
     void minigameDeclineCall();
     int getContactCount();
     int getContactInfo(lua_State* aState, int aIndex);
+
+    // The movie stage of the keypad and minigame windows: a movie's
+    // variable, and a command sent as the movie of the window sends it
+    // (false without a movie there).
+    std::string getMovieVariable(const std::string& aWindow, const std::string& aName);
+    bool sendMovieCommand(const std::string& aWindow, const std::string& aCommand, const std::string& aArgument);
 }
