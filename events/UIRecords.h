@@ -15,6 +15,18 @@ struct MinigameHelperRecord
     bool mFriend = false;
 };
 
+// A non-player helper offered for the current minigame.
+struct MinigameContactRecord
+{
+    std::int32_t mId = 0;
+    std::string mName;
+    std::string mTitle;
+    std::string mIcon;
+    std::int32_t mTime = 0; // seconds of the contact's help countdown
+    std::int32_t mSuccess = 0;
+    std::int32_t mCost = 0;
+};
+
 // A ring-transporter region: the current one or a destination.
 struct RingTransporterRegion
 {

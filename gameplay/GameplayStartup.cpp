@@ -8,6 +8,7 @@
 #include "gameplay/CombatFeatures.h"
 #include "gameplay/ItemFeatures.h"
 #include "gameplay/MissionFeatures.h"
+#include "gameplay/RingsFeatures.h"
 
 void GameplayStartup::install()
 {
@@ -21,4 +22,5 @@ void GameplayStartup::install()
     CombatFeatures::install();
     ItemFeatures::install();
     MissionFeatures::install();
+    RingsFeatures::install();
 }

@@ -64,6 +64,7 @@
 #include "launch/ARVAbilityScriptHost.h"
 #include "launch/ARVItemScriptHost.h"
 #include "launch/ARVMissionScriptHost.h"
+#include "launch/ARVMinigameScriptHost.h"
 #include "world/GameWorldConstants.h"
 #include "world/MapScriptHost.h"
 #include "world/Portrait.h"
@@ -241,6 +242,7 @@ void ARVGameStartupSteps::CreateCommunicator()
     MapScriptHost::installProgram();
     ARVItemScriptHost::install();
     ARVMissionScriptHost::install();
+    ARVMinigameScriptHost::install();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });

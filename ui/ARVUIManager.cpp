@@ -896,6 +896,32 @@ int ARVUIManager::getExternalWindowIDForName(const std::wstring& aName)
     return ARVExternalWindowManager::GetInstance().getExternalWindowIDForName(aName);
 }
 
+namespace
+{
+    GFxMovieView* WindowMovie(const std::wstring& aWindow)
+    {
+        const auto* module =
+            dynamic_cast<const FlashExternalWindowModule*>(ARVExternalWindowManager::GetInstance().findModule(aWindow));
+        return module != nullptr ? module->getMovie() : nullptr;
+    }
+}
+
+std::string ARVUIManager::getMovieVariable(const std::wstring& aWindow, const std::string& aName) const
+{
+    const GFxMovieView* movie = WindowMovie(aWindow);
+    return movie != nullptr ? movie->GetVariable(aName) : std::string();
+}
+
+bool ARVUIManager::sendMovieCommand(const std::wstring& aWindow, const std::string& aCommand,
+                                    const std::string& aArgument)
+{
+    GFxMovieView* movie = WindowMovie(aWindow);
+    if (movie == nullptr)
+        return false;
+    movie->SendCommand(aCommand, aArgument);
+    return true;
+}
+
 CEGUI::Window* ARVUIManager::getWindow(const CEGUI::String& aName) const
 {
     if (!mGUIStarted)

@@ -107,6 +107,9 @@ public:
     DragInfo getDragInfo() const override { return mDrag; }
     // ARVExternalWindowManager's id of the named external window.
     int getExternalWindowIDForName(const std::wstring& aName) override;
+    std::string getMovieVariable(const std::wstring& aWindow, const std::string& aName) const override;
+    bool sendMovieCommand(const std::wstring& aWindow, const std::string& aCommand,
+                          const std::string& aArgument) override;
     CEGUI::Font* getFont(const CEGUI::String& aName) const;
     // Draws aText with the font aFontName (getFont's lookup), centred in a
     // row of the font's height across the middle of aTarget, over

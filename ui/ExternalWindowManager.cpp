@@ -6,6 +6,7 @@
 #include "events/SystemEvents.h"
 #include "events/UIChatEvents.h"
 #include "events/UIMinigameEvents.h"
+#include "events/UITravelEvents.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/UnLog.h"
 
@@ -298,9 +299,21 @@ void ARVExternalWindowManager::Callback(GFxMovieView* aMovie, const char* aComma
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     if (command == "openwindow" || command == "closewindow")
     {
-        auto* event = new Event_UI_MinigameVisibility;
-        event->mVisible = command == "openwindow";
-        hub.Emit(event);
+        // The keypad's movie opens and closes the keypad window, any other
+        // movie the minigame window.
+        const auto* keypad = dynamic_cast<const FlashExternalWindowModule*>(findModule(L"RKP"));
+        if (aMovie != nullptr && keypad != nullptr && keypad->getMovie() == aMovie)
+        {
+            auto* event = new Event_UI_RKPVisibility;
+            event->mVisible = command == "openwindow";
+            hub.Emit(event);
+        }
+        else
+        {
+            auto* event = new Event_UI_MinigameVisibility;
+            event->mVisible = command == "openwindow";
+            hub.Emit(event);
+        }
     }
     else if (command == "displaytext")
     {

@@ -35,11 +35,19 @@ namespace
             return DRX::Vector3{position.X, position.Y, position.Z};
         }
 
-        // The ring gates' crossing check belongs to the ring-travel feature,
-        // which is not built yet: until it is, entering a gate region only
-        // sends the region message.
-        void checkGateCrossing() override {}
+        void checkGateCrossing() override
+        {
+            if (sCrossingCheck != nullptr)
+                sCrossingCheck();
+        }
+
+        static inline RegionManagerHost::CrossingCheck sCrossingCheck = nullptr;
     };
+}
+
+void RegionManagerHost::setGateCrossingCheck(CrossingCheck aCheck)
+{
+    ProgramRegionHost::sCrossingCheck = aCheck;
 }
 
 RegionManagerHost& RegionManagerHost::Program()
@@ -158,11 +166,15 @@ void RegionManager::onAddClientHintedGenericRegion(Event_NetIn_AddClientHintedGe
 void RegionManager::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (const std::optional<DRX::Vector3> position = mHost.localPlayerPosition())
-        update(*position);
+    {
+        if (!update(*position))
+            mHost.checkGateCrossing();
+    }
 }
 
-void RegionManager::update(const DRX::Vector3& aPosition)
+bool RegionManager::update(const DRX::Vector3& aPosition)
 {
+    bool checked = false;
     std::vector<std::int32_t> inside;
     for (const auto& region : mRegions)
     {
@@ -189,8 +201,12 @@ void RegionManager::update(const DRX::Vector3& aPosition)
         for (const auto& region : mRegions)
         {
             if ((region->flags & ClientHintedRegion::GateFlag) != 0 && region->regionId == id)
+            {
                 mHost.checkGateCrossing();
+                checked = true;
+            }
         }
     }
     mInsideIds = std::move(inside);
+    return checked;
 }

@@ -8,7 +8,10 @@
 // server-space position against each; for every id that the player left it
 // queues Event_NetOut_TriggerClientHintedGenericRegion with bEntering 0, for
 // every id it entered one with bEntering 1, and on entering a gate region
-// (flags bit 1) it runs the ring gates' crossing check. The server's clear
+// (flags bit 1) it runs the ring gates' crossing check. The frame pass is
+// also the player's periodic region check: when entering ran no crossing
+// check, the pass runs it once, so that an open ring is crossed wherever the
+// server put it (the check itself decides by the ring's distance). The server's clear
 // message drops every record and the inside list without leave messages.
 //
 // The player's position and the crossing check come through a host; the
@@ -58,8 +61,14 @@ public:
     // The local player's position in server space; none while the player
     // has no entity or no actor.
     virtual std::optional<DRX::Vector3> localPlayerPosition() = 0;
-    // The ring gates' crossing check (GateTravel::checkCrossing).
+    // The ring gates' crossing check (GateTravel::checkCrossing): run on
+    // entering a gate region and, once a frame, by the frame pass.
     virtual void checkGateCrossing() = 0;
+
+    // What the program's host runs as the crossing check (the ring-travel
+    // feature installs it at start-up; nothing until then).
+    using CrossingCheck = void (*)();
+    static void setGateCrossingCheck(CrossingCheck aCheck);
 
     // The program's host.
     static RegionManagerHost& Program();
@@ -80,8 +89,9 @@ public:
     void onAddClientHintedGenericRegion(Event_NetIn_AddClientHintedGenericRegion* aEvent, void* aSubject);
     void onClearClientHintedGenericRegions(Event_NetIn_ClearClientHintedGenericRegions* aEvent, void* aSubject);
 
-    // The containment pass for a position (what the frame pass runs).
-    void update(const DRX::Vector3& aPosition);
+    // The containment pass for a position (what the frame pass runs); true
+    // when entering a gate region ran the crossing check.
+    bool update(const DRX::Vector3& aPosition);
 
     const std::vector<std::unique_ptr<ClientHintedRegion>>& getRegions() const { return mRegions; }
     const std::vector<std::int32_t>& getInsideIds() const { return mInsideIds; }

@@ -72,26 +72,26 @@ const InventoryBase::Item* InventoryBase::findItemById(std::int32_t aItemId) con
     return nullptr;
 }
 
-GateTravel::~GateTravel()
+GateTravelBase::~GateTravelBase()
 {
     if (mConnected)
         disconnectEvents(mEntityId);
 }
 
-void GateTravel::connectEvents(std::int32_t aEntityId)
+void GateTravelBase::connectEvents(std::int32_t aEntityId)
 {
     if (mConnected)
         disconnectEvents(mEntityId);
-    ConnectForEntity(aEntityId, this, &GateTravel::onEffectWithUserDataApplied);
-    ConnectForEntity(aEntityId, this, &GateTravel::onEffectWithUserDataRemoved);
+    ConnectForEntity(aEntityId, this, &GateTravelBase::onEffectWithUserDataApplied);
+    ConnectForEntity(aEntityId, this, &GateTravelBase::onEffectWithUserDataRemoved);
     mConnected = true;
     mEntityId = aEntityId;
 }
 
-void GateTravel::disconnectEvents(std::int32_t aEntityId)
+void GateTravelBase::disconnectEvents(std::int32_t aEntityId)
 {
-    DisconnectForEntity(aEntityId, this, &GateTravel::onEffectWithUserDataApplied);
-    DisconnectForEntity(aEntityId, this, &GateTravel::onEffectWithUserDataRemoved);
+    DisconnectForEntity(aEntityId, this, &GateTravelBase::onEffectWithUserDataApplied);
+    DisconnectForEntity(aEntityId, this, &GateTravelBase::onEffectWithUserDataRemoved);
     if (aEntityId == mEntityId)
     {
         mConnected = false;
@@ -99,11 +99,10 @@ void GateTravel::disconnectEvents(std::int32_t aEntityId)
     }
 }
 
-// The gate-travel effects are the travel feature's; until it exists the
-// events are heard and dropped.
-void GateTravel::onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied*, GameEntitySubject) {}
+// The gameplay target's ring travel handles the effects.
+void GateTravelBase::onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied*, GameEntitySubject) {}
 
-void GateTravel::onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved*, GameEntitySubject) {}
+void GateTravelBase::onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved*, GameEntitySubject) {}
 
 void AbilitySetBase::requestAbility(std::int32_t aAbilityId)
 {
@@ -157,6 +156,13 @@ std::unique_ptr<InventoryBase> PlayerFeatureSet::makeInventory()
     return Feature::installed() ? std::unique_ptr<InventoryBase>(Feature::sMake()) : std::make_unique<InventoryBase>();
 }
 
+std::unique_ptr<GateTravelBase> PlayerFeatureSet::makeGateTravel()
+{
+    using Feature = GameplayFeature<GateTravelBase>;
+    return Feature::installed() ? std::unique_ptr<GateTravelBase>(Feature::sMake())
+                                : std::make_unique<GateTravelBase>();
+}
+
 template <class Ptr>
 void PlayerFeatureSet::replace(Kind aKind, Ptr& aField, Ptr aObject)
 {
@@ -206,10 +212,10 @@ void PlayerFeatureSet::create()
     // of the one it replaces.
     const bool gateConnected = mGateTravel != nullptr && mGateTravel->isConnected();
     const std::int32_t gateEntityId = gateConnected ? mGateTravel->getConnectedEntityId() : 0;
-    replace(Kind::GateTravel, mGateTravel, std::make_unique<GateTravel>());
+    replace(Kind::GateTravel, mGateTravel, makeGateTravel());
     if (gateConnected)
         mGateTravel->connectEvents(gateEntityId);
-    replace(Kind::MinigameInfo, mMinigameInfo, std::make_unique<MinigameInfo>());
+    replace(Kind::MinigameInfo, mMinigameInfo, makeGameplayFeature<MinigameInfo>());
     replace(Kind::AbilitySet, mAbilitySet, makeAbilitySet());
     replace(Kind::Lootables, mLootables, makeGameplayFeature<Lootables>());
     replace(Kind::CoverInfo, mCoverInfo, makeGameplayFeature<UnitCover>());

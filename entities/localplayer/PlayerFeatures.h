@@ -140,6 +140,7 @@ class MailManager;
 class TeamData;
 class Trainer;
 class CombatQueue;
+class MinigameInfo;
 // The world target's client-hinted regions (world/RegionManager.h).
 class RegionManager;
 // The world target's map blips and minimap (world/MapManager.h).
@@ -217,6 +218,11 @@ struct PlayerFeaturePtr<MailManager>
     using Type = std::unique_ptr<MailManager, GameplayFeatureDeleter<MailManager>>;
 };
 template <>
+struct PlayerFeaturePtr<MinigameInfo>
+{
+    using Type = std::unique_ptr<MinigameInfo, GameplayFeatureDeleter<MinigameInfo>>;
+};
+template <>
 struct PlayerFeaturePtr<RegionManager>
 {
     using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
@@ -242,18 +248,19 @@ struct PlayerFeaturePtr<ARV::Crafting>
     using Type = std::unique_ptr<ARV::Crafting, GameplayFeatureDeleter<ARV::Crafting>>;
 };
 
-// Subscribes its effect handlers under the bound entity while one is bound.
-// The handlers' gameplay (the gate-travel effects) is not built yet: they
-// receive the events and do nothing with them.
-class GateTravel
+// Ring travel as the entity model sees it: subscribes its effect handlers
+// under the bound entity while one is bound. The gameplay target's
+// GateTravel derives from it and handles the effects; this base alone (tests
+// of the entity model) hears them and does nothing.
+class GateTravelBase
 {
 public:
-    GateTravel() = default;
+    GateTravelBase() = default;
     // Removes its handlers when they are still subscribed, so that a
     // replaced object leaves no handler behind.
-    ~GateTravel();
-    GateTravel(const GateTravel&) = delete;
-    GateTravel& operator=(const GateTravel&) = delete;
+    virtual ~GateTravelBase();
+    GateTravelBase(const GateTravelBase&) = delete;
+    GateTravelBase& operator=(const GateTravelBase&) = delete;
 
     // Both handlers under aEntityId; a second connect first removes the
     // handlers of the earlier entity.
@@ -263,16 +270,14 @@ public:
     bool isConnected() const { return mConnected; }
     std::int32_t getConnectedEntityId() const { return mEntityId; }
 
-    void onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied* aEvent, GameEntitySubject aSubject);
-    void onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved* aEvent, GameEntitySubject aSubject);
+    virtual void onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied* aEvent,
+                                             GameEntitySubject aSubject);
+    virtual void onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved* aEvent,
+                                             GameEntitySubject aSubject);
 
 private:
     bool mConnected = false;
     std::int32_t mEntityId = 0;
-};
-
-class MinigameInfo
-{
 };
 
 // The local player's known abilities as the entity model sees them: the
@@ -414,6 +419,7 @@ private:
     static std::unique_ptr<AbilitySetBase> makeAbilitySet();
     static std::unique_ptr<PortraitManager> makePortraitManager();
     static std::unique_ptr<InventoryBase> makeInventory();
+    static std::unique_ptr<GateTravelBase> makeGateTravel();
 
     Observer* mObserver = nullptr;
     // Field order: PlayerFeatures.def.

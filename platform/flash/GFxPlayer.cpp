@@ -21,6 +21,36 @@ std::string GFxMovieView::GetVariable(const std::string& aName) const
     return found != mVariables.end() ? found->second : std::string();
 }
 
+void GFxMovieView::SetVariable(const std::string& aName, const std::string& aValue, SetVarType aType)
+{
+    mVariables[aName] = aValue;
+    mVariableTypes[aName] = aType;
+}
+
+GFxMovieView::SetVarType GFxMovieView::GetVariableType(const std::string& aName) const
+{
+    const auto found = mVariableTypes.find(aName);
+    return found != mVariableTypes.end() ? found->second : SV_Normal;
+}
+
+void GFxMovieView::Invoke(const std::string& aMethod, const std::string& aArgument)
+{
+    // Bounded like the engine's call record: a movie invoked every frame
+    // keeps the latest calls.
+    if (mInvokes.size() >= GFxEngine::MaxRecordedCalls)
+        mInvokes.erase(mInvokes.begin(), mInvokes.begin() + static_cast<std::ptrdiff_t>(GFxEngine::MaxRecordedCalls / 2));
+    mInvokes.emplace_back(aMethod, aArgument);
+    mEngine.Record("invoke " + mPath + " " + aMethod + " " + aArgument);
+}
+
+void GFxMovieView::Advance(float)
+{
+    if (!mEngine.mEnabled || mNextCommand >= mScript.size())
+        return;
+    const auto command = mScript[mNextCommand++];
+    SendCommand(command.first, command.second);
+}
+
 void GFxMovieView::SendCommand(const std::string& aCommand, const std::string& aArgument)
 {
     if (mEngine.mHandler != nullptr)
@@ -37,7 +67,7 @@ void GFxEngine::Record(std::string aCall)
     mCalls.push_back(std::move(aCall));
 }
 
-void GFxEngine::Advance(float)
+void GFxEngine::Advance(float aDeltaSeconds)
 {
     if (!mEnabled)
         return;
@@ -49,11 +79,8 @@ void GFxEngine::Advance(float)
     for (GFxMovieView* movie : movies)
     {
         const bool open = std::any_of(mMovies.begin(), mMovies.end(), [movie](const auto& aOpen) { return aOpen.get() == movie; });
-        if (open && movie->mNextCommand < movie->mScript.size())
-        {
-            const auto command = movie->mScript[movie->mNextCommand++];
-            movie->SendCommand(command.first, command.second);
-        }
+        if (open)
+            movie->Advance(aDeltaSeconds);
     }
 }
 

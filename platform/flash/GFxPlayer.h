@@ -53,8 +53,26 @@ public:
     void HandleEvent(const GFxEvent& aEvent) { mEvents.push_back(aEvent); }
     const std::vector<GFxEvent>& GetEvents() const { return mEvents; }
 
-    void SetVariable(const std::string& aName, const std::string& aValue) { mVariables[aName] = aValue; }
+    // How a variable set from the game lives on: a normal one until the
+    // movie's own script sets it, a sticky one across the movie's frames.
+    enum SetVarType
+    {
+        SV_Normal,
+        SV_Sticky,
+        SV_Permanent
+    };
+    void SetVariable(const std::string& aName, const std::string& aValue, SetVarType aType = SV_Normal);
     std::string GetVariable(const std::string& aName) const;
+    // The set type of the last SetVariable of aName (SV_Normal when none).
+    SetVarType GetVariableType(const std::string& aName) const;
+
+    // Calls a function of the movie's root with one string argument
+    // ("gotoAndPlay", "Start"); the stand-in records the call.
+    void Invoke(const std::string& aMethod, const std::string& aArgument);
+    const std::vector<std::pair<std::string, std::string>>& GetInvokes() const { return mInvokes; }
+    // Plays this movie on by aDeltaSeconds: it sends its next scripted
+    // command (an advance by 0 runs what the invoke started).
+    void Advance(float aDeltaSeconds);
 
     // The movie sends an fscommand to the engine's command handler.
     void SendCommand(const std::string& aCommand, const std::string& aArgument);
@@ -68,6 +86,8 @@ private:
     GFxViewport mViewport;
     std::vector<GFxEvent> mEvents;
     std::map<std::string, std::string> mVariables;
+    std::map<std::string, SetVarType> mVariableTypes;
+    std::vector<std::pair<std::string, std::string>> mInvokes;
     std::vector<std::pair<std::string, std::string>> mScript;
     std::size_t mNextCommand = 0;
 };
@@ -107,6 +127,7 @@ public:
 
     std::size_t GetOpenMovieCount() const { return mMovies.size(); }
     // "open <path>", "close <path>", "draw <path> <x> <y> <w> <h>",
+    // "invoke <path> <method> <argument>",
     // "advance", "enabled <0|1>": the latest, at most MaxRecordedCalls.
     const std::vector<std::string>& GetCalls() const { return mCalls; }
 

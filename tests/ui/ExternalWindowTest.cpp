@@ -4,6 +4,7 @@
 #include "events/SystemEvents.h"
 #include "events/UIChatEvents.h"
 #include "events/UIMinigameEvents.h"
+#include "events/UITravelEvents.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/UnLog.h"
 #include "ui/ExternalWindowManager.h"
@@ -39,6 +40,10 @@ namespace
                 text << ' ' << glyph;
             mEvents.push_back(text.str());
         }
+        void onKeypad(const Event_UI_RKPVisibility* aEvent, void*)
+        {
+            mEvents.push_back(aEvent->mVisible ? "keypad visible" : "keypad hidden");
+        }
         void onArcway(const Event_World_ArcwayEvent* aEvent, void*)
         {
             mEvents.push_back("arcway " + std::to_string(aEvent->mEventCode));
@@ -62,6 +67,7 @@ namespace
             hub.Connect(&mRecorder, &Recorder::onText);
             hub.Connect(&mRecorder, &Recorder::onDial);
             hub.Connect(&mRecorder, &Recorder::onArcway);
+            hub.Connect(&mRecorder, &Recorder::onKeypad);
         }
         void TearDown() override
         {
@@ -71,6 +77,7 @@ namespace
             hub.Disconnect(&mRecorder, &Recorder::onText);
             hub.Disconnect(&mRecorder, &Recorder::onDial);
             hub.Disconnect(&mRecorder, &Recorder::onArcway);
+            hub.Disconnect(&mRecorder, &Recorder::onKeypad);
             mManager.shutdown();
         }
         std::vector<std::string> broadcast()
@@ -158,6 +165,22 @@ TEST_F(ExternalWindows, TheMovieCommandTable)
     ARVEventManager::GetInstance().EmitImmediate(&frame);
     ARVEventManager::GetInstance().EmitImmediate(&frame);
     EXPECT_EQ(broadcast(), (std::vector<std::string>{"visible", "text Ready"}));
+}
+
+TEST_F(ExternalWindows, TheKeypadsMovieClosesTheKeypadWindowNotTheMinigames)
+{
+    std::ofstream(mFolder / "RKP.arvmovie") << "ARVMOVIE 400 400\n";
+    const int id = mManager.getExternalWindowIDForName(L"RKP");
+    mManager.registerModule(id, std::make_unique<FlashExternalWindowModule>(id, L"RKP"));
+    auto& keypad = dynamic_cast<FlashExternalWindowModule&>(*mManager.findModuleById(id));
+    keypad.loadMovie("RKP.arvmovie");
+    ASSERT_NE(keypad.getMovie(), nullptr);
+    keypad.getMovie()->SendCommand("closewindow", "");
+    EXPECT_EQ(broadcast(), (std::vector<std::string>{"keypad hidden"}));
+    FlashExternalWindowModule& game = minigame();
+    game.loadMovie("Minigame.arvmovie");
+    game.getMovie()->SendCommand("closewindow", "");
+    EXPECT_EQ(broadcast(), (std::vector<std::string>{"hidden"}));
 }
 
 TEST_F(ExternalWindows, MovieNamesWithSeparatorsOrParentStepsAreRefusedWithAMessage)

@@ -156,7 +156,7 @@ TEST_F(RegionManagerTest, EnteringAndLeavingSendOneMessageEachWithThePosition)
     ASSERT_EQ(mMessages.size(), 2u);
     EXPECT_EQ(mMessages[1], std::make_pair(7, static_cast<unsigned char>(0)));
     EXPECT_EQ(mPositions[1], (Vector3{20, 0, 20}));
-    EXPECT_EQ(mHost.mGateChecks, 0) << "not a gate region";
+    EXPECT_EQ(mHost.mGateChecks, 4) << "not a gate region: only the periodic check, once a frame";
 }
 
 TEST_F(RegionManagerTest, DuplicateIdsGiveTwoMessagesAndAGateCheckPerFlaggedRecordAfterEach)
@@ -168,9 +168,11 @@ TEST_F(RegionManagerTest, DuplicateIdsGiveTwoMessagesAndAGateCheckPerFlaggedReco
     ASSERT_EQ(mMessages.size(), 2u);
     EXPECT_EQ(mMessages[0].second, 1);
     EXPECT_EQ(mMessages[1].second, 1);
-    // One flagged record of the id: one check per entering message.
+    // One flagged record of the id: one check per entering message, and no
+    // periodic one on top in that frame.
     EXPECT_EQ(mHost.mGateChecks, 2);
     frameAt({50, 0, 50});
+    EXPECT_EQ(mHost.mGateChecks, 3) << "the periodic check";
     ASSERT_EQ(mMessages.size(), 4u);
     EXPECT_EQ(mMessages[2].second, 0);
     EXPECT_EQ(mMessages[3].second, 0);

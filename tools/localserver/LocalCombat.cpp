@@ -3,6 +3,7 @@
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalSections.h"
+#include "tools/localserver/LocalIdList.h"
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
@@ -32,19 +33,7 @@ namespace
     // Ids separated by spaces; false for anything else.
     bool readIds(const DataSection& aSection, std::vector<std::int32_t>& aOut, std::string& aError)
     {
-        std::istringstream words(aSection.asString());
-        std::string word;
-        while (words >> word)
-        {
-            std::int32_t id = 0;
-            std::istringstream number(word);
-            if (!(number >> id) || !number.eof() || id <= 0)
-                return refuse(aSection, "\"" + word + "\" is no ability id", aError);
-            if (aOut.size() >= LocalCombat::MaxTreeIds)
-                return refuse(aSection, "more than " + std::to_string(LocalCombat::MaxTreeIds) + " ids", aError);
-            aOut.push_back(id);
-        }
-        return true;
+        return LocalReadIdList(aSection, aOut, LocalCombat::MaxTreeIds, "ability id", aError);
     }
 
     DataType::PropertyTree StatsOf(std::int32_t aCurrent, std::int32_t aMax)

@@ -152,6 +152,8 @@ void LocalGameServer::tick()
         if (session.beingsEntered && session.played >= 0)
             LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
                            mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session));
+        if (session.beingsEntered && session.played >= 0 && !session.rings.started)
+            mWorld.rings().start(session.rings, session.playerId, combatSend(session));
         session.channel->send();
     }
 }
@@ -620,6 +622,13 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     if (base && !playSession(aSession, *method, request))
         return;
     if (aSession.beingsEntered && aSession.played >= 0 &&
+        mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
+                              static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
+    {
+        aSession.channel->send();
+        return;
+    }
+    if (aSession.beingsEntered && aSession.played >= 0 &&
         mWorld.combat().answer(aSession.combat, aSession.playerId, *method, request,
                                static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
     {
@@ -799,6 +808,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
     aSession.chat = {};
+    aSession.rings = {};
     aSession.playerId = freePlayerId(aSession);
     // The account goes; the character's entity comes, on the base and then
     // in its space, and is told which map to load.

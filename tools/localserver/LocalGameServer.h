@@ -121,6 +121,8 @@ private:
         LocalChat::State chat;
         // The played character's fights and training (LocalCombat.h).
         LocalCombat::State combat;
+        // The played character's rings and minigames (LocalRings.h).
+        LocalRings::State rings;
         // The played character crouches (its state field's crouching bit).
         bool crouched = false;
         // The map markers it was sent (LocalMap.h).

@@ -307,6 +307,11 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!mItems.load(*child, aError))
                 return false;
         }
+        else if (name == "Rings")
+        {
+            if (!mRings.load(*child, aError))
+                return false;
+        }
         else if (name != "UpdateFrequency" && name != "LogOffOn")
         {
             return refuse(*child, "unknown element", aError);

@@ -103,6 +103,7 @@
 
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalRings.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
@@ -254,6 +255,8 @@ public:
     const LocalCombat& combat() const { return mCombat; }
     // The <Items> section's rules (LocalItems.h); empty without one.
     const LocalItems& items() const { return mItems; }
+    // The <Rings> section: ring travel and minigames (LocalRings.h).
+    const LocalRings& rings() const { return mRings; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -284,6 +287,7 @@ private:
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;
+    LocalRings mRings;
     // The region scripts (LocalSequences.h): region id and its calls.
     friend class LocalSequences;
     std::vector<std::pair<std::int32_t, std::vector<LocalCall>>> mRegionScripts;

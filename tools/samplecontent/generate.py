@@ -937,6 +937,32 @@ def entry_map():
     ] + entry_level_script()) + "\n"
 
 
+def ringside_map():
+    """The second sample world, across the ring from the first: a stage of
+    crates in the dusk and the place the player arrives at."""
+    lines = ["ARVMap 1",
+             "# Ringside: the world the sample world's ring gate leads to.",
+             "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
+             "  SunRotation=(Pitch=-4000,Yaw=20000,Roll=0)",
+             "  SkyColor=(R=0.62,G=0.42,B=0.55,A=1)",
+             "End Actor",
+             "Begin Actor Class=Engine.StaticMeshActor Name=Ground",
+             "  Location=(X=0,Y=0,Z=-100)",
+             "  DrawScale3D=(X=20,Y=20,Z=1)",
+             "  StaticMesh=Meshes.Environment.Crate",
+             "End Actor"]
+    for name, (x, y) in (("Rock_1", (-600, 400)), ("Rock_2", (700, -300)), ("Tree_1", (300, 900))):
+        mesh = "Tree" if name.startswith("Tree") else "Rock_A"
+        lines += ["Begin Actor Class=Engine.StaticMeshActor Name=" + name,
+                  "  Location=" + vector(x, y, 0),
+                  "  StaticMesh=Meshes.Environment." + mesh,
+                  "End Actor"]
+    lines += ["Begin Actor Class=Engine.PlayerStart Name=PlayerStart_1",
+              "  Location=(X=0,Y=800,Z=100)",
+              "End Actor"]
+    return "\n".join(lines) + "\n"
+
+
 def entry_level_script():
     # "gotoLogin" comes when the account leaves (signed off, or its character
     # could not be loaded): the log-on screen comes back.
@@ -985,6 +1011,7 @@ def main():
     write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
     write(os.path.join(root, "Maps", "Sample_World.umap"), world_level().encode())
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
+    write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
 
 

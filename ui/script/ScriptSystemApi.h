@@ -59,6 +59,19 @@ public:
     virtual bool getModuleInfo(const std::wstring& aName, ModuleInfo& aInfo) const = 0;
     virtual std::wstring getModuleMetadata(const std::wstring& aName, const std::wstring& aKey) const = 0;
     virtual int getExternalWindowIDForName(const std::wstring& aName) = 0;
+    // The stage of an external window's movie: the movie's variable aName
+    // (empty without a movie), and a command sent as the movie sends it
+    // (false without a movie).
+    virtual std::string getMovieVariable(const std::wstring& aWindow, const std::string& aName) const
+    {
+        (void)aWindow, (void)aName;
+        return {};
+    }
+    virtual bool sendMovieCommand(const std::wstring& aWindow, const std::string& aCommand, const std::string& aArgument)
+    {
+        (void)aWindow, (void)aCommand, (void)aArgument;
+        return false;
+    }
 
 protected:
     ~ARVScriptUIHost() = default;

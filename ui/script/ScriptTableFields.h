@@ -20,6 +20,12 @@ namespace ARVScript
         lua_pushlstring(aState, text.data(), text.size());
         lua_setfield(aState, -2, aName);
     }
+    // A narrow text that is UTF-8 already (the server's).
+    inline void SetString(lua_State* aState, const char* aName, const std::string& aValue)
+    {
+        lua_pushlstring(aState, aValue.data(), aValue.size());
+        lua_setfield(aState, -2, aName);
+    }
     inline void SetInteger(lua_State* aState, const char* aName, std::int64_t aValue)
     {
         lua_pushinteger(aState, static_cast<lua_Integer>(aValue));

@@ -72,6 +72,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                                [](DialogController* aDialogs) { ::operator delete(aDialogs); });
     GameplayFeature<ARV::Crafting>::install([] { return static_cast<ARV::Crafting*>(::operator new(1)); },
                                             [](ARV::Crafting* aCrafting) { ::operator delete(aCrafting); });
+    GameplayFeature<MinigameInfo>::install([] { return static_cast<MinigameInfo*>(::operator new(1)); },
+                                           [](MinigameInfo* aInfo) { ::operator delete(aInfo); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -105,6 +107,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     GameplayFeature<CombatQueue>::install(nullptr, nullptr);
     GameplayFeature<RegionManager>::install(nullptr, nullptr);
     GameplayFeature<MapManager>::install(nullptr, nullptr);
+    GameplayFeature<MinigameInfo>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 
@@ -114,13 +117,13 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
     PlayerFeatureSet features;
     features.create();
     features.connectEntityEvents(6);
-    GateTravel* gate = features.getGateTravel();
+    GateTravelBase* gate = features.getGateTravel();
     ASSERT_TRUE(gate->isConnected());
 
     // Regression: features remade while an entity is bound deleted a gate
     // travel whose handlers were still subscribed.
     features.create();
-    GateTravel* replacement = features.getGateTravel();
+    GateTravelBase* replacement = features.getGateTravel();
     ASSERT_NE(replacement, gate);
     EXPECT_TRUE(replacement->isConnected());
     EXPECT_EQ(replacement->getConnectedEntityId(), 6);
@@ -132,9 +135,9 @@ TEST(PlayerFeaturesTest, GateTravelHandlersFollowTheBoundEntityAndSurviveARecrea
     features.disconnectEntityEvents(6);
     EXPECT_FALSE(replacement->isConnected());
     EXPECT_FALSE(hub.Disconnect(GameEntitySubject::FromEntityId(6), replacement,
-                                &GateTravel::onEffectWithUserDataApplied));
+                                &GateTravelBase::onEffectWithUserDataApplied));
     EXPECT_FALSE(hub.Disconnect(GameEntitySubject::FromEntityId(6), replacement,
-                                &GateTravel::onEffectWithUserDataRemoved));
+                                &GateTravelBase::onEffectWithUserDataRemoved));
 }
 
 TEST(PlayerFeaturesTest, InventoryFindsItemsByTypeFromAPosition)

@@ -233,7 +233,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     }
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
-                         {2004, "Trainer Kell"}, {2005, "Practice Dummy"}}));
+                         {2004, "Trainer Kell"}, {2005, "Practice Dummy"}, {2010, "Ring Keypad"},
+                         {2011, "Crystal Console"}}));
 
     // The player and each being come with their health (stat 7): current and max.
     ASSERT_TRUE(waitForCalls("onStatUpdate", 5));
@@ -705,5 +706,72 @@ TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysIt
     callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
     EXPECT_EQ(speaker, "Training Drone");
     EXPECT_EQ(said, "Welcome to the training ground.");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerSession, TheKeypadDialsToTheOtherMapAndBackAndTheConsoleOffersAMinigameWithHelp)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(waitForCalls("setupArcwayInfo", 1));
+    auto ids = [&](std::size_t aCall, const char* aList) {
+        DataType::PropertyList list;
+        callsOf("setupArcwayInfo")[aCall].arguments.getProperty(aList, list);
+        std::vector<std::int32_t> out;
+        for (auto at = list.begin(); at != list.end(); ++at)
+            at->getProperty(out.emplace_back());
+        return out;
+    };
+    EXPECT_EQ(ids(0, "worldArcwayList"), std::vector<std::int32_t>{800});
+    EXPECT_EQ(ids(0, "knownArcwayList"), (std::vector<std::int32_t>{800, 801}));
+
+    DataType::PropertyTree keypad;
+    keypad.setProperty("OverrideTarget", std::int32_t{2010});
+    callCell(0, "ARVPlayer", "interact", keypad);
+    ASSERT_TRUE(waitForCalls("onDisplayRKP", 1));
+
+    auto dial = [&](std::int32_t aTarget, std::int32_t aSource) {
+        DataType::PropertyTree request;
+        request.setProperty("TargetAddressId", aTarget);
+        request.setProperty("SourceAddressId", aSource);
+        callCell(0, "ARVPlayer", "onDialGate", request);
+    };
+    auto mapOf = [&](std::size_t aCall) {
+        std::string map;
+        callsOf("onClientMapLoad")[aCall].arguments.getProperty("mapPath", map);
+        return map;
+    };
+    dial(4242, 800); // leads nowhere: no answer
+    dial(801, 800);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 2));
+    EXPECT_EQ(mapOf(1), "Maps/Ringside");
+    ASSERT_TRUE(waitForCalls("setupArcwayInfo", 2));
+    EXPECT_EQ(ids(1, "worldArcwayList"), std::vector<std::int32_t>{801});
+    dial(800, 801);
+    ASSERT_TRUE(waitForCalls("onClientMapLoad", 3));
+    EXPECT_EQ(mapOf(2), "Maps/Sample");
+
+    DataType::PropertyTree console;
+    console.setProperty("OverrideTarget", std::int32_t{2011});
+    callCell(0, "ARVPlayer", "interact", console);
+    ASSERT_TRUE(waitForCalls("onStartMinigameDialog", 1));
+    ASSERT_TRUE(waitForCalls("addOrUpdateMinigameHelper", 1));
+    DataType::PropertyTree call;
+    call.setProperty("RemotePlayerId", std::int32_t{9});
+    call.setProperty("TipAmount", std::int32_t{5});
+    callBase("minigameCallRequest", call, "ARVPlayer");
+    ASSERT_TRUE(waitForCalls("minigameCallResult", 1));
+    std::int32_t code = -1;
+    callsOf("minigameCallResult")[0].arguments.getProperty("ResultCode", code);
+    EXPECT_EQ(code, 0) << "Bea accepts";
+    callCell(0, "ARVPlayer", "startMinigame", {});
+    ASSERT_TRUE(waitForCalls("onStartMinigame", 1));
+    std::string url;
+    callsOf("onStartMinigame")[0].arguments.getProperty("URL", url);
+    EXPECT_EQ(url.find("/CrystalGame/"), url.find("CrystalGame") - 1);
     EXPECT_EQ(server.stop(), 0);
 }

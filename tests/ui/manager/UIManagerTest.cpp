@@ -160,7 +160,7 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_EQ(ui.getState(), 2);
     EXPECT_EQ(LoadedModules(),
               (std::vector<std::string>{"AAEarly", "Chat", "Combat", "HUD", "Items", "KeyBindings", "Minigame",
-                                        "Minimap", "Missions", "Options", "Team"}));
+                                        "MinigameHelp", "Minimap", "Missions", "Options", "RKP", "Team"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);

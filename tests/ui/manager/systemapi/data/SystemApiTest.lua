@@ -47,7 +47,7 @@ end
 function Modules()
     return run(function()
         local names = getModuleNames()
-        local expected = {"Characters", "Chat", "Combat", "HUD", "Items", "KeyBindings", "Login", "Minigame", "Minimap", "Missions", "Options", "Team", "WorldList"}
+        local expected = {"Characters", "Chat", "Combat", "HUD", "Items", "KeyBindings", "Login", "Minigame", "MinigameHelp", "Minimap", "Missions", "Options", "RKP", "Team", "WorldList"}
         check(#names == #expected, "module count " .. #names)
         for i, name in ipairs(expected) do check(names[i] == name, "module " .. i .. " " .. tostring(names[i])) end
         local info = getModuleInfo("Characters")

@@ -1,0 +1,65 @@
+-- The ring keypad window: its external window shows the "RKP" window of the
+-- game, which plays the keypad movie; the game opens it ("RKPVisibility")
+-- with the player's known addresses written into the movie. This is the
+-- movie's stage: it lists those addresses, and dialling or closing sends
+-- the movie's own commands ("dialArcwayAddress", "closewindow").
+local function W(name) return _G[name] end
+
+RKPMovie:setExternalWindowID(getExternalWindowIDForName("RKP"))
+RKPAddresses = {}
+
+-- The glyphs and name of one "address<i>" value.
+local function parseAddress(text)
+    local glyphs = {}
+    for i = 0, 5 do
+        glyphs[i + 1] = tonumber(string.match(text, 'g' .. i .. '="(%-?%d+)"')) or 0
+    end
+    return glyphs, string.match(text, 'name="([^"]*)"') or ""
+end
+
+function RKP_Fill()
+    local list = W("RKPWindow/List")
+    list:resetList()
+    RKPAddresses = {}
+    local origin = getMovieVariable("RKP", "_root.pointOfOrigin.value")
+    W("RKPWindow/Origin"):setText("Point of origin: " .. origin)
+    local count = tonumber(getMovieVariable("RKP", "_root.knownGateCount.value")) or 0
+    for i = 0, count - 1 do
+        local glyphs, name = parseAddress(getMovieVariable("RKP", "address" .. i))
+        RKPAddresses[#RKPAddresses + 1] = glyphs
+        local item = CEGUI.createListboxTextItem(name .. "  " .. table.concat(glyphs, "-"), #RKPAddresses)
+        item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
+        list:addItem(item)
+    end
+end
+
+function RKP_OnVisibility(window, visible)
+    RKPWindow:setVisible(visible)
+    if visible then
+        RKP_Fill()
+        RKPMovie:activate()
+    end
+end
+
+function RKP_Dial()
+    local item = W("RKPWindow/List"):getFirstSelectedItem()
+    local glyphs = item ~= nil and RKPAddresses[item:getID()] or nil
+    if glyphs == nil then
+        return
+    end
+    local origin = getMovieVariable("RKP", "_root.pointOfOrigin.value")
+    sendMovieCommand("RKP", "dialArcwayAddress", table.concat(glyphs, " ") .. " " .. origin)
+    sendMovieCommand("RKP", "closewindow", "")
+end
+
+function RKP_Close()
+    if not sendMovieCommand("RKP", "closewindow", "") then
+        RKPWindow:hide()
+    end
+end
+
+if Events.RKPVisibility ~= nil then
+    RKPWindow:subscribe(Events.RKPVisibility, "RKP_OnVisibility")
+end
+W("RKPWindow/Dial"):subscribe("Clicked", "RKP_Dial")
+W("RKPWindow/Close"):subscribe("Clicked", "RKP_Close")

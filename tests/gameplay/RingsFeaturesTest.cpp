@@ -1,0 +1,469 @@
+// Ring travel and minigames over fake hosts: the gate records are built in
+// memory and announced as the cache would; the movies are files of a
+// temporary folder on a Flash engine of the test's own.
+#include "cooked/DBGateInfo.h"
+#include "cooked/LibCategoryRegistry.h"
+#include "common/DRXPropertyList.h"
+#include "events/ARVEventManager.h"
+#include "events/CacheEvents.h"
+#include "events/SystemEvents.h"
+#include "events/UIChatEvents.h"
+#include "events/UIMinigameEvents.h"
+#include "events/UITravelEvents.h"
+#include "events/WorldEvents.h"
+#include "gameplay/Communicator.h"
+#include "gameplay/GateTravel.h"
+#include "gameplay/MinigameInfo.h"
+#include "net/events/NetworkEvents.h"
+#include "platform/flash/GFxPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    DRX::EventSignal& Hub() { return ARVEventManager::GetInstance(); }
+
+    DRX::RefCountedObj<DBGateInfo> MakeGate(std::int32_t aId, const std::string& aName, const std::array<int, 6>& aGlyphs,
+                                            int aOrigin, float aX, float aZ, const std::string& aPrefab)
+    {
+        std::ostringstream record;
+        record << "<COOKED_ARCWAY id=\"" << aId << "\" name=\"" << aName << "\"";
+        for (std::size_t glyph = 0; glyph < 6; ++glyph)
+            record << " address" << glyph + 1 << "=\"" << aGlyphs[glyph] << "\"";
+        record << " addressOrigin=\"" << aOrigin << "\" worldId=\"1\" xPos=\"" << aX << "\" yPos=\"0\" zPos=\"" << aZ
+               << "\" pitch=\"0\" yaw=\"0\" roll=\"0\" prefabSequence=\"" << aPrefab << "\"/>";
+        DRX::RefCountedObj<DBGateInfo> gate(new DBGateInfo);
+        std::istringstream stream(record.str());
+        EXPECT_TRUE(gate->load(stream)) << record.str();
+        return gate;
+    }
+
+    // Writes the movie file aName of a temporary folder.
+    std::string WriteMovie(const std::string& aName, const std::string& aScript = {})
+    {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arv_rings_test";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path path = folder / aName;
+        std::ofstream(path) << "ARVMOVIE 320 240\n" << aScript;
+        return path.string();
+    }
+
+    class FakeGateHost final : public GateTravelHost
+    {
+    public:
+        float getServerTime() const override { return mNow; }
+        std::optional<DRX::Vector3> getPlayerPosition() const override { return mPlayer; }
+        std::vector<TravelData> getPlayerTravelData() const override { return mTravel; }
+        bool hasPrefab(const std::wstring& aSequence) const override { return !aSequence.empty(); }
+        void activatePrefab(const std::wstring& aSequence, std::int32_t aCode) override
+        {
+            mCodes.push_back(aCode);
+            mPrefabs.push_back(aSequence);
+        }
+        void stopPlayerMovement() override { ++mStops; }
+        void reapplyPlayerMovement() override { ++mReapplied; }
+        GFxMovieView* openKeypadMovie() override
+        {
+            return mKeypadPath.empty() ? nullptr : mFlash.OpenMovie(mKeypadPath, true, true);
+        }
+
+        std::vector<std::int32_t> takeCodes() { return std::exchange(mCodes, {}); }
+
+        float mNow = 100.0f;
+        std::optional<DRX::Vector3> mPlayer = DRX::Vector3{0, 0, 0};
+        std::vector<TravelData> mTravel;
+        std::vector<std::int32_t> mCodes;
+        std::vector<std::wstring> mPrefabs;
+        int mStops = 0;
+        int mReapplied = 0;
+        std::string mKeypadPath;
+        GFxEngine mFlash;
+    };
+
+    class FakeMinigameHost final : public MinigameHost
+    {
+    public:
+        float getServerTime() const override { return mNow; }
+        std::int32_t getPlayerTargetId() const override { return mTarget; }
+        GFxMovieView* openGameMovie(const std::string& aGameName) override
+        {
+            mOpened.push_back(aGameName);
+            const std::string path = WriteMovie(aGameName + ".arvmovie", "displaytext started\n");
+            return mFlash.OpenMovie(path, true, true);
+        }
+
+        float mNow = 100.0f;
+        std::int32_t mTarget = 0;
+        std::vector<std::string> mOpened;
+        GFxEngine mFlash;
+    };
+
+    // What the features queue on the process hub.
+    class Heard
+    {
+    public:
+        Heard()
+        {
+            Hub().Connect(this, &Heard::onDial);
+            Hub().Connect(this, &Heard::onLine);
+            Hub().Connect(this, &Heard::onKeypad);
+            Hub().Connect(this, &Heard::onProgress);
+            Hub().Connect(this, &Heard::onSecondsLeft);
+            Hub().Connect(this, &Heard::onCallRequest);
+            Hub().Connect(this, &Heard::onVisibility);
+            Hub().Connect(this, &Heard::onName);
+        }
+        ~Heard()
+        {
+            Hub().Disconnect(this, &Heard::onDial);
+            Hub().Disconnect(this, &Heard::onLine);
+            Hub().Disconnect(this, &Heard::onKeypad);
+            Hub().Disconnect(this, &Heard::onProgress);
+            Hub().Disconnect(this, &Heard::onSecondsLeft);
+            Hub().Disconnect(this, &Heard::onCallRequest);
+            Hub().Disconnect(this, &Heard::onVisibility);
+            Hub().Disconnect(this, &Heard::onName);
+        }
+        void onDial(Event_NetOut_onDialGate* aEvent, void*)
+        {
+            std::int32_t target = 0;
+            std::int32_t source = 0;
+            aEvent->getProperty("TargetAddressId", target);
+            aEvent->getProperty("SourceAddressId", source);
+            mDials.emplace_back(target, source);
+        }
+        void onLine(const Event_UI_CommMessageReceived* aEvent, void*) { mLines.push_back(aEvent->mText); }
+        void onKeypad(const Event_UI_RKPVisibility* aEvent, void*) { mKeypadShown += aEvent->mVisible ? 1 : 0; }
+        void onProgress(const Event_UI_MinigameProgressBar* aEvent, void*) { mProgress.push_back(aEvent->mFraction); }
+        void onSecondsLeft(const Event_UI_MinigameSecondsLeft* aEvent, void*) { mSecondsLeft.push_back(aEvent->mSeconds); }
+        void onCallRequest(Event_NetOut_MinigameCallRequest*, void*) { ++mCallRequests; }
+        void onVisibility(const Event_UI_MinigameVisibility* aEvent, void*) { mVisible.push_back(aEvent->mVisible); }
+        void onName(const Event_UI_MinigameName* aEvent, void*) { mNames.push_back(aEvent->mName); }
+
+        std::vector<std::pair<std::int32_t, std::int32_t>> mDials;
+        std::vector<std::wstring> mLines;
+        int mKeypadShown = 0;
+        std::vector<float> mProgress;
+        std::vector<std::int32_t> mSecondsLeft;
+        int mCallRequests = 0;
+        std::vector<bool> mVisible;
+        std::vector<std::string> mNames;
+    };
+
+    void Broadcast() { Hub().BroadCastEvents(); }
+
+    class RingTravel : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            Communicator::GetInstance();
+            Broadcast();
+        }
+        void TearDown() override { Broadcast(); }
+
+        // The world ring 800 (origin 3, at the origin), the known address 801
+        // and the hidden 802, with their records in.
+        void setUp()
+        {
+            Event_NetIn_setupArcwayInfo setup;
+            const auto list = [](std::initializer_list<std::int32_t> aIds) {
+                DRX::TypedPropertyList ids;
+                for (const std::int32_t id : aIds)
+                    ids.addProperty(id);
+                return ids;
+            };
+            setup.setProperty("worldArcwayList", list({800}));
+            setup.setProperty("knownArcwayList", list({800, 801}));
+            setup.setProperty("hiddenArcwayList", list({802}));
+            mGate.onSetupArcwayInfo(&setup, nullptr);
+            announce(MakeGate(800, "Home", {1, 2, 3, 4, 5, 6}, 3, 0.0f, 0.0f, "RingHome"));
+            announce(MakeGate(801, "Far Side", {8, 7, 0, 2, 9, 14}, 5, 900.0f, 900.0f, "RingFar"));
+            announce(MakeGate(802, "Secret", {6, 5, 4, 3, 2, 1}, 6, 50.0f, 50.0f, "RingSecret"));
+        }
+        void announce(const DRX::RefCountedObj<DBGateInfo>& aGate)
+        {
+            Event_Cache_ElementReady<std::int32_t, DBGateInfo> ready;
+            ready.mCategory = DBGateInfo::CategoryId;
+            ready.mKey = static_cast<std::int32_t>(aGate->mId);
+            ready.mElement = aGate;
+            mGate.onElementReady(&ready, nullptr);
+        }
+        void frameAt(float aNow)
+        {
+            mHost.mNow = aNow;
+            mGate.onFrameStart(nullptr, nullptr);
+        }
+        GateTravel::Address& ring() { return *mGate.getWorldRings().front(); }
+
+        FakeGateHost mHost;
+        GateTravel mGate{mHost};
+        Heard mHeard;
+    };
+}
+
+TEST(RingTravelCodes, AGlyphLightsItsKeypadCodeAndAMissingOneTheDialFailure)
+{
+    const std::pair<int, int> cases[] = {{8, 6106}, {7, 6112}, {0, 6105}, {1, 6106}, {2, 6107}, {14, 6112}, {13, 6111}};
+    for (const auto& [glyph, code] : cases)
+        EXPECT_EQ(GateTravel::GlyphEventCode(glyph), code) << "glyph " << glyph;
+    EXPECT_EQ(GateTravel::GateEventText(6113), "Debug: TriggerGateEvent: CrossGate");
+    EXPECT_EQ(GateTravel::GateEventText(6108), "Debug: TriggerGateEvent: RKP3");
+    EXPECT_EQ(GateTravel::GateEventText(42), "Debug: TriggerGateEvent: 42");
+}
+
+TEST_F(RingTravel, ARecordClosesTheRingAndADepartureDialsInQuarterSecondStepsSeveralInALateFrame)
+{
+    setUp();
+    EXPECT_EQ(ring().mState, GateTravel::StateClosed);
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6104})) << "a set-up ring closes at once";
+    EXPECT_EQ(mGate.getAwaitingCount(), 0u);
+
+    mGate.travelEffectApplied("800", "801");
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6104})) << "reset, then the frames dial";
+    EXPECT_TRUE(ring().mCrossable);
+    EXPECT_EQ(ring().mDialledAddress, 801);
+
+    frameAt(100.0f);
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6106})) << "step 0: glyph 8 of the target";
+    EXPECT_EQ(ring().mState, 1);
+    frameAt(101.0f); // one second late: steps 1, 2 and 3 together
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6112, 6105, 6107}));
+    EXPECT_EQ(ring().mState, 4);
+    frameAt(101.2f); // 1.2 s: step 4 (1.0 s) only
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6107}));
+    frameAt(102.0f); // steps 5, 6 (the ring's own origin 3) and 7
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6112, 6108, 6100}));
+    EXPECT_EQ(ring().mState, GateTravel::StateOpen);
+    EXPECT_EQ(ring().mDialledAddress, 0);
+    frameAt(103.0f);
+    EXPECT_TRUE(mHost.takeCodes().empty());
+
+    Broadcast();
+    EXPECT_TRUE(mHeard.mLines.empty()) << "gate event lines go to the log, not to the chat";
+}
+
+TEST_F(RingTravel, AHiddenAddressDialsThoughTheKeypadNeverListsIt)
+{
+    setUp();
+    mHost.mKeypadPath = WriteMovie("RKP.arvmovie");
+    Event_NetIn_onDisplayRKP display;
+    mGate.onDisplayRKP(&display, nullptr);
+    Broadcast();
+    EXPECT_EQ(mHeard.mKeypadShown, 1);
+
+    Event_World_DialArcwayAddress secret;
+    const std::int32_t glyphs[7] = {6, 5, 4, 3, 2, 1, 3};
+    std::copy(std::begin(glyphs), std::end(glyphs), secret.mGlyphs);
+    mGate.onDialArcwayAddress(&secret, nullptr);
+    Event_World_DialArcwayAddress wrongOrigin = secret;
+    wrongOrigin.mGlyphs[6] = 4;
+    mGate.onDialArcwayAddress(&wrongOrigin, nullptr);
+    Event_World_DialArcwayAddress unknown = secret;
+    unknown.mGlyphs[0] = 9;
+    mGate.onDialArcwayAddress(&unknown, nullptr);
+    Broadcast();
+    EXPECT_EQ(mHeard.mDials, (std::vector<std::pair<std::int32_t, std::int32_t>>{{802, 800}}))
+        << "a wrong origin or an unknown address sends nothing";
+}
+
+TEST_F(RingTravel, TheKeypadListsTheKnownAddressesButNotTheWorldsOwnRing)
+{
+    setUp();
+    mHost.mKeypadPath = WriteMovie("RKP.arvmovie");
+    Event_NetIn_onDisplayRKP display;
+    mGate.onDisplayRKP(&display, nullptr);
+    ASSERT_EQ(mHost.mFlash.GetOpenMovieCount(), 1u);
+    const auto& calls = mHost.mFlash.GetCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "invoke " + mHost.mKeypadPath + " gotoAndPlay Start"), calls.end());
+    EXPECT_EQ(mGate.getPointOfOrigin(), 3);
+}
+
+TEST_F(RingTravel, AnOpenCrossableRingIsCrossedWithinFiveMetresOnly)
+{
+    setUp();
+    mGate.travelEffectApplied("800", "801");
+    for (float now = 100.0f; now < 103.0f; now += 0.5f)
+        frameAt(now);
+    ASSERT_EQ(ring().mState, GateTravel::StateOpen);
+    mHost.takeCodes();
+    mHost.mPlayer = DRX::Vector3{4.0f, 0.0f, 3.0f}; // squared 25: not below
+    mGate.checkCrossing();
+    EXPECT_TRUE(mHost.takeCodes().empty());
+    mHost.mPlayer = DRX::Vector3{4.0f, 30.0f, 2.9f}; // height does not count
+    mGate.checkCrossing();
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6113}));
+    EXPECT_EQ(mHost.mStops, 1);
+}
+
+TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
+{
+    Event_NetIn_setupArcwayInfo setup;
+    DRX::TypedPropertyList ids;
+    ids.addProperty(std::int32_t{801});
+    setup.setProperty("worldArcwayList", ids);
+    mGate.onSetupArcwayInfo(&setup, nullptr);
+    Event_NetIn_onArcwayPassage passage;
+    passage.setProperty("addressId", std::int32_t{801});
+    mGate.onArcwayPassage(&passage, nullptr);
+    mHost.mTravel = {{nullptr, "800", "801"}};
+    announce(MakeGate(801, "Far Side", {8, 7, 0, 2, 9, 14}, 5, 0.0f, 0.0f, "RingFar"));
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6102})) << "named as target: opened at once";
+    EXPECT_EQ(ring().mState, GateTravel::StateOpen);
+    EXPECT_FALSE(ring().mCrossable) << "an arrival ring is not crossable";
+}
+
+TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
+{
+    const std::pair<float, std::int32_t> cases[] = {{1.5708f, 16384}, {3.1416f, 32768}, {-1.5708f, -16384}};
+    for (const auto& [yaw, units] : cases)
+    {
+        Event_NetIn_ArcwayRotationOverride override;
+        override.setProperty("yaw", yaw);
+        mGate.onArcwayRotationOverride(&override, nullptr);
+        EXPECT_TRUE(mGate.hasRotationOverride());
+        EXPECT_EQ(mGate.getOverrideYaw(), units) << yaw;
+    }
+}
+
+TEST_F(RingTravel, AnAddressMovesBetweenKnownAndHiddenWithItsRecord)
+{
+    setUp();
+    Event_NetIn_updateArcwayAddress hide;
+    hide.setProperty("addressId", std::int32_t{801});
+    hide.setProperty("hasAddress", static_cast<unsigned char>(1));
+    hide.setProperty("hidden", static_cast<unsigned char>(1));
+    mGate.onUpdateArcwayAddress(&hide, nullptr);
+    ASSERT_EQ(mGate.getHiddenAddresses().size(), 2u);
+    EXPECT_EQ(mGate.getHiddenAddresses().back()->getAddressId(), 801);
+    EXPECT_TRUE(mGate.getHiddenAddresses().back()->hasRecord()) << "moved, not asked again";
+    EXPECT_EQ(mGate.getKnownAddresses().size(), 1u);
+    Event_NetIn_updateArcwayAddress drop;
+    drop.setProperty("addressId", std::int32_t{801});
+    mGate.onUpdateArcwayAddress(&drop, nullptr);
+    EXPECT_EQ(mGate.getHiddenAddresses().size(), 1u);
+    EXPECT_EQ(mGate.getAwaitingCount(), 0u);
+}
+
+namespace
+{
+    class Minigames : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            Communicator::GetInstance();
+            Broadcast();
+        }
+        void TearDown() override { Broadcast(); }
+
+        FakeMinigameHost mHost;
+        MinigameInfo mInfo{mHost};
+        Heard mHeard;
+    };
+}
+
+TEST(MinigameUrls, TheUrlSplitsIntoItsFiveSegmentsAndAShortOrMalformedOneSafely)
+{
+    struct Case
+    {
+        const char* mUrl;
+        MinigameInfo::GameUrl mExpected;
+    };
+    const Case cases[] = {
+        {"mg://games.example/10.0.0.5/7777/CrystalGame/42/ab12/", {"10.0.0.5", "7777", "CrystalGame", "42", "ab12"}},
+        {"mg://host/10.0.0.5/7777/CrystalGame/42/ab12", {"10.0.0.5", "7777", "CrystalGame", "42", "ab12"}},
+        {"mg://host/a/b/c/d/e/f/g", {"a", "b", "c", "d", "e"}},
+        {"mg://host/10.0.0.5/7777", {"10.0.0.5", "7777", "", "", ""}},
+        {"mg://host/", {}},
+        {"mg://host", {}},
+        {"mg://", {}},
+        {"10.0.0.5/7777/CrystalGame/42/ab12", {}},
+        {"", {}},
+        {"//", {}},
+        {"mg://host//7777//42/", {"", "7777", "", "42", ""}},
+    };
+    for (const Case& test : cases)
+    {
+        const MinigameInfo::GameUrl url = MinigameInfo::SplitUrl(test.mUrl);
+        EXPECT_EQ(url.mAddress, test.mExpected.mAddress) << test.mUrl;
+        EXPECT_EQ(url.mPort, test.mExpected.mPort) << test.mUrl;
+        EXPECT_EQ(url.mGameName, test.mExpected.mGameName) << test.mUrl;
+        EXPECT_EQ(url.mPlayerId, test.mExpected.mPlayerId) << test.mUrl;
+        EXPECT_EQ(url.mTicket, test.mExpected.mTicket) << test.mUrl;
+    }
+    EXPECT_EQ(MinigameInfo::DisplayName("CrystalGame"), "Crystal Game");
+    EXPECT_EQ(MinigameInfo::DisplayName("livewire"), "Mini-game");
+}
+
+TEST_F(Minigames, AStartOpensTheGamesMovieWithItsValuesAndARefusedNameOpensNone)
+{
+    Event_NetIn_onStartMinigame start;
+    start.setProperty("URL", std::string("mg://host/10.0.0.5/7777/CrystalGame/42/ab12/"));
+    mInfo.onStartMinigame(&start, nullptr);
+    ASSERT_EQ(mHost.mOpened, (std::vector<std::string>{"CrystalGame"}));
+    EXPECT_TRUE(mInfo.isPlaying());
+
+    // A name that is more than letters, digits and underscores could open
+    // another movie, which would then receive the ticket.
+    for (const char* url : {"mg://host/1/2/../RKP/42/secret", "mg://host/1/2/RKP.arvmovie/42/t", "mg://host/1/2//42/t"})
+    {
+        Event_NetIn_onStartMinigame bad;
+        bad.setProperty("URL", std::string(url));
+        mInfo.onStartMinigame(&bad, nullptr);
+    }
+    EXPECT_EQ(mHost.mOpened.size(), 1u) << "refused names open nothing";
+    Broadcast();
+    EXPECT_EQ(mHeard.mNames, (std::vector<std::string>{"Crystal Game"}));
+    EXPECT_EQ(mHeard.mVisible, (std::vector<bool>{true}));
+    EXPECT_EQ(mHeard.mLines.size(), 3u);
+}
+
+TEST_F(Minigames, ADeclineWithAWaitSaysOneSecondOrTheRoundedSeconds)
+{
+    const std::pair<float, const wchar_t*> cases[] = {
+        {0.4f, L"The remote player has declined your call-in request.  You may request from them again in 1 second."},
+        {12.0f, L"The remote player has declined your call-in request.  You may request from them again in 12 seconds."}};
+    for (const auto& [startTime, text] : cases)
+    {
+        Event_NetIn_MinigameCallResult result;
+        result.setProperty("ResultCode", std::int32_t{7});
+        result.setProperty("StartTime", startTime);
+        mInfo.onCallResult(&result, nullptr);
+    }
+    Broadcast();
+    ASSERT_EQ(mHeard.mLines.size(), 2u);
+    EXPECT_EQ(mHeard.mLines[0], cases[0].second);
+    EXPECT_EQ(mHeard.mLines[1], cases[1].second);
+}
+
+TEST_F(Minigames, ACallCountsDownWithOneProgressEventAFrameAndOneSecondsLeftEventAWholeSecond)
+{
+    mInfo.requestCall(100);
+    Broadcast();
+    EXPECT_EQ(mHeard.mCallRequests, 0);
+    ASSERT_EQ(mHeard.mLines.size(), 1u);
+    EXPECT_EQ(mHeard.mLines[0], L"Error: Specified a tip amount, but not a player?");
+
+    Event_NetIn_AddOrUpdateMinigameHelper helper;
+    helper.setProperty("PlayerId", std::int32_t{77});
+    helper.setProperty("Name", std::string("Helpful"));
+    mInfo.onAddOrUpdateHelper(&helper, nullptr);
+    mInfo.selectHelperByName("Helpful");
+    mInfo.requestCall(100);
+    int frames = 0;
+    for (mHost.mNow = 100.3f; mInfo.getCountdownLength() > 0.0f; mHost.mNow += 0.3f, ++frames)
+        mInfo.onFrameStart(nullptr, nullptr);
+    Broadcast();
+    EXPECT_EQ(mHeard.mCallRequests, 1);
+    EXPECT_EQ(static_cast<int>(mHeard.mProgress.size()), frames);
+    EXPECT_FLOAT_EQ(mHeard.mProgress.back(), 1.0f);
+    ASSERT_EQ(mHeard.mSecondsLeft.size(), 61u) << "one per whole second, the last at the end";
+    EXPECT_EQ(mHeard.mSecondsLeft.front(), 60);
+    EXPECT_EQ(mHeard.mSecondsLeft[59], 1);
+    EXPECT_EQ(mHeard.mSecondsLeft.back(), 0);
+}
