@@ -90,13 +90,16 @@ namespace
             USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence);
             GameEntityBase* entity = PlayerEntity();
             const ULevel* level = ULevel::GetCurrent();
-            if (sequence == nullptr || entity == nullptr || level == nullptr)
+            // A code the ring events cannot hold (a movie may send any
+            // number) activates none of them.
+            const std::int32_t index = aCode - GateTravel::EventMakeGate;
+            if (sequence == nullptr || entity == nullptr || level == nullptr || index < 0 || index > 255)
                 return;
             APawn* pawn = entity->getPawn();
             AActor* instigator = pawn != nullptr ? pawn->Controller : nullptr;
             for (USeqEvent_Arcway* event : sequence->FindSeqObjects<USeqEvent_Arcway>())
             {
-                event->Index = static_cast<std::uint8_t>(aCode - GateTravel::EventMakeGate);
+                event->Index = static_cast<std::uint8_t>(index);
                 event->CheckActivate(level->GetWorldInfo(), instigator);
             }
         }

@@ -467,3 +467,46 @@ TEST_F(Minigames, ACallCountsDownWithOneProgressEventAFrameAndOneSecondsLeftEven
     EXPECT_EQ(mHeard.mSecondsLeft[59], 1);
     EXPECT_EQ(mHeard.mSecondsLeft.back(), 0);
 }
+
+TEST_F(Minigames, SpectatingAnAbortedCallAndAnUnregisteredUpdate)
+{
+    Event_NetIn_onSpectateList spectate;
+    DRX::TypedPropertyList ids;
+    DRX::TypedPropertyList names;
+    for (const std::int32_t id : {11, 12, 13})
+        ids.addProperty(id);
+    names.addProperty(std::string("Ann"));
+    names.addProperty(std::string("Bob"));
+    spectate.setProperty("playerIds", ids);
+    spectate.setProperty("playerNames", names);
+    mInfo.onSpectateList(&spectate, nullptr);
+    mInfo.onSpectateList(&spectate, nullptr);
+    EXPECT_EQ(mInfo.getSpectateList().size(), 4u) << "pairs only, appended until the next dialog";
+    EXPECT_EQ(mInfo.getSpectateName(1), "Bob");
+    EXPECT_EQ(mInfo.getSpectateName(-1), "");
+    EXPECT_EQ(mInfo.getSpectateName(4), "");
+    mInfo.spectate("BOB");
+    mInfo.spectate(""); // no target
+    mInfo.updateRegistration("note", true, true);
+    EXPECT_EQ(mInfo.getRegistrationNote(), "") << "not registered: nothing stored";
+
+    Event_NetIn_MinigameCallDisplay call;
+    call.setProperty("CallingPlayerId", std::int32_t{5});
+    call.setProperty("ExpiresAt", std::int32_t{130});
+    mInfo.onCallDisplay(&call, nullptr);
+    EXPECT_FLOAT_EQ(mInfo.getCountdownElapsed(), 30.0f) << "60 s ending at the expiry";
+    Event_NetIn_MinigameCallAbort other;
+    other.setProperty("CallingPlayerId", std::int32_t{6});
+    mInfo.onCallAbort(&other, nullptr);
+    EXPECT_EQ(mInfo.getPendingCall(), 5);
+    EXPECT_GT(mInfo.getCountdownLength(), 0.0f) << "another caller's abort leaves the countdown";
+    Event_NetIn_MinigameCallAbort own;
+    own.setProperty("CallingPlayerId", std::int32_t{5});
+    mInfo.onCallAbort(&own, nullptr);
+    EXPECT_EQ(mInfo.getPendingCall(), 0);
+    EXPECT_EQ(mInfo.getCountdownLength(), 0.0f);
+    Broadcast();
+    EXPECT_EQ(mHeard.mLines, (std::vector<std::wstring>{L"Error: Could not find player to spectate.",
+                                                        L"Call canceled by calling player.",
+                                                        L"Call canceled by calling player."}));
+}
