@@ -187,8 +187,7 @@ bool InterfaceDriver::clickRow(const CEGUI::String& aPath, std::size_t aRow, std
         for (std::size_t i = 0; i < aRow; ++i)
             top += list->getListboxItemFromIndex(i)->getPixelSize().d_height;
         const float height = list->getListboxItemFromIndex(aRow)->getPixelSize().d_height;
-        clickAt(corner.d_x + area.d_min.d_x + std::min(area.getWidth() / 2.0f, 40.0f), corner.d_y + top + height / 2.0f);
-        return true;
+        return clickVisibleRow(corner, area, top, height, aPath, aWhy);
     }
     if (const auto* table = dynamic_cast<const CEGUI::MultiColumnList*>(window))
     {
@@ -202,8 +201,7 @@ bool InterfaceDriver::clickRow(const CEGUI::String& aPath, std::size_t aRow, std
         for (std::size_t i = 0; i < aRow; ++i)
             top += table->getHighestRowItemHeight(static_cast<CEGUI::uint>(i));
         const float height = table->getHighestRowItemHeight(static_cast<CEGUI::uint>(aRow));
-        clickAt(corner.d_x + area.d_min.d_x + std::min(area.getWidth() / 2.0f, 40.0f), corner.d_y + top + height / 2.0f);
-        return true;
+        return clickVisibleRow(corner, area, top, height, aPath, aWhy);
     }
     aWhy = "\"" + Utf8(aPath) + "\" is no list";
     return false;
@@ -228,6 +226,29 @@ bool InterfaceDriver::drag(const CEGUI::String& aPath, float aDeltaX, float aDel
         pushMotion(x + aDeltaX * step / Steps, y + aDeltaY * step / Steps);
     pushButton(false, x + aDeltaX, y + aDeltaY);
     return true;
+}
+
+bool InterfaceDriver::clickVisibleRow(const CEGUI::Vector2f& aCorner, const CEGUI::Rectf& aArea, float aTop, float aHeight,
+                                      const CEGUI::String& aPath, std::string& aWhy)
+{
+    const float x = aCorner.d_x + aArea.d_min.d_x + std::min(aArea.getWidth() / 2.0f, 40.0f);
+    const float middle = aTop + aHeight / 2.0f;
+    if (middle >= aArea.d_min.d_y && middle <= aArea.d_max.d_y)
+    {
+        clickAt(x, aCorner.d_y + middle);
+        return true;
+    }
+    // Out of sight: the wheel over the list brings it nearer, as a person
+    // scrolls; the click comes on a later try.
+    pushMotion(x, aCorner.d_y + (aArea.d_min.d_y + aArea.d_max.d_y) / 2.0f);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.timestamp = SDL_GetTicks();
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.y = middle < aArea.d_min.d_y ? 1 : -1;
+    SDL_PushEvent(&wheel);
+    aWhy = "scrolling \"" + Utf8(aPath) + "\" to the row";
+    return false;
 }
 
 void InterfaceDriver::clickAt(float aX, float aY)

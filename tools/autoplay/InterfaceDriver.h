@@ -16,6 +16,7 @@
 // viewport's window (hasWindow).
 #pragma once
 
+#include <CEGUI/Rect.h>
 #include <CEGUI/String.h>
 #include <CEGUI/Vector.h>
 
@@ -83,6 +84,10 @@ public:
 
 private:
     static void pushMotion(float aX, float aY);
+    // Clicks the row when its middle shows in the list's area, else turns
+    // the wheel over the list towards it and says so in aWhy (false).
+    static bool clickVisibleRow(const CEGUI::Vector2f& aCorner, const CEGUI::Rectf& aArea, float aTop, float aHeight,
+                                const CEGUI::String& aPath, std::string& aWhy);
     static void pushButton(bool aDown, float aX, float aY);
     static void pushKey(bool aDown, SDL_Scancode aKey, std::uint16_t aModifiers);
 };
