@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     {
         const std::uint8_t code = aData[at] % 16;
         const std::int32_t id = aData[at + 1] | (aData[at + 2] << 8);
-        const char value = static_cast<char>(aData[at + 3]);
+        // Counts and choices come from the unsigned byte; statuses keep its sign.
+        const std::uint8_t count = aData[at + 3];
+        const char value = static_cast<char>(count);
         switch (code)
         {
         case 0: Update<Event_NetIn_onMissionUpdate>("MissionID", id % 5, value % 3); break;
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         case 4:
         {
             Event_NetIn_TimerUpdate timer;
-            timer.setProperty("Type", static_cast<char>(6 + value % 6));
+            timer.setProperty("Type", static_cast<char>(6 + count % 6));
             timer.setProperty("ID", id % 400);
             timer.setProperty("BigWorldTimeComplete", static_cast<float>(value));
             timer.emitImmediate(hub);
@@ -117,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
             DRX::TypedPropertyTree rewards;
             DRX::TypedPropertyList groups;
             DRX::TypedPropertyTree group;
-            group.setProperty("NumChoices", static_cast<std::uint32_t>(value % 3));
+            group.setProperty("NumChoices", static_cast<std::uint32_t>(count % 3));
             DRX::TypedPropertyList items;
-            for (std::uint32_t item = 0; item < static_cast<std::uint32_t>(value % 4); ++item)
+            for (std::uint32_t item = 0; item < static_cast<std::uint32_t>(count % 4); ++item)
             {
                 DRX::TypedPropertyTree entry;
                 entry.setProperty("Index", item);
@@ -147,12 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
             }
             break;
         }
-        case 8: missions.selectMission(value % 4 - 1); missions.selectStep(id % 3 - 1); missions.selectObjective(id % 3); break;
-        case 9: missions.abandonMissionAt(value % 4 - 1); missions.trackMission(id % 4 - 1, value & 1); break;
+        case 8: missions.selectMission(count % 4 - 1); missions.selectStep(id % 3 - 1); missions.selectObjective(id % 3); break;
+        case 9: missions.abandonMissionAt(count % 4 - 1); missions.trackMission(id % 4 - 1, count & 1); break;
         case 10:
         {
             Event_NetIn_DialogDisplay display;
-            display.setProperty("bTutorial", static_cast<char>(value & 1));
+            display.setProperty("bTutorial", static_cast<char>(count & 1));
             display.setProperty("DialogID", 20 + id % 4);
             display.setProperty("EntityId", id % 3);
             display.emitImmediate(hub);
@@ -163,9 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
                 Ready<Dialog>(5, 20 + id % 4, record);
             break;
         case 12:
-            if (value % 3 == 0)
+            if (count % 3 == 0)
                 dialogs.moveNext();
-            else if (value % 3 == 1)
+            else if (count % 3 == 1)
                 dialogs.movePrevious();
             else
                 dialogs.resetDialog();
@@ -175,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         {
             Event_NetIn_InitialInteraction greet;
             DRX::TypedPropertyList choices;
-            for (int topic = 0; topic < value % 4; ++topic)
+            for (int topic = 0; topic < count % 4; ++topic)
             {
                 DRX::TypedPropertyTree choice;
                 choice.setProperty("dialogSetMapID", 10 + (id + topic) % 3);
@@ -183,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
             }
             greet.setProperty("Choices", choices);
             greet.emitImmediate(hub);
-            dialogs.selectGreetChoice(value % 5 - 1);
+            dialogs.selectGreetChoice(count % 5 - 1);
             break;
         }
         case 14: Ready<InteractionSet>(8, 10 + id % 3, DRX::RefCountedObj<InteractionSet>(new InteractionSet)); break;

@@ -11,16 +11,16 @@
 namespace MissionTest
 {
     DRX::RefCountedObj<Mission> MakeMission(std::int32_t aId, const std::string& aName,
-                                            const std::vector<StepSpec>& aSteps, bool aHidden)
+                                            const std::vector<StepRecord>& aSteps, bool aHidden)
     {
         std::string record = "<COOKED_MISSION MissionID=\"" + std::to_string(aId) + "\" MissionDefn=\"" + aName +
                              "\" MissionDesc=\"d\" MissionLabel=\"g\" IsHidden=\"" + (aHidden ? "true" : "false") +
                              "\"><HistoryText/>";
-        for (const StepSpec& step : aSteps)
+        for (const StepRecord& step : aSteps)
         {
             record += "<Steps StepID=\"" + std::to_string(step.mId) + "\" StepDesc=\"s\"><StepDisplayLogText>" +
                       step.mLogText + "</StepDisplayLogText>";
-            for (const ObjectiveSpec& objective : step.mObjectives)
+            for (const ObjectiveRecord& objective : step.mObjectives)
             {
                 record += "<Objectives ObjectiveID=\"" + std::to_string(objective.mId) +
                           "\" IsOptional=\"true\" IsHidden=\"true\"><ObjectiveDesc>o</ObjectiveDesc><DisplayLogText>" +

@@ -16,20 +16,20 @@
 
 namespace MissionTest
 {
-    struct ObjectiveSpec
+    struct ObjectiveRecord
     {
         std::int32_t mId = 0;
         std::string mLogText;
         std::vector<std::int32_t> mTasks;
     };
-    struct StepSpec
+    struct StepRecord
     {
         std::int32_t mId = 0;
         std::string mLogText;
-        std::vector<ObjectiveSpec> mObjectives;
+        std::vector<ObjectiveRecord> mObjectives;
     };
     DRX::RefCountedObj<Mission> MakeMission(std::int32_t aId, const std::string& aName,
-                                            const std::vector<StepSpec>& aSteps, bool aHidden = false);
+                                            const std::vector<StepRecord>& aSteps, bool aHidden = false);
 
     // Loads aRecord into a new T; null when the read fails.
     template <class T>

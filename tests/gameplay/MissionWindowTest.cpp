@@ -187,7 +187,8 @@ TEST_F(MissionWindowTest, ATrackedMissionShowsItsCurrentStepAndTheRewardChooserS
                                  "</COOKED_MISSION>"));
     Deliver();
     EXPECT_EQ(Text("MissionTracker"), "");
-    EXPECT_EQ(Lua("Missions_OnToggleJournal(nil, false)"), "");
+    EXPECT_TRUE(Window("MissionJournalButton")->isVisible()) << "the journal's button shows with the first mission";
+    EXPECT_EQ(Lua("Missions_OnToggleJournal()"), "");
     auto* journal = dynamic_cast<CEGUI::Listbox*>(Window("MissionJournal/List"));
     ASSERT_EQ(journal->getItemCount(), 1u);
     journal->setItemSelectState(std::size_t{0}, true);

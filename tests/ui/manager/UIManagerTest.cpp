@@ -166,10 +166,9 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     EXPECT_NE(ui.getWindow("HUD"), nullptr);
     EXPECT_NE(ARVTextCommandMgr::GetInstance().findCommand(L"/clearchat"), nullptr);
     EXPECT_TRUE(LuaTrue("Commands.ClearChat ~= nil"));
-    // The options, items and missions modules' action groups reached the
-    // binding manager once; the combat module's action bar is the game
-    // state's own.
-    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups + 3);
+    // The options and items modules' action groups reached the binding
+    // manager once; the combat module's action bar is the game state's own.
+    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups + 2);
     EXPECT_TRUE(LuaTrue("Actions.ToggleOptions ~= nil"));
     EXPECT_TRUE(LuaTrue("OptionsLastTab[1] == 1 and OptionsLastTab[2] == 'a'"));
 
@@ -192,7 +191,7 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     ChangeState(2);
     EXPECT_EQ(ui.getWindow("ChatWindow")->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 55), CEGUI::UDim(0, 66)));
     EXPECT_TRUE(LuaTrue("HUDActionBarPage == 3"));
-    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups + 3);
+    EXPECT_EQ(BindableActionManager::GetInstance().getGroupCount(), groups + 2);
     ChangeState(1);
 }
 

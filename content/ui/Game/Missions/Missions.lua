@@ -3,7 +3,9 @@
 -- objectives; track or abandon one), the greeting of a character (its
 -- topics), the dialog (pages and answer buttons), the reward chooser, the
 -- tutorial pop-ups and the crafting screen (known blueprints and whether a
--- tool or machine allows crafting now).
+-- tool or machine allows crafting now). The journal and the crafting screen
+-- open from their buttons beside the tracker, shown once there is a mission
+-- or a known blueprint.
 
 local function W(name) return _G[name] end
 
@@ -37,6 +39,7 @@ end
 -- The tracker -----------------------------------------------------------------
 
 function Missions_ShowTracker()
+    MissionJournalButton:setVisible(getMissionCount() > 0 or MissionJournal:isVisible())
     local lines = {}
     for index = 1, getMissionCount() do
         local mission = getMissionInfo(index)
@@ -102,8 +105,7 @@ function Missions_Abandon(window)
     if index ~= nil then abandonMission(index) end
 end
 
-function Missions_OnToggleJournal(window, released)
-    if released then return end
+function Missions_OnToggleJournal(window)
     if MissionJournal:isVisible() then MissionJournal:hide() else Missions_FillJournal() MissionJournal:show() end
 end
 
@@ -245,21 +247,19 @@ function Missions_Craft(window)
     if row ~= nil then requestCraftBlueprintProduct(MissionCraftRows[row], 1) end
 end
 
-function Missions_OnToggleCrafting(window, released)
-    if released then return end
+function Missions_OnToggleCrafting(window)
     if CraftingWindow:isVisible() then CraftingWindow:hide() else Missions_FillCrafting() CraftingWindow:show() end
 end
 
 function Missions_OnCrafting(window)
+    CraftingButton:setVisible(#getKnownBlueprints(UICraftType.Craft) + #getKnownBlueprints(UICraftType.Alloy) > 0)
     if CraftingWindow:isVisible() then Missions_FillCrafting() end
 end
 
 -- Wiring ----------------------------------------------------------------------------------
 
-if Actions.ToggleMissionJournal ~= nil then
-    pcall(Missions.subscribe, Missions, Actions.ToggleMissionJournal, "Missions_OnToggleJournal")
-end
-if Actions.ToggleCrafting ~= nil then pcall(Missions.subscribe, Missions, Actions.ToggleCrafting, "Missions_OnToggleCrafting") end
+MissionJournalButton:subscribe("Clicked", "Missions_OnToggleJournal")
+CraftingButton:subscribe("Clicked", "Missions_OnToggleCrafting")
 
 local events = {
     MissionLogUpdated = "Missions_OnLogUpdated", MissionTrackerUpdated = "Missions_OnLogUpdated",
