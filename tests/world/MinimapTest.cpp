@@ -327,6 +327,12 @@ TEST(MinimapSampleMapTest, TheSampleTerrainsCellsHaveTwoLayersOfPictures)
             }
         }
     }
+    // The layer by height: in a hut its roof is close above, on the plain nothing is.
+    const std::optional<float> inHut =
+        MinimapHost::Program().traceUp(FVector{1800.0f, -1400.0f, 100.0f}, Minimap::TopHeight);
+    ASSERT_TRUE(inHut.has_value());
+    EXPECT_LT(*inHut, 1000.0f);
+    EXPECT_FALSE(MinimapHost::Program().traceUp(FVector{500.0f, 500.0f, 100.0f}, Minimap::TopHeight).has_value());
     GWorld = previous;
     world->RemoveFromRoot();
     FObjectPath::SetContentRoot({});
@@ -348,8 +354,9 @@ TEST(MinimapSampleMapTest, AMapFilesMinimapLayerNeedsATextureAndAHeight)
     {
         FMapData data;
         std::string error;
-        const std::string text = std::string("ARVMap 1\nBegin Actor Class=Engine.WorldInfo Name=WorldInfo\n  MinimapLayer=") +
-                                 c.mValue + "\nEnd Actor\n";
+        const std::string text =
+            std::string("ARVMap 1\nBegin Actor Class=Engine.WorldInfo Name=WorldInfo\n  MinimapLayer=") + c.mValue +
+            "\nEnd Actor\n";
         ASSERT_TRUE(ParseMapText(text, "Test.umap", data, error)) << error;
         level->GetWorldInfo()->MinimapLayers.clear();
         EXPECT_EQ(SpawnMapActors(*level, data, FVector(), "Test.umap", error), c.mAccepted) << c.mValue;
