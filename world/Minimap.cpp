@@ -14,6 +14,7 @@
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnArchive.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnTexture.h"
@@ -41,6 +42,27 @@ namespace
         return entity->getLocation();
     }
 
+    // The description a level's map file lists; the world info keeps it
+    // (and so its pictures) for the level's life.
+    UMinimapInfo* MinimapInfoFromMap(AWorldInfo& aInfo)
+    {
+        auto* minimap = ConstructObject<UMinimapInfo>(UMinimapInfo::StaticClass(), &aInfo);
+        if (minimap == nullptr)
+            return nullptr;
+        for (const AWorldInfo::FMinimapLayerEntry& entry : aInfo.MinimapLayers)
+        {
+            auto* layer = ConstructObject<UMinimapLayer>(UMinimapLayer::StaticClass(), minimap);
+            if (layer == nullptr)
+                continue;
+            // A picture that does not load leaves the layer to the missing tile.
+            layer->Texture = appLoadWorldTexture(entry.TexturePath);
+            layer->Height = entry.Height;
+            minimap->Layers.push_back(layer);
+        }
+        minimap->SortLayers();
+        return minimap;
+    }
+
     class ProgramMinimapHost final : public MinimapHost
     {
     public:
@@ -66,7 +88,9 @@ namespace
 
         UMinimapInfo* minimapInfoOf(ULevelStreaming& aLevel) override
         {
-            const AWorldInfo* info = aLevel.LoadedLevel != nullptr ? aLevel.LoadedLevel->GetWorldInfo() : nullptr;
+            AWorldInfo* info = aLevel.LoadedLevel != nullptr ? aLevel.LoadedLevel->GetWorldInfo() : nullptr;
+            if (info != nullptr && info->Minimap == nullptr && !info->MinimapLayers.empty())
+                info->Minimap = MinimapInfoFromMap(*info);
             return info != nullptr && info->Minimap != nullptr && info->Minimap->IsA(UMinimapInfo::StaticClass())
                        ? static_cast<UMinimapInfo*>(info->Minimap)
                        : nullptr;
@@ -267,7 +291,11 @@ void Minimap::rebuildLevels()
         if (level == nullptr)
             continue;
         const MinimapCell cell = cellOf(FVector{level->Origin.X - 5000.0f, level->Origin.Y - 5000.0f, 0.0f});
-        mLevels.emplace(std::make_pair(cell.mX, cell.mY), level);
+        const auto [entry, added] = mLevels.emplace(std::make_pair(cell.mX, cell.mY), level);
+        // Levels of other content (a map's sky, its cover) may share a cell
+        // with the one carrying the cell's pictures: that one is the cell's.
+        if (!added && mHost.minimapInfoOf(*entry->second) == nullptr && mHost.minimapInfoOf(*level) != nullptr)
+            entry->second = level;
     }
     if (mRenderTarget != nullptr)
         mRenderTarget->RemoveFromRoot();
@@ -312,7 +340,18 @@ UTexture* Minimap::tileTexture(std::int32_t aCellX, std::int32_t aCellY)
 
 void Minimap::drawTiles(std::int32_t aCellX, std::int32_t aCellY)
 {
+    // The pictures first: one loaded now sends its pixels to the rendering
+    // thread, which must have them before the canvas draws them.
     mDrawnTiles.clear();
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        for (std::int32_t j = 0; j < 2; ++j)
+        {
+            const std::int32_t cellX = aCellX - j;
+            const std::int32_t cellY = aCellY + i;
+            mDrawnTiles.push_back({{cellX, cellY}, tileTexture(cellX, cellY)});
+        }
+    }
     ARVDeferredRTCanvas::Handle canvas = ARVDeferredRTCanvas::create(mRenderTarget);
     canvas->clear(FLinearColor{0.0f, 0.0f, 0.0f, 1.0f});
     const float side = mThumbnailDimension;
@@ -320,10 +359,7 @@ void Minimap::drawTiles(std::int32_t aCellX, std::int32_t aCellY)
     {
         for (std::int32_t j = 0; j < 2; ++j)
         {
-            const std::int32_t cellX = aCellX - j;
-            const std::int32_t cellY = aCellY + i;
-            UTexture* texture = tileTexture(cellX, cellY);
-            mDrawnTiles.push_back({{cellX, cellY}, texture});
+            UTexture* texture = mDrawnTiles[static_cast<std::size_t>(i * 2 + j)].second;
             const FTextureResource* resource = texture != nullptr ? texture->GetResource() : nullptr;
             const float x = static_cast<float>(i) * side;
             const float y = static_cast<float>(j) * side;

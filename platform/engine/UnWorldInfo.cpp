@@ -15,6 +15,18 @@ bool AWorldInfo::ImportProperty(const FString& aKey, const FString& aValue, FStr
         parsed = MapValue::ParseColor(aValue, AmbientColor);
     else if (aKey == L"SkyColor")
         parsed = MapValue::ParseColor(aValue, SkyColor);
+    else if (aKey == L"MinimapLayer")
+    {
+        std::vector<FString> fields;
+        FMinimapLayerEntry entry;
+        parsed = MapValue::ParseFields(aValue, {L"Texture", L"Height"}, fields) && !fields[0].empty() &&
+                 MapValue::ParseFloat(fields[1], entry.Height);
+        if (parsed)
+        {
+            entry.TexturePath = fields[0];
+            MinimapLayers.push_back(std::move(entry));
+        }
+    }
     else
         return Super::ImportProperty(aKey, aValue, aError);
     if (!parsed)
@@ -30,6 +42,9 @@ void AWorldInfo::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
     aProperties.emplace_back(L"SunColor", MapValue::Color(SunColor));
     aProperties.emplace_back(L"AmbientColor", MapValue::Color(AmbientColor));
     aProperties.emplace_back(L"SkyColor", MapValue::Color(SkyColor));
+    for (const FMinimapLayerEntry& layer : MinimapLayers)
+        aProperties.emplace_back(L"MinimapLayer", L"(Texture=" + layer.TexturePath + L",Height=" +
+                                                      appFromUTF8(MapValue::FormatFloat(layer.Height)) + L")");
 }
 
 void AWorldInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -24,8 +24,17 @@ class AWorldInfo : public AActor
     FLinearColor SkyColor{0.45f, 0.62f, 0.85f, 1.0f};
     // The level's minimap description (the game's UMinimapInfo); none by default.
     UObject* Minimap = nullptr;
+    // The minimap pictures a map file lists, one per "MinimapLayer" line
+    // "(Texture=Maps.Sample.Minimap_0_0,Height=0)": the game makes its
+    // minimap description from them.
+    struct FMinimapLayerEntry
+    {
+        FString TexturePath;
+        float Height = 0.0f;
+    };
+    std::vector<FMinimapLayerEntry> MinimapLayers;
 
-    // "GravityZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor".
+    // "GravityZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor", "MinimapLayer".
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -8,8 +8,12 @@
 #include "events/WorldEvents.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
 #include "world/MinimapInfo.h"
 
 #include <gtest/gtest.h>
@@ -286,4 +290,84 @@ TEST_F(MinimapTest, AfterAMapUnloadNothingIsDrawnAndTheMaterialsKeepTheirLastPar
     EXPECT_EQ(mMinimap->getCurrentCellX(), Minimap::NoCell);
     mMinimap->updateMap();
     EXPECT_EQ(mMinimap->getCurrentCellX(), 2);
+}
+
+// The sample map: each cell its terrain covers has a level listing two
+// pictures, under a roof (from 0) and under the open sky (from 1000); the
+// cell that the sky's and the cover's levels also claim is still the pictures'.
+TEST(MinimapSampleMapTest, TheSampleTerrainsCellsHaveTwoLayersOfPictures)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    UWorld* const previous = GWorld;
+    GWorld = world;
+    {
+        Minimap minimap;
+        minimap.rebuildLevels();
+        EXPECT_EQ(minimap.getLevels().size(), 16u) << "cells -2 ... 1 on both axes";
+        for (std::int32_t x = -2; x <= 1; ++x)
+        {
+            for (std::int32_t y = -2; y <= 1; ++y)
+            {
+                const auto found = minimap.getLevels().find({x, y});
+                ASSERT_NE(found, minimap.getLevels().end()) << x << ", " << y;
+                UMinimapInfo* info = MinimapHost::Program().minimapInfoOf(*found->second);
+                ASSERT_NE(info, nullptr) << x << ", " << y;
+                ASSERT_EQ(info->Layers.size(), 2u);
+                EXPECT_EQ(info->Layers[0]->Height, 0.0f);
+                EXPECT_EQ(info->Layers[1]->Height, 1000.0f);
+                ASSERT_NE(info->Layers[0]->Texture, nullptr);
+                ASSERT_NE(info->Layers[1]->Texture, nullptr);
+                EXPECT_EQ(info->Layers[1]->Texture->GetSizeX(), 128);
+                EXPECT_EQ(info->GetLayerIndexForHeight(Minimap::TopHeight), 1) << "nothing above: open sky";
+                EXPECT_EQ(info->GetLayerIndexForHeight(300.0f), 0) << "a roof just above";
+            }
+        }
+    }
+    // The layer by height: in a hut its roof is close above, on the plain nothing is.
+    const std::optional<float> inHut =
+        MinimapHost::Program().traceUp(FVector{1800.0f, -1400.0f, 100.0f}, Minimap::TopHeight);
+    ASSERT_TRUE(inHut.has_value());
+    EXPECT_LT(*inHut, 1000.0f);
+    EXPECT_FALSE(MinimapHost::Program().traceUp(FVector{500.0f, 500.0f, 100.0f}, Minimap::TopHeight).has_value());
+    GWorld = previous;
+    world->RemoveFromRoot();
+    FObjectPath::SetContentRoot({});
+}
+
+TEST(MinimapSampleMapTest, AMapFilesMinimapLayerNeedsATextureAndAHeight)
+{
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    ULevel* level = ULevel::GetPersistentLevel(world);
+    struct Case
+    {
+        const char* mValue;
+        bool mAccepted;
+    };
+    for (const Case& c : {Case{"(Texture=Maps.Sample.Picture,Height=-200)", true}, Case{"(Texture=,Height=0)", false},
+                          Case{"(Texture=Maps.Sample.Picture)", false}, Case{"(Texture=A.B,Height=high)", false},
+                          Case{"Maps.Sample.Picture", false}})
+    {
+        FMapData data;
+        std::string error;
+        const std::string text =
+            std::string("ARVMap 1\nBegin Actor Class=Engine.WorldInfo Name=WorldInfo\n  MinimapLayer=") + c.mValue +
+            "\nEnd Actor\n";
+        ASSERT_TRUE(ParseMapText(text, "Test.umap", data, error)) << error;
+        level->GetWorldInfo()->MinimapLayers.clear();
+        EXPECT_EQ(SpawnMapActors(*level, data, FVector(), "Test.umap", error), c.mAccepted) << c.mValue;
+        if (c.mAccepted)
+        {
+            ASSERT_EQ(level->GetWorldInfo()->MinimapLayers.size(), 1u);
+            EXPECT_EQ(level->GetWorldInfo()->MinimapLayers[0].TexturePath, L"Maps.Sample.Picture");
+            EXPECT_EQ(level->GetWorldInfo()->MinimapLayers[0].Height, -200.0f);
+        }
+        else
+            EXPECT_NE(error.find("MinimapLayer"), std::string::npos) << error;
+    }
+    world->RemoveFromRoot();
 }

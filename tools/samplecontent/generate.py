@@ -684,6 +684,14 @@ TERRAIN_SCALE_Z = 4.0    # DrawScale3D.Z: one sample step is 4/128 engine units
 FLAT_RADIUS = 6000.0     # engine units around the origin kept at height 0 (the beings walk there)
 
 
+def terrain_height(wx, wy):
+    """The hills' height (engine units) at engine (x, y), flat near the origin."""
+    distance = math.hypot(wx, wy)
+    rise = max(0.0, min(1.0, (distance - FLAT_RADIUS) / 6000.0))
+    return 450 * rise * (0.6 + 0.4 * math.sin(wx / 1900.0) * math.cos(wy / 2300.0)) + 60 * rise * math.sin(
+        wx / 700.0 + wy / 900.0)
+
+
 def terrain_heights():
     """Samples and a function giving the engine height at (x, y)."""
     origin = -TERRAIN_CELL * (TERRAIN_SIZE - 1) / 2
@@ -692,11 +700,7 @@ def terrain_heights():
     for y in range(TERRAIN_SIZE):
         for x in range(TERRAIN_SIZE):
             wx, wy = origin + x * TERRAIN_CELL, origin + y * TERRAIN_CELL
-            distance = math.hypot(wx, wy)
-            rise = max(0.0, min(1.0, (distance - FLAT_RADIUS) / 6000.0))
-            hills = 450 * rise * (0.6 + 0.4 * math.sin(wx / 1900.0) * math.cos(wy / 2300.0)) + 60 * rise * math.sin(
-                wx / 700.0 + wy / 900.0)
-            sample = int(round(32768 + hills * 128 / TERRAIN_SCALE_Z))
+            sample = int(round(32768 + terrain_height(wx, wy) * 128 / TERRAIN_SCALE_Z))
             samples.append(max(0, min(65535, sample)))
             heights[(x, y)] = (samples[-1] - 32768) / 128.0 * TERRAIN_SCALE_Z
     return origin, samples
@@ -719,6 +723,15 @@ def ambient_sounds():
             "End Actor"]
 
 
+SAMPLE_PLACEMENTS = [("Hut_1", "Hut", (1800, -1400, 0), 4000, 100), ("Hut_2", "Hut", (2600, 900, 0), -9000, 100),
+                     ("Tree_1", "Tree", (-900, 1600, 0), 0, 100), ("Tree_2", "Tree", (-1700, -600, 0), 0, 110),
+                     ("Tree_3", "Tree", (400, 2600, 0), 0, 90), ("Tree_4", "Tree", (3400, -300, 0), 0, 120),
+                     ("Rock_1", "Rock_A", (-400, -1900, 0), 12000, 100),
+                     ("Rock_2", "Rock_A", (900, 400, 0), 3000, 60),
+                     ("Crate_1", "Crate", (1200, -900, 0), 2000, 100),
+                     ("Crate_2", "Crate", (1250, -780, 0), 9000, 80)]
+
+
 def sample_map(origin):
     lines = ["ARVMap 1",
              "# The sample world: a plain in the hills, a few huts, trees and rocks, spawn places.",
@@ -737,12 +750,7 @@ def sample_map(origin):
              "  Layer=Textures.Terrain.Grass",
              "  LayerScale=0.5",
              "End Actor"]
-    placements = [("Hut_1", "Hut", (1800, -1400, 0), 4000, 100), ("Hut_2", "Hut", (2600, 900, 0), -9000, 100),
-                  ("Tree_1", "Tree", (-900, 1600, 0), 0, 100), ("Tree_2", "Tree", (-1700, -600, 0), 0, 110),
-                  ("Tree_3", "Tree", (400, 2600, 0), 0, 90), ("Tree_4", "Tree", (3400, -300, 0), 0, 120),
-                  ("Rock_1", "Rock_A", (-400, -1900, 0), 12000, 100), ("Rock_2", "Rock_A", (900, 400, 0), 3000, 60),
-                  ("Crate_1", "Crate", (1200, -900, 0), 2000, 100), ("Crate_2", "Crate", (1250, -780, 0), 9000, 80)]
-    for name, mesh, (x, y, z), yaw, scale in placements:
+    for name, mesh, (x, y, z), yaw, scale in SAMPLE_PLACEMENTS:
         lines += ["Begin Actor Class=Engine.StaticMeshActor Name=" + name,
                   "  Location=" + vector(x, y, z)]
         if yaw:
@@ -756,6 +764,7 @@ def sample_map(origin):
             lines.append("  Rotation=(Pitch=0,Yaw=%d,Roll=0)" % yaw)
         lines.append("End Actor")
     lines += cover_level_reference()
+    lines += minimap_level_references()
     lines += ambient_sounds()
     return "\n".join(lines + sample_level_script()) + "\n"
 
@@ -811,6 +820,79 @@ def sample_level_script():
 # the world's, and a program without them still loads the rest of the map.
 COVER_NODES = [("Cover_Drone", (10.5, 19.5), 2.0, 1), ("Cover_Sentry", (-8.0, 13.5), 2.0, 0),
                ("Cover_Overseer", (0.0, 29.5), 3.0, 2)]
+
+
+# The minimap: the world is cut into cells of 10000 engine units; a streaming
+# level per cell (origin at the cell's centre) lists the cell's pictures, one
+# per layer. The sample terrain covers cells -2 ... 1 on both axes. Layer 1
+# (from a height of 1000 up: open sky above the player) is the terrain shaded
+# by height with what stands on it; layer 0 (something close above the
+# player: under a roof) is the same, dimmed, with the huts' floors lit.
+MINIMAP_CELL = 10000
+MINIMAP_CELLS = range(-2, 2)
+MINIMAP_SIDE = 128
+MINIMAP_ROOF_HEIGHT = 1000
+
+
+def minimap_level_name(cx, cy):
+    return "Sample_Minimap_%s_%s" % (str(cx).replace("-", "m"), str(cy).replace("-", "m"))
+
+
+def minimap_level_references():
+    lines = []
+    for cx in MINIMAP_CELLS:
+        for cy in MINIMAP_CELLS:
+            lines += ["Begin StreamingLevel", "  Package=Maps/" + minimap_level_name(cx, cy),
+                      "  Origin=" + vector((cx + 0.5) * MINIMAP_CELL, (cy + 0.5) * MINIMAP_CELL, 0),
+                      "End StreamingLevel"]
+    return lines
+
+
+def minimap_colour(wx, wy, indoors):
+    """The picture's colour at engine (x, y)."""
+    edge = -TERRAIN_CELL * (TERRAIN_SIZE - 1) / 2
+    if not (edge <= wx <= -edge and edge <= wy <= -edge):
+        return (20, 24, 30, 255)
+    height = terrain_height(wx, wy)
+    shade = max(0.0, min(1.0, height / 450.0))
+    # Grass green on the plain, greyer brown up the hills. No colour here is
+    # gold, the minimap marks' colour.
+    colour = [int(60 + 90 * shade), int(130 - 10 * shade), int(50 + 60 * shade)]
+    for _, mesh, (x, y, _), _, scale in SAMPLE_PLACEMENTS:
+        reach = {"Hut": 260, "Tree": 140, "Rock_A": 120, "Crate": 60}[mesh] * scale / 100.0
+        if abs(wx - x) <= reach and abs(wy - y) <= reach and (mesh == "Hut" or math.hypot(wx - x, wy - y) <= reach):
+            colour = {"Hut": [200, 170, 120], "Tree": [30, 80, 30], "Rock_A": [130, 130, 125],
+                      "Crate": [120, 84, 50]}[mesh]
+    if indoors:
+        lit = any(mesh == "Hut" and abs(wx - x) <= 260 and abs(wy - y) <= 260
+                  for _, mesh, (x, y, _), _, _ in SAMPLE_PLACEMENTS)
+        colour = [min(255, c + 40) for c in colour] if lit else [c // 3 for c in colour]
+    return tuple(colour) + (255,)
+
+
+def minimap_picture(cx, cy, indoors):
+    # Columns run along engine Y (east), rows down along engine X (north up).
+    rows = []
+    for row in range(MINIMAP_SIDE):
+        wx = (cx + 1 - (row + 0.5) / MINIMAP_SIDE) * MINIMAP_CELL
+        rows.append([minimap_colour(wx, (cy + (col + 0.5) / MINIMAP_SIDE) * MINIMAP_CELL, indoors)
+                     for col in range(MINIMAP_SIDE)])
+    return png_rgba(MINIMAP_SIDE, MINIMAP_SIDE, rows)
+
+
+def minimap_levels(root):
+    """The sample map's minimap pictures and the cells' levels that list them."""
+    for cx in MINIMAP_CELLS:
+        for cy in MINIMAP_CELLS:
+            name = minimap_level_name(cx, cy)
+            lines = ["ARVMap 1", "# The minimap pictures of one cell of Maps/Sample.",
+                     "Begin Actor Class=Engine.WorldInfo Name=WorldInfo"]
+            for layer, (indoors, height) in enumerate(((True, 0), (False, MINIMAP_ROOF_HEIGHT))):
+                picture = "%s_Layer%d" % (name, layer)
+                write(os.path.join(root, "Maps", "Sample", picture + ".png"), minimap_picture(cx, cy, indoors))
+                lines.append("  MinimapLayer=(Texture=Maps.Sample.%s,Height=%d)" % (picture, height))
+            lines.append("End Actor")
+            write(os.path.join(root, "Maps", name + ".umap"), ("\n".join(lines) + "\n").encode())
 
 
 def cover_level_reference():
@@ -1013,6 +1095,7 @@ def main():
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
     write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
+    minimap_levels(root)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace CEGUI
 {
@@ -96,6 +97,27 @@ namespace CEGUI
                                   vertex.tex_coords.d_y, colour});
         }
         d_transformValid = false;
+    }
+
+    // A material naming a "Map" texture (the minimap's render target) shows
+    // the part of it that "Tiling" (the part's width and height) and
+    // "PanX"/"PanY" (its top-left corner) choose: the image's own texture
+    // coordinates (0..1) are mapped into that part. A pan is taken modulo 1,
+    // as a repeating texture would wrap it.
+    std::optional<UE3GeometryBuffer::MapSampling> UE3GeometryBuffer::mapSamplingOf(
+        const UMaterialInstanceConstant& aMaterial)
+    {
+        UTexture* map = nullptr;
+        if (!aMaterial.GetTextureParameterValue(FName(L"Map"), map) || map == nullptr)
+            return std::nullopt;
+        MapSampling sampling;
+        sampling.mResource = map->GetResource();
+        aMaterial.GetScalarParameterValue(FName(L"Tiling"), sampling.mTiling);
+        aMaterial.GetScalarParameterValue(FName(L"PanX"), sampling.mPanX);
+        aMaterial.GetScalarParameterValue(FName(L"PanY"), sampling.mPanY);
+        sampling.mPanX -= std::floor(sampling.mPanX);
+        sampling.mPanY -= std::floor(sampling.mPanY);
+        return sampling;
     }
 
     void UE3GeometryBuffer::setActiveTexture(Texture* aTexture)
@@ -211,6 +233,12 @@ namespace CEGUI
                 {
                     if (UMaterialInstanceConstant* instance = batch.texture->getMaterial())
                     {
+                        if (const std::optional<MapSampling> map = mapSamplingOf(*instance))
+                        {
+                            drawMapBatch(*canvas, first, batch.count, *map, blend, batchClip);
+                            first += batch.count;
+                            continue;
+                        }
                         UTexture2D* texture = instance->GetRenderTexture();
                         resource = texture != nullptr ? texture->GetResource() : nullptr;
                         material = true;
@@ -237,6 +265,21 @@ namespace CEGUI
             if (d_effect != nullptr)
                 d_effect->performPostRenderFunctions();
         }
+    }
+
+    void UE3GeometryBuffer::drawMapBatch(FCanvas& aCanvas, uint aFirst, uint aCount, const MapSampling& aMap,
+                                         ESimpleElementBlendMode aBlend, const FIntRect* aClip) const
+    {
+        if (aMap.mResource == nullptr)
+            return;
+        const std::vector<FCanvasVertex>& vertices = d_transformed.GetData()->Vertices;
+        std::vector<FCanvasVertex> mapped(vertices.begin() + aFirst, vertices.begin() + aFirst + aCount);
+        for (FCanvasVertex& vertex : mapped)
+        {
+            vertex.U = aMap.mPanX + vertex.U * aMap.mTiling;
+            vertex.V = aMap.mPanY + vertex.V * aMap.mTiling;
+        }
+        aCanvas.DrawTriangles(mapped.data(), aCount, aMap.mResource, aBlend, aClip);
     }
 
     void UE3GeometryBuffer::drawExternalWindow() const

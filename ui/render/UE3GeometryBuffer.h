@@ -12,6 +12,9 @@
 
 #include "platform/engine/UnCanvas.h"
 
+class UMaterialInstanceConstant;
+
+#include <optional>
 #include <vector>
 
 namespace CEGUI
@@ -47,6 +50,18 @@ namespace CEGUI
         int getExternalWindowId() const { return d_externalWindowId; }
 
     private:
+        // How a material naming a "Map" texture samples it.
+        struct MapSampling
+        {
+            const FTextureResource* mResource = nullptr;
+            float mTiling = 1.0f;
+            float mPanX = 0.0f;
+            float mPanY = 0.0f;
+        };
+        static std::optional<MapSampling> mapSamplingOf(const UMaterialInstanceConstant& aMaterial);
+        void drawMapBatch(FCanvas& aCanvas, uint aFirst, uint aCount, const MapSampling& aMap,
+                          ESimpleElementBlendMode aBlend, const FIntRect* aClip) const;
+
         struct Batch
         {
             UE3Texture* texture = nullptr;

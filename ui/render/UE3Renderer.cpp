@@ -23,12 +23,31 @@ namespace CEGUI
         }
     }
 
+    namespace
+    {
+        // "ARV_UI.Minimap": the parent of the material that an imageset file
+        // "Minimap.material" names; the minimap sets its "Map", "Tiling" and
+        // pan parameters on the instance each frame once a script registered it.
+        void CreateMinimapMaterial()
+        {
+            if (appFindMaterialInstance(L"ARV_UI.Minimap") != nullptr)
+                return;
+            UObject* package = appFindOrCreatePackage(L"ARV_UI");
+            UMaterialInstanceConstant::StaticRegisterReferences();
+            auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(),
+                                                                        package, FName(L"Minimap"));
+            if (material != nullptr)
+                material->AddToRoot();
+        }
+    }
+
     UE3Renderer::UE3Renderer()
         : d_displaySize(DefaultWidth, DefaultHeight), d_displayArea(0.0f, 0.0f, DefaultWidth, DefaultHeight),
           d_dpi(96.0f, 96.0f), d_targetOrigin(0.0f, 0.0f)
     {
         d_defaultTarget = std::make_unique<UE3ViewportTarget>(*this);
         d_defaultTarget->setArea(d_displayArea);
+        CreateMinimapMaterial();
     }
 
     UE3Renderer::~UE3Renderer()

@@ -127,8 +127,8 @@ namespace
             return output.substr(start, output.find('\n', start) - start);
         }
 
-        // The minimap shows the player's arrow and the drones' mission marks
-        // in the HUD shot, and the marks stand elsewhere after the walk (the
+        // The minimap shows the terrain, the player's arrow and the drones'
+        // mission marks in the HUD shot, and the marks stand elsewhere after the walk (the
         // player and the sentry drone moved).
         void expectMinimapShowsTheDronesMoving() const
         {
@@ -136,6 +136,9 @@ namespace
             const MinimapPixels walk = ReadMinimapPixels(mUserDir / "Screenshots" / "Walk.png");
             ASSERT_TRUE(hud.read && walk.read) << hud.mWhy << walk.mWhy;
             EXPECT_GT(hud.mArrowPixels, 5) << "the player's arrow";
+            // The map window draws the minimap's terrain pictures around the player.
+            EXPECT_GT(hud.mTerrainPixels, 160 * 160 / 2) << "the terrain";
+            EXPECT_GT(walk.mTerrainPixels, 160 * 160 / 2);
             EXPECT_GT(hud.mMissionPixels.size(), 20u) << "the drones' marks";
             EXPECT_GT(walk.mMissionPixels.size(), 20u);
             EXPECT_NE(hud.mMissionPixels, walk.mMissionPixels) << "the marks moved";

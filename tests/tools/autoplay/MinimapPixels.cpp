@@ -26,6 +26,9 @@ MinimapPixels ReadMinimapPixels(const std::filesystem::path& aShot)
             const int r = image.Pixels[at], g = image.Pixels[at + 1], b = image.Pixels[at + 2];
             if (std::abs(x - Side / 2) <= 6 && std::abs(y - Side / 2) <= 8 && r > 160 && g > 160 && b > 160)
                 ++result.mArrowPixels;
+            // The plain's grass on the minimap picture: green well above red and blue.
+            if (g > 90 && g > r + 40 && g > b + 40)
+                ++result.mTerrainPixels;
             // Gold (FFD700), antialiased: red and green high, blue low.
             if (r > 140 && g > 100 && b < 80 && r >= g)
                 result.mMissionPixels.emplace_back(x, y);

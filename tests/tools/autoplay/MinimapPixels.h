@@ -14,6 +14,8 @@ struct MinimapPixels
     std::string mWhy;
     // Light pixels within a few pixels of the minimap's centre.
     int mArrowPixels = 0;
+    // Pixels of the sample plain's grass green (the terrain picture).
+    int mTerrainPixels = 0;
     // The gold pixels of the mission marks, (x, y) in the minimap.
     std::vector<std::pair<int, int>> mMissionPixels;
 };

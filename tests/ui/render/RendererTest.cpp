@@ -326,3 +326,37 @@ TEST_F(RendererTest, TexturesByNameAndPagesNumberedInTheOrderOfBuilding)
     Texture& missing = mRenderer.createTexture("Missing", "NoSuchFile.png", "imageset");
     EXPECT_EQ(missing.getSize(), Sizef(1024, 1024)) << "a file that is not there leaves the texture empty";
 }
+
+TEST_F(RendererTest, AMaterialNamingAMapDrawsThePartOfItThatTilingAndPanChoose)
+{
+    // The renderer makes the minimap material's parent; an imageset names it.
+    auto& minimap = static_cast<UE3Texture&>(mRenderer.createTexture("MinimapSet", "Minimap.material", "imageset"));
+    UMaterialInstanceConstant* material = minimap.getMaterial();
+    ASSERT_NE(material, nullptr);
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&minimap);
+    AddQuad(buffer, 0, 0, 10, 10, Colour(1, 1, 1, 1), Rectf(0.5f, 0.25f, 1.0f, 1.0f));
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass(), nullptr,
+                                                           FName(L"MinimapTarget"));
+    target->Init(512, 512);
+    material->SetTextureParameterValue(FName(L"Map"), target);
+    material->SetScalarParameterValue(FName(L"Tiling"), 0.5f);
+    struct Case
+    {
+        float mPanX, mPanY, mU, mV;
+    };
+    // A pan below 0 wraps, as on a repeating texture.
+    for (const Case& c : {Case{0.25f, 0.1f, 0.5f, 0.225f}, Case{-0.75f, -0.5f, 0.5f, 0.625f}})
+    {
+        material->SetScalarParameterValue(FName(L"PanX"), c.mPanX);
+        material->SetScalarParameterValue(FName(L"PanY"), c.mPanY);
+        const std::vector<FRecordedDraw> draws = Draw({&buffer});
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].Texture, target->GetResource()->Name);
+        EXPECT_FLOAT_EQ(draws[0].FirstVertex.U, c.mU) << "pan + u x tiling";
+        EXPECT_FLOAT_EQ(draws[0].FirstVertex.V, c.mV);
+        EXPECT_EQ(draws[0].FirstVertex.Color, 0xffffffffu);
+    }
+}

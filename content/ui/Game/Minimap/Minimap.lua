@@ -36,6 +36,9 @@ function Minimap_OnUpdated(window)
     end
 end
 
+-- The map window's material shows the minimap's terrain around the player.
+registerMinimapMaterial("Minimap")
+
 if Events.MinimapUpdated ~= nil then
     Minimap:subscribe(Events.MinimapUpdated, "Minimap_OnUpdated")
 end
