@@ -37,6 +37,7 @@
 
 struct Event_Net_Disconnected;
 struct Event_Sys_FrameStart;
+struct Event_UI_PreRender;
 
 class ScriptedPlayer
 {
@@ -80,6 +81,13 @@ public:
 
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
     void onNetDisconnected(const Event_Net_Disconnected* aEvent, void* aSubject);
+    // Where the target stands on the screen in the frame being drawn, asked
+    // as the interface's scripts ask: the target unit's place through the
+    // script API, projected by the frame's view (View:worldToPixel).
+    void onPreRender(const Event_UI_PreRender* aEvent, void* aSubject);
+    // The target's pixel in the last frame drawn; false when none is
+    // targeted or it stands behind the camera.
+    bool targetOnScreen(CEGUI::Vector2f& aPixel) const;
 
 private:
     struct Step
@@ -127,6 +135,8 @@ private:
     bool mLeaving = false; // the session's end was asked for: the window closes
     int mLeaveFrames = 0;
     bool mFinished = false;
+    bool mTargetInFront = false;
+    CEGUI::Vector2f mTargetPixel;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
     // During the walk: whether a footstep's sound event plays.
