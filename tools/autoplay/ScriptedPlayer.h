@@ -19,6 +19,13 @@
 //   the screen's edge -> "/logoff" typed -> character list -> signed off to
 //   the sign-in screen -> close the window
 //
+// What it knows of the world it learns as the interface does: the
+// character's place and the target's from the script API's units, and where
+// the target stands on the screen from the frame's view (View:worldToPixel).
+// Two things a person sees or hears that no window shows, the Training
+// Drone's scripted attack and a footstep's sound, are read from the engine's
+// objects for the log; nothing the session does depends on them.
+//
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after
 // signing in (the server gone) ends the session with its message. A step that
