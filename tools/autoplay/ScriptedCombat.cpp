@@ -53,6 +53,15 @@ namespace
     }
 
     bool Targets(const char* aName) { return Driver::shows("TargetFrame") && Driver::text(TargetName) == aName; }
+
+    // The action bar's ten slot buttons as they read, " | " between them.
+    std::string BarShows()
+    {
+        std::string shown;
+        for (int slot = 0; slot < 10; ++slot)
+            shown += (slot == 0 ? "" : " | ") + Logged(Driver::text("Slot" + std::to_string(slot)));
+        return shown;
+    }
 }
 
 void ScriptedPlayer::addCombatSteps()
@@ -63,14 +72,21 @@ void ScriptedPlayer::addCombatSteps()
             return true;
         });
     add("The Training Drone is the target", [] { return Targets(Drone); },
-        [](std::string&) {
+        [this](std::string&) {
             debugf("Autoplay", "The target frame shows %s: %s", Drone, Logged(Driver::text(TargetHealth)).c_str());
+            CEGUI::Vector2f at;
+            if (targetOnScreen(at))
+                debugf("Autoplay", "The %s stands on the screen at (%d, %d)", Drone, static_cast<int>(at.d_x),
+                       static_cast<int>(at.d_y));
+            else
+                debugf("Autoplay", "The %s stands behind the camera", Drone);
             return true;
         },
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
     add("Shooting with the action bar's key 1",
         [] { return Driver::text(FirstSlot).rfind("1 Zat", 0) == 0; },
         [](std::string&) {
+            debugf("Autoplay", "The action bar shows: %s", BarShows().c_str());
             debugf("Autoplay", "Slot 1 shows %s", Logged(Driver::text(FirstSlot)).c_str());
             Driver::press(SDL_SCANCODE_1);
             return true;
@@ -156,6 +172,7 @@ void ScriptedPlayer::addCombatSteps()
         [](std::string&) {
             debugf("Autoplay", "The target frame shows %s; the cooldown bar under slot 2 shows",
                    Logged(Driver::text(TargetHealth)).c_str());
+            debugf("Autoplay", "The action bar now shows: %s", BarShows().c_str());
             return true;
         },
         2, ShotEvery, [] { Driver::press(SDL_SCANCODE_2); });

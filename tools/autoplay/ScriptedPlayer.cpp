@@ -8,6 +8,7 @@
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
 #include "events/SystemEvents.h"
+#include "events/UIModuleEvents.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnCommandLine.h"
@@ -16,6 +17,9 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "ui/script/ScriptSystemApi.h"
+#include "ui/script/ScriptTypes.h"
+#include "ui/script/ScriptUnitApi.h"
 #include "world/sound/UARVAudioComponent.h"
 
 #include <CEGUI/Window.h>
@@ -118,16 +122,16 @@ namespace
         return end == std::string::npos ? text : text.substr(end + 1);
     }
 
-    // Where the played character's pawn stands, in whole engine units; empty
-    // when it has none. Read only: the walk itself is the window's keys.
+    // Where the played character stands, in whole engine units, as the
+    // interface's scripts read it (the minimap's and the unit frames' way);
+    // empty while there is no player unit.
     std::string CharacterPlace()
     {
-        const GameEntityBase* played = GameEntityManager::GetInstance().getControlledEntity();
-        const APawn* pawn = played != nullptr ? played->getPawn() : nullptr;
-        if (pawn == nullptr)
+        if (!ARVScript::unitExists(GameEntityManager::UnitPlayer))
             return {};
-        return "(" + std::to_string(std::lround(pawn->Location.X)) + ", " + std::to_string(std::lround(pawn->Location.Y)) +
-               ", " + std::to_string(std::lround(pawn->Location.Z)) + ")";
+        const FVector at = ARVScript::unitPosition(GameEntityManager::UnitPlayer);
+        return "(" + std::to_string(std::lround(at.X)) + ", " + std::to_string(std::lround(at.Y)) + ", " +
+               std::to_string(std::lround(at.Z)) + ")";
     }
 
     std::string Position(const CEGUI::String& aPath)
@@ -174,6 +178,7 @@ ScriptedPlayer::ScriptedPlayer(Settings aSettings) : mSettings(std::move(aSettin
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &ScriptedPlayer::onFrameStart);
     hub.Connect(this, &ScriptedPlayer::onNetDisconnected);
+    hub.Connect(this, &ScriptedPlayer::onPreRender);
 }
 
 ScriptedPlayer::~ScriptedPlayer()
@@ -181,6 +186,23 @@ ScriptedPlayer::~ScriptedPlayer()
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &ScriptedPlayer::onFrameStart);
     hub.Disconnect(this, &ScriptedPlayer::onNetDisconnected);
+    hub.Disconnect(this, &ScriptedPlayer::onPreRender);
+}
+
+void ScriptedPlayer::onPreRender(const Event_UI_PreRender* aEvent, void*)
+{
+    mTargetInFront = false;
+    if (aEvent->mView == nullptr || !ARVScript::unitExists(GameEntityManager::UnitTarget))
+        return;
+    ScriptedView view;
+    view.mView = aEvent->mView;
+    mTargetPixel = ARVScript::worldToPixel(&view, ARVScript::unitPosition(GameEntityManager::UnitTarget), mTargetInFront);
+}
+
+bool ScriptedPlayer::targetOnScreen(CEGUI::Vector2f& aPixel) const
+{
+    aPixel = mTargetPixel;
+    return mTargetInFront;
 }
 
 void ScriptedPlayer::add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,

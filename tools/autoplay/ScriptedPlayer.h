@@ -19,6 +19,13 @@
 //   the screen's edge -> "/logoff" typed -> character list -> signed off to
 //   the sign-in screen -> close the window
 //
+// What it knows of the world it learns as the interface does: the
+// character's place and the target's from the script API's units, and where
+// the target stands on the screen from the frame's view (View:worldToPixel).
+// Two things a person sees or hears that no window shows, the Training
+// Drone's scripted attack and a footstep's sound, are read from the engine's
+// objects for the log; nothing the session does depends on them.
+//
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after
 // signing in (the server gone) ends the session with its message. A step that
@@ -37,6 +44,7 @@
 
 struct Event_Net_Disconnected;
 struct Event_Sys_FrameStart;
+struct Event_UI_PreRender;
 
 class ScriptedPlayer
 {
@@ -80,6 +88,13 @@ public:
 
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
     void onNetDisconnected(const Event_Net_Disconnected* aEvent, void* aSubject);
+    // Where the target stands on the screen in the frame being drawn, asked
+    // as the interface's scripts ask: the target unit's place through the
+    // script API, projected by the frame's view (View:worldToPixel).
+    void onPreRender(const Event_UI_PreRender* aEvent, void* aSubject);
+    // The target's pixel in the last frame drawn; false when none is
+    // targeted or it stands behind the camera.
+    bool targetOnScreen(CEGUI::Vector2f& aPixel) const;
 
 private:
     struct Step
@@ -127,6 +142,8 @@ private:
     bool mLeaving = false; // the session's end was asked for: the window closes
     int mLeaveFrames = 0;
     bool mFinished = false;
+    bool mTargetInFront = false;
+    CEGUI::Vector2f mTargetPixel;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
     // During the walk: whether a footstep's sound event plays.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <signal.h>
@@ -155,10 +156,13 @@ namespace
                 << aName << ": " << difference.differingShare * 100 << "% of the pixels differ; this run's image: " << shot;
         }
 
-        void expectSavedFilesWhole() const
+        // Every saved file reads back whole, and each of aNames was saved
+        // (options and bindings are written once changed).
+        void expectSavedFilesWhole(const std::vector<std::string>& aNames = {"WindowStates.xml", "SavedSystemOptions.xml",
+                                                                             "SavedSystemBindings.xml"}) const
         {
             const auto files = CheckSavedFiles(mUserDir);
-            for (const char* name : {"WindowStates.xml", "SavedSystemOptions.xml", "SavedSystemBindings.xml"})
+            for (const std::string& name : aNames)
             {
                 bool found = false;
                 for (const auto& [path, why] : files)
@@ -167,6 +171,37 @@ namespace
             }
             for (const auto& [path, why] : files)
                 EXPECT_EQ(why, "") << path;
+        }
+
+        // The played character's saved action bar: the ability ids per slot
+        // (0-based), as "slot:id" joined by spaces; empty when none was saved.
+        std::string savedAbilities() const
+        {
+            for (const auto& entry : fs::recursive_directory_iterator(mUserDir))
+            {
+                if (entry.path().filename() != "Actions.xml")
+                    continue;
+                std::ifstream in(entry.path());
+                std::ostringstream text;
+                text << in.rdbuf();
+                const std::string xml = text.str();
+                static const std::regex action("<actions>(?:(?!</actions>)[\\s\\S])*</actions>");
+                std::map<int, std::string> slots;
+                for (auto it = std::sregex_iterator(xml.begin(), xml.end(), action); it != std::sregex_iterator(); ++it)
+                {
+                    const std::string one = it->str();
+                    std::smatch slot, kind, id;
+                    if (std::regex_search(one, slot, std::regex("<actionId>(\\d+)</actionId>")) &&
+                        std::regex_search(one, kind, std::regex("<actionType>1</actionType>")) &&
+                        std::regex_search(one, id, std::regex("<invokedId>(\\d+)</invokedId>")))
+                        slots[std::stoi(slot[1])] = id[1];
+                }
+                std::string joined;
+                for (const auto& [slot, id] : slots)
+                    joined += (joined.empty() ? "" : " ") + std::to_string(slot) + ":" + id;
+                return joined;
+            }
+            return {};
         }
 
         fs::path mUserDir;
@@ -234,6 +269,21 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     const std::string clearedNow = said("The cleared binding now shows: ");
     ASSERT_FALSE(chatMovedTo.empty());
     EXPECT_NE(said("The cleared binding shows: "), clearedNow) << "the key was cleared";
+    // Where the drone stands on the screen, as the view projects the
+    // interface's place of the target: inside the window.
+    std::smatch pixel;
+    const std::string droneAt = said("The Training Drone stands on the screen at ");
+    ASSERT_TRUE(std::regex_match(droneAt, pixel, std::regex("\\((-?\\d+), (-?\\d+)\\)"))) << mClient->output();
+    EXPECT_TRUE(std::stoi(pixel[1]) >= 0 && std::stoi(pixel[1]) < WindowWidth) << droneAt;
+    EXPECT_TRUE(std::stoi(pixel[2]) >= 0 && std::stoi(pixel[2]) < WindowHeight) << droneAt;
+    // The trained ability went onto the bar beside the first one, and the
+    // bar was saved with both.
+    const std::string barNow = said("The action bar now shows: ");
+    EXPECT_EQ(barNow.rfind("1 Zat | 2 Pow | 3", 0), 0u) << mClient->output();
+    const std::string abilities = savedAbilities();
+    EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 2) << abilities;
+    EXPECT_EQ(abilities.rfind("0:", 0), 0u) << abilities;
+    EXPECT_NE(abilities.find(" 1:"), std::string::npos) << abilities;
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
@@ -245,6 +295,10 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(said("The option shows: "), optionNow) << mClient->output();
     EXPECT_EQ(said("The key binding shows: "), bindingNow) << mClient->output();
     EXPECT_EQ(said("The cleared binding shows: "), clearedNow) << "a cleared key stays cleared";
+    // The bar the second start loaded kept the trained ability in its slot:
+    // training it again does not move it, and the same bar is saved.
+    EXPECT_EQ(said("The action bar now shows: "), barNow) << mClient->output();
+    EXPECT_EQ(savedAbilities(), abilities);
     EXPECT_EQ(mServer->stop(), 0);
 }
 
@@ -320,6 +374,23 @@ TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAn
                    "Autoplay: Session over: back at the sign-in screen (exit code 3)", "Exit: Exit complete"});
     EXPECT_FALSE(said("Back at the sign-in screen; it says: ").empty()) << "no message on the sign-in screen";
     expectSavedFilesWhole();
+}
+
+// The server killed in the middle of the fight, a shot's cooldown running.
+TEST_F(AutoplayInterface, AServerThatDiesMidFightLeavesTheSignInWithAMessageAndWholeFiles)
+{
+    writeUserConfig("NetInactivityTimeout=5\n");
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The cooldown bar under slot 1 shows", 240)) << mClient->output();
+    ASSERT_EQ(::kill(mServer->pid(), SIGKILL), 0);
+
+    EXPECT_EQ(mClient->waitForExit(240), 3) << mClient->output();
+    expectInOrder({"Autoplay: The cooldown bar under slot 1 shows", "REASON_INACTIVITY",
+                   "Autoplay: Back at the sign-in screen; it says: The connection to the server was lost.",
+                   "Autoplay: Session over: back at the sign-in screen (exit code 3)", "Exit: Exit complete"});
+    EXPECT_EQ(mClient->output().find("Autoplay: The trainer offers"), std::string::npos) << "the fight was cut short";
+    expectSavedFilesWhole({"WindowStates.xml", "Actions.xml"});
+    EXPECT_EQ(savedAbilities().rfind("0:", 0), 0u) << "the bar of the cut fight was saved";
 }
 
 // The X window destroyed from outside ended in "terminate called without an active exception" and a crash package.

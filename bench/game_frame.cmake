@@ -1,0 +1,3 @@
+# A whole frame of the sample world with 200 walking game pawns against the
+# same map without beings: the game thread's and the rendering thread's share.
+arv_bench(bench_game_frame SOURCES GameFrameBench.cpp DEPS arv_player arv_world)
