@@ -5,6 +5,7 @@
 #include "events/ARVEventManager.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
+#include "player/appearance/AppearanceLog.h"
 #include "player/appearance/CompositorError.h"
 
 #include <algorithm>
@@ -49,6 +50,17 @@ void AppearanceLoader::serializeReferences(const Event_Core_SerializeHook* aEven
     *aEvent->mArchive << mBodySet;
     for (UBodyComponent*& component : mLoadedComponents)
         *aEvent->mArchive << component;
+}
+
+void AppearanceLoader::setLog(DRX::RefCountedObj<EntityAppearanceLog> aLog)
+{
+    mLog = std::move(aLog);
+}
+
+void AppearanceLoader::logLine(const std::wstring& aText) const
+{
+    if (mLog)
+        mLog->line(aText);
 }
 
 FBodySlot& AppearanceLoader::findSlot(const std::wstring& aName) const
@@ -111,12 +123,17 @@ void AppearanceLoader::load()
     mKeptVisualizations.clear();
     mLoadedComponents.reserve(mComponentNames->size());
     std::vector<std::pair<FBodyVisualization*, UBodyComponent*>> matching;
+    // The visualization's number in its component's list, for the log.
+    const auto indexOf = [](const FBodyVisualization* aVisualization, const UBodyComponent* aComponent) {
+        return std::to_wstring(aVisualization - aComponent->Visualizations.data());
+    };
     for (const std::wstring& componentName : *mComponentNames)
     {
         UBodyComponent* component = appLoadBodyComponent(componentName, reason);
         if (component == nullptr)
             throw compositor_error(L"Failed to load body component '" + componentName + L"'" +
                                    (reason.empty() ? L"" : L": " + reason));
+        bool matched = false;
         for (FBodyVisualization& visualization : component->Visualizations)
         {
             const bool applies = visualization.BodySet == mBodySet ||
@@ -124,6 +141,7 @@ void AppearanceLoader::load()
                                      visualization.BodySets.end();
             if (!applies)
                 continue;
+            matched = true;
             mLoadedComponents.push_back(component);
             matching.emplace_back(&visualization, component);
             if (component->WeaponType == 0)
@@ -132,18 +150,36 @@ void AppearanceLoader::load()
                 throw compositor_error(L"Appearance already has a weapon component. Attempting to add another '" +
                                        componentName + L"' for body set '" + name + L"'");
             mWeaponType = component->WeaponType;
+            if (GAppearanceLogging)
+                logLine(L"  Using component '" + componentName + L"' as weapon type: " + std::to_wstring(mWeaponType));
         }
+        if (!matched && GAppearanceLogging)
+            logLine(L"  Component '" + componentName + L"' has no matching visualizations and is being discarded");
     }
     // Highest priority first; equal priorities keep their order.
     std::stable_sort(matching.begin(), matching.end(),
                      [](const auto& a, const auto& b) { return a.first->Priority > b.first->Priority; });
     std::set<std::string> keptNames;
+    if (GAppearanceLogging)
+        logLine(L"  Priority filtering visualizations");
+    std::vector<std::pair<FBodyVisualization*, UBodyComponent*>> kept;
     for (const auto& [visualization, component] : matching)
     {
         if (!claimSlots(*visualization))
+        {
+            if (GAppearanceLogging)
+                logLine(L"    Dropping visualization '" + component->SourcePath + L"':" + indexOf(visualization, component));
             continue;
+        }
         mKeptVisualizations.push_back(visualization);
+        kept.emplace_back(visualization, component);
         keptNames.insert(LowBytes(component->SourcePath));
+    }
+    if (GAppearanceLogging)
+    {
+        logLine(L"  Visualizations to build");
+        for (const auto& [visualization, component] : kept)
+            logLine(L"    '" + component->SourcePath + L"':" + indexOf(visualization, component));
     }
     DRX::MD5Context context;
     DRX::MD5Init(context);
@@ -160,4 +196,6 @@ void AppearanceLoader::load()
     std::ostringstream key;
     DRX::appendHexDigest(digest, key);
     mCacheKey = key.str();
+    if (GAppearanceLogging)
+        logLine(L"    Generated hash '" + DRX::widen(mCacheKey) + L"' for appearance");
 }

@@ -10,7 +10,9 @@
 // tasks read the results after load and never change them.
 #pragma once
 
+#include "common/DRXCountedBase.h"
 #include "entities/AppearanceTint.h"
+#include "player/appearance/AppearanceLog.h"
 #include "player/appearance/BodySet.h"
 
 #include <map>
@@ -35,6 +37,8 @@ public:
     AppearanceLoader(const AppearanceLoader&) = delete;
     AppearanceLoader& operator=(const AppearanceLoader&) = delete;
 
+    // The entity log the load writes its lines into (when logging is on).
+    void setLog(DRX::RefCountedObj<EntityAppearanceLog> aLog);
     void load();
 
     const std::wstring& bodySetName() const { return *mBodySetName; }
@@ -58,6 +62,8 @@ private:
     bool claimSlots(FBodyVisualization& aVisualization);
     FBodySlot& findSlot(const std::wstring& aName) const;
 
+    void logLine(const std::wstring& aText) const;
+
     const std::wstring* mBodySetName;
     const ComponentSet* mComponentNames;
     const AppearanceTint* mTints;
@@ -67,4 +73,5 @@ private:
     std::vector<FBodyVisualization*> mKeptVisualizations;
     std::vector<UBodyComponent*> mLoadedComponents;
     std::string mCacheKey;
+    DRX::RefCountedObj<EntityAppearanceLog> mLog;
 };
