@@ -2,6 +2,11 @@
 
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
+#include "events/GameEntitySubject.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "player/appearance/AppearanceJobs.h"
 #include "platform/engine/UnObjectPath.h"
 #include "player/appearance/AppearanceLoader.h"
 #include "player/appearance/AppearanceLog.h"
@@ -228,4 +233,71 @@ TEST(AppearanceLogDevice, IsMadeOnceWithTheTimeZoneHeaderAndWritesEachPublishedT
     EXPECT_THAT(first, ::testing::StartsWith("Log: Local time zone: "));
     const std::string rest((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_THAT(rest, ::testing::HasSubstr("Log: Appearance for entity 9 service: 1 game: 0 material: 0 mesh: 0\n"));
+}
+
+namespace
+{
+    using AppearanceJobTest = AppearanceLoaderTest;
+
+    struct CompletionCounter
+    {
+        CompletionCounter() { ARVEventManager::GetInstance().Connect(this, &CompletionCounter::onCompleted); }
+        ~CompletionCounter() { ARVEventManager::GetInstance().Disconnect(this, &CompletionCounter::onCompleted); }
+        void onCompleted(const Event_AppearanceJob_Completed*, GameEntitySubject aSubject) { ids.push_back(aSubject.entityId()); }
+        std::vector<std::int32_t> ids;
+    };
+}
+
+TEST_F(AppearanceJobTest, AJobWhoseEntityIsNotEnteredCompletesInsideRunWithoutAnError)
+{
+    GameAppearanceBackend backend;
+    CompletionCounter completions;
+    const std::vector<AppearanceBackend::JobRef> jobs = {
+        backend.createCompositedJob({}, 11, mSetName, {L"Characters.HumanMale.Head"}),
+        backend.createStaticMeshJob(L"Nowhere.Mesh", 12, L"", {}), backend.createMissingAssetJob(13)};
+    for (const auto& job : jobs)
+    {
+        job->run();
+        EXPECT_FALSE(job->hasFailed());
+        EXPECT_EQ(static_cast<PawnAppearanceJob*>(job.get())->state(), PawnAppearanceJob::RUNSTATE_Completed);
+    }
+    EXPECT_EQ(completions.ids, (std::vector<std::int32_t>{11, 12, 13}));
+}
+
+TEST_F(AppearanceJobTest, TheTimingLineIsPublishedWithLoggingOffAndNothingElseIs)
+{
+    GameAppearanceBackend backend;
+    LogCatcher catcher;
+    {
+        const AppearanceBackend::JobRef job = backend.createCompositedJob({}, 21, mSetName, {L"Characters.HumanMale.Head"});
+        job->run();
+        backend.logJobCompleted(21, job.get(), 7);
+        backend.logJobCompleted(22, nullptr, 3);
+    }
+    ASSERT_EQ(catcher.texts.size(), 2u);
+    EXPECT_TRUE(std::regex_match(DRX::narrow(catcher.texts[0]),
+                                 std::regex("Appearance for entity 21 service: 7 game: [0-9]+ material: 0 mesh: 0")));
+    EXPECT_EQ(catcher.texts[1], L"Appearance for entity 22 service: 3 game: 0 material: 0 mesh: 0");
+    EXPECT_EQ(appUnknownAssetName(), L"Gameplay.DebugUnknownAsset");
+}
+
+TEST_F(AppearanceJobTest, TheSynchronousCompositorDressesTheComponentOrThrowsTheRunsError)
+{
+    component("Head", Head(0));
+    auto* mesh = ConstructObject<USkeletalMeshComponent>();
+    SynchronousCompositor dressed(*mesh, mSetName, {L"Characters.HumanMale.Head"}, {});
+    dressed.composite();
+    ASSERT_NE(mesh->SkeletalMesh, nullptr);
+    EXPECT_FALSE(mesh->SkeletalMesh->RenderData->Vertices.empty());
+
+    SynchronousCompositor broken(*mesh, L"Characters.HumanMale.Nowhere", {L"Characters.HumanMale.Head"}, {});
+    try
+    {
+        broken.composite();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const compositor_error& error)
+    {
+        EXPECT_THAT(error.message(), ::testing::StartsWith(L"Failed to load body set 'Characters.HumanMale.Nowhere'"));
+    }
 }
