@@ -10,6 +10,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
+#include "player/appearance/AttachPolicies.h"
 #include "player/appearance/CompositeAndWait.h"
 #include "player/appearance/CompositorError.h"
 
@@ -273,7 +274,7 @@ void StaticMeshAppearanceJob::start()
     {
         mLog->line(L"  Failed to locate static mesh component, creating new component");
         component = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), target);
-        target->AttachComponent(component);
+        PolicyAttachHandler<DefaultAttachPolicy>::Get().attachToActor(*target, component);
     }
     checkMsg(component != nullptr, "NULL != meshComponent");
     component->SetStaticMesh(mesh);
