@@ -91,6 +91,9 @@ APawn* PawnAppearanceJob::pawn() const
 
 void PawnAppearanceJob::run()
 {
+    // A completion inside run may drop every other reference: the job (and
+    // its compositing run, still on the stack) stays until run returns.
+    const DRX::RefCountedObj<BaseAppearanceJob> keep(this);
     {
         const ScopedAtomicCycleTimer timer(mTimers->game);
         mState = RUNSTATE_Unknown;

@@ -138,6 +138,23 @@ private:
     DRX::RefCountedObj<EntityAppearanceLog> mLog;
 };
 
+// The editor's composition of one preview: a synchronous compositor over
+// the three colours. run throws compositor_error on failure.
+class ImmediateAppearanceJob
+{
+public:
+    ImmediateAppearanceJob(USkeletalMeshComponent& aMesh, const std::wstring& aBodySetName,
+                           const std::set<std::wstring>& aComponentNames, const FLinearColor& aPrimary,
+                           const FLinearColor& aSecondary, const FLinearColor& aSkin)
+        : mCompositor(aMesh, aBodySetName, aComponentNames, AppearanceTint{aPrimary, aSecondary, aSkin})
+    {
+    }
+    void run() { mCompositor.composite(); }
+
+private:
+    SynchronousCompositor mCompositor;
+};
+
 // What the entity model asks of the pipeline, as the game runs it.
 class GameAppearanceBackend final : public AppearanceBackend
 {

@@ -290,6 +290,13 @@ TEST_F(AppearanceJobTest, TheSynchronousCompositorDressesTheComponentOrThrowsThe
     ASSERT_NE(mesh->SkeletalMesh, nullptr);
     EXPECT_FALSE(mesh->SkeletalMesh->RenderData->Vertices.empty());
 
+    auto* preview = ConstructObject<USkeletalMeshComponent>();
+    ImmediateAppearanceJob editorPreview(*preview, mSetName, {L"Characters.HumanMale.Head"}, {1, 0, 0, 1}, {0, 1, 0, 1},
+                                         {0, 0, 1, 1});
+    editorPreview.run();
+    ASSERT_NE(preview->SkeletalMesh, nullptr);
+    EXPECT_EQ(preview->SkeletalMesh->RenderData->Vertices.size(), mesh->SkeletalMesh->RenderData->Vertices.size());
+
     SynchronousCompositor broken(*mesh, L"Characters.HumanMale.Nowhere", {L"Characters.HumanMale.Head"}, {});
     try
     {
