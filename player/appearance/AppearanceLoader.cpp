@@ -25,7 +25,7 @@ namespace
     }
 }
 
-bool AppearanceLoader::Caseless::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
+bool BodySlotCollector::Caseless::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
 {
     return std::lexicographical_compare(aLeft.begin(), aLeft.end(), aRight.begin(), aRight.end(),
                                         [](wchar_t a, wchar_t b) { return std::towlower(a) < std::towlower(b); });
@@ -63,34 +63,37 @@ void AppearanceLoader::logLine(const std::wstring& aText) const
         mLog->line(aText);
 }
 
-FBodySlot& AppearanceLoader::findSlot(const std::wstring& aName) const
+FBodySlot& BodySlotCollector::findSlot(const std::wstring& aName) const
 {
-    const auto found = mSlotTable.find(aName);
-    if (found == mSlotTable.end())
+    const auto found = mTable->find(aName);
+    if (found == mTable->end())
         throw compositor_error(L"Failed to find body slot `" + aName + L"`");
     return *found->second;
 }
 
+FBodySlot& BodySlotCollector::addSlot(const std::wstring& aName)
+{
+    FBodySlot& slot = findSlot(aName);
+    mSlots.insert(&slot);
+    return slot;
+}
+
 bool AppearanceLoader::claimSlots(FBodyVisualization& aVisualization)
 {
-    std::set<FBodySlot*> slots;
+    BodySlotCollector collector(mSlotTable);
     for (FBodyMesh& mesh : aVisualization.Meshes)
         for (FBodyMeshUV& uv : mesh.UVs)
         {
-            uv.SlotRef = &findSlot(uv.SlotName);
-            slots.insert(uv.SlotRef);
+            uv.SlotRef = &collector.addSlot(uv.SlotName);
             for (const FString& extra : uv.ExtraSlotNames)
-                slots.insert(&findSlot(extra));
+                collector.addSlot(extra);
         }
     for (FBodyMaterial& material : aVisualization.Materials)
-    {
-        material.SlotRef = &findSlot(material.SlotName);
-        slots.insert(material.SlotRef);
-    }
-    for (const FBodySlot* slot : slots)
+        material.SlotRef = &collector.addSlot(material.SlotName);
+    for (const FBodySlot* slot : collector.slots())
         if (aVisualization.Priority < slot->ClaimedPriority)
             return false;
-    for (FBodySlot* slot : slots)
+    for (FBodySlot* slot : collector.slots())
         slot->ClaimedPriority = aVisualization.Priority;
     return true;
 }
