@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         return 0;
     UAnimTree* tree = appInstantiateAnimTree(desc, nullptr, error);
     if (tree == nullptr)
+    {
+        UObject::CollectGarbage();
         return 0;
+    }
     const std::string written = appWriteAnimTree(*tree);
     FAnimTreeDesc again;
     if (!appParseAnimTree(written, "written.animtree", again, error))
@@ -30,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     UAnimTree* copy = appInstantiateAnimTree(again, nullptr, error);
     if (copy == nullptr || appWriteAnimTree(*copy) != written)
         std::abort();
+    // Nothing roots the trees: each run's objects go.
+    UObject::CollectGarbage();
     return 0;
 }

@@ -1,12 +1,15 @@
 // Arbitrary bytes as a map file: parsed, and when it parses, spawned into a
 // level (assets it names resolve under an empty content folder, so they are
-// placeholders). Nothing may crash; a parsed map written out again must
-// parse to the same text.
+// placeholders), its level script made, its console events fired and a few
+// frames of the script run. Nothing may crash; a parsed map written out
+// again must parse to the same text.
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     }
     UWorld* world = ConstructObject<UWorld>();
     if (world != nullptr)
-        SpawnMapActors(*world->GetPersistentLevel(), data, FVector(), "fuzz.umap", error);
+    {
+        world->AddToRoot();
+        GWorld = world;
+        ULevel* level = world->GetPersistentLevel();
+        if (SpawnMapActors(*level, data, FVector(), "fuzz.umap", error) &&
+            SpawnMapSequences(*level, data, "fuzz.umap", error) && GetGameSequence(level) != nullptr)
+        {
+            AActor* worldInfo = level->GetWorldInfo();
+            for (USeqEvent_Console* event : GetGameSequence(level)->FindSeqObjects<USeqEvent_Console>())
+                event->CheckActivate(worldInfo, worldInfo);
+            for (int frame = 0; frame < 3; ++frame)
+                TickLevelSequences(0.1f);
+        }
+        GWorld = nullptr;
+    }
     appResetAssets();
     UObject::StaticExit();
     return 0;

@@ -62,6 +62,7 @@
 #include "world/CoverInfo.h"
 #include "launch/ARVAbilityScriptHost.h"
 #include "world/GameWorldConstants.h"
+#include "world/MapScriptHost.h"
 #include "world/WorldActors.h"
 
 #include "platform/engine/Core.h"
@@ -233,6 +234,7 @@ void ARVGameStartupSteps::CreateCommunicator()
     GameplayStartup::install();
     ARVChatScriptHost::install();
     ARVAbilityScriptHost::install();
+    MapScriptHost::installProgram();
     // What a typed line tells the player goes to the chat from now on.
     ARVTextCommandMgr::setFeedbackSink(
         [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); });

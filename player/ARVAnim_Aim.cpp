@@ -89,7 +89,28 @@ bool GetAimTargetLocation(const AARVGamePawn& aPawn, FVector& aOutLocation)
     return true;
 }
 
-void ComputePawnAim(const UARVAnim_TurnInPlace* aTurnNode, AARVGamePawn& aPawn, float aMaxAngleDegrees, bool,
+UARVAimDebugComponent* UARVAimDebugComponent::Of(AARVGamePawn& aPawn)
+{
+    for (UActorComponent* component : aPawn.Components)
+    {
+        if (component != nullptr && component->IsA(StaticClass()))
+            return static_cast<UARVAimDebugComponent*>(component);
+    }
+    auto* display = ConstructObject<UARVAimDebugComponent>(StaticClass(), &aPawn);
+    if (display != nullptr)
+    {
+        display->CollideActors = false;
+        aPawn.AttachComponent(display);
+    }
+    return display;
+}
+
+void UARVAimDebugComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) const
+{
+    aLines.insert(aLines.end(), Lines.begin(), Lines.end());
+}
+
+void ComputePawnAim(const UARVAnim_TurnInPlace* aTurnNode, AARVGamePawn& aPawn, float aMaxAngleDegrees, bool aDraw,
                     float& aOutX, float& aOutY)
 {
     const float frame = aPawn.Mesh != nullptr ? static_cast<float>(aPawn.Mesh->TickTag) : 0.0f;
@@ -124,6 +145,23 @@ void ComputePawnAim(const UARVAnim_TurnInPlace* aTurnNode, AARVGamePawn& aPawn, 
     const float dy = target.Y - aPawn.Location.Y;
     const float pitch = std::atan2(target.Z - aPawn.Location.Z, std::sqrt(dx * dx + dy * dy));
     const float vertical = maximum > 0.0f ? std::clamp(pitch / maximum, -1.0f, 1.0f) : 0.0f;
+    if (aDraw)
+    {
+        if (UARVAimDebugComponent* display = UARVAimDebugComponent::Of(aPawn))
+        {
+            // Engine units of the cone's and the facing's lines.
+            constexpr float Length = 100.0f;
+            const FVector from = aPawn.Location;
+            const auto toward = [&](float aYaw) { return from + FVector(std::cos(aYaw), std::sin(aYaw), 0.0f) * Length; };
+            const FLinearColor cone{1.0f, 1.0f, 0.0f, 1.0f};
+            const FLinearColor facingColour = std::fabs(pitch) > maximum ? FLinearColor{1.0f, 0.0f, 0.0f, 1.0f}
+                                                                         : FLinearColor{0.0f, 1.0f, 0.0f, 1.0f};
+            display->Lines = {{from, toward(facingYaw - maximum), cone},
+                              {from, toward(facingYaw + maximum), cone},
+                              {from, toward(facingYaw), facingColour},
+                              {from, target, FLinearColor{0.0f, 0.5f, 1.0f, 1.0f}}};
+        }
+    }
     aPawn.CachedAimX = horizontal;
     aPawn.CachedAimY = vertical;
     aOutX = horizontal;

@@ -6,11 +6,28 @@
 // while the feet lag behind, the body does not yet face the pawn's yaw.
 #pragma once
 
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNodeEx.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "player/ARVAnim_BlendList.h"
 #include "player/ARVAnim_Choosers.h"
 
 class UARVAnim_TurnInPlace;
+struct FWorldLine;
+
+// The aim's debug display on a pawn (an aiming node's bDrawAimDebug): the
+// cone's edges, the body's facing and the line to the target, in world
+// units, replaced at each computation. Added to the pawn on first use.
+class UARVAimDebugComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UARVAimDebugComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+
+    std::vector<FWorldLine> Lines;
+
+    // The pawn's display, made and attached when it has none.
+    static UARVAimDebugComponent* Of(AARVGamePawn& aPawn);
+    void GetDynamicLines(std::vector<FWorldLine>& aLines) const override;
+};
 
 // Fills the pawn's aim cache (once per value of its mesh's tick counter) and
 // gives back (aim X, aim Y); without an aim target the cache stays as it was.

@@ -32,7 +32,7 @@ namespace
 
     // aAtoms[aBone] recomputed from its component-space matrix under its parent's.
     void LocalFromSpaceBases(const USkeletalMesh& aMesh, const std::vector<FMatrix>& aSpace, std::int32_t aBone,
-                             std::vector<FMeshBone>& aAtoms)
+                             std::vector<FBoneAtom>& aAtoms)
     {
         const auto bone = static_cast<std::size_t>(aBone);
         const std::int32_t parent = aMesh.RefSkeleton[bone].ParentIndex;
@@ -40,7 +40,7 @@ namespace
                                          aAtoms[bone]);
     }
 
-    bool ValidBone(std::int32_t aBone, const std::vector<FMeshBone>& aAtoms)
+    bool ValidBone(std::int32_t aBone, const std::vector<FBoneAtom>& aAtoms)
     {
         return aBone >= 0 && static_cast<std::size_t>(aBone) < aAtoms.size();
     }
@@ -109,7 +109,7 @@ void UARVAnim_AdditiveBlendPerBone::OnAnimSetsChanged()
     FindReferenceSequence();
 }
 
-void UARVAnim_AdditiveBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UARVAnim_AdditiveBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     const float baseWeight = !Children.empty() ? Children[0].Weight : 1.0f;
     GetChildAtoms(0, aMesh, aAtoms);
@@ -127,9 +127,9 @@ void UARVAnim_AdditiveBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std
         const float weight = perBone * additiveWeight;
         if (weight <= ZeroWeight)
             continue;
-        FMeshBone& base = aAtoms[bone];
-        const FMeshBone& additive = mAdditive[bone];
-        const FMeshBone& reference = mReference[bone];
+        FBoneAtom& base = aAtoms[bone];
+        const FBoneAtom& additive = mAdditive[bone];
+        const FBoneAtom& reference = mReference[bone];
         FQuat delta = FQuat::Slerp(FQuat(), (reference.Orientation.Inverse() * additive.Orientation).Normalized(), weight)
                           .Normalized();
         if (Dot(delta, base.Orientation) < 0.0f)
@@ -174,7 +174,7 @@ void UARVAnim_UpperBodyIK::InitAnim(USkeletalMeshComponent* aComponent, UAnimNod
     ResolveBones();
 }
 
-void UARVAnim_UpperBodyIK::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UARVAnim_UpperBodyIK::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     GetChildAtoms(0, aMesh, aAtoms);
     if (BonePairs.empty() || RequiredBones.empty())
@@ -237,7 +237,7 @@ void UARVAnim_Attachment::InitAnim(USkeletalMeshComponent* aComponent, UAnimNode
     ResolveBones();
 }
 
-void UARVAnim_Attachment::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UARVAnim_Attachment::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     GetChildAtoms(0, aMesh, aAtoms);
     if (!bAttachmentEnabled || RequiredBones.empty() || !ValidBone(AttachBoneIndex, aAtoms))
@@ -260,7 +260,7 @@ void UARVAnim_Attachment::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<F
         LocalFromSpaceBases(aMesh, mSpaceBases, SecondBoneIndex, aAtoms);
         if (TargetSocket != nullptr)
         {
-            FMeshBone& second = aAtoms[static_cast<std::size_t>(SecondBoneIndex)];
+            FBoneAtom& second = aAtoms[static_cast<std::size_t>(SecondBoneIndex)];
             second.Orientation = (FQuat(TargetSocket->RelativeRotation) * second.Orientation).Normalized();
         }
     }

@@ -43,13 +43,13 @@ class UARVAnim_AdditiveBlendPerBone : public UARVAnim_BlendPerBone
     void BuildWeightList() override;
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void OnAnimSetsChanged() override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
 private:
-    mutable std::vector<FMeshBone> mAdditive;
-    mutable std::vector<FMeshBone> mReference;
+    mutable std::vector<FBoneAtom> mAdditive;
+    mutable std::vector<FBoneAtom> mReference;
     mutable UAnimNodeSequence::FTrackMap mReferenceMap;
 };
 
@@ -72,7 +72,7 @@ class UARVAnim_UpperBodyIK : public UAnimNodeBlendBase
 
     void ResolveBones();
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
 
 private:
@@ -102,7 +102,7 @@ class UARVAnim_Attachment : public UAnimNodeBlendBase
     void ResolveBones();
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void OnTreeChanged() override { ResolveBones(); }
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
 
 private:

@@ -37,13 +37,16 @@ void UARVAnim_SequenceListPlayer::TickAnim(float aDeltaSeconds, float aTotalWeig
     Super::TickAnim(aDeltaSeconds, aTotalWeight);
     if (bPlaying || HoldCount > 0 || NextIndex < 0 || static_cast<std::size_t>(NextIndex) >= Sequences.size())
         return;
-    const FSequenceListEntry& entry = Sequences[static_cast<std::size_t>(NextIndex)];
-    if (entry.bHoldHere())
+    if (Sequences[static_cast<std::size_t>(NextIndex)].bHoldHere())
     {
         ++HoldCount;
+        // Released before it was reached: the hold entry is passed over.
         if (HoldCount <= 0)
             ++NextIndex;
     }
+    if (static_cast<std::size_t>(NextIndex) >= Sequences.size())
+        return;
+    const FSequenceListEntry& entry = Sequences[static_cast<std::size_t>(NextIndex)];
     if (!entry.SequenceName.IsNone())
     {
         if (NextIndex != 0)

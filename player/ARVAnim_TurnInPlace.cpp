@@ -240,7 +240,7 @@ bool UARVAnim_TurnInPlace::CanBlendOut() const
     return !(bHoldWhileTurning && bTurning);
 }
 
-void UARVAnim_TurnInPlace::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UARVAnim_TurnInPlace::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     UAnimNodeBlendBase::GetBoneAtoms(aMesh, aAtoms);
     if (AimOffsetNodes.empty() && BlendByAimNodes.empty())
@@ -311,7 +311,7 @@ void UARVAnim_TurnInPlace_Rotator::InitAnim(USkeletalMeshComponent* aComponent, 
     }
 }
 
-void UARVAnim_TurnInPlace_Rotator::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UARVAnim_TurnInPlace_Rotator::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     GetChildAtoms(0, aMesh, aAtoms);
     if (TurnNode == nullptr || !TurnNode->bTurnInPlaceEnabled || TurnNode->YawOffset == 0 || aAtoms.empty() ||

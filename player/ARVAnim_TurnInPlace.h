@@ -76,7 +76,7 @@ class UARVAnim_TurnInPlace : public UAnimNodeBlend
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void TickAnim(float aDeltaSeconds, float aTotalWeight) override;
     bool CanBlendOut() const override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     std::int32_t GetNumSliders() const override { return 1; }
     float GetSliderPosition(std::int32_t aSliderIndex, std::int32_t aValueIndex) override;
     void HandleSliderMove(std::int32_t aSliderIndex, std::int32_t aValueIndex, float aNewSliderValue) override;
@@ -97,5 +97,5 @@ class UARVAnim_TurnInPlace_Rotator : public UAnimNodeBlendBase
     UARVAnim_TurnInPlace* TurnNode = nullptr;
 
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
 };

@@ -72,12 +72,15 @@ case "$mode" in
       # No display: the scripted player plays the same session in a virtual
       # one, through the interface, and leaves a screenshot of each screen.
       rm -rf "$user/Screenshots"
+      # Without a sound card what it plays goes to a wave file.
+      printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$user/Session.wav" >"$user/alsoft.conf"
       status=0
-      ARV_AUTOPLAY_PASSWORD=arv-tester LIBGL_ALWAYS_SOFTWARE=1 \
+      ARV_AUTOPLAY_PASSWORD=arv-tester LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_CONF="$user/alsoft.conf" ALSOFT_DRIVERS=wave \
         xvfb-run -a -s "-screen 0 1280x720x24" build/arv-autoplay "${game[@]}" SECONDS=300 \
         AUTOPLAY_SERVER="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CHARACTER=Nova || status=$?
       echo "Screenshots:"
       ls -1 "$user"/Screenshots/*.png 2>/dev/null || echo "  none"
+      echo "Sound: $user/Session.wav"
       exit "$status"
     fi
     ;;

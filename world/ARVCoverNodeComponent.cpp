@@ -3,9 +3,12 @@
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnStaticMeshActor.h"
 #include "world/ARVSpecCoverNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <iterator>
 
 namespace
@@ -89,6 +92,16 @@ float UARVCoverNodeComponent::setCoverHeightFromValue(float aHeight)
     return HeightValue(CoverHeight);
 }
 
+void UARVCoverNodeComponent::PostEditChangeProperty()
+{
+    if (Owner != nullptr && Owner->IsA(AARVSpecCoverNode::StaticClass()))
+    {
+        coverHeightValue();
+        static_cast<AARVSpecCoverNode*>(Owner)->PostEditChangeProperty(FString());
+    }
+    refreshCoverMaterial();
+}
+
 bool UARVCoverNodeComponent::IsCoverProperty(const FString& aKey)
 {
     return aKey == L"CoverHeight" || aKey == L"CoverQuality" || aKey == L"CoverWidth" || aKey == L"CoverLabel";
@@ -125,4 +138,79 @@ void UARVCoverNodeComponent::exportCoverProperties(std::vector<std::pair<FString
     aProperties.emplace_back(L"CoverWidth", appFromUTF8(MapValue::FormatFloat(CoverWidth)));
     if (!CoverLabel.empty())
         aProperties.emplace_back(L"CoverLabel", CoverLabel);
+}
+
+namespace
+{
+    constexpr const wchar_t* MeshCoverKey = L"CoverNode";
+
+    bool ImportMeshCover(AStaticMeshActor& aActor, const FString& aKey, const FString& aValue, FString& aError,
+                         bool& aHandled)
+    {
+        aHandled = aKey == MeshCoverKey;
+        if (!aHandled)
+            return false;
+        std::vector<FString> fields;
+        FVector translation;
+        std::int32_t yaw = 0;
+        std::uint8_t height = 0;
+        std::uint8_t quality = 0;
+        float width = 0.0f;
+        if (!MapValue::ParseFields(aValue, {L"X", L"Y", L"Z", L"Yaw", L"Width", L"Height", L"Quality"}, fields) ||
+            !MapValue::ParseFloat(fields[0], translation.X) || !MapValue::ParseFloat(fields[1], translation.Y) ||
+            !MapValue::ParseFloat(fields[2], translation.Z) || !MapValue::ParseInt(fields[3], yaw) ||
+            !MapValue::ParseFloat(fields[4], width) || !std::isfinite(width) || width < 0.0f ||
+            !ParseByte(fields[5], height) || !ParseByte(fields[6], quality))
+        {
+            aError = L"bad value '" + aValue + L"' of property '" + aKey + L"'";
+            return false;
+        }
+        auto* component = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), &aActor);
+        if (component == nullptr)
+        {
+            aError = L"its cover node could not be made";
+            return false;
+        }
+        component->Translation = translation;
+        component->Rotation = FRotator{0, yaw, 0};
+        component->CoverWidth = width;
+        component->CoverHeight = height;
+        component->CoverQuality = quality;
+        component->setCoverMesh();
+        aActor.AttachComponent(component);
+        aActor.CoverNodeComponents.push_back(component);
+        return true;
+    }
+
+    void ExportMeshCover(const AStaticMeshActor& aActor, std::vector<std::pair<FString, FString>>& aProperties)
+    {
+        for (const UPrimitiveComponent* part : aActor.CoverNodeComponents)
+        {
+            if (part == nullptr || !part->IsA(UARVCoverNodeComponent::StaticClass()))
+                continue;
+            const auto& cover = *static_cast<const UARVCoverNodeComponent*>(part);
+            const auto number = [](float aValue) { return appFromUTF8(MapValue::FormatFloat(aValue)); };
+            aProperties.emplace_back(MeshCoverKey, L"(X=" + number(cover.Translation.X) + L",Y=" +
+                                                       number(cover.Translation.Y) + L",Z=" + number(cover.Translation.Z) +
+                                                       L",Yaw=" + std::to_wstring(cover.Rotation.Yaw) + L",Width=" +
+                                                       number(cover.CoverWidth) + L",Height=" +
+                                                       std::to_wstring(cover.CoverHeight) + L",Quality=" +
+                                                       std::to_wstring(cover.CoverQuality) + L")");
+        }
+    }
+}
+
+bool SameTextNoCase(const FString& aA, const FString& aB)
+{
+    return aA.size() == aB.size() && std::equal(aA.begin(), aA.end(), aB.begin(), [](wchar_t aL, wchar_t aR) {
+               return std::towlower(static_cast<wint_t>(aL)) == std::towlower(static_cast<wint_t>(aR));
+           });
+}
+
+void RegisterCoverClasses()
+{
+    AARVSpecCoverNode::StaticClass();
+    UARVCoverNodeComponent::StaticClass();
+    AStaticMeshActor::GameProperties.Import = &ImportMeshCover;
+    AStaticMeshActor::GameProperties.Export = &ExportMeshCover;
 }

@@ -59,6 +59,10 @@ class UARVCoverNodeComponent : public UStaticMeshComponent
     // Sets CoverHeight from a height, refreshes the material; the snapped value.
     float setCoverHeightFromValue(float aHeight);
 
+    // The editor's property-edit hook: the material follows the categories,
+    // and a spec cover node owner sizes itself again.
+    void PostEditChangeProperty();
+
     // The map's keys for the cover fields: "CoverHeight", "CoverQuality"
     // (0 to 255), "CoverWidth" (metres, not negative) and "CoverLabel".
     static bool IsCoverProperty(const FString& aKey);
@@ -69,3 +73,14 @@ class UARVCoverNodeComponent : public UStaticMeshComponent
     // The material coverMaterialName chose at the last refresh.
     FString CoverMaterial;
 };
+
+// Whether two texts are equal but for case (property and user names).
+bool SameTextNoCase(const FString& aA, const FString& aB);
+
+// Registers the cover classes with the engine, and the static-mesh actors'
+// map lines for the cover nodes they carry:
+//   CoverNode=(X=0,Y=120,Z=0,Yaw=16384,Width=1.5,Height=1,Quality=0)
+// one line a component, placed relative to the actor (engine units and
+// rotation units), with its width in metres and its two categories.
+// Idempotent; before any map with cover loads.
+void RegisterCoverClasses();

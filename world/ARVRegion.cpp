@@ -13,6 +13,9 @@
 namespace
 {
     constexpr float PointDrawSize = 15.0f;
+    // A point's text is at most about 150 characters: 16 keep a line well
+    // inside the map format's line length.
+    constexpr std::size_t PointsPerLine = 16;
     // Segments of a drawn circle: smooth enough at editor distances.
     constexpr int CircleSegments = 16;
     constexpr FLinearColor OutlineColor{1.0f, 1.0f, 0.0f, 1.0f};
@@ -131,7 +134,10 @@ bool UARVRegionComponent::ImportPoint(const FString& aValue)
 {
     FRegionPoint point;
     FString attached;
-    for (const auto& [key, value] : SplitFields(aValue))
+    const auto fields = SplitFields(aValue);
+    if (fields.empty())
+        return false;
+    for (const auto& [key, value] : fields)
     {
         bool parsed = true;
         if (key == L"Location")
@@ -256,8 +262,17 @@ bool AARVRegion::ImportProperty(const FString& aKey, const FString& aValue, FStr
     if (component == nullptr)
         return Super::ImportProperty(aKey, aValue, aError);
     bool parsed = false;
-    if (aKey == L"Point")
-        parsed = component->ImportPoint(aValue);
+    if (aKey == L"Points")
+    {
+        parsed = true;
+        std::size_t start = 0;
+        while (parsed && start <= aValue.size())
+        {
+            const std::size_t end = std::min(aValue.find(L';', start), aValue.size());
+            parsed = component->ImportPoint(aValue.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     else if (aKey == L"CurrentPointIndex")
         parsed = MapValue::ParseInt(aValue, component->CurrentPointIndex);
     else if (aKey == L"Height")
@@ -299,8 +314,15 @@ void AARVRegion::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
         aProperties.emplace_back(L"DrawRadius", MapValue::Bool(true));
     if (!(c.PointColor == FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}))
         aProperties.emplace_back(L"PointColor", MapValue::Color(c.PointColor));
-    for (const FRegionPoint& point : c.Points)
-        aProperties.emplace_back(L"Point", c.ExportPoint(point));
+    // Several points a line keep a long outline within the map format's
+    // count of properties an actor may have.
+    for (std::size_t first = 0; first < c.Points.size(); first += PointsPerLine)
+    {
+        FString line;
+        for (std::size_t index = first; index < std::min(c.Points.size(), first + PointsPerLine); ++index)
+            line += (index == first ? L"" : L"; ") + c.ExportPoint(c.Points[index]);
+        aProperties.emplace_back(L"Points", line);
+    }
 }
 
 void AARVRegion::PostImport()

@@ -8,8 +8,9 @@
 // points may be edited, whether a radius and a height are sent, how a point
 // is placed); the spec subclasses (ARVSpecActors.h) reuse all of it.
 //
-// In map files a region's points are "Point" lines, one each, in order
-// ("Location=(X=..) Rotation=(Pitch=..) PointId=42 AttachedActor=Name"),
+// In map files a region's points are "Points" lines of up to 16 points
+// each, in order, separated by ";" (each "Location=(X=..)
+// Rotation=(Pitch=..) PointId=42 AttachedActor=Name"),
 // beside the component's other properties. An attached actor is found by
 // name in the region's level once every actor of the map is spawned.
 // Main thread only.

@@ -66,7 +66,9 @@ void AARVSkyDomeActor::PostBeginPlay()
 
 void AARVSkyDomeActor::EditorApplyTranslation(const FVector& aDelta)
 {
-    if (UARVSkyDomeComponent* component = GetSkyDomeComponent())
+    if ((ActorFlags & ACTOR_MovesWhole) != 0)
+        Location += aDelta;
+    else if (UARVSkyDomeComponent* component = GetSkyDomeComponent())
         component->Translation += aDelta;
 }
 

@@ -18,6 +18,8 @@
 // The actor flag a sky dome's owner carries (the engine skips such actors in
 // its editor picking and collision).
 constexpr std::uint32_t ACTOR_SkyDome = 0x40000000;
+// The actor's top flag: the editor's drag moves the actor itself.
+constexpr std::uint32_t ACTOR_MovesWhole = 0x80000000;
 
 class UARVSkyDomeComponent : public UStaticMeshComponent
 {
@@ -43,7 +45,8 @@ class AARVSkyDomeActor : public AActor
 
     void Tick(float aDeltaSeconds) override;
     void PostBeginPlay() override;
-    // The editor's drag: the dome's component offset moves, not the actor.
+    // The editor's drag: the dome's component offset moves, not the actor
+    // (unless the actor carries ACTOR_MovesWhole).
     void EditorApplyTranslation(const FVector& aDelta);
     void AttachComponent(UActorComponent* aComponent) override;
 

@@ -66,6 +66,27 @@ void AARVSpecCoverNode::ConvertLegacy()
     CoverNodeComponent->refreshCoverMaterial();
 }
 
+void AARVSpecCoverNode::PostEditMove(bool bFinished)
+{
+    DrawScale3D.X = 1.0f;
+    if (bFinished && CoverNodeComponent != nullptr)
+    {
+        DrawScale3D.Z = CoverNodeComponent->setCoverHeightFromValue(DrawScale3D.Z);
+        CoverNodeComponent->CoverWidth = DrawScale3D.Y;
+        Rotation = FRotator{0, Rotation.Yaw, 0};
+        CoverNodeComponent->SetTranslation(FVector());
+        CoverNodeComponent->BeginDeferredUpdateTransform();
+        CoverNodeComponent->PostEditChangeProperty();
+    }
+}
+
+void AARVSpecCoverNode::PostEditChangeProperty(const FString& aPropertyName)
+{
+    const bool component = SameTextNoCase(aPropertyName, L"CoverNodeComponent");
+    if (component)
+        mirrorDrawScale();
+}
+
 void AARVSpecCoverNode::PostImport()
 {
     Super::PostImport();

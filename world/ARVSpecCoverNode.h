@@ -30,6 +30,13 @@ class AARVSpecCoverNode : public AActor
     // height value.
     void mirrorDrawScale();
 
+    // The editor's hooks. A move sizes the node by its draw scale: once the
+    // move is finished, z snaps to a height category's value, y becomes the
+    // width, and only the yaw of the rotation stays. A property edit of
+    // "CoverNodeComponent" (any case) takes the draw scale from the component.
+    void PostEditMove(bool bFinished);
+    void PostEditChangeProperty(const FString& aPropertyName);
+
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     // After loading: converts a legacy node, then mirrors the draw scale.

@@ -192,8 +192,7 @@ std::int32_t CoverInfo::getUnitCoverHeight(const GameBeing& aUnit, const GameBei
 
 void InstallCover()
 {
-    AARVSpecCoverNode::StaticClass();
-    UARVCoverNodeComponent::StaticClass();
+    RegisterCoverClasses();
     GameplayFeature<UnitCover>::install([]() -> UnitCover* { return new CoverInfo(ARVEventManager::GetInstance()); },
                                         [](UnitCover* aCover) { delete aCover; });
 }

@@ -7,6 +7,15 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnStaticMeshActor.h"
+#include "world/ARVCoverNodeComponent.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwctype>
+#include <iterator>
 
 #include <bit>
 #include <cstring>
@@ -236,4 +245,146 @@ bool storeCoverPrefabs(const CoverPrefabSet& aSet, const FString& aKey)
     DRX::RefCountedObj<CoverNodeUserCacheData> element(new CoverNodeUserCacheData);
     element->mData = encodeCoverPrefabs(aSet);
     return category->StoreElement(element, aKey.c_str());
+}
+
+namespace
+{
+    constexpr float RadiansPerRotationUnit = 9.58737992e-5f; // 2π / 65536
+    constexpr float RotationUnitsPerDegree = 182.04445f;
+    constexpr float DegreesPerRadian = 57.2957795f;
+    // A prefab node's component is drawn as a slab this deep (draw-scale x).
+    constexpr float PrefabNodeDepthScale = 1.5f;
+
+    FQuat YawOf(const AActor& aActor) { return FQuat(FRotator{0, aActor.Rotation.Yaw, 0}); }
+
+    std::vector<FString> PrefabNames(const AStaticMeshActor& aActor)
+    {
+        std::vector<FString> names;
+        CoverPrefabSet set;
+        if (findCoverPrefabs(getCoverPrefabKey(aActor), set))
+            for (const CoverPrefab& prefab : set.CoverNodePrefabs)
+                names.push_back(prefab.Name);
+        return names;
+    }
+}
+
+FString coverPrefabUserName()
+{
+    if (const passwd* account = ::getpwuid(::geteuid()); account != nullptr && account->pw_name != nullptr)
+        return appFromUTF8(account->pw_name);
+    const char* user = std::getenv("USER");
+    return user != nullptr ? appFromUTF8(user) : FString(L"unknown");
+}
+
+bool saveCoverPrefab(AStaticMeshActor& aActor, const FString& aUser)
+{
+    const FString key = getCoverPrefabKey(aActor);
+    CoverPrefabSet set;
+    if (!findCoverPrefabs(key, set))
+        set = CoverPrefabSet{};
+    auto prefab = std::find_if(set.CoverNodePrefabs.begin(), set.CoverNodePrefabs.end(),
+                               [&](const CoverPrefab& aPrefab) { return SameTextNoCase(aPrefab.Name, aUser); });
+    if (prefab == set.CoverNodePrefabs.end())
+        prefab = set.CoverNodePrefabs.insert(set.CoverNodePrefabs.end(), CoverPrefab{aUser, {}});
+    prefab->Nodes.clear();
+    std::erase(aActor.CoverNodeComponents, nullptr);
+    const FQuat unrotate = YawOf(aActor).Inverse();
+    for (const UPrimitiveComponent* part : aActor.CoverNodeComponents)
+    {
+        if (!part->IsA(UARVCoverNodeComponent::StaticClass()))
+            continue;
+        const auto& cover = *static_cast<const UARVCoverNodeComponent*>(part);
+        const FVector world = cover.bAbsoluteTranslation ? cover.Translation : aActor.Location + cover.Translation;
+        const std::int32_t yaw = cover.bAbsoluteRotation ? cover.Rotation.Yaw : aActor.Rotation.Yaw + cover.Rotation.Yaw;
+        const FVector offset = unrotate.RotateVector(world - aActor.Location);
+        prefab->Nodes.push_back({offset.X, offset.Y, offset.Z, cover.CoverWidth,
+                                 static_cast<float>(yaw - aActor.Rotation.Yaw) * RadiansPerRotationUnit, cover.CoverHeight,
+                                 cover.CoverQuality});
+    }
+    return storeCoverPrefabs(set, key);
+}
+
+void applyCoverPrefab(AStaticMeshActor& aActor, std::int32_t aIndex)
+{
+    CoverPrefabSet set;
+    if (!findCoverPrefabs(getCoverPrefabKey(aActor), set) || set.state != 1)
+        return;
+    const bool inRange = aIndex >= 0 && static_cast<std::size_t>(aIndex) < set.CoverNodePrefabs.size();
+    checkMsg(aIndex >= 0, "index>=0");
+    checkMsg(inRange || aIndex < 0, "index<cachedata->CoverNodePrefabs.Num()");
+    if (!inRange)
+        return;
+    const CoverPrefab& prefab = set.CoverNodePrefabs[static_cast<std::size_t>(aIndex)];
+    if (!prefab.Nodes.empty())
+    {
+        std::vector<UActorComponent*> covers;
+        std::copy_if(aActor.Components.begin(), aActor.Components.end(), std::back_inserter(covers),
+                     [](const UActorComponent* aComponent) {
+                         return aComponent != nullptr && aComponent->IsA(UARVCoverNodeComponent::StaticClass());
+                     });
+        for (UActorComponent* cover : covers)
+            aActor.DetachComponent(cover);
+        aActor.CoverNodeComponents.clear();
+    }
+    const FQuat rotate = YawOf(aActor);
+    for (const CoverPrefabNode& node : prefab.Nodes)
+    {
+        auto* cover = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), &aActor);
+        if (cover == nullptr)
+            continue;
+        cover->setCoverMesh();
+        aActor.AttachComponent(cover);
+        aActor.CoverNodeComponents.push_back(cover);
+        cover->Translation = rotate.RotateVector(FVector(node.x, node.y, node.z)) + aActor.Location;
+        cover->Rotation = FRotator{
+            0, aActor.Rotation.Yaw + static_cast<std::int32_t>(node.yaw * DegreesPerRadian * RotationUnitsPerDegree), 0};
+        cover->CoverQuality = node.quality;
+        cover->CoverHeight = node.height;
+        cover->CoverWidth = node.width;
+        cover->bAbsoluteTranslation = cover->bAbsoluteRotation = cover->bAbsoluteScale = true;
+        cover->Scale = 1.0f;
+        cover->Scale3D = FVector(PrefabNodeDepthScale, node.width, UARVCoverNodeComponent::HeightValue(node.height));
+        cover->refreshCoverMaterial();
+    }
+}
+
+void applyCoverPrefabToSelection(const std::vector<AActor*>& aSelection)
+{
+    for (AActor* actor : aSelection)
+        if (actor != nullptr && actor->IsA(AStaticMeshActor::StaticClass()))
+            applyCoverPrefab(*static_cast<AStaticMeshActor*>(actor), 0);
+}
+
+std::vector<FString> listCoverPrefabNames(const std::vector<AStaticMeshActor*>& aActors)
+{
+    if (aActors.empty() || aActors.front() == nullptr)
+        return {};
+    std::vector<FString> names = PrefabNames(*aActors.front());
+    for (std::size_t i = 1; i < aActors.size() && !names.empty(); ++i)
+    {
+        if (aActors[i] == nullptr)
+            continue;
+        const std::vector<FString> theirs = PrefabNames(*aActors[i]);
+        std::erase_if(names, [&](const FString& aName) {
+            return std::find(theirs.begin(), theirs.end(), aName) == theirs.end();
+        });
+    }
+    return names;
+}
+
+void rebuildCoverComponentList(AStaticMeshActor& aActor)
+{
+    aActor.CoverNodeComponents.clear();
+    for (UActorComponent* component : aActor.Components)
+        if (component != nullptr && component->IsA(UARVCoverNodeComponent::StaticClass()))
+            aActor.CoverNodeComponents.push_back(static_cast<UARVCoverNodeComponent*>(component));
+}
+
+void removeCoverComponents(AStaticMeshActor& aActor)
+{
+    const std::vector<UPrimitiveComponent*> covers = std::move(aActor.CoverNodeComponents);
+    aActor.CoverNodeComponents.clear();
+    for (UPrimitiveComponent* cover : covers)
+        if (cover != nullptr && std::find(aActor.Components.begin(), aActor.Components.end(), cover) != aActor.Components.end())
+            aActor.DetachComponent(cover);
 }

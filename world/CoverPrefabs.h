@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class AActor;
 class AStaticMeshActor;
 
 struct CoverPrefabNode
@@ -70,3 +71,26 @@ FString getCoverPrefabKey(const AStaticMeshActor& aActor);
 bool findCoverPrefabs(const FString& aKey, CoverPrefabSet& aOut);
 // Writes the set as the element of aKey; the archive write's result.
 bool storeCoverPrefabs(const CoverPrefabSet& aSet, const FString& aKey);
+
+// The editor's prefab operations on static-mesh actors (their menus belong
+// to the editor). The prefab's user is the account the program runs under
+// (coverPrefabUserName).
+FString coverPrefabUserName();
+// Saves the actor's cover-node components as aUser's prefab of its key,
+// replacing that user's earlier one (names compared without case); the
+// storage write's result.
+bool saveCoverPrefab(AStaticMeshActor& aActor, const FString& aUser);
+// Replaces the actor's cover-node components with those of prefab aIndex of
+// its key. Nothing without an element; an index outside the element's
+// prefabs fails the check and changes nothing.
+void applyCoverPrefab(AStaticMeshActor& aActor, std::int32_t aIndex);
+// Prefab 0 on every static-mesh actor of the selection, in its order.
+void applyCoverPrefabToSelection(const std::vector<AActor*>& aSelection);
+// The prefab names of the first actor's key that every other actor's key
+// also holds, in the first element's order.
+std::vector<FString> listCoverPrefabNames(const std::vector<AStaticMeshActor*>& aActors);
+// CoverNodeComponents becomes every cover-node component of the actor, in
+// component order.
+void rebuildCoverComponentList(AStaticMeshActor& aActor);
+// Takes every component of CoverNodeComponents off the actor and empties it.
+void removeCoverComponents(AStaticMeshActor& aActor);

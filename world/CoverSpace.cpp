@@ -112,18 +112,23 @@ void CoverSpace::forEachNode(Visit&& aVisit) const
             aVisit(*node);
 }
 
+void CoverSpace::unlinkChunk(std::int32_t aChunk)
+{
+    forEachNode([aChunk](DRX::CoverNode& aNode) {
+        std::erase_if(aNode.links, [aChunk](const DRX::CoverNode* aLink) { return aLink->chunk == aChunk; });
+    });
+}
+
 void CoverSpace::dropTree(std::int32_t aChunk)
 {
     const auto tree = mTrees.find(aChunk);
     if (tree == mTrees.end())
         return;
-    // Out of the table first, so that the walk below sees only the nodes
+    // Out of the table first, so that the unlinking walks only the nodes
     // that remain.
     const std::unique_ptr<CoverTreeNode> doomed = std::move(tree->second);
     mTrees.erase(tree);
-    forEachNode([aChunk](DRX::CoverNode& aNode) {
-        std::erase_if(aNode.links, [aChunk](const DRX::CoverNode* aLink) { return aLink->chunk == aChunk; });
-    });
+    unlinkChunk(aChunk);
 }
 
 void CoverSpace::buildChunk(std::int32_t aChunk, const CoverSpaceParams& aParams)
@@ -197,14 +202,21 @@ void CoverSpace::linkNode(DRX::CoverNode& aNode, const CoverSpaceParams& aParams
 
 void CoverSpace::removeChunk(std::int32_t aChunk)
 {
-    dropTree(aChunk);
-    // Links into the chunk's pending nodes go too (a node links only built
-    // nodes, so normally there are none).
-    forEachNode([aChunk](DRX::CoverNode& aNode) {
-        if (aNode.chunk != aChunk)
-            std::erase_if(aNode.links, [aChunk](const DRX::CoverNode* aLink) { return aLink->chunk == aChunk; });
-    });
-    mPending.erase(aChunk);
+    // The chunk's nodes leave the tables first and are deleted last: the
+    // unlinking reads the chunk of every node a link points at.
+    std::unique_ptr<CoverTreeNode> tree;
+    std::vector<std::unique_ptr<DRX::CoverNode>> pending;
+    if (const auto found = mTrees.find(aChunk); found != mTrees.end())
+    {
+        tree = std::move(found->second);
+        mTrees.erase(found);
+    }
+    if (const auto found = mPending.find(aChunk); found != mPending.end())
+    {
+        pending = std::move(found->second);
+        mPending.erase(found);
+    }
+    unlinkChunk(aChunk);
 }
 
 bool CoverSpace::regenerateLinks(std::int32_t aChunk, const CoverSpaceParams& aParams)

@@ -132,6 +132,8 @@ private:
     void linkNode(DRX::CoverNode& aNode, const CoverSpaceParams& aParams) const;
     // Deletes the tree and unlinks its nodes from every other node.
     void dropTree(std::int32_t aChunk);
+    // Takes every link to a node of aChunk out of the nodes of the space.
+    void unlinkChunk(std::int32_t aChunk);
     template <class Visit>
     void forEachNode(Visit&& aVisit) const;
 

@@ -2,6 +2,7 @@
 
 #include "common/DRXString.h"
 #include "net/events/NetworkEvents.h"
+#include "platform/engine/UnLog.h"
 
 #include <chrono>
 
@@ -36,8 +37,12 @@ KismetEventRecord::KismetEventRecord(const Event_NetIn_onSequence& aEvent)
     for (const auto& element : list)
     {
         DRX::TypedPropertyTree tree;
-        if (!element.getProperty(tree))
+        DRX::String name;
+        if (!element.getProperty(tree) || !tree.getProperty("name", name))
+        {
+            debugf("Kismet", "A name/value pair of a sequence message without its name; skipped");
             continue;
+        }
         mNameValues.emplace_back(ReadText(tree, "name"), ReadText(tree, "value"));
     }
 }

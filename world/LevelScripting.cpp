@@ -13,11 +13,15 @@
 #include "entities/LocalPlayerLink.h"
 #include "entities/GameEntityServices.h"
 #include "entities/LevelScriptEvents.h"
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/LocalPlayer.h"
+#include "entities/localplayer/UARVGroundTarget.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
@@ -64,11 +68,14 @@ USequence* SequenceWorldEngineHost::loadSequence(const FString& aPath)
 
 UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)
 {
-    // The allow-list: the actors of the current map, by name or by path.
-    if (const ULevel* level = ULevel::GetCurrent())
-        for (AActor* actor : level->GetActors())
-            if (actor != nullptr && (SamePath(actor->GetName(), aPath) || SamePath(actor->GetPathName(), aPath)))
-                return actor;
+    // The allow-list: the actors of the current map (its persistent level
+    // first, then its streaming levels), by name or by path.
+    if (GWorld != nullptr)
+        for (const ULevel* level : GWorld->GetLevels())
+            for (AActor* actor : level->GetActors())
+                if (actor != nullptr && !actor->IsPendingKill() &&
+                    (SamePath(actor->GetName(), aPath) || SamePath(actor->GetPathName(), aPath)))
+                    return actor;
     debugf("Kismet", "Object %s named by a level script is not an object of this map; skipped",
            DRX::logText(aPath).c_str());
     return nullptr;
@@ -111,6 +118,38 @@ std::int32_t SequenceWorldEngineHost::localPlayerEntityId() const
 void SequenceWorldEngineHost::requestEventSequence(std::int32_t aId)
 {
     LibCategoryRegistry::requestElement<CookedKismetEventSequenceData>(aId);
+}
+
+namespace
+{
+    // The being the local proxy player controls.
+    GameBeing* ControlledBeing()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? dynamic_cast<GameBeing*>(proxy->getControlledEntity()) : nullptr;
+    }
+}
+
+bool SequenceWorldEngineHost::startGroundAim()
+{
+    GameBeing* being = ControlledBeing();
+    const GameEntityManager* manager = GameEntityManager::Instance();
+    auto* local = manager != nullptr ? dynamic_cast<GameLocalPlayer*>(manager->getLocalPlayer()) : nullptr;
+    UARVGroundTarget* target = local != nullptr ? local->hosts().targeting().getGroundTarget() : nullptr;
+    if (being == nullptr || target == nullptr)
+        return false;
+    target->AttachTo(*being);
+    return true;
+}
+
+void SequenceWorldEngineHost::endGroundAim()
+{
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    if (proxy != nullptr && proxy->getTargeting().isGroundTargetingActive())
+        return;
+    // Clearing the aim point puts the target's pawn back in the pawn's slot.
+    if (GameBeing* being = ControlledBeing())
+        being->setAimPoint(nullptr);
 }
 
 namespace

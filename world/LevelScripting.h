@@ -44,4 +44,6 @@ public:
     std::optional<bool> localPlayerInCombat() const override;
     std::optional<float> localPlayerHealthFraction() const override;
     std::optional<std::int32_t> entityAmmoType(std::int32_t aEntityId) const override;
+    bool startGroundAim() override;
+    void endGroundAim() override;
 };

@@ -25,7 +25,8 @@ namespace
     public:
         std::optional<DRX::Vector3> localPlayerPosition() override
         {
-            const LocalPlayerLink* player = GameEntityManager::GetInstance().getLocalPlayer();
+            const GameEntityManager* manager = GameEntityManager::Instance();
+            const LocalPlayerLink* player = manager != nullptr ? manager->getLocalPlayer() : nullptr;
             const GameEntityBase* entity = player != nullptr ? player->getEntity() : nullptr;
             const AActor* actor = entity != nullptr ? entity->getPawn() : nullptr;
             if (actor == nullptr)

@@ -5,6 +5,7 @@
 #include "events/UILoginEvents.h"
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPawn.h"
 #include "world/SequenceManager.h"
 #include "world/SequenceWorldHost.h"
@@ -19,6 +20,13 @@ namespace
             typed.push_back(static_cast<TVar*>(variable));
         return typed;
     }
+
+    template <class TVar>
+    const TVar* LastLinked(const USequenceOp& aOp, const wchar_t* aDesc)
+    {
+        const std::vector<TVar*> linked = Linked<TVar>(aOp, aDesc);
+        return linked.empty() ? nullptr : linked.back();
+    }
 }
 
 void USeqAct_ScopedVariable::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
@@ -31,20 +39,22 @@ void USeqAct_ScopedVariable::CopyFrom(const USequenceObject& aOther, const FCopy
 
 void USeqAct_SetVariable::Activated(std::int32_t aInputIndex)
 {
+    // Of several variables linked under a type's text the last one is the
+    // value: the store keeps the first write of a name, so only it is written.
     SequenceManager& store = SequenceManager::GetInstance();
-    for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Object"))
+    if (const auto* variable = LastLinked<USeqVar_Object>(*this, L"Object"))
         store.setObjectVariable(ScopeKey, VariableName, variable->ObjValue);
-    for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+    if (const auto* variable = LastLinked<USeqVar_String>(*this, L"String"))
         store.setStringVariable(ScopeKey, VariableName, variable->StrValue);
-    for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name"))
+    if (const auto* variable = LastLinked<USeqVar_Name>(*this, L"Name"))
         store.setNameVariable(ScopeKey, VariableName, variable->NameValue);
-    for (USeqVar_Float* variable : Linked<USeqVar_Float>(*this, L"Float"))
+    if (const auto* variable = LastLinked<USeqVar_Float>(*this, L"Float"))
         store.setFloatVariable(ScopeKey, VariableName, variable->FloatValue);
-    for (USeqVar_Vector* variable : Linked<USeqVar_Vector>(*this, L"Vector"))
+    if (const auto* variable = LastLinked<USeqVar_Vector>(*this, L"Vector"))
         store.setVectorVariable(ScopeKey, VariableName, variable->VectValue);
-    for (USeqVar_Int* variable : Linked<USeqVar_Int>(*this, L"Int"))
+    if (const auto* variable = LastLinked<USeqVar_Int>(*this, L"Int"))
         store.setIntVariable(ScopeKey, VariableName, variable->IntValue);
-    for (USeqVar_Bool* variable : Linked<USeqVar_Bool>(*this, L"Bool"))
+    if (const auto* variable = LastLinked<USeqVar_Bool>(*this, L"Bool"))
         store.setIntVariable(ScopeKey, VariableName, variable->bValue != 0 ? 1 : 0);
     Super::Activated(aInputIndex);
 }
@@ -135,4 +145,49 @@ void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
         reason = DRX::narrow(variable->StrValue);
     QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
     Super::Activated(aInputIndex);
+}
+
+void USeqAct_AimAtGround::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    Duration = static_cast<const USeqAct_AimAtGround&>(aOther).Duration;
+}
+
+bool USeqAct_AimAtGround::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                         FString& aError)
+{
+    if (aKey != L"Duration")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (MapValue::ParseFloat(aValue, Duration))
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'Duration'";
+    return false;
+}
+
+void USeqAct_AimAtGround::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    const std::string duration = MapValue::FormatFloat(Duration);
+    aOut.emplace_back(L"Duration", FString(duration.begin(), duration.end()));
+}
+
+void USeqAct_AimAtGround::Activated(std::int32_t aInputIndex)
+{
+    Super::Activated(aInputIndex);
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    if (aInputIndex == 0 && host != nullptr && host->startGroundAim())
+        RemainingTime = Duration;
+    else
+        RemainingTime = 0.0f;
+}
+
+bool USeqAct_AimAtGround::UpdateOp(float aDeltaSeconds)
+{
+    RemainingTime -= aDeltaSeconds;
+    if (RemainingTime > 0.0f)
+        return false;
+    if (SequenceWorldHost* host = GetSequenceWorldHost())
+        host->endGroundAim();
+    ActivateOutputLink(0);
+    return true;
 }

@@ -1,6 +1,7 @@
 // The game's level-script actions that reach the sequence manager or the
 // entities: the variable actions over the manager's variable store, and the
-// ammunition-type branch. Main thread only.
+// ammunition-type branch, and the local player's aim at the ground. Main
+// thread only.
 #pragma once
 
 #include "platform/engine/UnSequence.h"
@@ -18,9 +19,10 @@ class USeqAct_ScopedVariable : public USequenceAction
     std::uint32_t ScopeKey = 0;
 };
 
-// Stores every variable linked under "Object", "String", "Name", "Float",
-// "Vector", "Int" and "Bool" under (scope key, name); the last linked
-// variable of a type is the one stored. Int and bool share one table.
+// Stores the variables linked under "Object", "String", "Name", "Float",
+// "Vector", "Int" and "Bool" under (scope key, name): of a type, the last
+// linked one. Int and bool share one table, and the store keeps the first
+// value written under a name for the scope's life.
 class USeqAct_SetVariable : public USeqAct_ScopedVariable
 {
     DECLARE_CLASS(USeqAct_SetVariable, USeqAct_ScopedVariable, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -56,4 +58,21 @@ class USeqAct_ShowLogOnScreen : public USequenceAction
 {
     DECLARE_CLASS(USeqAct_ShowLogOnScreen, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
     void Activated(std::int32_t aInputIndex) override;
+};
+
+// The local player's controlled being aims at the proxy player's ground
+// target for Duration seconds after an impulse on input 0; then it watches
+// its target again, unless the player is placing a ground target itself.
+class USeqAct_AimAtGround : public USeqAct_Latent
+{
+    DECLARE_CLASS(USeqAct_AimAtGround, USeqAct_Latent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+    bool UpdateOp(float aDeltaSeconds) override;
+
+    // Seconds.
+    float Duration = 0.0f;
+    float RemainingTime = 0.0f;
 };

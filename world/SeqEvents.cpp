@@ -4,6 +4,7 @@
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/SeqActions.h"
+#include "world/SeqAnimActions.h"
 #include "world/SequenceWorldHost.h"
 
 void USeqEvent_Indexed::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
@@ -120,7 +121,12 @@ void RegisterSequenceClasses()
     USeqAct_SetVariable::StaticClass();
     USeqAct_GetVariable::StaticClass();
     USeqAct_GetAmmoType::StaticClass();
+    USeqAct_AimAtGround::StaticClass();
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
+    USeqAct_PlayOneShot::StaticClass();
+    USeqAct_PlayBIE::StaticClass();
+    USeqAct_PlayRecoil::StaticClass();
+    URecoil::StaticClass();
 }

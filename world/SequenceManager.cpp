@@ -1,5 +1,6 @@
 #include "world/SequenceManager.h"
 
+#include "common/DRXLogText.h"
 #include "cooked/CookedKismetEvents.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
 #include "world/EventActivationTable.h"
 #include "world/SequenceWorldHost.h"
@@ -69,9 +71,9 @@ namespace
     template <class T>
     void Store(SequenceVariableScope::Map<T>& aMap, const std::wstring& aName, const T& aValue)
     {
-        // The last write wins: a script that sets a variable again means the
-        // new value. The name keeps the spelling of its first write.
-        aMap.insert_or_assign(aName, aValue);
+        // The first write within a scope's life wins: the plays of one
+        // instance share the scope, and what the first computed stays.
+        aMap.insert({aName, aValue});
     }
 
     template <class T>
@@ -184,6 +186,10 @@ ActionSequenceHandle SequenceManager::acquireSequence(const std::wstring& aName,
         }
         else
         {
+            // Names come from the server too: only content's loaded scripts
+            // and the map's own scripts play.
+            debugf("Kismet", "Sequence %s is neither a loaded script nor a script of this map; nothing plays",
+                   DRX::logText(aName).c_str());
             return {};
         }
     }
@@ -417,7 +423,14 @@ void SequenceManager::onSequence(Event_NetIn_onSequence* aEvent, void*)
     std::int32_t sourceId = 0;
     if (host == nullptr || aEvent == nullptr)
         return;
-    aEvent->getProperty("SourceID", sourceId, 0);
+    std::int32_t setSequenceId = 0;
+    // Without its source or its cooked sequence a play means nothing.
+    for (const char* required : {"SourceID", "KismetEventSetSeqID"})
+        if (!aEvent->getProperty(required, required[0] == 'S' ? sourceId : setSequenceId))
+        {
+            debugf("Kismet", "A sequence message without %s; dropped", required);
+            return;
+        }
     if (!host->entityExists(sourceId))
         return;
     auto record = std::make_shared<KismetEventRecord>(*aEvent);

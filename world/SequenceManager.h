@@ -33,8 +33,8 @@ struct Event_Map_Unloaded;
 struct Event_Sequence_ResetAll;
 
 // One scope of script variables: made on first write, dropped after the
-// timeout. Names compare ignoring case; a write replaces the value stored
-// under the name.
+// timeout. Names compare ignoring case; the first value written under a
+// name stays for the scope's life (a later write changes nothing).
 struct SequenceVariableScope
 {
     struct NoCaseLess

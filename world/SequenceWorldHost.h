@@ -51,6 +51,13 @@ public:
     // The entity's numeric property of type 3 (its ammunition type); empty
     // without the entity.
     virtual std::optional<std::int32_t> entityAmmoType(std::int32_t aEntityId) const = 0;
+
+    // The local proxy player's controlled being aims at the proxy player's
+    // ground target; false (nothing done) without either.
+    virtual bool startGroundAim() { return false; }
+    // That being stops aiming at the ground and watches its target again,
+    // unless the player is placing a ground target itself.
+    virtual void endGroundAim() {}
 };
 
 // The installed host; null until start-up (or a test) installs one.

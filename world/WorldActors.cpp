@@ -6,6 +6,8 @@
 #include "world/ARVPointTextComponent.h"
 #include "world/ARVSkyDome.h"
 #include "world/ARVSpecActors.h"
+#include "world/MapManager.h"
+#include "world/MinimapInfo.h"
 #include "world/RegionManager.h"
 
 void RegisterWorldActorClasses()
@@ -22,6 +24,8 @@ void RegisterWorldActorClasses()
     UARVTextComponent::StaticClass();
     UARVPointTextComponent::StaticClass();
     RegisterSkyDomeClasses();
+    UMinimapInfo::StaticClass();
+    UMinimapLayer::StaticClass();
     RegisterWorldSpecFactories();
 }
 
@@ -35,5 +39,6 @@ void StartWorldActors()
     InstallProgramWorldTextHost();
     GameplayFeature<RegionManager>::install([] { return new RegionManager(); },
                                             [](RegionManager* aRegions) { delete aRegions; });
+    GameplayFeature<MapManager>::install([] { return new MapManager(); }, [](MapManager* aMaps) { delete aMaps; });
     debugf("Init", "World actors registered: regions, spec actors and their factories, text labels, sky dome");
 }

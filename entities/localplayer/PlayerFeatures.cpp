@@ -192,7 +192,7 @@ void PlayerFeatureSet::create()
     replace(Kind::AbilitySet, mAbilitySet, makeAbilitySet());
     replace(Kind::Lootables, mLootables, std::make_unique<Lootables>());
     replace(Kind::CoverInfo, mCoverInfo, makeGameplayFeature<UnitCover>());
-    replace(Kind::MapManager, mMapManager, std::make_unique<MapManager>());
+    replace(Kind::MapManager, mMapManager, makeGameplayFeature<MapManager>());
     replace(Kind::ActionSet, mActionSet, std::make_unique<ActionSet>());
     replace(Kind::Trainer, mTrainer, makeGameplayFeature<Trainer>());
     replace(Kind::RegionManager, mRegionManager, makeGameplayFeature<RegionManager>());

@@ -140,6 +140,8 @@ class Trainer;
 class CombatQueue;
 // The world target's client-hinted regions (world/RegionManager.h).
 class RegionManager;
+// The world target's map blips and minimap (world/MapManager.h).
+class MapManager;
 
 template <class T>
 struct GameplayFeature
@@ -194,6 +196,11 @@ template <>
 struct PlayerFeaturePtr<RegionManager>
 {
     using Type = std::unique_ptr<RegionManager, GameplayFeatureDeleter<RegionManager>>;
+};
+template <>
+struct PlayerFeaturePtr<MapManager>
+{
+    using Type = std::unique_ptr<MapManager, GameplayFeatureDeleter<MapManager>>;
 };
 
 // Subscribes its effect handlers under the bound entity while one is bound.
@@ -266,10 +273,6 @@ private:
     std::int32_t mOwnerId;
     bool mRegistersCooldowns;
     std::vector<std::int32_t> mRequested;
-};
-
-class MapManager
-{
 };
 
 

@@ -212,7 +212,7 @@ void USkeletalMeshComponent::UpdateSkelPose(float aDeltaSeconds)
     ++TickTag;
     UAnimNode* root = Animations != nullptr ? Animations : mOwnPlayer;
     const std::vector<FMeshBone>& skeleton = SkeletalMesh->RefSkeleton;
-    std::vector<FMeshBone>& atoms = mAtoms;
+    std::vector<FBoneAtom>& atoms = mAtoms;
     atoms.assign(skeleton.begin(), skeleton.end());
     const float delta = bPauseAnims ? 0.0f : aDeltaSeconds;
     if (root != nullptr)

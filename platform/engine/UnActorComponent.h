@@ -202,6 +202,8 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     // (used when Animations is null): false when no set has it.
     bool PlayAnim(const FName& aSequenceName, float aRate = 1.0f, bool aLooping = true);
     void StopAnim();
+    // The component's own sequence player, null before the first PlayAnim.
+    UAnimNodeSequence* GetOwnPlayer() const { return mOwnPlayer; }
     // Links the tree to the component again (InitTag advances).
     void InitAnimTree();
     // Tells every node of the tree once that AnimSets changed.
@@ -215,7 +217,7 @@ class USkeletalMeshComponent : public UPrimitiveComponent
 private:
     UAnimNodeSequence* mOwnPlayer = nullptr;
     // The pose's local transforms, kept so that updates do not allocate.
-    std::vector<FMeshBone> mAtoms;
+    std::vector<FBoneAtom> mAtoms;
 };
 
 // A particle system, drawn by the stand-in as its one sprite while active.

@@ -53,7 +53,7 @@ void UAnimNode::TickAnim(float, float)
 {
 }
 
-void UAnimNode::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNode::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     aAtoms.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
 }
@@ -143,7 +143,7 @@ void UAnimNodeBlendBase::TickAnim(float aDeltaSeconds, float aTotalWeight)
 }
 
 void UAnimNodeBlendBase::GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh,
-                                       std::vector<FMeshBone>& aAtoms) const
+                                       std::vector<FBoneAtom>& aAtoms) const
 {
     if (aChild < Children.size() && Children[aChild].Anim != nullptr)
         Children[aChild].Anim->GetBoneAtoms(aMesh, aAtoms);
@@ -151,7 +151,7 @@ void UAnimNodeBlendBase::GetChildAtoms(std::size_t aChild, const USkeletalMesh& 
         UAnimNode::GetBoneAtoms(aMesh, aAtoms);
 }
 
-void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     float total = 0.0f;
     for (const FAnimBlendChild& child : Children)
@@ -181,8 +181,8 @@ void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FM
         const float alpha = weight / accumulated;
         for (std::size_t bone = 0; bone < aAtoms.size() && bone < mChildAtoms.size(); ++bone)
         {
-            FMeshBone& target = aAtoms[bone];
-            const FMeshBone& source = mChildAtoms[bone];
+            FBoneAtom& target = aAtoms[bone];
+            const FBoneAtom& source = mChildAtoms[bone];
             target.Position = target.Position + (source.Position - target.Position) * alpha;
             target.Scale = target.Scale + (source.Scale - target.Scale) * alpha;
             target.Orientation = FQuat::Slerp(target.Orientation, source.Orientation, alpha);
@@ -502,7 +502,7 @@ void UAnimNodeSequence::AdvanceTime(float aDeltaSeconds)
 }
 
 void UAnimNodeSequence::SampleSequence(const UAnimSequence& aSequence, float aTime, const USkeletalMesh& aMesh,
-                                       FTrackMap& aMap, std::vector<FMeshBone>& aAtoms)
+                                       FTrackMap& aMap, std::vector<FBoneAtom>& aAtoms)
 {
     aAtoms.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
     if (aMap.Mesh != &aMesh || aMap.Sequence != &aSequence || aMap.TrackOfBone.size() != aMesh.RefSkeleton.size())
@@ -514,10 +514,10 @@ void UAnimNodeSequence::SampleSequence(const UAnimSequence& aSequence, float aTi
         aMap.Sequence = &aSequence;
     }
     for (std::size_t bone = 0; bone < aAtoms.size(); ++bone)
-        aAtoms[bone] = aSequence.SampleBone(aMap.TrackOfBone[bone], aTime, aAtoms[bone]);
+        aAtoms[bone] = aSequence.SampleAtom(aMap.TrackOfBone[bone], aTime, aAtoms[bone]);
 }
 
-void UAnimNodeSequence::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeSequence::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     if (AnimSeq == nullptr)
     {

@@ -66,7 +66,7 @@ class UAnimNode : public UObject
     // Advances the node by aDeltaSeconds; aTotalWeight is its share of the pose.
     virtual void TickAnim(float aDeltaSeconds, float aTotalWeight);
     // The local transform of every bone of aMesh's skeleton, in skeleton order.
-    virtual void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const;
+    virtual void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const;
     // This node and every node below it, each once, parents first.
     virtual void GetNodes(std::vector<UAnimNode*>& aNodes);
     // The first node of that name at or below this one, or null.
@@ -128,7 +128,7 @@ class UAnimNodeBlendBase : public UAnimNode
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void TickAnim(float aDeltaSeconds, float aTotalWeight) override;
     // Children mixed by weight (the weights summed to 1; none: bind pose).
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void GetNodes(std::vector<UAnimNode*>& aNodes) override;
     // Names the children "Child1", "Child2", ... (the editor added one).
     virtual void OnChildConnectorsChanged();
@@ -142,10 +142,10 @@ class UAnimNodeBlendBase : public UAnimNode
 
 protected:
     // The child's pose, the bind pose for an empty child.
-    void GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const;
+    void GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const;
 
 private:
-    mutable std::vector<FMeshBone> mChildAtoms;
+    mutable std::vector<FBoneAtom> mChildAtoms;
 };
 
 // Two children: weight 1 - Child2Weight and Child2Weight.
@@ -182,6 +182,10 @@ struct FSkelControlListHead
 {
     FName BoneName;
     std::vector<USkelControlBase*> Controls;
+    // BoneName's index on the mesh it was last looked up on: names are not
+    // compared per frame.
+    std::int32_t BoneIndex = -1;
+    const USkeletalMesh* BoneIndexMesh = nullptr;
 };
 
 // The root node of a component's tree; it also holds the skeletal controls.
@@ -249,29 +253,30 @@ class UAnimNodeSequence : public UAnimNode
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void OnAnimSetsChanged() override;
     void TickAnim(float aDeltaSeconds, float aTotalWeight) override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     FString GetNodeTitle() const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
-    // aSequence sampled at aTime into aAtoms (bind pose for bones without a
-    // track), with the track map cached in aMap.
+    // Which track of a sequence each bone of a mesh reads.
     struct FTrackMap
     {
         const USkeletalMesh* Mesh = nullptr;
         const UAnimSequence* Sequence = nullptr;
         std::vector<std::int32_t> TrackOfBone;
     };
+    // aSequence sampled at aTime into aAtoms (bind pose for bones without a
+    // track), with the track map cached in aMap.
     static void SampleSequence(const UAnimSequence& aSequence, float aTime, const USkeletalMesh& aMesh,
-                               FTrackMap& aMap, std::vector<FMeshBone>& aAtoms);
-
+                               FTrackMap& aMap, std::vector<FBoneAtom>& aAtoms);
 
 protected:
     // The engine's advance of time (without the competition).
     void AdvanceTime(float aDeltaSeconds);
     // The competition with CompetingNodes (the first step of the tick).
     void CompeteWithPriority();
+
 private:
     // Which track of AnimSeq each bone of the mesh reads, made once per
     // (mesh, sequence) pair: names are not compared per frame.

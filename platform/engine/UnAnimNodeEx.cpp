@@ -91,7 +91,7 @@ void UAnimNodeBlendPerBone::InitAnim(USkeletalMeshComponent* aComponent, UAnimNo
     BuildWeightList();
 }
 
-void UAnimNodeBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     GetChildAtoms(0, aMesh, aAtoms);
     if (Child2Weight <= 0.0f || Children.size() < 2)
@@ -103,8 +103,8 @@ void UAnimNodeBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector
         const float weight = std::clamp(perBone * Child2Weight, 0.0f, 1.0f);
         if (weight <= 0.0f)
             continue;
-        FMeshBone& target = aAtoms[bone];
-        const FMeshBone& source = mSecondAtoms[bone];
+        FBoneAtom& target = aAtoms[bone];
+        const FBoneAtom& source = mSecondAtoms[bone];
         target.Position = target.Position + (source.Position - target.Position) * weight;
         target.Scale = target.Scale + (source.Scale - target.Scale) * weight;
         target.Orientation = FQuat::Slerp(target.Orientation, source.Orientation, weight);
@@ -131,7 +131,7 @@ void UAnimNodeAimOffset::InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeB
     UpdateProfileBones();
 }
 
-void UAnimNodeAimOffset::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeAimOffset::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     GetChildAtoms(0, aMesh, aAtoms);
     float x = AimX;
@@ -144,7 +144,7 @@ void UAnimNodeAimOffset::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FM
         if (bone.BoneIndex < 0 || static_cast<std::size_t>(bone.BoneIndex) >= aAtoms.size())
             continue;
         const FRotator turn{static_cast<std::int32_t>(y * bone.MaxPitch), static_cast<std::int32_t>(x * bone.MaxYaw), 0};
-        FMeshBone& atom = aAtoms[static_cast<std::size_t>(bone.BoneIndex)];
+        FBoneAtom& atom = aAtoms[static_cast<std::size_t>(bone.BoneIndex)];
         atom.Orientation = (FQuat(turn) * atom.Orientation).Normalized();
     }
 }
@@ -198,7 +198,7 @@ void UAnimNodeSequenceBlendBase::OnAnimSetsChanged()
     UpdateAnimNames();
 }
 
-void UAnimNodeSequenceBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const
+void UAnimNodeSequenceBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const
 {
     mMaps.resize(Anims.size());
     float accumulated = 0.0f;

@@ -68,11 +68,11 @@ class UAnimNodeBlendPerBone : public UAnimNodeBlend
     // Rebuilds the per-bone weights from the branch bones.
     virtual void BuildWeightList();
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
 
 private:
-    mutable std::vector<FMeshBone> mSecondAtoms;
+    mutable std::vector<FBoneAtom> mSecondAtoms;
 };
 
 // One bone the aim offset turns: by AimX * MaxYaw about the vertical axis
@@ -104,7 +104,7 @@ class UAnimNodeAimOffset : public UAnimNodeBlendBase
     // Resolves the profile's bones on the component's mesh.
     void UpdateProfileBones();
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void DescribeProperties(FAnimPropertyList& aList) override;
 };
 
@@ -127,11 +127,11 @@ class UAnimNodeSequenceBlendBase : public UAnimNodeSequence
     void UpdateAnimNames();
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void OnAnimSetsChanged() override;
-    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FMeshBone>& aAtoms) const override;
+    void GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
 private:
-    mutable std::vector<FMeshBone> mAnimAtoms;
+    mutable std::vector<FBoneAtom> mAnimAtoms;
     mutable std::vector<FTrackMap> mMaps;
 };
 

@@ -406,6 +406,11 @@ UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter)
             debugf("Warning", "Animation tree %s not loaded: %s", appToUTF8(aPath).c_str(), error.c_str());
             desc.reset();
         }
+        else
+        {
+            debugf("Init", "Animation tree %s read: %zu nodes, %zu controls", appToUTF8(aPath).c_str(),
+                   desc->Nodes.size(), desc->Controls.size());
+        }
         found = cache.emplace(aPath, desc).first;
     }
     if (found->second == nullptr)

@@ -333,6 +333,11 @@ namespace MapValue
         return true;
     }
 
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
+    {
+        return ::ParseFields(aText, aKeys, aValues);
+    }
+
     bool ParseVector(const FString& aText, FVector& aOut)
     {
         std::vector<FString> fields;
@@ -364,11 +369,6 @@ namespace MapValue
             return false;
         aOut = value;
         return true;
-    }
-
-    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
-    {
-        return ::ParseFields(aText, aKeys, aValues);
     }
 
     bool ParseBool(const FString& aText, bool& aOut)

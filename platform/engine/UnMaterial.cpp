@@ -117,6 +117,21 @@ bool UMaterialInstanceConstant::GetVectorParameterValue(const FName& aName, FLin
     return ReadParameter(mVectorParameterValues, aName, aValue);
 }
 
+void UMaterialInstanceConstant::SetScalarParameterValue(const FName& aName, float aValue)
+{
+    std::lock_guard lock(mParameterLock);
+    if (FScalarParameterValue* found = FindParameter(mScalarParameterValues, aName))
+        found->ParameterValue = aValue;
+    else
+        mScalarParameterValues.push_back({aName, aValue});
+}
+
+bool UMaterialInstanceConstant::GetScalarParameterValue(const FName& aName, float& aValue) const
+{
+    std::lock_guard lock(mParameterLock);
+    return ReadParameter(mScalarParameterValues, aName, aValue);
+}
+
 UMaterial* UMaterialInstanceConstant::GetBaseMaterial() const
 {
     const UMaterialInstanceConstant* instance = this;

@@ -107,11 +107,21 @@ void USkeletalMesh::AddReferencedObjects(std::vector<UObject*>& aObjects)
 
 FMeshBone UAnimSequence::SampleBone(std::int32_t aTrackIndex, float aTime, const FMeshBone& aBindPose) const
 {
+    FMeshBone result = aBindPose;
+    const FBoneAtom atom = SampleAtom(aTrackIndex, aTime, aBindPose);
+    result.Orientation = atom.Orientation;
+    result.Position = atom.Position;
+    result.Scale = atom.Scale;
+    return result;
+}
+
+FBoneAtom UAnimSequence::SampleAtom(std::int32_t aTrackIndex, float aTime, const FBoneAtom& aBindPose) const
+{
     if (aTrackIndex < 0 || static_cast<std::size_t>(aTrackIndex) >= Tracks.size())
         return aBindPose;
     const FRawAnimTrack& track = Tracks[static_cast<std::size_t>(aTrackIndex)];
     const float time = std::clamp(aTime, 0.0f, SequenceLength);
-    FMeshBone result = aBindPose;
+    FBoneAtom result = aBindPose;
     result.Position = SampleVector(track.PosTimes, track.PosKeys, time, aBindPose.Position);
     result.Scale = SampleVector(track.ScaleTimes, track.ScaleKeys, time, aBindPose.Scale);
     if (!track.RotKeys.empty() && track.RotKeys.size() == track.RotTimes.size())

@@ -97,6 +97,22 @@ struct FMeshBone
     FVector Scale{1.0f, 1.0f, 1.0f};
 };
 
+// One bone's local transform in a pose, as the animation nodes pass it:
+// no name, so a pose is copied and mixed without touching the heap.
+struct FBoneAtom
+{
+    FQuat Orientation;
+    FVector Position;
+    FVector Scale{1.0f, 1.0f, 1.0f};
+
+    FBoneAtom() = default;
+    // The bind pose of a bone.
+    FBoneAtom(const FMeshBone& aBone) // NOLINT: a bind pose converts where a pose starts
+        : Orientation(aBone.Orientation), Position(aBone.Position), Scale(aBone.Scale)
+    {
+    }
+};
+
 // A named place on a bone where other components are attached.
 class USkeletalMeshSocket : public UObject
 {
@@ -192,6 +208,8 @@ class UAnimSequence : public UObject
     // The bone's local transform at aTime (clamped to the sequence), from its
     // track or, without one, aBindPose.
     FMeshBone SampleBone(std::int32_t aTrackIndex, float aTime, const FMeshBone& aBindPose) const;
+    // The same for a pose's atom.
+    FBoneAtom SampleAtom(std::int32_t aTrackIndex, float aTime, const FBoneAtom& aBindPose) const;
     std::int32_t FindTrack(const FName& aBoneName) const;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -54,22 +54,22 @@ FMatrix appRotateBoneMatrix(const FMatrix& aMatrix, const FQuat& aRotation, cons
     return WithOrigin(WithoutOrigin(aMatrix) * FMatrix::FromQuatTranslation(aRotation, FVector()), aNewOrigin);
 }
 
-FMeshBone appLocalFromSpace(const FMatrix& aMatrix, const FMatrix* aParent, const FMeshBone& aTemplate)
+FBoneAtom appLocalFromSpace(const FMatrix& aMatrix, const FMatrix* aParent, const FBoneAtom& aTemplate)
 {
     const FMatrix local = aParent != nullptr ? aMatrix * aParent->Inverse() : aMatrix;
-    FMeshBone atom = aTemplate;
+    FBoneAtom atom = aTemplate;
     atom.Orientation = FQuat(local).Normalized();
     atom.Position = local.GetOrigin();
     return atom;
 }
 
-void appComposeSpaceBases(const std::vector<FMeshBone>& aSkeleton, const std::vector<FMeshBone>& aAtoms,
+void appComposeSpaceBases(const std::vector<FMeshBone>& aSkeleton, const std::vector<FBoneAtom>& aAtoms,
                           std::vector<FMatrix>& aSpaceBases)
 {
     aSpaceBases.resize(aSkeleton.size());
     for (std::size_t index = 0; index < aSkeleton.size() && index < aAtoms.size(); ++index)
     {
-        const FMeshBone& atom = aAtoms[index];
+        const FBoneAtom& atom = aAtoms[index];
         const FMatrix local = FMatrix::FromScale(atom.Scale) * FMatrix::FromQuatTranslation(atom.Orientation, atom.Position);
         const std::int32_t parent = aSkeleton[index].ParentIndex;
         aSpaceBases[index] = parent >= 0 && static_cast<std::size_t>(parent) < index
@@ -211,17 +211,23 @@ void appTickSkelControls(USkeletalMeshComponent& aComponent, float aDeltaSeconds
     }
 }
 
-void appApplySkelControls(USkeletalMeshComponent& aComponent, std::vector<FMeshBone>& aAtoms)
+void appApplySkelControls(USkeletalMeshComponent& aComponent, std::vector<FBoneAtom>& aAtoms)
 {
     if (aComponent.Animations == nullptr || !aComponent.Animations->IsA(UAnimTree::StaticClass()) ||
         aComponent.SkeletalMesh == nullptr)
         return;
     const std::vector<FMeshBone>& skeleton = aComponent.SkeletalMesh->RefSkeleton;
-    std::vector<std::int32_t> bones;
-    std::vector<FMatrix> matrices;
+    // Kept between frames (main thread only): a warm frame allocates nothing.
+    static std::vector<std::int32_t> bones;
+    static std::vector<FMatrix> matrices;
     for (FSkelControlListHead& list : static_cast<UAnimTree*>(aComponent.Animations)->SkelControlLists)
     {
-        const std::int32_t boneIndex = aComponent.MatchRefBone(list.BoneName);
+        if (list.BoneIndexMesh != aComponent.SkeletalMesh)
+        {
+            list.BoneIndex = aComponent.MatchRefBone(list.BoneName);
+            list.BoneIndexMesh = aComponent.SkeletalMesh;
+        }
+        const std::int32_t boneIndex = list.BoneIndex;
         if (boneIndex < 0)
             continue;
         for (USkelControlBase* control : list.Controls)

@@ -80,13 +80,13 @@ FQuat appQuatFromTo(const FVector& aFrom, const FVector& aTo);
 FMatrix appRotateBoneMatrix(const FMatrix& aMatrix, const FQuat& aRotation, const FVector& aNewOrigin);
 // The local transform of a bone whose component-space matrix is aMatrix
 // under a parent at aParent (scale kept from aScale).
-FMeshBone appLocalFromSpace(const FMatrix& aMatrix, const FMatrix* aParent, const FMeshBone& aTemplate);
+FBoneAtom appLocalFromSpace(const FMatrix& aMatrix, const FMatrix* aParent, const FBoneAtom& aTemplate);
 // The component-space matrix of every bone from its local transform.
-void appComposeSpaceBases(const std::vector<FMeshBone>& aSkeleton, const std::vector<FMeshBone>& aAtoms,
+void appComposeSpaceBases(const std::vector<FMeshBone>& aSkeleton, const std::vector<FBoneAtom>& aAtoms,
                           std::vector<FMatrix>& aSpaceBases);
 // Ticks, then applies the tree's controls of aComponent to its SpaceBases
 // (aAtoms are the pose's local transforms, updated to match).
 void appTickSkelControls(USkeletalMeshComponent& aComponent, float aDeltaSeconds);
-void appApplySkelControls(USkeletalMeshComponent& aComponent, std::vector<FMeshBone>& aAtoms);
+void appApplySkelControls(USkeletalMeshComponent& aComponent, std::vector<FBoneAtom>& aAtoms);
 
 void appRegisterSkelControlClasses();

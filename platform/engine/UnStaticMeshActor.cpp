@@ -22,7 +22,16 @@ void AStaticMeshActor::PostBeginPlay()
 bool AStaticMeshActor::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
     if (aKey != L"StaticMesh")
+    {
+        bool handled = false;
+        if (GameProperties.Import != nullptr)
+        {
+            const bool imported = GameProperties.Import(*this, aKey, aValue, aError, handled);
+            if (handled)
+                return imported;
+        }
         return Super::ImportProperty(aKey, aValue, aError);
+    }
     EnsureComponent();
     if (StaticMeshComponent != nullptr)
         StaticMeshComponent->SetStaticMesh(appLoadStaticMesh(aValue));
@@ -34,10 +43,14 @@ void AStaticMeshActor::ExportProperties(std::vector<std::pair<FString, FString>>
     Super::ExportProperties(aProperties);
     if (StaticMeshComponent != nullptr && StaticMeshComponent->StaticMesh != nullptr)
         aProperties.emplace_back(L"StaticMesh", StaticMeshComponent->StaticMesh->SourcePath);
+    if (GameProperties.Export != nullptr)
+        GameProperties.Export(*this, aProperties);
 }
 
 void AStaticMeshActor::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, StaticMeshComponent);
+    for (UPrimitiveComponent* component : CoverNodeComponents)
+        AddReferencedObject(aObjects, component);
 }

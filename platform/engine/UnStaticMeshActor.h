@@ -5,6 +5,7 @@
 
 #include "platform/engine/UnActor.h"
 
+class UPrimitiveComponent;
 class UStaticMeshComponent;
 
 class AStaticMeshActor : public AActor
@@ -15,6 +16,21 @@ class AStaticMeshActor : public AActor
 
     // Made and attached by PostBeginPlay (and by the map's import).
     UStaticMeshComponent* StaticMeshComponent = nullptr;
+    // The cover-node components the mesh carries (the world's class), in the
+    // order they were added; attached to the actor too.
+    std::vector<UPrimitiveComponent*> CoverNodeComponents;
+
+    // Map properties of parts the game adds to mesh actors (its cover
+    // nodes). Import gives false for a key that is not its own (aHandled
+    // false) or a bad value (aError set); Export appends the parts' lines.
+    // Installed by the game's start-up; without it such keys are unknown.
+    struct FGameProperties
+    {
+        bool (*Import)(AStaticMeshActor& aActor, const FString& aKey, const FString& aValue, FString& aError,
+                       bool& aHandled);
+        void (*Export)(const AStaticMeshActor& aActor, std::vector<std::pair<FString, FString>>& aProperties);
+    };
+    static inline FGameProperties GameProperties{nullptr, nullptr};
 
     void PostBeginPlay() override;
     // "StaticMesh" (an object path) besides the actor's own properties.

@@ -115,6 +115,12 @@ struct FTextureParameterValue
     UTexture* ParameterValue = nullptr;
 };
 
+struct FScalarParameterValue
+{
+    FName ParameterName;
+    float ParameterValue = 0.0f;
+};
+
 struct FVectorParameterValue
 {
     FName ParameterName;
@@ -154,6 +160,9 @@ class UMaterialInstanceConstant : public UObject
     std::vector<FTextureParameterValue> GetTextureParameterValues() const;
     void SetVectorParameterValue(const FName& aName, const FLinearColor& aValue);
     bool GetVectorParameterValue(const FName& aName, FLinearColor& aValue) const;
+    // This instance's own scalar values (the minimap's pan and scale).
+    void SetScalarParameterValue(const FName& aName, float aValue);
+    bool GetScalarParameterValue(const FName& aName, float& aValue) const;
     // The material at the end of the parent chain; null without one.
     UMaterial* GetBaseMaterial() const;
 
@@ -163,6 +172,7 @@ private:
     mutable std::mutex mParameterLock;
     std::vector<FTextureParameterValue> mTextureParameterValues;
     std::vector<FVectorParameterValue> mVectorParameterValues;
+    std::vector<FScalarParameterValue> mScalarParameterValues;
 };
 
 // Makes aFolder one of the folders the package aPackage is found in, after

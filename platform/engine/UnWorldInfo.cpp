@@ -31,3 +31,10 @@ void AWorldInfo::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
     aProperties.emplace_back(L"AmbientColor", MapValue::Color(AmbientColor));
     aProperties.emplace_back(L"SkyColor", MapValue::Color(SkyColor));
 }
+
+void AWorldInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    if (Minimap != nullptr)
+        aObjects.push_back(Minimap);
+}

@@ -22,8 +22,11 @@ class AWorldInfo : public AActor
     FLinearColor AmbientColor{0.35f, 0.38f, 0.45f, 1.0f};
     // What the sky is cleared to behind everything.
     FLinearColor SkyColor{0.45f, 0.62f, 0.85f, 1.0f};
+    // The level's minimap description (the game's UMinimapInfo); none by default.
+    UObject* Minimap = nullptr;
 
     // "GravityZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor".
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

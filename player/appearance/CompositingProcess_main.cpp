@@ -184,6 +184,10 @@ USkeletalMesh* CompositingProcess::makeMesh()
 {
     auto* mesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), UObject::GetTransientOuter(), NAME_None,
                                                 RF_Transient);
+    // The merge keeps the reference mesh's skeleton, so whatever lies beside
+    // that mesh's file for its skeleton (the animation tree) serves this one.
+    if (const USkeletalMesh* reference = mLoader.bodySet()->SkeletalMesh)
+        mesh->SourcePath = reference->SourcePath;
     mMesh = mesh;
     return mesh;
 }

@@ -13,6 +13,7 @@
 #include "gameplay/CooldownManager.h"
 #include "gameplay/EffectSet.h"
 #include "gameplay/Trainer.h"
+#include "input/SystemOptionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,35 @@ TEST_F(CombatFeatures, TheCombatQueueReleasesInArrivalOrderOnceEachRecordIsCache
     QueueAbilityError(9);
     EXPECT_EQ(mRecorder.take(), Lines{"combat 1>2 ability 10 stat1=-12"}) << "the failed one goes from the middle";
     EXPECT_EQ(queue.getPendingCount(), 0u);
+}
+
+TEST_F(CombatFeatures, WithThePlayerOnlyOptionResultsBetweenOthersAreDroppedBeforeTheirRecordIsAsked)
+{
+    SystemOptionManager& options = SystemOptionManager::GetInstance();
+    if (options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT").get() == nullptr)
+    {
+        options.registerDefaultCreators();
+        options.loadOptionGroups(std::string(ARV_CONTENT_DIR) + "/XML/SystemOptions.xml");
+    }
+    const auto playerOnly = options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT");
+    ASSERT_NE(playerOnly.get(), nullptr);
+    playerOnly->propose(true);
+    CombatQueue queue(ARVEventManager::GetInstance(),
+                      [](std::int32_t aSource, std::int32_t aTarget) { return aSource == 1001 || aTarget == 1001; });
+    cache(MakeAbility(7, "Strike", Required));
+    for (const auto& [source, target] : {std::pair{2, 3}, std::pair{2, 1001}})
+    {
+        auto* event = new Event_NetIn_onEffectResults;
+        event->setProperty("SourceID", std::int32_t(source));
+        event->setProperty("TargetID", std::int32_t(target));
+        event->setProperty("AbilityID", std::int32_t(7));
+        event->setProperty("EffectID", std::int32_t(0));
+        event->setProperty("ResultCode", std::uint8_t(0));
+        event->setProperty("ClientEffectResultList", DRX::TypedPropertyList());
+        ARVEventManager::GetInstance().Emit(event);
+    }
+    EXPECT_EQ(mRecorder.take(), Lines{"combat 2>1001 ability 7 no stats"});
+    playerOnly->propose(false);
 }
 
 TEST_F(CombatFeatures, AnEffectWaitsForItsRecordAndEndsWithItsTimer)

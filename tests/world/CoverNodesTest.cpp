@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -29,8 +30,8 @@ namespace
             mWorld->AddToRoot();
             mLevel = ULevel::GetPersistentLevel(mWorld);
             CoverSpace::GetInstance().clearSpace();
-            // The program registers it at start-up, before any map loads.
-            AARVSpecCoverNode::StaticClass();
+            // The program registers them at start-up, before any map loads.
+            RegisterCoverClasses();
         }
         void TearDown() override
         {
@@ -52,11 +53,17 @@ namespace
         ULevel* mLevel = nullptr;
     };
 
-    // A static-mesh actor of the mesh "Rock01".
+    // A static-mesh actor of the mesh "Rock01" (made once per test world).
     AStaticMeshActor* MeshActor(ULevel& aLevel, const FRotator& aRotation)
     {
-        static UStaticMesh* rock = nullptr;
-        if (rock == nullptr || rock->GetName() != L"Rock01")
+        UStaticMesh* rock = nullptr;
+        for (std::int32_t i = 0; i < UObject::GetObjectArrayNum() && rock == nullptr; ++i)
+        {
+            UObject* object = UObject::GetObjectAt(i);
+            if (object != nullptr && object->IsA(UStaticMesh::StaticClass()) && object->GetName() == L"Rock01")
+                rock = static_cast<UStaticMesh*>(object);
+        }
+        if (rock == nullptr)
             rock = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), nullptr, FName(L"Rock01"));
         auto* actor = aLevel.SpawnActor<AStaticMeshActor>(NAME_None, FVector(), aRotation);
         actor->PostBeginPlay();
@@ -289,7 +296,7 @@ TEST_F(CoverNodesTest, TheSampleWorldHasCoverBesideItsDrones)
         addLevelCover(*level);
         nodes += CoverSpace::GetInstance().getSpace().chunkNodes(level->GetIndex()).size();
     }
-    EXPECT_EQ(nodes, 3u);
+    EXPECT_EQ(nodes, 5u) << "three spec cover nodes and a boulder's two";
     // Where the first drone walks (server (10, 0, 20) to (11, 0, 20)).
     for (const float x : {10.0f, 11.0f})
     {
@@ -300,4 +307,168 @@ TEST_F(CoverNodesTest, TheSampleWorldHasCoverBesideItsDrones)
         EXPECT_TRUE(coverShields(*found[0], FVector(5, 0, 5), FVector(x, 0, 20))) << "against the player's start";
     }
     FObjectPath::SetContentRoot({});
+}
+
+TEST_F(CoverNodesTest, AMeshActorCarriesItsCoverNodesThroughTheMap)
+{
+    auto* rock = static_cast<AStaticMeshActor*>(
+        Load("Begin Actor Class=Engine.StaticMeshActor Name=Boulder\nLocation=(X=1000,Y=0,Z=0)\n"
+             "Rotation=(Pitch=0,Yaw=16384,Roll=0)\n"
+             "CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=2)\n"
+             "CoverNode=(Yaw=32768,X=110,Y=0,Z=0,Width=1.5,Height=0,Quality=0)\nEnd Actor\n"));
+    ASSERT_EQ(rock->CoverNodeComponents.size(), 2u);
+    const auto* first = static_cast<const UARVCoverNodeComponent*>(rock->CoverNodeComponents[0]);
+    EXPECT_EQ(first->CoverHeight, 1);
+    EXPECT_EQ(first->CoverQuality, 2);
+    EXPECT_FLOAT_EQ(first->CoverWidth, 1.5f);
+
+    addLevelCover(*mLevel);
+    const auto nodes = CoverSpace::GetInstance().getSpace().chunkNodes(mLevel->GetIndex());
+    ASSERT_EQ(nodes.size(), 2u);
+    for (const DRX::CoverNode* node : nodes)
+    {
+        // Relative placements: the actor's position and yaw are added.
+        EXPECT_NEAR(node->z, node->height == 1 ? 8.9f : 11.1f, 1e-4f);
+        EXPECT_NEAR(node->yaw, node->height == 1 ? 1.5707964f : 4.712389f, 1e-5f);
+    }
+
+    // Saved and loaded again: the same lines.
+    const std::string text = WriteMapText(ExportLevel(*mLevel, FVector()));
+    EXPECT_NE(text.find("CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("CoverNode=(X=110,Y=0,Z=0,Yaw=32768,Width=1.5,Height=0,Quality=0)"), std::string::npos);
+
+    FMapData bad;
+    std::string error;
+    ASSERT_TRUE(ParseMapText("ARVMap 1\nBegin Actor Class=Engine.StaticMeshActor\nCoverNode=(X=1,Y=2)\nEnd Actor\n",
+                             "Bad.umap", bad, error));
+    EXPECT_FALSE(SpawnMapActors(*mLevel, bad, FVector(), "Bad.umap", error));
+    EXPECT_NE(error.find("Bad.umap:3: bad value"), std::string::npos) << error;
+}
+
+namespace
+{
+    class CoverPrefabOpsTest : public CoverNodesTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CoverNodesTest::SetUp();
+            mFolder = ArvTest::TempPath(std::string("arv-cover-prefab-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::remove_all(mFolder);
+            LibCategoryRegistry::Initialize(DRX::widen(mFolder.string()), &ARVEventManager::GetInstance());
+            CreateCookedCategories({L"covernodes_local.pak"});
+        }
+        void TearDown() override
+        {
+            LibCategoryRegistry::GetInstance().clear();
+            CoverNodesTest::TearDown();
+        }
+
+        // A rock turned a quarter (yaw 16384) at (1000, 0, 0) with one
+        // relative cover node 100 units along its own x.
+        AStaticMeshActor* coveredRock(std::uint8_t aHeight)
+        {
+            AStaticMeshActor* rock = MeshActor(*mLevel, FRotator{0, 16384, 0});
+            rock->Location = FVector(1000, 0, 0);
+            FString error;
+            EXPECT_TRUE(rock->ImportProperty(
+                L"CoverNode", L"(X=0,Y=100,Z=0,Yaw=0,Width=2,Height=" + std::to_wstring(aHeight) + L",Quality=1)", error));
+            return rock;
+        }
+
+        std::filesystem::path mFolder;
+    };
+}
+
+TEST_F(CoverPrefabOpsTest, SavingReplacesTheUsersOwnPrefabAndKeepsOthers)
+{
+    AStaticMeshActor* rock = coveredRock(1);
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"Ann"));
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"bo"));
+    static_cast<UARVCoverNodeComponent*>(rock->CoverNodeComponents[0])->CoverHeight = 2;
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"ANN"));
+    CoverPrefabSet set;
+    ASSERT_TRUE(findCoverPrefabs(getCoverPrefabKey(*rock), set));
+    ASSERT_EQ(set.CoverNodePrefabs.size(), 2u);
+    EXPECT_EQ(set.CoverNodePrefabs[0].Name, L"Ann");
+    ASSERT_EQ(set.CoverNodePrefabs[0].Nodes.size(), 1u);
+    EXPECT_EQ(set.CoverNodePrefabs[0].Nodes[0].height, 2) << "Ann's prefab replaced";
+    EXPECT_EQ(set.CoverNodePrefabs[1].Nodes[0].height, 1) << "bo's stays";
+    // The node's offset in the rock's own (unturned) frame.
+    const CoverPrefabNode& node = set.CoverNodePrefabs[0].Nodes[0];
+    EXPECT_NEAR(node.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(node.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(node.yaw, 0.0f, 1e-6f);
+    EXPECT_FALSE(coverPrefabUserName().empty());
+}
+
+TEST_F(CoverPrefabOpsTest, ApplyingPlacesThePrefabsNodesOnEveryRockOfTheSameKey)
+{
+    AStaticMeshActor* source = coveredRock(1);
+    ASSERT_TRUE(saveCoverPrefab(*source, L"ann"));
+    AStaticMeshActor* other = MeshActor(*mLevel, FRotator{0, 16384, 0});
+    other->Location = FVector(0, 500, 0);
+    EXPECT_EQ(listCoverPrefabNames({source, other}), std::vector<FString>{L"ann"});
+    EXPECT_TRUE(listCoverPrefabNames({source, MeshActor(*mLevel, FRotator{4000, 0, 0})}).empty())
+        << "another tilt is another key";
+
+    applyCoverPrefabToSelection({other});
+    ASSERT_EQ(other->CoverNodeComponents.size(), 1u);
+    const auto* placed = static_cast<const UARVCoverNodeComponent*>(other->CoverNodeComponents[0]);
+    EXPECT_TRUE(placed->bAbsoluteTranslation);
+    EXPECT_NEAR(placed->Translation.X, 0.0f, 1e-2f);
+    EXPECT_NEAR(placed->Translation.Y, 600.0f, 1e-2f);
+    EXPECT_EQ(placed->Rotation.Yaw, 16384);
+    EXPECT_EQ(placed->CoverHeight, 1);
+    EXPECT_FLOAT_EQ(placed->Scale3D.Z, 1.067f);
+    EXPECT_EQ(placed->CoverMaterial, L"ARV_Cover.CH-Mid_CQ-Better_L-True");
+
+    // Applied again: the old components go first.
+    applyCoverPrefab(*other, 0);
+    EXPECT_EQ(other->CoverNodeComponents.size(), 1u);
+    applyCoverPrefab(*other, 3);
+    EXPECT_EQ(other->CoverNodeComponents.size(), 1u) << "an index outside the prefabs changes nothing";
+
+    removeCoverComponents(*other);
+    EXPECT_TRUE(other->CoverNodeComponents.empty());
+    EXPECT_EQ(std::count_if(other->Components.begin(), other->Components.end(),
+                            [](const UActorComponent* aComponent) {
+                                return aComponent->IsA(UARVCoverNodeComponent::StaticClass());
+                            }),
+              0);
+    rebuildCoverComponentList(*source);
+    EXPECT_EQ(source->CoverNodeComponents.size(), 1u);
+}
+
+TEST_F(CoverNodesTest, MovingASpecCoverNodeSnapsItsHeightAndTakesItsWidth)
+{
+    struct Case
+    {
+        float z;
+        std::uint8_t height;
+        float snapped;
+    };
+    const Case cases[] = {{1.2f, 2, 1.524f}, {0.71f, 0, 0.71f}, {3.0f, 3, 2.524f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.z);
+        auto* node = static_cast<AARVSpecCoverNode*>(Load("Begin Actor Class=Engine.ARVSpecCoverNode\nEnd Actor\n"));
+        node->Rotation = FRotator{1000, 5000, 300};
+        node->DrawScale3D = FVector(2.0f, 1.75f, c.z);
+        node->PostEditMove(false);
+        EXPECT_EQ(node->DrawScale3D.X, 1.0f);
+        EXPECT_EQ(node->DrawScale3D.Z, c.z) << "not before the move is finished";
+        node->PostEditMove(true);
+        EXPECT_EQ(node->CoverNodeComponent->CoverHeight, c.height);
+        EXPECT_FLOAT_EQ(node->DrawScale3D.Z, c.snapped);
+        EXPECT_FLOAT_EQ(node->CoverNodeComponent->CoverWidth, 1.75f);
+        EXPECT_EQ(node->Rotation, (FRotator{0, 5000, 0}));
+    }
+    auto* node = static_cast<AARVSpecCoverNode*>(mLevel->GetActors().back());
+    node->CoverNodeComponent->CoverWidth = 2.5f;
+    node->CoverNodeComponent->CoverHeight = 1;
+    node->PostEditChangeProperty(L"covernodecomponent");
+    EXPECT_FLOAT_EQ(node->DrawScale3D.Y, 2.5f);
+    EXPECT_FLOAT_EQ(node->DrawScale3D.Z, 1.067f);
 }

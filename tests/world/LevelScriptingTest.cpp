@@ -67,8 +67,23 @@ TEST_F(LevelScriptingTest, ProgramHostRefusesObjectsThatAreNotOfThisMap)
     SequenceWorldEngineHost host;
     APawn* pawn = SpawnEntity(3);
     EXPECT_EQ(host.loadObject(pawn->GetName()), pawn);
+    // A streaming level's actors are the map's too.
+    auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), mWorld);
+    streaming->LoadedLevel = ULevel::CreateLevel(mWorld, FName(L"StreamingLevel_1"));
+    mWorld->StreamingLevels.push_back(streaming);
+    AActor* far = streaming->LoadedLevel->SpawnActor<AActor>(FName(L"FarGate"));
+    EXPECT_EQ(host.loadObject(L"fargate"), far);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(host.loadObject(L"Engine.SomethingElse"), nullptr);
     EXPECT_EQ(host.loadSequence(L"Content.Missing"), nullptr);
+    SetSequenceWorldHost(&host);
+    EXPECT_FALSE(SequenceManager::GetInstance().acquireSequence(L"Elsewhere.Script", pawn));
+    SetSequenceWorldHost(&mHost);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Object Engine.SomethingElse named by a level script is not an object of this map; skipped"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("Sequence Elsewhere.Script is neither a loaded script nor a script of this map; nothing plays"),
+              std::string::npos) << log;
 }
 
 TEST_F(LevelScriptingTest, BeingsEventSetEntryPlaysOnItsPawnWithTheBeingsSelector)

@@ -1,4 +1,7 @@
 #include "world/RegionManager.h"
+#include "world/WorldActors.h"
+
+#include "entities/localplayer/PlayerFeatures.h"
 
 #include "common/DRXPropertyList.h"
 #include "events/ARVEventManager.h"
@@ -216,4 +219,21 @@ TEST_F(RegionManagerTest, AnAddMessageWithoutPropertiesKeepsZerosAndContainsNoOn
     EXPECT_TRUE(region.points.empty());
     frameAt({0, 0, 0});
     EXPECT_TRUE(mMessages.empty());
+}
+
+TEST(RegionManagerStartTest, TheLocalPlayersFeaturesGetARegionManagerOnceTheWorldStarted)
+{
+    {
+        PlayerFeatureSet features;
+        features.create();
+        EXPECT_EQ(features.getRegionManager(), nullptr) << "nothing installed yet";
+    }
+    StartWorldActors();
+    {
+        PlayerFeatureSet features;
+        features.create();
+        EXPECT_NE(features.getRegionManager(), nullptr);
+    }
+    // Deleted through the installed deleter before it goes.
+    GameplayFeature<RegionManager>::install(nullptr, nullptr);
 }

@@ -1,10 +1,111 @@
 #include "SequenceTestSupport.h"
 
+#include "player/AARVGamePawn.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "world/SeqActions.h"
+#include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
 
 class SeqActionsTest : public SequenceTest
 {
+protected:
+    // A game pawn wearing the sample body: its tree blends an idle with the
+    // sequence-list player "Scripted" through "ScriptBlend", and holds the
+    // recoil control "Recoil" on the right hand.
+    AARVGamePawn* BodyPawn()
+    {
+        const std::string previousBase = appBaseDir();
+        appInitPaths(ARV_CONTENT_DIR, appUserDir());
+        auto* pawn = mLevel->SpawnActor<AARVGamePawn>();
+        pawn->EntityID = 5;
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->Owner = pawn;
+        pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+        pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+        appInitPaths(previousBase, appUserDir());
+        auto* root = ConstructObject<UAnimTree>(UAnimTree::StaticClass(), pawn->Mesh);
+        auto* blend = ConstructObject<UAnimNodeBlend>(UAnimNodeBlend::StaticClass(), root);
+        blend->NodeName = FName(L"ScriptBlend");
+        auto* idle = ConstructObject<UAnimNodeSequence>(UAnimNodeSequence::StaticClass(), root);
+        idle->AnimSeqName = FName(L"idle");
+        idle->bPlaying = idle->bLooping = true;
+        mList = ConstructObject<UARVAnim_SequenceListPlayer>(UARVAnim_SequenceListPlayer::StaticClass(), root);
+        mList->NodeName = FName(L"Scripted");
+        blend->Children = {{FName(L"Normal"), idle, 1.0f}, {FName(L"Scripted"), mList, 0.0f}};
+        root->Children = {{FName(L"Child"), blend, 1.0f}};
+        mBlend = blend;
+        mRecoil = ConstructObject<UARVSkelControlWeaponRecoil>(UARVSkelControlWeaponRecoil::StaticClass(), root);
+        mRecoil->ControlName = FName(L"Recoil");
+        mRecoil->ControlStrength = mRecoil->StrengthTarget = 0.0f;
+        FSkelControlListHead head;
+        head.BoneName = FName(L"Hand_R");
+        head.Controls = {mRecoil};
+        root->SkelControlLists.push_back(head);
+        pawn->Mesh->Animations = root;
+        pawn->Mesh->InitAnimTree();
+        return pawn;
+    }
+    // The blend entry that shows the scripted animation while it plays.
+    static FPlayAnimBlendEntry ScriptBlend()
+    {
+        return {FPlayAnimBlendEntry::SearchTree, FName(L"ScriptBlend"), 1.0f, 0.0f, 0.0f, 0.0f, 0};
+    }
+    template <class T>
+    T* AnimAction(USequence* aSequence, AActor* aTarget, std::int32_t aInputs)
+    {
+        auto* action = Add<T>(aSequence);
+        action->SequenceListNodeName = FName(L"Scripted");
+        action->PlayFlags = USeqAct_PlayAnimationBase::FlagSearchTree;
+        action->BlendSettings = {ScriptBlend()};
+        action->InputLinkCount = aInputs;
+        auto* target = Add<USeqVar_Object>(aSequence);
+        target->ObjValue = aTarget;
+        action->VariableLinks = {{L"Target", {target}}};
+        RecordOutputs(aSequence, action, 4);
+        return action;
+    }
+    // Begin with the jump, idle, end with the attack.
+    USeqAct_PlayBIE* JumpIdleAttack(USequence* aSequence, AActor* aTarget)
+    {
+        auto* action = AnimAction<USeqAct_PlayBIE>(aSequence, aTarget, 3);
+        action->BeginAnimName = FName(L"jump");
+        action->IdleAnimName = FName(L"idle");
+        action->EndAnimName = FName(L"attack");
+        return action;
+    }
+    // Frames of the pose and the scripts, until aOp ends or aFrames pass.
+    void RunFrames(APawn* aPawn, USequenceOp* aOp, int aFrames)
+    {
+        for (int frame = 0; frame < aFrames && aOp->bActive; ++frame)
+            Frame(aPawn);
+    }
+    void Frame(APawn* aPawn)
+    {
+        aPawn->Mesh->UpdateSkelPose(0.05f);
+        TickLevelSequences(0.05f);
+    }
+    // Sets an animation's own priority for the test, and back at its end.
+    void SetPriority(APawn* aPawn, const wchar_t* aAnimation, std::int32_t aPriority)
+    {
+        UAnimSequence* sequence = aPawn->Mesh->FindAnimSequence(FName(aAnimation));
+        ASSERT_NE(sequence, nullptr);
+        mPriorities.emplace_back(sequence, sequence->AnimPriority);
+        sequence->AnimPriority = aPriority;
+    }
+    void TearDown() override
+    {
+        for (auto it = mPriorities.rbegin(); it != mPriorities.rend(); ++it)
+            it->first->AnimPriority = it->second;
+        SequenceTest::TearDown();
+    }
+
+    UARVAnim_SequenceListPlayer* mList = nullptr;
+    UAnimNodeBlend* mBlend = nullptr;
+    UARVSkelControlWeaponRecoil* mRecoil = nullptr;
+    std::vector<std::pair<UAnimSequence*, std::int32_t>> mPriorities;
+
 protected:
     SequenceManager& Manager() { return SequenceManager::GetInstance(); }
 
@@ -43,6 +144,12 @@ TEST_F(SeqActionsTest, GetVariableReadsWhatSetVariableStoredAndBoolSharesTheIntT
     EXPECT_EQ(number->IntValue, 1);
     EXPECT_EQ(text->StrValue, L"last");
     EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{0});
+
+    // Within the scope's life the first value written under the name stays.
+    last->StrValue = L"again";
+    Run(gameSequence, set);
+    Run(gameSequence, get);
+    EXPECT_EQ(text->StrValue, L"last");
 
     USeqAct_TestRecorder::Fired().clear();
     get->ScopeKey = 78;
@@ -116,5 +223,342 @@ TEST_F(SeqActionsTest, StateEventsPickTheirOutputFromTheLocalPlayerAndIgnoreTheS
         Manager().activateEvent(*handle.get(), 5005, 4);
         TickLevelSequences(0.1f);
         EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.mCombatOutputs);
+    }
+}
+
+TEST_F(SeqActionsTest, AimAtGroundAimsForItsDurationThenWatchesTheTargetAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t input;
+        bool groundTarget;
+        int activeFrames;
+        std::vector<bool> calls;
+    };
+    // Frames of 0.1 s for a duration of 0.35 s.
+    const Case cases[] = {
+        {"input 0 aims", 0, true, 4, {true, false}},
+        {"another input does not", 1, true, 1, {false}},
+        {"without a ground target", 0, false, 1, {true, false}},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mHost.mGroundAimCalls.clear();
+        mHost.mHasGroundTarget = c.groundTarget;
+        auto* aim = Add<USeqAct_AimAtGround>(gameSequence);
+        aim->Duration = 0.35f;
+        aim->InputLinkCount = 2;
+        gameSequence->QueueImpulse(aim, c.input);
+        int frames = 0;
+        do
+        {
+            TickLevelSequences(0.1f);
+            ++frames;
+            if (aim->bActive)
+            {
+                EXPECT_EQ(mHost.mGroundAimCalls, std::vector<bool>{true});
+            }
+        } while (aim->bActive && frames < 20);
+        EXPECT_EQ(frames, c.activeFrames);
+        EXPECT_EQ(mHost.mGroundAimCalls, c.calls);
+    }
+}
+
+TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    SetPriority(pawn, L"jump", 9);
+
+    enum class EThen
+    {
+        PlayOut,
+        Stop,
+        CutOff,
+    };
+    struct Case
+    {
+        const char* name;
+        const wchar_t* animation;
+        bool target;
+        bool keepBlends;
+        EThen then;
+        std::vector<std::int32_t> fired;
+        bool blendRestored;
+    };
+    const Case cases[] = {
+        {"played out", L"attack", true, false, EThen::PlayOut, {0, 3}, true},
+        {"played out, keeping its blends", L"attack", true, true, EThen::PlayOut, {0, 3}, false},
+        {"stopped", L"attack", true, false, EThen::Stop, {0, 1}, true},
+        {"cut off by a higher animation", L"attack", true, false, EThen::CutOff, {0, 1}, false},
+        {"no target", L"attack", false, false, EThen::PlayOut, {1}, true},
+        {"an animation the mesh lacks", L"dance", true, false, EThen::PlayOut, {1}, true},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        USeqAct_TestRecorder::Fired().clear();
+        mList->StopAnim();
+        mBlend->SetBlendTarget(0.0f, 0.0f);
+        auto* action = AnimAction<USeqAct_PlayOneShot>(gameSequence, c.target ? pawn : nullptr, 2);
+        action->AnimName = FName(c.animation);
+        if (c.keepBlends)
+            action->Flags |= USeqAct_PlayOneShot::FlagKeepBlends;
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        if (c.fired.front() == 0)
+        {
+            EXPECT_EQ(mList->AnimSeqName, FName(c.animation));
+            EXPECT_TRUE(mList->bPlaying);
+            EXPECT_EQ(mBlend->Child2Weight, 1.0f);
+        }
+        Frame(pawn);
+        if (c.then == EThen::Stop)
+            gameSequence->QueueImpulse(action, 1);
+        else if (c.then == EThen::CutOff)
+        {
+            mList->Sequences = {{0, FName(L"jump")}};
+            mList->PlayAnim();
+            ASSERT_EQ(mList->AnimSeqName, FName(L"jump"));
+        }
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.fired);
+        EXPECT_EQ(mBlend->Child2Weight, c.blendRestored ? 0.0f : 1.0f);
+        if (c.then == EThen::Stop)
+        {
+            EXPECT_FALSE(mList->bPlaying);
+        }
+    }
+}
+
+TEST_F(SeqActionsTest, OneShotRespectsThePriorityOfWhatTheNodePlays)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    // The attack (own priority 5) plays on the node.
+    mList->Sequences = {{0, FName(L"attack")}};
+    mList->PlayAnim();
+    ASSERT_TRUE(mList->bPlaying);
+    struct Case
+    {
+        const char* name;
+        bool ownPriority;
+        std::int32_t priority;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"the walk's own priority 0 is lower", false, 0, false},
+        {"the action's priority 3 is lower", true, 3, false},
+        {"the action's equal priority 5", true, 5, true},
+        {"the action's priority 10 is higher", true, 10, true},
+    };
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        USeqAct_TestRecorder::Fired().clear();
+        mList->Sequences = {{0, FName(L"attack")}};
+        mList->PlayAnim();
+        auto* action = AnimAction<USeqAct_PlayOneShot>(gameSequence, pawn, 2);
+        action->AnimName = FName(L"walk");
+        action->Priority = c.priority;
+        if (c.ownPriority)
+            action->PlayFlags |= USeqAct_PlayAnimationBase::FlagOwnPriority;
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        EXPECT_EQ(mList->AnimSeqName, FName(c.plays ? L"walk" : L"attack"));
+        if (c.plays)
+        {
+            // The action's priority stays with its animation.
+            EXPECT_EQ(mList->GetAnimPriority(), c.priority);
+            mList->StopAnim();
+            RunFrames(pawn, action, 200);
+        }
+        else
+        {
+            // Nothing played: it ends at once through output 1.
+            EXPECT_FALSE(action->bActive);
+            TickLevelSequences(0.05f);
+            EXPECT_EQ(USeqAct_TestRecorder::Fired(), std::vector<std::int32_t>{1});
+        }
+    }
+}
+
+TEST_F(SeqActionsTest, BeginIdleEndHoldsTheIdleUntilAskedToEnd)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stopped while idling" : "ended");
+        USeqAct_TestRecorder::Fired().clear();
+        auto* action = JumpIdleAttack(gameSequence, pawn);
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        EXPECT_EQ(mList->AnimSeqName, FName(L"jump"));
+        EXPECT_EQ(mBlend->Child2Weight, 1.0f);
+        RunFrames(pawn, action, 200);
+        // Long after the begin animation, it idles on.
+        EXPECT_TRUE(action->bActive);
+        EXPECT_EQ(mList->AnimSeqName, FName(L"idle"));
+        EXPECT_TRUE(mList->bPlaying);
+        EXPECT_GT(mList->HoldCount, 0);
+        gameSequence->QueueImpulse(action, stop ? 1 : 2);
+        TickLevelSequences(0.05f);
+        Frame(pawn);
+        if (!stop)
+        {
+            EXPECT_EQ(mList->AnimSeqName, FName(L"attack"));
+            EXPECT_TRUE(mList->bPlaying);
+        }
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, stop ? 1 : 3}));
+        EXPECT_EQ(mBlend->Child2Weight, 0.0f);
+    }
+}
+
+// Ending during the begin animation left the list on its looping idle for
+// good: the released hold entry must be passed over.
+TEST_F(SeqActionsTest, BeginIdleEndEndedDuringTheBeginGoesOnToTheEnd)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    auto* action = JumpIdleAttack(gameSequence, pawn);
+    gameSequence->QueueImpulse(action, 0);
+    TickLevelSequences(0.05f);
+    gameSequence->QueueImpulse(action, 2);
+    TickLevelSequences(0.05f);
+    bool sawEnd = false;
+    for (int frame = 0; frame < 200 && action->bActive; ++frame)
+    {
+        Frame(pawn);
+        sawEnd = sawEnd || (mList->AnimSeqName == FName(L"attack") && mList->bPlaying);
+        EXPECT_FALSE(mList->AnimSeqName == FName(L"idle")) << frame;
+    }
+    TickLevelSequences(0.05f);
+    EXPECT_TRUE(sawEnd);
+    EXPECT_FALSE(action->bActive);
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, 3}));
+}
+
+TEST_F(SeqActionsTest, RecoilRunsTheControlFromTheRecoilObjectOrTheInlineCurves)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    struct Case
+    {
+        const char* name;
+        bool object;
+        bool stop;
+        std::vector<std::int32_t> fired;
+    };
+    const Case cases[] = {
+        {"inline, played out", false, false, {0, 3}},
+        {"recoil object, played out", true, false, {0, 3}},
+        {"recoil object, stopped", true, true, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        USeqAct_TestRecorder::Fired().clear();
+        mRecoil->DeactivatePriority();
+        auto* action = AnimAction<USeqAct_PlayRecoil>(gameSequence, pawn, 2);
+        action->AnimName = FName(L"attack");
+        action->Duration = 0.2f;
+        action->RecoilControlName = FName(c.object ? L"NoSuchControl" : L"Recoil");
+        action->TranslationFrequency = {1, 2, 3};
+        action->TranslationAmplitude = {4, 5, 6};
+        action->RotationOffset = {7, 8, 9};
+        action->TranslationBlendIn = 0.05f;
+        action->RotationBlendOut = 0.07f;
+        URecoil* recoil = nullptr;
+        if (c.object)
+        {
+            recoil = ConstructObject<URecoil>(URecoil::StaticClass(), gameSequence);
+            recoil->RecoilControlName = FName(L"Recoil");
+            recoil->Duration = 5.0f;
+            recoil->TranslationCurve.Offset = {0, 0, -5};
+            action->Recoil = recoil;
+        }
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        EXPECT_TRUE(mRecoil->bRecoiling);
+        EXPECT_EQ(mRecoil->ControlStrength, 1.0f);
+        EXPECT_EQ(mList->AnimSeqName, FName(L"attack"));
+        if (c.object)
+        {
+            EXPECT_EQ(mRecoil->RecoilDuration, 5.0f);
+            EXPECT_EQ(mRecoil->TranslationCurve.Offset, FVector(0, 0, -5));
+            EXPECT_EQ(action->RecoilControlName, FName(L"Recoil"));
+            // The longer of the recoil and the animation.
+            EXPECT_GT(action->RemainingTime, 0.2f);
+        }
+        else
+        {
+            EXPECT_EQ(mRecoil->TranslationCurve.Frequency, FVector(1, 2, 3));
+            EXPECT_EQ(mRecoil->TranslationCurve.Amplitude, FVector(4, 5, 6));
+            EXPECT_EQ(mRecoil->RotationCurve.Offset, FVector(7, 8, 9));
+            EXPECT_EQ(mRecoil->TranslationCurve.BlendInTime, 0.05f);
+            EXPECT_EQ(mRecoil->RotationCurve.BlendOutTime, 0.07f);
+        }
+        if (c.stop)
+            gameSequence->QueueImpulse(action, 1);
+        RunFrames(pawn, action, 400);
+        TickLevelSequences(0.05f);
+        EXPECT_FALSE(action->bActive);
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), c.fired);
+        if (c.stop)
+        {
+            EXPECT_FALSE(mRecoil->bRecoiling);
+        }
+        EXPECT_EQ(mBlend->Child2Weight, 0.0f);
+    }
+}
+
+TEST_F(SeqActionsTest, AnimationActionsReadTheirBlendsAndFlagsFromTheMapText)
+{
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    auto* action = Add<USeqAct_PlayRecoil>(gameSequence);
+    FString error;
+    for (const auto& [key, value] :
+         std::vector<std::pair<FString, FString>>{
+             {L"NodeName", L"Scripted"},
+             {L"bSearchTree", L"True"},
+             {L"Blend", L"(NodeName=ScriptBlend,bSearchTree=True,StartValue=1,EndValue=0,StartBlendTime=0.2,"
+                        L"EndBlendTime=0.3,OverrideFlags=2)"},
+             {L"TranslationOffset", L"(X=0,Y=0,Z=-5)"},
+             {L"Duration", L"0.4"},
+             {L"bKeepBlends", L"True"}})
+        ASSERT_TRUE(action->ImportProperty(key, value, *mLevel, error)) << appToUTF8(error);
+    ASSERT_EQ(action->BlendSettings.size(), 1u);
+    EXPECT_EQ(action->BlendSettings[0].NodeName, FName(L"ScriptBlend"));
+    EXPECT_EQ(action->BlendSettings[0].EndBlendTime, 0.3f);
+    EXPECT_EQ(action->BlendSettings[0].OverrideFlags, FPlayAnimBlendEntry::OverrideEndBlendTime);
+    EXPECT_EQ(action->PlayFlags, USeqAct_PlayAnimationBase::FlagSearchTree);
+    EXPECT_EQ(action->TranslationOffset, FVector(0, 0, -5));
+    EXPECT_EQ(action->Flags, USeqAct_PlayRecoil::FlagKeepBlends);
+
+    // What it writes reads back the same.
+    USequenceObject::FProperties written;
+    action->ExportProperties(written);
+    auto* copy = Add<USeqAct_PlayRecoil>(gameSequence);
+    for (const auto& [key, value] : written)
+        ASSERT_TRUE(copy->ImportProperty(key, value, *mLevel, error)) << appToUTF8(key) << ": " << appToUTF8(error);
+    EXPECT_EQ(copy->BlendSettings.size(), 1u);
+    EXPECT_EQ(copy->Duration, 0.4f);
+    EXPECT_EQ(copy->Flags, action->Flags);
+
+    for (const wchar_t* bad : {L"(NodeName=ScriptBlend)", L"(NodeName=ScriptBlend,bSearchTree=True,StartValue=x,"
+                                                          L"EndValue=0,StartBlendTime=0,EndBlendTime=0,OverrideFlags=0)"})
+    {
+        error.clear();
+        EXPECT_FALSE(action->ImportProperty(L"Blend", bad, *mLevel, error));
+        EXPECT_NE(error.find(L"Blend"), FString::npos);
     }
 }

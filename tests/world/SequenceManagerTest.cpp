@@ -319,16 +319,14 @@ TEST_F(SequenceManagerTest, ScopeKeyIsTheCrcOfInstanceEntityAndThousand)
     EXPECT_EQ(handle->getScopeKey(), key);
 }
 
-// Regression: a second write under a name within a scope's life was ignored,
-// so a script that set a variable again read back its old value.
-TEST_F(SequenceManagerTest, VariableStoreKeepsTheLastWriteIgnoringCaseUntilTheScopeExpires)
+TEST_F(SequenceManagerTest, VariableStoreKeepsTheFirstWriteIgnoringCaseUntilTheScopeExpires)
 {
     SequenceManager& manager = Manager();
     manager.setIntVariable(9, L"Count", 3);
     manager.setIntVariable(9, L"count", 7);
     std::int32_t value = 0;
     EXPECT_TRUE(manager.getIntVariable(9, L"COUNT", value));
-    EXPECT_EQ(value, 7);
+    EXPECT_EQ(value, 3);
     manager.setIntVariable(10, L"Count", 8);
     EXPECT_TRUE(manager.getIntVariable(10, L"Count", value));
     EXPECT_EQ(value, 8);

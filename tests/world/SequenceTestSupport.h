@@ -77,6 +77,16 @@ public:
         return mEntities.count(aEntityId) != 0 ? std::optional<std::int32_t>(mAmmoType) : std::nullopt;
     }
 
+    bool startGroundAim() override
+    {
+        mGroundAimCalls.push_back(true);
+        return mHasGroundTarget;
+    }
+    void endGroundAim() override { mGroundAimCalls.push_back(false); }
+
+    bool mHasGroundTarget = true;
+    // true: an aim started, false: one ended.
+    std::vector<bool> mGroundAimCalls;
     std::optional<bool> mInCombat;
     std::optional<float> mHealth;
     std::int32_t mAmmoType = 0;

@@ -10,6 +10,13 @@
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/TestTempPath.h"
+#include "player/ARVAnimClasses.h"
+#include "player/AARVGamePawn.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMapFile.h"
+#include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
 
 #include <filesystem>
@@ -251,4 +258,96 @@ TEST_F(ServerPlayTest, CookedElementFromATemporaryArchivePlaysAtTheNextBroadcast
     SetSequenceWorldHost(&mHost);
     LibCategoryRegistry::GetInstance().clear();
     fs::remove_all(cache);
+}
+
+// The sample world's level script that the local server's region plays
+// (cooked event sequence 510 of content/LocalServer/cooked): the drone that
+// is its source plays its attack once.
+TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
+{
+    RegisterSequenceClasses();
+    const std::string previousBase = appBaseDir();
+    appInitPaths(ARV_CONTENT_DIR, appUserDir());
+    std::string error;
+    const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Sample", error);
+    RegisterARVAnimClasses();
+    auto* drone = mLevel->SpawnActor<AARVGamePawn>();
+    drone->EntityID = 2001;
+    drone->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), drone);
+    drone->Mesh->Owner = drone;
+    drone->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    drone->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    // The tree beside the body, as the game pawn gives it.
+    drone->UpdateAnimTree();
+    appInitPaths(previousBase, appUserDir());
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_NE(drone->Mesh->SkeletalMesh, nullptr);
+    ASSERT_NE(drone->Mesh->Animations, nullptr);
+    mHost.mEntities[1] = {SpawnEntity(1), FVector()};
+    mHost.mEntities[2001] = {drone, FVector()};
+
+    DRX::RefCountedObj<CookedKismetEventSequenceData> greeting(new CookedKismetEventSequenceData());
+    greeting->mEventId = 5000;
+    greeting->mScriptName = L"PersistentLevel.DroneGreeting";
+    Send(2001, 0, 510);
+    Ready(510, greeting);
+    TickLevelSequences(0.05f);
+    TickLevelSequences(0.05f);
+    auto* player = static_cast<UAnimNodeSequence*>(drone->Mesh->Animations->FindAnimNode(FName(L"Scripted")));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->AnimSeqName, FName(L"attack"));
+    EXPECT_TRUE(player->bPlaying);
+    // The scripted list is blended in over the body's own animation.
+    auto* blend = static_cast<UAnimNodeBlend*>(drone->Mesh->Animations->FindAnimNode(FName(L"ScriptBlend")));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->Child2WeightTarget, 1.0f);
+    const auto actions = GetGameSequence(mLevel)->FindSeqObjects<USeqAct_PlayOneShot>();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(actions[0]->bActive);
+    // Played out, the action ends through its finished output.
+    for (int i = 0; i < 100 && actions[0]->bActive; ++i)
+    {
+        drone->Mesh->UpdateSkelPose(0.05f);
+        TickLevelSequences(0.05f);
+    }
+    EXPECT_FALSE(actions[0]->bActive);
+    EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
+    EXPECT_EQ(blend->Child2WeightTarget, 0.0f);
+}
+
+// A message without its source or its cooked sequence was filed as a play of
+// entity 0 or of sequence 0.
+TEST_F(ServerPlayTest, AMessageMissingARequiredPropertyIsLoggedAndDropped)
+{
+    mHost.mEntities[0] = {SpawnEntity(0), FVector()};
+    for (const std::string missing : {"SourceID", "KismetEventSetSeqID"})
+    {
+        SCOPED_TRACE(missing);
+        Event_NetIn_onSequence event;
+        if (missing != "SourceID")
+            event.setProperty("SourceID", std::int32_t{1});
+        if (missing != "KismetEventSetSeqID")
+            event.setProperty("KismetEventSetSeqID", std::int32_t{5});
+        testing::internal::CaptureStderr();
+        ARVEventManager::GetInstance().EmitImmediate(&event);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("A sequence message without " + missing + "; dropped"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(mHost.mRequests.empty());
+
+    // A name/value pair without its name is skipped; the message plays.
+    Event_NetIn_onSequence event;
+    event.setProperty("SourceID", std::int32_t{1});
+    event.setProperty("KismetEventSetSeqID", std::int32_t{5});
+    DRX::TypedPropertyTree nameless;
+    nameless.setProperty("value", std::string("orphan"));
+    DRX::TypedPropertyList list;
+    list.addProperty(nameless);
+    event.setProperty("NameValuePairs", list);
+    testing::internal::CaptureStderr();
+    const KismetEventRecord record(event);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("without its name; skipped"), std::string::npos);
+    EXPECT_TRUE(record.mNameValues.empty());
+    ARVEventManager::GetInstance().EmitImmediate(&event);
+    EXPECT_EQ(mHost.mRequests, std::vector<std::int32_t>{5});
 }

@@ -1,8 +1,12 @@
 #include "world/ARVSkyDome.h"
+#include "world/ARVRegion.h"
+#include "world/WorldActors.h"
 
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -68,7 +72,19 @@ TEST_F(SkyDomeTest, TheDomeFollowsThePawnsViewEveryTickAndStaysWithoutAPawn)
         EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), place + FVector(0, 0, pawn->BaseEyeHeight));
     }
 
+    // The editor's drag moves the dome's offset, and the actor only when
+    // its top flag is set.
     sky->bFollowView = false;
+    const FVector offset = sky->Translation;
+    dome->EditorApplyTranslation(FVector(1, 2, 3));
+    EXPECT_EQ(sky->Translation, offset + FVector(1, 2, 3));
+    EXPECT_EQ(dome->Location, FVector(100, 0, 0));
+    dome->ActorFlags |= ACTOR_MovesWhole;
+    dome->EditorApplyTranslation(FVector(1, 2, 3));
+    EXPECT_EQ(dome->Location, FVector(101, 2, 3));
+    dome->Location = FVector(100, 0, 0);
+    sky->Translation = offset;
+
     pawn->Location = FVector(0, 0, 0);
     mLevel->Tick(0.1f);
     EXPECT_EQ(sky->GetLocalToWorld().GetOrigin(), FVector(-3000, 12000, 200 + pawn->BaseEyeHeight));
@@ -101,4 +117,29 @@ TEST_F(SkyDomeTest, TheActorFactoryRefusesWithoutAStaticMesh)
     ASSERT_TRUE(made->IsA(UARVSkyDomeComponent::StaticClass()));
     EXPECT_EQ(static_cast<UARVSkyDomeComponent*>(made)->StaticMesh, mesh);
     EXPECT_FALSE(made->CollideActors);
+}
+
+TEST_F(SkyDomeTest, TheSampleWorldStreamsInItsSkyAndCampRegion)
+{
+    RegisterWorldActorClasses();
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    std::string error;
+    const bool loaded = LoadMapIntoWorld(*mWorld, L"Maps/Sample", error);
+    FObjectPath::SetContentRoot({});
+    ASSERT_TRUE(loaded) << error;
+    const AARVSkyDomeActor* dome = nullptr;
+    const AARVRegion* camp = nullptr;
+    for (FActorIterator it(*mWorld); it; ++it)
+    {
+        if (it->IsA(AARVSkyDomeActor::StaticClass()))
+            dome = static_cast<const AARVSkyDomeActor*>(*it);
+        if (it->IsA(AARVRegion::StaticClass()))
+            camp = static_cast<const AARVRegion*>(*it);
+    }
+    ASSERT_NE(dome, nullptr);
+    ASSERT_NE(dome->SkyDomeComponent, nullptr);
+    ASSERT_NE(dome->SkyDomeComponent->StaticMesh, nullptr);
+    EXPECT_FALSE(dome->SkyDomeComponent->StaticMesh->bPlaceholder);
+    ASSERT_NE(camp, nullptr);
+    EXPECT_EQ(camp->RegionComponent->Points.size(), 4u);
 }

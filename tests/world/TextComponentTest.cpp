@@ -2,7 +2,11 @@
 
 #include "events/ARVEventManager.h"
 #include "events/SystemEvents.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnTexture.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +163,29 @@ TEST_F(TextComponentTest, PointLabelsStartWithoutAPoint)
     EXPECT_EQ(label->PointNumber, -1);
     EXPECT_EQ(label->GetClass()->GetPathName(), L"ARVGAME.ARVPointTextComponent");
     EXPECT_EQ(mText->GetClass()->GetPathName(), L"ARVGAME.ARVTextComponent");
+}
+
+TEST_F(TextComponentTest, TheWorldDrawsALabelAsASpriteOfItsBandedSize)
+{
+    UARVTextComponent::DistanceBands() = FTextDistanceBands::FromDistances(0.0f, 500.0f, 2000.0f, 5000.0f);
+    auto* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    AActor* actor = ULevel::GetPersistentLevel(world)->SpawnActor(AActor::StaticClass(), NAME_None, FVector(1000, 0, 0));
+    auto* label = ConstructObject<UARVTextComponent>(UARVTextComponent::StaticClass(), actor);
+    label->SetTranslation(FVector(0, 0, 100));
+    actor->AttachComponent(label);
+    label->setText(L"DejaVuSans-10", L"Gate");
+
+    FSceneViewInit init; // at the origin, looking along X
+    FWorldDrawList list;
+    BuildWorldDrawList(*world, FSceneView(init), list);
+    ASSERT_EQ(list.Sprites.size(), 1u);
+    EXPECT_EQ(list.Sprites[0].Location, FVector(1000, 0, 100));
+    EXPECT_FLOAT_EQ(list.Sprites[0].Size, 29.0f);
+    EXPECT_FLOAT_EQ(list.Sprites[0].SizeY, 13.0f);
+    EXPECT_EQ(list.Sprites[0].Texture, label->Sprite->GetResource());
+
+    init.ViewLocation = FVector(-6000, 0, 0);
+    BuildWorldDrawList(*world, FSceneView(init), list);
+    EXPECT_TRUE(list.Sprites.empty()) << "beyond the view band";
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,32 @@ TEST_F(WorldSpecActorsTest, TheFamilyAnswersItsQuestionsByClass)
     auto* set = Spawn<AARVSpecSpawnSet>();
     set->HeightOffset = 50.0f;
     EXPECT_EQ(set->transformPointLocation(FVector(1, 2, 3)), FVector(1, 2, 53));
+}
+
+TEST_F(WorldSpecActorsTest, RegionsDrawTheirOutlineInTheEditorOnly)
+{
+    auto* region = Spawn<AARVRegion>();
+    UARVRegionComponent* component = region->GetRegionComponent();
+    component->Points.resize(4);
+    component->Points[1].Location = FVector(100, 0, 0);
+    component->Points[2].Location = FVector(100, 100, 0);
+    component->Points[3].Location = FVector(0, 100, 0);
+    std::vector<FWorldLine> lines;
+    component->GetDynamicLines(lines);
+    EXPECT_TRUE(lines.empty()) << "the game does not show regions";
+
+    GIsEditor = true;
+    component->GetDynamicLines(lines);
+    // Three strokes a point, and the open outline's three edges.
+    EXPECT_EQ(lines.size(), 4u * 3u + 3u);
+    lines.clear();
+    component->bClosed = true;
+    component->Height = 50.0f;
+    component->bHighlighted = true;
+    component->GetDynamicLines(lines);
+    // Closed: a wall a point, every edge at the foot and at the top, shut.
+    EXPECT_EQ(lines.size(), 4u * 3u + 4u + 4u * 2u);
+    EXPECT_EQ(lines.back().Color, (FLinearColor{1.0f, 0.0f, 0.0f, 1.0f})) << "highlighted in red";
 }
 
 TEST_F(WorldSpecActorsTest, BoundsAreAtLeastAThousandUnitsWide)
@@ -291,6 +318,12 @@ TEST_F(WorldSpecActorsTest, RegionsAndSpecActorsSurviveSavingAndLoadingTheMap)
                          FRegionPoint{FVector(500, 0, 0), FRotator(), false, nullptr, L""}};
     component->Radius = 150.0f;
     component->bClosed = true;
+    // A long path: its points take several lines.
+    auto* path = Spawn<AARVSpecWayPoints>();
+    UARVRegionComponent* pathPoints = path->GetRegionComponent();
+    pathPoints->Points.resize(40);
+    for (std::size_t i = 0; i < pathPoints->Points.size(); ++i)
+        pathPoints->Points[i].Location = FVector(static_cast<float>(i) * 10.5f, -3.25f, 7.0f);
 
     const FMapData saved = ExportLevel(*mLevel, FVector());
     const std::string text = WriteMapText(saved);
@@ -300,6 +333,7 @@ TEST_F(WorldSpecActorsTest, RegionsAndSpecActorsSurviveSavingAndLoadingTheMap)
     mWorld->CleanupWorld();
     ASSERT_TRUE(SpawnMapActors(*mLevel, parsed, FVector(), "Test.umap", error)) << error;
     EXPECT_EQ(WriteMapText(ExportLevel(*mLevel, FVector())), text) << "the same world";
+    EXPECT_NE(text.find("  Points=Location=(X=168,Y=-3.25,Z=7); "), std::string::npos) << "the 17th point opens a line";
 
     AARVSpecSpawnSet* loadedSet = nullptr;
     AARVSpecSpawnPoint* loadedPoint = nullptr;
@@ -324,7 +358,7 @@ TEST_F(WorldSpecActorsTest, BadRegionValuesRefuseTheMapWithTheirLine)
 {
     const std::string text = "ARVMap 1\n"
                              "Begin Actor Class=Engine.ARVSpecRegion Name=Area\n"
-                             "  Point=Location=(X=0,Y=0,Z=0) PointId=abc\n"
+                             "  Points=Location=(X=0,Y=0,Z=0); Location=(X=1,Y=0,Z=0) PointId=abc\n"
                              "End Actor\n";
     FMapData parsed;
     std::string error;

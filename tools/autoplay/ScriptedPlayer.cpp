@@ -2,16 +2,21 @@
 
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
+#include "entities/GameEntity.h"
 #include "entities/GameEntityBase.h"
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/ConnectionEvents.h"
 #include "events/SystemEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "world/sound/UARVAudioComponent.h"
 
 #include <CEGUI/Window.h>
 
@@ -377,7 +382,7 @@ void ScriptedPlayer::buildSession()
 
     // A walk: W held for a second, as a player holds it, then the world.
     add("Walking forward (W held)", {},
-        [](std::string& aWhy) {
+        [this](std::string& aWhy) {
             const std::string place = CharacterPlace();
             if (place.empty())
             {
@@ -386,6 +391,7 @@ void ScriptedPlayer::buildSession()
             }
             debugf("Autoplay", "The character stands at %s", place.c_str());
             Driver::hold(SDL_SCANCODE_W, true);
+            mWatchFootsteps = true;
             return true;
         });
     add("Letting go of W", [this] { return OS::Seconds() - mStepStartedAt >= WalkSeconds; },
@@ -396,10 +402,12 @@ void ScriptedPlayer::buildSession()
     add("After the walk", {},
         [this](std::string&) {
             debugf("Autoplay", "The character walked to %s", CharacterPlace().c_str());
+            mWatchFootsteps = false;
             screenshot("Walk", "the world after the walk");
             return true;
         },
         ScreenshotSettleFrames);
+    addCombatSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.
@@ -629,10 +637,56 @@ std::string ScriptedPlayer::showing() const
     return shown.empty() ? "none of the sample interface's windows" : shown;
 }
 
+void ScriptedPlayer::watchTheCamp()
+{
+    // The local server's Training Drone and what its region script says.
+    constexpr EntityID DroneId = 2001;
+    static const std::string Greeting = "Welcome to the training ground.";
+    if (!mSawDroneAttack)
+    {
+        const GameEntity* drone = GameEntityManager::GetInstance().findGameEntity(DroneId);
+        const APawn* pawn = drone != nullptr ? drone->getPawn() : nullptr;
+        UAnimNode* tree = pawn != nullptr && pawn->Mesh != nullptr ? pawn->Mesh->Animations : nullptr;
+        UAnimNode* node = tree != nullptr ? tree->FindAnimNode(FName(L"Scripted")) : nullptr;
+        if (node != nullptr && node->IsA(UAnimNodeSequence::StaticClass()))
+        {
+            const auto* player = static_cast<const UAnimNodeSequence*>(node);
+            if (player->bPlaying && player->AnimSeqName == FName(L"attack"))
+            {
+                mSawDroneAttack = true;
+                debugf("Autoplay", "The Training Drone's scripted node plays attack");
+            }
+        }
+    }
+    if (!mSawGreeting && Driver::shows(ChatOutput) && Driver::text(ChatOutput).find(Greeting) != std::string::npos)
+    {
+        mSawGreeting = true;
+        debugf("Autoplay", "The chat window greets: %s", Greeting.c_str());
+    }
+}
+
+void ScriptedPlayer::listenForFootsteps()
+{
+    static const FString Footstep = L"Game/Footsteps/Step";
+    for (FObjectIterator it(UARVAudioComponent::StaticClass()); it; ++it)
+    {
+        const auto* sound = static_cast<const UARVAudioComponent*>(*it);
+        if (sound->SoundEventName == Footstep && sound->isPlaying())
+        {
+            mHeardFootstep = true;
+            debugf("Autoplay", "A footstep plays: %s", appToUTF8(Footstep).c_str());
+            return;
+        }
+    }
+}
+
 void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (mFinished)
         return;
+    watchTheCamp();
+    if (mWatchFootsteps && !mHeardFootstep)
+        listenForFootsteps();
     if (mLeaving)
     {
         if (++mLeaveFrames < LeaveFrames)

@@ -10,7 +10,9 @@
 //   delete carried out -> (create the character when the list lacks it) ->
 //   play it, a double click's second click as the screen changes -> the HUD,
 //   a target by the targeting key, cleared by Escape -> a walk (W held for a
-//   second) and the world after it -> a full chat line
+//   second) and the world after it -> the Training Drone shot with key 1
+//   until it falls, a trainer's ability learned and used with key 2 -> a
+//   full chat line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past
@@ -96,8 +98,15 @@ private:
     };
 
     void buildSession();
+    // The fight and the training, after the walk (ScriptedCombat.cpp).
+    void addCombatSteps();
     void add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,
              int aSettleFrames = 2, double aRepeatEvery = 0.0, std::function<void()> aRepeat = {});
+    // Logs once each what the camp region's level script shows: the Training
+    // Drone's scripted attack and its greeting in the chat (no step waits).
+    void watchTheCamp();
+    // Logs the first footstep sound the walking character makes.
+    void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
     void screenshot(const std::string& aName, const std::string& aWhat);
     // Empties the edit box at aPath and types aText into it.
@@ -118,5 +127,10 @@ private:
     bool mLeaving = false; // the session's end was asked for: the window closes
     int mLeaveFrames = 0;
     bool mFinished = false;
+    bool mSawDroneAttack = false;
+    bool mSawGreeting = false;
+    // During the walk: whether a footstep's sound event plays.
+    bool mWatchFootsteps = false;
+    bool mHeardFootstep = false;
     Result mResult = Result::Failed;
 };

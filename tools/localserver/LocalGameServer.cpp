@@ -8,6 +8,8 @@
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalSequences.h"
+#include "tools/localserver/LocalRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +149,9 @@ void LocalGameServer::tick()
             sendPathMoves(session, time);
         if (session.beingsEntered && session.played >= 0)
             tickCombat(session);
+        if (session.beingsEntered && session.played >= 0)
+            LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
+                           mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session));
         session.channel->send();
     }
 }
@@ -599,6 +604,14 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
+    LocalRegions::onClientCall(*method, request);
+    if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request); calls != nullptr)
+    {
+        for (const LocalCall& call : *calls)
+            sendCall(aSession.channel->bundle(), idOf(aSession, ownEntity(aSession)), call, nullptr, false);
+        aSession.channel->send();
+        return;
+    }
     if (base && mCookedData != nullptr && mCookedData->answer(aSession.channel->bundle(), aTarget, *method, request))
     {
         aSession.channel->send();
@@ -613,7 +626,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (playChat(aSession, *method, request))
+    if (playChat(aSession, *method, request) || playPosture(aSession, aTarget, *method))
     {
         aSession.channel->send();
         return;
@@ -622,6 +635,23 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), answer->call, &request, true,
                  aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();
+}
+
+bool LocalGameServer::playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod)
+{
+    // The state field's crouching bit, as the client reads it.
+    constexpr std::int32_t StateCrouching = 0x4;
+    if (aMethod.name() != "toggleCrouch" || aMethod.component() != MethodDescription::CELL)
+        return false;
+    LocalCall update;
+    update.method = aTarget.description->clientMethods().find("onStateFieldUpdate");
+    if (update.method == nullptr)
+        return false;
+    aSession.crouched = !aSession.crouched;
+    update.arguments.setProperty("bStateField", aSession.crouched ? StateCrouching : std::int32_t{0});
+    update.given.push_back("bStateField");
+    sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), update, nullptr, false);
+    return true;
 }
 
 bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aMethod,

@@ -48,6 +48,7 @@
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryNub.h"
 #include "tools/localserver/LocalChat.h"
+#include "tools/localserver/LocalMap.h"
 #include "tools/localserver/LocalWorld.h"
 
 class LocalCookedData;
@@ -120,6 +121,10 @@ private:
         LocalChat::State chat;
         // The played character's fights and training (LocalCombat.h).
         LocalCombat::State combat;
+        // The played character crouches (its state field's crouching bit).
+        bool crouched = false;
+        // The map markers it was sent (LocalMap.h).
+        LocalMap::State map;
     };
     struct Credentials
     {
@@ -157,6 +162,9 @@ private:
     void tickCombat(Session& aSession);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // The player's crouch toggle: the played character's state field with
+    // the crouching bit flipped goes back to it. False for other calls.
+    bool playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod);
     // The tick's moves of the beings that walk a path.
     void sendPathMoves(Session& aSession, double aTime);
     // The played characters of other clients: the id a new play takes, the

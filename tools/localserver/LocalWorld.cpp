@@ -1,4 +1,5 @@
 #include "tools/localserver/LocalWorld.h"
+#include "tools/localserver/LocalSequences.h"
 
 #include "common/DRXString.h"
 #include "platform/server/BWResource.h"
@@ -249,6 +250,7 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
     std::vector<DataSectionPtr> answers;
     DataSectionPtr characters;
     DataSectionPtr player;
+    DataSectionPtr regionScripts;
     for (const DataSectionPtr& child : *world)
     {
         const std::string& name = child->sectionName();
@@ -288,9 +290,9 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
                 return refuse(*child, "more than " + std::to_string(MaxAnswers) + " answers", aError);
             answers.push_back(child);
         }
-        else if (name == "Characters" || name == "Player")
+        else if (name == "Characters" || name == "Player" || name == "RegionScripts")
         {
-            DataSectionPtr& slot = name == "Characters" ? characters : player;
+            DataSectionPtr& slot = name == "Characters" ? characters : name == "Player" ? player : regionScripts;
             if (slot)
                 return refuse(*child, "a second " + name, aError);
             slot = child;
@@ -324,7 +326,7 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             return false;
         mAnswers.push_back(std::move(answer));
     }
-    return true;
+    return !regionScripts || LocalSequences::read(*this, regionScripts, aError);
 }
 
 bool LocalWorld::readAnswer(const DataSectionPtr& aSection, LocalAnswer& aAnswer, std::string& aError)

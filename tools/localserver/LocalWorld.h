@@ -15,6 +15,7 @@
 //     <LogOffOn> logOff </LogOffOn>             base method of the account that ends the session
 //     <Characters> ... </Characters>            the character screens (optional, below)
 //     <Player> ... </Player>                    the played character (with Characters)
+//     <RegionScripts> ... </RegionScripts>      calls on entering regions (LocalSequences.h)
 //   </LocalWorld>
 //
 //   entity:  <Id> 1000 </Id> <Type> Account </Type>   type of entities.xml
@@ -280,4 +281,7 @@ private:
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;
+    // The region scripts (LocalSequences.h): region id and its calls.
+    friend class LocalSequences;
+    std::vector<std::pair<std::int32_t, std::vector<LocalCall>>> mRegionScripts;
 };

@@ -489,15 +489,12 @@ Node Aim ARVGame.ARVAnim_AimOffset
   Profile Spine:3000:1500 Head:4000:2500
   MaxAimAngle 90
   AimSpeed 8
-  Child Input Turn
-Node Turn ARVGame.ARVAnim_TurnInPlace
-  Turns 12000:TurnRight -12000:TurnLeft
-  TurnTolerance 2000
-  TurnBlendTime 0.15
-  Child Base Controller
-  Child Turning TurnPlayer
-Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
-  TurnAnims TurnRight:turn_right TurnLeft:turn_left
+  Child Input ScriptBlend
+# Level scripts play on the sequence list "Scripted" and blend it in.
+Node ScriptBlend Engine.AnimNodeBlend
+  Child Normal Controller
+  Child Scripted Scripted
+Node Scripted ARVGame.ARVAnim_SequenceListPlayer
 Node Controller ARVGame.ARVAnimController
   Child Base Physics
   Child Primary Primary
@@ -535,9 +532,18 @@ Node Speed ARVGame.ARVAnim_BlendBySpeed2D
   Constraints 0 10 350
   BlendUpTime 0.2
   BlendDownTime 0.25
-  Child Idle Idle
+  Child Idle Turn
   Child Walk WalkDirection
   Child Run RunDirection
+# Standing still the feet stay planted while the pawn turns, until a step.
+Node Turn ARVGame.ARVAnim_TurnInPlace
+  Turns 12000:TurnRight -12000:TurnLeft
+  TurnTolerance 2000
+  TurnBlendTime 0.15
+  Child Base Idle
+  Child Turning TurnPlayer
+Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
+  TurnAnims TurnRight:turn_right TurnLeft:turn_left
 Node Idle Engine.AnimNodeSequence
   AnimSeqName idle
   bPlaying true
@@ -751,7 +757,51 @@ def sample_map(origin):
         lines.append("End Actor")
     lines += cover_level_reference()
     lines += ambient_sounds()
-    return "\n".join(lines) + "\n"
+    return "\n".join(lines + sample_level_script()) + "\n"
+
+
+def sample_level_script():
+    # "PersistentLevel.DroneGreeting", which the local server's region plays
+    # through its cooked event sequence (kind 5000): the being that plays it
+    # (the event's source) plays its attack once, whatever the play's view. "Greeted" is the one it
+    # greets: the play's primary target, or what the server names.
+    return [
+        "Begin Sequence Name=Main_Sequence",
+        "  Begin Object Class=Engine.Sequence Name=DroneGreeting",
+        "    Begin Object Class=Engine.SeqEvent_EntitySpawn Name=Greeting",
+        "      Output=\"Out\"",
+        "      Output=\"Seen by its target\"",
+        "      Output=\"Seen by all\"",
+        "      Link=(Output=0,Op=Salute,Input=0)",
+        "      Link=(Output=1,Op=Salute,Input=0)",
+        "      Link=(Output=2,Op=Salute,Input=0)",
+        "      VarLink=\"Source\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "      VarLink=\"Primary Target\"",
+        "      Var=(Link=1,Var=Greeted)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqAct_PlayOneShot Name=Salute",
+        "      AnimName=attack",
+        "      NodeName=Scripted",
+        "      bSearchTree=True",
+        "      Blend=(NodeName=ScriptBlend,bSearchTree=True,StartValue=1,EndValue=0,StartBlendTime=0.15,"
+        "EndBlendTime=0.25,OverrideFlags=0)",
+        "      InputLinks=2",
+        "      Output=\"Started\"",
+        "      Output=\"Failed\"",
+        "      Output=\"Unused\"",
+        "      Output=\"Finished\"",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqVar_Object Name=Greeter",
+        "    End Object",
+        "    Begin Object Class=Engine.SeqVar_Object Name=Greeted",
+        "      VarName=\"Greeted\"",
+        "    End Object",
+        "  End Object",
+        "End Sequence",
+    ]
 
 
 # Cover nodes beside the drones, facing the plain where the player walks
@@ -778,6 +828,15 @@ def cover_map():
                   "  CoverQuality=0",
                   "  CoverWidth=" + fmt(width),
                   "End Actor"]
+    # A boulder behind the player's start that carries its own cover: a node
+    # on each side, each sheltering a unit on the side away from its facing.
+    lines += ["Begin Actor Class=Engine.StaticMeshActor Name=Cover_Boulder",
+              "  Location=" + vector(-1500, 300, 0),
+              "  DrawScale=1.2",
+              "  StaticMesh=Meshes.Environment.Rock_A",
+              "  CoverNode=(X=-110,Y=0,Z=0,Yaw=0,Width=1.5,Height=1,Quality=0)",
+              "  CoverNode=(X=110,Y=0,Z=0,Yaw=32768,Width=1.5,Height=1,Quality=0)",
+              "End Actor"]
     return "\n".join(lines) + "\n"
 
 
@@ -847,8 +906,7 @@ def sample_regions():
              "  Location=" + vector(*centre),
              "  Height=" + fmt(CAMP_REGION["height"] * 100.0),
              "  Closed=True"]
-    for p in engine:
-        lines.append("  Point=Location=" + vector(*(p[i] - centre[i] for i in range(3))))
+    lines.append("  Points=" + "; ".join("Location=" + vector(*(p[i] - centre[i] for i in range(3))) for p in engine))
     lines.append("End Actor")
     return lines
 

@@ -646,4 +646,9 @@ namespace ARVScript
         aOut.mHotY = static_cast<std::int32_t>(-image->getRenderedOffset().d_y);
         return true;
     }
+
+    UMaterialInstanceConstant* findImagesetMaterial(const std::string& aImageset)
+    {
+        return FindImagesetMaterial(aImageset);
+    }
 }

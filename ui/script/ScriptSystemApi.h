@@ -81,6 +81,8 @@ public:
     static void GetItemInfo(int aItemId);
 };
 
+class UMaterialInstanceConstant;
+
 namespace ARVScript
 {
     // How a web address is opened: the program's default runs xdg-open with
@@ -91,6 +93,9 @@ namespace ARVScript
     // True for an http:// or https:// address without control characters:
     // the only addresses opened.
     bool isOpenableWebAddress(const std::string& aUrl);
+    // The material instance behind a GUI imageset's texture; null when the
+    // imageset is unknown or its texture was not loaded from a material.
+    UMaterialInstanceConstant* findImagesetMaterial(const std::string& aImageset);
 
     // A GUI image's pixels ("X/Y" or "set:X image:Y"): RGBA8 of its area in
     // its texture, top row first, and its hot spot (the negated rendered

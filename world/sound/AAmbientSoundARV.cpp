@@ -128,3 +128,25 @@ void AAmbientSoundARV::CheckForErrors(std::vector<FMapCheckMessage>& aMessages) 
     const AActor* owner = Owner;
     aMessages.push_back({1, 0, {}, GetName() + L"::" + (owner != nullptr ? owner->GetName() : FString()) + L" : " + message, this});
 }
+
+// --- Factory
+
+AActor* UActorFactoryAmbientSoundARV::CreateActor(const FVector* aLocation, const FRotator* aRotation,
+                                                  const UObject* aArchetype)
+{
+    AActor* actor = Super::CreateActor(aLocation, aRotation, aArchetype);
+    if (actor == nullptr || !actor->IsA(AAmbientSoundARV::StaticClass()))
+        return actor;
+    auto* sound = static_cast<AAmbientSoundARV*>(actor);
+    if (aArchetype != nullptr && aArchetype->IsA(AAmbientSoundARV::StaticClass()))
+        sound->SoundEventName = static_cast<const AAmbientSoundARV*>(aArchetype)->SoundEventName;
+    // Cleared, then rebuilt: the component is attached again and takes the
+    // event in the component update.
+    const std::vector<UActorComponent*> components = sound->Components;
+    for (UActorComponent* component : components)
+        sound->DetachComponent(component);
+    if (sound->AudioComponent != nullptr)
+        sound->AudioComponent->attachTo(sound);
+    sound->UpdateComponents();
+    return sound;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnActorFactory.h"
 
 #include <vector>
 
@@ -75,6 +76,17 @@ class AAmbientSoundARV : public AAmbientSound
 
 private:
     void takeEvent();
+};
+
+// Places AAmbientSoundARV actors in the editor. The new actor's components
+// are cleared and rebuilt at once, so its component has its event (the
+// archetype's SoundEventName, when an ambient sound is given) right away.
+class UActorFactoryAmbientSoundARV : public UActorFactory
+{
+    DECLARE_CLASS(UActorFactoryAmbientSoundARV, UActorFactory, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    UActorFactoryAmbientSoundARV() { NewActorClass = AAmbientSoundARV::StaticClass(); }
+    AActor* CreateActor(const FVector* aLocation, const FRotator* aRotation, const UObject* aArchetype) override;
 };
 
 // True while a game (or a play-in-editor world) runs.

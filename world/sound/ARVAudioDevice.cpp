@@ -10,6 +10,9 @@
 #include "world/sound/AAmbientSoundARV.h"
 #include "world/sound/ARVEngineSounds.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
+#include "world/sound/ARVSoundInterpTracks.h"
+#include "world/sound/ARVSoundSeqActions.h"
+#include "world/sound/UAnimNotify_ARVSound.h"
 #include "world/sound/UARVAudioComponent.h"
 
 #include <algorithm>
@@ -30,12 +33,18 @@ ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
     {
-        // The controller script's sound events and the classes maps place,
-        // with or without sound.
+        // The controller script's sound events and the engine classes of
+        // sound (which maps and scripts name), with or without sound.
         RegisterPlayerSoundEvents();
-        AAmbientSoundARV::StaticClass();
-        AAmbientSoundSimple::StaticClass();
-        AAmbientSoundNonLoop::StaticClass();
+        for (UClass* registered :
+             {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),
+              UActorFactoryAmbientSoundARV::StaticClass(),
+              AKActorSpawnable::StaticClass(), USeqAct_CrossFadeMusicTracks::StaticClass(),
+              UARVSeqAct_PauseSound::StaticClass(), UARVSeqAct_ApplyDSP::StaticClass(),
+              UARVSeqAct_DSPEffect::StaticClass(), USeqAct_PlaySound::StaticClass(),
+              UAnimNotify_ARVSound::StaticClass(), UInterpTrackSound::StaticClass(),
+              UARVInterpTrackSoundCategory::StaticClass()})
+            static_cast<void>(registered);
         GAudioDevice = new ARVAudioDevice();
     }
     return GAudioDevice;
@@ -339,10 +348,9 @@ FMOD::DSP* ARVAudioDevice::createDSP(int aKind)
 void ARVAudioDevice::releaseDSP(FMOD::DSP* aDSP)
 {
     // Units of an event system released before are gone with it.
-    const auto found = std::find(mDSPs.begin(), mDSPs.end(), aDSP);
-    if (aDSP == nullptr || found == mDSPs.end())
+    if (aDSP == nullptr || !ownsDSP(aDSP))
         return;
-    mDSPs.erase(found);
+    std::erase(mDSPs, aDSP);
     aDSP->release();
 }
 

@@ -24,6 +24,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnCallbackDevice.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     // Releases a unit made by createDSP; nothing for any other, or once the
     // event system that made it is gone.
     void releaseDSP(FMOD::DSP* aDSP);
+    // True for a unit made by createDSP of this device's event system.
+    bool ownsDSP(const FMOD::DSP* aDSP) const { return std::find(mDSPs.begin(), mDSPs.end(), aDSP) != mDSPs.end(); }
     // The event category of that name; none with sound off or when there
     // is none.
     FMOD::EventCategory* findCategory(const FString& aName);

@@ -62,13 +62,13 @@ void UARVSeqAct_PauseSound::Activated(std::int32_t aInputIndex)
 
 UARVSeqAct_PauseSound::~UARVSeqAct_PauseSound()
 {
+    // The categories are left unpaused at the volume they have: muting them
+    // here would silence their events for the rest of the session, since
+    // nothing sets a category's volume back.
     if (ARVAudioDevice* device = SoundDevice())
         for (const FString& name : Categories)
             if (FMOD::EventCategory* category = name.empty() ? nullptr : device->findCategory(name))
-            {
-                category->setVolume(0.0f);
                 category->setPaused(false);
-            }
 }
 
 // --- Effect nodes
@@ -93,9 +93,12 @@ UARVSeqAct_DSPEffect::~UARVSeqAct_DSPEffect()
 
 void UARVSeqAct_DSPEffect::buildChain(std::vector<FMOD::DSP*>& aLeaves, FMOD::DSP* aParent)
 {
-    if (Dsp == nullptr)
-        if (ARVAudioDevice* device = SoundDevice())
-            Dsp = device->createDSP(Kind);
+    ARVAudioDevice* device = SoundDevice();
+    // A unit of an event system released since is gone with it.
+    if (Dsp != nullptr && (device == nullptr || !device->ownsDSP(Dsp)))
+        Dsp = nullptr;
+    if (Dsp == nullptr && device != nullptr)
+        Dsp = device->createDSP(Kind);
     if (Dsp == nullptr)
         return;
     int count = 0;

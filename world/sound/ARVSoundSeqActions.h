@@ -17,7 +17,7 @@
 #include <vector>
 
 // Inputs: 0 pause, 1 resume, 2 toggle. A state asked for twice changes the
-// categories once. Destroyed, it leaves its categories unpaused at volume 0.
+// categories once. Destroyed, it leaves its categories unpaused.
 class UARVSeqAct_PauseSound : public USequenceAction
 {
     DECLARE_CLASS(UARVSeqAct_PauseSound, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)

@@ -10,6 +10,11 @@
 
 void UAnimNotify_ARVSound::Notify(UAnimNodeSequence* aNode)
 {
+    // Every sequence of an animation tree advances, those the pose does not
+    // show too: only a sequence with a share of the pose makes its sound
+    // (no footsteps from the walk while the character stands).
+    if (aNode != nullptr && !aNode->bRelevant)
+        return;
     USkeletalMeshComponent* mesh = aNode != nullptr ? aNode->SkelComponent : nullptr;
     checkMsg(mesh != nullptr, "SkelComp");
     ARVAudioDevice* device = ARVAudioDevice::Find();

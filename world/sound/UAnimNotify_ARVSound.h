@@ -1,5 +1,5 @@
-// The sound animation notify: when playback of a sequence passes it, it
-// plays a sound event at the skeletal mesh (at one of its bones, or
+// The sound animation notify: when playback of a sequence that has a share
+// of the pose passes it, it plays a sound event at the skeletal mesh (at one of its bones, or
 // following the mesh's owner), the component destroying itself when its
 // event ends. Footsteps are such notifies on the walk and run sequences.
 // Main thread only.

@@ -58,6 +58,8 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
                                           [](CombatQueue* aQueue) { ::operator delete(aQueue); });
     GameplayFeature<RegionManager>::install([] { return static_cast<RegionManager*>(::operator new(1)); },
                                             [](RegionManager* aRegions) { ::operator delete(aRegions); });
+    GameplayFeature<MapManager>::install([] { return static_cast<MapManager*>(::operator new(1)); },
+                                         [](MapManager* aMaps) { ::operator delete(aMaps); });
     Journal journal;
     {
         PlayerFeatureSet features;
@@ -90,6 +92,7 @@ TEST(PlayerFeaturesTest, MadeInTheirOrderReplacedOneByOneAndDeletedInReverseFiel
     GameplayFeature<Trainer>::install(nullptr, nullptr);
     GameplayFeature<CombatQueue>::install(nullptr, nullptr);
     GameplayFeature<RegionManager>::install(nullptr, nullptr);
+    GameplayFeature<MapManager>::install(nullptr, nullptr);
     static_assert(std::has_virtual_destructor_v<UnitCover> && std::has_virtual_destructor_v<PortraitManager>);
 }
 

@@ -29,10 +29,14 @@ void TempFolder::write(const std::string& aRelative, const std::string& aText) c
     std::ofstream(file) << aText;
 }
 
+std::string WaveWriterConfig(const std::filesystem::path& aWaveFile)
+{
+    return "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " + aWaveFile.string() + "\n";
+}
+
 void UseWaveWriter(const TempFolder& aFolder, const std::filesystem::path& aWaveFile)
 {
-    aFolder.write("alsoft.conf", "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " +
-                                     aWaveFile.string() + "\n");
+    aFolder.write("alsoft.conf", WaveWriterConfig(aWaveFile));
     setenv("ALSOFT_CONF", (aFolder.path() / "alsoft.conf").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
 }

@@ -23,6 +23,9 @@ private:
     std::filesystem::path mPath;
 };
 
+// OpenAL Soft's configuration that writes everything played to aWaveFile
+// (the text of an alsoft.conf, for ALSOFT_CONF).
+std::string WaveWriterConfig(const std::filesystem::path& aWaveFile);
 // Makes OpenAL Soft write everything it plays to aWaveFile.
 void UseWaveWriter(const TempFolder& aFolder, const std::filesystem::path& aWaveFile);
 // Makes OpenAL Soft find no output at all.

@@ -1,6 +1,7 @@
 // A game pawn on the sample world, drawn in a window while its animation
-// tree poses it: standing, running and in the air. Each frame is read back
-// and written as a PNG ("anim_idle.png", "anim_run.png", "anim_jump.png");
+// tree poses it: standing, stepping round on the spot, running and in the
+// air. Each frame is read back and written as a PNG ("anim_idle.png",
+// "anim_turn.png", "anim_run.png", "anim_jump.png");
 // the poses must differ where the pawn stands and the sky must not.
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
@@ -98,6 +99,16 @@ TEST(AnimPoseScreenshots, ThePawnsTreeStandsRunsAndJumpsInTheWorld)
     };
     pose(0.5f);
     const std::vector<std::uint8_t> idle = Shoot(*world, *viewport, "anim_idle.png");
+    // Turning on the spot: the feet stay until the offset calls for a step.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        pawn->Rotation.Yaw += 2500;
+        pawn->Mesh->UpdateSkelPose(1.0f / 30.0f);
+    }
+    pose(0.1f);
+    const std::vector<std::uint8_t> turn = Shoot(*world, *viewport, "anim_turn.png");
+    pawn->Rotation.Yaw = 0;
+    pose(0.6f);
     pawn->Velocity = FVector(600, 0, 0);
     pose(0.4f);
     const std::vector<std::uint8_t> run = Shoot(*world, *viewport, "anim_run.png");
@@ -108,6 +119,7 @@ TEST(AnimPoseScreenshots, ThePawnsTreeStandsRunsAndJumpsInTheWorld)
     ASSERT_EQ(idle.size(), static_cast<std::size_t>(Width * Height * 4));
 
     // The pawn stands in the lower middle of the view; the sky above is the same.
+    EXPECT_GT(Differing(idle, turn, Height / 4, Height), 50) << "a turning step is not standing";
     EXPECT_GT(Differing(idle, run, Height / 4, Height), 100) << "running is not standing";
     EXPECT_GT(Differing(run, jump, Height / 4, Height), 100) << "in the air is not running";
     EXPECT_LT(Differing(idle, run, 0, 8), 10);

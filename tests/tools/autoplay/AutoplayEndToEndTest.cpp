@@ -4,13 +4,16 @@
 // interface, then a second start that finds what the first one changed; a
 // character the server cannot load; and a server that dies in the middle of
 // the session. Runs under xvfb-run (the game draws into a window).
+#include "AudioTestSupport.h"
 #include "AutoplayProcess.h"
+#include "MinimapPixels.h"
 #include "SavedFiles.h"
 #include "ScreenshotComparison.h"
 #include "tests/tools/localserver/LocalServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,8 @@ namespace
             mServer.emplace(arguments);
             ASSERT_TRUE(mServer->started());
             writeUserConfig("");
+            // What the session plays goes to a wave file.
+            std::ofstream(mUserDir / "alsoft.conf") << AudioTest::WaveWriterConfig(mUserDir / "Session.wav");
         }
         // XML added to the sample world's Characters; empty: the sample world.
         virtual std::string worldWith() const { return {}; }
@@ -92,7 +97,8 @@ namespace
                                                      "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
                                                      "SECONDS=240"},
                             std::vector<std::string>{std::string("ARV_AUTOPLAY_PASSWORD=") + TesterPassword,
-                                                     "LIBGL_ALWAYS_SOFTWARE=1"});
+                                                     "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=wave",
+                                                     "ALSOFT_CONF=" + (mUserDir / "alsoft.conf").string()});
             ASSERT_TRUE(mClient->started());
         }
 
@@ -119,6 +125,20 @@ namespace
                 return {};
             const std::size_t start = found + 10 + aPrefix.size();
             return output.substr(start, output.find('\n', start) - start);
+        }
+
+        // The minimap shows the player's arrow and the drones' mission marks
+        // in the HUD shot, and the marks stand elsewhere after the walk (the
+        // player and the sentry drone moved).
+        void expectMinimapShowsTheDronesMoving() const
+        {
+            const MinimapPixels hud = ReadMinimapPixels(mUserDir / "Screenshots" / "HUD.png");
+            const MinimapPixels walk = ReadMinimapPixels(mUserDir / "Screenshots" / "Walk.png");
+            ASSERT_TRUE(hud.read && walk.read) << hud.mWhy << walk.mWhy;
+            EXPECT_GT(hud.mArrowPixels, 5) << "the player's arrow";
+            EXPECT_GT(hud.mMissionPixels.size(), 20u) << "the drones' marks";
+            EXPECT_GT(walk.mMissionPixels.size(), 20u);
+            EXPECT_NE(hud.mMissionPixels, walk.mMissionPixels) << "the marks moved";
         }
 
         void expectScreenshotMatches(const std::string& aName) const
@@ -170,6 +190,12 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
                    "Autoplay: The target frame is hidden", "Autoplay: The character stands at ",
                    "Autoplay: The character walked to ", "Autoplay: Screenshot of the world after the walk: ",
+                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Zat",
+                   "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
+                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The target frame shows Trainer Kell",
+                   "Autoplay: The trainer offers Power Strike", "Autoplay: The trainer window says: You learned Power Strike.",
+                   "Autoplay: Slot 2 shows 2 Pow",
+                   "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
@@ -183,15 +209,19 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
-    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Chat", "Options",
+    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Chat", "Options",
                                "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
+    // The session played sound: the sign-in music, clicks, the world.
+    const std::vector<bool> windows = AudioTest::LoudWindows(mUserDir / "Session.wav", 50);
+    EXPECT_GE(std::count(windows.begin(), windows.end(), true), 20) << "of " << windows.size() << " windows of 50 ms";
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
     expectScreenshotMatches("HUD");
     // W held for a second moves the character.
     EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
     expectScreenshotMatches("Walk");
+    expectMinimapShowsTheDronesMoving();
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();
@@ -235,6 +265,40 @@ TEST_F(AutoplayFailedLoad, AFailedCharacterLoadReturnsToTheSignIn)
                    "Autoplay: Session over: back at the sign-in screen (exit code 3)", "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find("Autoplay: In the world"), std::string::npos);
     EXPECT_EQ(mServer->stop(), 0);
+}
+
+// The sample session's walk (W held for a second from the start) crosses
+// into the camp region the server handed the client; the server logs the
+// client's region message.
+TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
+{
+    // A server whose log reaches the test.
+    mServer.reset();
+    mServer.emplace(std::vector<std::string>{}, 20, true);
+    ASSERT_TRUE(mServer->started());
+    writeUserConfig("");
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The character walked to ", 240)) << mClient->output();
+    const std::string walked = said("The character walked to ");
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    const std::string& log = mServer->readOutput(2000);
+    EXPECT_NE(log.find("drx.localserver.regions - region 101 entered at ("), std::string::npos)
+        << "the character walked to " << walked << "\n" << log;
+}
+
+// The server answers the camp region with its level script: the Training
+// Drone plays its attack on its scripted node and greets in the chat. The
+// walk there is heard: its footsteps' sound event plays.
+TEST_F(AutoplayInterface, TheCampRegionsScriptPlaysTheDronesAttackAndTheWalkItsFootsteps)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    ASSERT_TRUE(mClient->waitFor("Autoplay: The character walked to ", 240)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The Training Drone's scripted node plays attack", 60)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The chat window greets: Welcome to the training ground.", 60))
+        << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    // The walk's footfalls play the footstep event.
+    EXPECT_FALSE(said("A footstep plays: ").empty()) << mClient->output();
 }
 
 TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAndWholeFiles)

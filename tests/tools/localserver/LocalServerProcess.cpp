@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -70,17 +72,18 @@ LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aT
     start(environment, aArguments, aWaitSeconds);
 }
 
-LocalServerProcess::LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds)
+LocalServerProcess::LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds,
+                                       bool aWithStandardError)
 {
-    start(inheritedEnvironment(), aArguments, aWaitSeconds);
+    start(inheritedEnvironment(), aArguments, aWaitSeconds, aWithStandardError);
 }
 
 void LocalServerProcess::start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments,
-                               int aWaitSeconds)
+                               int aWaitSeconds, bool aWithStandardError)
 {
     std::vector<std::string> arguments{ARV_LOCALSERVER_PROGRAM};
     arguments.insert(arguments.end(), aArguments.begin(), aArguments.end());
-    const SpawnedProcess spawned = SpawnWithOutput(arguments, aEnvironment, false);
+    const SpawnedProcess spawned = SpawnWithOutput(arguments, aEnvironment, aWithStandardError);
     mPid = spawned.pid;
     mOutput = spawned.output;
     if (mPid < 0)
@@ -100,6 +103,7 @@ void LocalServerProcess::start(const std::vector<std::string>& aEnvironment, con
             break;
         output.append(buffer, static_cast<std::size_t>(count));
     }
+    mOutputText = output;
     if (output.find(ReadyLine) == std::string::npos)
         return;
     Mercury::Address::parse(lineAfter(output, ServerPrefix), mAddress);
@@ -146,4 +150,22 @@ int LocalServerProcess::stop(int aWaitSeconds)
         mPid = -1;
     }
     return status;
+}
+
+const std::string& LocalServerProcess::readOutput(int aWaitMilliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aWaitMilliseconds);
+    while (mOutput != -1)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{mOutput, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(0, left.count()))) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t count = ::read(mOutput, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        mOutputText.append(buffer, static_cast<std::size_t>(count));
+    }
+    return mOutputText;
 }

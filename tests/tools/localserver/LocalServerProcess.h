@@ -22,7 +22,10 @@ public:
     LocalServerProcess(std::uint32_t aKey, const std::string& aTicket, const std::vector<std::string>& aArguments = {},
                        int aWaitSeconds = 20, const std::string& aSessionKey = {});
     // The same without a key and ticket: only the web login's are accepted.
-    explicit LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds = 20);
+    // aWithStandardError: the server's log (standard error) comes to the pipe
+    // too, for readOutput.
+    explicit LocalServerProcess(const std::vector<std::string>& aArguments, int aWaitSeconds = 20,
+                                bool aWithStandardError = false);
     // Stops and reaps the server when it still runs.
     ~LocalServerProcess();
     LocalServerProcess(const LocalServerProcess&) = delete;
@@ -43,13 +46,18 @@ public:
     // Waits up to aWaitSeconds for the server to end by itself; its exit
     // status, or -1 when it still runs.
     int waitForExit(int aWaitSeconds);
+    // Everything the server wrote to the pipe so far, reading what arrives
+    // within aWaitMilliseconds.
+    const std::string& readOutput(int aWaitMilliseconds);
 
 private:
-    void start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments, int aWaitSeconds);
+    void start(const std::vector<std::string>& aEnvironment, const std::vector<std::string>& aArguments, int aWaitSeconds,
+               bool aWithStandardError = false);
 
     pid_t mPid = -1;
     int mOutput = -1;
     Mercury::Address mAddress;
     std::string mWebLoginUrl;
     std::string mCaCertPath;
+    std::string mOutputText;
 };

@@ -233,10 +233,10 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     }
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
-                         {2004, "Trainer Kell"}}));
+                         {2004, "Trainer Kell"}, {2005, "Practice Dummy"}}));
 
     // The player and each being come with their health (stat 7): current and max.
-    ASSERT_TRUE(waitForCalls("onStatUpdate", 4));
+    ASSERT_TRUE(waitForCalls("onStatUpdate", 5));
     std::vector<std::vector<std::int32_t>> health;
     for (const HeardCall& call : callsOf("onStatUpdate"))
     {
@@ -254,14 +254,16 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
         }
     }
     EXPECT_EQ(health, (std::vector<std::vector<std::int32_t>>{
-                          {PlayerId, 7, 200, 200}, {2001, 7, 80, 100}, {2002, 7, 150, 150}, {2003, 7, 240, 300}}));
+                          {PlayerId, 7, 200, 200}, {2001, 7, 80, 100}, {2002, 7, 150, 150}, {2003, 7, 240, 300},
+                          {2005, 7, 500, 500}}));
 
     // Cell calls: the player's list request is answered; targets (the
     // player's own and a being's) and an interaction are taken without an
     // answer; a cell call to an entity the client does not see is dropped and
     // the session goes on.
     ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
-    const std::size_t heardBefore = mHeardCalls.size();
+    // The walking beings' map markers come with the ticks, not as answers.
+    const std::size_t heardBefore = mHeardCalls.size() - callsOf("onMapInfo").size();
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
     callCell(0, "ARVPlayer", "setTargetID", target);
@@ -274,7 +276,20 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(waitForCalls("onSpectateList", 1));
     EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeardCalls.size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeardCalls.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
+    // Crouching toggles the player's state field's crouching bit.
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    ASSERT_TRUE(waitForCalls("onStateFieldUpdate", 2));
+    std::vector<std::int32_t> states;
+    for (const auto& call : callsOf("onStateFieldUpdate"))
+    {
+        std::int32_t state = -1;
+        call.arguments.getProperty("bStateField", state);
+        states.push_back(state);
+        EXPECT_EQ(call.id, PlayerId);
+    }
+    EXPECT_EQ(states, (std::vector<std::int32_t>{4, 0}));
     EXPECT_TRUE(connection().online());
 
     // Logging off with Disconnect 0: the beings leave, the player goes, the
@@ -653,5 +668,42 @@ TEST_F(LocalServerSession, ACharacterBeingPlayedIsRefusedToASecondClient)
     playCharacter(7);
     ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "Ava is in the world already";
     EXPECT_EQ(callsOf("onClientMapLoad").size(), 1u);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysItsSequenceAndChatLine)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    playCharacter(8);
+    ASSERT_TRUE(waitForCalls("onTimeofDay", 1));
+    float time = 0.0f;
+    callsOf("onTimeofDay")[0].arguments.getProperty("Time", time);
+    EXPECT_FLOAT_EQ(time, 14.5f);
+
+    const auto region = [&](std::int32_t aId, std::uint8_t aEntering) {
+        DataType::PropertyTree call;
+        call.setProperty("id", aId);
+        call.setProperty("bEntering", aEntering);
+        callCell(0, "ARVPlayer", "triggerClientHintedGenericRegion", call);
+    };
+    // Leaving the scripted region, and entering one without a script, play nothing.
+    region(101, 0);
+    region(9, 1);
+    region(101, 1);
+    ASSERT_TRUE(waitForCalls("onSequence", 1));
+    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    EXPECT_EQ(callsOf("onSequence").size(), 1u);
+    std::int32_t source = 0, sequence = 0;
+    callsOf("onSequence")[0].arguments.getProperty("SourceID", source);
+    callsOf("onSequence")[0].arguments.getProperty("KismetEventSetSeqID", sequence);
+    EXPECT_EQ(source, 2001);
+    EXPECT_EQ(sequence, 510);
+    std::string speaker, said;
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
+    EXPECT_EQ(speaker, "Training Drone");
+    EXPECT_EQ(said, "Welcome to the training ground.");
     EXPECT_EQ(server.stop(), 0);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,7 +84,7 @@ TEST_F(LocalWorldFiles, TheSampleWorldHasItsSession)
     EXPECT_EQ(name, "Ava");
     EXPECT_EQ(session->player.id, 1001);
     EXPECT_EQ(session->player.description->name(), "ARVPlayer");
-    ASSERT_EQ(session->beings.size(), 4u);
+    ASSERT_EQ(session->beings.size(), 5u);
     EXPECT_EQ(session->beings[2].id, 2003);
     EXPECT_EQ(session->beings[3].id, 2004) << "the trainer";
     EXPECT_FALSE(world.combat().empty());
@@ -187,6 +188,18 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Step/> </Path> <Call>",
          "world.xml: Player/Being/Path/Step: unknown element"},
         {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Path/> <Yaw>", "world.xml: Player/Path: only beings walk a path"},
+        // Region scripts: calls of the player, each region once.
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 0 </Id> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Id: a region's Id is a whole number from 1 to 2147483647"},
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 3 </Id> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region: a region without calls"},
+        {"</Player>", "</Player> <RegionScripts> <Area/> </RegionScripts>", "world.xml: RegionScripts/Area: unknown element"},
+        {"</Player>",
+         "</Player> <RegionScripts> <Region> <Id> 3 </Id> <Call> <Method> onSequence </Method> </Call> </Region>"
+         " <Region> <Id> 3 </Id> <Call> <Method> onSequence </Method> </Call> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Id: region 3 given twice"},
+        {"</Player>", "</Player> <RegionScripts> <Region> <Id> 3 </Id> <Call> <Method> onSequense </Method> </Call> </Region> </RegionScripts>",
+         "world.xml: RegionScripts/Region/Call: \"onSequense\" is no client method of ARVPlayer"},
     };
     for (const Case& each : cases)
     {
@@ -258,4 +271,46 @@ TEST_F(LocalWorldFiles, ABeingWalksItsPathRoundAtItsSpeed)
     EXPECT_NEAR(back.position.x, 1.8, 1e-4) << "a metre along the last leg back";
     EXPECT_NEAR(back.position.z, 2.4, 1e-4);
     EXPECT_TRUE(PathMove(world.session()->player, 3.0).velocity.x == 0.0f) << "no path: standing";
+}
+
+// Call arguments that are lists of vectors (a region's outline).
+namespace
+{
+    std::string WorldWithPoints(const std::string& aPoints)
+    {
+        return "<LocalWorld>\n"
+               "  <Account> <Id> 1000 </Id> <Type> Account </Type> </Account>\n"
+               "  <Entity> <Id> 1001 </Id> <Type> ARVPlayer </Type>\n"
+               "    <Call> <Method> addClientHintedGenericRegion </Method>\n"
+               "      <Arg> <Name> regionId </Name> <Value> 101 </Value> </Arg>\n"
+               "      <Arg> <Name> points </Name> " + aPoints + " </Arg> </Call> </Entity>\n"
+               "</LocalWorld>\n";
+    }
+
+}
+
+TEST_F(LocalWorldFiles, AVectorListArgumentHoldsOneVectorAnElement)
+{
+    LocalWorld world;
+    ASSERT_EQ(load(WorldWithPoints("<Element> 2 0 8 </Element> <Element> 8 0.5 14 </Element>"), world), "");
+    ASSERT_EQ(world.entities().size(), 1u);
+    const LocalCall& call = world.entities().front().calls.at(0);
+    DataType::PropertyList list;
+    ASSERT_TRUE(call.arguments.getProperty("points", list));
+    std::vector<DRX::Vector3> points;
+    for (const auto& element : list)
+    {
+        DRX::Vector3 point;
+        ASSERT_TRUE(element.getProperty(point));
+        points.push_back(point);
+    }
+    EXPECT_EQ(points, (std::vector<DRX::Vector3>{{2, 0, 8}, {8, 0.5f, 14}}));
+}
+
+TEST_F(LocalWorldFiles, ABadVectorListElementIsRefusedWithItsPlace)
+{
+    LocalWorld world;
+    EXPECT_NE(load(WorldWithPoints("<Element> 2 0 </Element>"), world).find("expected three numbers"), std::string::npos);
+    EXPECT_NE(load(WorldWithPoints("<Point> 2 0 8 </Point>"), world).find("unknown element (a list takes Element)"),
+              std::string::npos);
 }

@@ -159,8 +159,8 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     ChangeState(2);
     EXPECT_EQ(ui.getState(), 2);
     EXPECT_EQ(LoadedModules(),
-              (std::vector<std::string>{"AAEarly", "Chat", "Combat", "HUD", "KeyBindings", "Minigame", "Options",
-                                        "Team"}));
+              (std::vector<std::string>{"AAEarly", "Chat", "Combat", "HUD", "KeyBindings", "Minigame", "Minimap",
+                                        "Options", "Team"}));
     EXPECT_EQ(ui.getWindow("LoginWindow"), nullptr);
     ASSERT_NE(ui.getWindow("ChatWindow"), nullptr);
     EXPECT_NE(ui.getWindow("HUD"), nullptr);

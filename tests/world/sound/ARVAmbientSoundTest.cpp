@@ -104,3 +104,23 @@ TEST_F(AmbientSoundTest, TheMapCheckReportsEmptyAndUnloadableEventNames)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Text, sounds[1]->GetName() + L":: : Unable to load SoundEventName");
 }
+
+TEST_F(AmbientSoundTest, TheFactoryPlacesAnAmbientSoundWhoseComponentHasItsEventAtOnce)
+{
+    auto* factory = ConstructObject<UActorFactoryAmbientSoundARV>();
+    factory->MenuName = L"Add Sound Event Ambient";
+    EXPECT_EQ(factory->GetMenuName(), L"Add Sound Event Ambient");
+    auto* archetype = ConstructObject<AAmbientSoundARV>();
+    archetype->SoundEventName = L"Test/Short";
+    const FVector where{10.0f, 20.0f, 30.0f};
+    AActor* actor = factory->CreateActor(&where, nullptr, archetype);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_TRUE(actor->IsA(AAmbientSoundARV::StaticClass()));
+    auto* sound = static_cast<AAmbientSoundARV*>(actor);
+    EXPECT_EQ(sound->Location, where);
+    ASSERT_NE(sound->AudioComponent, nullptr);
+    EXPECT_NE(sound->AudioComponent->Event, nullptr);
+    EXPECT_EQ(sound->AudioComponent->SoundEventName, L"Test/Short");
+    EXPECT_EQ(sound->AudioComponent->Owner, sound);
+    EXPECT_EQ(sound->Components.size(), 1u);
+}

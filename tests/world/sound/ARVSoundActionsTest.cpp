@@ -83,14 +83,16 @@ TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPause
     EXPECT_EQ(Count("EventCategory::setPaused", "music 0"), 2);
     EXPECT_EQ(Count("EventCategory::setPaused"), 8); // four changes of two categories
 
-    // Destroyed: the categories are left unpaused and silent.
+    // Regression: destroyed, the action muted its categories, which nothing
+    // turned up again; they are left unpaused at their volume.
+    action->Activated(0);
     mRecorder = {};
-    delete action;
-    EXPECT_EQ(mRecorder.calls, (std::vector<std::string>{"EventSystem::getCategory", "EventCategory::setVolume",
-                                                         "EventCategory::setPaused", "EventSystem::getCategory",
-                                                         "EventCategory::setVolume", "EventCategory::setPaused",
-                                                         "EventSystem::getCategory"}));
-    EXPECT_EQ(mRecorder.arguments[1], "music 0");
+    UObject::CollectGarbage(); // nothing keeps the action
+    EXPECT_EQ(Count("EventCategory::setPaused", "music 0"), 1);
+    EXPECT_EQ(Count("EventCategory::setVolume"), 0);
+    float volume = 0.0f;
+    ARVAudioDevice::Find()->findCategory(L"music")->getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 1.0f);
 }
 
 TEST_F(SoundActionsTest, AnEffectChainSitsBetweenTheCategoryHeadAndItsEventsUntilRemovedOnce)

@@ -36,6 +36,7 @@ TEST_F(SoundTracksTest, TheSoundNotifyPlaysAtTheOwnerTheMeshOrABoneWhenPlaybackP
     auto* node = ConstructObject<UAnimNodeSequence>();
     node->AnimSeq = sequence;
     node->SkelComponent = mesh;
+    node->bRelevant = true;
 
     auto* notify = ConstructObject<UAnimNotify_ARVSound>();
     notify->SoundEventName = L"Test/Short";
@@ -62,6 +63,13 @@ TEST_F(SoundTracksTest, TheSoundNotifyPlaysAtTheOwnerTheMeshOrABoneWhenPlaybackP
         EXPECT_TRUE(sound->bAutoDestroy);
         EXPECT_TRUE(sound->isPlaying());
     }
+
+    // A sequence without a share of the pose plays nothing.
+    node->bRelevant = false;
+    const std::size_t before = mDevice->components().size();
+    node->CurrentTime = 0.0f;
+    node->SetPosition(0.5f, true);
+    EXPECT_EQ(mDevice->components().size(), before);
 
     FString message;
     notify->SoundEventName = L"Test\\Nothing";

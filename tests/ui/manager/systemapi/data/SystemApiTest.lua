@@ -47,7 +47,7 @@ end
 function Modules()
     return run(function()
         local names = getModuleNames()
-        local expected = {"Characters", "Chat", "Combat", "HUD", "KeyBindings", "Login", "Minigame", "Options", "Team", "WorldList"}
+        local expected = {"Characters", "Chat", "Combat", "HUD", "KeyBindings", "Login", "Minigame", "Minimap", "Options", "Team", "WorldList"}
         check(#names == #expected, "module count " .. #names)
         for i, name in ipairs(expected) do check(names[i] == name, "module " .. i .. " " .. tostring(names[i])) end
         local info = getModuleInfo("Characters")

@@ -1,0 +1,69 @@
+// The map markers the local server sends for the sample world's beings.
+#include "tools/localserver/LocalMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Sent
+    {
+        std::int32_t mEntity = 0;
+        std::string mMethod;
+        DataType::PropertyTree mArguments;
+    };
+}
+
+TEST(LocalMap, EachBeingOfTheSampleWorldGetsAWaypointAgainOnlyWhenItMoved)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const LocalSession& session = *world.session();
+    EXPECT_EQ(LocalMap::worldIdOf(session.player), 1);
+    std::vector<Sent> sent;
+    const LocalCombat::Send send = [&sent](std::int32_t aEntity, const char* aMethod,
+                                           const DataType::PropertyTree& aArguments) {
+        sent.push_back({aEntity, aMethod, aArguments});
+    };
+    LocalMap::State state;
+    LocalMap::tick(state, 1001, 1, session.beings, 0.0, send);
+    ASSERT_EQ(sent.size(), session.beings.size());
+    for (const Sent& each : sent)
+    {
+        EXPECT_EQ(each.mEntity, 1001);
+        EXPECT_EQ(each.mMethod, "onMapInfo");
+    }
+    // The Training Drone stands where its last move put it.
+    std::uint32_t type = 9, key = 0, lifetime = 9;
+    std::int32_t worldId = 0;
+    std::uint8_t remove = 9;
+    DRX::Vector3 location;
+    const DataType::PropertyTree& drone = sent[0].mArguments;
+    ASSERT_TRUE(drone.getProperty("SysTypeID", type) && drone.getProperty("KeyID", key) &&
+                drone.getProperty("WorldID", worldId) && drone.getProperty("Location", location) &&
+                drone.getProperty("Lifetime", lifetime) && drone.getProperty("Delete", remove));
+    EXPECT_EQ(type, 0u);
+    EXPECT_EQ(key, 2001u);
+    EXPECT_EQ(worldId, 1);
+    EXPECT_FLOAT_EQ(location.x, 11.0f);
+    EXPECT_FLOAT_EQ(location.z, 20.0f);
+    EXPECT_EQ(lifetime, 0u);
+    EXPECT_EQ(remove, 0);
+
+    // A second later only the beings walking a path are sent again.
+    sent.clear();
+    LocalMap::tick(state, 1001, 1, session.beings, 1.0, send);
+    std::size_t walking = 0;
+    for (const LocalEntity& being : session.beings)
+        walking += being.path.size() >= 2 ? 1 : 0;
+    ASSERT_GT(walking, 0u);
+    EXPECT_EQ(sent.size(), walking);
+    sent.clear();
+    LocalMap::tick(state, 1001, 1, session.beings, 1.0, send);
+    EXPECT_TRUE(sent.empty()) << "nothing moved";
+}

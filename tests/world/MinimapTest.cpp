@@ -1,0 +1,289 @@
+#include "world/Minimap.h"
+
+#include "tests/world/MapTestHosts.h"
+
+#include "entities/BWCoordinates.h"
+#include "events/ARVEventManager.h"
+#include "events/SystemEvents.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnTexture.h"
+#include "platform/engine/UnWorld.h"
+#include "world/MinimapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace
+{
+    using Cell = std::pair<std::int32_t, std::int32_t>;
+
+    UTexture2D* Picture(const wchar_t* aName)
+    {
+        return UTexture2D::CreateFromRawColor(nullptr, aName, 1, 1, {0xFF, 0xFF, 0xFF, 0xFF});
+    }
+
+    UMinimapInfo* Layers(std::initializer_list<std::pair<float, UTexture2D*>> aLayers)
+    {
+        auto* info = ConstructObject<UMinimapInfo>(UMinimapInfo::StaticClass());
+        for (const auto& [height, texture] : aLayers)
+        {
+            auto* layer = ConstructObject<UMinimapLayer>(UMinimapLayer::StaticClass());
+            layer->Height = height;
+            layer->Texture = texture;
+            info->Layers.push_back(layer);
+        }
+        return info;
+    }
+
+    // A streaming level whose cell is (aX, aY): origins sit at cell centres.
+    ULevelStreaming* LevelAt(std::int32_t aX, std::int32_t aY)
+    {
+        auto* level = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass());
+        level->Origin = FVector{static_cast<float>(aX) * 10000.0f + 5000.0f,
+                                static_cast<float>(aY) * 10000.0f + 5000.0f, 0.0f};
+        return level;
+    }
+
+    class MinimapTest : public ::testing::Test
+    {
+    protected:
+        MinimapTest()
+        {
+            static UTexture2D* const missing = Picture(L"BadMinimapStandIn");
+            mHost.mMissing = missing;
+        }
+
+        std::vector<Cell> drawnCells() const
+        {
+            std::vector<Cell> cells;
+            for (const auto& [cell, texture] : mMinimap->getDrawnTiles())
+                cells.push_back(cell);
+            return cells;
+        }
+
+        TestMinimapHost mHost;
+        std::unique_ptr<Minimap> mMinimap = std::make_unique<Minimap>(mHost);
+    };
+}
+
+TEST(MinimapCellTest, ThePlayerAt5000And2000SitsInTheMiddleOfItsBlock)
+{
+    const MinimapCell cell = Minimap::cellOf(FVector{5000.0f, 2000.0f, 0.0f});
+    EXPECT_EQ(cell.mX, 0);
+    EXPECT_EQ(cell.mY, 0);
+    EXPECT_FLOAT_EQ(cell.mFractionX, 0.5f);
+    EXPECT_FLOAT_EQ(cell.mFractionY, 0.2f);
+    const MinimapCell block = Minimap::blockOf(FVector{5000.0f, 2000.0f, 0.0f});
+    EXPECT_EQ(block.mX, 0);
+    EXPECT_EQ(block.mY, -1);
+    EXPECT_FLOAT_EQ(block.mFractionX, 0.5f) << "0.5 is not above 0.5";
+    EXPECT_NEAR(block.mFractionY, -0.8f, 1e-6f);
+    const MinimapCell moved = Minimap::blockOf(FVector{5001.0f, 2000.0f, 0.0f});
+    EXPECT_EQ(moved.mX, 1);
+    EXPECT_EQ(moved.mY, -1);
+    EXPECT_LT(moved.mFractionX, 0.0f);
+    const MinimapCell negative = Minimap::cellOf(FVector{-2500.0f, -15000.0f, 0.0f});
+    EXPECT_EQ(negative.mX, -1);
+    EXPECT_EQ(negative.mY, -2);
+    EXPECT_NEAR(negative.mFractionX, 0.75f, 1e-6f);
+    EXPECT_NEAR(negative.mFractionY, 0.5f, 1e-6f);
+}
+
+TEST(MinimapLayerTest, TheLayerByHeight)
+{
+    UTexture2D* ground = Picture(L"Ground");
+    UMinimapInfo* info = Layers({{800.0f, ground}, {0.0f, ground}, {400.0f, ground}});
+    info->MinimapFlags |= UMinimapInfo::LayersUnsorted;
+    struct Case
+    {
+        float mHeight;
+        std::int32_t mIndex;
+    };
+    for (const Case c : {Case{-1000.0f, 0}, Case{400.0f, 0}, Case{401.0f, 1}, Case{800.0f, 1}, Case{801.0f, 2},
+                         Case{262144.0f, 2}})
+    {
+        SCOPED_TRACE(c.mHeight);
+        EXPECT_EQ(info->GetLayerIndexForHeight(c.mHeight), c.mIndex);
+    }
+    EXPECT_FLOAT_EQ(info->Layers[0]->Height, 0.0f) << "sorted by the lookup";
+    EXPECT_FLOAT_EQ(info->Layers[2]->Height, 800.0f);
+    EXPECT_EQ(info->MinimapFlags & UMinimapInfo::LayersUnsorted, 0u);
+    EXPECT_EQ(Layers({})->GetLayerIndexForHeight(5.0f), -1);
+    EXPECT_EQ(Layers({{900.0f, ground}})->GetLayerIndexForHeight(5.0f), 0);
+}
+
+TEST_F(MinimapTest, ZoomIsClampedAndSetsTheTiling)
+{
+    EXPECT_FLOAT_EQ(mMinimap->getTiling(), 0.5f);
+    mMinimap->setZoomFactor(0.5f);
+    EXPECT_FLOAT_EQ(mMinimap->getTiling(), 0.5f);
+    mMinimap->setZoomFactor(10.0f);
+    EXPECT_FLOAT_EQ(mMinimap->getTiling(), 1.0f / 6.0f);
+    mMinimap->setZoomFactor(3.0f);
+    EXPECT_FLOAT_EQ(mMinimap->getTiling(), 0.25f);
+}
+
+TEST_F(MinimapTest, ABlip4200AwayIsInside4300OutsideAndTheConversionsInvert)
+{
+    EXPECT_FALSE(mMinimap->worldToMinimap(FVector{}).has_value()) << "no player";
+    EXPECT_FALSE(mMinimap->minimapToWorld(0.5f, 0.5f).has_value());
+    const FVector player{1000.0f, -3000.0f, 250.0f};
+    mHost.mPlayerLocation = player;
+    EXPECT_TRUE(mMinimap->worldToMinimap(player + FVector{0.0f, 4200.0f, 0.0f}).has_value());
+    EXPECT_FALSE(mMinimap->worldToMinimap(player + FVector{0.0f, 4300.0f, 0.0f}).has_value());
+    EXPECT_FALSE(mMinimap->worldToMinimap(player + FVector{-3100.0f, 3100.0f, 0.0f}).has_value());
+
+    const auto centre = mMinimap->worldToMinimap(player);
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_FLOAT_EQ(centre->first, 0.5f);
+    EXPECT_FLOAT_EQ(centre->second, 0.5f);
+    // +Y runs right (u), +X up (v falls).
+    const auto ahead = mMinimap->worldToMinimap(player + FVector{2500.0f, 2500.0f, 0.0f});
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_FLOAT_EQ(ahead->first, 0.75f);
+    EXPECT_FLOAT_EQ(ahead->second, 0.25f);
+
+    const auto middle = mMinimap->minimapToWorld(0.5f, 0.5f);
+    ASSERT_TRUE(middle.has_value());
+    const FVector bwPlayer = UnrealToBWPosition(player);
+    EXPECT_NEAR(middle->X, bwPlayer.X, 1e-3f);
+    EXPECT_NEAR(middle->Y, bwPlayer.Y, 1e-3f);
+    EXPECT_NEAR(middle->Z, bwPlayer.Z, 1e-3f);
+    const auto right = mMinimap->minimapToWorld(1.0f, 0.5f);
+    ASSERT_TRUE(right.has_value());
+    const FVector bwRight = UnrealToBWPosition(player + FVector{0.0f, 5000.0f, 0.0f});
+    EXPECT_NEAR(right->X, bwRight.X, 1e-3f);
+    EXPECT_NEAR(right->Z, bwRight.Z, 1e-3f);
+    EXPECT_FALSE(mMinimap->minimapToWorld(1.01f, 0.5f).has_value());
+    EXPECT_FALSE(mMinimap->minimapToWorld(0.5f, -0.01f).has_value());
+}
+
+TEST_F(MinimapTest, TheTilesOfTheBlockAreDrawnOnceAndTheMaterialsGetThePan)
+{
+    UTexture2D* low = Picture(L"Low");
+    UTexture2D* high = Picture(L"High");
+    ULevelStreaming* home = LevelAt(0, -1);
+    ULevelStreaming* bare = LevelAt(-1, 0);
+    ULevelStreaming* duplicate = LevelAt(0, -1);
+    mHost.mLevels = {home, bare, duplicate};
+    mHost.mInfos[home] = Layers({{0.0f, low}, {400.0f, high}});
+    mHost.mInfos[duplicate] = Layers({{0.0f, high}});
+    mHost.mInfos[bare] = Layers({});
+    mHost.mPlayerLocation = FVector{5000.0f, 2000.0f, 100.0f};
+    mHost.mCeiling = 300.0f;
+    auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    mMinimap->registerMaterial(material);
+
+    mMinimap->updateMap();
+    EXPECT_TRUE(mMinimap->getDrawnTiles().empty()) << "no render target before a world load";
+    mMinimap->rebuildLevels();
+    ASSERT_NE(mMinimap->getRenderTarget(), nullptr);
+    EXPECT_EQ(mMinimap->getRenderTarget()->GetSizeX(), 512);
+    EXPECT_EQ(mMinimap->getRenderTarget()->GetSizeY(), 512);
+    EXPECT_EQ(mMinimap->getLevels().size(), 2u) << "the first level of a cell stays";
+    EXPECT_FLOAT_EQ(mMinimap->getHeight(), 300.0f) << "the trace on world load";
+    EXPECT_FLOAT_EQ(mHost.mTraceTop, 262144.0f);
+
+    FlushRenderingCommands();
+    GetRecordingCanvasBackEnd().Take();
+    mMinimap->updateMap();
+    // Block cells x -1 .. 0 by y -1 .. 0, in drawing order.
+    EXPECT_EQ(drawnCells(), (std::vector<Cell>{{0, -1}, {-1, -1}, {0, 0}, {-1, 0}}));
+    EXPECT_EQ(mMinimap->getDrawnTiles()[0].second, low) << "the layer for height 300";
+    EXPECT_EQ(mMinimap->getDrawnTiles()[1].second, mHost.mMissing) << "no level";
+    EXPECT_EQ(mMinimap->getDrawnTiles()[3].second, mHost.mMissing) << "a level without layers";
+    EXPECT_NE(low->TextureFlags & 0x80u, 0u);
+    FlushRenderingCommands();
+    std::vector<FRecordedDraw> draws = GetRecordingCanvasBackEnd().Take();
+    std::size_t tiles = 0;
+    bool clearedBlack = false;
+    for (const FRecordedDraw& draw : draws)
+    {
+        tiles += draw.Kind == FRecordedDraw::Batch ? draw.VertexCount / 6 : 0;
+        if (draw.Kind == FRecordedDraw::Clear && draw.ClearColor.A == 1.0f && draw.ClearColor.R == 0.0f)
+            clearedBlack = true;
+    }
+    EXPECT_EQ(tiles, 4u);
+    EXPECT_TRUE(clearedBlack);
+
+    UTexture* map = nullptr;
+    EXPECT_TRUE(material->GetOwnTextureParameterValue(FName(L"Map"), map));
+    EXPECT_EQ(map, mMinimap->getRenderTarget());
+    float tiling = 0.0f, panX = 0.0f, panY = 0.0f;
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"Tiling"), tiling));
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanX"), panX));
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanY"), panY));
+    EXPECT_FLOAT_EQ(tiling, 0.5f);
+    EXPECT_NEAR(panX, (-0.8f - 0.5f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(panY, (1.0f - 0.5f - 0.5f) * 0.5f, 1e-5f);
+
+    // The same block draws nothing again; another one redraws.
+    mMinimap->updateMap();
+    FlushRenderingCommands();
+    EXPECT_TRUE(GetRecordingCanvasBackEnd().Take().empty());
+    mHost.mPlayerLocation = FVector{5001.0f, 2000.0f, 100.0f};
+    mMinimap->updateMap();
+    EXPECT_EQ(drawnCells(), (std::vector<Cell>{{1, -1}, {0, -1}, {1, 0}, {0, 0}}));
+
+    // Registered twice, removed once: every entry goes.
+    mMinimap->registerMaterial(material);
+    mMinimap->unregisterMaterial(material);
+    EXPECT_TRUE(mMinimap->getMaterials().empty());
+}
+
+TEST_F(MinimapTest, TheHeightIsTracedOnceAnIntervalAndPicksTheLayer)
+{
+    mHost.mPlayerLocation = FVector{0.0f, 0.0f, 50.0f};
+    mHost.mCeiling = 500.0f;
+    mHost.mFrameSeconds = 0.4f;
+    const Event_Sys_FrameStart frame;
+    for (int i = 0; i < 2; ++i)
+        ARVEventManager::GetInstance().EmitImmediate(&frame);
+    EXPECT_EQ(mHost.mTraces, 0);
+    ARVEventManager::GetInstance().EmitImmediate(&frame);
+    EXPECT_EQ(mHost.mTraces, 1) << "1.2 s passed";
+    EXPECT_FLOAT_EQ(mMinimap->getHeight(), 500.0f);
+    EXPECT_FLOAT_EQ(mHost.mTraceStart.Z, 50.0f);
+    mHost.mCeiling.reset();
+    for (int i = 0; i < 3; ++i)
+        ARVEventManager::GetInstance().EmitImmediate(&frame);
+    EXPECT_EQ(mHost.mTraces, 2);
+    EXPECT_FLOAT_EQ(mMinimap->getHeight(), 262144.0f) << "open sky";
+
+    mHost.mPlayerLocation.reset();
+    mHost.mCeiling = 10.0f;
+    mMinimap->updateHeight();
+    EXPECT_FLOAT_EQ(mMinimap->getHeight(), 262144.0f) << "no player";
+}
+
+TEST_F(MinimapTest, AfterAMapUnloadNothingIsDrawnAndTheMaterialsKeepTheirLastParameters)
+{
+    mHost.mLevels = {LevelAt(0, 0)};
+    mHost.mPlayerLocation = FVector{5000.0f, 2000.0f, 0.0f};
+    auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    mMinimap->registerMaterial(material);
+    mMinimap->rebuildLevels();
+    mMinimap->updateMap();
+    float panX = 0.0f;
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanX"), panX));
+
+    const Event_Map_Unloaded unloaded;
+    ARVEventManager::GetInstance().EmitImmediate(&unloaded);
+    EXPECT_EQ(mMinimap->getRenderTarget(), nullptr);
+    EXPECT_TRUE(mMinimap->getLevels().empty());
+    mHost.mPlayerLocation = FVector{25000.0f, 2000.0f, 0.0f};
+    mMinimap->updateMap();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), 0) << "no redraw without a target";
+    float after = 1.0f;
+    ASSERT_TRUE(material->GetScalarParameterValue(FName(L"PanX"), after));
+    EXPECT_FLOAT_EQ(after, panX);
+
+    // The next world load draws every tile again.
+    mMinimap->rebuildLevels();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), Minimap::NoCell);
+    mMinimap->updateMap();
+    EXPECT_EQ(mMinimap->getCurrentCellX(), 2);
+}

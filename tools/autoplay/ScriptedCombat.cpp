@@ -1,0 +1,162 @@
+// The scripted player's fight and training (ScriptedPlayer.h): the Training
+// Drone targeted with Tab and shot with the action bar's key 1 until its
+// health on the target frame reads 0, the cooldown bar under slot 1 and the
+// effect under the player frame watched on the way; then the trainer
+// farther ahead targeted, "/interact" typed, Power Strike trained in the
+// trainer window, and used with key 2 on the practice dummy beside it.
+#include "tools/autoplay/ScriptedPlayer.h"
+
+#include "common/DRXLogText.h"
+#include "platform/engine/UnLog.h"
+#include "platform/os/OSTime.h"
+#include "tools/autoplay/InterfaceDriver.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    using Driver = InterfaceDriver;
+
+    const char* const TargetName = "TargetName";
+    const char* const TargetHealth = "TargetHealthText";
+    const char* const PlayerEffects = "PlayerEffects";
+    const char* const FirstSlot = "Slot0";
+    const char* const SecondSlot = "Slot1";
+    const char* const FirstCooldown = "CombatCooldown0";
+    const char* const SecondCooldown = "CombatCooldown1";
+    const char* const ChatInput = "ChatInput";
+    const char* const Trainer = "TrainerWindow";
+    const char* const TrainerRows = "TrainerWindow/List";
+    const char* const TrainerTrain = "TrainerWindow/Train";
+    const char* const TrainerStatus = "TrainerWindow/Status";
+    const char* const TrainerClose = "TrainerWindow/Close";
+
+    const char* const Drone = "Training Drone";
+    const char* const TrainerName = "Trainer Kell";
+    const char* const Dummy = "Practice Dummy";
+    const char* const Learned = "Power Strike";
+    const char* const DeadDrone = "Health 0 / 100";
+    // Seconds between two presses of a key that nothing answered yet: the
+    // shot's cooldown is 3 seconds.
+    constexpr double ShotEvery = 3.5;
+    constexpr double TabEvery = 0.4;
+
+    std::string Logged(const std::string& aText) { return DRX::logText(aText); }
+
+    std::ptrdiff_t RowWith(const std::vector<std::string>& aRows, const std::string& aText)
+    {
+        for (std::size_t row = 0; row < aRows.size(); ++row)
+            if (aRows[row].find(aText) != std::string::npos)
+                return static_cast<std::ptrdiff_t>(row);
+        return -1;
+    }
+
+    bool Targets(const char* aName) { return Driver::shows("TargetFrame") && Driver::text(TargetName) == aName; }
+}
+
+void ScriptedPlayer::addCombatSteps()
+{
+    add("Targeting the Training Drone (Tab)", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add("The Training Drone is the target", [] { return Targets(Drone); },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame shows %s: %s", Drone, Logged(Driver::text(TargetHealth)).c_str());
+            return true;
+        },
+        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
+    add("Shooting with the action bar's key 1",
+        [] { return Driver::text(FirstSlot).rfind("1 Zat", 0) == 0; },
+        [](std::string&) {
+            debugf("Autoplay", "Slot 1 shows %s", Logged(Driver::text(FirstSlot)).c_str());
+            Driver::press(SDL_SCANCODE_1);
+            return true;
+        });
+    add("The cooldown runs under slot 1", [] { return Driver::shows(FirstCooldown); },
+        [](std::string&) {
+            debugf("Autoplay", "The cooldown bar under slot 1 shows");
+            return true;
+        });
+    add("The effect shows under the player frame",
+        [] { return Driver::text(PlayerEffects).find("Focused") != std::string::npos; },
+        [this](std::string&) {
+            debugf("Autoplay", "The player's effects: %s", Logged(Driver::text(PlayerEffects)).c_str());
+            screenshot("Combat", "the fight");
+            return true;
+        },
+        10);
+    add("The Training Drone falls", [] { return Driver::text(TargetHealth) == DeadDrone; },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame shows %s", DeadDrone);
+            return true;
+        },
+        2, ShotEvery, [] {
+            debugf("Autoplay", "The target frame shows %s", Logged(Driver::text(TargetHealth)).c_str());
+            Driver::press(SDL_SCANCODE_1);
+        });
+
+    // The trainer stands farther ahead: Tab, farther each time, finds it.
+    add("Targeting the trainer (Tab)", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add("The trainer is the target", [] { return Targets(TrainerName); },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame shows %s", TrainerName);
+            return true;
+        },
+        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
+    add("Asking the trainer (/interact)", [] { return Driver::shows(ChatInput); },
+        [this](std::string& aWhy) {
+            if (!fill(ChatInput, "/interact", aWhy))
+                return false;
+            Driver::press(SDL_SCANCODE_RETURN);
+            return true;
+        });
+    add("The trainer window",
+        [] { return Driver::shows(Trainer) && RowWith(Driver::rows(TrainerRows), Learned) >= 0; },
+        [](std::string& aWhy) {
+            for (const std::string& row : Driver::rows(TrainerRows))
+                debugf("Autoplay", "The trainer offers %s", Logged(row).c_str());
+            const auto row = static_cast<std::size_t>(RowWith(Driver::rows(TrainerRows), Learned));
+            return Driver::clickRow(TrainerRows, row, aWhy);
+        });
+    add("Training Power Strike",
+        [] { return Driver::selectedRow(TrainerRows) == RowWith(Driver::rows(TrainerRows), Learned); },
+        [](std::string& aWhy) { return Driver::click(TrainerTrain, aWhy); });
+    add("Power Strike is learned",
+        [] { return Driver::text(TrainerStatus).rfind("You learned", 0) == 0; },
+        [](std::string& aWhy) {
+            debugf("Autoplay", "The trainer window says: %s", Logged(Driver::text(TrainerStatus)).c_str());
+            return Driver::click(TrainerClose, aWhy);
+        });
+    add("Targeting the practice dummy (Tab)", [] { return !Driver::shows(Trainer); },
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add("The practice dummy is the target", [] { return Targets(Dummy); },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame shows %s: %s", Dummy, Logged(Driver::text(TargetHealth)).c_str());
+            return true;
+        },
+        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
+    add("Striking with the action bar's key 2",
+        [] { return Driver::text(SecondSlot).rfind("2 Pow", 0) == 0; },
+        [](std::string&) {
+            debugf("Autoplay", "Slot 2 shows %s", Logged(Driver::text(SecondSlot)).c_str());
+            Driver::press(SDL_SCANCODE_2);
+            return true;
+        });
+    add("The strike lands", [] { return Driver::shows(SecondCooldown) && Driver::text(TargetHealth) == "Health 465 / 500"; },
+        [](std::string&) {
+            debugf("Autoplay", "The target frame shows %s; the cooldown bar under slot 2 shows",
+                   Logged(Driver::text(TargetHealth)).c_str());
+            return true;
+        },
+        2, ShotEvery, [] { Driver::press(SDL_SCANCODE_2); });
+}

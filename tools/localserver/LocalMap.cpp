@@ -1,0 +1,52 @@
+#include "tools/localserver/LocalMap.h"
+
+#include <cmath>
+
+namespace LocalMap
+{
+    std::int32_t worldIdOf(const LocalEntity& aPlayer)
+    {
+        for (const LocalCall& call : aPlayer.calls)
+        {
+            std::int32_t worldId = 0;
+            if (call.method != nullptr && call.method->name() == "setupWorldParameters" &&
+                call.arguments.getProperty("worldId", worldId))
+                return worldId;
+        }
+        return 0;
+    }
+
+    DRX::Vector3 positionOf(const LocalEntity& aBeing, double aSeconds)
+    {
+        if (aBeing.path.size() >= 2)
+            return PathMove(aBeing, aSeconds).position;
+        if (!aBeing.moves.empty())
+            return aBeing.moves.back().position;
+        return aBeing.position;
+    }
+
+    void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
+              double aSeconds, const LocalCombat::Send& aSend)
+    {
+        for (const LocalEntity& being : aBeings)
+        {
+            const auto id = static_cast<std::int32_t>(being.id);
+            const DRX::Vector3 position = positionOf(being, aSeconds);
+            const auto sent = aState.sent.find(id);
+            // A centimetre is the client's smallest step.
+            if (sent != aState.sent.end() && std::fabs(sent->second.x - position.x) < 0.01f &&
+                std::fabs(sent->second.y - position.y) < 0.01f && std::fabs(sent->second.z - position.z) < 0.01f)
+                continue;
+            aState.sent[id] = position;
+            DataType::PropertyTree arguments;
+            arguments.setProperty("SysTypeID", std::uint32_t{0});
+            arguments.setProperty("SysID", std::uint32_t{0});
+            arguments.setProperty("KeyID", static_cast<std::uint32_t>(id));
+            arguments.setProperty("WorldID", aWorldId);
+            arguments.setProperty("Location", position);
+            arguments.setProperty("Lifetime", std::uint32_t{0});
+            arguments.setProperty("Delete", std::uint8_t{0});
+            aSend(aPlayer, "onMapInfo", arguments);
+        }
+    }
+}

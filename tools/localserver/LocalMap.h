@@ -1,0 +1,33 @@
+// The map markers the local server hands the played character: one mission
+// waypoint per being of the world (the server's "onMapInfo", system type 0,
+// the being's id as key), sent when the being first stands somewhere and
+// again whenever it moved, so that the client's minimap follows the drones.
+// Server coordinates (metres, y up).
+#pragma once
+
+#include "tools/localserver/LocalCombat.h"
+#include "tools/localserver/LocalWorld.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace LocalMap
+{
+    // What one session was sent.
+    struct State
+    {
+        std::map<std::int32_t, DRX::Vector3> sent;
+    };
+
+    // The world id of the player's "setupWorldParameters" call; 0 without one.
+    std::int32_t worldIdOf(const LocalEntity& aPlayer);
+
+    // Where aBeing stands aSeconds after the beings entered: on its path, at
+    // its last move, or at its position.
+    DRX::Vector3 positionOf(const LocalEntity& aBeing, double aSeconds);
+
+    // Sends the map info of every being that moved since the last send.
+    void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
+              double aSeconds, const LocalCombat::Send& aSend);
+}

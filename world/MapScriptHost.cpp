@@ -1,0 +1,50 @@
+#include "world/MapScriptHost.h"
+
+#include "entities/localplayer/GameProxyPlayer.h"
+#include "entities/localplayer/PlayerFeatures.h"
+#include "world/GameWorldConstants.h"
+#include "world/MapManager.h"
+
+void MapScriptHost::registerMinimapMaterial(UMaterialInstanceConstant* aMaterial)
+{
+    if (MapManager* maps = mFind())
+        maps->minimap().registerMaterial(aMaterial);
+}
+
+void MapScriptHost::unregisterMinimapMaterial(UMaterialInstanceConstant* aMaterial)
+{
+    if (MapManager* maps = mFind())
+        maps->minimap().unregisterMaterial(aMaterial);
+}
+
+std::int32_t MapScriptHost::currentWorldId()
+{
+    return GameWorldConstants::GetInstance().worldId();
+}
+
+bool MapScriptHost::nextBlip(std::int32_t aSystem, std::int32_t aWorldId, std::int32_t& aGroup,
+                             std::size_t& aPosition, ScriptMapBlip& aBlip)
+{
+    const MapManager* maps = mFind();
+    if (maps == nullptr)
+        return false;
+    float u = 0.0f;
+    float v = 0.0f;
+    const MapBlip* blip = maps->nextShownBlip(aSystem, aWorldId, aGroup, aPosition, u, v);
+    if (blip == nullptr)
+        return false;
+    aBlip.mX = u;
+    aBlip.mY = v;
+    aBlip.mCategory = blip->mCategory;
+    aBlip.mIconType = blip->mIcon;
+    return true;
+}
+
+void MapScriptHost::installProgram()
+{
+    static MapScriptHost host([]() -> MapManager* {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? proxy->getFeatures().getMapManager() : nullptr;
+    });
+    ARVScriptMapHost::install(&host);
+}
