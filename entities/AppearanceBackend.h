@@ -13,7 +13,12 @@
 #include <string>
 
 class BaseAppearanceJob;
+class GameEntityBase;
 struct AppearanceTint;
+
+// The entity's class as a reader of the appearance log knows it:
+// "class GameBeing".
+std::wstring AppearanceClassName(const GameEntityBase& aEntity);
 
 class AppearanceBackend
 {

@@ -26,10 +26,11 @@ void GameAppearanceManager::onAppearanceJobCompleted(const Event_AppearanceJob_C
     auto found = mChannels.find(entityId);
     if (found == mChannels.end())
     {
-        // The editor tears jobs down without channels; in the game every
-        // running job has one.
-        if (!GIsEditor)
-            checkMsg(false, "FALSE && \"SANITY: Failed to locate appearance channel for appearance\"");
+        // A job whose channel went (the editor tears jobs down without
+        // channels; a late completion after a map unload) is noted and
+        // dropped: nothing waits for it.
+        DRX_LOG_WARN(DRX::Log::common(), "Appearance: completion for entity " << entityId
+                                                                              << " without a channel dropped");
         return;
     }
     const JobRef completed = std::move(found->second.mCurrent);

@@ -1,6 +1,7 @@
 #include "entities/GameEntityBase.h"
 
 #include "common/DRXString.h"
+#include "entities/AppearanceBackend.h"
 #include "entities/GameAppearanceManager.h"
 #include "entities/GameEntityServices.h"
 
@@ -11,17 +12,13 @@
 #include <string>
 #include <typeinfo>
 
-namespace
+std::wstring AppearanceClassName(const GameEntityBase& aEntity)
 {
-    // The entity's class as a reader of the log knows it: "class GameBeing".
-    std::wstring ClassNameOf(const GameEntityBase& aEntity)
-    {
-        const char* mangled = typeid(aEntity).name();
-        int status = 0;
-        const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                &std::free);
-        return L"class " + DRX::widen(std::string(status == 0 && demangled ? demangled.get() : mangled));
-    }
+    const char* mangled = typeid(aEntity).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                            &std::free);
+    return L"class " + DRX::widen(std::string(status == 0 && demangled ? demangled.get() : mangled));
 }
 
 void GameEntityBase::requestAppearance(const char* aReason)
@@ -35,7 +32,7 @@ void GameEntityBase::requestAppearance(const char* aReason)
 
     if (manager != nullptr && manager->getBackend().isLogEnabled())
     {
-        manager->getBackend().writeLog(L"Appearance request - entity: `" + ClassNameOf(*this) + L"`:" +
+        manager->getBackend().writeLog(L"Appearance request - entity: `" + AppearanceClassName(*this) + L"`:" +
                                        std::to_wstring(mEntityId) + L" reason: '" +
                                        DRX::widen(std::string(aReason != nullptr ? aReason : "")) + outcome);
     }

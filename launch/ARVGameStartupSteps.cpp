@@ -20,7 +20,6 @@
 #include "entities/GameBeing.h"
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
-#include "entities/PlainPawnAppearance.h"
 #include "launch/CompositingStartup.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/PlayerMapTravelHost.h"
@@ -453,12 +452,7 @@ void ARVGameStartupSteps::CreateWorldManagers()
     // The program's account host (its cooked parts come from the cooked
     // data's step).
     GameAccountHost::Install(&GameAccountEngineHost::Program());
-    // Until the player character's appearance pipeline exists, entities
-    // stand in the world as plain pawns.
-    static PlainPawnAppearance plainPawns;
-    if (manager.getAppearanceManager() == nullptr)
-        manager.createAppearanceManager(plainPawns, 4);
-    debugf("Init", "Entity manager, local player, account host and appearance manager ready (entities stand as game pawns without meshes)");
+    InstallAppearanceManager(manager);
     // The game's viewport client: its Flash garbage-collection setting goes to
     // the external windows' movie engine once, as the game's start does.
     static UARVViewportClient* viewportClient = [] {

@@ -1,15 +1,18 @@
 #include "launch/CompositingStartup.h"
 
-#include "entities/PlainPawnAppearance.h"
+#include "entities/GameEntityManager.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/AppearanceCache.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
-#include "player/appearance/CompositeAndWait.h"
+#include "player/appearance/AppearanceJobs.h"
+#include "player/appearance/AppearanceLog.h"
 #include "player/appearance/CompositingHost.h"
 #include "player/appearance/CompositorAllocator.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace
@@ -36,30 +39,6 @@ namespace
             return ARVTaskManager::GetInstance().EnqueueChild(std::move(aWork));
         }
     };
-
-    // Composed once per look: later pawns find it in the appearance cache.
-    USkeletalMesh* ComposeSampleBody()
-    {
-        static bool failed = false;
-        if (failed)
-            return nullptr;
-        static const std::set<std::wstring> parts = {L"Characters.HumanMale.HeadA", L"Characters.HumanMale.TorsoA",
-                                                     L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
-        std::wstring error;
-        USkeletalMesh* body = CompositeAndWait(L"Characters.HumanMale.HumanMale", parts, AppearanceTint{}, error);
-        if (body == nullptr)
-        {
-            failed = true;
-            debugf("Warning", "The sample body was not composed (pawns wear Body.glb): %s", appToUTF8(error).c_str());
-            return nullptr;
-        }
-        static bool told = false;
-        if (!std::exchange(told, true))
-            debugf("Init", "Sample body composed from %zu parts (%s): %zu vertices, %zu group material(s)", parts.size(),
-                   GIsThreadedRendering ? "on the worker threads" : "on the game thread",
-                   body->RenderData != nullptr ? body->RenderData->Vertices.size() : std::size_t{0}, body->Materials.size());
-        return body;
-    }
 }
 
 void InstallCompositing()
@@ -67,5 +46,16 @@ void InstallCompositing()
     static ProgramCompositingHost host;
     CompositorAllocator::connectFreeCallbacks();
     SetCompositingHost(&host);
-    PlainPawnAppearance::SetBodySource(&ComposeSampleBody);
+    ARVAppearanceLog::GetInstance();
+}
+
+void InstallAppearanceManager(GameEntityManager& aManager)
+{
+    static GameAppearanceBackend backend;
+    appReadUnknownAssetName();
+    const std::int32_t processors = std::max(1, static_cast<std::int32_t>(std::thread::hardware_concurrency()));
+    if (aManager.getAppearanceManager() == nullptr)
+        aManager.createAppearanceManager(backend, processors);
+    debugf("Init", "Appearance manager ready: up to %d jobs at once, placeholder %s", processors,
+           appToUTF8(appUnknownAssetName()).c_str());
 }

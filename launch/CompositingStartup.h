@@ -1,9 +1,13 @@
-// The program's side of the appearance compositing: the compositing host
-// over the process's appearance cache and the main loop's task scheduler,
-// the compositor release handlers, and the body the plain-pawn stand-in
-// gives every pawn: the sample parts (head, torso, legs and hands A of the
-// male body set) composed into one mesh.
+// The program's side of the appearance pipeline: the compositing host over
+// the process's appearance cache and the main loop's task scheduler, the
+// compositor release handlers, "Appearance.log", and the game's appearance
+// jobs behind the entity manager's appearance manager.
 #pragma once
+
+class GameEntityManager;
 
 // Start-up, after the engine's initialisation.
 void InstallCompositing();
+// With the world managers: the appearance manager over the game's jobs,
+// running as many jobs at once as there are processors.
+void InstallAppearanceManager(GameEntityManager& aManager);

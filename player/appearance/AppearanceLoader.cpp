@@ -5,6 +5,7 @@
 #include "events/ARVEventManager.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
+#include "player/appearance/AppearanceLog.h"
 #include "player/appearance/CompositorError.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace
     }
 }
 
-bool AppearanceLoader::Caseless::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
+bool BodySlotCollector::Caseless::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
 {
     return std::lexicographical_compare(aLeft.begin(), aLeft.end(), aRight.begin(), aRight.end(),
                                         [](wchar_t a, wchar_t b) { return std::towlower(a) < std::towlower(b); });
@@ -51,34 +52,48 @@ void AppearanceLoader::serializeReferences(const Event_Core_SerializeHook* aEven
         *aEvent->mArchive << component;
 }
 
-FBodySlot& AppearanceLoader::findSlot(const std::wstring& aName) const
+void AppearanceLoader::setLog(DRX::RefCountedObj<EntityAppearanceLog> aLog)
 {
-    const auto found = mSlotTable.find(aName);
-    if (found == mSlotTable.end())
+    mLog = std::move(aLog);
+}
+
+void AppearanceLoader::logLine(const std::wstring& aText) const
+{
+    if (mLog)
+        mLog->line(aText);
+}
+
+FBodySlot& BodySlotCollector::findSlot(const std::wstring& aName) const
+{
+    const auto found = mTable->find(aName);
+    if (found == mTable->end())
         throw compositor_error(L"Failed to find body slot `" + aName + L"`");
     return *found->second;
 }
 
+FBodySlot& BodySlotCollector::addSlot(const std::wstring& aName)
+{
+    FBodySlot& slot = findSlot(aName);
+    mSlots.insert(&slot);
+    return slot;
+}
+
 bool AppearanceLoader::claimSlots(FBodyVisualization& aVisualization)
 {
-    std::set<FBodySlot*> slots;
+    BodySlotCollector collector(mSlotTable);
     for (FBodyMesh& mesh : aVisualization.Meshes)
         for (FBodyMeshUV& uv : mesh.UVs)
         {
-            uv.SlotRef = &findSlot(uv.SlotName);
-            slots.insert(uv.SlotRef);
+            uv.SlotRef = &collector.addSlot(uv.SlotName);
             for (const FString& extra : uv.ExtraSlotNames)
-                slots.insert(&findSlot(extra));
+                collector.addSlot(extra);
         }
     for (FBodyMaterial& material : aVisualization.Materials)
-    {
-        material.SlotRef = &findSlot(material.SlotName);
-        slots.insert(material.SlotRef);
-    }
-    for (const FBodySlot* slot : slots)
+        material.SlotRef = &collector.addSlot(material.SlotName);
+    for (const FBodySlot* slot : collector.slots())
         if (aVisualization.Priority < slot->ClaimedPriority)
             return false;
-    for (FBodySlot* slot : slots)
+    for (FBodySlot* slot : collector.slots())
         slot->ClaimedPriority = aVisualization.Priority;
     return true;
 }
@@ -111,12 +126,17 @@ void AppearanceLoader::load()
     mKeptVisualizations.clear();
     mLoadedComponents.reserve(mComponentNames->size());
     std::vector<std::pair<FBodyVisualization*, UBodyComponent*>> matching;
+    // The visualization's number in its component's list, for the log.
+    const auto indexOf = [](const FBodyVisualization* aVisualization, const UBodyComponent* aComponent) {
+        return std::to_wstring(aVisualization - aComponent->Visualizations.data());
+    };
     for (const std::wstring& componentName : *mComponentNames)
     {
         UBodyComponent* component = appLoadBodyComponent(componentName, reason);
         if (component == nullptr)
             throw compositor_error(L"Failed to load body component '" + componentName + L"'" +
                                    (reason.empty() ? L"" : L": " + reason));
+        bool matched = false;
         for (FBodyVisualization& visualization : component->Visualizations)
         {
             const bool applies = visualization.BodySet == mBodySet ||
@@ -124,6 +144,7 @@ void AppearanceLoader::load()
                                      visualization.BodySets.end();
             if (!applies)
                 continue;
+            matched = true;
             mLoadedComponents.push_back(component);
             matching.emplace_back(&visualization, component);
             if (component->WeaponType == 0)
@@ -132,18 +153,36 @@ void AppearanceLoader::load()
                 throw compositor_error(L"Appearance already has a weapon component. Attempting to add another '" +
                                        componentName + L"' for body set '" + name + L"'");
             mWeaponType = component->WeaponType;
+            if (GAppearanceLogging)
+                logLine(L"  Using component '" + componentName + L"' as weapon type: " + std::to_wstring(mWeaponType));
         }
+        if (!matched && GAppearanceLogging)
+            logLine(L"  Component '" + componentName + L"' has no matching visualizations and is being discarded");
     }
     // Highest priority first; equal priorities keep their order.
     std::stable_sort(matching.begin(), matching.end(),
                      [](const auto& a, const auto& b) { return a.first->Priority > b.first->Priority; });
     std::set<std::string> keptNames;
+    if (GAppearanceLogging)
+        logLine(L"  Priority filtering visualizations");
+    std::vector<std::pair<FBodyVisualization*, UBodyComponent*>> kept;
     for (const auto& [visualization, component] : matching)
     {
         if (!claimSlots(*visualization))
+        {
+            if (GAppearanceLogging)
+                logLine(L"    Dropping visualization '" + component->SourcePath + L"':" + indexOf(visualization, component));
             continue;
+        }
         mKeptVisualizations.push_back(visualization);
+        kept.emplace_back(visualization, component);
         keptNames.insert(LowBytes(component->SourcePath));
+    }
+    if (GAppearanceLogging)
+    {
+        logLine(L"  Visualizations to build");
+        for (const auto& [visualization, component] : kept)
+            logLine(L"    '" + component->SourcePath + L"':" + indexOf(visualization, component));
     }
     DRX::MD5Context context;
     DRX::MD5Init(context);
@@ -160,4 +199,6 @@ void AppearanceLoader::load()
     std::ostringstream key;
     DRX::appendHexDigest(digest, key);
     mCacheKey = key.str();
+    if (GAppearanceLogging)
+        logLine(L"    Generated hash '" + DRX::widen(mCacheKey) + L"' for appearance");
 }

@@ -10,7 +10,9 @@
 // tasks read the results after load and never change them.
 #pragma once
 
+#include "common/DRXCountedBase.h"
 #include "entities/AppearanceTint.h"
+#include "player/appearance/AppearanceLog.h"
 #include "player/appearance/BodySet.h"
 
 #include <map>
@@ -24,6 +26,29 @@ class UBodySet;
 struct FBodyVisualization;
 struct Event_Core_SerializeHook;
 
+// Body slots found by name in a loader's slot table (letter case ignored),
+// and the set of those collected for one visualization.
+class BodySlotCollector
+{
+public:
+    struct Caseless
+    {
+        bool operator()(const std::wstring& aLeft, const std::wstring& aRight) const;
+    };
+    using SlotTable = std::map<std::wstring, FBodySlot*, Caseless>;
+
+    explicit BodySlotCollector(const SlotTable& aTable) : mTable(&aTable) {}
+
+    // Throws compositor_error "Failed to find body slot `<name>`".
+    FBodySlot& findSlot(const std::wstring& aName) const;
+    FBodySlot& addSlot(const std::wstring& aName);
+    const std::set<FBodySlot*>& slots() const { return mSlots; }
+
+private:
+    const SlotTable* mTable;
+    std::set<FBodySlot*> mSlots;
+};
+
 class AppearanceLoader
 {
 public:
@@ -35,6 +60,8 @@ public:
     AppearanceLoader(const AppearanceLoader&) = delete;
     AppearanceLoader& operator=(const AppearanceLoader&) = delete;
 
+    // The entity log the load writes its lines into (when logging is on).
+    void setLog(DRX::RefCountedObj<EntityAppearanceLog> aLog);
     void load();
 
     const std::wstring& bodySetName() const { return *mBodySetName; }
@@ -48,23 +75,20 @@ public:
     void serializeReferences(const Event_Core_SerializeHook* aEvent, void* aSubject);
 
 private:
-    struct Caseless
-    {
-        bool operator()(const std::wstring& aLeft, const std::wstring& aRight) const;
-    };
-
     // Resolves every slot name of aVisualization (writing its SlotRefs) and
     // claims the slots at its priority; false when one is claimed higher.
     bool claimSlots(FBodyVisualization& aVisualization);
-    FBodySlot& findSlot(const std::wstring& aName) const;
+
+    void logLine(const std::wstring& aText) const;
 
     const std::wstring* mBodySetName;
     const ComponentSet* mComponentNames;
     const AppearanceTint* mTints;
     UBodySet* mBodySet = nullptr;
     std::int32_t mWeaponType = 0;
-    std::map<std::wstring, FBodySlot*, Caseless> mSlotTable;
+    BodySlotCollector::SlotTable mSlotTable;
     std::vector<FBodyVisualization*> mKeptVisualizations;
     std::vector<UBodyComponent*> mLoadedComponents;
     std::string mCacheKey;
+    DRX::RefCountedObj<EntityAppearanceLog> mLog;
 };

@@ -14,10 +14,12 @@ namespace
 }
 
 USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set<std::wstring>& aComponentNames,
-                                const AppearanceTint& aTints, std::wstring& aError)
+                                const AppearanceTint& aTints, std::wstring& aError,
+                                DRX::RefCountedObj<EntityAppearanceLog> aLog)
 {
     Finished finished;
     CompositingProcess process(aBodySetName, &finished, aComponentNames, aTints);
+    process.setLog(std::move(aLog));
     process.start();
     while (!finished.done)
     {

@@ -5,12 +5,15 @@
 // alive from then on. Game thread only.
 #pragma once
 
+#include "common/DRXCountedBase.h"
 #include "entities/AppearanceTint.h"
 
 #include <set>
 #include <string>
 
+class EntityAppearanceLog;
 class USkeletalMesh;
 
 USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set<std::wstring>& aComponentNames,
-                                const AppearanceTint& aTints, std::wstring& aError);
+                                const AppearanceTint& aTints, std::wstring& aError,
+                                DRX::RefCountedObj<EntityAppearanceLog> aLog = {});

@@ -88,6 +88,9 @@ public:
     void setTimers(std::shared_ptr<AppearanceTimers> aTimers);
     const std::shared_ptr<AppearanceTimers>& timers() const { return mTimers; }
 
+    // The entity log the run's loader writes into.
+    void setLog(DRX::RefCountedObj<EntityAppearanceLog> aLog) { mLoader.setLog(std::move(aLog)); }
+
     void start();
     void cancel();
     bool isCancelled() const { return mLink->cancelled.load(); }

@@ -295,11 +295,12 @@ TEST_F(RecordReader, CharacterDefinitionsAreReadInOrderAndNeedAnAccount)
     ASSERT_EQ(definitions.size(), 4u); // two alignments, two archetypes, two genders
     EXPECT_EQ(definitions[0].charDefId, 1);
     EXPECT_EQ(definitions[0].alignmentId, 1);
-    EXPECT_EQ(definitions[0].bodySet, std::optional<std::wstring>(L"HumanMale"));
-    ASSERT_EQ(definitions[0].visualGroups.size(), 1u);
+    EXPECT_EQ(definitions[0].bodySet, std::optional<std::wstring>(L"Characters.HumanMale.HumanMale"));
+    ASSERT_EQ(definitions[0].visualGroups.size(), 4u); // head, torso, legs, hands
     EXPECT_EQ(definitions[0].visualGroups[0].choices.size(), 2u);
-    EXPECT_EQ(definitions[0].visualGroups[0].choices[1].component, std::optional<std::wstring>(L"HeadB"));
+    EXPECT_EQ(definitions[0].visualGroups[0].choices[1].component, std::optional<std::wstring>(L"Characters.HumanMale.HeadB"));
     EXPECT_EQ(definitions[1].genderId, 2);
+    EXPECT_EQ(definitions[1].bodySet, std::optional<std::wstring>(L"Characters.HumanFemale.HumanFemale"));
     // Without a local player bound to an account, the load hands nothing over and succeeds.
     bool loaded = false;
     Load<CookedCharCreationProxy>(record.str(), loaded);

@@ -182,11 +182,14 @@ TEST_F(AppearanceManagerTest, JobsThatCompleteInsideRunChainSafely)
     EXPECT_FALSE(mManager->isThrottled());
 }
 
-TEST_F(AppearanceManagerTest, ACompletionWithoutAChannelIsACheckInTheGame)
+// Regression: a completion without a channel stopped the program.
+TEST_F(AppearanceManagerTest, ACompletionWithoutAChannelIsDroppedWithoutACheck)
 {
+    Request(2);
     Deliver<Event_AppearanceJob_Completed>(99);
-    EXPECT_EQ(mChecks.Checks(),
-              (std::vector<std::string>{"FALSE && \"SANITY: Failed to locate appearance channel for appearance\""}));
+    EXPECT_TRUE(mChecks.Checks().empty());
+    EXPECT_EQ(mManager->getRunningJobs(), 1);
+    EXPECT_NE(mManager->findChannel(2), nullptr);
 }
 
 TEST_F(AppearanceManagerTest, EntitiesWithoutAJobGetNoChannel)

@@ -177,12 +177,11 @@ namespace
         return list != nullptr ? dynamic_cast<const FieldListDataType*>(list->elementType().get()) : nullptr;
     }
 
-    // The <Element>s of the argument aSection as a list under aName: each
-    // element's children are fields of aRecord, of the simple kinds.
-    bool readRecords(const DataSectionPtr& aSection, const FieldListDataType& aRecord, DataType::PropertyTree& aTree,
-                     const std::string& aName, std::size_t aMax, std::string& aError)
+    // Calls aRead(element) for each <Element> of the argument aSection (at
+    // most aMax); a child of another name refuses it.
+    template <class F>
+    bool readElements(const DataSectionPtr& aSection, std::size_t aMax, std::string& aError, F&& aRead)
     {
-        DataType::PropertyList list;
         std::size_t count = 0;
         for (const DataSectionPtr& child : *aSection)
         {
@@ -192,8 +191,21 @@ namespace
                 return refuse(*child, "unknown element (a list takes Element)", aError);
             if (++count > aMax)
                 return refuse(*child, "more than " + std::to_string(aMax) + " elements", aError);
+            if (!aRead(child))
+                return false;
+        }
+        return true;
+    }
+
+    // The <Element>s of the argument aSection as a list under aName: each
+    // element's children are fields of aRecord, of the simple kinds.
+    bool readRecords(const DataSectionPtr& aSection, const FieldListDataType& aRecord, DataType::PropertyTree& aTree,
+                     const std::string& aName, std::size_t aMax, std::string& aError)
+    {
+        DataType::PropertyList list;
+        const bool read = readElements(aSection, aMax, aError, [&](const DataSectionPtr& aElement) {
             DataType::PropertyTree record;
-            for (const DataSectionPtr& field : *child)
+            for (const DataSectionPtr& field : *aElement)
             {
                 const auto& fields = aRecord.fields();
                 const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldListDataType::Field& aEach) {
@@ -205,9 +217,35 @@ namespace
                     return refuse(*field, "no value of type " + found->type->describe(), aError);
             }
             list.addProperty(record);
-        }
-        aTree.setProperty(aName, list);
-        return true;
+            return true;
+        });
+        if (read)
+            aTree.setProperty(aName, list);
+        return read;
+    }
+
+    // True when aType is a sequence of STRING (a list of texts).
+    bool isTextList(const DataType& aType)
+    {
+        const auto* list = dynamic_cast<const SequenceDataType*>(&aType);
+        return list != nullptr && list->elementType() != nullptr && kindOf(*list->elementType()) == "STRING";
+    }
+
+    // The <Element>s of the argument aSection as a list of texts under aName,
+    // one text an element (an empty element is the empty text).
+    bool readTexts(const DataSectionPtr& aSection, DataType::PropertyTree& aTree, const std::string& aName,
+                   std::size_t aMax, std::string& aError)
+    {
+        DataType::PropertyList list;
+        const bool read = readElements(aSection, aMax, aError, [&](const DataSectionPtr& aElement) {
+            if (aElement->countChildren() != 0)
+                return refuse(*aElement, "an element of a text list holds text, not elements", aError);
+            list.addProperty(aElement->asString());
+            return true;
+        });
+        if (read)
+            aTree.setProperty(aName, list);
+        return read;
     }
 }
 
@@ -727,6 +765,13 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
         if (const FieldListDataType* record = recordsOf(type))
         {
             if (!readRecords(child, *record, aCall.arguments, argument, MaxItemsPerEntity, aError))
+                return false;
+            aCall.given.push_back(argument);
+            continue;
+        }
+        if (isTextList(type))
+        {
+            if (!readTexts(child, aCall.arguments, argument, MaxItemsPerEntity, aError))
                 return false;
             aCall.given.push_back(argument);
             continue;

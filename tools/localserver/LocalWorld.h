@@ -35,6 +35,8 @@
 //            </Arg>                                    0 or more elements, fields of simple kinds
 //            <Arg> <Name> points </Name>               an ARRAY of VECTOR3:
 //                  <Element> 5 0 5 </Element> ... </Arg>   one vector an element
+//            <Arg> <Name> ComponentList </Name>        an ARRAY of STRING:
+//                  <Element> Characters.HumanMale.HeadA </Element> ... </Arg>   one text an element
 //   <From> takes the value from the call's source: in an answer the request's
 //   argument of that name, in a call of the Player the played character's
 //   field; the types must be the same.
@@ -93,7 +95,7 @@
 // Values are given for the simple kinds (integers, FLOAT, STRING, WSTRING,
 // VECTOR2-4) and checked against the declared type, and for call arguments
 // that are lists of records (ARRAY of FIXED_DICT) as Elements whose fields
-// are of those kinds; an argument or property left out (the only choice for
+// are of those kinds, or lists of texts or vectors (ARRAY of STRING or VECTOR3); an argument or property left out (the only choice for
 // other composite kinds) travels as its type's default, as does a field
 // an Element leaves out. An answer's call also repeats every argument of the request that it
 // has by name and type. Every list is bounded (Max* below) so a file cannot

@@ -484,3 +484,44 @@ TEST_F(CompositingProcessTest, WithDONTUSECOMPOSITECACHEAComposedMeshIsNotStored
     EXPECT_EQ(mRecorder.error, L"");
     EXPECT_TRUE(mHost.mCache.empty());
 }
+
+namespace
+{
+    // The body sets of the content, as the game and character creation ask for them.
+    class SampleBodiesTest : public Fixture
+    {
+    protected:
+        void SetUp() override
+        {
+            Fixture::SetUp();
+            FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+            SetCompositingHost(&mHost);
+        }
+        void TearDown() override
+        {
+            mHost.drain();
+            Fixture::TearDown();
+        }
+
+        TestHost mHost;
+    };
+}
+
+TEST_F(SampleBodiesTest, EachSampleBodySetComposesWithEachOfItsChoices)
+{
+    for (const std::string body : {"HumanMale", "HumanFemale"})
+        for (const std::string choice : {"A", "B"})
+        {
+            CompositingProcess::ComponentSet parts;
+            for (const char* part : {"Head", "Torso", "Legs", "Hands"})
+                parts.insert(DRX::widen("Characters." + body + "." + part + choice));
+            Recorder recorder;
+            CompositingProcess process(DRX::widen("Characters." + body + "." + body), &recorder, parts, AppearanceTint{});
+            recorder.process = &process;
+            process.start();
+            ASSERT_EQ(recorder.calls, 1) << body << choice;
+            EXPECT_EQ(recorder.error, L"") << body << choice;
+            ASSERT_NE(recorder.mesh, nullptr) << body << choice;
+            EXPECT_EQ(recorder.mesh->Materials.size(), 1u) << body << choice;
+        }
+}

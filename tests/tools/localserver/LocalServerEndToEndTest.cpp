@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 using namespace EndToEnd;
 
@@ -54,8 +56,20 @@ TEST_F(LocalServerEndToEnd, LogOnEntitiesAnsweredCallAndServerLogOff)
     answer.getProperty("BodySet", bodySet);
     answer.getProperty("primaryTint", primaryTint);
     EXPECT_EQ(playerId, 5) << "the answer repeats the request's argument";
-    EXPECT_EQ(bodySet, "HumanMale");
+    EXPECT_EQ(bodySet, "Characters.HumanMale.HumanMale");
     EXPECT_EQ(primaryTint, 16711680u);
+    // A list of texts crosses the wire in its order.
+    DataType::PropertyList components;
+    ASSERT_TRUE(answer.getProperty("Components", components));
+    std::vector<std::string> names;
+    for (const auto& element : components)
+    {
+        std::string name;
+        element.getProperty(name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Characters.HumanMale.HeadA", "Characters.HumanMale.TorsoA",
+                                               "Characters.HumanMale.LegsA", "Characters.HumanMale.HandsA"}));
 
     // Logging off: the server ends the session, without the client telling it.
     callBase("logOff", {});
@@ -119,7 +133,7 @@ TEST_F(LocalServerEndToEnd, ASealedSessionShowsNothingInTheClearAndAWrongKeyCann
     request.setProperty("PlayerId", std::int32_t{5});
     callBase("requestCharacterVisuals", request);
     ASSERT_TRUE(runUntil([&] { return !bodySet.empty(); }));
-    EXPECT_EQ(bodySet, "HumanMale");
+    EXPECT_EQ(bodySet, "Characters.HumanMale.HumanMale");
 
     // What crossed the wire: the values both sides read, never in the clear.
     const std::vector<std::string> datagrams = relay.datagrams();

@@ -277,6 +277,23 @@ TEST_F(LocalWorldFiles, ABeingWalksItsPathRoundAtItsSpeed)
 // Call arguments that are lists of vectors (a region's outline).
 namespace
 {
+    // The elements of the list argument aName, each read as T (a list missing
+    // or an element of another type fails the test).
+    template <class T>
+    std::vector<T> ElementsOf(const DataType::PropertyTree& aArguments, const std::string& aName)
+    {
+        DataType::PropertyList list;
+        EXPECT_TRUE(aArguments.getProperty(aName, list)) << aName;
+        std::vector<T> values;
+        for (const auto& element : list)
+        {
+            T value{};
+            EXPECT_TRUE(element.getProperty(value)) << aName;
+            values.push_back(value);
+        }
+        return values;
+    }
+
     std::string WorldWithPoints(const std::string& aPoints)
     {
         return "<LocalWorld>\n"
@@ -296,16 +313,7 @@ TEST_F(LocalWorldFiles, AVectorListArgumentHoldsOneVectorAnElement)
     ASSERT_EQ(load(WorldWithPoints("<Element> 2 0 8 </Element> <Element> 8 0.5 14 </Element>"), world), "");
     ASSERT_EQ(world.entities().size(), 1u);
     const LocalCall& call = world.entities().front().calls.at(0);
-    DataType::PropertyList list;
-    ASSERT_TRUE(call.arguments.getProperty("points", list));
-    std::vector<DRX::Vector3> points;
-    for (const auto& element : list)
-    {
-        DRX::Vector3 point;
-        ASSERT_TRUE(element.getProperty(point));
-        points.push_back(point);
-    }
-    EXPECT_EQ(points, (std::vector<DRX::Vector3>{{2, 0, 8}, {8, 0.5f, 14}}));
+    EXPECT_EQ(ElementsOf<DRX::Vector3>(call.arguments, "points"), (std::vector<DRX::Vector3>{{2, 0, 8}, {8, 0.5f, 14}}));
 }
 
 TEST_F(LocalWorldFiles, ABadVectorListElementIsRefusedWithItsPlace)
@@ -314,4 +322,52 @@ TEST_F(LocalWorldFiles, ABadVectorListElementIsRefusedWithItsPlace)
     EXPECT_NE(load(WorldWithPoints("<Element> 2 0 </Element>"), world).find("expected three numbers"), std::string::npos);
     EXPECT_NE(load(WorldWithPoints("<Point> 2 0 8 </Point>"), world).find("unknown element (a list takes Element)"),
               std::string::npos);
+}
+
+// Call arguments that are lists of texts (a being's appearance components).
+namespace
+{
+    std::string WorldWithComponents(const std::string& aComponents)
+    {
+        return "<LocalWorld>\n"
+               "  <Account> <Id> 1000 </Id> <Type> Account </Type> </Account>\n"
+               "  <Entity> <Id> 2001 </Id> <Type> ARVMob </Type>\n"
+               "    <Call> <Method> BeingAppearance </Method>\n"
+               "      <Arg> <Name> BodySet </Name> <Value> Characters.HumanMale.HumanMale </Value> </Arg>\n"
+               "      <Arg> <Name> ComponentList </Name> " + aComponents + " </Arg> </Call> </Entity>\n"
+               "</LocalWorld>\n";
+    }
+}
+
+TEST_F(LocalWorldFiles, ATextListArgumentHoldsOneTextAnElementInOrder)
+{
+    LocalWorld world;
+    ASSERT_EQ(load(WorldWithComponents("<Element> Characters.HumanMale.HeadB </Element> <Element> </Element>"
+                                       "<Element> Characters.HumanMale.TorsoA </Element>"),
+                   world),
+              "");
+    const LocalCall& call = world.entities().at(0).calls.at(0);
+    EXPECT_EQ(ElementsOf<std::string>(call.arguments, "ComponentList"), (std::vector<std::string>{"Characters.HumanMale.HeadB", "", "Characters.HumanMale.TorsoA"}));
+    EXPECT_EQ(call.given, (std::vector<std::string>{"BodySet", "ComponentList"}));
+}
+
+TEST_F(LocalWorldFiles, ABadTextListIsRefusedWithItsPlace)
+{
+    const std::string many = [] {
+        std::string elements;
+        for (std::size_t i = 0; i <= LocalWorld::MaxItemsPerEntity; ++i)
+            elements += "<Element> Characters.HumanMale.HeadA </Element>";
+        return elements;
+    }();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<Value> Characters.HumanMale.HeadA </Value>", "Entity/Call/Arg/Value: unknown element (a list takes Element)"},
+        {"<Element> <Name> HeadA </Name> </Element>",
+         "Entity/Call/Arg/Element: an element of a text list holds text, not elements"},
+        {many, "Entity/Call/Arg/Element: more than 64 elements"},
+    };
+    for (const auto& [components, refusal] : cases)
+    {
+        LocalWorld world;
+        EXPECT_EQ(load(WorldWithComponents(components), world), "world.xml: " + refusal) << components;
+    }
 }

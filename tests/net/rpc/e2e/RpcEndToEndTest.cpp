@@ -74,7 +74,7 @@ TEST_F(RpcEndToEnd, AnOutgoingBaseCallIsAnsweredAsItsIncomingEvent)
     EXPECT_TRUE(mVisuals[0].mProperties.getProperty("PlayerId", playerId));
     EXPECT_EQ(5, playerId) << "the server's answer repeats the request's argument";
     EXPECT_TRUE(mVisuals[0].mProperties.getProperty("BodySet", bodySet));
-    EXPECT_EQ("HumanMale", bodySet);
+    EXPECT_EQ("Characters.HumanMale.HumanMale", bodySet);
 
     mEntities.mConnection.reset();
     EXPECT_EQ(0, server.stop());

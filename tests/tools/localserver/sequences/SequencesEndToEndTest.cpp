@@ -10,12 +10,13 @@
 
 #include "cooked/CookedKismetEvents.h"
 #include "cooked/LibCategoryRegistry.h"
-#include "entities/PlainPawnAppearance.h"
 #include "events/ARVEventManager.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
+#include "player/appearance/AppearanceJobs.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPawn.h"
@@ -40,9 +41,15 @@ namespace
     <Call> <Method> onVisible </Method> </Call>
     <Call> <Method> onEntityFlags </Method> <Arg> <Name> aFlags </Name> <Value> 0 </Value> </Arg> </Call>
     <Call>
-      <Method> onStaticMeshNameUpdate </Method>
-      <Arg> <Name> StaticMeshName </Name> <Value> SampleDrone </Value> </Arg>
-      <Arg> <Name> BodySetName </Name> <Value> </Value> </Arg>
+      <Method> BeingAppearance </Method>
+      <Arg> <Name> BodySet </Name> <Value> Characters.HumanMale.HumanMale </Value> </Arg>
+      <Arg> <Name> ComponentList </Name> <Element> Characters.HumanMale.HeadA </Element> </Arg>
+    </Call>
+    <Call>
+      <Method> onEntityTint </Method>
+      <Arg> <Name> primaryColorId </Name> <Value> 0 </Value> </Arg>
+      <Arg> <Name> secondaryColorId </Name> <Value> 0 </Value> </Arg>
+      <Arg> <Name> skinColorId </Name> <Value> 0 </Value> </Arg>
     </Call>
     <Call>
       <Method> onSequence </Method>
@@ -57,6 +64,39 @@ namespace
   <LogOffOn> logOff </LogOffOn>
 </LocalWorld>
 )";
+
+    // The drone's body without compositing (no compositing host here): the
+    // sample body's skeleton and animations, whose animation tree the game
+    // pawn plays.
+    class BodyJob final : public PawnAppearanceJob
+    {
+    public:
+        explicit BodyJob(std::int32_t aEntityId) : PawnAppearanceJob(aEntityId) {}
+
+    protected:
+        void start() override
+        {
+            if (APawn* target = pawn())
+                appDressPawnMesh(*target, appLoadSkeletalMesh(L"Characters.HumanMale.Body"), L"Characters.HumanMale.Body");
+            complete();
+        }
+    };
+
+    class BodyAppearance final : public QuietAppearanceBackend
+    {
+    public:
+        JobRef createStaticMeshJob(const std::wstring&, std::int32_t aEntityId, const std::wstring&,
+                                   const ComponentSet&) override
+        {
+            return JobRef(new BodyJob(aEntityId));
+        }
+        JobRef createMissingAssetJob(std::int32_t aEntityId) override { return JobRef(new BodyJob(aEntityId)); }
+        JobRef createCompositedJob(const AppearanceTint&, std::int32_t aEntityId, const std::wstring&,
+                                   const ComponentSet&) override
+        {
+            return JobRef(new BodyJob(aEntityId));
+        }
+    };
 
     class SequencesEndToEnd : public GameEntitiesEndToEnd
     {
@@ -86,7 +126,7 @@ namespace
             GameEntityManager::setGamePawnClass(nullptr);
         }
 
-        PlainPawnAppearance mBackend;
+        BodyAppearance mBackend;
         std::filesystem::path mCache;
     };
 }

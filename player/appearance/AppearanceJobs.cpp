@@ -1,0 +1,362 @@
+#include "player/appearance/AppearanceJobs.h"
+
+#include "entities/EntityEventHelpers.h"
+#include "entities/EntityManager.h"
+#include "entities/GameEntityBase.h"
+#include "events/WorldEvents.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPawn.h"
+#include "player/appearance/AttachPolicies.h"
+#include "player/appearance/CompositeAndWait.h"
+#include "player/appearance/CompositorError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+    std::uint64_t CyclesToMilliseconds(std::uint64_t aCycles)
+    {
+        return static_cast<std::uint64_t>(std::ceil(static_cast<double>(aCycles) * GSecondsPerCycle * 1000.0));
+    }
+
+    std::wstring ColourText(const FLinearColor& aColour)
+    {
+        std::wostringstream text;
+        text << L"(" << aColour.R << L", " << aColour.G << L", " << aColour.B << L")";
+        return text.str();
+    }
+
+    // The pawn's first component of class T, or null.
+    template <class T>
+    T* FindComponent(APawn& aPawn)
+    {
+        for (UActorComponent* component : aPawn.Components)
+            if (component != nullptr && component->IsA(T::StaticClass()))
+                return static_cast<T*>(component);
+        return nullptr;
+    }
+}
+
+FString& appUnknownAssetName()
+{
+    static FString name = L"Gameplay.DebugUnknownAsset";
+    return name;
+}
+
+void appReadUnknownAssetName()
+{
+    FString configured;
+    if (GConfig != nullptr && GConfig->GetString(L"Engine.Engine", L"UnknownAssetName", configured, GEngineIni))
+        appUnknownAssetName() = configured;
+}
+
+void appDressPawnMesh(APawn& aPawn, USkeletalMesh* aMesh, const FString& aAnimations)
+{
+    USkeletalMeshComponent* mesh = aPawn.Mesh;
+    if (mesh == nullptr || aMesh == nullptr)
+        return;
+    mesh->SetSkeletalMesh(aMesh);
+    mesh->AnimSets.clear();
+    if (!aAnimations.empty())
+        if (UAnimSet* set = appLoadAnimSet(aAnimations))
+            mesh->AnimSets.push_back(set);
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    aPawn.GetBoundingCylinder(radius, halfHeight);
+    mesh->Translation = FVector(0.0f, 0.0f, -halfHeight);
+    mesh->PlayAnim(L"idle");
+}
+
+PawnAppearanceJob::PawnAppearanceJob(std::int32_t aEntityId)
+    : BaseAppearanceJob(aEntityId), mLog(EntityAppearanceLog::create(aEntityId))
+{
+}
+
+GameEntityBase* PawnAppearanceJob::entity() const
+{
+    return EntityManager::FindEntity(mEntityId, true);
+}
+
+APawn* PawnAppearanceJob::pawn() const
+{
+    GameEntityBase* found = entity();
+    return found != nullptr ? found->getOrCreatePawn() : nullptr;
+}
+
+void PawnAppearanceJob::run()
+{
+    // A completion inside run may drop every other reference: the job (and
+    // its compositing run, still on the stack) stays until run returns.
+    const DRX::RefCountedObj<BaseAppearanceJob> keep(this);
+    {
+        const ScopedAtomicCycleTimer timer(mTimers->game);
+        mState = RUNSTATE_Unknown;
+        if (prepare())
+            start();
+    }
+    checkMsg(mState != RUNSTATE_Unknown, "mState != RUNSTATE_Unknown");
+}
+
+bool PawnAppearanceJob::prepare()
+{
+    if (entity() != nullptr)
+        return true;
+    mLog->line(L"  Entity not in AOI, killing job");
+    complete();
+    return false;
+}
+
+void PawnAppearanceJob::apply()
+{
+    // Every job that did not fail leaves its entity with a pawn, shown or
+    // not, so that it can be targeted.
+    if (hasFailed() || entity() == nullptr)
+        return;
+    checkMsg(pawn() != nullptr, "NULL != pawn");
+}
+
+void PawnAppearanceJob::complete()
+{
+    if (mState == RUNSTATE_Completed)
+        return;
+    mState = RUNSTATE_Completed;
+    {
+        const ScopedAtomicCycleTimer timer(mTimers->game);
+        apply();
+    }
+    // The subscribers may drop the last other reference to this job.
+    const DRX::RefCountedObj<BaseAppearanceJob> keep(this);
+    const Event_AppearanceJob_Completed completed;
+    EmitImmediateForEntity(completed, mEntityId);
+}
+
+void PawnAppearanceJob::fail(const std::wstring& aText)
+{
+    mError = aText;
+    mLog->line(L" * Job failed with message: " + aText);
+    complete();
+}
+
+void PawnAppearanceJob::markAsynchronous()
+{
+    mLog->line(L" * Job signaled to run asynchronously");
+    mState = RUNSTATE_Asynchronous;
+}
+
+CompositedAppearanceJob::CompositedAppearanceJob(const AppearanceTint& aTints, std::int32_t aEntityId,
+                                                 const std::wstring& aBodySetName,
+                                                 const std::set<std::wstring>& aComponentNames)
+    : PawnAppearanceJob(aEntityId), mBodySetName(aBodySetName), mComponentNames(aComponentNames), mTints(aTints)
+{
+    if (!GAppearanceLogging)
+        return;
+    mLog->line(L"  Stating composited appearance job");
+    mLog->line(L"    body set: " + mBodySetName);
+    mLog->line(L"    components: ");
+    for (const std::wstring& name : mComponentNames)
+        mLog->line(L"      " + name);
+    mLog->line(L"    tinting:");
+    mLog->line(L"      primary: " + ColourText(mTints.Primary));
+    mLog->line(L"      secondary: " + ColourText(mTints.Secondary));
+    mLog->line(L"      skin: " + ColourText(mTints.Skin));
+}
+
+CompositedAppearanceJob::~CompositedAppearanceJob()
+{
+    if (mProcess)
+        mProcess->cancel();
+}
+
+void CompositedAppearanceJob::start()
+{
+    mProcess = std::make_unique<CompositingProcess>(mBodySetName, this, mComponentNames, mTints);
+    mProcess->setLog(mLog);
+    mProcess->setTimers(mTimers);
+    // A cache hit, a game without a rendering thread or a failed load
+    // finishes inside start: the job has then completed already.
+    mProcess->start();
+    if (state() != RUNSTATE_Completed)
+        markAsynchronous();
+}
+
+void CompositedAppearanceJob::cancel()
+{
+    if (mProcess)
+        mProcess->cancel();
+}
+
+void CompositedAppearanceJob::onCompositingFinished()
+{
+    if (!mProcess->error().empty())
+    {
+        fail(mProcess->error());
+        return;
+    }
+    checkMsg(mProcess->mesh() != nullptr, "NULL != mesh");
+    complete();
+}
+
+void CompositedAppearanceJob::apply()
+{
+    PawnAppearanceJob::apply();
+    if (hasFailed() || entity() == nullptr)
+        return;
+    APawn* target = pawn();
+    checkMsg(target != nullptr, "NULL != pawn");
+    if (target == nullptr)
+        return;
+    USkeletalMesh* mesh = mProcess->mesh();
+    checkMsg(mesh != nullptr, "NULL != mesh");
+    // The composited mesh has the reference mesh's skeleton, so its animations.
+    FString animations;
+    if (UBodySet* bodySet = mProcess->getBodySet(); bodySet != nullptr && bodySet->SkeletalMesh != nullptr)
+    {
+        const FVector extent = bodySet->SkeletalMesh->Bounds.GetExtent();
+        if (target->CylinderComponent != nullptr && extent.Z > 0.0f)
+            target->CylinderComponent->SetCylinderSize(0.5f * std::max(extent.X, extent.Y), extent.Z);
+        animations = bodySet->SkeletalMesh->SourcePath;
+    }
+    appDressPawnMesh(*target, mesh, animations);
+}
+
+StaticMeshAppearanceJob::StaticMeshAppearanceJob(const std::wstring& aStaticMeshName, std::int32_t aEntityId,
+                                                 const std::wstring& aBodySetName,
+                                                 const std::set<std::wstring>& aComponentNames)
+    : PawnAppearanceJob(aEntityId), mStaticMeshName(aStaticMeshName), mBodySetName(aBodySetName),
+      mComponentNames(aComponentNames)
+{
+    if (!GAppearanceLogging)
+        return;
+    mLog->line(L"  Stating static mesh appearance job");
+    mLog->line(L"    static mesh name: " + mStaticMeshName);
+}
+
+StaticMeshAppearanceJob::StaticMeshAppearanceJob(std::int32_t aEntityId, bool aMissingAsset)
+    : PawnAppearanceJob(aEntityId), mMissingAsset(aMissingAsset), mStaticMeshName(appUnknownAssetName())
+{
+    if (!GAppearanceLogging)
+        return;
+    mLog->line(L"  Stating static mesh appearance job");
+    mLog->line(L"    static mesh name: " + mStaticMeshName);
+}
+
+MissingAssetAppearanceJob::MissingAssetAppearanceJob(std::int32_t aEntityId) : StaticMeshAppearanceJob(aEntityId, true)
+{
+    mLog->line(L"  Stating missin asset appearance job");
+}
+
+void StaticMeshAppearanceJob::start()
+{
+    // The asset loader stands its box in for a file it cannot read (and
+    // names the file in the log), so a missing mesh shows as that box with
+    // one completion; only a null mesh fails the job.
+    UStaticMesh* mesh = appLoadStaticMesh(mStaticMeshName);
+    if (mesh == nullptr)
+    {
+        if (mMissingAsset)
+            complete();
+        else
+            fail(L"  Failed to load static mesh asset `" + mStaticMeshName + L"`");
+        return;
+    }
+    APawn* target = pawn();
+    checkMsg(target != nullptr, "NULL != pawn");
+    if (target == nullptr)
+    {
+        complete();
+        return;
+    }
+    UStaticMeshComponent* component = FindComponent<UStaticMeshComponent>(*target);
+    if (component == nullptr)
+    {
+        mLog->line(L"  Failed to locate static mesh component, creating new component");
+        component = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), target);
+        PolicyAttachHandler<DefaultAttachPolicy>::Get().attachToActor(*target, component);
+    }
+    checkMsg(component != nullptr, "NULL != meshComponent");
+    component->SetStaticMesh(mesh);
+    const FVector extent = mesh->Bounds.GetExtent();
+    // The stand-in box keeps the pawn's own cylinder.
+    if (target->CylinderComponent != nullptr && extent.Z > 0.0f && !mesh->bPlaceholder)
+        target->CylinderComponent->SetCylinderSize(0.5f * std::max(extent.X, extent.Y), extent.Z);
+    component->Translation = FVector(0.0f, 0.0f, -0.5f * extent.Z);
+    if (!mBodySetName.empty() && !mComponentNames.empty())
+    {
+        // The body set's components load and claim their slots; what they
+        // would show beside the mesh has no visualisation here yet.
+        const AppearanceTint none{};
+        try
+        {
+            AppearanceLoader loader(mComponentNames, none, mBodySetName);
+            loader.setLog(mLog);
+            loader.load();
+        }
+        catch (const compositor_error& error)
+        {
+            fail(error.message());
+            return;
+        }
+    }
+    complete();
+}
+
+SynchronousCompositor::SynchronousCompositor(USkeletalMeshComponent& aMesh, const std::wstring& aBodySetName,
+                                             const std::set<std::wstring>& aComponentNames,
+                                             const AppearanceTint& aTints)
+    : mMesh(&aMesh), mBodySetName(aBodySetName), mComponentNames(aComponentNames), mTints(aTints),
+      mLog(EntityAppearanceLog::create(0))
+{
+}
+
+void SynchronousCompositor::composite()
+{
+    std::wstring error;
+    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog);
+    if (mesh == nullptr)
+        throw compositor_error(error);
+    mMesh->SetSkeletalMesh(mesh);
+}
+
+AppearanceBackend::JobRef GameAppearanceBackend::createStaticMeshJob(const std::wstring& aStaticMeshName,
+                                                                     std::int32_t aEntityId,
+                                                                     const std::wstring& aBodySetName,
+                                                                     const ComponentSet& aComponents)
+{
+    return JobRef(new StaticMeshAppearanceJob(aStaticMeshName, aEntityId, aBodySetName, aComponents));
+}
+
+AppearanceBackend::JobRef GameAppearanceBackend::createMissingAssetJob(std::int32_t aEntityId)
+{
+    return JobRef(new MissingAssetAppearanceJob(aEntityId));
+}
+
+AppearanceBackend::JobRef GameAppearanceBackend::createCompositedJob(const AppearanceTint& aTint,
+                                                                     std::int32_t aEntityId,
+                                                                     const std::wstring& aBodySetName,
+                                                                     const ComponentSet& aComponents)
+{
+    return JobRef(new CompositedAppearanceJob(aTint, aEntityId, aBodySetName, aComponents));
+}
+
+void GameAppearanceBackend::logJobCompleted(std::int32_t aEntityId, const BaseAppearanceJob* aJob,
+                                            std::int64_t aServiceMilliseconds)
+{
+    std::uint64_t game = 0;
+    std::uint64_t material = 0;
+    std::uint64_t mesh = 0;
+    if (const auto* job = dynamic_cast<const PawnAppearanceJob*>(aJob))
+    {
+        game = CyclesToMilliseconds(job->timers().game.load());
+        material = CyclesToMilliseconds(job->timers().material.load());
+        mesh = CyclesToMilliseconds(job->timers().mesh.load());
+    }
+    PublishAppearanceLog(L"Appearance for entity " + std::to_wstring(aEntityId) + L" service: " +
+                         std::to_wstring(aServiceMilliseconds) + L" game: " + std::to_wstring(game) +
+                         L" material: " + std::to_wstring(material) + L" mesh: " + std::to_wstring(mesh));
+}
