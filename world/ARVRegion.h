@@ -6,7 +6,7 @@
 // or, closed, the walls) as world lines. The region family answers six
 // questions by class (shape and set names for the content service, which
 // points may be edited, whether a radius and a height are sent, how a point
-// is placed); the spec subclasses (ARVSpecActors.h) reuse all of it.
+// is placed); the ARVSpec subclasses (ARVSpecActors.h) reuse all of it.
 //
 // In map files a region's points are "Points" lines of up to 16 points
 // each, in order, separated by ";" (each "Location=(X=..)
@@ -99,7 +99,7 @@ class AARVRegion : public AActor
     virtual bool hasHeight() const { return false; }
 
     // The region class of a content-service shape name ("BoundingBox",
-    // "Cylinder", "Points", "SpawnSet"; any other: the spec area region).
+    // "Cylinder", "Points", "SpawnSet"; any other: the ARVSpec area region).
     static UClass* ClassForType(const FString& aShape);
     // The same with the set type ("AreaSet", "SpawnSet", "WayPoint"); an
     // empty set type is ClassForType of the shape; no class for a pair

@@ -77,7 +77,7 @@ class UWorld : public UObject, public FNetworkNotify
 
     UNetDriver* NetDriver = nullptr;
 
-    // Content-service ids of the spawn points and of the spec regions
+    // Content-service ids of the spawn points and of the ARVSpec regions
     // destroyed since the world was loaded: the editor's commit deletes
     // those records.
     std::vector<std::uint64_t> DeletedSpawnPointIds;

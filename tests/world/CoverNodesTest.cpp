@@ -180,7 +180,7 @@ TEST_F(CoverNodesTest, ALevelGivesANodeForEachSpecNodeAndEachCoverComponentOfAMe
     for (const DRX::CoverNode* node : nodes)
         positions.push_back(node->position());
     // Server space: (engine Y, engine Z, engine X) / 100.
-    EXPECT_NE(std::find(positions.begin(), positions.end(), FVector(2, 0, 1)), positions.end()) << "the spec node";
+    EXPECT_NE(std::find(positions.begin(), positions.end(), FVector(2, 0, 1)), positions.end()) << "the ARVSpec node";
     EXPECT_NE(std::find(positions.begin(), positions.end(), FVector(0, 0, 11)), positions.end()) << "relative";
     EXPECT_NE(std::find(positions.begin(), positions.end(), FVector(0, 0, 1)), positions.end()) << "absolute";
     for (const DRX::CoverNode* node : nodes)
