@@ -2,6 +2,7 @@
 
 #include "platform/engine/Core.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,8 +42,24 @@ namespace
             });
     }
 
-    bool ParseWide(const std::string& aToken, std::wstring& aValue, std::string&)
+    // Text that is not UTF-8 (or holds control characters) would not read
+    // back as written: refused.
+    bool IsCleanText(const std::string& aToken, std::string& aError)
     {
+        const bool control = std::any_of(aToken.begin(), aToken.end(),
+                                         [](char aChar) { return static_cast<unsigned char>(aChar) < 0x20 || aChar == 0x7f; });
+        if (control || appToUTF8(appFromUTF8(aToken)) != aToken)
+        {
+            aError = "'" + aToken + "' is not UTF-8 text";
+            return false;
+        }
+        return true;
+    }
+
+    bool ParseWide(const std::string& aToken, std::wstring& aValue, std::string& aError)
+    {
+        if (!IsCleanText(aToken, aError))
+            return false;
         aValue = appFromUTF8(aToken);
         return true;
     }
@@ -85,6 +102,8 @@ bool FAnimPropertyList::ParseName(const std::string& aToken, FName& aValue, std:
         aError = "empty name";
         return false;
     }
+    if (!IsCleanText(aToken, aError))
+        return false;
     aValue = aToken == "None" ? FName() : FName(appFromUTF8(aToken));
     return true;
 }

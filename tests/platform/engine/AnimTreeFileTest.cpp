@@ -116,6 +116,9 @@ TEST_F(AnimTreeFileTest, ABadFileIsRefusedWithItsNameLineAndReason)
          "Body.animtree:5: 'Engine.AnimNodeSequence' takes no children"},
         {"AnimTree 1\nNode Root Engine.AnimTree\nBone Hand_R NoControl\n", "Body.animtree:3: no Control 'NoControl'"},
         {"AnimTree 1\nNode Root Engine.AnimTree\x01\n", "Body.animtree:2: control character in line"},
+        // A name that is not UTF-8 read as one name and was written back as another.
+        {"AnimTree 1\nNode Root Engine.AnimTree\n  Child A P\nNode P Engine.AnimNodeSequence\n  AnimSeqName id\xff" "le\n",
+         "Body.animtree:5: AnimSeqName: 'id\xff" "le' is not UTF-8 text"},
     };
     for (const Case& test : cases)
     {
