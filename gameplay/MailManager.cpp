@@ -387,8 +387,10 @@ void MailManager::onMailHeaderInfo(Event_NetIn_onMailHeaderInfo* aEvent, void*)
             message->mCash = cash;
             message->mFlags = flags;
             // The age in whole seconds; a broken negative or huge age is
-            // taken as it comes, bounded so the conversion stays defined.
-            const auto age = static_cast<std::int64_t>(std::clamp(sentTime, -1.0e9f, 1.0e9f));
+            // taken as it comes, bounded so the conversion stays defined,
+            // and an age that is no number counts as just sent.
+            const auto age = std::isfinite(sentTime) ? static_cast<std::int64_t>(std::clamp(sentTime, -1.0e9f, 1.0e9f))
+                                                     : std::int64_t{0};
             message->mSentTime = LocalTimeBefore(age);
             message->mExpiresHours = KeptHours - static_cast<std::int32_t>(age / 3600);
             message->mRead = readTime >= 0.0f;

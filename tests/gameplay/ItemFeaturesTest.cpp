@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -658,6 +659,17 @@ TEST_F(ItemFeatures, TheMailChecksRunInOrderBeforeAnythingIsSent)
     Broadcast();
     EXPECT_EQ(mMail->getAttachmentItem(), nullptr);
     EXPECT_EQ(take(), Lines{"attachment"});
+}
+
+TEST_F(ItemFeatures, AMailHeaderWhoseAgeIsNoNumberCountsAsJustSent)
+{
+    // A NaN age was converted to a whole number (undefined) and overflowed the expiry.
+    mMail->openInbox();
+    Headers(false, false, {{5, "eve", 0, std::nanf("")}, {6, "fay", 0, 3600.0f}});
+    take();
+    ASSERT_NE(mMail->findMessage(5), nullptr);
+    EXPECT_EQ(mMail->findMessage(5)->mExpiresHours, 720);
+    EXPECT_EQ(mMail->findMessage(6)->mExpiresHours, 719);
 }
 
 TEST_F(ItemFeatures, MailFoldersMergeHeadersKeepLoadedBodiesAndHoldEachMessageOnce)

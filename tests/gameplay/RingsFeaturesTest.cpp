@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -42,10 +43,12 @@ namespace
         return gate;
     }
 
-    // Writes the movie file aName of a temporary folder.
+    // Writes the movie file aName of a temporary folder of this process:
+    // the tests run side by side, each in a process of its own.
     std::string WriteMovie(const std::string& aName, const std::string& aScript = {})
     {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arv_rings_test";
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("arv_rings_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         const std::filesystem::path path = folder / aName;
         std::ofstream(path) << "ARVMOVIE 320 240\n" << aScript;

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -139,7 +140,7 @@ TEST_F(MapManagerTest, OneBlipPerKeyWhateverTheWorldAndItsLocationInEngineSpace)
 
 TEST_F(MapManagerTest, AMapInfoMessageMissingAPropertyIsLoggedAndDropped)
 {
-    const std::filesystem::path log = std::filesystem::temp_directory_path() / "MapManagerTest.log";
+    const std::filesystem::path log = std::filesystem::temp_directory_path() / ("MapManagerTest-" + std::to_string(::getpid()) + ".log");
     for (const char* property : {"SysTypeID", "SysID", "KeyID", "WorldID", "Location", "Lifetime", "Delete"})
     {
         SCOPED_TRACE(property);
