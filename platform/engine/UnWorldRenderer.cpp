@@ -359,11 +359,14 @@ void appInitWorldRenderer()
         player->LastView = init;
         player->bHasView = true;
         const FSceneView view(init);
-        // The pose of every skeletal mesh for this frame.
+        // The pose of every skeletal mesh for this frame. A notify the pose
+        // fires may attach a component to the actor (a footstep's sound),
+        // which moves the list: walked by index, not by iterator.
         for (FActorIterator it(*world); it; ++it)
         {
-            for (UActorComponent* component : it->Components)
+            for (std::size_t index = 0; index < it->Components.size(); ++index)
             {
+                UActorComponent* component = it->Components[index];
                 if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
                     static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(delta);
             }
