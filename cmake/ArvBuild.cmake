@@ -6,6 +6,15 @@ if(ARV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ARV_CCACHE})
 endif()
 
+# Compressed debug sections: a test run's four build trees take a fraction
+# of the disk (gdb, libdw and the sanitizers' symbolizers read them as they are).
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz ARV_HAVE_COMPRESSED_DEBUG)
+if(ARV_HAVE_COMPRESSED_DEBUG)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(TBB REQUIRED)

@@ -100,6 +100,9 @@ case "$mode" in
         "$harness" -max_total_time="${ARV_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
         rm -rf "$corpus"
       done
+      # Each sanitizer tree goes once its step is done: together they would
+      # not fit every machine's disk.
+      rm -rf build-fuzz
     fi
     # The threaded tests under ThreadSanitizer; only their programs are built.
     # The crash handler's late hook uses the heap on purpose (once the crash
@@ -123,6 +126,7 @@ case "$mode" in
         exit 1
       fi
     done
+    rm -rf build-tsan
     # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
