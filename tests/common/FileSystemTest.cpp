@@ -101,7 +101,9 @@ TEST(FileSystem, TemporaryFilesAndTheirGuards)
     struct stat info{};
     ASSERT_EQ(::stat(std::filesystem::path(kept).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "only the user may read a temporary file";
-    EXPECT_NE(DRX::makeTempFile(), kept) << "names are unique";
+    const std::wstring second = DRX::makeTempFile();
+    EXPECT_NE(second, kept) << "names are unique";
+    EXPECT_TRUE(DRX::deleteFile(second).ok());
 
     std::wstring removed;
     try
