@@ -9,6 +9,7 @@
 #include "events/EntityEvents.h"
 #include "events/SystemEvents.h"
 #include "gameplay/AbilitySet.h"
+#include "gameplay/CombatFeatures.h"
 #include "gameplay/CombatQueue.h"
 #include "gameplay/CooldownManager.h"
 #include "gameplay/EffectSet.h"
@@ -125,6 +126,19 @@ TEST_F(CombatFeatures, ASetTakesOnlyTheRecordsItAskedForAndSaysWhenNoneIsOpen)
 
     player.requestAbility(7);
     EXPECT_EQ(mRecorder.take(), Lines{}) << "a held id is not asked for again";
+}
+
+TEST_F(CombatFeatures, TheSharedSetLoadsTheRecordsOtherEntitiesUse)
+{
+    const std::unique_ptr<AbilitySetBase> made = ::CombatFeatures::makeSharedAbilitySet();
+    auto* shared = dynamic_cast<AbilitySet*>(made.get());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->registersCooldowns());
+    shared->requestAbility(7);
+    QueueReady(MakeAbility(7, "Drone Strike", Required));
+    EXPECT_EQ(mRecorder.take(), (Lines{"ability 4 7", "set 4 0"}));
+    ASSERT_NE(shared->findAbility(7), nullptr);
+    EXPECT_EQ(shared->findAbility(7)->getName(), L"Drone Strike");
 }
 
 TEST_F(CombatFeatures, UsingAnAbilitySendsItOrWaitsForTheGroundPoint)
