@@ -11,6 +11,7 @@
 namespace
 {
     CookedEntityServices::EffectSetFactory GEffectSetFactory = nullptr;
+    CookedEntityServices::SharedAbilitySetFactory GSharedAbilitySetFactory = nullptr;
 }
 
 void CookedEntityServices::setEffectSetFactory(EffectSetFactory aFactory)
@@ -21,6 +22,16 @@ void CookedEntityServices::setEffectSetFactory(EffectSetFactory aFactory)
 std::unique_ptr<EffectSetBase> CookedEntityServices::createEffectSet(std::int32_t aEntityId)
 {
     return GEffectSetFactory != nullptr ? GEffectSetFactory(aEntityId) : nullptr;
+}
+
+void CookedEntityServices::setSharedAbilitySetFactory(SharedAbilitySetFactory aFactory)
+{
+    GSharedAbilitySetFactory = aFactory;
+}
+
+std::unique_ptr<AbilitySetBase> CookedEntityServices::createSharedAbilitySet()
+{
+    return GSharedAbilitySetFactory != nullptr ? GSharedAbilitySetFactory() : nullptr;
 }
 
 CookedEntityServices::~CookedEntityServices()
@@ -106,11 +117,6 @@ std::wstring CookedEntityServices::getCookedText(const CookedTextType& aElement)
 bool CookedEntityServices::isAbilityCached(std::int32_t aAbilityId) const
 {
     return LibCategoryRegistry::getElement<Ability>(aAbilityId).get() != nullptr;
-}
-
-void CookedEntityServices::requestAbility(std::int32_t aAbilityId)
-{
-    LibCategoryRegistry::requestElement<Ability>(aAbilityId);
 }
 
 void CookedAccountHost::requestErrorText(std::int32_t aErrorId)

@@ -2,7 +2,8 @@
 // as the game entity manager's feature services (GameEntityServices) and as
 // the account's host of cooked error texts and character definitions
 // (GameAccountHost): texts of beings and region names (category 10),
-// Kismet event sets of entities (6), interactions (20), abilities (2), error
+// Kismet event sets of entities (6), interactions (20), abilities (2: the
+// record's presence; the shared set the gameplay target makes), error
 // texts (11) and the character-creation definitions (7). Everything else of
 // those interfaces keeps its neutral answer. Main thread only.
 #pragma once
@@ -30,6 +31,11 @@ public:
     using EffectSetFactory = std::unique_ptr<EffectSetBase> (*)(std::int32_t aEntityId);
     static void setEffectSetFactory(EffectSetFactory aFactory);
     std::unique_ptr<EffectSetBase> createEffectSet(std::int32_t aEntityId) override;
+    // The gameplay target's ability set of kind 4 for the entity manager;
+    // the start-up installs it. Null (the default): no shared set.
+    using SharedAbilitySetFactory = std::unique_ptr<AbilitySetBase> (*)();
+    static void setSharedAbilitySetFactory(SharedAbilitySetFactory aFactory);
+    std::unique_ptr<AbilitySetBase> createSharedAbilitySet() override;
 
     void requestKismetEventSet(std::int32_t aSetId) override;
     void connectKismetEventSetReady(GameEntity& aEntity) override;
@@ -44,7 +50,6 @@ public:
     bool isShowNamesEnabled() const override;
     // The local player's portraits of the unit follow its new entity.
     void rebindUnitPortrait(std::int32_t aUnit) override;
-    void requestAbility(std::int32_t aAbilityId) override;
 
     void onKismetEventSetReady(Event_Cache_ElementReady<std::int32_t, CookedKismetEventSetData>* aEvent, void* aSubject);
 

@@ -102,6 +102,7 @@ GameEntityManager::~GameEntityManager()
 {
     checkMsg(mGCHook == nullptr, "NULL == mGCHook");
     disconnectEvents();
+    mAbilities.reset();
     if (ARVNetworkManager::IRpcEntityManager::GetInstance() == this)
         ARVNetworkManager::IRpcEntityManager::SetInstance(nullptr);
     // Entities go while the services they ask still answer, and before the
@@ -175,7 +176,10 @@ const FString& GameEntityManager::getUnknownAssetName()
 
 void GameEntityManager::setFeatureServices(GameEntityServices* aServices)
 {
+    // The old set goes while the services that made it still stand.
+    mAbilities.reset();
     mServices->setFeatureServices(aServices);
+    mAbilities = mServices->createSharedAbilitySet();
 }
 
 void GameEntityManager::connectEvents()

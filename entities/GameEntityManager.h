@@ -28,6 +28,7 @@
 // destroyed by shutdown at the game's exit. Game thread only.
 #pragma once
 
+#include "entities/AbilitySetBase.h"
 #include "entities/EntityManager.h"
 #include "net/rpc/IRpcEntityManager.h"
 #include "platform/engine/Core.h"
@@ -141,8 +142,13 @@ public:
     // UnknownAssetName, read when the manager is made.
     static const FString& getUnknownAssetName();
     // What the manager answers no GameEntityServices question of; null: the
-    // neutral answers. Not owned.
+    // neutral answers. Not owned. The shared ability set is theirs: it is
+    // made anew by the services set, and deleted when they change.
     void setFeatureServices(GameEntityServices* aServices);
+    // The shared list of the abilities other entities use (kind 4): the
+    // records of running abilities and of combat results are asked for
+    // through it. Null while the feature services make none.
+    AbilitySetBase* getAbilities() const { return mAbilities.get(); }
 
     // The collector hook's work: the local player's engine objects, then
     // every entity's pawn, in id order.
@@ -187,6 +193,8 @@ private:
     void connectEvents();
     void disconnectEvents();
     void startAbility(EntityID aSource, std::int32_t aAbilityId);
+    // Through the shared set; nothing without one.
+    void requestAbility(std::int32_t aAbilityId);
     void endAbility(EntityID aSource, std::int32_t aAbilityId);
 
     static inline UClass* sGamePawnClass = nullptr;
@@ -195,6 +203,7 @@ private:
     std::unique_ptr<GameAppearanceManager> mAppearanceManager;
     std::unique_ptr<ServerTimerQueue> mAbilityTimers;
     std::map<EntityID, std::int32_t> mRunningAbilities;
+    std::unique_ptr<AbilitySetBase> mAbilities;
     std::map<std::int32_t, std::set<EntityID>> mWaitingAbilityStarts;
     std::map<EntityID, UnitSet> mEntityUnits;
     std::map<std::int32_t, EntityID> mUnitEntities;

@@ -114,6 +114,9 @@ bool GameEntityManagerServices::isAbilityCached(std::int32_t aAbilityId) const
     return features().isAbilityCached(aAbilityId);
 }
 
-void GameEntityManagerServices::requestAbility(std::int32_t aAbilityId) { features().requestAbility(aAbilityId); }
+std::unique_ptr<AbilitySetBase> GameEntityManagerServices::createSharedAbilitySet()
+{
+    return features().createSharedAbilitySet();
+}
 void GameEntityManagerServices::pushMouseCursor(const std::wstring& aImageName) { features().pushMouseCursor(aImageName); }
 void GameEntityManagerServices::popMouseCursor() { features().popMouseCursor(); }

@@ -41,7 +41,7 @@ public:
     void requestCookedText(std::int32_t aTextId) override;
     std::wstring getCookedText(const CookedTextType& aElement) const override;
     bool isAbilityCached(std::int32_t aAbilityId) const override;
-    void requestAbility(std::int32_t aAbilityId) override;
+    std::unique_ptr<AbilitySetBase> createSharedAbilitySet() override;
     void pushMouseCursor(const std::wstring& aImageName) override;
     void popMouseCursor() override;
 

@@ -86,7 +86,7 @@ void GameEntityManager::onTimerUpdate(Event_NetIn_TimerUpdate* aEvent, void*)
         startAbility(source, abilityId);
         return;
     }
-    services.requestAbility(abilityId);
+    requestAbility(abilityId);
     mWaitingAbilityStarts[abilityId].insert(source);
 }
 
@@ -152,7 +152,13 @@ void GameEntityManager::onEffectResults(Event_NetIn_onEffectResults* aEvent, voi
     const bool found = aEvent->getProperty("AbilityID", abilityId);
     checkMsg(found, "aEvent->getProperty( \"AbilityID\", abilityId )");
     if (found)
-        GameEntityServices::Get().requestAbility(abilityId);
+        requestAbility(abilityId);
+}
+
+void GameEntityManager::requestAbility(std::int32_t aAbilityId)
+{
+    if (mAbilities != nullptr)
+        mAbilities->requestAbility(aAbilityId);
 }
 
 EntityID GameEntityManager::createClientEntity(EntityTypeID aEntityType, const FVector& aLocation,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "common/DRXCountedBase.h"
+#include "entities/AbilitySetBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -142,15 +143,17 @@ public:
         (void)aElement;
         return {};
     }
-    // Abilities (category 2): whether the ability's record is cached; and a
-    // request for it, announced as Event_Cache_ElementReady<std::int32_t,
-    // Ability> once it is.
+    // Abilities (category 2): whether the ability's record is cached; and
+    // the entity manager's shared ability set (kind 4, owner 0, registering
+    // no cooldowns), whose requests are announced as
+    // Event_Cache_ElementReady<std::int32_t, Ability> once the record is
+    // cached. Null: no set, and nothing is asked for.
     virtual bool isAbilityCached(std::int32_t aAbilityId) const
     {
         (void)aAbilityId;
         return false;
     }
-    virtual void requestAbility(std::int32_t aAbilityId) { (void)aAbilityId; }
+    virtual std::unique_ptr<AbilitySetBase> createSharedAbilitySet() { return nullptr; }
 
     // User interface: pushes the current default mouse cursor and shows the
     // named image instead; pops back to the pushed one.

@@ -10,6 +10,11 @@
 #include "gameplay/Trainer.h"
 #include "input/ActionSet.h"
 
+std::unique_ptr<AbilitySetBase> CombatFeatures::makeSharedAbilitySet()
+{
+    return std::make_unique<AbilitySet>(AbilitySetBase::KindShared, 0, false);
+}
+
 void CombatFeatures::install()
 {
     GameplayFeature<CooldownManagerBase>::install(
@@ -24,6 +29,7 @@ void CombatFeatures::install()
                                           [](CombatQueue* aQueue) { delete aQueue; });
     CookedEntityServices::setEffectSetFactory(
         [](std::int32_t aEntityId) -> std::unique_ptr<EffectSetBase> { return std::make_unique<EffectSet>(aEntityId); });
+    CookedEntityServices::setSharedAbilitySetFactory(&makeSharedAbilitySet);
     static ActionBarHost host;
     ActionSet::setDefaultHost(&host);
 }

@@ -99,8 +99,10 @@ void InventoryItem::registerUseAbilities(CooldownManagerBase* aCooldowns)
         if (eventId != UseEventId || abilityId == 0)
             continue;
         const auto ability = static_cast<std::int32_t>(abilityId);
+        // The item's set registers its abilities' nodes, so the item's node
+        // draws from an ability node that announces its changes.
         if (mAbilities == nullptr)
-            mAbilities = std::make_unique<AbilitySet>(AbilitySetBase::KindItem, mItemId, false, aCooldowns);
+            mAbilities = std::make_unique<AbilitySet>(AbilitySetBase::KindItem, mItemId, true, aCooldowns);
         mAbilities->requestAbility(ability);
         if (aCooldowns != nullptr)
         {

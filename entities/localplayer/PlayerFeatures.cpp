@@ -104,13 +104,6 @@ void GateTravelBase::onEffectWithUserDataApplied(const Event_Effect_EffectWithUs
 
 void GateTravelBase::onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved*, GameEntitySubject) {}
 
-void AbilitySetBase::requestAbility(std::int32_t aAbilityId)
-{
-    if (aAbilityId <= 0 || std::find(mRequested.begin(), mRequested.end(), aAbilityId) != mRequested.end())
-        return;
-    mRequested.push_back(aAbilityId);
-}
-
 const char* PlayerFeatureSet::KindName(Kind aKind)
 {
     static constexpr const char* names[] = {

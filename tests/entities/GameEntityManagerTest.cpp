@@ -44,11 +44,13 @@ namespace
     {
     public:
         bool isAbilityCached(std::int32_t aAbilityId) const override { return mCached.count(aAbilityId) != 0; }
-        void requestAbility(std::int32_t aAbilityId) override { mRequested.push_back(aAbilityId); }
+        std::unique_ptr<AbilitySetBase> createSharedAbilitySet() override
+        {
+            return std::make_unique<AbilitySetBase>(AbilitySetBase::KindShared, 0, false);
+        }
         void rebindUnitPortrait(std::int32_t aUnit) override { mPortraits.push_back(aUnit); }
         std::set<std::int32_t> mCached;
         std::vector<std::int32_t> mPortraits;
-        std::vector<std::int32_t> mRequested;
     };
 
     class GameEntityManagerTest : public ManagerTest
@@ -151,7 +153,7 @@ TEST_F(GameEntityManagerTest, AnUncachedAbilityStartsWhenItsRecordArrives)
     SetServerTime(10.0);
     SendTimer(1, Caster, 40, 15.0f);
     EXPECT_TRUE(starts.mRecords.empty());
-    EXPECT_EQ(mAbilities.mRequested, (std::vector<std::int32_t>{40}));
+    EXPECT_EQ(manager().getAbilities()->getRequestedAbilities(), (std::vector<std::int32_t>{40}));
 
     SetServerTime(12.0);
     Event_Cache_ElementReady<std::int32_t, Ability> other;
@@ -166,12 +168,29 @@ TEST_F(GameEntityManagerTest, AnUncachedAbilityStartsWhenItsRecordArrives)
     EXPECT_EQ(starts.mRecords, (std::vector<std::string>{"2:40:3/5"}));
 }
 
+TEST_F(GameEntityManagerTest, TheSharedAbilitySetIsTheFeatureServicesAndGoesWithThem)
+{
+    const AbilitySetBase* shared = manager().getAbilities();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getSetKind(), AbilitySetBase::KindShared);
+    EXPECT_EQ(shared->getOwnerId(), 0);
+    EXPECT_FALSE(shared->registersCooldowns());
+
+    manager().setFeatureServices(nullptr);
+    EXPECT_EQ(manager().getAbilities(), nullptr) << "the neutral services make none";
+    Event_NetIn_onEffectResults results;
+    results.setProperty("AbilityID", std::int32_t{55});
+    results.emitImmediate(ARVEventManager::GetInstance());
+    manager().setFeatureServices(&mAbilities);
+    EXPECT_TRUE(manager().getAbilities()->getRequestedAbilities().empty()) << "a new set for new services";
+}
+
 TEST_F(GameEntityManagerTest, EffectResultsAskForTheirAbilityAndATimerWithoutPropertiesIsDropped)
 {
     Event_NetIn_onEffectResults results;
     results.setProperty("AbilityID", std::int32_t{55});
     results.emitImmediate(ARVEventManager::GetInstance());
-    EXPECT_EQ(mAbilities.mRequested, (std::vector<std::int32_t>{55}));
+    EXPECT_EQ(manager().getAbilities()->getRequestedAbilities(), (std::vector<std::int32_t>{55}));
 
     Event_NetIn_TimerUpdate timer;
     timer.setProperty("Type", char{1});

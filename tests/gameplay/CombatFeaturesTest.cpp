@@ -9,9 +9,11 @@
 #include "events/EntityEvents.h"
 #include "events/SystemEvents.h"
 #include "gameplay/AbilitySet.h"
+#include "gameplay/CombatFeatures.h"
 #include "gameplay/CombatQueue.h"
 #include "gameplay/CooldownManager.h"
 #include "gameplay/EffectSet.h"
+#include "gameplay/Inventory.h"
 #include "gameplay/Trainer.h"
 #include "input/SystemOptionManager.h"
 
@@ -55,6 +57,7 @@ namespace
         {
             aManager.registerCallback(0, this, [](void* o, std::int32_t i, const CooldownTimes& t) { note(o, 0, i, t); });
             aManager.registerCallback(2, this, [](void* o, std::int32_t i, const CooldownTimes& t) { note(o, 2, i, t); });
+            aManager.registerCallback(4, this, [](void* o, std::int32_t i, const CooldownTimes& t) { note(o, 4, i, t); });
             aManager.registerCallback(8, this, [](void* o, std::int32_t i, const CooldownTimes& t) { note(o, 8, i, t); });
         }
         Lines take() { return std::exchange(mLines, {}); }
@@ -125,6 +128,19 @@ TEST_F(CombatFeatures, ASetTakesOnlyTheRecordsItAskedForAndSaysWhenNoneIsOpen)
     EXPECT_EQ(mRecorder.take(), Lines{}) << "a held id is not asked for again";
 }
 
+TEST_F(CombatFeatures, TheSharedSetLoadsTheRecordsOtherEntitiesUse)
+{
+    const std::unique_ptr<AbilitySetBase> made = ::CombatFeatures::makeSharedAbilitySet();
+    auto* shared = dynamic_cast<AbilitySet*>(made.get());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->registersCooldowns());
+    shared->requestAbility(7);
+    QueueReady(MakeAbility(7, "Drone Strike", Required));
+    EXPECT_EQ(mRecorder.take(), (Lines{"ability 4 7", "set 4 0"}));
+    ASSERT_NE(shared->findAbility(7), nullptr);
+    EXPECT_EQ(shared->findAbility(7)->getName(), L"Drone Strike");
+}
+
 TEST_F(CombatFeatures, UsingAnAbilitySendsItOrWaitsForTheGroundPoint)
 {
     AbilitySet set(AbilitySetBase::KindPlayer, 0, false);
@@ -186,6 +202,65 @@ TEST_F(CombatFeatures, AMonikerTimerShowsOnTheAbilityAndItsSlotButNotOnItself)
     mClock.mNow = 121.0f;
     FrameStart();
     EXPECT_EQ(heard.take(), (Lines{"0:3 0/0", "2:7 0/0"}));
+}
+
+TEST_F(CombatFeatures, AnItemWithAUseAbilityGetsItsOwnSetAndItsTypeShowsTheAbilitysCooldown)
+{
+    // An item's set did not register its ability: a cooldown group the ability shares never reached the item.
+    CookedTest::InsertCategory<DBInvItem>();
+    DRX::RefCountedObj<DBInvItem> stim(new DBInvItem);
+    stim->mId = 900;
+    stim->mItemEvents = {{5, 7}, {3, 8}, {5, 0}}; // one use ability; another event and an empty use
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(900, stim);
+    cache(MakeAbility(7, "Stim Surge", Required, {5}));
+    CooldownManager cooldowns(ARVEventManager::GetInstance(), mClock);
+    Heard heard;
+    heard.listen(cooldowns);
+    Inventory inventory(ARVEventManager::GetInstance());
+    inventory.setPeers(nullptr, nullptr, &cooldowns);
+
+    DRX::TypedPropertyList updates;
+    for (const auto& [id, slot] : {std::pair{51, 1}, std::pair{52, 2}})
+    {
+        DRX::TypedPropertyTree item;
+        item.setProperty("id", std::int32_t{id});
+        item.setProperty("dbid", std::int32_t{900});
+        item.setProperty("containerID", std::int32_t{1});
+        item.setProperty("slotID", std::int32_t{slot});
+        updates.addProperty(item);
+    }
+    auto* update = new Event_NetIn_onUpdateItem;
+    update->setProperty("ItemUpdates", updates);
+    ARVEventManager::GetInstance().Emit(update);
+    EXPECT_EQ(mRecorder.take(), (Lines{"ability 3 7", "set 3 51", "ability 3 7", "set 3 52"}))
+        << "one set per item, owned by the item's id";
+    for (const std::int32_t id : {51, 52})
+    {
+        SCOPED_TRACE(id);
+        const AbilitySet* abilities = inventory.findItem(id)->getAbilities();
+        ASSERT_NE(abilities, nullptr);
+        EXPECT_EQ(abilities->getSetKind(), AbilitySetBase::KindItem);
+        EXPECT_EQ(abilities->getOwnerId(), id);
+        EXPECT_EQ(abilities->getAbilityIds(), std::vector<std::int32_t>{7});
+    }
+    EXPECT_TRUE(cooldowns.isNotifying(4, 900));
+    EXPECT_TRUE(cooldowns.isNotifying(2, 7)) << "the item's set registers its ability";
+    EXPECT_FALSE(cooldowns.hasNode(2, 8)) << "only use events give abilities";
+
+    // The item on slot 3 of the action bar; the ability's group starts.
+    cooldowns.addNode(3, 0, true);
+    cooldowns.linkNodes(0, 3, 4, 900);
+    DeliverTimer(0, 8, 5, 130.0f);
+    EXPECT_EQ(heard.take(), (Lines{"0:3 30/30", "4:900 30/30", "2:7 30/30"}));
+    EXPECT_EQ(std::lround(inventory.findItem(52)->getCooldown(&cooldowns).mRemaining), 30) << "items of a type share it";
+
+    // The item type's own, longer timer; then both end.
+    DeliverTimer(0, 4, 900, 140.0f);
+    EXPECT_EQ(heard.take(), (Lines{"0:3 40/40", "4:900 40/40"}));
+    mClock.mNow = 141.0f;
+    FrameStart();
+    EXPECT_EQ(heard.take(), (Lines{"0:3 0/40", "4:900 0/40", "2:7 0/0", "0:3 0/0", "4:900 0/0"}))
+        << "the group's end is walked while the item's ended timer is still held";
 }
 
 TEST_F(CombatFeatures, TheTimerOfSlotZeroEndsLikeAnyOther)

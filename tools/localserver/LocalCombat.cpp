@@ -18,17 +18,8 @@ namespace
     }
 
     using LocalSections::readNumber;
+    using LocalSections::readSeconds;
     using LocalSections::refuse;
-
-    bool readSeconds(const DataSection& aSection, const char* aName, float aDefault, float& aOut, std::string& aError)
-    {
-        const DataSectionPtr child = aSection.openSection(aName);
-        aOut = child ? child->asFloat(-1.0f) : aDefault;
-        // A day at most: a longer cooldown or effect is a typing error.
-        if (!(aOut >= 0.0f && aOut <= 86400.0f))
-            return refuse(child ? *child : aSection, "expected seconds from 0 to 86400", aError);
-        return true;
-    }
 
     // Ids separated by spaces; false for anything else.
     bool readIds(const DataSection& aSection, std::vector<std::int32_t>& aOut, std::string& aError)
@@ -48,19 +39,6 @@ namespace
         DataType::PropertyTree arguments;
         arguments.setProperty("Stats", stats);
         return arguments;
-    }
-
-    void SendTimer(const LocalCombat::Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
-                   std::int32_t aSecondary, double aNow, float aSeconds)
-    {
-        DataType::PropertyTree timer;
-        timer.setProperty("Type", aType);
-        timer.setProperty("SourceID", aPlayer);
-        timer.setProperty("ID", aId);
-        timer.setProperty("SecondaryId", aSecondary);
-        timer.setProperty("BigWorldTimeComplete", static_cast<float>(aNow + aSeconds));
-        timer.setProperty("TotalTime", aSeconds);
-        aSend(aPlayer, "onTimerUpdate", timer);
     }
 
     void SendKnown(const LocalCombat::State& aState, std::int32_t aPlayer, const LocalCombat::Send& aSend)
@@ -95,6 +73,19 @@ namespace
         }
         return false;
     }
+}
+
+void LocalCombat::SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
+                            std::int32_t aSecondary, double aNow, float aSeconds)
+{
+    DataType::PropertyTree timer;
+    timer.setProperty("Type", aType);
+    timer.setProperty("SourceID", aPlayer);
+    timer.setProperty("ID", aId);
+    timer.setProperty("SecondaryId", aSecondary);
+    timer.setProperty("BigWorldTimeComplete", static_cast<float>(aNow + aSeconds));
+    timer.setProperty("TotalTime", aSeconds);
+    aSend(aPlayer, "onTimerUpdate", timer);
 }
 
 bool LocalCombat::load(const DataSection& aSection, std::string& aError)

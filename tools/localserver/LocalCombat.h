@@ -49,6 +49,7 @@ public:
     static constexpr std::int32_t HealthStat = 7;
     static constexpr char AbilityTimer = 2;
     static constexpr char EffectTimer = 5;
+    static constexpr char ItemTimer = 4;
 
     struct AbilityRule
     {
@@ -82,6 +83,11 @@ public:
 
     // Sends client method aMethod of entity aEntity.
     using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
+
+    // The player's timer aType of aId (aSecondary: the effect instance),
+    // ending aSeconds after aNow.
+    static void SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
+                          std::int32_t aSecondary, double aNow, float aSeconds);
 
     // Reads the section; false with a reason naming the element.
     bool load(const DataSection& aSection, std::string& aError);

@@ -867,7 +867,7 @@ bool LocalGameServer::playItems(Session& aSession, const MethodDescription& aMet
     if (static_cast<std::size_t>(aSession.played) < aSession.characters.size())
         aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("name", name);
     return mWorld.items().answer(aSession.items, aSession.playerId, name, aMethod, aRequest, aSession.combat.lootable,
-                                 combatSend(aSession));
+                                 static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession));
 }
 
 bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,

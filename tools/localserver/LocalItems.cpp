@@ -2,6 +2,7 @@
 
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalSections.h"
 
 #include <algorithm>
@@ -123,6 +124,14 @@ bool LocalItems::load(const DataSection& aSection, std::string& aError)
             if (mBags.count(item.bag) == 0)
                 return refuse(*child, "bag " + std::to_string(item.bag) + " is not declared before it", aError);
             mItems.push_back(item);
+        }
+        else if (name == "Use")
+        {
+            float seconds = 0.0f;
+            if (!readNumber(*child, "Type", 1, 0x7FFFFFFF, id, aError) ||
+                !LocalSections::readSeconds(*child, "Cooldown", 0.0f, seconds, aError))
+                return false;
+            mCooldowns[id] = seconds;
         }
         else if (name == "Vendor")
         {
@@ -328,7 +337,7 @@ void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Se
 
 bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName,
                         const MethodDescription& aMethod, const DataType::PropertyTree& aRequest,
-                        const std::set<std::int32_t>& aLootable, const Send& aSend) const
+                        const std::set<std::int32_t>& aLootable, double aServerTime, const Send& aSend) const
 {
     if (!aState.started)
         return false;
@@ -370,6 +379,18 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         const auto item = aState.items.find(Int(aRequest, use ? "aItemID" : "itemID"));
         if (item == aState.items.end())
             return true;
+        if (const auto cooldown = mCooldowns.find(item->second.type); use && cooldown != mCooldowns.end())
+        {
+            double& readyAt = aState.readyAt[cooldown->first];
+            if (aServerTime < readyAt)
+            {
+                DRX_LOG_INFO(logger(), "item type " << cooldown->first << " is cooling down; no answer");
+                return true;
+            }
+            readyAt = aServerTime + cooldown->second;
+            LocalCombat::SendTimer(aSend, aPlayer, LocalCombat::ItemTimer, cooldown->first, 0, aServerTime,
+                                   cooldown->second);
+        }
         std::int16_t quantity = 1;
         if (!use)
             aRequest.getProperty("quantity", quantity);

@@ -5,6 +5,7 @@
 //     <Cash> 500 </Cash>
 //     <Bag> <Id> 1 </Id> <Slots> 12 </Slots> </Bag>          containers
 //     <Item> <Type> 1001 </Type> <Bag> 1 </Bag> <Slot> 1 </Slot> <Stack> 5 </Stack> </Item>
+//     <Use> <Type> 1001 </Type> <Cooldown> 10 </Cooldown> </Use>   an item type's cooldown
 //     <Vendor> <Being> 2005 </Being>
 //              <Goods> <Type> 1001 </Type> <Price> 10 </Price> </Goods> </Vendor>
 //     <Loot> <Being> 2001 </Being> <Type> 1002 </Type> <Quantity> 3 </Quantity> </Loot>
@@ -16,7 +17,10 @@
 //   moveItem                into a free slot of a known bag, or a swap with
 //                           the item there; the updates of both
 //   useItem, removeItem     a use takes one of the stack, a removal the
-//                           quantity; the updates or removals follow
+//                           quantity; the updates or removals follow; a
+//                           type with a cooldown is refused while it cools
+//                           down, and each use starts it (timer type 4, the
+//                           item type's id), for every item of the type
 //   interact                with a vendor: its goods and the prices of the
 //                           player's items (sell at half, buy back the sold);
 //                           with a corpse of combat: its loot
@@ -97,6 +101,7 @@ public:
         std::int32_t vendor = 0;
         std::vector<Mail> mails;
         std::int32_t nextMail = 1;
+        std::map<std::int32_t, double> readyAt; // item type, server time its cooldown ends
     };
 
     using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
@@ -108,9 +113,9 @@ public:
     // The first tick of a session in the world.
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // True when aMethod is the items' and was played. aLootable: the beings
-    // that died in combat.
+    // that died in combat; aServerTime: seconds, as the tick gives it.
     bool answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName, const MethodDescription& aMethod,
-                const DataType::PropertyTree& aRequest, const std::set<std::int32_t>& aLootable,
+                const DataType::PropertyTree& aRequest, const std::set<std::int32_t>& aLootable, double aServerTime,
                 const Send& aSend) const;
 
 private:
@@ -125,4 +130,5 @@ private:
     std::map<std::int32_t, std::vector<Goods>> mVendors;
     std::map<std::int32_t, std::vector<LootEntry>> mLoot;
     std::vector<Mail> mMails;
+    std::map<std::int32_t, float> mCooldowns; // item type, seconds
 };

@@ -29,4 +29,16 @@ namespace LocalSections
         aOut = value;
         return true;
     }
+
+    // Seconds from 0 to a day in child aName, aDefault when it is absent: a
+    // longer cooldown or effect is a typing error.
+    inline bool readSeconds(const DataSection& aSection, const char* aName, float aDefault, float& aOut,
+                            std::string& aError)
+    {
+        const DataSectionPtr child = aSection.openSection(aName);
+        aOut = child ? child->asFloat(-1.0f) : aDefault;
+        if (!(aOut >= 0.0f && aOut <= 86400.0f))
+            return refuse(child ? *child : aSection, "expected seconds from 0 to 86400", aError);
+        return true;
+    }
 }

@@ -7,11 +7,9 @@
 #include "tests/entities/e2e/GameEntitiesEndToEnd.h"
 
 #include "entities/BWAvatarFilter.h"
-#include "entities/BaseAppearanceJob.h"
 #include "entities/GameAccount.h"
 #include "entities/GameMob.h"
 #include "events/GameEntitySubject.h"
-#include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/UnPawn.h"
 
@@ -40,36 +38,6 @@ namespace
   <LogOffOn> logOff </LogOffOn>
 </LocalWorld>
 )";
-
-    // The appearance pipeline's part here: a job gives its entity a pawn.
-    class PawnJob final : public BaseAppearanceJob
-    {
-    public:
-        using BaseAppearanceJob::BaseAppearanceJob;
-        void run() override
-        {
-            if (GameEntityBase* entity = EntityManager::FindEntity(mEntityId, true))
-                entity->getOrCreatePawn();
-            const Event_AppearanceJob_Completed completed;
-            ARVEventManager::GetInstance().EmitImmediate(GameEntitySubject::FromEntityId(mEntityId), &completed,
-                                                         typeid(void), typeid(Event_AppearanceJob_Completed));
-        }
-    };
-
-    class PawnBackend final : public QuietAppearanceBackend
-    {
-    public:
-        JobRef createStaticMeshJob(const std::wstring&, std::int32_t aId, const std::wstring&, const ComponentSet&) override
-        {
-            return JobRef(new PawnJob(aId));
-        }
-        JobRef createMissingAssetJob(std::int32_t aId) override { return JobRef(new PawnJob(aId)); }
-        JobRef createCompositedJob(const AppearanceTint&, std::int32_t aId, const std::wstring&,
-                                   const ComponentSet&) override
-        {
-            return JobRef(new PawnJob(aId));
-        }
-    };
 
     // The entity manager is the game's, on the fixture's world.
     class EntitiesEndToEnd : public GameEntitiesEndToEnd

@@ -9,6 +9,8 @@
 #include "entities/BWClassMap.h"
 #include "entities/BaseAppearanceJob.h"
 #include "entities/GameEntityManager.h"
+#include "events/GameEntitySubject.h"
+#include "events/WorldEvents.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "platform/engine/UnLevel.h"
 
@@ -21,6 +23,37 @@ namespace EndToEnd
         bool isLogEnabled() const override { return false; }
         void writeLog(const std::wstring&) override {}
         void logJobCompleted(std::int32_t, const BaseAppearanceJob*, std::int64_t) override {}
+    };
+
+    // The appearance pipeline's part where bodies do not matter: a job
+    // gives its entity a pawn.
+    class PawnJob final : public BaseAppearanceJob
+    {
+    public:
+        using BaseAppearanceJob::BaseAppearanceJob;
+        void run() override
+        {
+            if (GameEntityBase* entity = EntityManager::FindEntity(mEntityId, true))
+                entity->getOrCreatePawn();
+            const Event_AppearanceJob_Completed completed;
+            ARVEventManager::GetInstance().EmitImmediate(GameEntitySubject::FromEntityId(mEntityId), &completed,
+                                                         typeid(void), typeid(Event_AppearanceJob_Completed));
+        }
+    };
+
+    class PawnBackend final : public QuietAppearanceBackend
+    {
+    public:
+        JobRef createStaticMeshJob(const std::wstring&, std::int32_t aId, const std::wstring&, const ComponentSet&) override
+        {
+            return JobRef(new PawnJob(aId));
+        }
+        JobRef createMissingAssetJob(std::int32_t aId) override { return JobRef(new PawnJob(aId)); }
+        JobRef createCompositedJob(const AppearanceTint&, std::int32_t aId, const std::wstring&,
+                                   const ComponentSet&) override
+        {
+            return JobRef(new PawnJob(aId));
+        }
     };
 
     class GameEntitiesEndToEnd : public LocalServerTest

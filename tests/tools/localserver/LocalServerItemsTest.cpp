@@ -87,6 +87,18 @@ namespace
                    std::to_string(Int(item, "slotID"));
         }
 
+        // Logs on and plays the sample character until it is ready.
+        void play(const LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+            DataType::PropertyTree character;
+            character.setProperty("PlayerId", std::int32_t{7});
+            callBase("playCharacter", character);
+            ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+            callBase("onClientReady", {}, "ARVPlayer");
+        }
+
         std::vector<HeardCall> mHeard;
     };
 }
@@ -95,13 +107,7 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
-    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_NO_FATAL_FAILURE(play(server));
 
     // The start: three bags, the ration and the vest in the backpack, the cash.
     ASSERT_TRUE(waitFor("onCashChanged", 1));
@@ -184,13 +190,7 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
-    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_NO_FATAL_FAILURE(play(server));
     ASSERT_TRUE(waitFor("onCashChanged", 1));
 
     // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
@@ -223,5 +223,45 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
     EXPECT_EQ(Int(taken[0], "dbid"), 1002);
     EXPECT_EQ(Int(taken[0], "containerID"), 1);
     EXPECT_EQ(Int(taken[0], "stackSize"), 3);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerItems, ARationStartsItsTypesCooldownAndIsRefusedUntilItEnds)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(play(server));
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+    const auto start = Records(callsOf("onUpdateItem")[0], "ItemUpdates");
+    ASSERT_EQ(start.size(), 2u);
+    const std::int32_t ration = Int(start[0], "id");
+    const std::int32_t vest = Int(start[1], "id");
+
+    // Eaten: one fewer, and the type's timer of ten seconds.
+    DataType::PropertyTree use;
+    use.setProperty("aItemID", ration);
+    callCell(0, "ARVPlayer", "useItem", use);
+    ASSERT_TRUE(waitFor("onUpdateItem", 2));
+    EXPECT_EQ(Int(Records(callsOf("onUpdateItem")[1], "ItemUpdates").at(0), "stackSize"), 4);
+    const auto timers = callsOf("onTimerUpdate");
+    ASSERT_EQ(timers.size(), 1u);
+    char type = 0;
+    float complete = 0.0f, total = 0.0f;
+    timers[0].getProperty("Type", type);
+    timers[0].getProperty("BigWorldTimeComplete", complete);
+    timers[0].getProperty("TotalTime", total);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(Int(timers[0], "ID"), 1001);
+    EXPECT_FLOAT_EQ(total, 10.0f);
+    EXPECT_GT(complete, total);
+
+    // At once again: refused, the stack kept. The vest has no cooldown and
+    // is used up; its removal shows the ration's refusal came first.
+    callCell(0, "ARVPlayer", "useItem", use);
+    use.setProperty("aItemID", vest);
+    callCell(0, "ARVPlayer", "useItem", use);
+    ASSERT_TRUE(waitFor("onRemoveItem", 1));
+    EXPECT_EQ(callsOf("onUpdateItem").size(), 2u);
+    EXPECT_EQ(callsOf("onTimerUpdate").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
 }
