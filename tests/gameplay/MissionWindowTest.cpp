@@ -72,6 +72,7 @@ namespace
             ARVEventManager::GetInstance().Connect(this, &Sent::onAbandon);
             ARVEventManager::GetInstance().Connect(this, &Sent::onReverse);
             ARVEventManager::GetInstance().Connect(this, &Sent::onResearch);
+            ARVEventManager::GetInstance().Connect(this, &Sent::onCraft);
         }
         ~Sent()
         {
@@ -81,6 +82,7 @@ namespace
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onAbandon);
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onReverse);
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onResearch);
+            ARVEventManager::GetInstance().Disconnect(this, &Sent::onCraft);
         }
         Sent(const Sent&) = delete;
         Sent& operator=(const Sent&) = delete;
@@ -90,6 +92,19 @@ namespace
         void onAbandon(Event_NetOut_AbandonMission*, void*) { mLines.push_back("abandon"); }
         void onReverse(Event_NetOut_ReverseEngineer* aEvent, void*) { mLines.push_back("reverse " + read(*aEvent, "aItemId")); }
         void onResearch(Event_NetOut_Research* aEvent, void*) { mLines.push_back("research " + read(*aEvent, "aItemId")); }
+        void onCraft(Event_NetOut_Craft* aEvent, void*)
+        {
+            DRX::TypedPropertyList items;
+            aEvent->getProperty("aItems", items);
+            std::string line = "craft " + read(*aEvent, "aCraftId") + ":";
+            for (const auto& item : items)
+            {
+                std::int32_t id = 0;
+                item.getProperty(id);
+                line += " " + std::to_string(id);
+            }
+            mLines.push_back(line);
+        }
         std::vector<std::string> mLines;
 
     private:
@@ -388,6 +403,21 @@ TEST_F(MissionWindowTest, BlueprintQuantitiesItemsAndScienceListsReadTheInventor
     for (const auto& [source, expected] : cases)
         EXPECT_EQ(Lua(source), expected) << source;
     EXPECT_NE(Lua("return getDisciplines('x')").find("error in function 'getDisciplines'."), std::string::npos);
+
+    // The crafting screen's Craft button sends the held items that cover one product.
+    auto* known = new Event_NetIn_onUpdateKnownCrafts;
+    DRX::TypedPropertyList ids;
+    ids.addProperty(std::int32_t{900});
+    known->setProperty("aCraftList", ids);
+    known->emit(ARVEventManager::GetInstance(), true);
+    Deliver();
+    ASSERT_EQ(crafting.getKnownBlueprints(1), std::vector<std::int32_t>{900});
+    Lua("Missions_FillCrafting()");
+    auto* list = static_cast<CEGUI::Listbox*>(Window("CraftingWindow/List"));
+    ASSERT_EQ(list->getItemCount(), 1u);
+    list->setItemSelectState(std::size_t{0}, true);
+    Lua("Missions_Craft()");
+    EXPECT_EQ(SentNow(), (std::vector<std::string>{"craft 900: 11 13 12"}));
 
     // Research and reverse engineering find the held item (the server decides).
     EXPECT_EQ(Lua("requestReverseEngineer(13) requestResearch(11, {13}) return 1"), "[-1]1 <number>\n");
