@@ -7,12 +7,33 @@
 
 #include "tools/localserver/LocalWorld.h"
 
+#include <iterator>
+
 using namespace EndToEnd;
 
 namespace
 {
     constexpr std::int32_t Giver = 2012;
     constexpr std::int32_t Mission = 301;
+
+    // The chosenRewards request picking aIndexes of group aGroup.
+    DataType::PropertyTree Choice(std::uint32_t aGroup, std::initializer_list<std::uint32_t> aIndexes)
+    {
+        DataType::PropertyList indexes;
+        for (const std::uint32_t index : aIndexes)
+            indexes.addProperty(index);
+        DataType::PropertyTree group;
+        group.setProperty("GroupId", aGroup);
+        group.setProperty("Choices", indexes);
+        DataType::PropertyList groups;
+        groups.addProperty(group);
+        DataType::PropertyTree choices;
+        choices.setProperty("GroupChoices", groups);
+        DataType::PropertyTree chosen;
+        chosen.setProperty("aMissionId", Mission);
+        chosen.setProperty("RewardChoices", choices);
+        return chosen;
+    }
 
     class LocalServerMissions : public LocalServerHeard
     {
@@ -48,20 +69,7 @@ namespace
         }
         void choose(std::uint32_t aGroup, std::initializer_list<std::uint32_t> aIndexes)
         {
-            DataType::PropertyList indexes;
-            for (const std::uint32_t index : aIndexes)
-                indexes.addProperty(index);
-            DataType::PropertyTree group;
-            group.setProperty("GroupId", aGroup);
-            group.setProperty("Choices", indexes);
-            DataType::PropertyList groups;
-            groups.addProperty(group);
-            DataType::PropertyTree choices;
-            choices.setProperty("GroupChoices", groups);
-            DataType::PropertyTree chosen;
-            chosen.setProperty("aMissionId", Mission);
-            chosen.setProperty("RewardChoices", choices);
-            callCell(0, "ARVPlayer", "chosenRewards", chosen);
+            callCell(0, "ARVPlayer", "chosenRewards", Choice(aGroup, aIndexes));
         }
         // "id=status" of every status update of aMethod, in order.
         std::vector<std::string> statuses(const char* aMethod, const char* aIdName) const
@@ -250,4 +258,106 @@ TEST(LocalMissionsSection, BadMissionsAreRefusedWithTheirPlace)
         EXPECT_EQ(loaded, std::string(each.error).empty());
         EXPECT_NE(error.find(each.error), std::string::npos) << error;
     }
+}
+
+namespace
+{
+    // The sample world's missions and items, played without a server: what
+    // each call sends, by method.
+    class LocalMissionsRules : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            std::string error;
+            ASSERT_TRUE(mWorld.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml",
+                                    std::string(ARV_CONTENT_DIR) + "/Res", error))
+                << error;
+            mWorld.items().start(mItems, PlayerId, mSend);
+            mWorld.missions().start(mState, PlayerId, mSend);
+            mSent.clear();
+        }
+        std::vector<std::string> play(const char* aMethod, const DataType::PropertyTree& aRequest = {})
+        {
+            const MethodDescription* method = mWorld.session()->player.description->cellMethods().find(aMethod);
+            EXPECT_NE(method, nullptr) << aMethod;
+            const bool played =
+                method != nullptr && mWorld.missions().answer(mState, mItems, mWorld.items(), PlayerId, *method, aRequest, mSend);
+            EXPECT_TRUE(played) << aMethod;
+            return std::exchange(mSent, {});
+        }
+        std::vector<std::string> talkAndPress(std::int32_t aButton)
+        {
+            DataType::PropertyTree topic;
+            topic.setProperty("DialogSetMapID", std::int32_t{701});
+            play("initialResponse", topic);
+            DataType::PropertyTree button;
+            button.setProperty("ButtonId", aButton);
+            return play("dialogButtonChoice", button);
+        }
+        std::vector<std::string> kill(std::int32_t aBeing)
+        {
+            mWorld.missions().onKill(mState, PlayerId, aBeing, mSend);
+            return std::exchange(mSent, {});
+        }
+        std::vector<std::string> choose(std::uint32_t aIndex) { return play("chosenRewards", Choice(1, {aIndex})); }
+
+        LocalWorld mWorld;
+        LocalItems::State mItems;
+        LocalMissions::State mState;
+        std::vector<std::string> mSent;
+        LocalMissions::Send mSend = [this](std::int32_t, const char* aMethod, const DataType::PropertyTree&) {
+            mSent.emplace_back(aMethod);
+        };
+    };
+}
+
+TEST_F(LocalMissionsRules, OnlyTheAcceptedMissionsBeingCountsAndTheRewardWaitsForRoomAndComesOnce)
+{
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(kill(2001), Calls{}) << "not accepted yet";
+    EXPECT_EQ(talkAndPress(3), Calls{}) << "no claim on the offer";
+    EXPECT_EQ(talkAndPress(2), Calls{}) << "declined";
+    EXPECT_EQ(talkAndPress(1).size(), 6u) << "accepted: mission, two steps, three objectives";
+    EXPECT_EQ(kill(2002), Calls{}) << "another being";
+    EXPECT_EQ(talkAndPress(3), Calls{}) << "the drone still stands";
+    EXPECT_EQ(kill(2001), Calls{"onObjectiveUpdate"});
+    EXPECT_EQ(kill(2001), Calls{}) << "counted once";
+    EXPECT_EQ(choose(1), Calls{}) << "not turned in";
+    EXPECT_EQ(talkAndPress(3), (Calls{"onObjectiveUpdate", "onStepUpdate", "onMissionRewardsDisplay"}));
+
+    // A full backpack (12 slots, 2 taken) keeps the reward until there is room.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(mWorld.items().give(mItems, PlayerId, 1002, 1, mSend));
+    mSent.clear();
+    EXPECT_EQ(choose(1), Calls{});
+    LocalItems::take(mItems, PlayerId, std::prev(mItems.items.end())->first, 1, mSend);
+    mSent.clear();
+    EXPECT_EQ(choose(1), (Calls{"onUpdateItem", "onCashChanged", "onMissionUpdate"}));
+    EXPECT_EQ(choose(1), Calls{}) << "rewarded once";
+    EXPECT_EQ(talkAndPress(4), Calls{}) << "the thanks dialog's goodbye";
+}
+
+TEST_F(LocalMissionsRules, ACraftNeedsAKnownBlueprintAndItsComponentsEachItemCountedOnce)
+{
+    using Calls = std::vector<std::string>;
+    ASSERT_TRUE(mWorld.items().give(mItems, PlayerId, 1002, 1, mSend));
+    const std::int32_t sample = std::prev(mItems.items.end())->first;
+    mSent.clear();
+    const auto craft = [&](std::int32_t aBlueprint, std::initializer_list<std::int32_t> aItems) {
+        DataType::PropertyList items;
+        for (const std::int32_t id : aItems)
+            items.addProperty(id);
+        DataType::PropertyTree request;
+        request.setProperty("aCraftId", aBlueprint);
+        request.setProperty("aItems", items);
+        return play("craft", request);
+    };
+    EXPECT_EQ(craft(900, {sample}), Calls{}) << "not a known blueprint";
+    EXPECT_EQ(craft(901, {sample, sample}), Calls{}) << "one sample named twice is still one";
+    ASSERT_TRUE(mWorld.items().give(mItems, PlayerId, 1002, 1, mSend));
+    const std::int32_t second = std::prev(mItems.items.end())->first;
+    mSent.clear();
+    EXPECT_EQ(craft(901, {sample, second}), (Calls{"onRemoveItem", "onRemoveItem", "onUpdateItem"}));
+    EXPECT_EQ(mItems.items.count(sample) + mItems.items.count(second), 0u);
 }
