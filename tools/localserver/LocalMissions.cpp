@@ -58,23 +58,27 @@ namespace
         return values;
     }
 
-    void SendStatus(const LocalMissions::Send& aSend, std::int32_t aPlayer, const char* aMethod, const char* aIdName,
-                    std::int32_t aId, char aStatus)
+    DataType::PropertyTree Status(const char* aIdName, std::int32_t aId, char aStatus)
     {
         DataType::PropertyTree update;
         update.setProperty(aIdName, aId);
         update.setProperty("Status", aStatus);
-        if (std::string(aMethod) == "onObjectiveUpdate")
-        {
-            update.setProperty("Hidden", char{0});
-            update.setProperty("Optional", char{0});
-        }
-        aSend(aPlayer, aMethod, update);
+        return update;
     }
 
+    void SendStatus(const LocalMissions::Send& aSend, std::int32_t aPlayer, const char* aMethod, const char* aIdName,
+                    std::int32_t aId, char aStatus)
+    {
+        aSend(aPlayer, aMethod, Status(aIdName, aId, aStatus));
+    }
+
+    // The server's objectives are never hidden or optional.
     void SendObjective(const LocalMissions::Send& aSend, std::int32_t aPlayer, std::int32_t aId, char aStatus)
     {
-        SendStatus(aSend, aPlayer, "onObjectiveUpdate", "ObjectiveID", aId, aStatus);
+        DataType::PropertyTree update = Status("ObjectiveID", aId, aStatus);
+        update.setProperty("Hidden", char{0});
+        update.setProperty("Optional", char{0});
+        aSend(aPlayer, "onObjectiveUpdate", update);
     }
 
     void SendStep(const LocalMissions::Send& aSend, std::int32_t aPlayer, std::int32_t aId, char aStatus)
