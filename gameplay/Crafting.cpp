@@ -8,6 +8,7 @@
 #include "events/CacheEvents.h"
 #include "events/EventSignal.h"
 #include "events/UICraftingEvents.h"
+#include "gameplay/Inventory.h"
 #include "net/events/NetworkEvents.h"
 
 #include <algorithm>
@@ -161,6 +162,31 @@ namespace ARV
     std::optional<Crafting::HeldItem> Crafting::findHeldItem(std::int32_t aItemId) const
     {
         return mHooks.mFindItem ? mHooks.mFindItem(aItemId) : std::nullopt;
+    }
+
+    std::vector<Crafting::HeldItem> Crafting::getHeldItems() const
+    {
+        return mHooks.mListItems ? mHooks.mListItems() : std::vector<HeldItem>();
+    }
+
+    void Crafting::ServeFromInventory(Hooks& aHooks, std::function<const Inventory*()> aInventory)
+    {
+        const auto held = [](const InventoryItem& aItem) {
+            return HeldItem{aItem.mItemId, aItem.mStackSize, aItem.getTypeId(), aItem.getTypeRecord()};
+        };
+        aHooks.mFindItem = [aInventory, held](std::int32_t aItemId) -> std::optional<HeldItem> {
+            const Inventory* inventory = aInventory();
+            const InventoryItem* item = inventory != nullptr ? inventory->findItem(aItemId) : nullptr;
+            return item != nullptr ? std::optional(held(*item)) : std::nullopt;
+        };
+        aHooks.mListItems = [aInventory, held] {
+            std::vector<HeldItem> items;
+            if (const Inventory* inventory = aInventory())
+                for (std::int32_t i = 0; i < inventory->getItemCount(); ++i)
+                    if (const InventoryItem* item = inventory->getItemAt(i))
+                        items.push_back(held(*item));
+            return items;
+        };
     }
 
     Crafting::HeldItem Crafting::findItem(std::int32_t aItemId) const

@@ -8,8 +8,8 @@
 // the client has no record of or the character does not know, raises
 // DRX::Exception and sends nothing.
 //
-// The player's items come through a finder by item id, which the inventory
-// serves. Made by the local player's feature set (the start-up installs the
+// The player's items come through a finder by item id and a list, which the
+// inventory serves (ServeFromInventory). Made by the local player's feature set (the start-up installs the
 // factory). Game thread only.
 #pragma once
 
@@ -29,6 +29,8 @@ namespace DRX
 {
     class EventSignal;
 }
+class Inventory;
+class InventoryItem;
 class Event_NetIn_onUpdateCraftingOptions;
 class Event_NetIn_onUpdateKnownCrafts;
 class Event_NetIn_onUpdateRacialParadigmLevel;
@@ -60,8 +62,13 @@ namespace ARV
         {
             // The held item of an item id; none when the player has no such item.
             std::function<std::optional<HeldItem>(std::int32_t aItemId)> mFindItem;
+            // Every held item, in inventory order.
+            std::function<std::vector<HeldItem>()> mListItems;
             std::function<void(const std::wstring& aText)> mWriteFeedback;
         };
+        // The program's item hooks: the items of the inventory aInventory
+        // gives at each call (none while it gives null).
+        static void ServeFromInventory(Hooks& aHooks, std::function<const Inventory*()> aInventory);
         // Items and entities that allow an activity; two zeros: none does.
         struct Option
         {
@@ -84,6 +91,8 @@ namespace ARV
 
         // The held item of an item id; none when the player has no such item.
         std::optional<HeldItem> findHeldItem(std::int32_t aItemId) const;
+        // Every held item, in inventory order.
+        std::vector<HeldItem> getHeldItems() const;
 
         void requestSpendSciencePoint(std::int32_t aDisciplineId) const;
         // aSetIndex is 0-based; an alloying blueprint takes the current-tier

@@ -65,6 +65,7 @@ public:
     std::int32_t getTypeKey() const { return mType.get() != nullptr ? 0 : mTypeId; }
     std::int32_t getTypeId() const { return mTypeId; }
     const DBInvItem* getType() const { return mType.get(); }
+    const DRX::RefCountedObj<DBInvItem>& getTypeRecord() const { return mType; }
     // Stores the record and drops the ability set of an earlier one.
     void setType(const DRX::RefCountedObj<DBInvItem>& aType);
     // One set of kind 3 (owner the item id) for the type's use abilities,

@@ -9,6 +9,7 @@
 #include "gameplay/Crafting.h"
 #include "gameplay/DialogController.h"
 #include "gameplay/FeatureSequences.h"
+#include "gameplay/Inventory.h"
 #include "gameplay/MissionSet.h"
 
 namespace
@@ -53,12 +54,10 @@ void MissionFeatures::install()
     GameplayFeature<MissionSet>::install(
         [] { return new MissionSet(ARVEventManager::GetInstance(), ProgramMissionHooks()); },
         [](MissionSet* aSet) { delete aSet; });
-    // The player's items come from the inventory once it serves them by
-    // item id; until then a request names the item it cannot find.
     GameplayFeature<ARV::Crafting>::install(
         [] {
             ARV::Crafting::Hooks hooks;
-            hooks.mFindItem = [](std::int32_t) { return std::optional<ARV::Crafting::HeldItem>(); };
+            ARV::Crafting::ServeFromInventory(hooks, [] { return static_cast<const Inventory*>(Inventory::LocalPlayer()); });
             hooks.mWriteFeedback = [](const std::wstring& aText) {
                 Communicator::GetInstance().writeLocalFeedback(aText);
             };

@@ -215,6 +215,13 @@ namespace
 
     class CraftingHost final : public ARVScriptCraftingHost
     {
+        // The cooked type's id, or the id the inventory stored while the
+        // record has not arrived.
+        static std::int32_t TypeOf(const ARV::Crafting::HeldItem& aItem)
+        {
+            return aItem.mType.get() != nullptr ? aItem.mType->mId : aItem.mTypeId;
+        }
+
     public:
         std::vector<std::int32_t> getKnownBlueprints(std::int32_t aType) const override
         {
@@ -243,7 +250,16 @@ namespace
             const auto item = crafting != nullptr ? crafting->findHeldItem(aItemId) : std::nullopt;
             if (!item)
                 return std::nullopt;
-            return item->mType.get() != nullptr ? item->mType->mId : item->mTypeId;
+            return TypeOf(*item);
+        }
+        std::vector<HeldItem> getHeldItems() const override
+        {
+            const ARV::Crafting* crafting = PlayerCrafting();
+            std::vector<HeldItem> items;
+            for (const ARV::Crafting::HeldItem& item :
+                 crafting != nullptr ? crafting->getHeldItems() : std::vector<ARV::Crafting::HeldItem>())
+                items.push_back({item.mItemId, TypeOf(item), item.mStackSize});
+            return items;
         }
         void requestCraft(std::int32_t aBlueprintId, std::size_t aSetIndex, const std::vector<std::int32_t>& aItems,
                           const std::vector<std::int32_t>& aLowerTier) override

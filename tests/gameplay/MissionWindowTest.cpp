@@ -3,11 +3,15 @@
 // script hosts: a greeting lists its topics, a dialog pages and answers, a
 // tracked mission shows in the tracker with its current step, and the
 // reward chooser sends the picks.
+#include "common/DRXString.h"
+#include "cooked/CookedCrafting.h"
 #include "cooked/CookedFeatureRecords.h"
+#include "cooked/LibCategoryRegistry.h"
 #include "events/ARVEventManager.h"
 #include "events/CacheEvents.h"
 #include "gameplay/Crafting.h"
 #include "gameplay/DialogController.h"
+#include "gameplay/Inventory.h"
 #include "gameplay/MissionSet.h"
 #include "launch/ARVMissionScriptHost.h"
 #include "net/events/NetworkEvents.h"
@@ -18,8 +22,11 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -63,6 +70,9 @@ namespace
             ARVEventManager::GetInstance().Connect(this, &Sent::onButton);
             ARVEventManager::GetInstance().Connect(this, &Sent::onChosen);
             ARVEventManager::GetInstance().Connect(this, &Sent::onAbandon);
+            ARVEventManager::GetInstance().Connect(this, &Sent::onReverse);
+            ARVEventManager::GetInstance().Connect(this, &Sent::onResearch);
+            ARVEventManager::GetInstance().Connect(this, &Sent::onCraft);
         }
         ~Sent()
         {
@@ -70,6 +80,9 @@ namespace
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onButton);
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onChosen);
             ARVEventManager::GetInstance().Disconnect(this, &Sent::onAbandon);
+            ARVEventManager::GetInstance().Disconnect(this, &Sent::onReverse);
+            ARVEventManager::GetInstance().Disconnect(this, &Sent::onResearch);
+            ARVEventManager::GetInstance().Disconnect(this, &Sent::onCraft);
         }
         Sent(const Sent&) = delete;
         Sent& operator=(const Sent&) = delete;
@@ -77,6 +90,21 @@ namespace
         void onButton(Event_NetOut_DialogButtonChoice* aEvent, void*) { mLines.push_back("button " + read(*aEvent, "ButtonId")); }
         void onChosen(Event_NetOut_ChosenRewards* aEvent, void*) { mLines.push_back("chosen " + read(*aEvent, "aMissionId")); }
         void onAbandon(Event_NetOut_AbandonMission*, void*) { mLines.push_back("abandon"); }
+        void onReverse(Event_NetOut_ReverseEngineer* aEvent, void*) { mLines.push_back("reverse " + read(*aEvent, "aItemId")); }
+        void onResearch(Event_NetOut_Research* aEvent, void*) { mLines.push_back("research " + read(*aEvent, "aItemId")); }
+        void onCraft(Event_NetOut_Craft* aEvent, void*)
+        {
+            DRX::TypedPropertyList items;
+            aEvent->getProperty("aItems", items);
+            std::string line = "craft " + read(*aEvent, "aCraftId") + ":";
+            for (const auto& item : items)
+            {
+                std::int32_t id = 0;
+                item.getProperty(id);
+                line += " " + std::to_string(id);
+            }
+            mLines.push_back(line);
+        }
         std::vector<std::string> mLines;
 
     private:
@@ -299,4 +327,102 @@ TEST_F(MissionWindowTest, TheCraftingFunctionsFollowTheFeature)
     EXPECT_EQ(Lua("requestCraftBlueprintProduct(44, 1) return 1"), "[-1]1 <number>\n")
         << "a blueprint without a record is dropped without an error";
     EXPECT_NE(Lua("requestCraftBlueprintProduct(44, 1, {'x'})").find("requestCraftBlueprintProduct"), std::string::npos);
+}
+
+TEST_F(MissionWindowTest, BlueprintQuantitiesItemsAndScienceListsReadTheInventoryAndTheArchives)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("arv-mission-window-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    LibCategoryRegistry::Initialize(DRX::widen(folder.string()), &ARVEventManager::GetInstance());
+    const auto insert = [](auto* aTag) {
+        using T = std::remove_pointer_t<decltype(aTag)>;
+        using Category = typename CookedCategoryOf<T>::Type;
+        LibCategoryRegistry::GetInstance().insert(std::make_unique<Category>(std::wstring(CookedCategoryOf<T>::ArchiveName)));
+        return LibCategoryRegistry::findCategoryOf<T>();
+    };
+    auto* blueprints = insert(static_cast<ARV::Blueprint*>(nullptr));
+    auto* sciences = insert(static_cast<ARV::AppliedScience*>(nullptr));
+    auto* disciplines = insert(static_cast<ARV::Discipline*>(nullptr));
+    insert(static_cast<ARV::RacialParadigm*>(nullptr));
+    // Product 1: three of 100 and one of 101; product 2: nothing.
+    ASSERT_TRUE(blueprints->WriteStreamToFile(
+        L"_900", "<COOKED_BLUPRINT><ID>900</ID><ProductID>1</ProductID><Quantity>1</Quantity><DisciplineID>1</DisciplineID>"
+                 "<IsAlloy>false</IsAlloy><RequiresElementaryComponents>false</RequiresElementaryComponents>"
+                 "<BlueprintComponentSets><BlueprintComponentList ItemID=\"100\" Quantity=\"3\"/>"
+                 "<BlueprintComponentList ItemID=\"101\" Quantity=\"1\"/></BlueprintComponentSets>"
+                 "<BlueprintComponentSets/></COOKED_BLUPRINT>"));
+    for (const int id : {4, 2})
+        ASSERT_TRUE(sciences->WriteStreamToFile(L"_" + std::to_wstring(id), "<COOKED_APPLIED_SCIENCE><ID>" + std::to_string(id) +
+                                                                                "</ID><Name>s</Name></COOKED_APPLIED_SCIENCE>"));
+    for (const auto& [id, science] : std::vector<std::pair<int, int>>{{7, 2}, {8, 4}, {9, 2}})
+        ASSERT_TRUE(disciplines->WriteStreamToFile(
+            L"_" + std::to_wstring(id), "<COOKED_DISCIPLINE><ID>" + std::to_string(id) + "</ID><Name>d</Name><Icon>i</Icon>"
+                                        "<AppliedScienceID>" + std::to_string(science) + "</AppliedScienceID><RacialParadigmID>1"
+                                        "</RacialParadigmID><RacialParadigmLevel>1</RacialParadigmLevel><TechCompetency>1"
+                                        "</TechCompetency><Row>1</Row><Column>1</Column></COOKED_DISCIPLINE>"));
+
+    // The program's crafting over an inventory: two stacks of 100 (2 and 5)
+    // around one of 101, and a 101 of another type's record.
+    Inventory inventory(ARVEventManager::GetInstance());
+    ARV::Crafting::Hooks hooks;
+    ARV::Crafting::ServeFromInventory(hooks, [&inventory] { return static_cast<const Inventory*>(&inventory); });
+    ARV::Crafting crafting(ARVEventManager::GetInstance(), hooks);
+    GCrafting = &crafting;
+    DRX::TypedPropertyList updates;
+    for (const auto& [id, type, stack] : std::vector<std::tuple<int, int, int>>{{11, 100, 2}, {12, 101, 1}, {13, 100, 5}})
+    {
+        DRX::TypedPropertyTree item;
+        item.setProperty("id", id);
+        item.setProperty("dbid", type);
+        item.setProperty("containerID", 1);
+        item.setProperty("slotID", id - 10);
+        item.setProperty("stackSize", stack);
+        updates.addProperty(item);
+    }
+    auto* update = new Event_NetIn_onUpdateItem;
+    update->setProperty("ItemUpdates", updates);
+    update->emit(ARVEventManager::GetInstance(), true);
+    Deliver();
+    ASSERT_EQ(inventory.getItemCount(), 3);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"return getBlueprintQuantity(900, 1)", "[-1]1 <number>\n"}, // 7 / 3 = 2, 1 / 1 = 1
+        {"return getBlueprintQuantity(900, 2) == 2147483647", "[-1]true <boolean>\n"},
+        {"return getBlueprintQuantity(900, 0)", "[-1]0 <number>\n"},
+        {"return getBlueprintQuantity(901, 1)", "[-1]0 <number>\n"},
+        {"return table.concat(getItemsForBlueprint(900, 1, 1), ' ')", "[-1]\"11 13 12\" <string>\n"},
+        {"return table.concat(getItemsForBlueprint(900, 1, 5), ' ')", "[-1]\"11 13 12\" <string>\n"},
+        {"return #getItemsForBlueprint(900, 1, 0), #getItemsForBlueprint(900, 3, 1)", "[-1]0 <number>\n[-2]0 <number>\n"},
+        {"return table.concat(getAppliedSciences(), ' ')", "[-1]\"4 2\" <string>\n"},
+        {"return table.concat(getDisciplines(), ' '), table.concat(getDisciplines(0), ' ')",
+         "[-1]\"7 8 9\" <string>\n[-2]\"7 8 9\" <string>\n"},
+        {"return table.concat(getDisciplines(2), ' ')", "[-1]\"7 9\" <string>\n"},
+        {"return #getParadigms()", "[-1]0 <number>\n"},
+    };
+    for (const auto& [source, expected] : cases)
+        EXPECT_EQ(Lua(source), expected) << source;
+    EXPECT_NE(Lua("return getDisciplines('x')").find("error in function 'getDisciplines'."), std::string::npos);
+
+    // The crafting screen's Craft button sends the held items that cover one product.
+    auto* known = new Event_NetIn_onUpdateKnownCrafts;
+    DRX::TypedPropertyList ids;
+    ids.addProperty(std::int32_t{900});
+    known->setProperty("aCraftList", ids);
+    known->emit(ARVEventManager::GetInstance(), true);
+    Deliver();
+    ASSERT_EQ(crafting.getKnownBlueprints(1), std::vector<std::int32_t>{900});
+    Lua("Missions_FillCrafting()");
+    auto* list = static_cast<CEGUI::Listbox*>(Window("CraftingWindow/List"));
+    ASSERT_EQ(list->getItemCount(), 1u);
+    list->setItemSelectState(std::size_t{0}, true);
+    Lua("Missions_Craft()");
+    EXPECT_EQ(SentNow(), (std::vector<std::string>{"craft 900: 11 13 12"}));
+
+    // Research and reverse engineering find the held item (the server decides).
+    EXPECT_EQ(Lua("requestReverseEngineer(13) requestResearch(11, {13}) return 1"), "[-1]1 <number>\n");
+    EXPECT_EQ(SentNow(), (std::vector<std::string>{"reverse 13", "research 11"}));
+    GCrafting = &mCrafting;
+    LibCategoryRegistry::GetInstance().clear();
+    std::filesystem::remove_all(folder);
 }

@@ -223,6 +223,8 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
             aState.lootable.insert(target);
             aState.nextStrike.erase(target);
             DRX_LOG_INFO(logger(), "being " << target << " died and can be looted");
+            if (aState.onKill)
+                aState.onKill(target);
         }
         else if (const auto fighter = mFighters.find(target);
                  fighter != mFighters.end() && aState.nextStrike.count(target) == 0)

@@ -79,6 +79,8 @@ public:
         std::int32_t nextInstance = 1;
         // The trainer the player last opened (0: none).
         std::int32_t trainer = 0;
+        // Who hears that a being died at the player's hand (the missions).
+        std::function<void(std::int32_t aBeing)> onKill;
     };
 
     // Sends client method aMethod of entity aEntity.

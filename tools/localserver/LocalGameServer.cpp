@@ -621,6 +621,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     if (base && !playSession(aSession, *method, request))
         return;
+    if (aSession.beingsEntered && aSession.played >= 0 && playMissions(aSession, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (aSession.beingsEntered && aSession.played >= 0 &&
         mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
                               static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
@@ -856,6 +861,13 @@ void LocalGameServer::tickCombat(Session& aSession)
         mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
     if (!aSession.items.started && !mWorld.items().empty())
         mWorld.items().start(aSession.items, aSession.playerId, send);
+    if (!aSession.missions.started)
+    {
+        mWorld.missions().start(aSession.missions, aSession.playerId, send);
+        aSession.combat.onKill = [this, &aSession](std::int32_t aBeing) {
+            mWorld.missions().onKill(aSession.missions, aSession.playerId, aBeing, combatSend(aSession));
+        };
+    }
     mWorld.combat().tick(aSession.combat, aSession.playerId, static_cast<double>(mTick) / mWorld.updateFrequency(),
                          send);
 }
@@ -868,6 +880,13 @@ bool LocalGameServer::playItems(Session& aSession, const MethodDescription& aMet
         aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("name", name);
     return mWorld.items().answer(aSession.items, aSession.playerId, name, aMethod, aRequest, aSession.combat.lootable,
                                  static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession));
+}
+
+bool LocalGameServer::playMissions(Session& aSession, const MethodDescription& aMethod,
+                                   const DataType::PropertyTree& aRequest)
+{
+    return mWorld.missions().answer(aSession.missions, aSession.items, mWorld.items(), aSession.playerId, aMethod,
+                                    aRequest, combatSend(aSession));
 }
 
 bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMethod,

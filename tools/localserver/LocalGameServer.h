@@ -129,6 +129,8 @@ private:
         LocalMap::State map;
         // The played character's items, vendor, loot and mail (LocalItems.h).
         LocalItems::State items;
+        // The played character's missions and crafting (LocalMissions.h).
+        LocalMissions::State missions;
     };
     struct Credentials
     {
@@ -166,6 +168,8 @@ private:
     void tickCombat(Session& aSession);
     // The items' answers (LocalItems.h); true when played.
     bool playItems(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // The missions' and crafting's answers (LocalMissions.h); true when played.
+    bool playMissions(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The player's crouch toggle: the played character's state field with

@@ -192,6 +192,50 @@ std::int32_t LocalItems::freeSlot(const State& aState, std::int32_t aBag) const
     return 0;
 }
 
+std::int32_t LocalItems::freeSlots(const State& aState) const
+{
+    const auto bag = aState.bags.find(1);
+    if (bag == aState.bags.end())
+        return 0;
+    const auto taken = std::count_if(aState.items.begin(), aState.items.end(),
+                                     [](const auto& aEntry) { return aEntry.second.bag == 1; });
+    return std::max<std::int32_t>(0, bag->second - static_cast<std::int32_t>(taken));
+}
+
+bool LocalItems::give(State& aState, std::int32_t aPlayer, std::int32_t aType, std::int32_t aStack,
+                      const Send& aSend) const
+{
+    const std::int32_t slot = freeSlot(aState, 1);
+    if (slot == 0)
+        return false;
+    const Item item{aState.nextItem++, aType, 1, slot, aStack};
+    aState.items[item.id] = item;
+    SendUpdates(aPlayer, {item}, aSend);
+    return true;
+}
+
+void LocalItems::take(State& aState, std::int32_t aPlayer, std::int32_t aItemId, std::int32_t aQuantity,
+                      const Send& aSend)
+{
+    const auto item = aState.items.find(aItemId);
+    if (item == aState.items.end())
+        return;
+    item->second.stack -= aQuantity;
+    if (item->second.stack > 0)
+        SendUpdates(aPlayer, {item->second}, aSend);
+    else
+    {
+        SendRemoval(aPlayer, item->first, aSend);
+        aState.items.erase(item);
+    }
+}
+
+void LocalItems::addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmount, const Send& aSend)
+{
+    aState.cash += aAmount;
+    SendCash(aPlayer, aState.cash, aSend);
+}
+
 void LocalItems::start(State& aState, std::int32_t aPlayer, const Send& aSend) const
 {
     aState.started = true;
@@ -342,15 +386,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
     if (!aState.started)
         return false;
     const std::string& name = aMethod.name();
-    auto placeNew = [&](std::int32_t aType, std::int32_t aStack) -> bool {
-        const std::int32_t slot = freeSlot(aState, 1);
-        if (slot == 0)
-            return false;
-        const Item item{aState.nextItem++, aType, 1, slot, aStack};
-        aState.items[item.id] = item;
-        SendUpdates(aPlayer, {item}, aSend);
-        return true;
-    };
+    auto placeNew = [&](std::int32_t aType, std::int32_t aStack) { return give(aState, aPlayer, aType, aStack, aSend); };
     if (name == "moveItem")
     {
         const auto item = aState.items.find(Int(aRequest, "aItemId"));
@@ -394,14 +430,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         std::int16_t quantity = 1;
         if (!use)
             aRequest.getProperty("quantity", quantity);
-        item->second.stack -= std::max<std::int32_t>(1, quantity);
-        if (item->second.stack > 0)
-            SendUpdates(aPlayer, {item->second}, aSend);
-        else
-        {
-            SendRemoval(aPlayer, item->first, aSend);
-            aState.items.erase(item);
-        }
+        take(aState, aPlayer, Int(aRequest, use ? "aItemID" : "itemID"), std::max<std::int32_t>(1, quantity), aSend);
         return true;
     }
     if (name == "interact")

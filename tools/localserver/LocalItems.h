@@ -112,6 +112,17 @@ public:
 
     // The first tick of a session in the world.
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // What other features of the server hand out or use up: aStack of
+    // aType into a free slot of the backpack (false when it is full), and
+    // aQuantity off the stack of an item (gone at 0; nothing for an item
+    // the player does not hold); each with its update to the client.
+    bool give(State& aState, std::int32_t aPlayer, std::int32_t aType, std::int32_t aStack, const Send& aSend) const;
+    static void take(State& aState, std::int32_t aPlayer, std::int32_t aItemId, std::int32_t aQuantity,
+                     const Send& aSend);
+    static void addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmount, const Send& aSend);
+    // The backpack's free slots.
+    std::int32_t freeSlots(const State& aState) const;
+
     // True when aMethod is the items' and was played. aLootable: the beings
     // that died in combat; aServerTime: seconds, as the tick gives it.
     bool answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName, const MethodDescription& aMethod,

@@ -345,9 +345,9 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!mItems.load(*child, aError))
                 return false;
         }
-        else if (name == "Rings")
+        else if (name == "Rings" || name == "Missions")
         {
-            if (!mRings.load(*child, aError))
+            if (!(name == "Rings" ? mRings.load(*child, aError) : mMissions.load(*child, aError)))
                 return false;
         }
         else if (name != "UpdateFrequency" && name != "LogOffOn")

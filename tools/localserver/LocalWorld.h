@@ -105,6 +105,7 @@
 
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalItems.h"
+#include "tools/localserver/LocalMissions.h"
 #include "tools/localserver/LocalRings.h"
 #include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
@@ -259,6 +260,8 @@ public:
     const LocalItems& items() const { return mItems; }
     // The <Rings> section: ring travel and minigames (LocalRings.h).
     const LocalRings& rings() const { return mRings; }
+    // The <Missions> section: missions, dialogs and crafting (LocalMissions.h).
+    const LocalMissions& missions() const { return mMissions; }
     // The fields of a character, name and type, in declaration order.
     const std::vector<std::pair<std::string, const DataType*>>& characterFields() const { return mCharacterFields; }
 
@@ -290,6 +293,7 @@ private:
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;
     LocalRings mRings;
+    LocalMissions mMissions;
     // The region scripts (LocalSequences.h): region id and its calls.
     friend class LocalSequences;
     std::vector<std::pair<std::int32_t, std::vector<LocalCall>>> mRegionScripts;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace
@@ -147,6 +148,33 @@ namespace
         if (!type)
             throw std::runtime_error(std::string(aFunction) + "(): There is no item with the specified ID");
         return *type;
+    }
+
+    // The product's components (1-based product), null when the blueprint
+    // has no record or no such product.
+    const std::map<std::int32_t, std::int32_t>* ProductComponents(const DRX::RefCountedObj<ARV::Blueprint>& aBlueprint,
+                                                                   int aProduct)
+    {
+        if (aBlueprint.get() == nullptr || aProduct < 1 ||
+            static_cast<std::size_t>(aProduct) > aBlueprint->mComponentSets.size())
+            return nullptr;
+        return &aBlueprint->mComponentSets[static_cast<std::size_t>(aProduct - 1)];
+    }
+
+    std::vector<ARVScriptCraftingHost::HeldItem> HeldItems()
+    {
+        return GCrafting != nullptr ? GCrafting->getHeldItems() : std::vector<ARVScriptCraftingHost::HeldItem>();
+    }
+
+    // The keys of every record the category's archives hold, in their order
+    // (a key in two archives twice); none without the category.
+    template <class T>
+    std::vector<std::int32_t> ArchivedKeys()
+    {
+        std::vector<std::int32_t> keys;
+        if (const auto* category = LibCategoryRegistry::findCategoryOf<T>())
+            category->GetElementKeys(keys);
+        return keys;
     }
 
     int ListOf(lua_State* aState, const std::vector<std::int32_t>& aIds)
@@ -577,6 +605,50 @@ namespace ARVScript
         return 0;
     }
 
+    int getBlueprintQuantity(int aBlueprintId, int aProduct)
+    {
+        const auto blueprint = LibCategoryRegistry::getElement<ARV::Blueprint>(aBlueprintId);
+        const auto* components = ProductComponents(blueprint, aProduct);
+        if (components == nullptr)
+            return 0;
+        const std::vector<ARVScriptCraftingHost::HeldItem> held = HeldItems();
+        std::int64_t quantity = std::numeric_limits<std::int32_t>::max();
+        for (const auto& [type, required] : *components)
+        {
+            // A component that asks for none limits nothing.
+            if (required <= 0)
+                continue;
+            std::int64_t total = 0;
+            for (const auto& item : held)
+                total += item.mTypeId == type ? item.mQuantity : 0;
+            quantity = std::min(quantity, total / required);
+        }
+        return static_cast<int>(std::max<std::int64_t>(0, quantity));
+    }
+
+    int getItemsForBlueprint(lua_State* aState, int aBlueprintId, int aProduct, int aCount)
+    {
+        const auto blueprint = LibCategoryRegistry::getElement<ARV::Blueprint>(aBlueprintId);
+        const auto* components = ProductComponents(blueprint, aProduct);
+        std::vector<std::int32_t> ids;
+        if (components != nullptr)
+        {
+            const std::vector<ARVScriptCraftingHost::HeldItem> held = HeldItems();
+            for (const auto& [type, required] : *components)
+            {
+                std::int64_t needed = static_cast<std::int64_t>(aCount) * required;
+                for (auto item = held.begin(); needed > 0 && item != held.end(); ++item)
+                {
+                    if (item->mTypeId != type)
+                        continue;
+                    ids.push_back(item->mItemId);
+                    needed -= item->mQuantity;
+                }
+            }
+        }
+        return ListOf(aState, ids);
+    }
+
     int getBlueprintInfo(lua_State* aState, int aBlueprintId)
     {
         const int table = Table(aState);
@@ -630,6 +702,31 @@ namespace ARVScript
     int getDisciplineExpertise(int aDisciplineId)
     {
         return GCrafting != nullptr ? GCrafting->getDisciplineExpertise(aDisciplineId) : 0;
+    }
+
+    int getAppliedSciences(lua_State* aState)
+    {
+        return ListOf(aState, ArchivedKeys<ARV::AppliedScience>());
+    }
+
+    int getDisciplinesResults(lua_State* aState)
+    {
+        std::int32_t science = 0;
+        if (lua_gettop(aState) > 1 || !(lua_isnoneornil(aState, 1) || ReadInteger(aState, 1, science)))
+            throw std::runtime_error("error in function 'getDisciplines'.");
+        std::vector<std::int32_t> ids = ArchivedKeys<ARV::Discipline>();
+        if (science != 0)
+            std::erase_if(ids, [science](std::int32_t aId) {
+                const auto discipline = LibCategoryRegistry::getElement<ARV::Discipline>(aId);
+                return discipline.get() == nullptr || discipline->mAppliedScienceId != science;
+            });
+        ListOf(aState, ids);
+        return 1;
+    }
+
+    int getParadigms(lua_State* aState)
+    {
+        return ListOf(aState, ArchivedKeys<ARV::RacialParadigm>());
     }
 
     int getAppliedScienceInfo(lua_State* aState, int aId)

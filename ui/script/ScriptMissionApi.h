@@ -105,6 +105,14 @@ public:
     virtual std::int32_t getDisciplineExpertise(std::int32_t aDisciplineId) const = 0;
     // The type id of an item the player holds; none when it holds no such item.
     virtual std::optional<std::int32_t> findItemType(std::int32_t aItemId) const = 0;
+    struct HeldItem
+    {
+        std::int32_t mItemId = 0;
+        std::int32_t mTypeId = 0;
+        std::int32_t mQuantity = 0;
+    };
+    // Every item the player holds, in inventory order.
+    virtual std::vector<HeldItem> getHeldItems() const = 0;
     // These throw DRX::Exception when the request cannot be made.
     virtual void requestCraft(std::int32_t aBlueprintId, std::size_t aSetIndex, const std::vector<std::int32_t>& aItems,
                               const std::vector<std::int32_t>& aLowerTier) = 0;
@@ -173,11 +181,21 @@ namespace ARVScript
     int getKnownBlueprints(lua_State* aState, int aType);
     int getKnownAlloyBlueprintUsing(int aItemId);
     int getKnownBlueprintProducing(int aType, int aItemId);
+    // How often the product (1-based) can be made from what the player holds.
+    int getBlueprintQuantity(int aBlueprintId, int aProduct);
+    // The held items that cover aCount times the product's components.
+    int getItemsForBlueprint(lua_State* aState, int aBlueprintId, int aProduct, int aCount);
     int getBlueprintInfo(lua_State* aState, int aBlueprintId);
     // isCraftingAllowed(type[, ignored]): the tool item and the machine entity.
     int isCraftingAllowedResults(lua_State* aState);
     int getRacialParadigmLevel(int aParadigmId);
     int getDisciplineExpertise(int aDisciplineId);
+    // The ids of every record the client holds of the category, in archive
+    // order; getDisciplines([science]) keeps those of one applied science (0:
+    // all) and returns its number of results.
+    int getAppliedSciences(lua_State* aState);
+    int getDisciplinesResults(lua_State* aState);
+    int getParadigms(lua_State* aState);
     int getAppliedScienceInfo(lua_State* aState, int aId);
     int getDisciplineInfo(lua_State* aState, int aId);
     int getRacialParadigmInfo(lua_State* aState, int aId);

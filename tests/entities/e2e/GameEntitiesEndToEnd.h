@@ -56,6 +56,21 @@ namespace EndToEnd
         }
     };
 
+    // No appearance: the test needs no pawns.
+    class NoAppearanceBackend final : public QuietAppearanceBackend
+    {
+    public:
+        JobRef createStaticMeshJob(const std::wstring&, std::int32_t, const std::wstring&, const ComponentSet&) override
+        {
+            return {};
+        }
+        JobRef createMissingAssetJob(std::int32_t) override { return {}; }
+        JobRef createCompositedJob(const AppearanceTint&, std::int32_t, const std::wstring&, const ComponentSet&) override
+        {
+            return {};
+        }
+    };
+
     class GameEntitiesEndToEnd : public LocalServerTest
     {
     protected:

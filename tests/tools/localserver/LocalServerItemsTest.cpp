@@ -3,111 +3,20 @@
 // ready, a move into the chest slot, the Drone Overseer's store, a sale into
 // the buyback bag and buying it back, a drone that is alive giving no loot,
 // a mail answered by its recipient, and the loot of a drone shot dead.
-#include "LocalServerEndToEndFixture.h"
-#include "platform/server/MethodDescription.h"
+#include "LocalServerHeard.h"
 
 using namespace EndToEnd;
 
 namespace
 {
-    constexpr EntityID AccountId = 1000;
-    constexpr EntityID PlayerId = 1001;
-
-    struct HeardCall
-    {
-        std::string method;
-        DataType::PropertyTree arguments;
-    };
-
-    class LocalServerItems : public LocalServerEndToEnd
-    {
-    protected:
-        void SetUp() override
-        {
-            LocalServerEndToEnd::SetUp();
-            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
-                const EntityDescription& receiver =
-                    type(aId == AccountId ? "Account" : aId == PlayerId ? "ARVPlayer" : "ARVMob");
-                const EntityMethods& methods = receiver.clientMethods();
-                const MethodDescription* method =
-                    methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
-                ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
-                HeardCall call{method->name(), {}};
-                for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
-                    method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
-                aData.finish();
-                mHeard.push_back(std::move(call));
-            };
-        }
-
-        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod) const
-        {
-            std::vector<DataType::PropertyTree> calls;
-            for (const HeardCall& call : mHeard)
-                if (call.method == aMethod)
-                    calls.push_back(call.arguments);
-            return calls;
-        }
-        bool waitFor(const std::string& aMethod, std::size_t aCount)
-        {
-            return runUntil([&] { return callsOf(aMethod).size() >= aCount; });
-        }
-        static std::vector<DataType::PropertyTree> Records(const DataType::PropertyTree& aCall, const char* aList)
-        {
-            DataType::PropertyList list;
-            aCall.getProperty(aList, list);
-            std::vector<DataType::PropertyTree> records;
-            for (const auto& element : list)
-            {
-                DataType::PropertyTree record;
-                element.getProperty(record);
-                records.push_back(record);
-            }
-            return records;
-        }
-        static std::int32_t Int(const DataType::PropertyTree& aTree, const char* aName)
-        {
-            std::int32_t value = 0;
-            aTree.getProperty(aName, value);
-            return value;
-        }
-        static DataType::PropertyList Ids(std::initializer_list<std::int32_t> aIds)
-        {
-            DataType::PropertyList list;
-            for (const std::int32_t id : aIds)
-                list.addProperty(id);
-            return list;
-        }
-        // "item@bag/slot" of the last item update.
-        std::string lastPlace() const
-        {
-            const auto updates = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
-            const auto& item = updates.back();
-            return std::to_string(Int(item, "id")) + "@" + std::to_string(Int(item, "containerID")) + "/" +
-                   std::to_string(Int(item, "slotID"));
-        }
-
-        // Logs on and plays the sample character until it is ready.
-        void play(const LocalServerProcess& aServer)
-        {
-            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
-            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-            DataType::PropertyTree character;
-            character.setProperty("PlayerId", std::int32_t{7});
-            callBase("playCharacter", character);
-            ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
-            callBase("onClientReady", {}, "ARVPlayer");
-        }
-
-        std::vector<HeardCall> mHeard;
-    };
+    using LocalServerItems = LocalServerHeard;
 }
 
 TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    ASSERT_NO_FATAL_FAILURE(play(server));
+    ASSERT_NO_FATAL_FAILURE(playReady(server));
 
     // The start: three bags, the ration and the vest in the backpack, the cash.
     ASSERT_TRUE(waitFor("onCashChanged", 1));
@@ -190,7 +99,7 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    ASSERT_NO_FATAL_FAILURE(play(server));
+    ASSERT_NO_FATAL_FAILURE(playReady(server));
     ASSERT_TRUE(waitFor("onCashChanged", 1));
 
     // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
@@ -230,7 +139,7 @@ TEST_F(LocalServerItems, ARationStartsItsTypesCooldownAndIsRefusedUntilItEnds)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    ASSERT_NO_FATAL_FAILURE(play(server));
+    ASSERT_NO_FATAL_FAILURE(playReady(server));
     ASSERT_TRUE(waitFor("onCashChanged", 1));
     const auto start = Records(callsOf("onUpdateItem")[0], "ItemUpdates");
     ASSERT_EQ(start.size(), 2u);

@@ -84,11 +84,12 @@ TEST_F(LocalWorldFiles, TheSampleWorldHasItsSession)
     EXPECT_EQ(name, "Ava");
     EXPECT_EQ(session->player.id, 1001);
     EXPECT_EQ(session->player.description->name(), "ARVPlayer");
-    ASSERT_EQ(session->beings.size(), 7u);
+    ASSERT_EQ(session->beings.size(), 8u);
     EXPECT_EQ(session->beings[2].id, 2003);
     EXPECT_EQ(session->beings[3].id, 2004) << "the trainer";
     EXPECT_FALSE(world.combat().empty());
     EXPECT_FALSE(world.rings().empty());
+    EXPECT_FALSE(world.missions().empty());
     EXPECT_EQ(session->playerLogOffArg, "Disconnect");
     const EntityDescription* player = session->player.description;
     EXPECT_NE(world.answerTo(*player, MethodDescription::CELL, "requestSpectateList"), nullptr);

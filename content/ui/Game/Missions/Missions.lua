@@ -244,7 +244,11 @@ end
 
 function Missions_Craft(window)
     local row = selectedRow(W("CraftingWindow/List"))
-    if row ~= nil then requestCraftBlueprintProduct(MissionCraftRows[row], 1) end
+    if row ~= nil then
+        -- The components come from the backpack, enough for one product.
+        local id = MissionCraftRows[row]
+        requestCraftBlueprintProduct(id, 1, getItemsForBlueprint(id, 1, 1))
+    end
 end
 
 function Missions_OnToggleCrafting(window)

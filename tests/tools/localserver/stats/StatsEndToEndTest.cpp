@@ -27,21 +27,6 @@ namespace
 </LocalWorld>
 )";
 
-    // No appearance here: the being needs no pawn to keep its stats.
-    class NoAppearance final : public QuietAppearanceBackend
-    {
-    public:
-        JobRef createStaticMeshJob(const std::wstring&, std::int32_t, const std::wstring&, const ComponentSet&) override
-        {
-            return {};
-        }
-        JobRef createMissingAssetJob(std::int32_t) override { return {}; }
-        JobRef createCompositedJob(const AppearanceTint&, std::int32_t, const std::wstring&, const ComponentSet&) override
-        {
-            return {};
-        }
-    };
-
     class StatsEndToEnd : public GameEntitiesEndToEnd
     {
     protected:
@@ -51,7 +36,7 @@ namespace
             ASSERT_NO_FATAL_FAILURE(startGameEntities(mBackend, 1));
         }
 
-        NoAppearance mBackend;
+        NoAppearanceBackend mBackend;
     };
 }
 
