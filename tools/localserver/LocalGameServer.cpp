@@ -855,7 +855,10 @@ void LocalGameServer::tickCombat(Session& aSession)
     if (!aSession.combat.started)
         mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
     if (!aSession.items.started && !mWorld.items().empty())
+    {
         mWorld.items().start(aSession.items, aSession.playerId, send);
+        mWorld.items().takeLook(aSession.items, session.player.calls);
+    }
     mWorld.combat().tick(aSession.combat, aSession.playerId, static_cast<double>(mTick) / mWorld.updateFrequency(),
                          send);
 }

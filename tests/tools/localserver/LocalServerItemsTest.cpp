@@ -2,7 +2,8 @@
 // driver: the starting bags, items and cash once the played character is
 // ready, a move into the chest slot, the Drone Overseer's store, a sale into
 // the buyback bag and buying it back, a drone that is alive giving no loot,
-// a mail answered by its recipient, and the loot of a drone shot dead.
+// a mail answered by its recipient, the loot of a drone shot dead, and the
+// look that the vest worn changes.
 #include "LocalServerEndToEndFixture.h"
 #include "platform/server/MethodDescription.h"
 
@@ -17,6 +18,7 @@ namespace
     {
         std::string method;
         DataType::PropertyTree arguments;
+        EntityID receiver = 0;
     };
 
     class LocalServerItems : public LocalServerEndToEnd
@@ -32,7 +34,7 @@ namespace
                 const MethodDescription* method =
                     methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
                 ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
-                HeardCall call{method->name(), {}};
+                HeardCall call{method->name(), {}, aId};
                 for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
                     method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
                 aData.finish();
@@ -40,11 +42,23 @@ namespace
             };
         }
 
-        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod) const
+        // Logs on, plays character 7 and says the client is ready.
+        void playSampleCharacter(LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+            DataType::PropertyTree play;
+            play.setProperty("PlayerId", std::int32_t{7});
+            callBase("playCharacter", play);
+            ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+            callBase("onClientReady", {}, "ARVPlayer");
+        }
+        // aReceiver 0: whoever received them.
+        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod, EntityID aReceiver = 0) const
         {
             std::vector<DataType::PropertyTree> calls;
             for (const HeardCall& call : mHeard)
-                if (call.method == aMethod)
+                if (call.method == aMethod && (aReceiver == 0 || call.receiver == aReceiver))
                     calls.push_back(call.arguments);
             return calls;
         }
@@ -95,13 +109,7 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
-    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_NO_FATAL_FAILURE(playSampleCharacter(server));
 
     // The start: three bags, the ration and the vest in the backpack, the cash.
     ASSERT_TRUE(waitFor("onCashChanged", 1));
@@ -184,13 +192,7 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
-    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_NO_FATAL_FAILURE(playSampleCharacter(server));
     ASSERT_TRUE(waitFor("onCashChanged", 1));
 
     // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
@@ -223,5 +225,49 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
     EXPECT_EQ(Int(taken[0], "dbid"), 1002);
     EXPECT_EQ(Int(taken[0], "containerID"), 1);
     EXPECT_EQ(Int(taken[0], "stackSize"), 3);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerItems, TheVestWornInTheChestSlotJoinsTheLookAndTakenOffLeavesIt)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(playSampleCharacter(server));
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+    ASSERT_EQ(callsOf("BeingAppearance", PlayerId).size(), 1u) << "the look the player enters with";
+    const auto look = [&](std::size_t aIndex) {
+        const DataType::PropertyTree call = callsOf("BeingAppearance", PlayerId).at(aIndex);
+        std::string text;
+        call.getProperty("BodySet", text);
+        DataType::PropertyList components;
+        call.getProperty("ComponentList", components);
+        for (const auto& element : components)
+        {
+            std::string component;
+            element.getProperty(component);
+            text += " " + component;
+        }
+        return text;
+    };
+    const std::string entered = look(0);
+    EXPECT_EQ(entered, "Characters.HumanMale.HumanMale Characters.HumanMale.HeadA Characters.HumanMale.TorsoA "
+                       "Characters.HumanMale.LegsA Characters.HumanMale.HandsA");
+    const std::int32_t vest = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(1), "id");
+
+    DataType::PropertyTree move;
+    move.setProperty("aItemId", vest);
+    move.setProperty("aQuantity", std::int32_t{-1});
+    for (const auto& [bag, slot] : {std::pair{7, 1}, std::pair{1, 5}, std::pair{1, 6}})
+    {
+        move.setProperty("aTargetBag", std::int32_t{bag});
+        move.setProperty("aTargetSlot", std::int32_t{slot});
+        const std::size_t updates = callsOf("onUpdateItem").size();
+        callCell(0, "ARVPlayer", "moveItem", move);
+        ASSERT_TRUE(waitFor("onUpdateItem", updates + 1));
+    }
+    // Worn, taken off; the move within the backpack changes no look.
+    ASSERT_EQ(callsOf("BeingAppearance", PlayerId).size(), 3u);
+    EXPECT_EQ(look(1), entered + " Characters.Gear.CombatVest");
+    EXPECT_EQ(look(2), entered);
     EXPECT_EQ(server.stop(), 0);
 }
