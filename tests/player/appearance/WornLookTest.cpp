@@ -301,3 +301,28 @@ TEST_F(VisualizationTest, OnAnActorAMeshAtASocketAttachesNothingAndStaleComponen
     EXPECT_EQ(pawn->Components.size(), before) << "nothing kept it";
     world->RemoveFromRoot();
 }
+
+// Regression: the placeholder's box stayed on the pawn beside the character
+// once the being's own look arrived.
+TEST_F(WornLookTest, TheLookAfterAFailedOneTakesThePlaceholderAway)
+{
+    Completions completions;
+    const auto boxes = [&] {
+        int count = 0;
+        for (UActorComponent* component : mBeing->getPawn()->Components)
+            count += component != nullptr && component->IsA(UStaticMeshComponent::StaticClass()) ? 1 : 0;
+        return count;
+    };
+    {
+        const GameEntityBase::AppearanceTransaction transaction(*mBeing);
+        mBeing->setTint(AppearanceTint{});
+        mBeing->setAppearance(L"Characters.HumanMale.Nowhere", Entered);
+    }
+    ASSERT_EQ(completions.count, 2) << "the failed job, then the placeholder";
+    ASSERT_NE(mBeing->getPawn(), nullptr);
+    EXPECT_EQ(boxes(), 1);
+    mBeing->setAppearance(Male, Entered);
+    ASSERT_EQ(completions.count, 3);
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_NE(mBeing->getPawn()->Mesh->SkeletalMesh, nullptr);
+}
