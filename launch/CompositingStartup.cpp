@@ -9,6 +9,7 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/AppearanceLog.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositingHost.h"
 #include "player/appearance/CompositorAllocator.h"
 
@@ -58,6 +59,11 @@ void InstallCompositing()
     // The device follows the option's later changes.
     ARVAppearanceLog::GetInstance();
     ReadAppearanceLoggingOption();
+}
+
+void ShutdownCompositing()
+{
+    BodyVisualizationManager::DeleteInstance();
 }
 
 void InstallAppearanceManager(GameEntityManager& aManager)
