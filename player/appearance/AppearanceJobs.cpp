@@ -358,11 +358,15 @@ SynchronousCompositor::SynchronousCompositor(USkeletalMeshComponent& aMesh, cons
 
 void SynchronousCompositor::composite()
 {
+    CompositedAppearanceProxy proxy(mLog);
+    proxy.initFromMesh(*mMesh);
     std::wstring error;
-    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog);
+    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog, &proxy);
     if (mesh == nullptr)
         throw compositor_error(error);
     mMesh->SetSkeletalMesh(mesh);
+    proxy.log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
+    proxy.applyToMesh(*mMesh);
 }
 
 AppearanceBackend::JobRef GameAppearanceBackend::createStaticMeshJob(const std::wstring& aStaticMeshName,

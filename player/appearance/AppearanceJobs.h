@@ -139,8 +139,10 @@ public:
     SynchronousCompositor(USkeletalMeshComponent& aMesh, const std::wstring& aBodySetName,
                           const std::set<std::wstring>& aComponentNames, const AppearanceTint& aTints);
     // Composes, waiting on the game thread while the results come back
-    // through the dispatch queue, and dresses the mesh component; throws
-    // compositor_error when the composition failed.
+    // through the dispatch queue, and dresses the mesh component with the
+    // mesh and what its components attach at sockets (reusing what the
+    // previous composition attached); throws compositor_error when the
+    // composition failed.
     void composite();
 
 private:

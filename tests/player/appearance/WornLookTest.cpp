@@ -326,3 +326,21 @@ TEST_F(WornLookTest, TheLookAfterAFailedOneTakesThePlaceholderAway)
     EXPECT_EQ(boxes(), 0);
     EXPECT_NE(mBeing->getPawn()->Mesh->SkeletalMesh, nullptr);
 }
+
+TEST_F(VisualizationTest, TheSynchronousCompositorAttachesTheSocketsAndReusesThemTheNextTime)
+{
+    write("Plain.bodycomponent", "Visualization Characters.HumanMale.Test 0\nMesh Characters.HumanMale.HeadA Head\n");
+    write("Gear.bodycomponent", "Visualization Characters.HumanMale.Test 0\n"
+                                "Socket Hands WeaponHand_R Characters.HumanMale.HandsA -\n");
+    auto* mesh = ConstructObject<USkeletalMeshComponent>();
+    const std::set<std::wstring> components = {L"Characters.HumanMale.Plain", L"Characters.HumanMale.Gear"};
+    SynchronousCompositor(*mesh, mSet, components, {}).composite();
+    ASSERT_NE(mesh->SkeletalMesh, nullptr);
+    ASSERT_EQ(mesh->Attachments.size(), 1u) << "the composited mesh has the reference mesh's sockets";
+    UActorComponent* hands = mesh->Attachments[0].Component;
+    SynchronousCompositor(*mesh, mSet, components, {}).composite();
+    ASSERT_EQ(mesh->Attachments.size(), 1u);
+    EXPECT_EQ(mesh->Attachments[0].Component, hands);
+    SynchronousCompositor(*mesh, mSet, {L"Characters.HumanMale.Plain"}, {}).composite();
+    EXPECT_TRUE(mesh->Attachments.empty());
+}
