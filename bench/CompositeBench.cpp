@@ -5,6 +5,7 @@
 // thread), and against copying the parts' vertex and index bytes, the floor
 // of any merge. No appearance cache: every iteration composes.
 #include "BenchSummary.h"
+#include "CompositingBenchHost.h"
 
 #include "events/ARVEventQueue.h"
 #include "platform/engine/RenderingThread.h"
@@ -16,9 +17,6 @@
 #include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,31 +27,6 @@ namespace
     namespace fs = std::filesystem;
 
     const char* const Parts[] = {"HeadA", "TorsoA", "LegsA", "HandsA", "HeadB"};
-
-    class ArenaHost final : public ICompositingHost
-    {
-    public:
-        USkeletalMesh* findCachedMesh(const std::string&) override { return nullptr; }
-        void storeCachedMesh(const std::string&, USkeletalMesh*) override {}
-        bool spawnTask(std::function<void()> aWork) override
-        {
-            mArena.execute([&] { mGroup->run(std::move(aWork)); });
-            return true;
-        }
-        bool enqueueTask(std::function<void()> aWork) override
-        {
-            mArena.enqueue(mGroup->defer(std::move(aWork)));
-            return true;
-        }
-        void wait()
-        {
-            mArena.execute([&] { mGroup->wait(); });
-        }
-
-    private:
-        tbb::task_arena mArena{4};
-        std::unique_ptr<tbb::task_group> mGroup = std::make_unique<tbb::task_group>();
-    };
 
     struct Finished final : ICompositingProcessContinuation
     {
@@ -117,7 +90,7 @@ namespace
         }
 
         fs::path mRoot = fs::temp_directory_path() / ("arv-bench-composite-" + std::to_string(::getpid()));
-        ArenaHost mHost;
+        ArvBench::ArenaHost mHost;
         CompositingProcess::ComponentSet mComponents;
         int mComposed = 0;
     };

@@ -504,6 +504,7 @@ void ARVGameStartupSteps::DestroyEntityManager()
 {
     GameWorldConstants::GetInstance().disconnect();
     GameEntityManager::shutdown();
+    ShutdownCompositing();
     GameAccountEngineHost::Program().setCookedHost(nullptr);
     if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
         GameAccountHost::Install(nullptr);

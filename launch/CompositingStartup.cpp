@@ -1,6 +1,7 @@
 #include "launch/CompositingStartup.h"
 
 #include "entities/GameEntityManager.h"
+#include "input/SystemOptionManager.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/AppearanceCache.h"
 #include "platform/engine/Core.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/AppearanceLog.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositingHost.h"
 #include "player/appearance/CompositorAllocator.h"
 
@@ -41,12 +43,27 @@ namespace
     };
 }
 
+void ReadAppearanceLoggingOption()
+{
+    const SystemOptionGroup* group = SystemOptionManager::GetInstance().findGroup(L"internal");
+    const SystemOptionRef option = group != nullptr ? group->findOption(L"appearanceLogging") : SystemOptionRef();
+    if (const auto* flag = dynamic_cast<const SystemOptionBool*>(option.get()))
+        GAppearanceLogging = flag->getValue();
+}
+
 void InstallCompositing()
 {
     static ProgramCompositingHost host;
     CompositorAllocator::connectFreeCallbacks();
     SetCompositingHost(&host);
+    // The device follows the option's later changes.
     ARVAppearanceLog::GetInstance();
+    ReadAppearanceLoggingOption();
+}
+
+void ShutdownCompositing()
+{
+    BodyVisualizationManager::DeleteInstance();
 }
 
 void InstallAppearanceManager(GameEntityManager& aManager)

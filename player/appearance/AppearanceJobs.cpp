@@ -11,6 +11,7 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "player/appearance/AttachPolicies.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositeAndWait.h"
 #include "player/appearance/CompositorError.h"
 
@@ -30,16 +31,6 @@ namespace
         std::wostringstream text;
         text << L"(" << aColour.R << L", " << aColour.G << L", " << aColour.B << L")";
         return text.str();
-    }
-
-    // The pawn's first component of class T, or null.
-    template <class T>
-    T* FindComponent(APawn& aPawn)
-    {
-        for (UActorComponent* component : aPawn.Components)
-            if (component != nullptr && component->IsA(T::StaticClass()))
-                return static_cast<T*>(component);
-        return nullptr;
     }
 }
 
@@ -105,11 +96,25 @@ void PawnAppearanceJob::run()
 
 bool PawnAppearanceJob::prepare()
 {
-    if (entity() != nullptr)
-        return true;
-    mLog->line(L"  Entity not in AOI, killing job");
-    complete();
-    return false;
+    GameEntityBase* found = entity();
+    if (found == nullptr)
+    {
+        mLog->line(L"  Entity not in AOI, killing job");
+        complete();
+        return false;
+    }
+    mPawnProxy = std::make_unique<PawnAppearanceProxy>(mLog);
+    if (APawn* existing = found->getPawn())
+        mPawnProxy->initFromActor(*existing);
+    return true;
+}
+
+void PawnAppearanceJob::startPawn()
+{
+    if (mPawnProxy->reuse(ULightEnvironmentComponent::StaticClass()) != nullptr)
+        return;
+    mPawnProxy->addAttachment(PolicyAttachHandler<DefaultAttachPolicy>::Get(),
+                              ConstructObject<UDynamicLightEnvironmentComponent>());
 }
 
 void PawnAppearanceJob::apply()
@@ -118,7 +123,10 @@ void PawnAppearanceJob::apply()
     // not, so that it can be targeted.
     if (hasFailed() || entity() == nullptr)
         return;
-    checkMsg(pawn() != nullptr, "NULL != pawn");
+    APawn* target = pawn();
+    checkMsg(target != nullptr, "NULL != pawn");
+    if (target != nullptr && mPawnProxy)
+        mPawnProxy->applyToPawn(*target);
 }
 
 void PawnAppearanceJob::complete()
@@ -173,8 +181,19 @@ CompositedAppearanceJob::~CompositedAppearanceJob()
         mProcess->cancel();
 }
 
+bool CompositedAppearanceJob::prepare()
+{
+    if (!PawnAppearanceJob::prepare())
+        return false;
+    mCompositedProxy = std::make_unique<CompositedAppearanceProxy>(mLog);
+    if (APawn* existing = entity()->getPawn(); existing != nullptr && existing->Mesh != nullptr)
+        mCompositedProxy->initFromMesh(*existing->Mesh);
+    return true;
+}
+
 void CompositedAppearanceJob::start()
 {
+    startPawn();
     mProcess = std::make_unique<CompositingProcess>(mBodySetName, this, mComponentNames, mTints);
     mProcess->setLog(mLog);
     mProcess->setTimers(mTimers);
@@ -199,6 +218,25 @@ void CompositedAppearanceJob::onCompositingFinished()
         return;
     }
     checkMsg(mProcess->mesh() != nullptr, "NULL != mesh");
+    // The kept visualizations' sockets, particles and sounds, beside the
+    // composited mesh.
+    try
+    {
+        for (FBodyVisualization* visualization : mProcess->keptVisualizations())
+            BodyVisualizationManager::GetInstance().visualize(*visualization, *mCompositedProxy);
+    }
+    catch (const compositor_error& error)
+    {
+        fail(error.message());
+        return;
+    }
+    mCompositedProxy->weaponType = mProcess->weaponType();
+    if (UBodySet* bodySet = mProcess->getBodySet(); bodySet != nullptr && bodySet->SkeletalMesh != nullptr)
+    {
+        const FVector extent = bodySet->SkeletalMesh->Bounds.GetExtent();
+        mPawnProxy->collisionRadius = 0.5f * std::max(extent.X, extent.Y);
+        mPawnProxy->collisionHeight = extent.Z;
+    }
     complete();
 }
 
@@ -216,13 +254,13 @@ void CompositedAppearanceJob::apply()
     // The composited mesh has the reference mesh's skeleton, so its animations.
     FString animations;
     if (UBodySet* bodySet = mProcess->getBodySet(); bodySet != nullptr && bodySet->SkeletalMesh != nullptr)
-    {
-        const FVector extent = bodySet->SkeletalMesh->Bounds.GetExtent();
-        if (target->CylinderComponent != nullptr && extent.Z > 0.0f)
-            target->CylinderComponent->SetCylinderSize(0.5f * std::max(extent.X, extent.Y), extent.Z);
         animations = bodySet->SkeletalMesh->SourcePath;
-    }
     appDressPawnMesh(*target, mesh, animations);
+    if (target->Mesh != nullptr)
+    {
+        mCompositedProxy->log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
+        mCompositedProxy->applyToMesh(*target->Mesh);
+    }
 }
 
 StaticMeshAppearanceJob::StaticMeshAppearanceJob(const std::wstring& aStaticMeshName, std::int32_t aEntityId,
@@ -253,6 +291,7 @@ MissingAssetAppearanceJob::MissingAssetAppearanceJob(std::int32_t aEntityId) : S
 
 void StaticMeshAppearanceJob::start()
 {
+    startPawn();
     // The asset loader stands its box in for a file it cannot read (and
     // names the file in the log), so a missing mesh shows as that box with
     // one completion; only a null mesh fails the job.
@@ -265,37 +304,40 @@ void StaticMeshAppearanceJob::start()
             fail(L"  Failed to load static mesh asset `" + mStaticMeshName + L"`");
         return;
     }
-    APawn* target = pawn();
-    checkMsg(target != nullptr, "NULL != pawn");
-    if (target == nullptr)
+    auto* component =
+        static_cast<UStaticMeshComponent*>(mPawnProxy->reuse(UStaticMeshComponent::StaticClass()));
+    if (component == nullptr)
+    {
+        mLog->line(L"  Failed to locate static mesh component, creating new component");
+        component = ConstructObject<UStaticMeshComponent>();
+        mPawnProxy->addAttachment(PolicyAttachHandler<DefaultAttachPolicy>::Get(), component);
+    }
+    checkMsg(component != nullptr, "NULL != meshComponent");
+    if (component == nullptr)
     {
         complete();
         return;
     }
-    UStaticMeshComponent* component = FindComponent<UStaticMeshComponent>(*target);
-    if (component == nullptr)
-    {
-        mLog->line(L"  Failed to locate static mesh component, creating new component");
-        component = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), target);
-        PolicyAttachHandler<DefaultAttachPolicy>::Get().attachToActor(*target, component);
-    }
-    checkMsg(component != nullptr, "NULL != meshComponent");
     component->SetStaticMesh(mesh);
     const FVector extent = mesh->Bounds.GetExtent();
     // The stand-in box keeps the pawn's own cylinder.
-    if (target->CylinderComponent != nullptr && extent.Z > 0.0f && !mesh->bPlaceholder)
-        target->CylinderComponent->SetCylinderSize(0.5f * std::max(extent.X, extent.Y), extent.Z);
+    if (extent.Z > 0.0f && !mesh->bPlaceholder)
+    {
+        mPawnProxy->collisionRadius = 0.5f * std::max(extent.X, extent.Y);
+        mPawnProxy->collisionHeight = extent.Z;
+    }
     component->Translation = FVector(0.0f, 0.0f, -0.5f * extent.Z);
     if (!mBodySetName.empty() && !mComponentNames.empty())
     {
-        // The body set's components load and claim their slots; what they
-        // would show beside the mesh has no visualisation here yet.
+        // What the body set's components show beside the mesh.
         const AppearanceTint none{};
         try
         {
             AppearanceLoader loader(mComponentNames, none, mBodySetName);
             loader.setLog(mLog);
             loader.load();
+            for (FBodyVisualization* visualization : loader.keptVisualizations())
+                BodyVisualizationManager::GetInstance().visualize(*visualization, *mPawnProxy);
         }
         catch (const compositor_error& error)
         {
@@ -316,11 +358,15 @@ SynchronousCompositor::SynchronousCompositor(USkeletalMeshComponent& aMesh, cons
 
 void SynchronousCompositor::composite()
 {
+    CompositedAppearanceProxy proxy(mLog);
+    proxy.initFromMesh(*mMesh);
     std::wstring error;
-    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog);
+    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog, &proxy);
     if (mesh == nullptr)
         throw compositor_error(error);
     mMesh->SetSkeletalMesh(mesh);
+    proxy.log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
+    proxy.applyToMesh(*mMesh);
 }
 
 AppearanceBackend::JobRef GameAppearanceBackend::createStaticMeshJob(const std::wstring& aStaticMeshName,

@@ -19,6 +19,7 @@
 #include "entities/AppearanceTint.h"
 #include "entities/BaseAppearanceJob.h"
 #include "player/appearance/AppearanceLog.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/appearance/AppearanceTimers.h"
 #include "player/appearance/CompositingProcess.h"
 
@@ -51,15 +52,22 @@ public:
     RunState state() const { return mState; }
     const AppearanceTimers& timers() const { return *mTimers; }
     EntityAppearanceLog& log() const { return *mLog; }
+    // What the job attaches to the pawn; null before prepare.
+    PawnAppearanceProxy* pawnProxy() const { return mPawnProxy.get(); }
 
 protected:
     explicit PawnAppearanceJob(std::int32_t aEntityId);
 
-    // False when the job has completed already (its entity is not entered).
+    // False when the job has completed already (its entity is not entered);
+    // else the pawn proxy lists what the previous appearance attached.
     virtual bool prepare();
     virtual void start() = 0;
-    // Gives the entity its pawn (spawned when it has none) unless the job failed.
+    // Gives the entity its pawn (spawned when it has none) and applies the
+    // pawn proxy to it, unless the job failed.
     virtual void apply();
+    // The first step of every start: the pawn's light environment, the
+    // previous appearance's when there is one.
+    void startPawn();
 
     void complete();
     void fail(const std::wstring& aText);
@@ -71,6 +79,7 @@ protected:
 
     DRX::RefCountedObj<EntityAppearanceLog> mLog;
     std::shared_ptr<AppearanceTimers> mTimers = std::make_shared<AppearanceTimers>();
+    std::unique_ptr<PawnAppearanceProxy> mPawnProxy;
 
 private:
     RunState mState = RUNSTATE_Unknown;
@@ -85,13 +94,17 @@ public:
 
     void cancel() override;
     void onCompositingFinished() override;
+    // What the job attaches to the character's mesh; null before prepare.
+    CompositedAppearanceProxy* compositedProxy() const { return mCompositedProxy.get(); }
 
 protected:
+    bool prepare() override;
     void start() override;
     void apply() override;
 
 private:
     std::unique_ptr<CompositingProcess> mProcess;
+    std::unique_ptr<CompositedAppearanceProxy> mCompositedProxy;
     std::wstring mBodySetName;
     std::set<std::wstring> mComponentNames;
     AppearanceTint mTints;
@@ -126,8 +139,10 @@ public:
     SynchronousCompositor(USkeletalMeshComponent& aMesh, const std::wstring& aBodySetName,
                           const std::set<std::wstring>& aComponentNames, const AppearanceTint& aTints);
     // Composes, waiting on the game thread while the results come back
-    // through the dispatch queue, and dresses the mesh component; throws
-    // compositor_error when the composition failed.
+    // through the dispatch queue, and dresses the mesh component with the
+    // mesh and what its components attach at sockets (reusing what the
+    // previous composition attached); throws compositor_error when the
+    // composition failed.
     void composite();
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
 #include "player/appearance/AppearanceLog.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositorError.h"
 
 #include <algorithm>
@@ -81,15 +82,7 @@ FBodySlot& BodySlotCollector::addSlot(const std::wstring& aName)
 bool AppearanceLoader::claimSlots(FBodyVisualization& aVisualization)
 {
     BodySlotCollector collector(mSlotTable);
-    for (FBodyMesh& mesh : aVisualization.Meshes)
-        for (FBodyMeshUV& uv : mesh.UVs)
-        {
-            uv.SlotRef = &collector.addSlot(uv.SlotName);
-            for (const FString& extra : uv.ExtraSlotNames)
-                collector.addSlot(extra);
-        }
-    for (FBodyMaterial& material : aVisualization.Materials)
-        material.SlotRef = &collector.addSlot(material.SlotName);
+    BodyVisualizationManager::GetInstance().dispatch(aVisualization, collector);
     for (const FBodySlot* slot : collector.slots())
         if (aVisualization.Priority < slot->ClaimedPriority)
             return false;

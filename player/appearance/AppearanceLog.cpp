@@ -5,6 +5,7 @@
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
 #include "events/ARVEventManager.h"
+#include "events/FrameworkEvents.h"
 #include "platform/engine/Core.h"
 
 #include <filesystem>
@@ -23,6 +24,7 @@ ARVAppearanceLog::ARVAppearanceLog(std::string aPath) : mPath(std::move(aPath))
     std::filesystem::create_directories(std::filesystem::path(mPath).parent_path(), ignored);
     mFile.open(mPath, std::ios::out | std::ios::trunc);
     ARVEventManager::GetInstance().Connect(this, &ARVAppearanceLog::onLogEvent);
+    ARVEventManager::GetInstance().Connect(this, &ARVAppearanceLog::onLoggingChanged);
 }
 
 ARVAppearanceLog& ARVAppearanceLog::GetInstance()
@@ -55,6 +57,13 @@ void ARVAppearanceLog::onLogEvent(const LogEvent* aEvent, void*)
 {
     if (aEvent != nullptr)
         write(aEvent->mText);
+}
+
+void ARVAppearanceLog::onLoggingChanged(const Event_Property_AppearanceLogging* aEvent, void*)
+{
+    bool on = false;
+    if (aEvent != nullptr && aEvent->getProperty("value", on))
+        GAppearanceLogging = on;
 }
 
 void PublishAppearanceLog(const std::wstring& aText)

@@ -7,6 +7,10 @@
 // text is gated by GAppearanceLogging (off); the manager's per-job timing
 // line is published whatever it says. Game thread only, but for the
 // device's writing, which is whole lines under a lock.
+//
+// The switch is the option "appearanceLogging" of the group "internal": the
+// device follows its change event (Event_Property_AppearanceLogging, whose
+// "value" is the new boolean), and start-up copies its saved value once.
 #pragma once
 
 #include "common/DRXCountedBase.h"
@@ -19,6 +23,8 @@
 #include <string>
 
 extern bool GAppearanceLogging;
+
+class Event_Property_AppearanceLogging;
 
 class ARVAppearanceLog
 {
@@ -38,6 +44,9 @@ public:
     const std::string& path() const { return mPath; }
 
     void onLogEvent(const LogEvent* aEvent, void* aSubject);
+    // Sets GAppearanceLogging to the event's "value"; an event without a
+    // boolean value leaves it as it is.
+    void onLoggingChanged(const Event_Property_AppearanceLogging* aEvent, void* aSubject);
 
 private:
     explicit ARVAppearanceLog(std::string aPath);

@@ -197,6 +197,13 @@ void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
         }
         for (const FBodyMaterial& material : visualization.Materials)
             AddReferencedObject(aObjects, material.Material);
+        for (const FBodySocket& socket : visualization.Sockets)
+        {
+            AddReferencedObject(aObjects, socket.SkeletalMesh);
+            AddReferencedObject(aObjects, socket.StaticMesh);
+        }
+        for (const FBodyParticle& particle : visualization.Particles)
+            AddReferencedObject(aObjects, particle.Template);
     }
 }
 
@@ -377,6 +384,34 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             material.SlotName = Wide(statement.Words[1]);
             material.Material = MakeSourceMaterial(component, ParameterNames(*visualization.BodySet), texture);
             visualization.Materials.push_back(material);
+        }
+        else if (keyword == "Socket" && (count == 5 || (count == 6 && statement.Words[5] == "ShareAnims")) &&
+                 inVisualization && component->Visualizations.back().Sockets.size() < MaxEntries)
+        {
+            FBodySocket socket;
+            socket.SlotName = Wide(statement.Words[1]);
+            socket.SocketName = Wide(statement.Words[2]);
+            if (statement.Words[3] != "-")
+                socket.SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[3]));
+            if (statement.Words[4] != "-")
+                socket.StaticMesh = appLoadStaticMesh(Wide(statement.Words[4]));
+            socket.Flags = count == 6 ? 1u : 0u;
+            component->Visualizations.back().Sockets.push_back(socket);
+        }
+        else if (keyword == "Particle" && count == 4 && inVisualization &&
+                 component->Visualizations.back().Particles.size() < MaxEntries)
+        {
+            FBodyParticle particle;
+            particle.SlotName = Wide(statement.Words[1]);
+            particle.SocketName = Wide(statement.Words[2]);
+            particle.Template = appLoadParticleSystem(Wide(statement.Words[3]));
+            component->Visualizations.back().Particles.push_back(particle);
+        }
+        else if (keyword == "Sound" && count == 4 && inVisualization &&
+                 component->Visualizations.back().Sounds.size() < MaxEntries)
+        {
+            component->Visualizations.back().Sounds.push_back(
+                {Wide(statement.Words[1]), Wide(statement.Words[2]), Wide(statement.Words[3])});
         }
         else
         {

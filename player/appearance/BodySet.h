@@ -21,6 +21,11 @@
 //   Visualization <body set path> <priority>
 //   Mesh <skeletal mesh path> <slot>...    one slot per material of the mesh
 //   Material <slot> <texture path>     a material painted into the slot
+//   Socket <slot> <socket> <skeletal mesh path|-> <static mesh path|-> [ShareAnims]
+//                                      meshes of their own at a socket of the character
+//   Particle <slot> <socket> <particle system path>
+//   Sound <slot> <socket> <sound event path>
+// (the slot of a socket, particle or sound element is claimed like a mesh's)
 // A mesh's material k becomes its UV entry k's material: an instance whose
 // texture parameters (every parameter of the body sets' groups) are the
 // mesh material's texture multiplied by its colour, or, without a texture,
@@ -29,6 +34,8 @@
 // Loaded once per path, kept (rooted) until appResetBodySets. Game thread.
 #pragma once
 
+#include "platform/engine/UnMath.h"
+#include "platform/engine/UnName.h"
 #include "platform/engine/UnObject.h"
 
 #include <cstdint>
@@ -36,6 +43,8 @@
 #include <vector>
 
 class UMaterial;
+class UParticleSystem;
+class UStaticMesh;
 class UMaterialInstanceConstant;
 class USkeletalMesh;
 class UTexture2D;
@@ -92,6 +101,52 @@ struct FBodyMaterial
     FBodySlot* SlotRef = nullptr;
 };
 
+struct FBodySocket
+{
+    FString SlotName;
+    FString SocketName;
+    FString AnimTreeName;
+    // Bit 0: the mesh plays its parent's animation.
+    std::uint32_t Flags = 0;
+    USkeletalMesh* SkeletalMesh = nullptr;
+    UStaticMesh* StaticMesh = nullptr;
+};
+
+struct FBodyParticleParam
+{
+    enum Type : std::uint8_t
+    {
+        Scalar = 1,
+        Vector = 2,
+        Colour = 3,
+        Actor = 4,
+        Material = 5
+    };
+    FName Name;
+    float ScalarValue = 0.0f;
+    FVector VectorValue;
+    std::uint8_t Kind = 0;
+};
+
+struct FBodyParticle
+{
+    FString SlotName;
+    FString SocketName;
+    UParticleSystem* Template = nullptr;
+    // Bit 0: passed to the component (its primitive flag 4).
+    std::uint32_t Flags = 0;
+    std::vector<FBodyParticleParam> Parameters;
+};
+
+struct FBodySound
+{
+    FString SlotName;
+    FString SocketName;
+    FString SoundEventName;
+};
+
+// The lists in this order are the order every pass of the body
+// visualization manager visits them.
 struct FBodyVisualization
 {
     UBodySet* BodySet = nullptr;
@@ -99,6 +154,9 @@ struct FBodyVisualization
     std::int32_t Priority = 0;
     std::vector<FBodyMesh> Meshes;
     std::vector<FBodyMaterial> Materials;
+    std::vector<FBodySocket> Sockets;
+    std::vector<FBodyParticle> Particles;
+    std::vector<FBodySound> Sounds;
 };
 
 class UBodySet : public UObject

@@ -2,6 +2,7 @@
 
 #include "events/ARVEventQueue.h"
 #include "platform/os/OSTime.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositingProcess.h"
 
 namespace
@@ -15,7 +16,7 @@ namespace
 
 USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set<std::wstring>& aComponentNames,
                                 const AppearanceTint& aTints, std::wstring& aError,
-                                DRX::RefCountedObj<EntityAppearanceLog> aLog)
+                                DRX::RefCountedObj<EntityAppearanceLog> aLog, ComponentAppearanceProxy* aProxy)
 {
     Finished finished;
     CompositingProcess process(aBodySetName, &finished, aComponentNames, aTints);
@@ -27,5 +28,10 @@ USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set
         ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
     }
     aError = process.error();
-    return aError.empty() ? process.mesh() : nullptr;
+    if (!aError.empty())
+        return nullptr;
+    if (aProxy != nullptr)
+        for (FBodyVisualization* visualization : process.keptVisualizations())
+            BodyVisualizationManager::GetInstance().visualize(*visualization, *aProxy);
+    return process.mesh();
 }

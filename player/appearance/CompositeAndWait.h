@@ -2,7 +2,9 @@
 // the run has finished, delivers what the worker tasks queue for the game
 // thread every millisecond (the hub's own queue waits for its broadcast).
 // The composited mesh, or null with aError set; the caller keeps the mesh
-// alive from then on. Game thread only.
+// alive from then on. With aProxy, the sockets, particles and sounds of the
+// kept visualizations go onto it (compositor_error when one cannot be made).
+// Game thread only.
 #pragma once
 
 #include "common/DRXCountedBase.h"
@@ -11,9 +13,11 @@
 #include <set>
 #include <string>
 
+class ComponentAppearanceProxy;
 class EntityAppearanceLog;
 class USkeletalMesh;
 
 USkeletalMesh* CompositeAndWait(const std::wstring& aBodySetName, const std::set<std::wstring>& aComponentNames,
                                 const AppearanceTint& aTints, std::wstring& aError,
-                                DRX::RefCountedObj<EntityAppearanceLog> aLog = {});
+                                DRX::RefCountedObj<EntityAppearanceLog> aLog = {},
+                                ComponentAppearanceProxy* aProxy = nullptr);

@@ -103,6 +103,7 @@ public:
     UBodySet* getBodySet() const { return mLoader.bodySet(); }
     const std::vector<UBodyComponent*>& getBodyComponents() const { return mLoader.loadedComponents(); }
     std::int32_t weaponType() const { return mLoader.weaponType(); }
+    const std::vector<FBodyVisualization*>& keptVisualizations() const { return mLoader.keptVisualizations(); }
     USkeletalMesh* mesh() const { return mMesh; }
     const std::wstring& error() const { return mError; }
 

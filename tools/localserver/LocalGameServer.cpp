@@ -860,7 +860,10 @@ void LocalGameServer::tickCombat(Session& aSession)
     if (!aSession.combat.started)
         mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
     if (!aSession.items.started && !mWorld.items().empty())
+    {
         mWorld.items().start(aSession.items, aSession.playerId, send);
+        mWorld.items().takeLook(aSession.items, session.player.calls);
+    }
     if (!aSession.missions.started)
     {
         mWorld.missions().start(aSession.missions, aSession.playerId, send);

@@ -4,6 +4,7 @@
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalSections.h"
+#include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
 
@@ -167,6 +168,19 @@ bool LocalItems::load(const DataSection& aSection, std::string& aError)
             if (mail.from.empty())
                 return refuse(*child, "a mail needs a From", aError);
             mMails.push_back(mail);
+        }
+        else if (name == "Wear")
+        {
+            Wear wear;
+            wear.component = text(*child, "Component");
+            if (!readNumber(*child, "Type", 1, 0x7FFFFFFF, wear.type, aError) ||
+                !readNumber(*child, "Bag", 1, 99, wear.bag, aError))
+                return false;
+            if (wear.component.empty())
+                return refuse(*child, "a Wear needs a Component", aError);
+            if (mWears.size() >= MaxWorn)
+                return refuse(*child, "more than " + std::to_string(MaxWorn) + " Wear rules", aError);
+            mWears.push_back(wear);
         }
         else
         {
@@ -379,6 +393,48 @@ void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Se
     aSend(aPlayer, "onMailHeaderInfo", info);
 }
 
+void LocalItems::takeLook(State& aState, const std::vector<LocalCall>& aPlayerCalls) const
+{
+    for (const LocalCall& call : aPlayerCalls)
+        if (call.method != nullptr && call.method->name() == "BeingAppearance")
+        {
+            aState.look = call.arguments;
+            aState.hasLook = true;
+        }
+}
+
+void LocalItems::sendLook(State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    if (!aState.hasLook)
+        return;
+    std::vector<std::string> worn;
+    for (const Wear& wear : mWears)
+        for (const auto& [id, item] : aState.items)
+            if (item.type == wear.type && item.bag == wear.bag)
+                worn.push_back(wear.component);
+    if (worn == aState.worn)
+        return;
+    aState.worn = worn;
+    // Fresh values: a tree or list copy would share the entered look's.
+    std::string bodySet;
+    aState.look.getProperty("BodySet", bodySet);
+    DataType::PropertyList entered;
+    aState.look.getProperty("ComponentList", entered);
+    DataType::PropertyList components;
+    for (const auto& element : entered)
+    {
+        std::string component;
+        if (element.getProperty(component))
+            components.addProperty(component);
+    }
+    for (const std::string& component : worn)
+        components.addProperty(component);
+    DataType::PropertyTree arguments;
+    arguments.setProperty("BodySet", bodySet);
+    arguments.setProperty("ComponentList", components);
+    aSend(aPlayer, "BeingAppearance", arguments);
+}
+
 bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName,
                         const MethodDescription& aMethod, const DataType::PropertyTree& aRequest,
                         const std::set<std::int32_t>& aLootable, double aServerTime, const Send& aSend) const
@@ -407,6 +463,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         item->second.slot = slot;
         moved.push_back(item->second);
         SendUpdates(aPlayer, moved, aSend);
+        sendLook(aState, aPlayer, aSend);
         return true;
     }
     if (name == "useItem" || name == "removeItem")
@@ -431,6 +488,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         if (!use)
             aRequest.getProperty("quantity", quantity);
         take(aState, aPlayer, Int(aRequest, use ? "aItemID" : "itemID"), std::max<std::int32_t>(1, quantity), aSend);
+        sendLook(aState, aPlayer, aSend);
         return true;
     }
     if (name == "interact")
@@ -511,6 +569,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         }
         if (!moved.empty())
             SendUpdates(aPlayer, moved, aSend);
+        sendLook(aState, aPlayer, aSend);
         SendCash(aPlayer, aState.cash, aSend);
         DataType::PropertyTree store;
         store.setProperty("ItemCostUpdates", updates);

@@ -10,6 +10,7 @@
 //              <Goods> <Type> 1001 </Type> <Price> 10 </Price> </Goods> </Vendor>
 //     <Loot> <Being> 2001 </Being> <Type> 1002 </Type> <Quantity> 3 </Quantity> </Loot>
 //     <Mail> <From> Kell </From> <Subject> Welcome </Subject> <Body> ... </Body> </Mail>
+//     <Wear> <Type> 1003 </Type> <Bag> 7 </Bag> <Component> Characters.Gear.CombatVest </Component> </Wear>
 //   </Items>
 //
 // What it plays:
@@ -33,6 +34,11 @@
 //                           mail kept for the run: a sent message leaves
 //                           its attachment with the server and is answered
 //                           by a reply from the recipient
+//   what is worn            an item of a <Wear> type in its bag adds the
+//                           body component to the look the player entered
+//                           with (its BeingAppearance call); when a move,
+//                           removal or sale changes what is worn, the
+//                           look goes out again as BeingAppearance
 // A request the rules refuse gets no answer. State is per session. Runs on
 // the server's thread.
 #pragma once
@@ -48,6 +54,7 @@
 #include <vector>
 
 class MethodDescription;
+struct LocalCall;
 
 class LocalItems
 {
@@ -57,6 +64,8 @@ public:
     static constexpr std::int32_t BuybackBag = 16;
     static constexpr std::int32_t MaxSlots = 64;
     static constexpr std::size_t MaxMails = 64;
+    // The client takes at most 64 components in one look.
+    static constexpr std::size_t MaxWorn = 32;
 
     struct Item
     {
@@ -102,6 +111,10 @@ public:
         std::vector<Mail> mails;
         std::int32_t nextMail = 1;
         std::map<std::int32_t, double> readyAt; // item type, server time its cooldown ends
+        // The entered BeingAppearance arguments; empty: no look to change.
+        DataType::PropertyTree look;
+        bool hasLook = false;
+        std::vector<std::string> worn; // the components last sent
     };
 
     using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
@@ -123,6 +136,9 @@ public:
     // The backpack's free slots.
     std::int32_t freeSlots(const State& aState) const;
 
+    // The look the player entered with: the arguments of the BeingAppearance
+    // call among aPlayerCalls (none: what is worn changes no look).
+    void takeLook(State& aState, const std::vector<LocalCall>& aPlayerCalls) const;
     // True when aMethod is the items' and was played. aLootable: the beings
     // that died in combat; aServerTime: seconds, as the tick gives it.
     bool answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName, const MethodDescription& aMethod,
@@ -134,6 +150,8 @@ private:
     void openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const;
     void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The look again when what is worn changed.
+    void sendLook(State& aState, std::int32_t aPlayer, const Send& aSend) const;
 
     std::int32_t mCash = 0;
     std::map<std::int32_t, std::int32_t> mBags;
@@ -142,4 +160,11 @@ private:
     std::map<std::int32_t, std::vector<LootEntry>> mLoot;
     std::vector<Mail> mMails;
     std::map<std::int32_t, float> mCooldowns; // item type, seconds
+    struct Wear
+    {
+        std::int32_t type = 0;
+        std::int32_t bag = 0;
+        std::string component;
+    };
+    std::vector<Wear> mWears;
 };

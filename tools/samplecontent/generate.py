@@ -477,6 +477,23 @@ def characters(root, cloth_png):
               skinned_file([(g, i) for g, i, _ in whole], [m for _, _, m in whole]))
 
 
+# The Combat Vest (item 1003) worn over the torso: a wider, padded torso in
+# olive, one mesh per body set (Characters.Gear.CombatVest names both).
+VEST_COLOUR = (0.36, 0.42, 0.22, 1.0)
+
+
+def combat_vest(root, cloth_png):
+    B = BONE_INDEX
+    for body_set, (scale, _, _) in sorted(BODY_SETS.items()):
+        s = scale
+        geometry = merge([part_geometry("Torso", "B", scale),
+                          box((0.0, 1.3 * s, 0.0), (0.3 * s, 0.36 * s, 0.5 * s), B["Spine"]),
+                          box((0.0, 1.5 * s, 0.2 * s), (0.16 * s, 0.06 * s, 0.16 * s), B["UpperArm_L"]),
+                          box((0.0, 1.5 * s, -0.2 * s), (0.16 * s, 0.06 * s, 0.16 * s), B["UpperArm_R"])])
+        write(os.path.join(root, "Characters", body_set, "CombatVest.glb"),
+              skinned_file([(geometry, 0)], [("CombatVest", VEST_COLOUR, cloth_png)]))
+
+
 BODY_ANIM_TREE = """AnimTree 1
 # The sample body's animation tree: idle, walk and run by speed and
 # direction, crouching, jumping and falling, turning in place, aiming at the
@@ -1084,6 +1101,7 @@ def main():
              for x in range(32)] for y in range(32)]
     write(os.path.join(root, "Particles", "Sprites", "Glow.png"), png_rgba(32, 32, disc))
     characters(root, textures["Cloth"])
+    combat_vest(root, textures["Cloth"])
     anim_trees(root)
     static_meshes(root, textures)
     cover_mesh(root)

@@ -15,6 +15,7 @@ namespace EndToEnd
     {
         std::string method;
         DataType::PropertyTree arguments;
+        EntityID receiver = 0;
     };
 
     class LocalServerHeard : public LocalServerEndToEnd
@@ -30,7 +31,7 @@ namespace EndToEnd
                 const MethodDescription* method =
                     methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
                 ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
-                HeardCall call{method->name(), {}};
+                HeardCall call{method->name(), {}, aId};
                 for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
                     method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
                 aData.finish();
@@ -38,11 +39,12 @@ namespace EndToEnd
             };
         }
 
-        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod) const
+        // aReceiver 0: whoever received them.
+        std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod, EntityID aReceiver = 0) const
         {
             std::vector<DataType::PropertyTree> calls;
             for (const HeardCall& call : mHeard)
-                if (call.method == aMethod)
+                if (call.method == aMethod && (aReceiver == 0 || call.receiver == aReceiver))
                     calls.push_back(call.arguments);
             return calls;
         }

@@ -2,7 +2,8 @@
 // driver: the starting bags, items and cash once the played character is
 // ready, a move into the chest slot, the Drone Overseer's store, a sale into
 // the buyback bag and buying it back, a drone that is alive giving no loot,
-// a mail answered by its recipient, and the loot of a drone shot dead.
+// a mail answered by its recipient, the loot of a drone shot dead, a ration's
+// cooldown, and the look that the vest worn changes.
 #include "LocalServerHeard.h"
 
 using namespace EndToEnd;
@@ -172,5 +173,49 @@ TEST_F(LocalServerItems, ARationStartsItsTypesCooldownAndIsRefusedUntilItEnds)
     ASSERT_TRUE(waitFor("onRemoveItem", 1));
     EXPECT_EQ(callsOf("onUpdateItem").size(), 2u);
     EXPECT_EQ(callsOf("onTimerUpdate").size(), 1u);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST_F(LocalServerItems, TheVestWornInTheChestSlotJoinsTheLookAndTakenOffLeavesIt)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(playReady(server));
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+    ASSERT_EQ(callsOf("BeingAppearance", PlayerId).size(), 1u) << "the look the player enters with";
+    const auto look = [&](std::size_t aIndex) {
+        const DataType::PropertyTree call = callsOf("BeingAppearance", PlayerId).at(aIndex);
+        std::string text;
+        call.getProperty("BodySet", text);
+        DataType::PropertyList components;
+        call.getProperty("ComponentList", components);
+        for (const auto& element : components)
+        {
+            std::string component;
+            element.getProperty(component);
+            text += " " + component;
+        }
+        return text;
+    };
+    const std::string entered = look(0);
+    EXPECT_EQ(entered, "Characters.HumanMale.HumanMale Characters.HumanMale.HeadA Characters.HumanMale.TorsoA "
+                       "Characters.HumanMale.LegsA Characters.HumanMale.HandsA");
+    const std::int32_t vest = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(1), "id");
+
+    DataType::PropertyTree move;
+    move.setProperty("aItemId", vest);
+    move.setProperty("aQuantity", std::int32_t{-1});
+    for (const auto& [bag, slot] : {std::pair{7, 1}, std::pair{1, 5}, std::pair{1, 6}})
+    {
+        move.setProperty("aTargetBag", std::int32_t{bag});
+        move.setProperty("aTargetSlot", std::int32_t{slot});
+        const std::size_t updates = callsOf("onUpdateItem").size();
+        callCell(0, "ARVPlayer", "moveItem", move);
+        ASSERT_TRUE(waitFor("onUpdateItem", updates + 1));
+    }
+    // Worn, taken off; the move within the backpack changes no look.
+    ASSERT_EQ(callsOf("BeingAppearance", PlayerId).size(), 3u);
+    EXPECT_EQ(look(1), entered + " Characters.Gear.CombatVest");
+    EXPECT_EQ(look(2), entered);
     EXPECT_EQ(server.stop(), 0);
 }
