@@ -148,6 +148,9 @@ public:
     std::int32_t getFilteredItemCount() const { return static_cast<std::int32_t>(mFilteredItems.size()); }
     std::int32_t getItemCount() const { return static_cast<std::int32_t>(mItems.size()); }
     std::int32_t getCash() const { return mCash; }
+    // Nothing on the client handles the server's vault-open notice, so the
+    // vault never shows as open.
+    bool isVaultOpen() const { return false; }
     std::int32_t getFilterMoniker() const { return mFilterMoniker; }
     const std::vector<std::unique_ptr<InventoryContainer>>& getContainers() const { return mContainers; }
     // The cached record, or empty after asking the cache for it.
