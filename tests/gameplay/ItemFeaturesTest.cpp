@@ -3,6 +3,8 @@
 // rules, the loot list, the vendor's lists and maths, and way-mail.
 #include "tests/cooked/CookedTestSupport.h"
 
+#include "commands/TextCommandManager.h"
+#include "commands/events/CommandEvents.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -871,6 +874,53 @@ TEST_F(ItemFeatures, ItemCommandsFindTheItemByItsExactNameAndTellWhatTheyCouldNo
     {
         SCOPED_TRACE(c.mWhat);
         c.mType();
+        EXPECT_EQ(take(), c.mExpected);
+    }
+}
+
+TEST_F(ItemFeatures, TypedItemCommandsReachTheirItemThroughTheProgramsCommandFiles)
+{
+    standardInventory();
+    cacheItemType(505, L"Field Ration", {1});
+    items({{106, 505, 1, 4, 3}});
+    cacheItemType(800, L"Blaster", {1});
+    OpenStore({{4, 800, 10, {}}});
+    Broadcast();
+    Broadcast();
+    tapInventory();
+    tap<Event_NetOut_GMRemoveItem>([](auto& e) { return "gm remove " + std::to_string(Int(e, "itemID")); });
+    tap<Event_NetOut_PurchaseItems>([](auto& e) { return "buy " + Ids(e, "ItemIndices") + " x" + Ids(e, "Quantities"); });
+    ItemCommands commands(ARVEventManager::GetInstance(), mInventory.get(), mVendor.get());
+    EventTypeRegistry registry;
+    registerCommandEventTypes(registry);
+    DRX::TextCommandManager manager(ARVEventManager::GetInstance(), registry);
+    for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
+    {
+        std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
+        ASSERT_TRUE(manager.loadCommandList(input, file)) << manager.lastLoadError();
+    }
+    take();
+
+    const struct
+    {
+        const wchar_t* mLine;
+        Lines mExpected;
+    } cases[] = {
+        {L"/equip Vest", {"move 100 to 7/1 x-1"}},
+        {L"/unequip Gloves", {"move 101 to 1/5 x-1"}},
+        {L"/useitem Field Ration", {"use 106"}}, // the last parameter takes the rest of the line
+        {L"/deleteitem \"Field Ration\" 2", {"remove 106 x2"}},
+        {L"/deleteitem Medkit", {"remove 102 x5"}},
+        {L"/gmdeleteitem Medkit", {"gm remove 102"}},
+        {L"/moveitem \"Field Ration\" General 5 3", {"move 106 to 1/5 x3", "hide 1/4"}},
+        {L"/moveitem Vest 8", {"move 100 to 8/-1 x-1"}},
+        {L"/buy Blaster 2", {"buy [4,] x[2,]"}},
+        {L"/bandolier 2", {"active 3/2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(c.mLine));
+        ASSERT_TRUE(manager.processCommandLine(c.mLine));
         EXPECT_EQ(take(), c.mExpected);
     }
 }
