@@ -420,3 +420,14 @@ TEST_F(ItemWindowTest, ClosingTheWaymailWindowSendsNothingAndKeepsTheMessagesFor
     EXPECT_EQ(Value("mailGetHeaderCount()"), "1");
     EXPECT_EQ(Value("mailGetBodyInfo(9).Body"), "See the quartermaster.");
 }
+
+TEST_F(ItemWindowTest, DraggingAMailMessageRecordsItsIdWhetherOrNotItIsKnown)
+{
+    announceMail();
+    Deliver();
+    const char* drag = "(function() local t, info = getDragInfo() return t .. ' ' .. tostring(info.mailId) end)()";
+    EXPECT_EQ(Lua("dragMailItem(9)"), "");
+    EXPECT_EQ(Value(drag), "6 9");
+    EXPECT_EQ(Lua("dragMailItem(77)"), "");
+    EXPECT_EQ(Value(drag), "6 77");
+}

@@ -7,6 +7,7 @@
 #include "entities/localplayer/PlayerFeatures.h"
 #include "net/login/CharacterCreation.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptSystemApi.h"
 
 #include <strings.h>
 
@@ -33,6 +34,9 @@ namespace
         GameProxyPlayer* player = GameProxyPlayer::GetInstance();
         return player != nullptr ? player->getFeatures().getGateTravel() : nullptr;
     }
+
+    // The drag record's type of a mail message (UIDragType).
+    constexpr std::int32_t DragMail = 6;
 
     // The highest archetype code (UIArchetype).
     constexpr int LastArchetype = 8;
@@ -128,6 +132,12 @@ namespace ARVScript
                 return ((static_cast<std::uint32_t>(aMask) >> (code - 1)) & 1u) != 0;
         }
         return false;
+    }
+
+    void dragMailItem(int aMailId)
+    {
+        if (ARVScriptUIHost* ui = ARVScriptUIHost::get())
+            ui->setDragInfo(DragMail, aMailId, 0);
     }
 
     std::string getArchetypeById(int aCode) { return getArchetypeName(aCode); }

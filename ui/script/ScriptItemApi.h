@@ -42,6 +42,10 @@ namespace ARVScript
 #define ITEM_API_NUMBER(Name, Params, Args) double Name Params;
 #include "ui/script/ItemApi.def"
 
+    // The drag record of a mail message: {Mail, aMailId, 0}, whether or not
+    // the id names a message.
+    void dragMailItem(int aMailId);
+
     // The local player's status, read from the proxy player itself (below
     // the gameplay features, so no host): 0, "", "ARU" and false before
     // there is one. The keypad flag lives with the player's ring travel.
