@@ -178,8 +178,10 @@ public:
     void gmRemoveItem(const InventoryItem* aItem, std::int32_t aQuantity);
     void requestAmmoChange(std::int32_t aBag, std::int32_t aSlot, std::int32_t aAmmoType);
     void requestActiveSlotChange(std::int32_t aBag, std::int32_t aSlot);
-    void equipItem(const InventoryItem* aItem);
-    void unequipItem(const InventoryItem* aItem);
+    // True when a move was sent: false for an item already worn (equip) or
+    // not worn (unequip), or when no allowed container takes it.
+    bool equipItem(const InventoryItem* aItem);
+    bool unequipItem(const InventoryItem* aItem);
     void contextSensitiveUseItem(const InventoryItem* aItem);
     void contextSensitiveUseItem(std::int32_t aBag, std::int32_t aSlot);
 

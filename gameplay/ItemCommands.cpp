@@ -83,14 +83,16 @@ const InventoryItem* ItemCommands::namedItem(const DRX::GenericEvent& aEvent) co
 
 void ItemCommands::onEquipItem(const Event_SlashCmd_EquipItem* aEvent, void*)
 {
-    if (const InventoryItem* item = namedItem(*aEvent))
-        inventory()->equipItem(item);
+    const InventoryItem* item = namedItem(*aEvent);
+    if (item != nullptr && !inventory()->equipItem(item))
+        Tell(L"Cannot equip \"" + item->getName() + L"\": it is worn already, or no equipment slot takes it.");
 }
 
 void ItemCommands::onUnequipItem(const Event_SlashCmd_UnequipItem* aEvent, void*)
 {
-    if (const InventoryItem* item = namedItem(*aEvent))
-        inventory()->unequipItem(item);
+    const InventoryItem* item = namedItem(*aEvent);
+    if (item != nullptr && !inventory()->unequipItem(item))
+        Tell(L"Cannot take off \"" + item->getName() + L"\": it is not worn, or no bag has room for it.");
 }
 
 void ItemCommands::onUseItem(const Event_SlashCmd_UseItem* aEvent, void*)
