@@ -159,6 +159,9 @@ void ItemCommands::onPurchaseItem(const Event_SlashCmd_PurchaseItem* aEvent, voi
 {
     const std::wstring name = ReadText(*aEvent, "ItemName");
     const Vendor* vendor = mVendor != nullptr ? mVendor : Vendor::LocalPlayer();
-    if (vendor == nullptr || !vendor->buyItemByName(name, ReadInt(*aEvent, "Quantity", 1)))
+    // A closed store keeps its last goods; buying needs an open one.
+    if (vendor == nullptr || vendor->getVendorEntityId() == 0)
+        Tell(L"You are not trading with a vendor.");
+    else if (!vendor->buyItemByName(name, ReadInt(*aEvent, "Quantity", 1)))
         Tell(L"The vendor offers nothing named \"" + name + L"\".");
 }

@@ -7,7 +7,8 @@
 // exactly, case included (Inventory::findItemByName); the command then makes
 // the inventory's own request for it. A name that matches nothing is told as
 // one line of local feedback and sends nothing, as is a bag that names no
-// container.
+// container, an item that cannot be equipped or taken off, and buying while
+// no store is open.
 //
 // Subscribed without a subject on the hub for the object's life. The
 // program's one is made by the gameplay start-up and reaches the local

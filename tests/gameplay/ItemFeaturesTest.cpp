@@ -880,6 +880,10 @@ TEST_F(ItemFeatures, ItemCommandsFindTheItemByItsExactNameAndTellWhatTheyCouldNo
         c.mType();
         EXPECT_EQ(take(), c.mExpected);
     }
+    Queue(new Event_NetIn_onStoreClose);
+    take();
+    Command<Event_SlashCmd_PurchaseItem>({{{"ItemName", L"Blaster"}}})();
+    EXPECT_EQ(take(), Lines{"line You are not trading with a vendor."}) << "the closed store's goods are not bought";
 }
 
 TEST_F(ItemFeatures, TypedItemCommandsReachTheirItemThroughTheProgramsCommandFiles)
