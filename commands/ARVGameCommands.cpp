@@ -4,6 +4,7 @@
 #include "commands/GameCommandForwards.h"
 #include "commands/ObjectLifetime.h"
 #include "common/DRXString.h"
+#include "common/DRXTextCase.h"
 #include "common/ErrorHistory.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntityManager.h"
@@ -19,7 +20,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cwctype>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -238,18 +238,6 @@ namespace
         bool on = true;
         aEvent.getProperty("on/off", on, true);
         return on;
-    }
-
-    bool equalsIgnoringCase(std::wstring_view aLeft, std::wstring_view aRight)
-    {
-        if (aLeft.size() != aRight.size())
-            return false;
-        for (std::size_t i = 0; i < aLeft.size(); ++i)
-        {
-            if (std::towlower(static_cast<wint_t>(aLeft[i])) != std::towlower(static_cast<wint_t>(aRight[i])))
-                return false;
-        }
-        return true;
     }
 }
 
@@ -531,12 +519,12 @@ void ARVGameCommands::onHelp(const Event_SlashCmd_Help* aEvent, void*)
         for (const auto& [name, command] : commands)
         {
             const std::wstring& declared = command->mName;
-            if (equalsIgnoringCase(declared, typed))
+            if (DRX::equalsIgnoringCase(declared, typed))
             {
                 printCommandHelp(*command);
                 return;
             }
-            if (declared.size() >= typed.size() && equalsIgnoringCase(std::wstring_view(declared).substr(0, typed.size()), typed))
+            if (declared.size() >= typed.size() && DRX::equalsIgnoringCase(std::wstring_view(declared).substr(0, typed.size()), typed))
             {
                 mHost.writeLocalFeedback(declared);
                 ++count;
@@ -695,7 +683,7 @@ void ARVGameCommands::onMinigameComplete(const Event_SlashCmd_MinigameComplete* 
     static constexpr const wchar_t* Results[] = {L"Success", L"Failure", L"Interrupted", L"Defeated"};
     for (std::int32_t code = 1; code <= 4; ++code)
     {
-        if (equalsIgnoringCase(result, Results[code - 1]))
+        if (DRX::equalsIgnoringCase(result, Results[code - 1]))
         {
             auto event = std::make_unique<Event_NetOut_MinigameComplete>();
             event->setProperty("ResultCode", code);

@@ -149,6 +149,9 @@ public:
     std::int32_t getFilteredItemCount() const { return static_cast<std::int32_t>(mFilteredItems.size()); }
     std::int32_t getItemCount() const { return static_cast<std::int32_t>(mItems.size()); }
     std::int32_t getCash() const { return mCash; }
+    // Nothing on the client handles the server's vault-open notice, so the
+    // vault never shows as open.
+    bool isVaultOpen() const { return false; }
     std::int32_t getFilterMoniker() const { return mFilterMoniker; }
     const std::vector<std::unique_ptr<InventoryContainer>>& getContainers() const { return mContainers; }
     // The cached record, or empty after asking the cache for it.
@@ -176,8 +179,10 @@ public:
     void gmRemoveItem(const InventoryItem* aItem, std::int32_t aQuantity);
     void requestAmmoChange(std::int32_t aBag, std::int32_t aSlot, std::int32_t aAmmoType);
     void requestActiveSlotChange(std::int32_t aBag, std::int32_t aSlot);
-    void equipItem(const InventoryItem* aItem);
-    void unequipItem(const InventoryItem* aItem);
+    // True when a move was sent: false for an item already worn (equip) or
+    // not worn (unequip), or when no allowed container takes it.
+    bool equipItem(const InventoryItem* aItem);
+    bool unequipItem(const InventoryItem* aItem);
     void contextSensitiveUseItem(const InventoryItem* aItem);
     void contextSensitiveUseItem(std::int32_t aBag, std::int32_t aSlot);
 

@@ -131,16 +131,15 @@ bool Inventory::moveToEquipment(const InventoryItem& aItem)
     return false;
 }
 
-void Inventory::equipItem(const InventoryItem* aItem)
+bool Inventory::equipItem(const InventoryItem* aItem)
 {
-    if (aItem != nullptr && !isEquippedContainer(aItem->mContainerId))
-        moveToEquipment(*aItem);
+    return aItem != nullptr && !isEquippedContainer(aItem->mContainerId) && moveToEquipment(*aItem);
 }
 
-void Inventory::unequipItem(const InventoryItem* aItem)
+bool Inventory::unequipItem(const InventoryItem* aItem)
 {
     if (aItem == nullptr || !isEquippedContainer(aItem->mContainerId))
-        return;
+        return false;
     for (std::int32_t index = 0; index < aItem->getAllowedContainerCount(); ++index)
     {
         const InventoryContainer* container = getContainer(aItem->getAllowedContainer(index));
@@ -149,9 +148,10 @@ void Inventory::unequipItem(const InventoryItem* aItem)
         if (const std::int32_t slot = firstFreeSlot(container->getId()); slot != 0)
         {
             moveItem(aItem, container->getId(), slot, -1);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void Inventory::contextSensitiveUseItem(const InventoryItem* aItem)

@@ -3,6 +3,7 @@
 #include "entities/ServerClock.h"
 #include "events/ARVEventManager.h"
 #include "gameplay/Inventory.h"
+#include "gameplay/ItemCommands.h"
 #include "gameplay/Lootables.h"
 #include "gameplay/MailManager.h"
 #include "gameplay/Vendor.h"
@@ -19,4 +20,5 @@ void ItemFeatures::install()
     GameplayFeature<MailManager>::install(
         [] { return new MailManager(ARVEventManager::GetInstance(), ServerClock::World()); },
         [](MailManager* aMail) { delete aMail; });
+    ItemCommands::install();
 }

@@ -364,16 +364,17 @@ void Vendor::buyIndividual(std::int32_t aVendorIndex, std::int32_t aQuantity) co
     sendOne<Event_NetOut_PurchaseItems>(aVendorIndex, aQuantity == -1 ? 1 : aQuantity, true);
 }
 
-void Vendor::buyItemByName(const std::wstring& aName, std::int32_t aQuantity) const
+bool Vendor::buyItemByName(const std::wstring& aName, std::int32_t aQuantity) const
 {
     for (const auto& entry : mBuyItems)
     {
         if (entry->getName(VendorInvItem::KindItem) == aName)
         {
             buyIndividual(entry->getRequestId(), aQuantity);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // A whole stack (-1) of an item the inventory does not hold has no size:

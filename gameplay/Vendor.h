@@ -114,7 +114,8 @@ public:
 
     void buySelected();
     void buyIndividual(std::int32_t aVendorIndex, std::int32_t aQuantity) const;
-    void buyItemByName(const std::wstring& aName, std::int32_t aQuantity) const;
+    // False when no good of the store is so named (nothing is sent).
+    bool buyItemByName(const std::wstring& aName, std::int32_t aQuantity) const;
     void sellSelected();
     void sellIndividual(std::int32_t aItemId, std::int32_t aQuantity) const;
     void buybackSelected();

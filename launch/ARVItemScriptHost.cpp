@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 extern "C"
 {
@@ -39,6 +40,16 @@ namespace
     {
         lua_newtable(aState);
         return lua_gettop(aState);
+    }
+
+    // Fills the table on top of the stack as a list (keys 1, 2, ...).
+    void PushList(lua_State* aState, const std::vector<std::int32_t>& aValues)
+    {
+        for (std::size_t i = 0; i < aValues.size(); ++i)
+        {
+            lua_pushinteger(aState, aValues[i]);
+            lua_rawseti(aState, -2, static_cast<int>(i + 1));
+        }
     }
 
     // A script moniker: the low 32 bits of the number, so that the signed
@@ -215,11 +226,7 @@ namespace
         {
             const int table = NewTable(aState);
             if (const InventoryItem* item = Slot(aContainer, aSlot))
-                for (std::size_t i = 0; i < item->mAmmoTypes.size(); ++i)
-                {
-                    lua_pushinteger(aState, item->mAmmoTypes[i]);
-                    lua_rawseti(aState, -2, static_cast<int>(i + 1));
-                }
+                PushList(aState, item->mAmmoTypes);
             return table;
         }
         int getCurrentAmmoType(int aContainer, int aSlot) override
@@ -231,6 +238,47 @@ namespace
         {
             const InventoryItem* item = ById(aItemId);
             return item != nullptr ? item->getTypeId() : 0;
+        }
+        // The type record of an inventory item; null when the item is not
+        // there or its record has not arrived.
+        const DBInvItem* TypeOf(int aItemId)
+        {
+            const InventoryItem* item = ById(aItemId);
+            return item != nullptr ? item->getType() : nullptr;
+        }
+        bool TypeHasFlag(int aItemId, std::uint32_t aFlag)
+        {
+            const DBInvItem* type = TypeOf(aItemId);
+            return type != nullptr && (type->mItemFlags & aFlag) != 0;
+        }
+        int getItemTier(int aItemId) override
+        {
+            const DBInvItem* type = TypeOf(aItemId);
+            return type != nullptr ? type->mTier : 0;
+        }
+        int getItemScience(int aItemId) override
+        {
+            const DBInvItem* type = TypeOf(aItemId);
+            return type != nullptr ? type->mAppliedScienceId : 0;
+        }
+        // The record's loader sets the elementary-component flag only for
+        // items of Normal quality or better.
+        bool getItemIsElementaryComponent(int aItemId) override
+        {
+            return TypeHasFlag(aItemId, DBInvItem::FlagElementaryComponent);
+        }
+        bool getItemIsResearchable(int aItemId) override { return TypeHasFlag(aItemId, DBInvItem::FlagResearchable); }
+        bool getItemIsReverseEngineerable(int aItemId) override
+        {
+            return TypeHasFlag(aItemId, DBInvItem::FlagReverseEngineerable);
+        }
+        bool getItemIsKicker(int aItemId) override { return TypeHasFlag(aItemId, DBInvItem::FlagKicker); }
+        int getItemDisciplines(lua_State* aState, int aItemId) override
+        {
+            const int table = NewTable(aState);
+            if (const InventoryItem* item = ById(aItemId))
+                PushList(aState, item->getDisciplines());
+            return table;
         }
         int getItemDefInfo(lua_State* aState, int aItemTypeId) override
         {
@@ -336,6 +384,11 @@ namespace
         {
             const Inventory* inventory = this->inventory();
             return inventory != nullptr ? inventory->getCash() : 0;
+        }
+        bool isVaultOpen() override
+        {
+            const Inventory* inventory = this->inventory();
+            return inventory != nullptr && inventory->isVaultOpen();
         }
 
         int getLootCount() override
@@ -501,6 +554,10 @@ namespace
         {
             OnMail([](MailManager& m) { m.openArchive(); });
         }
+        // The server keeps no open mailbox or message for the client: closing
+        // is the window's own, and the headers and bodies stay for the next
+        // opening. Nothing is sent.
+        void mailCloseMailbox() override {}
         int mailGetHeaderCount() override
         {
             const MailManager* mail = this->mail();
@@ -526,6 +583,7 @@ namespace
                 FillMessage(aState, *message, true);
             return table;
         }
+        void mailCloseMessage() override {}
         void mailArchiveMessage(int aMailId) override
         {
             OnMail([&](MailManager& m) { m.archiveMessage(aMailId); });

@@ -270,6 +270,10 @@ public:
     void disconnectEvents(std::int32_t aEntityId);
     bool isConnected() const { return mConnected; }
     std::int32_t getConnectedEntityId() const { return mEntityId; }
+    // The dialling keypad window is open: the script interface's flag,
+    // which the keypad's window sets and reads.
+    void setRKPActive(bool aActive) { mRKPActive = aActive; }
+    bool isRKPActive() const { return mRKPActive; }
 
     virtual void onEffectWithUserDataApplied(const Event_Effect_EffectWithUserDataApplied* aEvent,
                                              GameEntitySubject aSubject);
@@ -279,6 +283,7 @@ public:
 private:
     bool mConnected = false;
     std::int32_t mEntityId = 0;
+    bool mRKPActive = false;
 };
 
 

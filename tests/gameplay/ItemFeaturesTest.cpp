@@ -3,6 +3,8 @@
 // rules, the loot list, the vendor's lists and maths, and way-mail.
 #include "tests/cooked/CookedTestSupport.h"
 
+#include "commands/TextCommandManager.h"
+#include "commands/events/CommandEvents.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
@@ -15,6 +17,7 @@
 #include "events/UIModuleEvents.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/Inventory.h"
+#include "gameplay/ItemCommands.h"
 #include "gameplay/Lootables.h"
 #include "gameplay/MailManager.h"
 #include "gameplay/Vendor.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -772,4 +776,159 @@ TEST_F(ItemFeatures, VendorEntriesAnswerForTheirItemAndCurrenciesWithDefaultsUnt
     EXPECT_TRUE(own.hasMoniker(VendorInvItem::KindItem, 3));
     EXPECT_EQ(own.getRequestId(), 100);
     EXPECT_EQ(own.getSellSize(), 1);
+}
+
+namespace
+{
+    // One typed item command: its event with the parameters the command
+    // files give it (texts wide, numbers as int).
+    struct Typed
+    {
+        using Texts = std::vector<std::pair<const char*, std::wstring>>;
+        using Numbers = std::vector<std::pair<const char*, int>>;
+        Typed(Texts aTexts = {}, Numbers aNumbers = {}) : mTexts(std::move(aTexts)), mNumbers(std::move(aNumbers)) {}
+        Texts mTexts;
+        Numbers mNumbers;
+    };
+
+    template <class E>
+    std::function<void()> Command(Typed aTyped)
+    {
+        return [aTyped] {
+            auto* event = new E;
+            for (const auto& [name, text] : aTyped.mTexts)
+                event->setProperty(name, text);
+            for (const auto& [name, number] : aTyped.mNumbers)
+                event->setProperty(name, number);
+            Queue(event);
+        };
+    }
+}
+
+TEST_F(ItemFeatures, ItemCommandsFindTheItemByItsExactNameAndTellWhatTheyCouldNotFind)
+{
+    standardInventory();
+    cacheItemType(800, L"Blaster", {1});
+    OpenStore({{4, 800, 10, {}}});
+    Broadcast();
+    Broadcast();
+    tapInventory();
+    tap<Event_NetOut_GMRemoveItem>([](auto& e) {
+        std::int16_t quantity = 0;
+        e.getProperty("quantity", quantity);
+        return "gm remove " + std::to_string(Int(e, "itemID")) + " x" + std::to_string(quantity);
+    });
+    tap<Event_NetOut_PurchaseItems>([](auto& e) { return "buy " + Ids(e, "ItemIndices") + " x" + Ids(e, "Quantities"); });
+    tap<Event_UI_CommMessageReceived>([](auto& e) { return "line " + DRX::narrow(e.mText); });
+    ItemCommands commands(ARVEventManager::GetInstance(), mInventory.get(), mVendor.get());
+    take();
+
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void()> mType;
+        Lines mExpected;
+    };
+    const std::vector<Case> cases = {
+        {"equip by name", Command<Event_SlashCmd_EquipItem>({{{"ItemName", L"Vest"}}}), {"move 100 to 7/1 x-1"}},
+        {"names are matched with their case", Command<Event_SlashCmd_EquipItem>({{{"ItemName", L"vest"}}}),
+         {"line You have no item named \"vest\"."}},
+        {"the first of two items so named: the worn gloves",
+         Command<Event_SlashCmd_UnequipItem>({{{"ItemName", L"Gloves"}}}), {"move 101 to 1/4 x-1"}},
+        {"equip what is worn", Command<Event_SlashCmd_EquipItem>({{{"ItemName", L"Gloves"}}}),
+         {"line Cannot equip \"Gloves\": it is worn already, or no equipment slot takes it."}},
+        {"take off what is not worn", Command<Event_SlashCmd_UnequipItem>({{{"ItemName", L"Vest"}}}),
+         {"line Cannot take off \"Vest\": it is not worn, or no bag has room for it."}},
+        {"use", Command<Event_SlashCmd_UseItem>({{{"ItemName", L"Medkit"}}}), {"use 102"}},
+        {"an item whose record has not arrived is called Unknown",
+         Command<Event_SlashCmd_UseItem>({{{"ItemName", L"Unknown"}}}), {"use 103"}},
+        {"an empty name finds nothing", Command<Event_SlashCmd_UseItem>({}), {"line You have no item named \"\"."}},
+        {"delete the whole stack when no quantity is typed",
+         Command<Event_SlashCmd_DeleteItem>({{{"ItemName", L"Medkit"}}}), {"remove 102 x5"}},
+        {"delete some", Command<Event_SlashCmd_DeleteItem>({{{"ItemName", L"Medkit"}}, {{"Quantity", 2}}}),
+         {"remove 102 x2"}},
+        {"the game master's delete", Command<Event_SlashCmd_GMDeleteItem>({{{"ItemName", L"Medkit"}}, {{"Quantity", 1}}}),
+         {"gm remove 102 x1"}},
+        {"move into General, whatever its name, the whole stack",
+         Command<Event_SlashCmd_MoveItem>(
+             {{{"ItemName", L"Medkit"}, {"TargetContainer", L"general"}}, {{"SlotId", 5}, {"Quantity", 5}}}),
+         {"move 102 to 1/5 x5", "hide 1/2"}},
+        {"move into a bag named by its number",
+         Command<Event_SlashCmd_MoveItem>({{{"ItemName", L"Vest"}, {"TargetContainer", L"7th"}}}),
+         {"move 100 to 7/-1 x-1"}},
+        {"move into a bag named by its name in another case",
+         Command<Event_SlashCmd_MoveItem>({{{"ItemName", L"Vest"}, {"TargetContainer", L"BAG 8"}}}),
+         {"move 100 to 8/-1 x-1"}},
+        {"a bag that names no container",
+         Command<Event_SlashCmd_MoveItem>({{{"ItemName", L"Vest"}, {"TargetContainer", L"Vault"}}}),
+         {"line Error: Unknown target bag."}},
+        {"a bag number beyond any id",
+         Command<Event_SlashCmd_MoveItem>({{{"ItemName", L"Vest"}, {"TargetContainer", L"99999999999"}}}),
+         {"line Error: Unknown target bag."}},
+        {"a known bag and an unknown item",
+         Command<Event_SlashCmd_MoveItem>({{{"ItemName", L"Nothing"}, {"TargetContainer", L"1"}}}),
+         {"line You have no item named \"Nothing\"."}},
+        {"the bandolier slot", Command<Event_SlashCmd_ActivateBandolierSlot>({{}, {{"SlotNum", 2}}}), {"active 3/2"}},
+        {"buy a good by its name, one when no quantity is typed",
+         Command<Event_SlashCmd_PurchaseItem>({{{"ItemName", L"Blaster"}}}), {"buy [4,] x[1,]"}},
+        {"a good the vendor does not offer", Command<Event_SlashCmd_PurchaseItem>({{{"ItemName", L"Vest"}}}),
+         {"line The vendor offers nothing named \"Vest\"."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        c.mType();
+        EXPECT_EQ(take(), c.mExpected);
+    }
+    Queue(new Event_NetIn_onStoreClose);
+    take();
+    Command<Event_SlashCmd_PurchaseItem>({{{"ItemName", L"Blaster"}}})();
+    EXPECT_EQ(take(), Lines{"line You are not trading with a vendor."}) << "the closed store's goods are not bought";
+}
+
+TEST_F(ItemFeatures, TypedItemCommandsReachTheirItemThroughTheProgramsCommandFiles)
+{
+    standardInventory();
+    cacheItemType(505, L"Field Ration", {1});
+    items({{106, 505, 1, 4, 3}});
+    cacheItemType(800, L"Blaster", {1});
+    OpenStore({{4, 800, 10, {}}});
+    Broadcast();
+    Broadcast();
+    tapInventory();
+    tap<Event_NetOut_GMRemoveItem>([](auto& e) { return "gm remove " + std::to_string(Int(e, "itemID")); });
+    tap<Event_NetOut_PurchaseItems>([](auto& e) { return "buy " + Ids(e, "ItemIndices") + " x" + Ids(e, "Quantities"); });
+    ItemCommands commands(ARVEventManager::GetInstance(), mInventory.get(), mVendor.get());
+    EventTypeRegistry registry;
+    registerCommandEventTypes(registry);
+    DRX::TextCommandManager manager(ARVEventManager::GetInstance(), registry);
+    for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
+    {
+        std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
+        ASSERT_TRUE(manager.loadCommandList(input, file)) << manager.lastLoadError();
+    }
+    take();
+
+    const struct
+    {
+        const wchar_t* mLine;
+        Lines mExpected;
+    } cases[] = {
+        {L"/equip Vest", {"move 100 to 7/1 x-1"}},
+        {L"/unequip Gloves", {"move 101 to 1/5 x-1"}},
+        {L"/useitem Field Ration", {"use 106"}}, // the last parameter takes the rest of the line
+        {L"/deleteitem \"Field Ration\" 2", {"remove 106 x2"}},
+        {L"/deleteitem Medkit", {"remove 102 x5"}},
+        {L"/gmdeleteitem Medkit", {"gm remove 102"}},
+        {L"/moveitem \"Field Ration\" General 5 3", {"move 106 to 1/5 x3", "hide 1/4"}},
+        {L"/moveitem Vest 8", {"move 100 to 8/-1 x-1"}},
+        {L"/buy Blaster 2", {"buy [4,] x[2,]"}},
+        {L"/bandolier 2", {"active 3/2"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(c.mLine));
+        ASSERT_TRUE(manager.processCommandLine(c.mLine));
+        EXPECT_EQ(take(), c.mExpected);
+    }
 }

@@ -33,6 +33,16 @@ namespace
     CEGUI::Window* Window(const char* aName) { return ARVUIManager::GetInstance().getWindow(aName); }
     std::string Lua(const std::string& aSource) { return ARVUIManager::GetInstance().executeString(aSource); }
     std::string Text(const char* aWindow) { return std::string(Window(aWindow)->getText().c_str()); }
+    // What a Lua expression gives, as text ("error: ..." when it fails).
+    std::string Value(const std::string& aExpression)
+    {
+        const std::string result = Lua("return tostring(" + aExpression + ")");
+        const std::string prefix = "[-1]\"";
+        const std::string suffix = "\" <string>\n";
+        if (result.size() < prefix.size() + suffix.size() || result.compare(0, prefix.size(), prefix) != 0)
+            return "error: " + result;
+        return result.substr(prefix.size(), result.size() - prefix.size() - suffix.size());
+    }
 
     void Deliver()
     {
@@ -188,6 +198,26 @@ namespace
             Queue(update);
         }
 
+        // Message 9 from Kell, not read yet, and then its body.
+        static void announceMail()
+        {
+            DRX::TypedPropertyTree header = Tree({{"id", 9}, {"flags", 0}});
+            header.setProperty("fromText", std::string("Kell"));
+            header.setProperty("subjectText", std::string("Welcome"));
+            header.setProperty("readTime", -1.0f);
+            auto* info = new Event_NetIn_onMailHeaderInfo;
+            info->setProperty("MessageHeaders", List({header}));
+            Queue(info);
+        }
+        static void sendMailBody()
+        {
+            auto* body = new Event_NetIn_onMailRead;
+            body->setProperty("MailId", std::int32_t(9));
+            body->setProperty("ToText", std::string("Nova"));
+            body->setProperty("BodyText", std::string("See the quartermaster."));
+            Queue(body);
+        }
+
     public:
         void onMove(Event_NetOut_MoveItem* aEvent, void*)
         {
@@ -308,13 +338,7 @@ TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
 
 TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem)
 {
-    DRX::TypedPropertyTree header = Tree({{"id", 9}, {"flags", 0}});
-    header.setProperty("fromText", std::string("Kell"));
-    header.setProperty("subjectText", std::string("Welcome"));
-    header.setProperty("readTime", -1.0f);
-    auto* info = new Event_NetIn_onMailHeaderInfo;
-    info->setProperty("MessageHeaders", List({header}));
-    Queue(info);
+    announceMail();
     Deliver();
     EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false)"), "");
     ASSERT_TRUE(Window("WaymailWindow")->isVisible());
@@ -322,11 +346,7 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     Select("WaymailWindow/List", 0);
     EXPECT_EQ(Lua("Items_ReadMail()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"body 9"});
-    auto* body = new Event_NetIn_onMailRead;
-    body->setProperty("MailId", std::int32_t(9));
-    body->setProperty("ToText", std::string("Nova"));
-    body->setProperty("BodyText", std::string("See the quartermaster."));
-    Queue(body);
+    sendMailBody();
     Deliver();
     EXPECT_EQ(Text("WaymailWindow/Body"), "From Kell to Nova: Welcome\nSee the quartermaster.");
 
@@ -339,4 +359,75 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     Window("WaymailWindow/Subject")->setText("Thanks");
     EXPECT_EQ(Lua("Items_SendMail()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
+}
+
+TEST_F(ItemWindowTest, ItemFactsByItemIdComeFromTheTypeRecordWithDefaultsWithoutOne)
+{
+    DRX::RefCountedObj<DBInvItem> type(new DBInvItem);
+    type->mId = 1004;
+    type->mName = L"Relic Core";
+    type->mTier = 3;
+    type->mAppliedScienceId = 12;
+    type->mItemFlags = DBInvItem::FlagKicker | DBInvItem::FlagResearchable;
+    type->mDisciplines = {5, 9};
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(1004, type);
+    updateItem(101, 1004, 1, 2);
+    updateItem(102, 4242, 1, 3); // a type the cache does not hold
+    Deliver();
+
+    const struct
+    {
+        const char* mExpression;
+        const char* mRelic;   // item 101
+        const char* mMissing; // 102, whose record has not arrived, and 999, not held
+    } cases[] = {
+        {"getItemTier(%)", "3", "0"},
+        {"getItemScience(%)", "12", "0"},
+        {"getItemIsKicker(%)", "true", "false"},
+        {"getItemIsResearchable(%)", "true", "false"},
+        {"getItemIsReverseEngineerable(%)", "false", "false"},
+        {"getItemIsElementaryComponent(%)", "false", "false"},
+        {"table.concat(getItemDisciplines(%), ',')", "5,9", ""},
+    };
+    auto with = [](std::string aExpression, const char* aId) { return aExpression.replace(aExpression.find('%'), 1, aId); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mExpression);
+        EXPECT_EQ(Value(with(c.mExpression, "101")), c.mRelic);
+        EXPECT_EQ(Value(with(c.mExpression, "102")), c.mMissing);
+        EXPECT_EQ(Value(with(c.mExpression, "999")), c.mMissing);
+    }
+    EXPECT_EQ(Value("isVaultOpen()"), "false");
+}
+
+TEST_F(ItemWindowTest, ClosingTheWaymailWindowSendsNothingAndKeepsTheMessagesForTheNextOpening)
+{
+    announceMail();
+    sendMailBody();
+    Deliver();
+    EXPECT_EQ(Lua("WaymailWindow:hide()"), "") << "an earlier test may have left it open";
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false)"), "");
+    ASSERT_TRUE(Window("WaymailWindow")->isVisible());
+    Select("WaymailWindow/List", 0);
+    EXPECT_EQ(Lua("Items_ReadMail()"), "");
+    Deliver();
+    EXPECT_EQ(Text("WaymailWindow/Body"), "From Kell to Nova: Welcome\nSee the quartermaster.");
+
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false)"), "");
+    EXPECT_FALSE(Window("WaymailWindow")->isVisible());
+    EXPECT_EQ(Text("WaymailWindow/Body"), "");
+    EXPECT_TRUE(take().empty()) << "closing asks nothing of the server";
+    EXPECT_EQ(Value("mailGetHeaderCount()"), "1");
+    EXPECT_EQ(Value("mailGetBodyInfo(9).Body"), "See the quartermaster.");
+}
+
+TEST_F(ItemWindowTest, DraggingAMailMessageRecordsItsIdWhetherOrNotItIsKnown)
+{
+    announceMail();
+    Deliver();
+    const char* drag = "(function() local t, info = getDragInfo() return t .. ' ' .. tostring(info.mailId) end)()";
+    EXPECT_EQ(Lua("dragMailItem(9)"), "");
+    EXPECT_EQ(Value(drag), "6 9");
+    EXPECT_EQ(Lua("dragMailItem(77)"), "");
+    EXPECT_EQ(Value(drag), "6 77");
 }

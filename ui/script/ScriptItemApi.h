@@ -1,4 +1,5 @@
-// Script functions of the inventory, loot, vendor and mail windows.
+// Script functions of the inventory, loot, vendor and mail windows, and of
+// the player's status they show.
 //
 // The inventory, the loot list, the vendor and the mail manager are gameplay
 // features (a higher target): each function here forwards to the item host
@@ -40,6 +41,26 @@ namespace ARVScript
 #define ITEM_API_STRING(Name, Params, Args) std::string Name Params;
 #define ITEM_API_NUMBER(Name, Params, Args) double Name Params;
 #include "ui/script/ItemApi.def"
+
+    // The drag record of a mail message: {Mail, aMailId, 0}, whether or not
+    // the id names a message.
+    void dragMailItem(int aMailId);
+
+    // The local player's status, read from the proxy player itself (below
+    // the gameplay features, so no host): 0, "", "ARU" and false before
+    // there is one. The keypad flag lives with the player's ring travel.
+    int getExperience();
+    int getMaxExperience();
+    std::string getPlayerExtraName();
+    // "Praxis" when the bound entity is a being of alignment 1, else "ARU".
+    std::string getPlayerAlignmentString();
+    void setRKPActive(bool aActive);
+    bool isRKPActive();
+    // The bit of aMask that the archetype's name or two-letter abbreviation
+    // (any case) stands for; false for a text that names none.
+    bool archetypeEnabled(int aMask, const std::string& aArchetype);
+    std::string getArchetypeById(int aCode);
+    std::string getShortArchetypeById(int aCode);
 
     // The forms without the optional second result's starting value, which
     // tolua++ calls when the script leaves it out; they give the first result.

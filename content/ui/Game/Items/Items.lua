@@ -187,6 +187,12 @@ end
 function Items_OnToggleWaymail(window, released)
     if released then return end
     if WaymailWindow:isVisible() then
+        -- The message read and the mailbox close with the window; the next
+        -- opening asks for the headers again.
+        mailCloseMessage()
+        ItemsReading = 0
+        W("WaymailWindow/Body"):setText("")
+        mailCloseMailbox()
         WaymailWindow:hide()
     else
         mailOpenInbox()

@@ -35,6 +35,7 @@ end
 
 function RKP_OnVisibility(window, visible)
     RKPWindow:setVisible(visible)
+    setRKPActive(visible)
     if visible then
         RKP_Fill()
         RKPMovie:activate()
@@ -55,6 +56,7 @@ end
 function RKP_Close()
     if not sendMovieCommand("RKP", "closewindow", "") then
         RKPWindow:hide()
+        setRKPActive(false)
     end
 end
 
