@@ -90,16 +90,15 @@ namespace
             USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence);
             GameEntityBase* entity = PlayerEntity();
             const ULevel* level = ULevel::GetCurrent();
-            // A code the ring events cannot hold (a movie may send any
-            // number) activates none of them.
-            const std::int32_t index = aCode - GateTravel::EventMakeGate;
-            if (sequence == nullptr || entity == nullptr || level == nullptr || index < 0 || index > 255)
+            if (sequence == nullptr || entity == nullptr || level == nullptr)
                 return;
             APawn* pawn = entity->getPawn();
             AActor* instigator = pawn != nullptr ? pawn->Controller : nullptr;
+            // Each ring event answers to its own kind (its index): the code
+            // is the fired kind, so a code outside the range fires none.
             for (USeqEvent_Arcway* event : sequence->FindSeqObjects<USeqEvent_Arcway>())
             {
-                event->Index = static_cast<std::uint8_t>(index);
+                event->FiredKind = aCode;
                 event->CheckActivate(level->GetWorldInfo(), instigator);
             }
         }

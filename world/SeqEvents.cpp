@@ -1,6 +1,7 @@
 #include "world/SeqEvents.h"
 
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/SeqActions.h"
@@ -11,6 +12,27 @@ void USeqEvent_Indexed::CopyFrom(const USequenceObject& aOther, const FCopyMap& 
 {
     Super::CopyFrom(aOther, aMap);
     Index = static_cast<const USeqEvent_Indexed&>(aOther).Index;
+}
+
+bool USeqEvent_Indexed::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                       FString& aError)
+{
+    if (aKey != L"Index")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::int32_t index = 0;
+    if (MapValue::ParseInt(aValue, index) && index >= 0 && index <= 255)
+    {
+        Index = static_cast<std::uint8_t>(index);
+        return true;
+    }
+    aError = L"bad value '" + aValue + L"' of 'Index' (0 to 255)";
+    return false;
+}
+
+void USeqEvent_Indexed::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Index", std::to_wstring(Index));
 }
 
 bool USeqEvent_Indexed::CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest,

@@ -18,6 +18,9 @@ class USeqEvent_Indexed : public USequenceEvent
     bool CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest = false,
                        const std::vector<std::int32_t>* aActivateIndices = nullptr, bool aPushTop = false) override;
     virtual std::int32_t FirstKind() const { return 0; }
+    // "Index": which kind of the range a map's event answers to.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
 
     std::uint8_t Index = 0;
 };

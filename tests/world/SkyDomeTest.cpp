@@ -1,6 +1,8 @@
 #include "world/ARVSkyDome.h"
 #include "world/ARVRegion.h"
 #include "world/WorldActors.h"
+#include "world/SeqEvents.h"
+#include "world/SequenceManager.h"
 
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnEngine.h"
@@ -10,6 +12,8 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +146,54 @@ TEST_F(SkyDomeTest, TheSampleWorldStreamsInItsSkyAndCampRegion)
     EXPECT_FALSE(dome->SkyDomeComponent->StaticMesh->bPlaceholder);
     ASSERT_NE(camp, nullptr);
     EXPECT_EQ(camp->RegionComponent->Points.size(), 4u);
+}
+
+TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
+{
+    struct Case
+    {
+        const wchar_t* mMap;
+        const wchar_t* mRing;
+        const wchar_t* mPrefab;
+    };
+    RegisterWorldActorClasses();
+    RegisterSequenceClasses();
+    for (const Case& each : {Case{L"Maps/Sample", L"Arcway_800", L"PersistentLevel.ArcwayBase"},
+                             Case{L"Maps/Ringside", L"Arcway_801", L"PersistentLevel.ArcwayRingside"}})
+    {
+        SCOPED_TRACE(appToUTF8(each.mMap));
+        mWorld = ConstructObject<UWorld>();
+        mWorld->AddToRoot();
+        GWorld = mWorld;
+        FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+        std::string error;
+        const bool loaded = LoadMapIntoWorld(*mWorld, each.mMap, error);
+        FObjectPath::SetContentRoot({});
+        ASSERT_TRUE(loaded) << error;
+        const AStaticMeshActor* ring = nullptr;
+        for (FActorIterator it(*mWorld); it; ++it)
+            if (it->GetName() == each.mRing && it->IsA(AStaticMeshActor::StaticClass()))
+                ring = static_cast<const AStaticMeshActor*>(*it);
+        ASSERT_NE(ring, nullptr);
+        // Where the ring's record puts it: server (0, 0, 0).
+        EXPECT_EQ(ring->Location, FVector(0, 0, 0));
+        ASSERT_NE(ring->StaticMeshComponent, nullptr);
+        ASSERT_NE(ring->StaticMeshComponent->StaticMesh, nullptr);
+        EXPECT_FALSE(ring->StaticMeshComponent->StaticMesh->bPlaceholder);
+
+        // The prefab answers each gate event code with its own event: the
+        // crossing code fires the crossing event alone.
+        USequence* prefab = SequenceManager::GetInstance().findLevelSequence(each.mPrefab);
+        ASSERT_NE(prefab, nullptr);
+        const std::vector<USeqEvent_Arcway*> events = prefab->FindSeqObjects<USeqEvent_Arcway>();
+        ASSERT_EQ(events.size(), 14u);
+        std::vector<std::wstring> fired;
+        for (USeqEvent_Arcway* event : events)
+        {
+            event->FiredKind = 6113;
+            if (event->CheckActivate(ULevel::GetCurrent()->GetWorldInfo(), nullptr))
+                fired.push_back(event->GetName());
+        }
+        EXPECT_EQ(fired, std::vector<std::wstring>{L"CrossGate"});
+    }
 }

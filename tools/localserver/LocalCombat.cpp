@@ -50,19 +50,6 @@ namespace
         return arguments;
     }
 
-    void SendTimer(const LocalCombat::Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
-                   std::int32_t aSecondary, double aNow, float aSeconds)
-    {
-        DataType::PropertyTree timer;
-        timer.setProperty("Type", aType);
-        timer.setProperty("SourceID", aPlayer);
-        timer.setProperty("ID", aId);
-        timer.setProperty("SecondaryId", aSecondary);
-        timer.setProperty("BigWorldTimeComplete", static_cast<float>(aNow + aSeconds));
-        timer.setProperty("TotalTime", aSeconds);
-        aSend(aPlayer, "onTimerUpdate", timer);
-    }
-
     void SendKnown(const LocalCombat::State& aState, std::int32_t aPlayer, const LocalCombat::Send& aSend)
     {
         DataType::PropertyList ids;
@@ -95,6 +82,19 @@ namespace
         }
         return false;
     }
+}
+
+void LocalCombat::SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
+                            std::int32_t aSecondary, double aNow, float aSeconds)
+{
+    DataType::PropertyTree timer;
+    timer.setProperty("Type", aType);
+    timer.setProperty("SourceID", aPlayer);
+    timer.setProperty("ID", aId);
+    timer.setProperty("SecondaryId", aSecondary);
+    timer.setProperty("BigWorldTimeComplete", static_cast<float>(aNow + aSeconds));
+    timer.setProperty("TotalTime", aSeconds);
+    aSend(aPlayer, "onTimerUpdate", timer);
 }
 
 bool LocalCombat::load(const DataSection& aSection, std::string& aError)
