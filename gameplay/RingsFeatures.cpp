@@ -65,19 +65,9 @@ namespace
 
         std::vector<TravelData> getPlayerTravelData() const override
         {
-            std::vector<TravelData> data;
             const auto* entity = dynamic_cast<const GameEntity*>(PlayerEntity());
             const auto* effects = entity != nullptr ? dynamic_cast<const EffectSet*>(entity->getEffects()) : nullptr;
-            if (effects == nullptr)
-                return data;
-            for (std::size_t index = 0; index < effects->getEffectCount(); ++index)
-            {
-                const EffectInstance* effect = effects->getInstance(static_cast<std::int32_t>(index));
-                if (effect == nullptr || !effect->hasUserData())
-                    continue;
-                data.push_back(GateTravel::TravelDataOf(*effect));
-            }
-            return data;
+            return effects != nullptr ? GateTravel::TravelDataOf(*effects) : std::vector<TravelData>();
         }
 
         bool hasPrefab(const std::wstring& aSequence) const override

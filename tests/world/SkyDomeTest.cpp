@@ -155,11 +155,12 @@ TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
         const wchar_t* mMap;
         const wchar_t* mRing;
         const wchar_t* mPrefab;
+        FVector mLocation; // the ring record's position (server x, y, z) in engine units
     };
     RegisterWorldActorClasses();
     RegisterSequenceClasses();
-    for (const Case& each : {Case{L"Maps/Sample", L"Arcway_800", L"PersistentLevel.ArcwayBase"},
-                             Case{L"Maps/Ringside", L"Arcway_801", L"PersistentLevel.ArcwayRingside"}})
+    for (const Case& each : {Case{L"Maps/Sample", L"Arcway_800", L"PersistentLevel.ArcwayBase", FVector(-600, -300, 0)},
+                             Case{L"Maps/Ringside", L"Arcway_801", L"PersistentLevel.ArcwayRingside", FVector(0, 0, 0)}})
     {
         SCOPED_TRACE(appToUTF8(each.mMap));
         mWorld = ConstructObject<UWorld>();
@@ -175,8 +176,7 @@ TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
             if (it->GetName() == each.mRing && it->IsA(AStaticMeshActor::StaticClass()))
                 ring = static_cast<const AStaticMeshActor*>(*it);
         ASSERT_NE(ring, nullptr);
-        // Where the ring's record puts it: server (0, 0, 0).
-        EXPECT_EQ(ring->Location, FVector(0, 0, 0));
+        EXPECT_EQ(ring->Location, each.mLocation);
         ASSERT_NE(ring->StaticMeshComponent, nullptr);
         ASSERT_NE(ring->StaticMeshComponent->StaticMesh, nullptr);
         EXPECT_FALSE(ring->StaticMeshComponent->StaticMesh->bPlaceholder);
