@@ -10,8 +10,6 @@
 #include "gameplay/GateTravel.h"
 #include "gameplay/MinigameInfo.h"
 #include "platform/engine/UnController.h"
-#include "platform/engine/UnLevel.h"
-#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "ui/ExternalWindowManager.h"
@@ -77,20 +75,8 @@ namespace
 
         void activatePrefab(const std::wstring& aSequence, std::int32_t aCode) override
         {
-            USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence);
-            GameEntityBase* entity = PlayerEntity();
-            const ULevel* level = ULevel::GetCurrent();
-            if (sequence == nullptr || entity == nullptr || level == nullptr)
-                return;
-            APawn* pawn = entity->getPawn();
-            AActor* instigator = pawn != nullptr ? pawn->Controller : nullptr;
-            // Each ring event answers to its own kind (its index): the code
-            // is the fired kind, so a code outside the range fires none.
-            for (USeqEvent_Arcway* event : sequence->FindSeqObjects<USeqEvent_Arcway>())
-            {
-                event->FiredKind = aCode;
-                event->CheckActivate(level->GetWorldInfo(), instigator);
-            }
+            if (USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence))
+                FireArcwayEvents(*sequence, aCode);
         }
 
         void stopPlayerMovement() override

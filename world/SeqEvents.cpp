@@ -1,6 +1,8 @@
 #include "world/SeqEvents.h"
 
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -41,6 +43,22 @@ bool USeqEvent_Indexed::CheckActivate(AActor* aOriginator, AActor* aInstigator, 
     if (!bEnabled || bTest || FiredKind != FirstKind() + static_cast<std::int32_t>(Index))
         return false;
     return Super::CheckActivate(aOriginator, aInstigator, bTest, aActivateIndices, aPushTop);
+}
+
+int FireArcwayEvents(USequence& aSequence, std::int32_t aKind)
+{
+    const ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+    const ULevel* level = ULevel::GetCurrent();
+    if (player == nullptr || player->Actor == nullptr || level == nullptr)
+        return 0;
+    int fired = 0;
+    for (USeqEvent_Arcway* event : aSequence.FindSeqObjects<USeqEvent_Arcway>())
+    {
+        event->FiredKind = aKind;
+        if (event->CheckActivate(level->GetWorldInfo(), player->Actor))
+            ++fired;
+    }
+    return fired;
 }
 
 bool USeqEvent_LocalPlayerState::CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest,

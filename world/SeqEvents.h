@@ -101,5 +101,12 @@ class USeqCond_GetServerType : public USequenceOp
 // 0 outside tests; a world with a net driver is a client (3).
 std::uint8_t& GetWorldNetMode();
 
+// The ring events of a ring prefab fired by kind (6100 to 6113): each
+// USeqEvent_Arcway of aSequence, nested ones included, gets aKind as its
+// fired kind and its check, with the level's world info as originator and
+// the first local player's controller as instigator; those of that kind
+// fire. Nothing without a local player. Returns how many fired.
+int FireArcwayEvents(USequence& aSequence, std::int32_t aKind);
+
 // Names every class once, so that each is registered before content names it.
 void RegisterSequenceClasses();

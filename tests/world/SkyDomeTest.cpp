@@ -187,13 +187,16 @@ TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
         ASSERT_NE(prefab, nullptr);
         const std::vector<USeqEvent_Arcway*> events = prefab->FindSeqObjects<USeqEvent_Arcway>();
         ASSERT_EQ(events.size(), 14u);
+        // Regression: the ring events got the code as their index and no fired kind, so none fired.
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6113), 1);
         std::vector<std::wstring> fired;
-        for (USeqEvent_Arcway* event : events)
-        {
-            event->FiredKind = 6113;
-            if (event->CheckActivate(ULevel::GetCurrent()->GetWorldInfo(), nullptr))
+        for (const USeqEvent_Arcway* event : events)
+            if (event->TriggerCount > 0)
                 fired.push_back(event->GetName());
-        }
         EXPECT_EQ(fired, std::vector<std::wstring>{L"CrossGate"});
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6099), 0) << "a code outside the range fires none";
+        GEngine = nullptr;
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6113), 0) << "nor anything without a local player";
+        GEngine = &mEngine;
     }
 }
