@@ -7,6 +7,7 @@
 #include "tests/events/HeardProperty.h"
 #include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 
+#include "cooked/DBEffect.h"
 #include "cooked/DBGateInfo.h"
 #include "events/CacheEvents.h"
 #include "events/SystemEvents.h"
@@ -69,27 +70,33 @@ namespace
     class RingsEndToEnd : public OwnEntityEndToEnd
     {
     protected:
-        // The sample content's record of a ring, as the cache hands it.
-        void announce(GateTravel& aGate, int aId)
+        // The sample content's record aId of category aCategory, as the
+        // cache hands it to aFeature.
+        template <class T, class F>
+        void announce(F& aFeature, const char* aCategory, int aId)
         {
-            std::ifstream file(std::string(ARV_CONTENT_DIR) + "/LocalServer/cooked/13/" + std::to_string(aId) + ".xml");
-            DRX::RefCountedObj<DBGateInfo> record(new DBGateInfo);
+            std::ifstream file(std::string(ARV_CONTENT_DIR) + "/LocalServer/cooked/" + aCategory + "/" +
+                               std::to_string(aId) + ".xml");
+            DRX::RefCountedObj<T> record(new T);
             ASSERT_TRUE(record->load(file)) << aId;
-            Event_Cache_ElementReady<std::int32_t, DBGateInfo> ready;
-            ready.mCategory = DBGateInfo::CategoryId;
+            Event_Cache_ElementReady<std::int32_t, T> ready;
+            ready.mCategory = T::CategoryId;
             ready.mKey = aId;
             ready.mElement = record;
-            aGate.onElementReady(&ready, nullptr);
+            aFeature.onElementReady(&ready, nullptr);
         }
+        void announce(GateTravel& aGate, int aId) { announce<DBGateInfo>(aGate, "13", aId); }
 
         // Frames, with the server's answers, until aDone.
-        bool framesUntil(const std::function<bool()>& aDone)
+        bool framesUntil(const std::function<bool()>& aDone, double aSeconds = 15.0)
         {
-            return runUntil([&] {
-                static const Event_Sys_FrameStart frame;
-                ARVEventManager::GetInstance().EmitImmediate(&frame);
-                return aDone();
-            });
+            return runUntil(
+                [&] {
+                    static const Event_Sys_FrameStart frame;
+                    ARVEventManager::GetInstance().EmitImmediate(&frame);
+                    return aDone();
+                },
+                aSeconds);
         }
 
         // The maps the server orders the client to.
@@ -97,7 +104,7 @@ namespace
     };
 }
 
-TEST_F(RingsEndToEnd, TheDialOpensTheRingAndOnlyWalkingThroughItTakesThePlayerAcross)
+TEST_F(RingsEndToEnd, TheDialOpensTheRingOnlyWalkingThroughItTakesThePlayerAcrossAndTheFarRingClosesWithThePassage)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
@@ -131,6 +138,8 @@ TEST_F(RingsEndToEnd, TheDialOpensTheRingAndOnlyWalkingThroughItTakesThePlayerAc
     const std::int32_t glyphs[7] = {8, 3, 5, 1, 6, 2, 7};
     std::copy(std::begin(glyphs), std::end(glyphs), dial.mGlyphs);
     gate.onDialArcwayAddress(&dial, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return effects.getEffectCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(announce<DBEffect>(effects, "9", 300)); // its timer runs from here
     ASSERT_TRUE(framesUntil([&] { return home.mState == GateTravel::StateOpen; })) << home.mState;
     EXPECT_TRUE(home.mCrossable);
     EXPECT_TRUE(world.activated(GateTravel::EventDestroyGateNow)) << "the closed ring is reset";
@@ -158,6 +167,11 @@ TEST_F(RingsEndToEnd, TheDialOpensTheRingAndOnlyWalkingThroughItTakesThePlayerAc
     EXPECT_EQ(far.mState, GateTravel::StateOpen);
     EXPECT_FALSE(far.mCrossable) << "the arrival ring leads nowhere";
     EXPECT_TRUE(world.activated(GateTravel::EventMakeGateNow));
+
+    // The passage ends 20 seconds after the dial: the far ring closes.
+    ASSERT_TRUE(framesUntil([&] { return far.mState == GateTravel::StateClosed; }, 30.0)) << far.mState;
+    EXPECT_TRUE(world.activated(GateTravel::EventDestroyGate));
+    EXPECT_EQ(effects.getEffectCount(), 0u);
 
     gate.disconnectEvents(player);
     mEntities.mConnection.reset();
