@@ -100,9 +100,7 @@ bool LocalRings::load(const DataSection& aSection, std::string& aError)
             if (!readId(*child, "Id", id, aError) || !readText(*child, "Area", gate.area, aError) ||
                 !readText(*child, "Map", gate.map, aError) || !readId(*child, "WorldId", gate.worldId, aError))
                 return false;
-            gate.location = child->readString("Location", gate.location);
-            DRX::Vector3 arrival;
-            if (!ReadVector(gate.location, arrival))
+            if (!ReadVector(child->readString("Location", "0 0 0"), gate.location))
                 return refuse(*child, "Location is not three numbers", aError);
             if (!ReadVector(child->readString("Ring", "0 0 0"), gate.ring))
                 return refuse(*child, "Ring is not three numbers", aError);
@@ -253,9 +251,7 @@ void LocalRings::enterRegion(State& aState, std::int32_t aPlayer, std::int32_t a
     load.setProperty("areaName", gate.area);
     load.setProperty("mapPath", gate.map);
     load.setProperty("WorldID", gate.worldId);
-    DRX::Vector3 arrival;
-    ReadVector(gate.location, arrival);
-    load.setProperty("Location", arrival);
+    load.setProperty("Location", gate.location);
     load.setProperty("Direction", DRX::Vector3{0.0f, 0.0f, 0.0f});
     aSend(aPlayer, "onClientMapLoad", load);
     aState.world = {target};

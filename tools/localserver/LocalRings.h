@@ -69,7 +69,7 @@ public:
         std::string area;
         std::string map;
         std::int32_t worldId = 0;
-        std::string location = "0 0 0";
+        DRX::Vector3 location; // where the player arrives
         DRX::Vector3 ring;
         std::int32_t region = 0; // 0: none
     };
