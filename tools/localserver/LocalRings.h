@@ -31,8 +31,9 @@
 //                          passage effect on the player (onTimerUpdate, then
 //                          onEffectUserData with "SourceAddressId" and
 //                          "TargetAddressId"); the client dials the ring open
-//                          and closes it when the effect ends. A target of -1
-//                          (the client closed the ring) ends the passage
+//                          and closes it when the effect ends. One passage is
+//                          open at a time; a target of -1 (the client closed
+//                          the ring) ends it
 //   triggerClientHintedGenericRegion
 //                          entering the region of the ring an open passage
 //                          leaves from: the map order of the target's map
