@@ -74,6 +74,18 @@ GateTravelHost::TravelData GateTravel::TravelDataOf(const EffectInstance& aEffec
     return data;
 }
 
+std::vector<GateTravelHost::TravelData> GateTravel::TravelDataOf(const EffectSet& aEffects)
+{
+    std::vector<GateTravelHost::TravelData> data;
+    for (std::size_t index = 0; index < aEffects.getEffectCount(); ++index)
+    {
+        const EffectInstance* effect = aEffects.getInstance(static_cast<std::int32_t>(index));
+        if (effect != nullptr && effect->hasUserData())
+            data.push_back(TravelDataOf(*effect));
+    }
+    return data;
+}
+
 std::int32_t GateTravel::Address::getAddressId() const
 {
     return hasRecord() ? static_cast<std::int32_t>(mRecord->mId) : mAwaitedId;

@@ -32,6 +32,7 @@
 
 class DBGateInfo;
 class EffectInstance;
+class EffectSet;
 class GFxMovieView;
 class Event_NetIn_setupArcwayInfo;
 class Event_NetIn_updateArcwayAddress;
@@ -119,6 +120,8 @@ public:
     static std::int32_t GlyphEventCode(std::int32_t aGlyph);
     // The travel ids an effect carries as user data.
     static GateTravelHost::TravelData TravelDataOf(const EffectInstance& aEffect);
+    // The travel ids of each of a set's effects that carry user data.
+    static std::vector<GateTravelHost::TravelData> TravelDataOf(const EffectSet& aEffects);
     // The log line of a gate event code.
     static std::string GateEventText(std::int32_t aCode);
 

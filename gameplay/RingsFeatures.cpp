@@ -10,8 +10,6 @@
 #include "gameplay/GateTravel.h"
 #include "gameplay/MinigameInfo.h"
 #include "platform/engine/UnController.h"
-#include "platform/engine/UnLevel.h"
-#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "ui/ExternalWindowManager.h"
@@ -65,19 +63,9 @@ namespace
 
         std::vector<TravelData> getPlayerTravelData() const override
         {
-            std::vector<TravelData> data;
             const auto* entity = dynamic_cast<const GameEntity*>(PlayerEntity());
             const auto* effects = entity != nullptr ? dynamic_cast<const EffectSet*>(entity->getEffects()) : nullptr;
-            if (effects == nullptr)
-                return data;
-            for (std::size_t index = 0; index < effects->getEffectCount(); ++index)
-            {
-                const EffectInstance* effect = effects->getInstance(static_cast<std::int32_t>(index));
-                if (effect == nullptr || !effect->hasUserData())
-                    continue;
-                data.push_back(GateTravel::TravelDataOf(*effect));
-            }
-            return data;
+            return effects != nullptr ? GateTravel::TravelDataOf(*effects) : std::vector<TravelData>();
         }
 
         bool hasPrefab(const std::wstring& aSequence) const override
@@ -87,21 +75,8 @@ namespace
 
         void activatePrefab(const std::wstring& aSequence, std::int32_t aCode) override
         {
-            USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence);
-            GameEntityBase* entity = PlayerEntity();
-            const ULevel* level = ULevel::GetCurrent();
-            // A code the ring events cannot hold (a movie may send any
-            // number) activates none of them.
-            const std::int32_t index = aCode - GateTravel::EventMakeGate;
-            if (sequence == nullptr || entity == nullptr || level == nullptr || index < 0 || index > 255)
-                return;
-            APawn* pawn = entity->getPawn();
-            AActor* instigator = pawn != nullptr ? pawn->Controller : nullptr;
-            for (USeqEvent_Arcway* event : sequence->FindSeqObjects<USeqEvent_Arcway>())
-            {
-                event->Index = static_cast<std::uint8_t>(index);
-                event->CheckActivate(level->GetWorldInfo(), instigator);
-            }
+            if (USequence* sequence = aSequence.empty() ? nullptr : SequenceManager::GetInstance().findLevelSequence(aSequence))
+                FireArcwayEvents(*sequence, aCode);
         }
 
         void stopPlayerMovement() override

@@ -40,6 +40,38 @@ bool MapScriptHost::nextBlip(std::int32_t aSystem, std::int32_t aWorldId, std::i
     return true;
 }
 
+void MapScriptHost::setCategoryVisible(std::int32_t aSystem, std::int32_t aCategory, bool aVisible)
+{
+    if (MapManager* maps = mFind())
+        maps->setCategoryVisible(aSystem, aCategory, aVisible);
+}
+
+bool MapScriptHost::isCategoryVisible(std::int32_t aSystem, std::int32_t aCategory)
+{
+    const MapManager* maps = mFind();
+    return maps != nullptr && maps->isCategoryVisible(aSystem, aCategory);
+}
+
+void MapScriptHost::setMinimapZoomFactor(float aFactor)
+{
+    if (MapManager* maps = mFind())
+        maps->minimap().setZoomFactor(aFactor);
+}
+
+std::optional<FVector> MapScriptHost::minimapToWorld(float aU, float aV)
+{
+    const MapManager* maps = mFind();
+    return maps != nullptr ? maps->minimap().minimapToWorld(aU, aV) : std::nullopt;
+}
+
+void MapScriptHost::addPing(const FVector& aLocation, std::int32_t aWorldId, std::uint32_t aLifetimeMs)
+{
+    // A ping of the map-info kind 1 (category Ping, icon Ping), keyed 0, 0:
+    // a new local ping moves the last one.
+    if (MapManager* maps = mFind())
+        maps->updateMapInfo(1, 0, 0, aWorldId, aLocation, aLifetimeMs, false);
+}
+
 void MapScriptHost::installProgram()
 {
     static MapScriptHost host([]() -> MapManager* {

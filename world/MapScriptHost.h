@@ -1,6 +1,6 @@
 // The scripts' way to the local player's map manager and minimap
-// (ARVScriptMapHost): material registration, the current world and the
-// blip iterator's walk. Installed by a start-up step for the rest of the
+// (ARVScriptMapHost): category visibility, zoom, material registration, the
+// current world, the blip iterator's walk and pings. Installed by a start-up step for the rest of the
 // run. Game thread only.
 #pragma once
 
@@ -21,6 +21,11 @@ public:
     std::int32_t currentWorldId() override;
     bool nextBlip(std::int32_t aSystem, std::int32_t aWorldId, std::int32_t& aGroup, std::size_t& aPosition,
                   ScriptMapBlip& aBlip) override;
+    void setCategoryVisible(std::int32_t aSystem, std::int32_t aCategory, bool aVisible) override;
+    bool isCategoryVisible(std::int32_t aSystem, std::int32_t aCategory) override;
+    void setMinimapZoomFactor(float aFactor) override;
+    std::optional<FVector> minimapToWorld(float aU, float aV) override;
+    void addPing(const FVector& aLocation, std::int32_t aWorldId, std::uint32_t aLifetimeMs) override;
 
     // The program's host, on the local player's feature set.
     static void installProgram();

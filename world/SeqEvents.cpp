@@ -1,6 +1,9 @@
 #include "world/SeqEvents.h"
 
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/SeqActions.h"
@@ -13,12 +16,49 @@ void USeqEvent_Indexed::CopyFrom(const USequenceObject& aOther, const FCopyMap& 
     Index = static_cast<const USeqEvent_Indexed&>(aOther).Index;
 }
 
+bool USeqEvent_Indexed::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                       FString& aError)
+{
+    if (aKey != L"Index")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::int32_t index = 0;
+    if (MapValue::ParseInt(aValue, index) && index >= 0 && index <= 255)
+    {
+        Index = static_cast<std::uint8_t>(index);
+        return true;
+    }
+    aError = L"bad value '" + aValue + L"' of 'Index' (0 to 255)";
+    return false;
+}
+
+void USeqEvent_Indexed::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Index", std::to_wstring(Index));
+}
+
 bool USeqEvent_Indexed::CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest,
                                       const std::vector<std::int32_t>* aActivateIndices, bool aPushTop)
 {
     if (!bEnabled || bTest || FiredKind != FirstKind() + static_cast<std::int32_t>(Index))
         return false;
     return Super::CheckActivate(aOriginator, aInstigator, bTest, aActivateIndices, aPushTop);
+}
+
+int FireArcwayEvents(USequence& aSequence, std::int32_t aKind)
+{
+    const ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+    const ULevel* level = ULevel::GetCurrent();
+    if (player == nullptr || player->Actor == nullptr || level == nullptr)
+        return 0;
+    int fired = 0;
+    for (USeqEvent_Arcway* event : aSequence.FindSeqObjects<USeqEvent_Arcway>())
+    {
+        event->FiredKind = aKind;
+        if (event->CheckActivate(level->GetWorldInfo(), player->Actor))
+            ++fired;
+    }
+    return fired;
 }
 
 bool USeqEvent_LocalPlayerState::CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest,

@@ -18,6 +18,9 @@ class USeqEvent_Indexed : public USequenceEvent
     bool CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest = false,
                        const std::vector<std::int32_t>* aActivateIndices = nullptr, bool aPushTop = false) override;
     virtual std::int32_t FirstKind() const { return 0; }
+    // "Index": which kind of the range a map's event answers to.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
 
     std::uint8_t Index = 0;
 };
@@ -97,6 +100,13 @@ class USeqCond_GetServerType : public USequenceOp
 // 1 dedicated server, 2 listen server. This client never serves, so it stays
 // 0 outside tests; a world with a net driver is a client (3).
 std::uint8_t& GetWorldNetMode();
+
+// The ring events of a ring prefab fired by kind (6100 to 6113): each
+// USeqEvent_Arcway of aSequence, nested ones included, gets aKind as its
+// fired kind and its check, with the level's world info as originator and
+// the first local player's controller as instigator; those of that kind
+// fire. Nothing without a local player. Returns how many fired.
+int FireArcwayEvents(USequence& aSequence, std::int32_t aKind);
 
 // Names every class once, so that each is registered before content names it.
 void RegisterSequenceClasses();

@@ -2,10 +2,13 @@
 // of stand-in hosts.
 #include "world/MapScriptHost.h"
 
+#include "tests/events/HeardProperty.h"
 #include "tests/world/MapTestHosts.h"
 
 #include "ui/script/VirtualMachine.h"
 #include "world/MapManager.h"
+#include "events/ARVEventManager.h"
+#include "net/events/NetworkEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +95,76 @@ TEST_F(MapScriptTest, TheMethodsCheckTheirSelfAndMaterialsOfUnknownImagesetsAreI
     ARVScriptMapHost::install(nullptr);
     blip(1, 1, -1, 0.0f, 100.0f);
     EXPECT_EQ(mMachine.executeString(Walk), "[-1]\"\" <string>\n");
+}
+
+TEST_F(MapScriptTest, CategorySwitchesChangeOnlyTheirMapSystemAndIgnoreNumbersOutOfRange)
+{
+    // Out of range: nothing changes, and nothing reads as shown.
+    EXPECT_EQ(mMachine.executeString("showMapCategory(3, 0, false) showMapCategory(0, 8, false) "
+                                     "showMapCategory(-1, 0, false) showMapCategory(0, -1, false) "
+                                     "return isMapCategoryVisible(0, 8), isMapCategoryVisible(3, 0), "
+                                     "isMapCategoryVisible(0, 7)"),
+              "[-1]true <boolean>\n[-2]false <boolean>\n[-3]false <boolean>\n");
+    for (int system = 0; system < 3; ++system)
+        for (int category = 0; category < 8; ++category)
+            EXPECT_TRUE(mMaps.isCategoryVisible(system, category)) << system << "/" << category;
+
+    EXPECT_EQ(mMachine.executeString("showMapCategory(1, 4, false) return isMapCategoryVisible(1, 4), "
+                                     "isMapCategoryVisible(0, 4)"),
+              "[-1]true <boolean>\n[-2]false <boolean>\n");
+    EXPECT_FALSE(mMaps.isCategoryVisible(MAPSYSTEM_WorldMap, MAPCATEGORY_Mission));
+    EXPECT_TRUE(mMaps.isCategoryVisible(MAPSYSTEM_Minimap, MAPCATEGORY_Mission));
+    mMachine.executeString("showMapCategory(1, 4, true)");
+    EXPECT_TRUE(mMaps.isCategoryVisible(MAPSYSTEM_WorldMap, MAPCATEGORY_Mission));
+    EXPECT_NE(mMachine.executeString("showMapCategory('a', 1, true)").find("error in function 'showMapCategory'."),
+              std::string::npos);
+}
+
+TEST_F(MapScriptTest, TheZoomFactorIsClampedToTheLimitsAndSetsTheMinimapsScale)
+{
+    // The default limits, 1 and 5: a factor f shows 1 / (f + 1).
+    const std::pair<const char*, float> cases[] = {{"0", 0.5f}, {"10", 1.0f / 6.0f}, {"2", 1.0f / 3.0f},
+                                                   {"5", 1.0f / 6.0f}, {"1.5", 0.4f}, {"-3", 0.5f}};
+    for (const auto& [factor, scale] : cases)
+    {
+        mMachine.executeString(std::string("setMinimapZoomFactor(") + factor + ")");
+        EXPECT_FLOAT_EQ(mMaps.minimap().getTiling(), scale) << factor;
+    }
+}
+
+TEST_F(MapScriptTest, ALocalPingLandsWhereTheMinimapPointsAndASharedOneGoesToTheServer)
+{
+    // Player at the origin, default scale 1/2: the minimap spans 10000
+    // engine units, so (0.5, 0.25) lies 2500 units ahead (server z 25).
+    mMachine.executeString("createLocalMinimapPing(CEGUI.Vector2f(0.5, 0.25), 0)");
+    const auto ping = mMaps.getMapInfoBlips().find(MapManager::MapInfoKey{1, 0, 0});
+    ASSERT_NE(ping, mMaps.getMapInfoBlips().end());
+    const MapBlipRef blip = ping->second;
+    EXPECT_EQ(blip->mCategory, MAPCATEGORY_Ping);
+    EXPECT_EQ(blip->mIcon, MAPICON_Ping);
+    EXPECT_EQ(blip->mWorldId, -1) << "the world constants' world (none in a test process)";
+    EXPECT_NEAR(blip->mLocation.X, 2500.0f, 0.01f);
+    EXPECT_NEAR(blip->mLocation.Y, 0.0f, 0.01f);
+    EXPECT_FALSE(mMaps.hasLifetime(blip)) << "0 sets no timer";
+
+    mMachine.executeString("createLocalMinimapPing(CEGUI.Vector2f(0.75, 0.5), 3000)");
+    EXPECT_EQ(mMaps.getMapInfoBlips().size(), 1u) << "the local ping moves";
+    EXPECT_NEAR(blip->mLocation.Y, 2500.0f, 0.01f);
+    EXPECT_FLOAT_EQ(mMaps.lifetimeOf(blip), 3.0f);
+
+    // Off the minimap, or without a player: no ping.
+    mMaps.removeBlip(blip);
+    mMachine.executeString("createLocalMinimapPing(CEGUI.Vector2f(1.5, 0.5), 0)");
+    mMinimapHost.mPlayerLocation.reset();
+    mMachine.executeString("createLocalMinimapPing(CEGUI.Vector2f(0.5, 0.5), 0)");
+    EXPECT_EQ(blip->mCategory, MAPCATEGORY_None);
+
+    HeardProperty<Event_NetOut_BroadcastMinimapPing, DRX::Vector3> shared("aLocation");
+    mMachine.executeString("shareMinimapPingWithSquadmates(CEGUI.Vector2f(0.5, 0.5))");
+    mMinimapHost.mPlayerLocation = FVector{1000.0f, 0.0f, 0.0f};
+    mMachine.executeString("shareMinimapPingWithSquadmates(CEGUI.Vector2f(0.5, 0.25))");
+    ARVEventManager::GetInstance().BroadCastEvents();
+    ASSERT_EQ(shared.mValues.size(), 1u) << "none without a player";
+    EXPECT_NEAR(shared.mValues[0].z, 35.0f, 0.001f) << "server metres: 10 ahead of the player, 25 more";
+    EXPECT_NEAR(shared.mValues[0].x, 0.0f, 0.001f);
 }

@@ -1,6 +1,8 @@
 #include "world/ARVSkyDome.h"
 #include "world/ARVRegion.h"
 #include "world/WorldActors.h"
+#include "world/SeqEvents.h"
+#include "world/SequenceManager.h"
 
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnEngine.h"
@@ -10,6 +12,8 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +146,57 @@ TEST_F(SkyDomeTest, TheSampleWorldStreamsInItsSkyAndCampRegion)
     EXPECT_FALSE(dome->SkyDomeComponent->StaticMesh->bPlaceholder);
     ASSERT_NE(camp, nullptr);
     EXPECT_EQ(camp->RegionComponent->Points.size(), 4u);
+}
+
+TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
+{
+    struct Case
+    {
+        const wchar_t* mMap;
+        const wchar_t* mRing;
+        const wchar_t* mPrefab;
+        FVector mLocation; // the ring record's position (server x, y, z) in engine units
+    };
+    RegisterWorldActorClasses();
+    RegisterSequenceClasses();
+    for (const Case& each : {Case{L"Maps/Sample", L"Arcway_800", L"PersistentLevel.ArcwayBase", FVector(-600, -300, 0)},
+                             Case{L"Maps/Ringside", L"Arcway_801", L"PersistentLevel.ArcwayRingside", FVector(0, 0, 0)}})
+    {
+        SCOPED_TRACE(appToUTF8(each.mMap));
+        mWorld = ConstructObject<UWorld>();
+        mWorld->AddToRoot();
+        GWorld = mWorld;
+        FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+        std::string error;
+        const bool loaded = LoadMapIntoWorld(*mWorld, each.mMap, error);
+        FObjectPath::SetContentRoot({});
+        ASSERT_TRUE(loaded) << error;
+        const AStaticMeshActor* ring = nullptr;
+        for (FActorIterator it(*mWorld); it; ++it)
+            if (it->GetName() == each.mRing && it->IsA(AStaticMeshActor::StaticClass()))
+                ring = static_cast<const AStaticMeshActor*>(*it);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->Location, each.mLocation);
+        ASSERT_NE(ring->StaticMeshComponent, nullptr);
+        ASSERT_NE(ring->StaticMeshComponent->StaticMesh, nullptr);
+        EXPECT_FALSE(ring->StaticMeshComponent->StaticMesh->bPlaceholder);
+
+        // The prefab answers each gate event code with its own event: the
+        // crossing code fires the crossing event alone.
+        USequence* prefab = SequenceManager::GetInstance().findLevelSequence(each.mPrefab);
+        ASSERT_NE(prefab, nullptr);
+        const std::vector<USeqEvent_Arcway*> events = prefab->FindSeqObjects<USeqEvent_Arcway>();
+        ASSERT_EQ(events.size(), 14u);
+        // Regression: the ring events got the code as their index and no fired kind, so none fired.
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6113), 1);
+        std::vector<std::wstring> fired;
+        for (const USeqEvent_Arcway* event : events)
+            if (event->TriggerCount > 0)
+                fired.push_back(event->GetName());
+        EXPECT_EQ(fired, std::vector<std::wstring>{L"CrossGate"});
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6099), 0) << "a code outside the range fires none";
+        GEngine = nullptr;
+        EXPECT_EQ(FireArcwayEvents(*prefab, 6113), 0) << "nor anything without a local player";
+        GEngine = &mEngine;
+    }
 }

@@ -102,6 +102,9 @@ public:
     bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
     void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
+    // A timer of aType (ability or effect) on aPlayer, ending aSeconds from aNow.
+    static void SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
+                          std::int32_t aSecondary, double aNow, float aSeconds);
 
 private:
     // aTarget loses aDamage health; the result and its new health go out.

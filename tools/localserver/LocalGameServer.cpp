@@ -607,6 +607,14 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
     LocalRegions::onClientCall(*method, request);
+    // Before the region scripts: the rings' regions are ring travel's.
+    if (aSession.beingsEntered && aSession.played >= 0 &&
+        mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
+                              static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request); calls != nullptr)
     {
         for (const LocalCall& call : *calls)
@@ -622,13 +630,6 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     if (base && !playSession(aSession, *method, request))
         return;
     if (aSession.beingsEntered && aSession.played >= 0 && playMissions(aSession, *method, request))
-    {
-        aSession.channel->send();
-        return;
-    }
-    if (aSession.beingsEntered && aSession.played >= 0 &&
-        mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
-                              static_cast<double>(mTick) / mWorld.updateFrequency(), combatSend(aSession)))
     {
         aSession.channel->send();
         return;

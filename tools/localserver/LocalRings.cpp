@@ -2,7 +2,9 @@
 
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalIdList.h"
+#include "tools/localserver/LocalSequences.h"
 
 #include <algorithm>
 #include <sstream>
@@ -57,6 +59,20 @@ namespace
     {
         return std::find(aIds.begin(), aIds.end(), aId) != aIds.end();
     }
+
+    // "x y z"; false unless three numbers.
+    bool ReadVector(const std::string& aText, DRX::Vector3& aOut)
+    {
+        std::istringstream words(aText);
+        std::string rest;
+        return static_cast<bool>(words >> aOut.x >> aOut.y >> aOut.z) && !(words >> rest);
+    }
+
+    // The region around a ring within which the client's crossing check
+    // takes the player across (5 m, the check's distance), gate-flagged.
+    constexpr float RingRegionRadius = 5.0f;
+    constexpr float RingRegionHeight = 5.0f;
+    constexpr std::int32_t GateRegionFlag = 2;
 }
 
 bool LocalRings::load(const DataSection& aSection, std::string& aError)
@@ -84,8 +100,22 @@ bool LocalRings::load(const DataSection& aSection, std::string& aError)
             if (!readId(*child, "Id", id, aError) || !readText(*child, "Area", gate.area, aError) ||
                 !readText(*child, "Map", gate.map, aError) || !readId(*child, "WorldId", gate.worldId, aError))
                 return false;
-            gate.location = child->readString("Location", gate.location);
+            if (!ReadVector(child->readString("Location", "0 0 0"), gate.location))
+                return refuse(*child, "Location is not three numbers", aError);
+            if (!ReadVector(child->readString("Ring", "0 0 0"), gate.ring))
+                return refuse(*child, "Ring is not three numbers", aError);
+            if (child->openSection("Region") && !readId(*child, "Region", gate.region, aError))
+                return false;
             mGates[id] = gate;
+        }
+        else if (name == "Passage")
+        {
+            if (!readId(*child, "Effect", mPassageEffect, aError))
+                return false;
+            if (const DataSectionPtr seconds = child->openSection("Seconds"))
+                mPassageSeconds = seconds->asFloat(0.0f);
+            if (!(mPassageSeconds > 0.0f && mPassageSeconds <= 3600.0f))
+                return refuse(*child, "Seconds: expected seconds above 0, up to 3600", aError);
         }
         else if (name == "Minigame")
         {
@@ -122,6 +152,114 @@ void LocalRings::start(State& aState, std::int32_t aPlayer, const Send& aSend) c
     if (empty())
         return;
     sendAddresses(aState, aPlayer, aSend);
+    sendRegions(aState, aPlayer, aSend);
+}
+
+void LocalRings::sendRegions(State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    for (const std::int32_t ring : aState.world)
+    {
+        const auto gate = mGates.find(ring);
+        if (gate == mGates.end() || gate->second.region == 0 || Holds(aState.regionsSent, ring))
+            continue;
+        DataType::PropertyList points;
+        points.addProperty(gate->second.ring);
+        DataType::PropertyTree region;
+        region.setProperty("regionId", gate->second.region);
+        region.setProperty("height", RingRegionHeight);
+        region.setProperty("radius", RingRegionRadius);
+        region.setProperty("flags", GateRegionFlag);
+        region.setProperty("points", points);
+        aSend(aPlayer, "addClientHintedGenericRegion", region);
+        aState.regionsSent.push_back(ring);
+    }
+}
+
+void LocalRings::dial(State& aState, std::int32_t aPlayer, std::int32_t aTarget, std::int32_t aSource,
+                      double aServerTime, const Send& aSend) const
+{
+    // A passage crossed or run out holds no ring: its effect, still on the
+    // player, only keeps the far ring open until it ends.
+    if (aState.passage && (aState.passage->crossed || aState.passage->endsAt <= aServerTime))
+        aState.passage.reset();
+    if (aTarget == -1)
+    {
+        // The client closed the ring at hand.
+        if (aState.passage && aState.passage->source == aSource)
+            endPassage(aState, aPlayer, aServerTime, aSend);
+        return;
+    }
+    const auto gate = mGates.find(aTarget);
+    if (!Holds(aState.world, aSource))
+    {
+        DRX_LOG_INFO(logger(), "dial from address " << aSource << ", which is no ring of the player's world; no answer");
+        return;
+    }
+    if (gate == mGates.end() || !(Holds(mKnown, aTarget) || Holds(mHidden, aTarget)))
+    {
+        DRX_LOG_INFO(logger(), "dial of address " << aTarget << ", which leads nowhere; no answer");
+        return;
+    }
+    if (aState.passage)
+    {
+        DRX_LOG_INFO(logger(), "dial of address " << aTarget << " while a passage is open; no answer");
+        return;
+    }
+    const Passage passage{aSource, aTarget, aState.nextInstance++, aServerTime + mPassageSeconds, false};
+    aState.passage = passage;
+    DRX_LOG_INFO(logger(), "dial of address " << aTarget << ": the ring " << aSource << " opens for "
+                                               << mPassageSeconds << " seconds");
+    LocalCombat::SendTimer(aSend, aPlayer, LocalCombat::EffectTimer, mPassageEffect, passage.instance, aServerTime,
+                           mPassageSeconds);
+    DataType::PropertyList names;
+    names.addProperty(std::string("SourceAddressId"));
+    names.addProperty(std::string("TargetAddressId"));
+    DataType::PropertyList values;
+    values.addProperty(std::to_string(aSource));
+    values.addProperty(std::to_string(aTarget));
+    DataType::PropertyTree data;
+    data.setProperty("InstanceId", passage.instance);
+    data.setProperty("UserDataNames", names);
+    data.setProperty("UserDataValues", values);
+    aSend(aPlayer, "onEffectUserData", data);
+}
+
+void LocalRings::endPassage(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const
+{
+    DRX_LOG_INFO(logger(), "the passage from " << aState.passage->source << " closes");
+    LocalCombat::SendTimer(aSend, aPlayer, LocalCombat::EffectTimer, mPassageEffect, aState.passage->instance,
+                           aServerTime, 0.0f);
+    aState.passage.reset();
+}
+
+void LocalRings::enterRegion(State& aState, std::int32_t aPlayer, std::int32_t aRegion, double aServerTime,
+                             const Send& aSend) const
+{
+    const bool open = aState.passage && !aState.passage->crossed && aState.passage->endsAt > aServerTime;
+    const auto source = open ? mGates.find(aState.passage->source) : mGates.end();
+    if (source == mGates.end() || source->second.region != aRegion)
+    {
+        DRX_LOG_INFO(logger(), "the player entered ring region " << aRegion << ", where no passage is open");
+        aSend(aPlayer, "arcwayTriggerFailed", {});
+        return;
+    }
+    const std::int32_t target = aState.passage->target;
+    const Gate& gate = mGates.at(target);
+    DRX_LOG_INFO(logger(), "the player crossed ring " << aState.passage->source << ": travel to " << gate.map);
+    aState.passage->crossed = true;
+    DataType::PropertyTree load;
+    load.setProperty("areaName", gate.area);
+    load.setProperty("mapPath", gate.map);
+    load.setProperty("WorldID", gate.worldId);
+    load.setProperty("Location", gate.location);
+    load.setProperty("Direction", DRX::Vector3{0.0f, 0.0f, 0.0f});
+    aSend(aPlayer, "onClientMapLoad", load);
+    aState.world = {target};
+    sendAddresses(aState, aPlayer, aSend);
+    sendRegions(aState, aPlayer, aSend);
+    DataType::PropertyTree passage;
+    passage.setProperty("addressId", target);
+    aSend(aPlayer, "onArcwayPassage", passage);
 }
 
 bool LocalRings::answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
@@ -166,26 +304,27 @@ bool LocalRings::answer(State& aState, std::int32_t aPlayer, const MethodDescrip
     if (name == "onDialGate")
     {
         std::int32_t target = 0;
+        std::int32_t source = 0;
         aRequest.getProperty("TargetAddressId", target);
-        const auto gate = mGates.find(target);
-        if (gate == mGates.end() || !(Holds(mKnown, target) || Holds(mHidden, target)))
-        {
-            DRX_LOG_INFO(logger(), "dial of address " << target << ", which leads nowhere; no answer");
-            return true;
-        }
-        DRX_LOG_INFO(logger(), "dial of address " << target << ": travel to " << gate->second.map);
-        DataType::PropertyTree load;
-        load.setProperty("areaName", gate->second.area);
-        load.setProperty("mapPath", gate->second.map);
-        load.setProperty("WorldID", gate->second.worldId);
-        std::istringstream words(gate->second.location);
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        words >> x >> y >> z;
-        load.setProperty("Location", DRX::Vector3{x, y, z});
-        load.setProperty("Direction", DRX::Vector3{0.0f, 0.0f, 0.0f});
-        aSend(aPlayer, "onClientMapLoad", load);
-        aState.world = {target};
-        sendAddresses(aState, aPlayer, aSend);
+        aRequest.getProperty("SourceAddressId", source);
+        dial(aState, aPlayer, target, source, aServerTime, aSend);
+        return true;
+    }
+    if (name == LocalSequences::RegionMethod)
+    {
+        // Only the regions of the rings of the player's world are ours.
+        std::int32_t region = 0;
+        std::uint8_t entering = 0;
+        aRequest.getProperty("id", region);
+        aRequest.getProperty("bEntering", entering);
+        const bool ring = region != 0 && std::any_of(aState.world.begin(), aState.world.end(), [&](std::int32_t aRing) {
+            const auto gate = mGates.find(aRing);
+            return gate != mGates.end() && gate->second.region == region;
+        });
+        if (!ring)
+            return false;
+        if (entering != 0)
+            enterRegion(aState, aPlayer, region, aServerTime, aSend);
         return true;
     }
     if (name == "startMinigame")

@@ -19,6 +19,8 @@ import struct
 import sys
 import zlib
 
+import ring_prefabs
+
 # --- PNG -------------------------------------------------------------------
 
 
@@ -1114,6 +1116,7 @@ def main():
     write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
     minimap_levels(root)
+    ring_prefabs.place_rings(root, static_file, write, textures["Rock"])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "ui/script/ScriptMapApi.h"
 
+#include "entities/EntityEventHelpers.h"
+#include "net/events/NetworkEvents.h"
 #include "ui/script/ScriptSystemApi.h"
 
 extern "C"
@@ -62,8 +64,59 @@ int MapBlipScriptIterator::pushCurrentAsTable(lua_State* aState)
     return lua_gettop(aState);
 }
 
+namespace
+{
+    constexpr int MapSystems = 3;
+    constexpr int MapCategories = 8;
+
+    bool InRange(int aSystem, int aCategory)
+    {
+        return aSystem >= 0 && aSystem < MapSystems && aCategory >= 0 && aCategory < MapCategories;
+    }
+
+    std::optional<FVector> WorldOf(const CEGUI::Vector2<float>& aPosition)
+    {
+        return GHost != nullptr ? GHost->minimapToWorld(aPosition.d_x, aPosition.d_y) : std::nullopt;
+    }
+}
+
 namespace ARVScript
 {
+    void showMapCategory(int aSystem, int aCategory, bool aVisible)
+    {
+        if (GHost != nullptr && InRange(aSystem, aCategory))
+            GHost->setCategoryVisible(aSystem, aCategory, aVisible);
+    }
+
+    bool isMapCategoryVisible(int aSystem, int aCategory)
+    {
+        return GHost != nullptr && InRange(aSystem, aCategory) && GHost->isCategoryVisible(aSystem, aCategory);
+    }
+
+    void setMinimapZoomFactor(float aFactor)
+    {
+        if (GHost != nullptr)
+            GHost->setMinimapZoomFactor(aFactor);
+    }
+
+    void createLocalMinimapPing(const CEGUI::Vector2<float>& aPosition, int aLifetime)
+    {
+        const std::optional<FVector> location = WorldOf(aPosition);
+        if (!location || aLifetime < 0)
+            return;
+        GHost->addPing(*location, GHost->currentWorldId(), static_cast<std::uint32_t>(aLifetime));
+    }
+
+    void shareMinimapPingWithSquadmates(const CEGUI::Vector2<float>& aPosition)
+    {
+        const std::optional<FVector> location = WorldOf(aPosition);
+        if (!location)
+            return;
+        auto ping = std::make_unique<Event_NetOut_BroadcastMinimapPing>();
+        ping->setProperty("aLocation", DRX::Vector3{location->X, location->Y, location->Z});
+        QueueEvent(std::move(ping));
+    }
+
     void registerMinimapMaterial(const std::string& aImageset)
     {
         UMaterialInstanceConstant* material = findImagesetMaterial(aImageset);

@@ -1,5 +1,6 @@
-// Script functions of the minimap: the registration of the materials that
-// show it, and the iterator over the blips it shows.
+// Script functions of the maps: the categories each map system shows, the
+// minimap's zoom, the registration of the materials that show it, the
+// iterator over the blips it shows, and the pings set on it.
 //
 // The map manager and its minimap are world features (a higher target):
 // what these functions need of them goes through ARVScriptMapHost, which
@@ -7,10 +8,14 @@
 // yields nothing. Game thread only, inside a Lua call.
 #pragma once
 
+#include "platform/engine/UnMath.h"
 #include "ui/script/VirtualMachine.h"
+
+#include <CEGUI/Vector.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct lua_State;
@@ -41,6 +46,16 @@ public:
     // minimap. On success aGroup and aPosition point just after it.
     virtual bool nextBlip(std::int32_t aSystem, std::int32_t aWorldId, std::int32_t& aGroup, std::size_t& aPosition,
                           ScriptMapBlip& aBlip) = 0;
+    // The category's visibility bit of one map system (both in range).
+    virtual void setCategoryVisible(std::int32_t aSystem, std::int32_t aCategory, bool aVisible) = 0;
+    virtual bool isCategoryVisible(std::int32_t aSystem, std::int32_t aCategory) = 0;
+    virtual void setMinimapZoomFactor(float aFactor) = 0;
+    // The world position (server coordinates) of a minimap position; none
+    // without a player or outside [0, 1].
+    virtual std::optional<FVector> minimapToWorld(float aU, float aV) = 0;
+    // A ping blip at aLocation (server coordinates) in world aWorldId; a
+    // lifetime of 0 milliseconds keeps it.
+    virtual void addPing(const FVector& aLocation, std::int32_t aWorldId, std::uint32_t aLifetimeMs) = 0;
 
 protected:
     ~ARVScriptMapHost() = default;
@@ -74,6 +89,17 @@ private:
 
 namespace ARVScript
 {
+    // Map systems 0 to 2, categories 0 to 7; anything else changes nothing
+    // and reads as hidden.
+    void showMapCategory(int aSystem, int aCategory, bool aVisible);
+    bool isMapCategoryVisible(int aSystem, int aCategory);
+    void setMinimapZoomFactor(float aFactor);
+    // A ping where the minimap position lies in the world: on this client's
+    // minimap only (a negative lifetime, which would end at once, sets
+    // none), or sent to the squad. Nothing off the minimap or without a
+    // player.
+    void createLocalMinimapPing(const CEGUI::Vector2<float>& aPosition, int aLifetime);
+    void shareMinimapPingWithSquadmates(const CEGUI::Vector2<float>& aPosition);
     void registerMinimapMaterial(const std::string& aImageset);
     void unregisterMinimapMaterial(const std::string& aImageset);
     // A new iterator over the minimap's blips in the current world.

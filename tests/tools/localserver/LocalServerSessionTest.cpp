@@ -709,7 +709,7 @@ TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysIt
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST_F(LocalServerSession, TheKeypadDialsToTheOtherMapAndBackAndTheConsoleOffersAMinigameWithHelp)
+TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsoleOffersAMinigameWithHelp)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
@@ -728,6 +728,18 @@ TEST_F(LocalServerSession, TheKeypadDialsToTheOtherMapAndBackAndTheConsoleOffers
     };
     EXPECT_EQ(ids(0, "worldArcwayList"), std::vector<std::int32_t>{800});
     EXPECT_EQ(ids(0, "knownArcwayList"), (std::vector<std::int32_t>{800, 801}));
+    // The ring's region: gate-flagged, 5 m around the ring.
+    auto regionOf = [&](std::size_t aCall) {
+        const DataType::PropertyTree& region = callsOf("addClientHintedGenericRegion")[aCall].arguments;
+        std::int32_t id = 0, flags = 0;
+        float radius = 0.0f;
+        region.getProperty("regionId", id);
+        region.getProperty("flags", flags);
+        region.getProperty("radius", radius);
+        return std::to_string(id) + " flags " + std::to_string(flags) + " radius " + std::to_string(int(radius));
+    };
+    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 2));
+    EXPECT_EQ(regionOf(1), "9800 flags 2 radius 5") << "after the world's camp region";
 
     DataType::PropertyTree keypad;
     keypad.setProperty("OverrideTarget", std::int32_t{2010});
@@ -740,20 +752,87 @@ TEST_F(LocalServerSession, TheKeypadDialsToTheOtherMapAndBackAndTheConsoleOffers
         request.setProperty("SourceAddressId", aSource);
         callCell(0, "ARVPlayer", "onDialGate", request);
     };
+    auto enter = [&](std::int32_t aRegion) {
+        DataType::PropertyTree request;
+        request.setProperty("id", aRegion);
+        request.setProperty("bEntering", std::uint8_t{1});
+        request.setProperty("position", DRX::Vector3{0.0f, 0.0f, 0.0f});
+        callCell(0, "ARVPlayer", "triggerClientHintedGenericRegion", request);
+    };
     auto mapOf = [&](std::size_t aCall) {
         std::string map;
         callsOf("onClientMapLoad")[aCall].arguments.getProperty("mapPath", map);
         return map;
     };
+    // The passage effect's user data, as "source>target".
+    auto passageOf = [&](std::size_t aCall) {
+        DataType::PropertyList names, values;
+        callsOf("onEffectUserData")[aCall].arguments.getProperty("UserDataNames", names);
+        callsOf("onEffectUserData")[aCall].arguments.getProperty("UserDataValues", values);
+        std::string text;
+        auto value = values.begin();
+        for (auto name = names.begin(); name != names.end() && value != values.end(); ++name, ++value)
+        {
+            std::string key, data;
+            name->getProperty(key);
+            value->getProperty(data);
+            text += key + "=" + data + " ";
+        }
+        return text;
+    };
     dial(4242, 800); // leads nowhere: no answer
     dial(801, 800);
+    ASSERT_TRUE(waitForCalls("onEffectUserData", 1));
+    EXPECT_EQ(passageOf(0), "SourceAddressId=800 TargetAddressId=801 ");
+    std::int32_t instance = 0, timerInstance = -1, effect = 0;
+    float total = 0.0f;
+    callsOf("onEffectUserData")[0].arguments.getProperty("InstanceId", instance);
+    const DataType::PropertyTree& timer = callsOf("onTimerUpdate").back().arguments;
+    timer.getProperty("SecondaryId", timerInstance);
+    timer.getProperty("ID", effect);
+    timer.getProperty("TotalTime", total);
+    EXPECT_EQ(timerInstance, instance) << "the effect the user data belongs to";
+    EXPECT_EQ(effect, 300);
+    EXPECT_EQ(total, 20.0f);
+    dial(801, 800); // a second dial while the ring stands open: no answer
+    enter(101);     // the camp region is no ring's
+    enter(9800);
     ASSERT_TRUE(waitForCalls("onClientMapLoad", 2));
     EXPECT_EQ(mapOf(1), "Maps/Ringside");
+    EXPECT_EQ(callsOf("onEffectUserData").size(), 1u);
     ASSERT_TRUE(waitForCalls("setupArcwayInfo", 2));
     EXPECT_EQ(ids(1, "worldArcwayList"), std::vector<std::int32_t>{801});
+    ASSERT_TRUE(waitForCalls("onArcwayPassage", 1));
+    std::int32_t arrival = 0;
+    callsOf("onArcwayPassage")[0].arguments.getProperty("addressId", arrival);
+    EXPECT_EQ(arrival, 801);
+    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 3));
+    EXPECT_EQ(regionOf(2), "9801 flags 2 radius 5");
+
+    // Walking into the ring before dialling: it is closed, and the client
+    // is told so.
+    enter(9801);
+    ASSERT_TRUE(waitForCalls("arcwayTriggerFailed", 1));
     dial(800, 801);
+    ASSERT_TRUE(waitForCalls("onEffectUserData", 2));
+    EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");
+    enter(9801);
     ASSERT_TRUE(waitForCalls("onClientMapLoad", 3));
     EXPECT_EQ(mapOf(2), "Maps/Sample");
+    EXPECT_EQ(callsOf("addClientHintedGenericRegion").size(), 3u) << "each ring's region is sent once";
+
+    // Closing the ring (the destroy event's dial to -1) ends the passage:
+    // its effect ends at once, and walking in no longer travels.
+    dial(801, 800);
+    ASSERT_TRUE(waitForCalls("onEffectUserData", 3));
+    const std::size_t timers = callsOf("onTimerUpdate").size();
+    dial(-1, 800);
+    ASSERT_TRUE(waitForCalls("onTimerUpdate", timers + 1));
+    callsOf("onTimerUpdate").back().arguments.getProperty("TotalTime", total);
+    EXPECT_EQ(total, 0.0f);
+    enter(9800);
+    ASSERT_TRUE(waitForCalls("arcwayTriggerFailed", 2));
+    EXPECT_EQ(callsOf("onClientMapLoad").size(), 3u);
 
     DataType::PropertyTree console;
     console.setProperty("OverrideTarget", std::int32_t{2011});
