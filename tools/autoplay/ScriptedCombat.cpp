@@ -15,11 +15,14 @@
 #include "entities/localplayer/LocalPlayer.h"
 #include "entities/localplayer/UARVGroundTarget.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnDecalComponent.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,6 +69,17 @@ namespace
     }
 
     bool Targets(const char* aName) { return Driver::shows("TargetFrame") && Driver::text(TargetName) == aName; }
+
+    // How many of aOutline's lines the last drawn frame holds.
+    std::size_t LinesDrawn(const std::vector<FWorldLine>& aOutline)
+    {
+        const auto& drawn = appGetLastWorldDrawList().Lines;
+        return static_cast<std::size_t>(std::count_if(aOutline.begin(), aOutline.end(), [&](const FWorldLine& aLine) {
+            return std::any_of(drawn.begin(), drawn.end(), [&](const FWorldLine& aOther) {
+                return aOther.Start == aLine.Start && aOther.End == aLine.End;
+            });
+        }));
+    }
 
     // The ground target's reticule while it is shown in the world, else null.
     const UARVDynamicDecal* ShownReticule()
@@ -234,8 +248,13 @@ void ScriptedPlayer::addCombatSteps()
                 return false;
             }
             const float across = std::hypot(at.X - pawn->Location.X, at.Y - pawn->Location.Y);
+            std::vector<FWorldLine> outline;
+            if (const UDecalComponent* decal = ShownReticule()->GetComponent())
+                decal->GetDynamicLines(outline);
             debugf("Autoplay", "The ground target's reticule lies at (%.0f, %.0f, %.0f), %.0f units from the character",
                    at.X, at.Y, at.Z, across);
+            debugf("Autoplay", "The frame drew %zu of the reticule's %zu outline lines", LinesDrawn(outline),
+                   outline.size());
             return true;
         },
         2);

@@ -295,6 +295,11 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                                  std::regex("\\((-?\\d+), (-?\\d+), (-?\\d+)\\), (\\d+) units from the character")))
         << mClient->output();
     EXPECT_LE(std::stoi(reticule[4]), 2001) << reticuleAt;
+    std::smatch drawn;
+    const std::string outline = said("The frame drew ");
+    ASSERT_TRUE(std::regex_match(outline, drawn, std::regex("(\\d+) of the reticule's (\\d+) outline lines"))) << outline;
+    EXPECT_GT(std::stoi(drawn[2]), 0);
+    EXPECT_EQ(drawn[1], drawn[2]) << "the world renderer drew the reticule";
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
