@@ -286,7 +286,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 3) << abilities;
     EXPECT_EQ(abilities.rfind("0:", 0), 0u) << abilities;
     EXPECT_NE(abilities.find(" 1:"), std::string::npos) << abilities;
-    EXPECT_NE(abilities.find(" 2:103"), std::string::npos) << abilities;
+    EXPECT_NE(abilities.find(" 2:104"), std::string::npos) << abilities;
     // The reticule lay on the ground under the pointer, within Shock
     // Field's reach (2000 units) of the character.
     std::smatch reticule;

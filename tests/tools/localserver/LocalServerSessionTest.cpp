@@ -474,7 +474,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
         offer.getProperty("trainable", trainable);
         offered.emplace_back(id, trainable);
     }
-    EXPECT_EQ(offered, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {101, 1}, {103, 1}}));
+    EXPECT_EQ(offered, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {101, 1}, {104, 1}}));
     DataType::PropertyTree train;
     train.setProperty("AbilityID", std::int32_t{101});
     callCell(0, "ARVPlayer", "trainAbility", train);
@@ -483,12 +483,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
 
     // Aimed at the ground: unknown, nothing; trained, it cools down.
     DataType::PropertyTree ground;
-    ground.setProperty("AbilityID", std::int32_t{103});
+    ground.setProperty("AbilityID", std::int32_t{104});
     ground.setProperty("LocationX", 18.0f);
     ground.setProperty("LocationY", 0.0f);
     ground.setProperty("LocationZ", 30.0f);
     callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
-    train.setProperty("AbilityID", std::int32_t{103});
+    train.setProperty("AbilityID", std::int32_t{104});
     callCell(0, "ARVPlayer", "trainAbility", train);
     ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 3));
     callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
@@ -499,7 +499,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
         {
             std::int32_t id = 0;
             call.arguments.getProperty("ID", id);
-            count += id == 103 ? 1 : 0;
+            count += id == 104 ? 1 : 0;
         }
         return count;
     };
