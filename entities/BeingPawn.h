@@ -47,6 +47,9 @@ public:
     // template, attached at the skeletal mesh's "BeingName" socket or,
     // without one, aHeight engine units above the pawn's origin.
     virtual void createFloatingInfo(const FString& aParticleSystem, float aHeight) = 0;
+    // Takes the component away (detached, left to the collector); nothing
+    // without one.
+    virtual void destroyFloatingInfo() = 0;
     // The component's displays; nothing without a component.
     virtual void setFloatingInfoName(const std::wstring& aName) = 0;
     virtual void setFloatingInfoHealth(float aCurrent, float aMax) = 0;

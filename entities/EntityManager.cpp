@@ -49,6 +49,11 @@ GameEntityBase* EntityManager::FindEntity(EntityID aId, bool aAlsoOffWorld)
     return instance_ != nullptr ? instance_->getEntity(aId, aAlsoOffWorld) : nullptr;
 }
 
+GameEntityBase* EntityManager::FindControlledEntity()
+{
+    return instance_ != nullptr ? instance_->getControlledEntity() : nullptr;
+}
+
 GameEntityBase* EntityManager::getEntity(EntityID aId, bool aAlsoOffWorld) const
 {
     if (const auto entered = mEnteredEntities.find(aId); entered != mEnteredEntities.end())

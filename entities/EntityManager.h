@@ -75,6 +75,10 @@ public:
     static EntityManager* Instance();
     // getEntity on the process's manager; null without one.
     static GameEntityBase* FindEntity(EntityID aId, bool aAlsoOffWorld);
+    // The entity the player controls on the process's manager; null without
+    // one. (The played character is not among the entered entities, so a
+    // look-up of the controlled id would not find it.)
+    static GameEntityBase* FindControlledEntity();
 
     // The entered entity of aId or, with aAlsoOffWorld, an off-world one.
     GameEntityBase* getEntity(EntityID aId, bool aAlsoOffWorld = false) const;

@@ -6,6 +6,7 @@
 #include "entities/EntityManager.h"
 #include "entities/GameEntityServices.h"
 #include "events/CacheEvents.h"
+#include "events/FrameworkEvents.h"
 #include "events/SystemEvents.h"
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
@@ -51,6 +52,7 @@ void GameBeing::connectEvents()
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Connect(this, &GameBeing::onWorldConstantsChanged);
     hub.Connect(this, &GameBeing::onFrameStart);
+    hub.Connect(this, &GameBeing::onShowNamesChanged);
 }
 
 void GameBeing::disconnectEvents()
@@ -69,6 +71,7 @@ void GameBeing::disconnectEvents()
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &GameBeing::onWorldConstantsChanged);
     hub.Disconnect(this, &GameBeing::onFrameStart);
+    hub.Disconnect(this, &GameBeing::onShowNamesChanged);
     disconnectNameText();
     watchEntity(BeingPawn::WatchSlot::Target, NULL_ENTITY, mTargetId);
     mTargetId = NULL_ENTITY;

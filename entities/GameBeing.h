@@ -9,7 +9,8 @@
 // its target's pawn (and a second watched being's) in slots of its own pawn
 // (BeingPawn), against which the melee-range test measures.
 //
-// Eleven server events bound to the being and two game-wide events feed it;
+// Eleven server events bound to the being and three game-wide events feed
+// it (the show-names option's change adds or takes away the plate at once);
 // stat, state, level, stealth and auto-cycle changes are queued on the hub
 // for the next broadcast. A server event that lacks a property its handler
 // reads is dropped whole after its check is recorded. Game thread only.
@@ -34,6 +35,7 @@ class Event_NetIn_onStatBaseUpdate;
 class Event_NetIn_onStateFieldUpdate;
 class Event_NetIn_onStatUpdate;
 class Event_NetIn_onTargetUpdate;
+class Event_Property_ShowNames;
 struct Event_Entity_Destroyed;
 struct Event_Entity_PawnGiven;
 struct Event_Sys_FrameStart;
@@ -150,6 +152,9 @@ public:
     // Makes the floating information when the being wants one and its pawn
     // has none yet.
     void createFloatingInfo();
+    // Brings the pawn's name plate in line with wantsFloatingInfo at once:
+    // made and given the name and meters, or taken away.
+    void updateFloatingInfo();
 
     void onBeingAppearance(Event_NetIn_BeingAppearance* aEvent, GameEntitySubject aSubject);
     void onLevelUpdate(Event_NetIn_onLevelUpdate* aEvent, GameEntitySubject aSubject);
@@ -164,6 +169,7 @@ public:
     void onFactionUpdate(Event_NetIn_onFactionUpdate* aEvent, GameEntitySubject aSubject);
     void onWorldConstantsChanged(const Event_World_ConstantsChanged* aEvent, void* aSubject);
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
+    void onShowNamesChanged(const Event_Property_ShowNames* aEvent, void* aSubject);
     void onNameTextReady(const Event_Cache_ElementReady<std::int32_t, CookedTextType>* aEvent, void* aSubject);
     void onNameTextError(const Event_Cache_ElementError<std::int32_t, CookedTextType>* aEvent, void* aSubject);
     void onTargetPawnGiven(const Event_Entity_PawnGiven* aEvent, GameEntitySubject aSubject);
@@ -195,6 +201,8 @@ private:
     APawn* watchEntity(BeingPawn::WatchSlot aSlot, std::int32_t aNewId, std::int32_t aOldId);
     void setWatchedPawn(BeingPawn::WatchSlot aSlot, APawn* aPawn);
     void applyStateChange(std::uint32_t aNewStates);
+    // Gives aSlots' plate the name and the health and focus meters known.
+    void feedFloatingInfo(BeingPawn& aSlots) const;
     void connectNameText();
     void disconnectNameText();
 

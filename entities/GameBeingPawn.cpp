@@ -195,15 +195,40 @@ void GameBeing::onPawnAttached()
     updatePawnMovement();
     watchEntity(BeingPawn::WatchSlot::Target, mTargetId, mTargetId);
     createFloatingInfo();
-    BeingPawn* slots = beingPawn();
-    if (slots == nullptr || !slots->hasFloatingInfo())
-        return;
+    if (BeingPawn* slots = beingPawn(); slots != nullptr && slots->hasFloatingInfo())
+        feedFloatingInfo(*slots);
+}
+
+void GameBeing::feedFloatingInfo(BeingPawn& aSlots) const
+{
     if (!mBeingName.empty())
-        slots->setFloatingInfoName(mBeingName);
+        aSlots.setFloatingInfoName(mBeingName);
     if (const Stat* health = getStat(StatHealth))
-        slots->setFloatingInfoHealth(static_cast<float>(health->current), static_cast<float>(health->max));
+        aSlots.setFloatingInfoHealth(static_cast<float>(health->current), static_cast<float>(health->max));
     if (const Stat* focus = getStat(StatFocus))
-        slots->setFloatingInfoFocus(static_cast<float>(focus->current), static_cast<float>(focus->max));
+        aSlots.setFloatingInfoFocus(static_cast<float>(focus->current), static_cast<float>(focus->max));
+}
+
+void GameBeing::updateFloatingInfo()
+{
+    BeingPawn* slots = beingPawn();
+    if (slots == nullptr)
+        return;
+    if (!wantsFloatingInfo())
+    {
+        slots->destroyFloatingInfo();
+        return;
+    }
+    if (slots->hasFloatingInfo())
+        return;
+    createFloatingInfo();
+    if (slots->hasFloatingInfo())
+        feedFloatingInfo(*slots);
+}
+
+void GameBeing::onShowNamesChanged(const Event_Property_ShowNames*, void*)
+{
+    updateFloatingInfo();
 }
 
 void GameBeing::createFloatingInfo()

@@ -9,7 +9,8 @@
 #include "events/FrameworkEvents.def"
 
 // Registers the framework's creatable types ("Event_Property_SctTextLevel",
-// "Event_Property_AppearanceLogging") in aRegistry. Called once by start-up,
-// just after the engine object is initialised, after the command event types
-// and before the network event types.
+// "Event_Property_AppearanceLogging", "Event_Property_ShowNames") in
+// aRegistry. Called once by start-up, just after the engine object is
+// initialised, after the command event types and before the network event
+// types.
 void RegisterPropertyEvents(EventTypeRegistry& aRegistry = EventTypeRegistry::GetInstance());

@@ -51,7 +51,15 @@ namespace
     Event_Sys_FrameStart GFrameStartEvent;
     Event_RenderThread_Stopping GRenderThreadStoppingEvent;
     Event_RenderThread_Stopped GRenderThreadStoppedEvent;
+    const Event_Sys_PreRender GPreRenderEvent;
     bool GFrameTimingStarted = false;
+
+    // The engine's pre-render hook: what waits for the frame's last word
+    // before drawing (world text labels) hears it at once.
+    void PreRender()
+    {
+        ARVEventManager::GetInstance().EmitImmediate(&GPreRenderEvent);
+    }
 
     void RenderThreadStopping()
     {
@@ -173,6 +181,7 @@ int FEngineLoop::Init()
     if (GEngine != nullptr && (ParseParam(appCmdLine(), L"nosound") || GIsBenchmarking))
         GEngine->bUseSound = false;
     check(GEngine);
+    GPreRenderHook = &PreRender;
 
     ARVPreEngineInit();
     if (GEngine != nullptr)
@@ -263,6 +272,7 @@ void FEngineLoop::Exit()
         delete GEngine;
         GEngine = nullptr;
     }
+    GPreRenderHook = nullptr;
     UObject::StaticExit();
     // The world went with every other object.
     GWorld = nullptr;

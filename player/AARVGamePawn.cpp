@@ -17,6 +17,7 @@
 #include "platform/server/ServerConnection.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -215,6 +216,18 @@ void AARVGamePawn::createFloatingInfo(const FString& aParticleSystem, float aHei
         AttachComponent(plate);
     }
     FloatingInfo = plate;
+}
+
+void AARVGamePawn::destroyFloatingInfo()
+{
+    UActorComponent* plate = std::exchange(FloatingInfo, nullptr);
+    if (plate == nullptr)
+        return;
+    if (Mesh != nullptr)
+        Mesh->DetachComponent(plate);
+    DetachComponent(plate);
+    // Without an owner its frame updates stop until the collector takes it.
+    plate->Owner = nullptr;
 }
 
 void AARVGamePawn::setFloatingInfoName(const std::wstring& aName)

@@ -88,6 +88,7 @@ class AARVGamePawn : public APawn, public BeingPawn
     void applyBodySetAnimSets(const GameBeing* aBeing) override;
     bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
     void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;
+    void destroyFloatingInfo() override;
     void setFloatingInfoName(const std::wstring& aName) override;
     void setFloatingInfoHealth(float aCurrent, float aMax) override;
     void setFloatingInfoFocus(float aCurrent, float aMax) override;

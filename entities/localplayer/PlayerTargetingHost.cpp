@@ -128,8 +128,7 @@ FVector PlayerTargetingEngineHost::finishGroundTarget()
 
 bool PlayerTargetingEngineHost::defaultView(FSceneViewInit& aView) const
 {
-    const GameEntityBase* controlled =
-        EntityManager::FindEntity(GameEntityServices::Get().getControlledEntityId(), false);
+    const GameEntityBase* controlled = EntityManager::FindControlledEntity();
     const APawn* pawn = controlled != nullptr ? controlled->getPawn() : nullptr;
     if (pawn == nullptr)
         return false;

@@ -2,7 +2,6 @@
 
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
-#include "entities/GameEntityServices.h"
 #include "platform/engine/UnCollision.h"
 #include "platform/engine/UnDecalComponent.h"
 #include "platform/engine/UnLevel.h"
@@ -174,8 +173,7 @@ void UARVGroundTarget::ClampToRange()
 {
     if (Decal == nullptr || Decal->CurrentAttachee == nullptr)
         return;
-    const GameEntityBase* controlled =
-        EntityManager::FindEntity(GameEntityServices::Get().getControlledEntityId(), false);
+    const GameEntityBase* controlled = EntityManager::FindControlledEntity();
     APawn* pawn = controlled != nullptr ? controlled->getPawn() : nullptr;
     if (pawn == nullptr)
         return;

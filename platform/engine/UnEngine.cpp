@@ -11,6 +11,7 @@
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnURL.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnWorldRenderer.h"
 
@@ -21,6 +22,7 @@
 #include <map>
 
 UEngine* GEngine = nullptr;
+FPreRenderHook GPreRenderHook = nullptr;
 
 void UEngine::Init()
 {
@@ -213,6 +215,10 @@ void UGameEngine::Tick(float aDeltaSeconds)
         GWorld->Tick(aDeltaSeconds);
     }
     FTickableObject::TickAll(aDeltaSeconds);
+    if (GPreRenderHook != nullptr)
+        GPreRenderHook();
+    if (FViewport* viewport = FViewport::Get())
+        viewport->Tick(aDeltaSeconds);
     mTimeSinceLastPurge += aDeltaSeconds;
     if (mTimeBetweenPurges > 0.0f && mTimeSinceLastPurge >= mTimeBetweenPurges)
     {

@@ -2,8 +2,9 @@
 //
 // FEngineLoop::Init creates GEngine from the class named by [Engine.Engine]
 // GameEngine in the engine ini ("Engine.GameEngine" unless a subsystem
-// registers another). UGameEngine::Tick ticks every FTickableObject in the
-// order they were created and collects garbage at a fixed interval.
+// registers another). UGameEngine::Tick ticks the world, then every
+// FTickableObject in the order they were created, runs GPreRenderHook, lets
+// the viewport draw, and collects garbage at a fixed interval.
 //
 // The game engine has the local players (the first made at Init) and travels
 // the client between maps: SetClientTravel asks for a map, the next Tick
@@ -88,8 +89,9 @@ public:
     void Init() override;
     bool IsGameEngine() const override { return true; }
     // Performs a pending travel, ticks the world (its net driver, then its
-    // actors), the tickable objects, then collects garbage once the purge
-    // interval has passed.
+    // actors) and the tickable objects, runs GPreRenderHook, ticks the
+    // viewport (its window's events, then its draw), then collects garbage
+    // once the purge interval has passed.
     void Tick(float aDeltaSeconds) override;
 
     // Asks for a travel to aURL ("[protocol://]host[:port][/map][?options]";
@@ -122,6 +124,13 @@ private:
 };
 
 extern UEngine* GEngine;
+
+// Run by UGameEngine::Tick once a frame, after everything has ticked and
+// before the viewport draws, so that what a frame shows is brought up to
+// date first; null runs nothing. Start-up installs the program's pre-render
+// notice (the engine sits below the event hub).
+using FPreRenderHook = void (*)();
+extern FPreRenderHook GPreRenderHook;
 
 using FEngineFactory = std::function<UEngine*()>;
 void RegisterEngineClass(const std::string& aClassName, FEngineFactory aFactory);

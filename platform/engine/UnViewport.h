@@ -6,9 +6,10 @@
 // end. The size and mode come from the engine ini: [SystemSettings] ResX and
 // ResY (pixels, default 1280 x 720) and Fullscreen (default false).
 //
-// The viewport is ticked by the engine once a frame, after the world: it
-// pumps the window's events (closing the window asks the program to end;
-// a resize changes the size and tells the client), then draws: a canvas on
+// The game engine ticks the viewport once a frame, after the world, the
+// tickable objects and the pre-render hook (UnEngine.h): it pumps the
+// window's events (closing the window asks the program to end; a resize
+// changes the size and tells the client), then draws: a canvas on
 // the viewport, cleared to black, handed to the client's Draw, flushed to
 // the rendering thread, followed by a pending screenshot and the present.
 //
@@ -59,7 +60,7 @@ struct FViewportSettings
     static FViewportSettings FromConfig();
 };
 
-class FViewport final : public FTickableObject
+class FViewport final
 {
 public:
     // The program's viewport, or null when none is open.
@@ -69,7 +70,9 @@ public:
     static FViewport* Open(const FViewportSettings& aSettings);
     static void Close();
 
-    ~FViewport() override;
+    ~FViewport();
+    FViewport(const FViewport&) = delete;
+    FViewport& operator=(const FViewport&) = delete;
 
     std::int32_t GetSizeX() const { return mTarget.SizeX; }
     std::int32_t GetSizeY() const { return mTarget.SizeY; }
@@ -112,7 +115,7 @@ public:
     std::int32_t GetSystemCursorHeight() const { return mCursorHeight; }
 
     // Reads the window's events and draws one frame (the engine's tick).
-    void Tick(float aDeltaSeconds) override;
+    void Tick(float aDeltaSeconds);
     void ProcessEvents();
     void Draw();
 

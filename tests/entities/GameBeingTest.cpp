@@ -46,6 +46,12 @@ namespace EntityTest
             mFloatingInfo = true;
             mFloatingInfoHeight = aHeight;
         }
+        void destroyFloatingInfo() override
+        {
+            mFloatingInfo = false;
+            mFloatingName.clear();
+            mHealth = {0.0f, 0.0f};
+        }
         void setFloatingInfoName(const std::wstring& aName) override { mFloatingName = aName; }
         void setFloatingInfoHealth(float aCurrent, float aMax) override { mHealth = {aCurrent, aMax}; }
         void setFloatingInfoFocus(float, float) override {}

@@ -33,6 +33,7 @@ TEST(EventTypeRegistry, EveryFamilyCreatesItsRegisteredTypesByName)
     const Created rows[] = {
         {"Event_Property_SctTextLevel", typeid(Event_Property_SctTextLevel), "GenericEvent"},
         {"Event_Property_AppearanceLogging", typeid(Event_Property_AppearanceLogging), "GenericEvent"},
+        {"Event_Property_ShowNames", typeid(Event_Property_ShowNames), "GenericEvent"},
         {"Event_Test_Started", typeid(Event_Test_Started), "GenericEvent"},
         {"Event_Test_Stopped", typeid(Event_Test_Stopped), "GenericEvent"},
         {"Event_TestIn_onPing", typeid(Event_TestIn_onPing), "Event_TestIn_onPing"},

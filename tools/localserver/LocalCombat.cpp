@@ -184,40 +184,70 @@ void LocalCombat::hit(State& aState, std::int32_t aPlayer, std::int32_t aSource,
     aSend(aTarget, "onStatUpdate", StatsOf(health.first, health.second));
 }
 
+const LocalCombat::AbilityRule* LocalCombat::ready(const State& aState, std::int32_t aAbility, double aServerTime) const
+{
+    const auto rule = mAbilities.find(aAbility);
+    if (rule == mAbilities.end() || aState.known.count(aAbility) == 0)
+    {
+        DRX_LOG_INFO(logger(), "ability " << aAbility << " is not the player's; no answer");
+        return nullptr;
+    }
+    if (const auto at = aState.readyAt.find(aAbility); at != aState.readyAt.end() && aServerTime < at->second)
+    {
+        DRX_LOG_INFO(logger(), "ability " << aAbility << " is cooling down; no answer");
+        return nullptr;
+    }
+    return &rule->second;
+}
+
+void LocalCombat::startTimers(State& aState, std::int32_t aPlayer, std::int32_t aAbility, const AbilityRule& aRule,
+                              double aServerTime, const Send& aSend) const
+{
+    aState.readyAt[aAbility] = aServerTime + aRule.cooldown;
+    if (aRule.cooldown > 0.0f)
+        SendTimer(aSend, aPlayer, AbilityTimer, aAbility, 0, aServerTime, aRule.cooldown);
+    if (aRule.effect != 0 && aRule.effectSeconds > 0.0f)
+        SendTimer(aSend, aPlayer, EffectTimer, aRule.effect, aState.nextInstance++, aServerTime, aRule.effectSeconds);
+}
+
 bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                          const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const
 {
     const std::string& name = aMethod.name();
+    if (name == "useAbilityOnGroundTarget")
+    {
+        // Aimed at a spot: it lands on nobody here (beings have no place in
+        // the rules), but it cools down and leaves its effect like any use.
+        std::int32_t ability = 0;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        aRequest.getProperty("AbilityID", ability);
+        aRequest.getProperty("LocationX", x);
+        aRequest.getProperty("LocationY", y);
+        aRequest.getProperty("LocationZ", z);
+        if (const AbilityRule* rule = ready(aState, ability, aServerTime))
+        {
+            DRX_LOG_INFO(logger(), "ability " << ability << " lands at " << x << " " << y << " " << z);
+            startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
+        }
+        return true;
+    }
     if (name == "useAbility")
     {
         std::int32_t ability = 0;
         std::int32_t target = 0;
         aRequest.getProperty("AbilityID", ability);
         aRequest.getProperty("TargetID", target);
-        const auto rule = mAbilities.find(ability);
+        const AbilityRule* rule = ready(aState, ability, aServerTime);
+        if (rule == nullptr)
+            return true;
         const auto health = aState.health.find(target);
-        if (rule == mAbilities.end() || aState.known.count(ability) == 0)
-        {
-            DRX_LOG_INFO(logger(), "ability " << ability << " is not the player's; no answer");
-            return true;
-        }
-        if (aServerTime < aState.readyAt[ability])
-        {
-            DRX_LOG_INFO(logger(), "ability " << ability << " is cooling down; no answer");
-            return true;
-        }
         if (health == aState.health.end() || health->second.first <= 0)
         {
             DRX_LOG_INFO(logger(), "ability " << ability << " on " << target << ", which is no living being; no answer");
             return true;
         }
-        aState.readyAt[ability] = aServerTime + rule->second.cooldown;
-        if (rule->second.cooldown > 0.0f)
-            SendTimer(aSend, aPlayer, AbilityTimer, ability, 0, aServerTime, rule->second.cooldown);
-        if (rule->second.effect != 0 && rule->second.effectSeconds > 0.0f)
-            SendTimer(aSend, aPlayer, EffectTimer, rule->second.effect, aState.nextInstance++, aServerTime,
-                      rule->second.effectSeconds);
-        hit(aState, aPlayer, aPlayer, target, ability, rule->second.damage, aSend);
+        startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
+        hit(aState, aPlayer, aPlayer, target, ability, rule->damage, aSend);
         if (health->second.first == 0)
         {
             aState.lootable.insert(target);

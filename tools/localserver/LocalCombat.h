@@ -17,6 +17,8 @@
 //                          the player (type 5), onEffectResults (health, stat
 //                          7, down by the damage) and the being's new health;
 //                          at 0 the being dies and is noted lootable
+//   useAbilityOnGroundTarget  a known ability off cooldown aimed at a spot:
+//                          its cooldown and effect timers (it hits nobody)
 //   interact               with a trainer: its trees, then which it offers
 //   trainAbility           a trainable ability joins the known ones
 //   the tick               every fighter that was hit strikes the player
@@ -107,6 +109,12 @@ public:
                           std::int32_t aSecondary, double aNow, float aSeconds);
 
 private:
+    // The rule of aAbility when the player knows it and it is off cooldown;
+    // null (logged) otherwise.
+    const AbilityRule* ready(const State& aState, std::int32_t aAbility, double aServerTime) const;
+    // The use's cooldown and effect timers go out; the cooldown starts.
+    void startTimers(State& aState, std::int32_t aPlayer, std::int32_t aAbility, const AbilityRule& aRule,
+                     double aServerTime, const Send& aSend) const;
     // aTarget loses aDamage health; the result and its new health go out.
     void hit(State& aState, std::int32_t aPlayer, std::int32_t aSource, std::int32_t aTarget, std::int32_t aAbility,
              std::int32_t aDamage, const Send& aSend) const;

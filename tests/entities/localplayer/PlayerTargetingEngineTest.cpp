@@ -376,3 +376,25 @@ TEST_F(PlayerTargetingEngineTest, TheRangeClampKeepsTheReticuleWhereNoGroundIsFo
     groundTarget->ClampToRange();
     EXPECT_TRUE(Near(groundTarget->GetDecalLocation(), FVector(0, 500, 0))) << "pushed out to the minimum range";
 }
+
+// Fault pinned down: the clamp looked the controlled character up among the
+// entered entities, which the played character leaves when the map it came
+// into is loaded, and so it never clamped in the program.
+TEST_F(PlayerTargetingEngineTest, TheRangeClampMeasuresFromThePlayedCharacterAfterItsMapLoaded)
+{
+    constexpr EntityID PlayedId = 1600;
+    createBasePlayer(PlayedId);
+    createCellPlayer(PlayedId);
+    manager().onLevelRemovedFromWorld(CALLBACK_LevelRemovedFromWorld, nullptr);
+    auto* played = dynamic_cast<GameBeing*>(EntityManager::FindControlledEntity());
+    ASSERT_NE(played, nullptr);
+    ASSERT_EQ(played->getEntityId(), PlayedId);
+    GivePawn(*played, FVector());
+    mTargeting->createTargetObjects();
+    UARVGroundTarget* groundTarget = mHost.getGroundTarget();
+    MakeGround();
+    groundTarget->SetMaxRange(1000.0f);
+    groundTarget->SetDecalLocation({5000, 0, 40});
+    groundTarget->ClampToRange();
+    EXPECT_TRUE(Near(groundTarget->GetDecalLocation(), FVector(1000, 0, 0)));
+}

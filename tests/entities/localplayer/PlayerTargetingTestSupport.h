@@ -33,6 +33,7 @@ namespace EntityTest
         void applyBodySetAnimSets(const GameBeing*) override {}
         bool hasFloatingInfo() const override { return false; }
         void createFloatingInfo(const FString&, float) override {}
+        void destroyFloatingInfo() override {}
         void setFloatingInfoName(const std::wstring&) override {}
         void setFloatingInfoHealth(float, float) override {}
         void setFloatingInfoFocus(float, float) override {}

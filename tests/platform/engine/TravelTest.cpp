@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,4 +172,58 @@ TEST(GameEngineKind, OnlyTheGameEngineSaysSo)
     UGameEngine game;
     EXPECT_TRUE(game.IsGameEngine());
     EXPECT_EQ(game.GetFirstLocalPlayer(), nullptr) << "made by Init";
+}
+
+namespace
+{
+    std::vector<std::string> GFrameSteps;
+
+    class ATickRecorder : public AActor
+    {
+        DECLARE_CLASS(ATickRecorder, AActor, CLASS_Intrinsic | CLASS_Transient, ARVTest)
+
+        void Tick(float aDeltaSeconds) override
+        {
+            Super::Tick(aDeltaSeconds);
+            GFrameSteps.emplace_back("world");
+        }
+    };
+
+    struct FTickableRecorder final : FTickableObject
+    {
+        void Tick(float) override { GFrameSteps.emplace_back("tickable"); }
+    };
+
+    struct FDrawRecorder final : FViewportClient
+    {
+        void Draw(FViewport*, FCanvas*) override { GFrameSteps.emplace_back("draw"); }
+    };
+}
+
+TEST_F(TravelTest, AFrameTicksTheWorldAndTheTickablesThenRunsThePreRenderHookThenDraws)
+{
+    FViewportSettings settings;
+    settings.SizeX = 64;
+    settings.SizeY = 64;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_NE(viewport, nullptr);
+    FDrawRecorder client;
+    viewport->SetClient(&client);
+    mLevel->SpawnActor<ATickRecorder>();
+    FTickableRecorder tickable;
+    GFrameSteps.clear();
+    const FPreRenderHook previous = std::exchange(GPreRenderHook, [] { GFrameSteps.emplace_back("prerender"); });
+
+    mEngine.Tick(0.02f);
+    mEngine.Tick(0.02f);
+    GPreRenderHook = nullptr;
+    mEngine.Tick(0.02f);
+    GPreRenderHook = previous;
+    viewport->SetClient(nullptr);
+    FViewport::Close();
+
+    EXPECT_EQ(GFrameSteps, (std::vector<std::string>{"world", "tickable", "prerender", "draw",   //
+                                                     "world", "tickable", "prerender", "draw",   //
+                                                     "world", "tickable", "draw"}))
+        << "once a frame, between the ticks and the draw; no hook, no call";
 }

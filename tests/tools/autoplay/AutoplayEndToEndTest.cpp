@@ -232,8 +232,10 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
                    "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The target frame shows Trainer Kell",
                    "Autoplay: The trainer offers Power Strike", "Autoplay: The trainer window says: You learned Power Strike.",
-                   "Autoplay: Slot 2 shows 2 Pow",
+                   "Autoplay: The trainer window says: You learned Shock Field.", "Autoplay: Slot 2 shows 2 Pow",
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
+                   "Autoplay: Slot 3 shows 3 Sho", "Autoplay: The ground target's reticule lies at (",
+                   "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
@@ -276,14 +278,28 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     ASSERT_TRUE(std::regex_match(droneAt, pixel, std::regex("\\((-?\\d+), (-?\\d+)\\)"))) << mClient->output();
     EXPECT_TRUE(std::stoi(pixel[1]) >= 0 && std::stoi(pixel[1]) < WindowWidth) << droneAt;
     EXPECT_TRUE(std::stoi(pixel[2]) >= 0 && std::stoi(pixel[2]) < WindowHeight) << droneAt;
-    // The trained ability went onto the bar beside the first one, and the
-    // bar was saved with both.
+    // The trained abilities went onto the bar beside the first one, and the
+    // bar was saved with all three.
     const std::string barNow = said("The action bar now shows: ");
-    EXPECT_EQ(barNow.rfind("1 Zat | 2 Pow | 3", 0), 0u) << mClient->output();
+    EXPECT_EQ(barNow.rfind("1 Zat | 2 Pow | 3 Sho | 4", 0), 0u) << mClient->output();
     const std::string abilities = savedAbilities();
-    EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 2) << abilities;
+    EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 3) << abilities;
     EXPECT_EQ(abilities.rfind("0:", 0), 0u) << abilities;
     EXPECT_NE(abilities.find(" 1:"), std::string::npos) << abilities;
+    EXPECT_NE(abilities.find(" 2:104"), std::string::npos) << abilities;
+    // The reticule lay on the ground under the pointer, within Shock
+    // Field's reach (2000 units) of the character.
+    std::smatch reticule;
+    const std::string reticuleAt = said("The ground target's reticule lies at ");
+    ASSERT_TRUE(std::regex_match(reticuleAt, reticule,
+                                 std::regex("\\((-?\\d+), (-?\\d+), (-?\\d+)\\), (\\d+) units from the character")))
+        << mClient->output();
+    EXPECT_LE(std::stoi(reticule[4]), 2001) << reticuleAt;
+    std::smatch drawn;
+    const std::string outline = said("The frame drew ");
+    ASSERT_TRUE(std::regex_match(outline, drawn, std::regex("(\\d+) of the reticule's (\\d+) outline lines"))) << outline;
+    EXPECT_GT(std::stoi(drawn[2]), 0);
+    EXPECT_EQ(drawn[1], drawn[2]) << "the world renderer drew the reticule";
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created

@@ -474,12 +474,40 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
         offer.getProperty("trainable", trainable);
         offered.emplace_back(id, trainable);
     }
-    EXPECT_EQ(offered, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {101, 1}}));
+    EXPECT_EQ(offered, (std::vector<std::pair<std::int32_t, int>>{{100, 0}, {101, 1}, {104, 1}}));
     DataType::PropertyTree train;
     train.setProperty("AbilityID", std::int32_t{101});
     callCell(0, "ARVPlayer", "trainAbility", train);
     ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 2));
     EXPECT_EQ(known(), (std::vector<std::int32_t>{100, 101}));
+
+    // Aimed at the ground: unknown, nothing; trained, it cools down.
+    DataType::PropertyTree ground;
+    ground.setProperty("AbilityID", std::int32_t{104});
+    ground.setProperty("LocationX", 18.0f);
+    ground.setProperty("LocationY", 0.0f);
+    ground.setProperty("LocationZ", 30.0f);
+    callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
+    train.setProperty("AbilityID", std::int32_t{104});
+    callCell(0, "ARVPlayer", "trainAbility", train);
+    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 3));
+    callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
+    callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
+    auto groundTimers = [&] {
+        std::size_t count = 0;
+        for (const HeardCall& call : callsOf("onTimerUpdate"))
+        {
+            std::int32_t id = 0;
+            call.arguments.getProperty("ID", id);
+            count += id == 104 ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_TRUE(runUntil([&] { return groundTimers() == 1; }));
+    // An answer to a later call: the uses before it were all played.
+    callCell(0, "ARVPlayer", "interact", interact);
+    ASSERT_TRUE(waitForCalls("onTrainerOpen", 2));
+    EXPECT_EQ(groundTimers(), 1u) << "the untrained use and the one while cooling down got no answer";
     EXPECT_EQ(server.stop(), 0);
 }
 
