@@ -104,9 +104,6 @@ public:
     bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
     void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
-    // A timer of aType (ability or effect) on aPlayer, ending aSeconds from aNow.
-    static void SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
-                          std::int32_t aSecondary, double aNow, float aSeconds);
 
 private:
     // The rule of aAbility when the player knows it and it is off cooldown;
