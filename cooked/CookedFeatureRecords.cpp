@@ -52,16 +52,25 @@ const InventoryBase::Item* Ability::findRangeItem() const
     return findRangeItem(features != nullptr ? features->getInventory() : nullptr);
 }
 
+namespace
+{
+    // The held item of a flag-4 ability is looked up, but which of its
+    // fields would give the reach is not settled: the record's range stands.
+    std::int32_t RecordRange(const Ability& aAbility, std::uint32_t aRange)
+    {
+        aAbility.findRangeItem();
+        return static_cast<std::int32_t>(aRange);
+    }
+}
+
 std::int32_t Ability::getMinRange() const
 {
-    findRangeItem();
-    return static_cast<std::int32_t>(mMinRange);
+    return RecordRange(*this, mMinRange);
 }
 
 std::int32_t Ability::getMaxRange() const
 {
-    findRangeItem();
-    return static_cast<std::int32_t>(mMaxRange);
+    return RecordRange(*this, mMaxRange);
 }
 
 CooldownTimes Ability::getCooldown(const CooldownManagerBase* aCooldowns) const
