@@ -1,6 +1,7 @@
 #include "cooked/CookedFeatureRecords.h"
 
 #include "cooked/CookedRecordReader.h"
+#include "entities/localplayer/GameProxyPlayer.h"
 #include "platform/engine/Core.h"
 
 #include <utility>
@@ -25,6 +26,62 @@ std::int32_t Ability::getAERadius() const
     const bool area = getTargetCollectionMethod() == CollectionAERadius;
     checkMsg(area, "getTargetCollectionMethod() == ARV::ETargetCollectionMethod::TCM_AERadius");
     return area ? mAERadius : DefaultAERadius;
+}
+
+namespace
+{
+    const PlayerFeatureSet* LocalPlayerFeatures()
+    {
+        GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr ? &proxy->getFeatures() : nullptr;
+    }
+}
+
+const InventoryBase::Item* Ability::findRangeItem(const InventoryBase* aInventory) const
+{
+    if ((mFlags & FlagRangeFromItem) == 0 || aInventory == nullptr)
+        return nullptr;
+    return aInventory->findActiveItem(RangeItemContainer);
+}
+
+const InventoryBase::Item* Ability::findRangeItem() const
+{
+    if ((mFlags & FlagRangeFromItem) == 0)
+        return nullptr;
+    const PlayerFeatureSet* features = LocalPlayerFeatures();
+    return findRangeItem(features != nullptr ? features->getInventory() : nullptr);
+}
+
+namespace
+{
+    // The held item of a flag-4 ability is looked up, but which of its
+    // fields would give the reach is not settled: the record's range stands.
+    std::int32_t RecordRange(const Ability& aAbility, std::uint32_t aRange)
+    {
+        aAbility.findRangeItem();
+        return static_cast<std::int32_t>(aRange);
+    }
+}
+
+std::int32_t Ability::getMinRange() const
+{
+    return RecordRange(*this, mMinRange);
+}
+
+std::int32_t Ability::getMaxRange() const
+{
+    return RecordRange(*this, mMaxRange);
+}
+
+CooldownTimes Ability::getCooldown(const CooldownManagerBase* aCooldowns) const
+{
+    return aCooldowns != nullptr ? aCooldowns->getCooldown(CooldownManagerBase::KindAbility, getId()) : CooldownTimes{};
+}
+
+CooldownTimes Ability::getCooldown() const
+{
+    const PlayerFeatureSet* features = LocalPlayerFeatures();
+    return getCooldown(features != nullptr ? features->getCooldownManager() : nullptr);
 }
 
 bool Ability::load(std::istream& aStream)

@@ -6,6 +6,7 @@
 
 #include "cooked/CookedElementBase.h"
 #include "cooked/CookedKismetEvents.h"
+#include "entities/localplayer/PlayerFeatures.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,10 @@ public:
     static constexpr std::int32_t DefaultAERadius = 250;
     static constexpr std::uint64_t FlagWeapon = 0x1;
     static constexpr std::uint64_t FlagDeploy = 0x2;
+    // The ability's reach comes with the item held in the hands.
+    static constexpr std::uint64_t FlagRangeFromItem = 0x4;
+    // The local player's container whose active item that is.
+    static constexpr std::int32_t RangeItemContainer = 3;
 
     bool load(std::istream& aStream) override;
 
@@ -44,8 +49,15 @@ public:
     std::int32_t getCooldownSeconds() const { return static_cast<std::int32_t>(mCooldownSeconds); }
     std::int32_t getTrainingCost() const { return mTrainingCost; }
     float getVelocity() const { return mVelocity; }
-    std::int32_t getMinRange() const { return static_cast<std::int32_t>(mMinRange); }
-    std::int32_t getMaxRange() const { return static_cast<std::int32_t>(mMaxRange); }
+    // The record's MinRange and MaxRange, for every ability: a held item's
+    // own reach is not read, so the flag-4 look-up changes nothing yet.
+    std::int32_t getMinRange() const;
+    std::int32_t getMaxRange() const;
+    // For an ability with flag 4, the item in the active slot of container 3
+    // of aInventory (the local player's inventory when not given); null for
+    // other abilities, without an inventory or container, or an empty slot.
+    const InventoryBase::Item* findRangeItem(const InventoryBase* aInventory) const;
+    const InventoryBase::Item* findRangeItem() const;
     const std::vector<std::int32_t>& getMonikers() const { return mMonikers; }
     // Types 2, 4 and 5 are hostile.
     bool isHostile() const { return mAbilityTypeId == 2 || mAbilityTypeId == 4 || mAbilityTypeId == 5; }
@@ -54,6 +66,11 @@ public:
     // Only area abilities have one: asked of another, the check fails and
     // the default radius comes back.
     std::int32_t getAERadius() const;
+    // The displayed cooldown of this ability's node (kind 2) in aCooldowns
+    // (the local player's cooldown manager when not given); zero without a
+    // manager or without that node.
+    CooldownTimes getCooldown(const CooldownManagerBase* aCooldowns) const;
+    CooldownTimes getCooldown() const;
 
     std::uint32_t mAbilityId = 0;
     std::wstring mName;

@@ -85,4 +85,12 @@ namespace ARV
     {
         return allLoaded();
     }
+
+    void InteractionData::forgetAll()
+    {
+        byMinimapPriority().clear();
+        byBodySetPriority().clear();
+        byCursorPriority().clear();
+        allLoaded() = false;
+    }
 }

@@ -34,6 +34,10 @@ namespace ARV
         static const Map& bodySetMap();
         // Whether the load-all step has run (tests).
         static bool isAllLoaded();
+        // Empties the three maps and clears the loaded-all flag, so that
+        // the next load-all step reads the category again (tests, each of
+        // which makes its own categories).
+        static void forgetAll();
 
         std::int32_t mId = 0;
         std::wstring mMinimapAsset;

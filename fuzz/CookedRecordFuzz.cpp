@@ -29,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     std::vector<CharCreationDefinition> definitions;
     std::istringstream stream(record);
     CookedCharCreationProxy::readDefinitions(stream, definitions);
-    ARV::InteractionData::byMinimapPriority().clear();
-    ARV::InteractionData::byBodySetPriority().clear();
-    ARV::InteractionData::byCursorPriority().clear();
+    ARV::InteractionData::forgetAll();
     return 0;
 }

@@ -238,6 +238,12 @@ InventoryItem* Inventory::getItemInSlot(std::int32_t aContainerId, std::int32_t 
     return container != nullptr ? container->getItem(aSlotId) : nullptr;
 }
 
+const InventoryBase::Item* Inventory::findActiveItem(std::int32_t aContainerId) const
+{
+    const InventoryContainer* container = getContainer(aContainerId);
+    return container != nullptr ? container->getItem(container->mActiveSlot) : nullptr;
+}
+
 bool Inventory::isSlotEmpty(std::int32_t aContainerId, std::int32_t aSlotId) const
 {
     return getItemInSlot(aContainerId, aSlotId) == nullptr;

@@ -164,6 +164,7 @@ public:
         return getItemInSlot(aContainerId, aSlotId);
     }
     const Item* findItemById(std::int32_t aItemId) const override { return findItem(aItemId); }
+    const Item* findActiveItem(std::int32_t aContainerId) const override;
 
     void setFilterMoniker(std::int32_t aMonikerId);
     void clearFilterMoniker();

@@ -31,15 +31,6 @@ namespace
             const AbilitySet* abilities = AbilitySet::LocalPlayer();
             return abilities != nullptr ? abilities->findAbilityByName(aName) : nullptr;
         }
-        std::pair<float, float> getAbilityCooldown(std::int32_t aAbilityId) const override
-        {
-            GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-            const CooldownManagerBase* cooldowns = proxy != nullptr ? proxy->getFeatures().getCooldownManager() : nullptr;
-            if (cooldowns == nullptr)
-                return {0.0f, 0.0f};
-            const CooldownTimes times = cooldowns->getCooldown(CooldownManagerBase::KindAbility, aAbilityId);
-            return {times.mRemaining, times.mTotal};
-        }
         void useAbility(const Ability& aAbility, std::int32_t aTargetId) override
         {
             if (AbilitySet* abilities = AbilitySet::LocalPlayer())

@@ -125,6 +125,13 @@ public:
     virtual const Item* findItemInSlot(std::int32_t aContainerId, std::int32_t aSlotId) const;
     // The item whose server id is aItemId, or null.
     virtual const Item* findItemById(std::int32_t aItemId) const;
+    // The item in the active slot of container aContainerId, or null; this
+    // base keeps no containers.
+    virtual const Item* findActiveItem(std::int32_t aContainerId) const
+    {
+        (void)aContainerId;
+        return nullptr;
+    }
 
 private:
     std::map<std::int32_t, Item> mItems;

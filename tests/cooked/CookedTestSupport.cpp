@@ -1,6 +1,7 @@
 #include "tests/cooked/CookedTestSupport.h"
 
 #include "common/DRXString.h"
+#include "cooked/InteractionData.h"
 
 #include <ostream>
 #include <sstream>
@@ -124,6 +125,9 @@ namespace CookedTest
         mFolder = std::filesystem::temp_directory_path() /
                   ("arv-cooked-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(mFolder);
+        // The interaction maps live for the process and load once: each test
+        // starts without the interactions an earlier test's categories held.
+        ARV::InteractionData::forgetAll();
         LibCategoryRegistry::Initialize(DRX::widen(mFolder.string()), &ARVEventManager::GetInstance());
     }
 
@@ -132,6 +136,7 @@ namespace CookedTest
         Broadcast();
         LibCategoryRegistry::GetInstance().clear();
         Broadcast();
+        ARV::InteractionData::forgetAll();
         std::error_code ignored;
         std::filesystem::permissions(mFolder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(mFolder, ignored);

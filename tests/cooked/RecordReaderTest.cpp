@@ -241,9 +241,6 @@ TEST_F(RecordReader, EffectGateBlueprintAndKismetDerivations)
 
 TEST_F(RecordReader, InteractionsEnterThePriorityMapsAndLoadAllRunsOnce)
 {
-    ARV::InteractionData::byMinimapPriority().clear();
-    ARV::InteractionData::byCursorPriority().clear();
-    ARV::InteractionData::byBodySetPriority().clear();
     const auto record = [](int aId, int aMinimap, int aCursor) {
         return "<COOKED_INTERACTIONS><ID>" + std::to_string(aId) + "</ID><MinimapAsset>m</MinimapAsset><MinimapPriority>" +
                std::to_string(aMinimap) + "</MinimapPriority><BodySetAsset>b</BodySetAsset><BodySetPriority>0</BodySetPriority>"

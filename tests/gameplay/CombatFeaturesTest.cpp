@@ -263,6 +263,58 @@ TEST_F(CombatFeatures, AnItemWithAUseAbilityGetsItsOwnSetAndItsTypeShowsTheAbili
         << "the group's end is walked while the item's ended timer is still held";
 }
 
+TEST_F(CombatFeatures, AnAbilityReadsItsCooldownFromItsNodeAndLooksUpTheHeldItemForItsRange)
+{
+    CooldownManager cooldowns(ARVEventManager::GetInstance(), mClock);
+    const auto strike = MakeAbility(7, "Strike", Required, {5});
+    EXPECT_EQ(strike->getCooldown(&cooldowns).mTotal, 0.0f) << "no node yet";
+    EXPECT_EQ(strike->getCooldown(nullptr).mTotal, 0.0f);
+    EXPECT_EQ(strike->getCooldown().mTotal, 0.0f) << "no local player";
+    cooldowns.addNode(7, CooldownManagerBase::KindAbility, true);
+    cooldowns.linkNodes(CooldownManagerBase::KindAbility, 7, CooldownManagerBase::KindMoniker, 5);
+    DeliverTimer(0, 8, 5, 130.0f);
+    DeliverTimer(0, 8, 6, 150.0f);
+    const CooldownTimes shown = strike->getCooldown(&cooldowns);
+    EXPECT_EQ(std::lround(shown.mRemaining), 30) << "its group's timer, not another group's";
+    EXPECT_EQ(std::lround(shown.mTotal), 30);
+
+    // The hands (container 3) hold items in slots 1 and 2; slot 2 is active.
+    Inventory inventory(ARVEventManager::GetInstance());
+    inventory.setPeers(nullptr, nullptr, &cooldowns);
+    const auto tree = [](std::initializer_list<std::pair<const char*, std::int32_t>> aValues) {
+        DRX::TypedPropertyTree result;
+        for (const auto& [name, value] : aValues)
+            result.setProperty(name, value);
+        return result;
+    };
+    const auto aimed = MakeAbility(8, "Aimed Shot", Required + " Flags=\"4\" MinRange=\"2\" MaxRange=\"40\"");
+    EXPECT_EQ(aimed->findRangeItem(&inventory), nullptr) << "no container 3 yet";
+    Event_NetIn_onContainerInfo info;
+    DRX::TypedPropertyList bags;
+    bags.addProperty(tree({{"BagId", 3}, {"NumberOfSlots", 2}}));
+    info.setProperty("BagInfo", bags);
+    info.emitImmediate(ARVEventManager::GetInstance());
+    EXPECT_EQ(aimed->findRangeItem(&inventory), nullptr) << "the active slot is empty";
+    Event_NetIn_onUpdateItem update;
+    DRX::TypedPropertyList items;
+    items.addProperty(tree({{"id", 61}, {"dbid", 900}, {"containerID", 3}, {"slotID", 1}}));
+    items.addProperty(tree({{"id", 62}, {"dbid", 901}, {"containerID", 3}, {"slotID", 2}}));
+    update.setProperty("ItemUpdates", items);
+    update.emitImmediate(ARVEventManager::GetInstance());
+    Event_NetIn_onActiveSlotUpdate active;
+    active.setProperty("BagId", std::int32_t{3});
+    active.setProperty("SlotId", std::int32_t{2});
+    active.emitImmediate(ARVEventManager::GetInstance());
+
+    const InventoryBase::Item* held = aimed->findRangeItem(&inventory);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->mItemId, 62) << "the active slot's item";
+    EXPECT_EQ(strike->findRangeItem(&inventory), nullptr) << "only flag 4 asks the hands";
+    EXPECT_EQ(aimed->findRangeItem(), nullptr) << "no local player";
+    EXPECT_EQ(aimed->getMinRange(), 2) << "the record's ranges stand";
+    EXPECT_EQ(aimed->getMaxRange(), 40);
+}
+
 TEST_F(CombatFeatures, TheTimerOfSlotZeroEndsLikeAnyOther)
 {
     // Slot 0's timer key is 0, which the expiry loop took for "nothing due".

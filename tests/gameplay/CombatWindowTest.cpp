@@ -45,7 +45,6 @@ namespace
             return std::find(mKnown.begin(), mKnown.end(), aId) != mKnown.end() ? &mRecords.at(aId) : nullptr;
         }
         const Ability* findAbilityByName(const std::wstring&) const override { return nullptr; }
-        std::pair<float, float> getAbilityCooldown(std::int32_t) const override { return {0.0f, 0.0f}; }
         void useAbility(const Ability& aAbility, std::int32_t) override { mCalls.push_back("use " + std::to_string(aAbility.getId())); }
         std::size_t getTrainingTreeCount() const override { return 1; }
         const std::vector<std::int32_t>* getTrainingTree(std::size_t aIndex) const override

@@ -121,11 +121,11 @@ namespace ARVScript
     int getAbilityCooldown(lua_State* aState, int aAbilityId)
     {
         lua_newtable(aState);
-        if (GHost != nullptr && GHost->findAbility(aAbilityId) != nullptr)
+        if (const Ability* ability = GHost != nullptr ? GHost->findAbility(aAbilityId) : nullptr)
         {
-            const auto [remaining, total] = GHost->getAbilityCooldown(aAbilityId);
-            SetNumber(aState, "remainingCooldown", remaining);
-            SetNumber(aState, "totalCooldown", total);
+            const CooldownTimes cooldown = ability->getCooldown();
+            SetNumber(aState, "remainingCooldown", cooldown.mRemaining);
+            SetNumber(aState, "totalCooldown", cooldown.mTotal);
         }
         return lua_gettop(aState);
     }

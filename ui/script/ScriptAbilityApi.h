@@ -36,8 +36,6 @@ public:
     virtual const std::vector<std::int32_t>* getAbilityIds() const = 0;
     virtual const Ability* findAbility(std::int32_t aAbilityId) const = 0;
     virtual const Ability* findAbilityByName(const std::wstring& aName) const = 0;
-    // (remaining, total) seconds of the ability's displayed cooldown.
-    virtual std::pair<float, float> getAbilityCooldown(std::int32_t aAbilityId) const = 0;
     // Uses a known ability on aTargetId (a ground ability starts ground
     // targeting instead).
     virtual void useAbility(const Ability& aAbility, std::int32_t aTargetId) = 0;

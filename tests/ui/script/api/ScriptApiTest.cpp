@@ -67,10 +67,6 @@ namespace
         {
             return aName.size() > 1 && aName[0] == L'A' ? findAbility(std::stoi(aName.substr(1))) : nullptr;
         }
-        std::pair<float, float> getAbilityCooldown(std::int32_t aAbilityId) const override
-        {
-            return aAbilityId == 3 ? std::pair{1.5f, 4.0f} : std::pair{0.0f, 0.0f};
-        }
         void useAbility(const Ability& aAbility, std::int32_t aTargetId) override
         {
             mCalls.push_back("use " + std::to_string(aAbility.getId()) + " on " + std::to_string(aTargetId));
@@ -99,6 +95,16 @@ namespace
         std::vector<std::int32_t> mTree{7, 300};
         mutable std::map<std::int32_t, Ability> mKnown;
         Ability mOffered;
+    };
+
+    // Ability 3 cools down: 1.5 of 4 seconds left.
+    class FakeCooldowns final : public CooldownManagerBase
+    {
+    public:
+        CooldownTimes getCooldown(std::int32_t aKind, std::int32_t aId) const override
+        {
+            return aKind == KindAbility && aId == 3 ? CooldownTimes{1.5f, 4.0f} : CooldownTimes{};
+        }
     };
 
     using EntityTest::EventRecorder;
@@ -368,6 +374,13 @@ TEST_F(ScriptApiTest, AbilityAndTrainingFunctionsReadTheKnownAbilitiesAndTheTrai
     EXPECT_EQ(run("return NoAbilities()"), "[-1]\"\" <string>\n") << "without a host: empty tables";
     FakeAbilities abilities;
     ARVScriptAbilityHost::install(&abilities);
+    // The abilities' cooldowns come from the local player's manager.
+    GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+    ASSERT_NE(proxy, nullptr);
+    GameplayFeature<CooldownManagerBase>::install([]() -> CooldownManagerBase* { return new FakeCooldowns; },
+                                                  [](CooldownManagerBase* aManager) { delete aManager; });
+    proxy->createFeatures();
+    GameplayFeature<CooldownManagerBase>::install(nullptr, nullptr);
     EXPECT_EQ(run("return Abilities()"), "[-1]\"\" <string>\n");
     EXPECT_EQ(abilities.mCalls, (std::vector<std::string>{"buy 300", "buy 5"}))
         << "useAbility needs a unit that is a being; none is bound here";
