@@ -6,7 +6,9 @@
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
 #include "world/SequenceManager.h"
 #include "world/SequenceWorldHost.h"
 
@@ -144,6 +146,41 @@ void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
     for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
         reason = DRX::narrow(variable->StrValue);
     QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
+    Super::Activated(aInputIndex);
+}
+
+void USeqAct_SetCameraTarget::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    BlendTime = static_cast<const USeqAct_SetCameraTarget&>(aOther).BlendTime;
+}
+
+bool USeqAct_SetCameraTarget::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                             FString& aError)
+{
+    if (aKey != L"BlendTime")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (MapValue::ParseFloat(aValue, BlendTime) && BlendTime >= 0.0f)
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'BlendTime' (seconds, not negative)";
+    return false;
+}
+
+void USeqAct_SetCameraTarget::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"BlendTime", appFromUTF8(MapValue::FormatFloat(BlendTime)));
+}
+
+void USeqAct_SetCameraTarget::Activated(std::int32_t aInputIndex)
+{
+    AActor* target = nullptr;
+    for (const USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Cam Target"))
+        if (variable->ObjValue != nullptr && variable->ObjValue->IsA(AActor::StaticClass()))
+            target = static_cast<AActor*>(variable->ObjValue);
+    ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+    if (player != nullptr && player->Actor != nullptr && !player->Actor->IsPendingKill())
+        player->Actor->SetViewTarget(target, BlendTime);
     Super::Activated(aInputIndex);
 }
 

@@ -60,6 +60,22 @@ class USeqAct_ShowLogOnScreen : public USequenceAction
     void Activated(std::int32_t aInputIndex) override;
 };
 
+// Moves the local player's view to the camera (any actor) linked under
+// "Cam Target" over BlendTime seconds; with none linked, the view goes back
+// to the player's own camera. The character screens' level script drives
+// it from its console events.
+class USeqAct_SetCameraTarget : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_SetCameraTarget, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+
+    // Seconds.
+    float BlendTime = 0.0f;
+};
+
 // The local player's controlled being aims at the proxy player's ground
 // target for Duration seconds after an impulse on input 0; then it watches
 // its target again, unless the player is placing a ground target itself.

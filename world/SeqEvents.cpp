@@ -125,6 +125,7 @@ void RegisterSequenceClasses()
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
+    USeqAct_SetCameraTarget::StaticClass();
     USeqAct_PlayOneShot::StaticClass();
     USeqAct_PlayBIE::StaticClass();
     USeqAct_PlayRecoil::StaticClass();

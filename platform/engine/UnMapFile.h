@@ -173,6 +173,7 @@ namespace MapValue
     bool ParseBool(const FString& aText, bool& aOut);
     bool ParseQuoted(const FString& aText, FString& aOut);
     // "(A=1,B=2)" with exactly the keys of aKeys, in any order; the values
-    // in the order of aKeys.
+    // in the order of aKeys. A value may be a group of its own, as a nested
+    // vector "(X=1,Y=2,Z=3)", or quoted text: commas inside do not split.
     bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues);
 }

@@ -1045,11 +1045,12 @@ def ringside_map():
     return "\n".join(lines) + "\n"
 
 
-def entry_level_script():
-    # "gotoLogin" comes when the account leaves (signed off, or its character
-    # could not be loaded): the log-on screen comes back.
+def login_script_objects():
+    """The level-script objects of "gotoLogin", which comes when the account
+    leaves (signed off, or its character could not be loaded): the log-on
+    screen comes back. The entry map and the character screens' map have
+    them."""
     return [
-        "Begin Sequence Name=Main_Sequence",
         "  Begin Object Class=Engine.SeqEvent_Console Name=GotoLogin",
         "    ConsoleEventName=gotoLogin",
         "    MaxTriggerCount=0",
@@ -1064,8 +1065,11 @@ def entry_level_script():
         "  Begin Object Class=Engine.SeqVar_String Name=Reason",
         "    StrValue=\"Signed off. Sign in to play again.\"",
         "  End Object",
-        "End Sequence",
     ]
+
+
+def entry_level_script():
+    return ["Begin Sequence Name=Main_Sequence"] + login_script_objects() + ["End Sequence"]
 
 
 def main():
@@ -1096,6 +1100,7 @@ def main():
     write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
     minimap_levels(root)
+    __import__("frontend").write_frontend(root, write, vector, login_script_objects())
 
 
 if __name__ == "__main__":
