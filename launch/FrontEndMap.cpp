@@ -1,10 +1,12 @@
 #include "launch/FrontEndMap.h"
 
 #include "entities/GameAccount.h"
+#include "entities/GameEntityManager.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/FrameworkEvents.h"
+#include "events/UILoginEvents.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
@@ -40,6 +42,7 @@ void FrontEndMap::Install()
     static const bool connected = [] {
         ARVEventManager::GetInstance().Connect(&map, &FrontEndMap::onPlayerCreated);
         ARVEventManager::GetInstance().Connect(&map, &FrontEndMap::onWorldLoaded);
+        ARVEventManager::GetInstance().Connect(&map, &FrontEndMap::onSignInShown);
         return true;
     }();
     static_cast<void>(connected);
@@ -57,15 +60,26 @@ void FrontEndMap::TravelToFrontEnd()
 
 void FrontEndMap::onPlayerCreated(const Event_Player_Created* aEvent, void*)
 {
-    if (dynamic_cast<const GameAccount*>(aEvent->mEntity) != nullptr)
-        TravelToFrontEnd();
+    if (dynamic_cast<const GameAccount*>(aEvent->mEntity) == nullptr)
+        return;
+    mLeaving = false;
+    TravelToFrontEnd();
+}
+
+void FrontEndMap::onSignInShown(const Event_UI_LoginFailed*, void*)
+{
+    UGameEngine* engine = GameEngine();
+    if (engine == nullptr || engine->GetCurrentMap() != FrontEndMapName() || engine->HasPendingTravel())
+        return;
+    mLeaving = true;
+    GameEntityManager::returnToDefaultMap();
 }
 
 void FrontEndMap::onWorldLoaded(Event_World_Loaded*, void*)
 {
     GameAccount* account = BoundAccount();
     const UGameEngine* engine = GameEngine();
-    if (account == nullptr || engine == nullptr)
+    if (account == nullptr || engine == nullptr || mLeaving)
         return;
     if (engine->GetCurrentMap() != FrontEndMapName())
     {

@@ -784,6 +784,9 @@ def sample_level_script():
         "      Link=(Output=0,Op=Salute,Input=0)",
         "      Link=(Output=1,Op=Salute,Input=0)",
         "      Link=(Output=2,Op=Salute,Input=0)",
+        "      Link=(Output=0,Op=Kick,Input=0)",
+        "      Link=(Output=1,Op=Kick,Input=0)",
+        "      Link=(Output=2,Op=Kick,Input=0)",
         "      VarLink=\"Source\"",
         "      Var=(Link=0,Var=Greeter)",
         "      VarLink=\"Primary Target\"",
@@ -798,6 +801,20 @@ def sample_level_script():
         "      InputLinks=2",
         "      Output=\"Started\"",
         "      Output=\"Failed\"",
+        "      Output=\"Unused\"",
+        "      Output=\"Finished\"",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        # The salute's shot kicks the right hand back on the body's recoil control.
+        "    Begin Object Class=Engine.SeqAct_PlayRecoil Name=Kick",
+        "      Recoil=(TranslationCurve=(Amplitude=(X=-6,Y=0,Z=2),Frequency=(X=20,Y=0,Z=20),Phase=(X=0,Y=0,Z=0),"
+        "Offset=(X=0,Y=0,Z=0),BlendInTime=0.02,BlendOutTime=0.15),RotationCurve=(Amplitude=(X=0,Y=1200,Z=0),"
+        "Frequency=(X=0,Y=20,Z=0),Phase=(X=0,Y=0,Z=0),Offset=(X=0,Y=0,Z=0),BlendInTime=0.02,BlendOutTime=0.15),"
+        "Duration=0.3,Strength=1,ControlName=Recoil,Flags=0)",
+        "      InputLinks=2",
+        "      Output=\"Played\"",
+        "      Output=\"Stopped\"",
         "      Output=\"Unused\"",
         "      Output=\"Finished\"",
         "      VarLink=\"Target\"",
