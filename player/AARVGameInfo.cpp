@@ -126,3 +126,10 @@ bool AARVSequenceTargetDummy::ImportProperty(const FString& aKey, const FString&
     aError = L"bad value '" + aValue + L"' of property 'DummyName' (a quoted text)";
     return false;
 }
+
+void AARVSequenceTargetDummy::ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const
+{
+    Super::ExportProperties(aProperties);
+    if (!DummyName.empty())
+        aProperties.emplace_back(L"DummyName", MapValue::Quoted(DummyName));
+}

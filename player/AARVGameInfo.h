@@ -68,4 +68,6 @@ class AARVSequenceTargetDummy : public AARVGamePawn
     void PostBeginPlay() override;
     void Destroyed() override;
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+    bool IsPlacedInMap() const override { return true; }
 };

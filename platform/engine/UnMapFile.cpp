@@ -867,7 +867,8 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
     for (AActor* actor : aLevel.GetActors())
     {
         if (actor == nullptr || actor->IsPendingKill() || actor->IsA(AController::StaticClass()) ||
-            actor->IsA(ACamera::StaticClass()) || actor->IsA(ABigWorldEntity::StaticClass()) ||
+            actor->IsA(ACamera::StaticClass()) ||
+            (actor->IsA(ABigWorldEntity::StaticClass()) && !static_cast<ABigWorldEntity*>(actor)->IsPlacedInMap()) ||
             actor->IsA(AGameInfo::StaticClass()))
             continue;
         FMapActor entry;

@@ -131,7 +131,8 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
                     std::string& aError);
 // The actors of aLevel as map data (the world info's properties under its
 // class), positions taken back by aOrigin. Controllers, cameras and actors
-// of entities (pawns) are not part of a map and are left out.
+// of entities (pawns) are not part of a map and are left out, but for the
+// entity actors placed in it (ABigWorldEntity::IsPlacedInMap).
 FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
 
 // Reads the map file of aMapName ("Maps/Sample": the file

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -219,4 +220,24 @@ TEST_F(FrontEndMapTest, GotoLoginBringsTheSignInBack)
     ARVEventManager::GetInstance().BroadCastEvents();
     ARVEventManager::GetInstance().Disconnect(&listener, &Listener::on);
     EXPECT_EQ(shown, std::vector<std::string>{"Signed off. Sign in to play again."});
+}
+
+// The placed dummies were left out of a saved map with the entity actors.
+TEST_F(FrontEndMapTest, SavedAgainTheMapKeepsItsDummiesAndCameras)
+{
+    const std::string saved = WriteMapText(ExportLevel(*mLevel, FVector()));
+    FMapData data;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(saved, "Saved.umap", data, error)) << error;
+    std::map<FString, std::vector<std::pair<FString, FString>>> actors;
+    for (const FMapActor& actor : data.Actors)
+        actors[actor.Name] = actor.Properties;
+    for (const wchar_t* name : {L"Preview_Praxis", L"Preview_ARU", L"Cam_Praxis", L"Cam_ARUZoom"})
+        EXPECT_TRUE(actors.contains(name)) << appToUTF8(name);
+    const auto& praxis = actors[L"Preview_Praxis"];
+    EXPECT_NE(std::find(praxis.begin(), praxis.end(), std::pair<FString, FString>{L"Tag", L"praxis"}), praxis.end());
+    EXPECT_NE(std::find(praxis.begin(), praxis.end(), std::pair<FString, FString>{L"DummyName", L"\"Praxis\""}),
+              praxis.end());
+    const auto& camera = actors[L"Cam_Praxis"];
+    EXPECT_NE(std::find(camera.begin(), camera.end(), std::pair<FString, FString>{L"FOVAngle", L"60"}), camera.end());
 }
