@@ -9,13 +9,17 @@
 // Game thread only.
 #pragma once
 
+#include "entities/ComponentSlotData.h"
 #include "platform/engine/Core.h"
 
 #include <string>
+#include <vector>
 
 class AActor;
 class APawn;
 class GameBeing;
+class UBodyComponent;
+class UBodySet;
 
 class BeingPawn
 {
@@ -40,6 +44,15 @@ public:
     // Rebuilds the animation sets from the being's state bit 0x8 and its
     // melee-range test (both read as "no" without a being).
     virtual void applyBodySetAnimSets(const GameBeing* aBeing) = 0;
+    // The body set and components the appearance dressed the pawn with and
+    // their slot data for the level script; a pawn that keeps none ignores it.
+    virtual void setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
+                             FComponentSlotMap aSlotData)
+    {
+        (void)aBodySet;
+        (void)aComponents;
+        (void)aSlotData;
+    }
 
     virtual bool hasFloatingInfo() const = 0;
     // Makes the floating-information component: with the particle system

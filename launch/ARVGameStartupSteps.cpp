@@ -21,6 +21,7 @@
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "launch/CompositingStartup.h"
+#include "launch/FrontEndMap.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/PlayerMapTravelHost.h"
 #include "entities/localplayer/LocalPlayer.h"
@@ -227,6 +228,7 @@ void ARVGameStartupSteps::RegisterEntityClasses()
     // finds it when the engine spawns the player's controller).
     GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
     AARVGameInfo::StaticClass();
+    AARVSequenceTargetDummy::StaticClass();
     RegisterARVAnimClasses();
     debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
            appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),
@@ -465,6 +467,7 @@ void ARVGameStartupSteps::CreateWorldManagers()
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();
+    FrontEndMap::Install();
     InstallCover();
     StartWorldActors();
     ScenePortraitManager::Install();

@@ -6,6 +6,7 @@
 #include "events/EntityEvents.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 
 #include <set>
 #include <string>
@@ -15,23 +16,63 @@ FString AARVOfflineGamePawn::ConfigFile()
     return GEngineIni;
 }
 
-void AARVOfflineGamePawn::PostBeginPlay()
+GameBeing* AARVOfflineGamePawn::BecomeClientBeing(AARVGamePawn& aPawn)
 {
-    Super::PostBeginPlay();
     GameEntityManager& manager = GameEntityManager::GetInstance();
     const EntityTypeID type = manager.typeIdOfName("ARVBeing");
     GameBeing* being = nullptr;
     if (type != INVALID_ENTITY_TYPE_ID)
-        being = GameBeing::find(manager.createClientEntity(type, Location, Rotation, Physics));
+        being = GameBeing::find(manager.createClientEntity(type, aPawn.Location, aPawn.Rotation, aPawn.Physics));
     if (being == nullptr)
     {
-        EntityID = 0;
-        if (ULevel* level = GetLevel())
-            level->DestroyActor(this, true, true);
-        return;
+        aPawn.EntityID = 0;
+        if (ULevel* level = aPawn.GetLevel())
+            level->DestroyActor(&aPawn, true, true);
+        return nullptr;
     }
-    being->setPawn(this);
-    if (!GIsPlayInEditorWorld)
+    being->setPawn(&aPawn);
+    return being;
+}
+
+bool AARVOfflineGamePawn::ReadAppearance(const wchar_t* aSection, FString& aBodySet,
+                                         std::set<std::wstring>& aComponents)
+{
+    const std::string section = appToUTF8(aSection);
+    const bool haveBodySet = GConfig != nullptr && GConfig->GetString(aSection, L"BodySet", aBodySet, ConfigFile());
+    checkMsg(haveBodySet,
+             ("GConfig->GetString( TEXT(\"" + section + "\"), TEXT(\"BodySet\"), bodySet, GEditorIni )").c_str());
+    if (!haveBodySet)
+        return false;
+    const std::vector<FString> componentList = GConfig->GetArray(aSection, L"Components", ConfigFile());
+    checkMsg(!componentList.empty(),
+             ("GConfig->GetArray( TEXT(\"" + section + "\"), TEXT(\"Components\"), componentList, GEditorIni )").c_str());
+    if (componentList.empty())
+        return false;
+    aComponents = std::set<std::wstring>(componentList.begin(), componentList.end());
+    return true;
+}
+
+void AARVOfflineGamePawn::Dress(GameBeing& aBeing, const FString& aBodySet, const std::set<std::wstring>& aComponents)
+{
+    const FLinearColor black{0.0f, 0.0f, 0.0f, 1.0f};
+    aBeing.setTint(AppearanceTint{black, black, black});
+    aBeing.setAppearance(aBodySet, aComponents);
+}
+
+void AARVOfflineGamePawn::ReleaseClientBeing(AARVGamePawn& aPawn)
+{
+    aPawn.TargetPawn = nullptr;
+    aPawn.WatchedPawn = nullptr;
+    if (aPawn.EntityID != 0)
+        if (GameEntityManager* manager = GameEntityManager::Instance())
+            manager->destroyClientEntity(aPawn.EntityID);
+}
+
+void AARVOfflineGamePawn::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    GameBeing* being = BecomeClientBeing(*this);
+    if (being == nullptr || !GIsPlayInEditorWorld)
         return;
 
     Event_Player_Created created;
@@ -42,31 +83,53 @@ void AARVOfflineGamePawn::PostBeginPlay()
     ARVEventManager::GetInstance().EmitImmediate(&control);
 
     FString bodySet;
-    const bool haveBodySet =
-        GConfig != nullptr && GConfig->GetString(L"ARVGame.OfflinePlayer", L"BodySet", bodySet, ConfigFile());
-    checkMsg(haveBodySet, "GConfig->GetString( TEXT(\"ARVGame.OfflinePlayer\"), TEXT(\"BodySet\"), bodySet, GEditorIni )");
-    if (!haveBodySet)
+    std::set<std::wstring> components;
+    if (!ReadAppearance(L"ARVGame.OfflinePlayer", bodySet, components))
         return;
-    const std::vector<FString> componentList = GConfig->GetArray(L"ARVGame.OfflinePlayer", L"Components", ConfigFile());
-    checkMsg(!componentList.empty(),
-             "GConfig->GetArray( TEXT(\"ARVGame.OfflinePlayer\"), TEXT(\"Components\"), componentList, GEditorIni )");
-    if (componentList.empty())
-        return;
-    const std::set<std::wstring> components(componentList.begin(), componentList.end());
-
     const GameEntityBase::AppearanceTransaction transaction(*being);
     being->setBeingName(OfflineName);
-    const FLinearColor black{0.0f, 0.0f, 0.0f, 1.0f};
-    being->setTint(AppearanceTint{black, black, black});
-    being->setAppearance(bodySet, components);
+    Dress(*being, bodySet, components);
 }
 
 void AARVOfflineGamePawn::Destroyed()
 {
-    TargetPawn = nullptr;
-    WatchedPawn = nullptr;
-    if (EntityID != 0)
-        if (GameEntityManager* manager = GameEntityManager::Instance())
-            manager->destroyClientEntity(EntityID);
+    ReleaseClientBeing(*this);
     Super::Destroyed();
+}
+
+void AARVSequenceTargetDummy::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    GameBeing* being = AARVOfflineGamePawn::BecomeClientBeing(*this);
+    if (being == nullptr || !GIsPlayInEditorWorld)
+        return;
+    FString bodySet;
+    std::set<std::wstring> components;
+    if (!AARVOfflineGamePawn::ReadAppearance(L"ARVGame.SequenceTargetDummy", bodySet, components))
+        return;
+    const GameEntityBase::AppearanceTransaction transaction(*being);
+    AARVOfflineGamePawn::Dress(*being, bodySet, components);
+}
+
+void AARVSequenceTargetDummy::Destroyed()
+{
+    AARVOfflineGamePawn::ReleaseClientBeing(*this);
+    Super::Destroyed();
+}
+
+bool AARVSequenceTargetDummy::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
+{
+    if (aKey != L"DummyName")
+        return Super::ImportProperty(aKey, aValue, aError);
+    if (MapValue::ParseQuoted(aValue, DummyName))
+        return true;
+    aError = L"bad value '" + aValue + L"' of property 'DummyName' (a quoted text)";
+    return false;
+}
+
+void AARVSequenceTargetDummy::ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const
+{
+    Super::ExportProperties(aProperties);
+    if (!DummyName.empty())
+        aProperties.emplace_back(L"DummyName", MapValue::Quoted(DummyName));
 }

@@ -8,10 +8,21 @@
 // inside the play-in-editor world, announces that entity as the player's and
 // dresses it from [ARVGame.OfflinePlayer] ("BodySet", "Components"). Its
 // destroy step lets the entity go. Game thread only.
+//
+// AARVSequenceTargetDummy: a pawn a level designer places to stand in for a
+// character (the character screens' previews, tagged "praxis" and "aru",
+// and the targets of level scripts tried in the editor). At the start of
+// play it becomes a client-only "ARVBeing" like the offline pawn; inside
+// the play-in-editor world it is dressed from [ARVGame.SequenceTargetDummy].
 #pragma once
 
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnGameInfo.h"
+
+#include <set>
+#include <string>
+
+class GameBeing;
 
 class AARVGameInfo : public AGameInfo
 {
@@ -32,4 +43,31 @@ class AARVOfflineGamePawn : public AARVGamePawn
     // The engine's post-spawn step, then the entity (see the class comment).
     void PostBeginPlay() override;
     void Destroyed() override;
+
+    // What both placed pawns do at the start of play: the pawn becomes the
+    // pawn of a new client-only "ARVBeing"; without that entity type (or
+    // being) its entity id goes to 0 and the level destroys it (null).
+    static GameBeing* BecomeClientBeing(AARVGamePawn& aPawn);
+    // "BodySet" and "Components" of aSection in ConfigFile(); false (a
+    // failed check naming the key) when one is missing. A component named
+    // twice is held once.
+    static bool ReadAppearance(const wchar_t* aSection, FString& aBodySet, std::set<std::wstring>& aComponents);
+    // The being's tints (black) and appearance, in one request.
+    static void Dress(GameBeing& aBeing, const FString& aBodySet, const std::set<std::wstring>& aComponents);
+    // Gives the client-only entity of aPawn back to the entity manager.
+    static void ReleaseClientBeing(AARVGamePawn& aPawn);
+};
+
+class AARVSequenceTargetDummy : public AARVGamePawn
+{
+    DECLARE_CLASS(AARVSequenceTargetDummy, AARVGamePawn, CLASS_Intrinsic | CLASS_Transient, ARVGame)
+
+    // The name by which the editor's script player finds the dummy.
+    FString DummyName;
+
+    void PostBeginPlay() override;
+    void Destroyed() override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+    bool IsPlacedInMap() const override { return true; }
 };

@@ -309,3 +309,11 @@ void AARVGamePawn::Destroyed()
     GroundTargetAim = nullptr;
     Super::Destroyed();
 }
+
+void AARVGamePawn::setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
+                               FComponentSlotMap aSlotData)
+{
+    BodySet = aBodySet;
+    BodyComponents = aComponents;
+    ComponentSlotData = std::move(aSlotData);
+}

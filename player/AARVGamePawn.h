@@ -13,6 +13,7 @@
 #include "platform/engine/UnPawn.h"
 
 #include <cstdint>
+#include <vector>
 
 class AARVController_Player;
 class UActorComponent;
@@ -36,6 +37,12 @@ class AARVGamePawn : public APawn, public BeingPawn
     std::uint8_t BodyStateSelector = 2;
     std::uint8_t RangeSelector = 2;
     std::uint8_t WeaponStanceSelector = 4;
+    // What the appearance dressed the pawn with (the body set and its
+    // components keep themselves alive), and their slot data for the level
+    // script.
+    UBodySet* BodySet = nullptr;
+    std::vector<UBodyComponent*> BodyComponents;
+    FComponentSlotMap ComponentSlotData;
 
     // Whether the pawn stands on something.
     bool HasBase() const { return Base != nullptr; }
@@ -86,6 +93,8 @@ class AARVGamePawn : public APawn, public BeingPawn
     // world constants before the server sent them).
     void setGravity(float aGravityZ) override;
     void applyBodySetAnimSets(const GameBeing* aBeing) override;
+    void setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
+                     FComponentSlotMap aSlotData) override;
     bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
     void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;
     void destroyFloatingInfo() override;

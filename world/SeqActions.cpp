@@ -6,9 +6,16 @@
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
+#include "player/AARVGamePawn.h"
+#include "player/appearance/BodySet.h"
 #include "world/SequenceManager.h"
 #include "world/SequenceWorldHost.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -144,6 +151,191 @@ void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
     for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
         reason = DRX::narrow(variable->StrValue);
     QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
+    Super::Activated(aInputIndex);
+}
+
+void USeqAct_SetCameraTarget::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    BlendTime = static_cast<const USeqAct_SetCameraTarget&>(aOther).BlendTime;
+}
+
+bool USeqAct_SetCameraTarget::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                             FString& aError)
+{
+    if (aKey != L"BlendTime")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (MapValue::ParseFloat(aValue, BlendTime) && BlendTime >= 0.0f)
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'BlendTime' (seconds, not negative)";
+    return false;
+}
+
+void USeqAct_SetCameraTarget::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"BlendTime", appFromUTF8(MapValue::FormatFloat(BlendTime)));
+}
+
+void USeqAct_SetCameraTarget::Activated(std::int32_t aInputIndex)
+{
+    AActor* target = nullptr;
+    for (const USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Cam Target"))
+        if (variable->ObjValue != nullptr && variable->ObjValue->IsA(AActor::StaticClass()))
+            target = static_cast<AActor*>(variable->ObjValue);
+    ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+    if (player != nullptr && player->Actor != nullptr && !player->Actor->IsPendingKill())
+        player->Actor->SetViewTarget(target, BlendTime);
+    Super::Activated(aInputIndex);
+}
+
+namespace
+{
+    bool SameName(const FString& aLeft, const FString& aRight)
+    {
+        const FCaselessNameLess less;
+        return !less(aLeft, aRight) && !less(aRight, aLeft);
+    }
+
+    // A text property of the component-slot actions.
+    bool ImportText(const FString& aKey, const FString& aValue, FString& aOut, FString& aError)
+    {
+        if (MapValue::ParseQuoted(aValue, aOut))
+            return true;
+        aError = L"bad value '" + aValue + L"' of '" + aKey + L"' (a quoted text)";
+        return false;
+    }
+
+    template <class TComponent>
+    TComponent* AttachedNamed(const USkeletalMeshComponent& aMesh, const FString& aName)
+    {
+        for (const FAttachment& attachment : aMesh.Attachments)
+            if (attachment.Component != nullptr && attachment.Component->IsA(TComponent::StaticClass()) &&
+                attachment.Component->GetName() == aName)
+                return static_cast<TComponent*>(attachment.Component);
+        return nullptr;
+    }
+}
+
+void USeqAct_ComponentSlotData::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    const auto& other = static_cast<const USeqAct_ComponentSlotData&>(aOther);
+    SlotName = other.SlotName;
+    DataName = other.DataName;
+    Flags = other.Flags;
+}
+
+bool USeqAct_ComponentSlotData::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                               FString& aError)
+{
+    if (aKey == L"SlotName")
+        return ImportText(aKey, aValue, SlotName, aError);
+    if (aKey == L"DataName")
+        return ImportText(aKey, aValue, DataName, aError);
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USeqAct_ComponentSlotData::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"SlotName", MapValue::Quoted(SlotName));
+    aOut.emplace_back(L"DataName", MapValue::Quoted(DataName));
+}
+
+void USeqAct_ComponentSlotData::Activated(std::int32_t aInputIndex)
+{
+    Flags &= ~FlagFound;
+    const bool declared = InputLinkCount <= MaxInputs;
+    checkMsg(declared, "InputLinks.Num() <= ESeqEvent_MAX");
+    bool ended = !declared;
+    for (const USeqVar_Object* target : Linked<USeqVar_Object>(*this, L"Target"))
+    {
+        const AARVGamePawn* pawn = AARVGamePawn::Cast(target->ObjValue);
+        if (ended || pawn == nullptr)
+            continue;
+        const auto slot = pawn->ComponentSlotData.find(SlotName);
+        if (slot == pawn->ComponentSlotData.end())
+            continue;
+        const auto [first, last] = slot->second.equal_range(DataName);
+        for (auto filed = first; filed != last && !ended; ++filed)
+        {
+            const UComponentKismetData& data = *filed->second;
+            if (data.InputNumber != 0 && data.InputNumber - 1 != aInputIndex)
+                continue;
+            Flags |= FlagFound;
+            for (USeqVar_Float* variable : Linked<USeqVar_Float>(*this, L"Float"))
+                variable->FloatValue = data.FloatValue;
+            for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Object"))
+                variable->ObjValue = data.ObjectValue;
+            for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+                variable->StrValue = data.StringValue;
+            for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name"))
+                variable->NameValue = FName(data.NameValue);
+            for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Recoil"))
+                variable->ObjValue = data.Recoil;
+            for (USeqVar_Vector* variable : Linked<USeqVar_Vector>(*this, L"Vector"))
+                variable->VectValue = data.VectorValue;
+            for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name2"))
+                variable->NameValue = FName(data.Name2Value);
+            // Data of one input answers that input alone.
+            ended = data.InputNumber != 0;
+        }
+    }
+    ActivateOutputLink((Flags & FlagFound) != 0 ? 0 : 1);
+}
+
+void USeqAct_ComponentSlotAttachment::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    AttachmentName = static_cast<const USeqAct_ComponentSlotAttachment&>(aOther).AttachmentName;
+}
+
+bool USeqAct_ComponentSlotAttachment::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                                     FString& aError)
+{
+    if (aKey == L"AttachmentName")
+        return ImportText(aKey, aValue, AttachmentName, aError);
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USeqAct_ComponentSlotAttachment::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"AttachmentName", MapValue::Quoted(AttachmentName));
+}
+
+void USeqAct_ComponentSlotAttachment::Activated(std::int32_t aInputIndex)
+{
+    for (const USeqVar_Object* target : aInputIndex == 0 ? Linked<USeqVar_Object>(*this, L"Target")
+                                                          : std::vector<USeqVar_Object*>())
+    {
+        const AARVGamePawn* pawn = AARVGamePawn::Cast(target->ObjValue);
+        if (pawn == nullptr || pawn->Mesh == nullptr || pawn->Mesh->SkeletalMesh == nullptr)
+            continue;
+        for (const UBodyComponent* component : pawn->BodyComponents)
+        {
+            const auto& entries = component->Visualizations;
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [pawn](const FBodyVisualization& aEntry) { return aEntry.AppliesTo(pawn->BodySet); });
+            if (entry == entries.end())
+                continue;
+            for (const FBodyAttachedItem& item : entry->AttachedMeshes)
+            {
+                if (!SameName(item.Name, AttachmentName))
+                    continue;
+                UActorComponent* mesh = AttachedNamed<USkeletalMeshComponent>(*pawn->Mesh, item.ComponentName);
+                if (mesh == nullptr)
+                    mesh = AttachedNamed<UStaticMeshComponent>(*pawn->Mesh, item.ComponentName);
+                for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Mesh"))
+                    variable->ObjValue = mesh;
+            }
+            for (const FBodyAttachedItem& item : entry->ParticleItems)
+                if (SameName(item.Name, AttachmentName))
+                    for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Particle"))
+                        variable->ObjValue = AttachedNamed<UParticleSystemComponent>(*pawn->Mesh, item.ComponentName);
+        }
+    }
     Super::Activated(aInputIndex);
 }
 

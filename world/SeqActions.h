@@ -60,6 +60,60 @@ class USeqAct_ShowLogOnScreen : public USequenceAction
     void Activated(std::int32_t aInputIndex) override;
 };
 
+// Moves the local player's view to the camera (any actor) linked under
+// "Cam Target" over BlendTime seconds; with none linked, the view goes back
+// to the player's own camera. The character screens' level script drives
+// it from its console events.
+class USeqAct_SetCameraTarget : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_SetCameraTarget, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+
+    // Seconds.
+    float BlendTime = 0.0f;
+};
+
+// For each "Target" game pawn: the data its body components file under
+// SlotName and DataName (names ignore case), in filed order. Data for any
+// input (0) is written to the variables "Float", "Object", "String", "Name",
+// "Recoil", "Vector" and "Name2" and the walk goes on; data for input n
+// only when the impulse came on input n - 1, and then the walk ends there.
+// Output 0 when any was written, else output 1. At most 32 inputs.
+class USeqAct_ComponentSlotData : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_ComponentSlotData, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    static constexpr std::int32_t MaxInputs = 32;
+    static constexpr std::uint32_t FlagFound = 0x1;
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+
+    FString SlotName;
+    FString DataName;
+    std::uint32_t Flags = 0;
+};
+
+// On input 0, for each "Target" game pawn with a skeletal mesh: in each of
+// its body components' first visualization for its body set, the
+// attached-mesh items named AttachmentName (ignoring case) write the
+// component of their component name attached to the pawn's mesh (a
+// skeletal mesh component first, else a static mesh one) to "Mesh", the
+// particle items theirs to "Particle". The last match stays.
+class USeqAct_ComponentSlotAttachment : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_ComponentSlotAttachment, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+
+    FString AttachmentName;
+};
+
 // The local player's controlled being aims at the proxy player's ground
 // target for Duration seconds after an impulse on input 0; then it watches
 // its target again, unless the player is placing a ground target itself.

@@ -599,6 +599,14 @@ bool USeqAct_PlayRecoil::ImportProperty(const FString& aKey, const FString& aVal
         return ImportFlag(aKey, aValue, FlagKeepBlends, Flags, aError);
     if (aKey == L"bControlFlag")
         return ImportFlag(aKey, aValue, FlagControlFlag, Flags, aError);
+    if (aKey == L"Recoil")
+    {
+        auto* recoil = ConstructObject<URecoil>();
+        if (!recoil->ImportText(aValue))
+            return BadValue(aKey, aValue, aError);
+        Recoil = recoil;
+        return true;
+    }
     for (const FRecoilVectorKey& key : RecoilVectorKeys)
         if (aKey == key.mKey)
             return ImportVector(aKey, aValue, this->*key.mField, aError);
@@ -619,6 +627,8 @@ void USeqAct_PlayRecoil::ExportProperties(FProperties& aOut) const
         aOut.emplace_back(key.mKey, MapValue::Vector(this->*key.mField));
     for (const FRecoilFloatKey& key : RecoilFloatKeys)
         aOut.emplace_back(key.mKey, Float(this->*key.mField));
+    if (Recoil != nullptr)
+        aOut.emplace_back(L"Recoil", Recoil->ExportText());
 }
 
 void USeqAct_PlayRecoil::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -652,6 +662,60 @@ UARVSkelControlWeaponRecoil* USeqAct_PlayRecoil::FindControl(const FTarget& aTar
     return control != nullptr && control->IsA(UARVSkelControlWeaponRecoil::StaticClass())
                ? static_cast<UARVSkelControlWeaponRecoil*>(control)
                : nullptr;
+}
+
+namespace
+{
+    constexpr std::initializer_list<const wchar_t*> CurveKeys = {L"Amplitude", L"Frequency",   L"Phase",
+                                                                 L"Offset",    L"BlendInTime", L"BlendOutTime"};
+    constexpr std::initializer_list<const wchar_t*> RecoilKeys = {L"TranslationCurve", L"RotationCurve", L"Duration",
+                                                                  L"Strength",         L"ControlName",   L"Flags"};
+
+    bool ParseCurve(const FString& aText, FRecoilCurve& aOut)
+    {
+        std::vector<FString> fields;
+        return MapValue::ParseFields(aText, CurveKeys, fields) && MapValue::ParseVector(fields[0], aOut.Amplitude) &&
+               MapValue::ParseVector(fields[1], aOut.Frequency) && MapValue::ParseVector(fields[2], aOut.Phase) &&
+               MapValue::ParseVector(fields[3], aOut.Offset) && MapValue::ParseFloat(fields[4], aOut.BlendInTime) &&
+               MapValue::ParseFloat(fields[5], aOut.BlendOutTime);
+    }
+
+    FString CurveText(const FRecoilCurve& aCurve)
+    {
+        return L"(Amplitude=" + MapValue::Vector(aCurve.Amplitude) + L",Frequency=" + MapValue::Vector(aCurve.Frequency) +
+               L",Phase=" + MapValue::Vector(aCurve.Phase) + L",Offset=" + MapValue::Vector(aCurve.Offset) +
+               L",BlendInTime=" + Float(aCurve.BlendInTime) + L",BlendOutTime=" + Float(aCurve.BlendOutTime) + L")";
+    }
+}
+
+bool URecoil::ImportText(const FString& aText)
+{
+    std::vector<FString> fields;
+    FRecoilCurve translation;
+    FRecoilCurve rotation;
+    float duration = 0.0f;
+    float strength = 0.0f;
+    std::int32_t flags = 0;
+    if (!MapValue::ParseFields(aText, RecoilKeys, fields) || !ParseCurve(fields[0], translation) ||
+        !ParseCurve(fields[1], rotation) || !MapValue::ParseFloat(fields[2], duration) ||
+        !MapValue::ParseFloat(fields[3], strength) ||
+        (fields[4] != L"None" && FObjectPath::ElementProblem(fields[4]) != nullptr) ||
+        !MapValue::ParseInt(fields[5], flags) || flags < 0)
+        return false;
+    TranslationCurve = translation;
+    RotationCurve = rotation;
+    Duration = duration;
+    Strength = strength;
+    RecoilControlName = FName(fields[4]);
+    Flags = static_cast<std::uint32_t>(flags);
+    return true;
+}
+
+FString URecoil::ExportText() const
+{
+    return L"(TranslationCurve=" + CurveText(TranslationCurve) + L",RotationCurve=" + CurveText(RotationCurve) +
+           L",Duration=" + Float(Duration) + L",Strength=" + Float(Strength) + L",ControlName=" +
+           NameText(RecoilControlName) + L",Flags=" + std::to_wstring(Flags) + L")";
 }
 
 void USeqAct_PlayRecoil::Play(const FTarget& aTarget)

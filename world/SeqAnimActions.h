@@ -172,6 +172,14 @@ class URecoil : public UObject
     FName RecoilControlName;
     // Bit 0: the control's first flag (kept; the control has no such flag here).
     std::uint32_t Flags = 0;
+
+    // The recoil as one map value, its curves as groups of nested vectors:
+    // "(TranslationCurve=(Amplitude=(X=..,Y=..,Z=..),Frequency=(..),
+    // Phase=(..),Offset=(..),BlendInTime=..,BlendOutTime=..),
+    // RotationCurve=(..),Duration=..,Strength=..,ControlName=..,Flags=..)".
+    // ImportText leaves the object as it was when the text is refused.
+    bool ImportText(const FString& aText);
+    FString ExportText() const;
 };
 
 // Runs a weapon recoil on the target's recoil control, with an optional
@@ -212,7 +220,8 @@ class USeqAct_PlayRecoil : public USeqAct_PlayAnimationBase
     std::uint32_t InternalFlags = 0;
     float Duration = 0.0f;
     float RemainingTime = 0.0f;
-    // When set, its control name, curves, strength and duration are used.
+    // When set, its control name, curves, strength and duration are used;
+    // the map names it inline ("Recoil=", URecoil::ImportText).
     URecoil* Recoil = nullptr;
 
 protected:

@@ -165,6 +165,9 @@ void RegisterSequenceClasses()
     USeqAct_GetTimeofDay::StaticClass();
     USeqCond_GetServerType::StaticClass();
     USeqAct_ShowLogOnScreen::StaticClass();
+    USeqAct_SetCameraTarget::StaticClass();
+    USeqAct_ComponentSlotData::StaticClass();
+    USeqAct_ComponentSlotAttachment::StaticClass();
     USeqAct_PlayOneShot::StaticClass();
     USeqAct_PlayBIE::StaticClass();
     USeqAct_PlayRecoil::StaticClass();

@@ -27,6 +27,10 @@ class ABigWorldEntity : public AActor
     // before the oldest input it holds.
     bool bFilterCatchUp = false;
     std::int32_t EntityID = 0;
+
+    // An entity's actor stands in no map, unless the level designer placed
+    // it there (the game's sequence target dummies): then the map keeps it.
+    virtual bool IsPlacedInMap() const { return false; }
     // Null: the actor is moved directly.
     UBWFilter* Filter = nullptr;
 

@@ -23,3 +23,19 @@ class ACamera : public AActor
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
+
+// A view placed in a map ("Engine.CameraActor"): where it stands, where it
+// looks and its horizontal field of view. A player controller looks
+// through it once it is the controller's view target (the level script's
+// SeqAct_SetCameraTarget makes it so).
+class ACameraActor : public AActor
+{
+    DECLARE_CLASS(ACameraActor, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    // Degrees.
+    float FOVAngle = 90.0f;
+
+    bool CalcCamera(float aDeltaTime, FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+};

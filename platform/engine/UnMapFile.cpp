@@ -36,6 +36,7 @@ namespace
             AStaticMeshActor::StaticClass();
             ATerrain::StaticClass();
             APlayerStart::StaticClass();
+            ACameraActor::StaticClass();
             USequence::StaticClass();
             USequenceAction::StaticClass();
             USeqAct_Latent::StaticClass();
@@ -58,7 +59,7 @@ namespace
     // device is made).
     bool IsLaterLayerClass(const FString& aClassPath)
     {
-        return aClassPath == L"Engine.AmbientSoundARV";
+        return aClassPath == L"Engine.AmbientSoundARV" || aClassPath == L"ARVGame.ARVSequenceTargetDummy";
     }
 
     std::string Trim(const std::string& aText)
@@ -97,7 +98,38 @@ namespace
         return true;
     }
 
-    // "(A=1,B=2,...)" with exactly the keys of aKeys, in any order.
+    // Where the field that starts at aStart ends: the next comma outside
+    // parentheses and quoted text, or the end; npos when a parenthesis or
+    // a quote is left open or closes what it did not open.
+    std::size_t FieldEnd(const FString& aText, std::size_t aStart)
+    {
+        int depth = 0;
+        bool quoted = false;
+        for (std::size_t at = aStart; at < aText.size(); ++at)
+        {
+            const wchar_t c = aText[at];
+            if (quoted)
+            {
+                if (c == L'\\')
+                    ++at;
+                else if (c == L'"')
+                    quoted = false;
+            }
+            else if (c == L'"')
+                quoted = true;
+            else if (c == L'(')
+                ++depth;
+            else if (c == L')' && --depth < 0)
+                return FString::npos;
+            else if (c == L',' && depth == 0)
+                return at;
+        }
+        return depth == 0 && !quoted ? aText.size() : FString::npos;
+    }
+
+    // "(A=1,B=2,...)" with exactly the keys of aKeys, in any order. A value
+    // may itself be a parenthesised group ("Curve=(Amplitude=(X=1,...),...)")
+    // or quoted text: commas inside those do not split.
     bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
     {
         if (aText.size() < 2 || aText.front() != L'(' || aText.back() != L')')
@@ -109,8 +141,10 @@ namespace
         std::size_t count = 0;
         while (start <= inner.size())
         {
-            const std::size_t end = inner.find(L',', start);
-            const FString field = inner.substr(start, end == FString::npos ? FString::npos : end - start);
+            const std::size_t end = FieldEnd(inner, start);
+            if (end == FString::npos)
+                return false;
+            const FString field = inner.substr(start, end - start);
             const std::size_t equals = field.find(L'=');
             if (equals == FString::npos)
                 return false;
@@ -127,7 +161,7 @@ namespace
             seen[index] = true;
             aValues[index] = field.substr(equals + 1);
             ++count;
-            if (end == FString::npos)
+            if (end == inner.size())
                 break;
             start = end + 1;
         }
@@ -833,7 +867,8 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
     for (AActor* actor : aLevel.GetActors())
     {
         if (actor == nullptr || actor->IsPendingKill() || actor->IsA(AController::StaticClass()) ||
-            actor->IsA(ACamera::StaticClass()) || actor->IsA(ABigWorldEntity::StaticClass()) ||
+            actor->IsA(ACamera::StaticClass()) ||
+            (actor->IsA(ABigWorldEntity::StaticClass()) && !static_cast<ABigWorldEntity*>(actor)->IsPlacedInMap()) ||
             actor->IsA(AGameInfo::StaticClass()))
             continue;
         FMapActor entry;

@@ -131,7 +131,8 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
                     std::string& aError);
 // The actors of aLevel as map data (the world info's properties under its
 // class), positions taken back by aOrigin. Controllers, cameras and actors
-// of entities (pawns) are not part of a map and are left out.
+// of entities (pawns) are not part of a map and are left out, but for the
+// entity actors placed in it (ABigWorldEntity::IsPlacedInMap).
 FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
 
 // Reads the map file of aMapName ("Maps/Sample": the file
@@ -173,6 +174,7 @@ namespace MapValue
     bool ParseBool(const FString& aText, bool& aOut);
     bool ParseQuoted(const FString& aText, FString& aOut);
     // "(A=1,B=2)" with exactly the keys of aKeys, in any order; the values
-    // in the order of aKeys.
+    // in the order of aKeys. A value may be a group of its own, as a nested
+    // vector "(X=1,Y=2,Z=3)", or quoted text: commas inside do not split.
     bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues);
 }

@@ -132,9 +132,22 @@ void APlayerController::PlayerTick(float)
     PlayerInput->ResetInput();
 }
 
-void APlayerController::GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
-                                          float aDeltaTime)
+void APlayerController::SetViewTarget(AActor* aTarget, float aBlendTime)
 {
+    ViewTarget = aTarget;
+    mBlendFrom = mLastView;
+    mBlendTime = std::max(aBlendTime, 0.0f);
+    mBlendElapsed = 0.0f;
+}
+
+void APlayerController::GetTargetViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
+                                           float aDeltaTime)
+{
+    aOutFOV = FOVAngle;
+    if (ViewTarget != nullptr && ViewTarget->IsPendingKill())
+        ViewTarget = nullptr;
+    if (ViewTarget != nullptr && ViewTarget->CalcCamera(aDeltaTime, aOutLocation, aOutRotation, aOutFOV))
+        return;
     aOutFOV = FOVAngle;
     if (PlayerCamera != nullptr && !PlayerCamera->IsPendingKill() &&
         PlayerCamera->CalcView(aDeltaTime, aOutLocation, aOutRotation, aOutFOV))
@@ -145,9 +158,32 @@ void APlayerController::GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOut
     aOutRotation = Rotation;
 }
 
+void APlayerController::GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
+                                          float aDeltaTime)
+{
+    GetTargetViewPoint(aOutLocation, aOutRotation, aOutFOV, aDeltaTime);
+    if (mBlendElapsed < mBlendTime)
+    {
+        mBlendElapsed = std::min(mBlendElapsed + aDeltaTime, mBlendTime);
+        const float alpha = mBlendElapsed / mBlendTime;
+        // Each angle the short way round (65536 units a turn).
+        const auto angle = [alpha](std::int32_t aFrom, std::int32_t aTo) {
+            const std::int32_t turn = static_cast<std::int16_t>(static_cast<std::uint16_t>(aTo - aFrom));
+            return aFrom + static_cast<std::int32_t>(static_cast<float>(turn) * alpha);
+        };
+        aOutLocation = mBlendFrom.Location + (aOutLocation - mBlendFrom.Location) * alpha;
+        aOutRotation = FRotator{angle(mBlendFrom.Rotation.Pitch, aOutRotation.Pitch),
+                                angle(mBlendFrom.Rotation.Yaw, aOutRotation.Yaw),
+                                angle(mBlendFrom.Rotation.Roll, aOutRotation.Roll)};
+        aOutFOV = mBlendFrom.FOV + (aOutFOV - mBlendFrom.FOV) * alpha;
+    }
+    mLastView = FBlendView{aOutLocation, aOutRotation, aOutFOV};
+}
+
 void APlayerController::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, PlayerInput);
     AddReferencedObject(aObjects, PlayerCamera);
+    AddReferencedObject(aObjects, ViewTarget);
 }

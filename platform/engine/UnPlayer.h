@@ -52,6 +52,9 @@ class APlayerController : public AController
     bool bPressedJump = false;
     // The view's horizontal field of view, degrees.
     float FOVAngle = 90.0f;
+    // An actor the player looks through instead (a map's camera); null, or
+    // destroyed, for the usual view.
+    AActor* ViewTarget = nullptr;
 
     // The engine's per-frame step of the player: turns the input axes into
     // the controller's and pawn's rotation and the pawn's acceleration,
@@ -63,6 +66,9 @@ class APlayerController : public AController
     // pawn's, else the controller's own placement.
     virtual void GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
                                     float aDeltaTime = 0.0f);
+    // Looks through aTarget from now on (null: the usual view again),
+    // moving there from the current view over aBlendTime seconds.
+    void SetViewTarget(AActor* aTarget, float aBlendTime = 0.0f);
     // Makes PlayerInput and spawns PlayerCamera.
     void PostBeginPlay() override;
     void Destroyed() override;
@@ -87,6 +93,20 @@ class APlayerController : public AController
     // aWriteToLog logs the command first. The answer is the command's
     // output, which the stand-in's commands leave empty.
     FString ConsoleCommand(const FString& aCommand, bool aWriteToLog = true);
+
+private:
+    // The view without the blend between view targets.
+    void GetTargetViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV, float aDeltaTime);
+    struct FBlendView
+    {
+        FVector Location;
+        FRotator Rotation;
+        float FOV = 90.0f;
+    };
+    FBlendView mLastView;
+    FBlendView mBlendFrom;
+    float mBlendTime = 0.0f;
+    float mBlendElapsed = 0.0f;
 };
 
 class ULocalPlayer : public UObject

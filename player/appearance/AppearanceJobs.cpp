@@ -1,5 +1,7 @@
 #include "player/appearance/AppearanceJobs.h"
 
+#include "entities/BeingPawn.h"
+
 #include "entities/EntityEventHelpers.h"
 #include "entities/EntityManager.h"
 #include "entities/GameEntityBase.h"
@@ -261,6 +263,9 @@ void CompositedAppearanceJob::apply()
         mCompositedProxy->log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
         mCompositedProxy->applyToMesh(*target->Mesh);
     }
+    if (auto* being = dynamic_cast<BeingPawn*>(target))
+        being->setBodyData(mProcess->getBodySet(), mProcess->getBodyComponents(),
+                           BuildComponentSlotData(mProcess->getBodyComponents(), mProcess->getBodySet()));
 }
 
 StaticMeshAppearanceJob::StaticMeshAppearanceJob(const std::wstring& aStaticMeshName, std::int32_t aEntityId,

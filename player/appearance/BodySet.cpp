@@ -2,6 +2,7 @@
 
 #include "common/DRXString.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -204,6 +206,8 @@ void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
         }
         for (const FBodyParticle& particle : visualization.Particles)
             AddReferencedObject(aObjects, particle.Template);
+        for (const FComponentSlotData& data : visualization.SlotData)
+            AddReferencedObject(aObjects, data.Data);
     }
 }
 
@@ -315,6 +319,52 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
     return set;
 }
 
+namespace
+{
+    // The data object of a "SlotData" statement, owned by aComponent; null
+    // for a key not known, given twice or with a bad value.
+    UComponentKismetData* ReadSlotData(UBodyComponent& aComponent, const FStatement& aStatement)
+    {
+        auto* data = ConstructObject<UComponentKismetData>(UComponentKismetData::StaticClass(), &aComponent);
+        if (data == nullptr)
+            return nullptr;
+        data->SlotName = Wide(aStatement.Words[2]);
+        std::set<std::string> seen;
+        for (std::size_t k = 3; k < aStatement.Words.size(); ++k)
+        {
+            const std::string& word = aStatement.Words[k];
+            const std::size_t equals = word.find('=');
+            const std::string key = word.substr(0, equals);
+            const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+            if (equals == std::string::npos || !seen.insert(key).second)
+                return nullptr;
+            std::int32_t input = 0;
+            bool good = true;
+            if (key == "Input")
+            {
+                good = ParseInt(value, 0, 255, input);
+                data->InputNumber = static_cast<std::uint8_t>(input);
+            }
+            else if (key == "Float")
+                good = ParseFloat(value, data->FloatValue);
+            else if (key == "String")
+                data->StringValue = Wide(value);
+            else if (key == "Name" || key == "Name2")
+            {
+                good = FObjectPath::ElementProblem(Wide(value)) == nullptr;
+                (key == "Name" ? data->NameValue : data->Name2Value) = Wide(value);
+            }
+            else if (key == "Vector")
+                good = MapValue::ParseVector(Wide(value), data->VectorValue);
+            else
+                good = false;
+            if (!good)
+                return nullptr;
+        }
+        return data;
+    }
+}
+
 UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
 {
     if (UBodyComponent* found = FindLoaded<UBodyComponent>(aPath))
@@ -413,6 +463,29 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             component->Visualizations.back().Sounds.push_back(
                 {Wide(statement.Words[1]), Wide(statement.Words[2]), Wide(statement.Words[3])});
         }
+        else if (keyword == "SlotData" && count >= 3 && inVisualization)
+        {
+            UComponentKismetData* data = ReadSlotData(*component, statement);
+            if (data == nullptr || component->Visualizations.back().SlotData.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement,
+                                   L"slot data is SlotData <data name> <slot name> with at most one each of Input=0-255, "
+                                   L"Float=, String=, Name=, Name2=, Vector=(X=,Y=,Z=)");
+                return nullptr;
+            }
+            component->Visualizations.back().SlotData.push_back(FComponentSlotData{Wide(statement.Words[1]), data});
+        }
+        else if ((keyword == "Attach" || keyword == "ParticleItem") && count == 3 && inVisualization)
+        {
+            FBodyVisualization& visualization = component->Visualizations.back();
+            auto& items = keyword == "Attach" ? visualization.AttachedMeshes : visualization.ParticleItems;
+            if (items.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"too many items");
+                return nullptr;
+            }
+            items.push_back(FBodyAttachedItem{Wide(statement.Words[1]), Wide(statement.Words[2])});
+        }
         else
         {
             aError = LineError(aPath, statement, L"not understood: " + Wide(keyword));
@@ -421,6 +494,43 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
     }
     Remember(aPath, component);
     return component;
+}
+
+bool FBodyVisualization::AppliesTo(const UBodySet* aBodySet) const
+{
+    return aBodySet != nullptr &&
+           (BodySet == aBodySet || std::find(BodySets.begin(), BodySets.end(), aBodySet) != BodySets.end());
+}
+
+void UComponentKismetData::AddReferencedObjects(std::vector<UObject*>& aObjects)
+{
+    Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, ObjectValue);
+    AddReferencedObject(aObjects, Recoil);
+}
+
+FComponentSlotMap BuildComponentSlotData(const std::vector<UBodyComponent*>& aComponents, const UBodySet* aBodySet)
+{
+    FComponentSlotMap slots;
+    for (const UBodyComponent* component : aComponents)
+    {
+        if (component == nullptr)
+            continue;
+        const auto entry = std::find_if(component->Visualizations.begin(), component->Visualizations.end(),
+                                        [aBodySet](const FBodyVisualization& aEntry) { return aEntry.AppliesTo(aBodySet); });
+        if (entry == component->Visualizations.end())
+            continue;
+        for (const FComponentSlotData& pair : entry->SlotData)
+        {
+            if (pair.Data == nullptr || pair.DataName.empty())
+                continue;
+            auto& byName = slots[pair.Data->SlotName];
+            const auto [first, last] = byName.equal_range(pair.DataName);
+            if (std::none_of(first, last, [&pair](const auto& aFiled) { return aFiled.second == pair.Data; }))
+                byName.emplace(pair.DataName, pair.Data);
+        }
+    }
+    return slots;
 }
 
 void appResetBodySets()

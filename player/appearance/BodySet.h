@@ -26,6 +26,14 @@
 //   Particle <slot> <socket> <particle system path>
 //   Sound <slot> <socket> <sound event path>
 // (the slot of a socket, particle or sound element is claimed like a mesh's)
+//   SlotData <data name> <slot name> [Key=Value]...
+//                                      data for the level script (below)
+//   Attach <name> <component name>     an attached-mesh item of the visualization
+//   ParticleItem <name> <component name>  a particle item
+// The keys of SlotData (each once, none required): Input=<0-255> (0 any
+// input; n only when input n - 1 was pulsed), Float=<number>,
+// String=<text without blanks>, Name=<name>, Name2=<name>,
+// Vector=(X=..,Y=..,Z=..).
 // A mesh's material k becomes its UV entry k's material: an instance whose
 // texture parameters (every parameter of the body sets' groups) are the
 // mesh material's texture multiplied by its colour, or, without a texture,
@@ -34,6 +42,7 @@
 // Loaded once per path, kept (rooted) until appResetBodySets. Game thread.
 #pragma once
 
+#include "entities/ComponentSlotData.h"
 #include "platform/engine/UnMath.h"
 #include "platform/engine/UnName.h"
 #include "platform/engine/UnObject.h"
@@ -147,6 +156,41 @@ struct FBodySound
 
 // The lists in this order are the order every pass of the body
 // visualization manager visits them.
+// A body component's data for the level script (the component-slot action
+// writes its values into its variables), filed under SlotName.
+class UComponentKismetData : public UObject
+{
+    DECLARE_CLASS(UComponentKismetData, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    FString SlotName;
+    // 0: any input; n: only when input n - 1 was pulsed.
+    std::uint8_t InputNumber = 0;
+    UObject* ObjectValue = nullptr;
+    float FloatValue = 0.0f;
+    FString StringValue;
+    FString NameValue;
+    FString Name2Value;
+    FVector VectorValue;
+    // A recoil description (URecoil); none from the files.
+    UObject* Recoil = nullptr;
+
+    void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+};
+
+struct FComponentSlotData
+{
+    FString DataName;
+    UComponentKismetData* Data = nullptr;
+};
+
+// An attached-mesh or particle item: what the level script calls it and
+// the name of the component attached for it.
+struct FBodyAttachedItem
+{
+    FString Name;
+    FString ComponentName;
+};
+
 struct FBodyVisualization
 {
     UBodySet* BodySet = nullptr;
@@ -157,6 +201,12 @@ struct FBodyVisualization
     std::vector<FBodySocket> Sockets;
     std::vector<FBodyParticle> Particles;
     std::vector<FBodySound> Sounds;
+    std::vector<FComponentSlotData> SlotData;
+    std::vector<FBodyAttachedItem> AttachedMeshes;
+    std::vector<FBodyAttachedItem> ParticleItems;
+
+    // Whether the visualization is for aBodySet (its body set or one of its list).
+    bool AppliesTo(const UBodySet* aBodySet) const;
 };
 
 class UBodySet : public UObject
@@ -186,6 +236,11 @@ class UBodyComponent : public UObject
 // or not a body set this reader can use.
 UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError);
 UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError);
+// The slot data of aComponents for a pawn dressed with aBodySet: of each
+// component the first visualization for that body set, each of its slot
+// data with a data object and a data name, filed under the object's slot
+// name (an exact pair once).
+FComponentSlotMap BuildComponentSlotData(const std::vector<UBodyComponent*>& aComponents, const UBodySet* aBodySet);
 // Forgets every loaded body set and component (tests).
 void appResetBodySets();
 

@@ -6,6 +6,7 @@
 #include "platform/engine/UnAssetLoader.h"
 #include "world/SeqActions.h"
 #include "world/SeqAnimActions.h"
+#include "platform/engine/UnMapFile.h"
 #include "world/SeqEvents.h"
 
 class SeqActionsTest : public SequenceTest
@@ -560,5 +561,58 @@ TEST_F(SeqActionsTest, AnimationActionsReadTheirBlendsAndFlagsFromTheMapText)
         error.clear();
         EXPECT_FALSE(action->ImportProperty(L"Blend", bad, *mLevel, error));
         EXPECT_NE(error.find(L"Blend"), FString::npos);
+    }
+}
+
+TEST_F(SeqActionsTest, ARecoilObjectIsGivenInTheMapTextWithItsNestedCurvesAndWrittenBackTheSame)
+{
+    const std::string recoil =
+        "(TranslationCurve=(Amplitude=(X=0,Y=0,Z=2),Frequency=(X=1,Y=2,Z=30),Phase=(X=0,Y=0.5,Z=0),"
+        "Offset=(X=0,Y=0,Z=-5),BlendInTime=0.05,BlendOutTime=0.2),RotationCurve=(Amplitude=(X=300,Y=0,Z=0),"
+        "Frequency=(X=25,Y=0,Z=0),Phase=(X=0,Y=0,Z=0),Offset=(X=0,Y=0,Z=0),BlendInTime=0,BlendOutTime=0.1),"
+        "Duration=0.6,Strength=0.8,ControlName=Recoil,Flags=1)";
+    const std::string text = "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                             "  Begin Object Class=Engine.SeqAct_PlayRecoil Name=Kick\n"
+                             "    Recoil=" + recoil + "\n"
+                             "  End Object\nEnd Sequence\n";
+    RegisterSequenceClasses();
+    FMapData data;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(text, "Recoil.umap", data, error)) << error;
+    ASSERT_TRUE(SpawnMapSequences(*mLevel, data, "Recoil.umap", error)) << error;
+    const std::vector<USeqAct_PlayRecoil*> actions = GetGameSequence(mLevel)->FindSeqObjects<USeqAct_PlayRecoil>();
+    ASSERT_EQ(actions.size(), 1u);
+    const URecoil* object = actions[0]->Recoil;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->TranslationCurve.Frequency, FVector(1, 2, 30));
+    EXPECT_EQ(object->TranslationCurve.Offset, FVector(0, 0, -5));
+    EXPECT_EQ(object->TranslationCurve.BlendOutTime, 0.2f);
+    EXPECT_EQ(object->RotationCurve.Amplitude, FVector(300, 0, 0));
+    EXPECT_EQ(object->Duration, 0.6f);
+    EXPECT_EQ(object->Strength, 0.8f);
+    EXPECT_EQ(object->RecoilControlName, FName(L"Recoil"));
+    EXPECT_EQ(object->Flags, 1u);
+
+    // Saved and read again: the same text, and the same recoil.
+    const std::string saved = WriteMapText(ExportLevel(*mLevel, FVector()));
+    EXPECT_NE(saved.find("Recoil=" + recoil), std::string::npos) << saved;
+    FMapData again;
+    ASSERT_TRUE(ParseMapText(saved, "Saved.umap", again, error)) << error;
+    EXPECT_EQ(WriteMapText(again), saved);
+
+    // A curve short of a vector, or a vector left open, refuses the line.
+    for (const std::string& bad :
+         {std::string("(TranslationCurve=(Amplitude=(X=0,Y=0,Z=2)),RotationCurve=(),Duration=0,Strength=1,"
+                      "ControlName=Recoil,Flags=0)"),
+          recoil.substr(0, recoil.size() - 1)})
+    {
+        FMapData refused;
+        const std::string badText = "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                                    "  Begin Object Class=Engine.SeqAct_PlayRecoil Name=Kick\n"
+                                    "    Recoil=" + bad + "\n  End Object\nEnd Sequence\n";
+        ASSERT_TRUE(ParseMapText(badText, "Bad.umap", refused, error)) << error;
+        error.clear();
+        EXPECT_FALSE(SpawnMapSequences(*mLevel, refused, "Bad.umap", error));
+        EXPECT_NE(error.find("Bad.umap:4: bad value"), std::string::npos) << error;
     }
 }

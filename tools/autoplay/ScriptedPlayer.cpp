@@ -58,6 +58,8 @@ namespace
     const char* const Creation = "CharacterCreateWindow";
     const char* const CreationName = "Creation/Name";
     const char* const CreationCreate = "Creation/Create";
+    const char* const CreationGroups = "Creation/Groups";
+    const char* const CreationNext = "Creation/Next";
     const char* const Hud = "HUD";
     const char* const PlayerFrame = "PlayerFrame";
     const char* const PlayerName = "PlayerName";
@@ -339,6 +341,24 @@ void ScriptedPlayer::buildSession()
             if (!Driver::shows(Creation))
                 return true; // the list had the character already
             screenshot("CharacterCreation", "character creation");
+            return true;
+        },
+        ScreenshotSettleFrames);
+    // The second head: the preview is drawn anew with it.
+    add("Choosing the second head", {},
+        [](std::string& aWhy) {
+            if (!Driver::shows(Creation))
+                return true;
+            return Driver::clickRow(CreationGroups, 0, aWhy) && Driver::click(CreationNext, aWhy);
+        });
+    add("The preview wears the second head",
+        [] {
+            const std::vector<std::string> groups = Driver::rows(CreationGroups);
+            return !Driver::shows(Creation) || (!groups.empty() && groups.front().starts_with("Head: 2"));
+        },
+        [this](std::string&) {
+            if (Driver::shows(Creation))
+                screenshot("CharacterCreationHeadB", "character creation with the second head");
             return true;
         },
         ScreenshotSettleFrames);

@@ -803,6 +803,9 @@ def sample_level_script():
         "      Link=(Output=0,Op=Salute,Input=0)",
         "      Link=(Output=1,Op=Salute,Input=0)",
         "      Link=(Output=2,Op=Salute,Input=0)",
+        "      Link=(Output=0,Op=Kick,Input=0)",
+        "      Link=(Output=1,Op=Kick,Input=0)",
+        "      Link=(Output=2,Op=Kick,Input=0)",
         "      VarLink=\"Source\"",
         "      Var=(Link=0,Var=Greeter)",
         "      VarLink=\"Primary Target\"",
@@ -817,6 +820,20 @@ def sample_level_script():
         "      InputLinks=2",
         "      Output=\"Started\"",
         "      Output=\"Failed\"",
+        "      Output=\"Unused\"",
+        "      Output=\"Finished\"",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        # The salute's shot kicks the right hand back on the body's recoil control.
+        "    Begin Object Class=Engine.SeqAct_PlayRecoil Name=Kick",
+        "      Recoil=(TranslationCurve=(Amplitude=(X=-6,Y=0,Z=2),Frequency=(X=20,Y=0,Z=20),Phase=(X=0,Y=0,Z=0),"
+        "Offset=(X=0,Y=0,Z=0),BlendInTime=0.02,BlendOutTime=0.15),RotationCurve=(Amplitude=(X=0,Y=1200,Z=0),"
+        "Frequency=(X=0,Y=20,Z=0),Phase=(X=0,Y=0,Z=0),Offset=(X=0,Y=0,Z=0),BlendInTime=0.02,BlendOutTime=0.15),"
+        "Duration=0.3,Strength=1,ControlName=Recoil,Flags=0)",
+        "      InputLinks=2",
+        "      Output=\"Played\"",
+        "      Output=\"Stopped\"",
         "      Output=\"Unused\"",
         "      Output=\"Finished\"",
         "      VarLink=\"Target\"",
@@ -1064,11 +1081,12 @@ def ringside_map():
     return "\n".join(lines) + "\n"
 
 
-def entry_level_script():
-    # "gotoLogin" comes when the account leaves (signed off, or its character
-    # could not be loaded): the log-on screen comes back.
+def login_script_objects():
+    """The level-script objects of "gotoLogin", which comes when the account
+    leaves (signed off, or its character could not be loaded): the log-on
+    screen comes back. The entry map and the character screens' map have
+    them."""
     return [
-        "Begin Sequence Name=Main_Sequence",
         "  Begin Object Class=Engine.SeqEvent_Console Name=GotoLogin",
         "    ConsoleEventName=gotoLogin",
         "    MaxTriggerCount=0",
@@ -1083,8 +1101,11 @@ def entry_level_script():
         "  Begin Object Class=Engine.SeqVar_String Name=Reason",
         "    StrValue=\"Signed off. Sign in to play again.\"",
         "  End Object",
-        "End Sequence",
     ]
+
+
+def entry_level_script():
+    return ["Begin Sequence Name=Main_Sequence"] + login_script_objects() + ["End Sequence"]
 
 
 def main():
@@ -1117,6 +1138,7 @@ def main():
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
     minimap_levels(root)
     ring_prefabs.place_rings(root, static_file, write, textures["Rock"])
+    __import__("frontend").write_frontend(root, write, vector, login_script_objects())
 
 
 if __name__ == "__main__":

@@ -191,3 +191,42 @@ TEST_F(MapFileTest, TerrainHeightsAre16BitGreyImages)
     EXPECT_FALSE(appLoadTerrainHeights(L"Maps.T.Colour", *terrain, error));
     EXPECT_EQ(error, "not a 16-bit grey image");
 }
+
+TEST_F(MapFileTest, GroupedValuesHoldNestedVectorsAndQuotedCommas)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        bool parses;
+        std::vector<FString> values;
+    };
+    const Case cases[] = {
+        {L"(A=(X=1,Y=2,Z=3),B=4)", true, {L"(X=1,Y=2,Z=3)", L"4"}},
+        {L"(B=(C=(X=1,Y=2,Z=3),D=5),A=\"x, (y\")", true, {L"\"x, (y\"", L"(C=(X=1,Y=2,Z=3),D=5)"}},
+        {L"(A=\"a \\\" ,b\",B=)", true, {L"\"a \\\" ,b\"", L""}},
+        {L"(A=(X=1,Y=2,B=3)", false, {}},
+        {L"(A=1),B=(2)", false, {}},
+        {L"(A=(X=1)),B=2)", false, {}},
+        {L"(A=\"open,B=2)", false, {}},
+        {L"(A=1,B=2,)", false, {}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(appToUTF8(test.text));
+        std::vector<FString> values;
+        EXPECT_EQ(MapValue::ParseFields(test.text, {L"A", L"B"}, values), test.parses);
+        if (test.parses)
+        {
+            EXPECT_EQ(values, test.values);
+        }
+    }
+
+    // The writer keeps a nested value as it stands: read back, it is the same.
+    FMapData data;
+    data.Actors.push_back({L"Engine.PlayerStart", L"Start", {{L"Curve", L"(A=(X=1,Y=2,Z=3),B=\"p, q\")"}}, 0, {}});
+    FMapData again;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(WriteMapText(data), "Nested.umap", again, error)) << error;
+    ASSERT_EQ(again.Actors.size(), 1u);
+    EXPECT_EQ(again.Actors[0].Properties, data.Actors[0].Properties);
+}

@@ -1,0 +1,187 @@
+// The character screens' map drawn through its Praxis preview camera, with
+// the composited character standing where the preview dummy stands: once
+// with head A, once with head B. Both frames are written out; they differ,
+// and every differing pixel lies above the character's middle.
+#include "AppearanceTestSupport.h"
+
+#include "events/ARVEventQueue.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
+#include "player/appearance/BodySet.h"
+#include "player/appearance/CompositingProcess.h"
+#include "player/appearance/CompositorAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+    constexpr std::int32_t Width = 320;
+    constexpr std::int32_t Height = 240;
+
+    struct Finished final : ICompositingProcessContinuation
+    {
+        void onCompositingFinished() override { ++calls; }
+        int calls = 0;
+    };
+
+    USkeletalMesh* Compose(AppearanceTest::TestHost& aHost, const wchar_t* aHead)
+    {
+        Finished finished;
+        const CompositingProcess::ComponentSet parts = {aHead, L"Characters.HumanMale.TorsoA",
+                                                        L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
+        auto process =
+            std::make_unique<CompositingProcess>(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
+        process->start();
+        aHost.drain();
+        EXPECT_EQ(finished.calls, 1);
+        EXPECT_EQ(process->error(), L"");
+        USkeletalMesh* mesh = process->mesh();
+        if (mesh != nullptr)
+            mesh->AddToRoot();
+        process.reset();
+        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+        return mesh;
+    }
+
+    std::vector<std::uint8_t> Frame(UWorld& aWorld, FViewport& aViewport, const FSceneViewInit& aInit, const char* aName)
+    {
+        FWorldDrawList list;
+        BuildWorldDrawList(aWorld, FSceneView(aInit), list);
+        FRenderTarget* target = aViewport.GetRenderTarget();
+        std::vector<std::uint8_t> pixels;
+        EnqueueRenderCommand([&] {
+            RenderWorldDrawList(list, *target);
+            pixels = GetCanvasBackEnd().ReadPixels(*target);
+        });
+        FlushRenderingCommands();
+        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
+        std::string error;
+        EXPECT_TRUE(appSavePNGFile((std::filesystem::path(ARV_SCREENSHOT_DIR) / aName).string(),
+                                   FImageRGBA8{Width, Height, pixels}, error))
+            << error;
+        return pixels;
+    }
+
+    AActor* ActorNamed(ULevel& aLevel, const wchar_t* aName)
+    {
+        for (AActor* actor : aLevel.GetActors())
+            if (actor != nullptr && actor->GetName() == aName)
+                return actor;
+        return nullptr;
+    }
+}
+
+TEST(FrontEndPreviewRender, TheSecondHeadChangesThePreviewAboutTheHeadOnly)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "runs under xvfb-run";
+    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    CompositorAllocator::connectFreeCallbacks();
+    StartRenderingThread();
+    FViewportSettings settings;
+    settings.SizeX = Width;
+    settings.SizeY = Height;
+    settings.Windowed = true;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_TRUE(viewport->HasWindow());
+    AppearanceTest::TestHost host;
+    SetCompositingHost(&host);
+
+    // The map as the program reads it; the dummies are the game's class,
+    // so the preview's place comes from the file.
+    FMapData data;
+    std::string fileName;
+    std::string error;
+    ASSERT_TRUE(appReadMapFile(L"Maps/CharacterSelect", data, fileName, error)) << error;
+    const auto dummy = std::find_if(data.Actors.begin(), data.Actors.end(),
+                                    [](const FMapActor& aActor) { return aActor.Name == L"Preview_Praxis"; });
+    ASSERT_NE(dummy, data.Actors.end());
+    FVector place;
+    FRotator facing;
+    for (const auto& [key, value] : dummy->Properties)
+    {
+        if (key == L"Location")
+        {
+            ASSERT_TRUE(MapValue::ParseVector(value, place));
+        }
+        if (key == L"Rotation")
+        {
+            ASSERT_TRUE(MapValue::ParseRotator(value, facing));
+        }
+    }
+
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/CharacterSelect", error)) << error;
+    ULevel* level = ULevel::GetPersistentLevel(world);
+    AActor* camera = ActorNamed(*level, L"Cam_Praxis");
+    ASSERT_NE(camera, nullptr);
+    FSceneViewInit init;
+    ASSERT_TRUE(camera->CalcCamera(0.0f, init.ViewLocation, init.ViewRotation, init.FOV));
+    init.SizeX = Width;
+    init.SizeY = Height;
+
+    auto* pawn = static_cast<APawn*>(world->SpawnActor(APawn::StaticClass(), NAME_None, place, facing));
+    pawn->Mesh->Translation = FVector(0, 0, -place.Z);
+    USkeletalMesh* headA = Compose(host, L"Characters.HumanMale.HeadA");
+    USkeletalMesh* headB = Compose(host, L"Characters.HumanMale.HeadB");
+    ASSERT_TRUE(headA != nullptr && headB != nullptr);
+
+    pawn->Mesh->SetSkeletalMesh(headA);
+    pawn->Mesh->UpdateSkelPose(0.0f);
+    const std::vector<std::uint8_t> first = Frame(*world, *viewport, init, "PreviewHeadA.png");
+    pawn->Mesh->SetSkeletalMesh(headB);
+    pawn->Mesh->UpdateSkelPose(0.0f);
+    const std::vector<std::uint8_t> second = Frame(*world, *viewport, init, "PreviewHeadB.png");
+    ASSERT_EQ(first.size(), second.size());
+
+    // Rows counted from the top of the image.
+    int differing = 0;
+    int lowestRow = -1;
+    for (std::size_t pixel = 0; pixel < first.size() / 4; ++pixel)
+    {
+        bool differs = false;
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            differs = differs || std::abs(int(first[pixel * 4 + channel]) - int(second[pixel * 4 + channel])) > 16;
+        if (!differs)
+            continue;
+        ++differing;
+        lowestRow = std::max(lowestRow, static_cast<int>(pixel / Width));
+    }
+    const FSceneView view(init);
+    const FClipPosition middle = view.Project(place);
+    ASSERT_GT(middle.W, 0.0f) << "the preview stands before its camera";
+    // Read-back rows may start at the bottom: the screen row of the middle
+    // either way, and the differing rows must lie on the head's side of it.
+    const float middleFromTop = (1.0f - middle.Y / middle.W) * 0.5f * Height;
+    EXPECT_GT(differing, 30) << "the heads look alike from the preview camera";
+    const bool bottomUp = lowestRow >= 0 && lowestRow > Height / 2 && middleFromTop < Height / 2;
+    const int lowestFromTop = bottomUp ? Height - 1 - lowestRow : lowestRow;
+    EXPECT_LT(lowestFromTop, middleFromTop) << "a pixel below the character's middle changed";
+
+    SetCompositingHost(nullptr);
+    headA->RemoveFromRoot();
+    headB->RemoveFromRoot();
+    appResetBodySets();
+    appResetAssets();
+    FViewport::Close();
+    StopRenderingThread();
+    UObject::StaticExit();
+}
