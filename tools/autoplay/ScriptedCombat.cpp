@@ -10,6 +10,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "tools/autoplay/ScriptedLooks.h"
 
 #include <string>
 #include <vector>
@@ -17,15 +18,14 @@
 namespace
 {
     using Driver = InterfaceDriver;
+    using namespace ScriptedLooks;
 
-    const char* const TargetName = "TargetName";
     const char* const TargetHealth = "TargetHealthText";
     const char* const PlayerEffects = "PlayerEffects";
     const char* const FirstSlot = "Slot0";
     const char* const SecondSlot = "Slot1";
     const char* const FirstCooldown = "CombatCooldown0";
     const char* const SecondCooldown = "CombatCooldown1";
-    const char* const ChatInput = "ChatInput";
     const char* const Trainer = "TrainerWindow";
     const char* const TrainerRows = "TrainerWindow/List";
     const char* const TrainerTrain = "TrainerWindow/Train";
@@ -40,19 +40,6 @@ namespace
     // Seconds between two presses of a key that nothing answered yet: the
     // shot's cooldown is 3 seconds.
     constexpr double ShotEvery = 3.5;
-    constexpr double TabEvery = 0.4;
-
-    std::string Logged(const std::string& aText) { return DRX::logText(aText); }
-
-    std::ptrdiff_t RowWith(const std::vector<std::string>& aRows, const std::string& aText)
-    {
-        for (std::size_t row = 0; row < aRows.size(); ++row)
-            if (aRows[row].find(aText) != std::string::npos)
-                return static_cast<std::ptrdiff_t>(row);
-        return -1;
-    }
-
-    bool Targets(const char* aName) { return Driver::shows("TargetFrame") && Driver::text(TargetName) == aName; }
 
     // The action bar's ten slot buttons as they read, " | " between them.
     std::string BarShows()
@@ -64,7 +51,7 @@ namespace
     }
 }
 
-void ScriptedPlayer::addCombatSteps()
+void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
 {
     add("Targeting the Training Drone (Tab)", {},
         [](std::string&) {
@@ -114,25 +101,11 @@ void ScriptedPlayer::addCombatSteps()
             Driver::press(SDL_SCANCODE_1);
         });
 
+    aAfterTheFight();
+
     // The trainer stands farther ahead: Tab, farther each time, finds it.
-    add("Targeting the trainer (Tab)", {},
-        [](std::string&) {
-            Driver::press(SDL_SCANCODE_TAB);
-            return true;
-        });
-    add("The trainer is the target", [] { return Targets(TrainerName); },
-        [](std::string&) {
-            debugf("Autoplay", "The target frame shows %s", TrainerName);
-            return true;
-        },
-        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
-    add("Asking the trainer (/interact)", [] { return Driver::shows(ChatInput); },
-        [this](std::string& aWhy) {
-            if (!fill(ChatInput, "/interact", aWhy))
-                return false;
-            Driver::press(SDL_SCANCODE_RETURN);
-            return true;
-        });
+    addTargeting(TrainerName);
+    addInteract(TrainerName);
     add("The trainer window",
         [] { return Driver::shows(Trainer) && RowWith(Driver::rows(TrainerRows), Learned) >= 0; },
         [](std::string& aWhy) {
