@@ -751,6 +751,15 @@ TEST_F(LocalServerSession, TheKeypadDialsToTheOtherMapAndBackAndTheConsoleOffers
     EXPECT_EQ(mapOf(1), "Maps/Ringside");
     ASSERT_TRUE(waitForCalls("setupArcwayInfo", 2));
     EXPECT_EQ(ids(1, "worldArcwayList"), std::vector<std::int32_t>{801});
+    // The character, out of the world with the old map, was never brought back on the new one (the client's loading screen stayed).
+    const auto playerEnters = [&] {
+        return std::count_if(mManager.mCalls.begin(), mManager.mCalls.end(), [](const std::string& aCall) {
+            return aCall.rfind("enter " + std::to_string(PlayerId) + " ", 0) == 0;
+        });
+    };
+    const auto entersBefore = playerEnters();
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(runUntil([&] { return playerEnters() > entersBefore; }));
     dial(800, 801);
     ASSERT_TRUE(waitForCalls("onClientMapLoad", 3));
     EXPECT_EQ(mapOf(2), "Maps/Sample");
