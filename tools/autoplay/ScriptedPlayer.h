@@ -29,7 +29,12 @@
 // the target stands on the screen from the frame's view (View:worldToPixel).
 // Two things a person sees or hears that no window shows, the Training
 // Drone's scripted attack and a footstep's sound, are read from the engine's
-// objects for the log; nothing the session does depends on them.
+// objects for the log; nothing the session does depends on them. Three more
+// a person sees are read there too: which map the world shows, whether the
+// loading screen covers it, and whether the world has a mission giver
+// (whose steps are passed over without one). One thing it does that no
+// person does: once the walk stands still it puts the character on the
+// walk's exact end, so that the screenshot after it can be compared.
 //
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after

@@ -328,6 +328,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_TRUE(said("The loading screen still covers Ringside").empty()) << mClient->output();
     expectSameSky("Ringside", "Ringside", true);
     expectSameSky("Ringside", "Walk", false);
+    EXPECT_EQ(said("The world shows Maps/Sample again"), "") << "the way back ended under the loading screen";
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();
