@@ -310,6 +310,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_NE(std::find(half, windows.end(), true), windows.end()) << "silent in the session's second half";
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
+    expectScreenshotMatches("CharacterCreation");
     expectScreenshotMatches("HUD");
     // W held for a second moves the character.
     EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
