@@ -2,8 +2,10 @@
 // targeted and asked, its topic chosen in the greeting, the mission taken
 // with the dialog's first answer (the journal's button shows once there is
 // a mission); after the drone's fall the giver asked again and the first
-// reward chosen. While the world has no giver (being 2012) these steps are
-// passed over, said once in the log.
+// reward chosen. While the world has no giver (being 2012), or the setting
+// leaves the mission out, these steps are passed over, said once in the log.
+// Not played through yet: the giver stands out of sight of the walk's end,
+// so the targeting needs a look round first.
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "common/DRXString.h"
@@ -47,8 +49,10 @@ void ScriptedPlayer::addMissionOfferSteps()
 {
     add("Looking for the mission giver", {},
         [this](std::string&) {
-            mMissionGiver = GiverName();
-            if (mMissionGiver.empty())
+            mMissionGiver = mSettings.mission ? GiverName() : std::string();
+            if (!mSettings.mission)
+                debugf("Autoplay", "The mission is passed over (AUTOPLAY_MISSION=1 plays it)");
+            else if (mMissionGiver.empty())
                 debugf("Autoplay", "No mission giver (being %d) in the world: the mission is passed over", GiverId);
             else
                 debugf("Autoplay", "The mission giver is %s", Logged(mMissionGiver).c_str());

@@ -11,7 +11,8 @@
 //   play it, a double click's second click as the screen changes -> the HUD,
 //   a target by the targeting key, cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
-//   screenshot) -> the mission taken when the world has a giver -> the
+//   screenshot) -> the mission taken (when asked for and the world has a
+//   giver) -> the
 //   Training Drone shot with key 1 until it falls, its loot taken, the
 //   Combat Vest worn from the bag, the mission's reward -> a trainer's
 //   ability learned and used with key 2 -> the loot sold to the vendor and
@@ -73,6 +74,9 @@ public:
         // Seconds spent in the world before logging off ("AUTOPLAY_LINGER=",
         // below the step time-out): time for a test to pull the server away.
         double linger = 0.0;
+        // Whether the mission giver's steps play ("AUTOPLAY_MISSION=1"):
+        // off until the sample world's giver has been played through here.
+        bool mission = false;
     };
 
     enum class Result : int
@@ -89,7 +93,7 @@ public:
 
     // Reads the settings from the command line ("AUTOPLAY_SERVER=",
     // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CHARACTER=",
-    // "AUTOPLAY_LINGER=") and the
+    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=") and the
     // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
     // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
@@ -154,8 +158,8 @@ private:
     // nearest point (mRingNearest follows).
     bool nearRing(float aReach);
     // The mission of the giver (being 2012): taken before the fight, its
-    // reward chosen after it; passed over, said in the log, while the world
-    // has no giver (ScriptedMission.cpp).
+    // reward chosen after it; passed over, said in the log, unless the
+    // settings ask for it and the world has a giver (ScriptedMission.cpp).
     void addMissionOfferSteps();
     void addMissionRewardSteps();
     // Tab pressed (and aSearch done, when given, between presses) until
