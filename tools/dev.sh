@@ -80,7 +80,14 @@ case "$mode" in
         AUTOPLAY_SERVER="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CHARACTER=Nova || status=$?
       echo "Screenshots:"
       ls -1 "$user"/Screenshots/*.png 2>/dev/null || echo "  none"
-      echo "Sound: $user/Session.wav"
+      # The session's sound is part of the run: a missing or empty file fails it
+      # (the end-to-end test checks that the file is a wave file with sound in it).
+      if [ -s "$user/Session.wav" ]; then
+        echo "Sound: $user/Session.wav"
+      else
+        echo "No sound was written to $user/Session.wav"
+        [ "$status" != 0 ] || status=1
+      fi
       exit "$status"
     fi
     ;;

@@ -21,6 +21,7 @@
 #include "platform/engine/UnWorldRenderer.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "tools/autoplay/ScriptedLooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,8 @@
 namespace
 {
     using Driver = InterfaceDriver;
+    using namespace ScriptedLooks;
 
-    const char* const TargetName = "TargetName";
     const char* const TargetHealth = "TargetHealthText";
     const char* const PlayerEffects = "PlayerEffects";
     const char* const FirstSlot = "Slot0";
@@ -40,7 +41,6 @@ namespace
     const char* const SecondCooldown = "CombatCooldown1";
     const char* const ThirdSlot = "Slot2";
     const char* const ThirdCooldown = "CombatCooldown2";
-    const char* const ChatInput = "ChatInput";
     const char* const TrainerPanel = "TrainerWindow";
     const char* const TrainerRows = "TrainerWindow/List";
     const char* const TrainerTrain = "TrainerWindow/Train";
@@ -56,19 +56,6 @@ namespace
     // Seconds between two presses of a key that nothing answered yet: the
     // shot's cooldown is 3 seconds.
     constexpr double ShotEvery = 3.5;
-    constexpr double TabEvery = 0.4;
-
-    std::string Logged(const std::string& aText) { return DRX::logText(aText); }
-
-    std::ptrdiff_t RowWith(const std::vector<std::string>& aRows, const std::string& aText)
-    {
-        for (std::size_t row = 0; row < aRows.size(); ++row)
-            if (aRows[row].find(aText) != std::string::npos)
-                return static_cast<std::ptrdiff_t>(row);
-        return -1;
-    }
-
-    bool Targets(const char* aName) { return Driver::shows("TargetFrame") && Driver::text(TargetName) == aName; }
 
     // How many of aOutline's lines the last drawn frame holds.
     std::size_t LinesDrawn(const std::vector<FWorldLine>& aOutline)
@@ -100,7 +87,7 @@ namespace
     }
 }
 
-void ScriptedPlayer::addCombatSteps()
+void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
 {
     add("Targeting the Training Drone (Tab)", {},
         [](std::string&) {
@@ -150,25 +137,11 @@ void ScriptedPlayer::addCombatSteps()
             Driver::press(SDL_SCANCODE_1);
         });
 
+    aAfterTheFight();
+
     // The trainer stands farther ahead: Tab, farther each time, finds it.
-    add("Targeting the trainer (Tab)", {},
-        [](std::string&) {
-            Driver::press(SDL_SCANCODE_TAB);
-            return true;
-        });
-    add("The trainer is the target", [] { return Targets(TrainerName); },
-        [](std::string&) {
-            debugf("Autoplay", "The target frame shows %s", TrainerName);
-            return true;
-        },
-        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
-    add("Asking the trainer (/interact)", [] { return Driver::shows(ChatInput); },
-        [this](std::string& aWhy) {
-            if (!fill(ChatInput, "/interact", aWhy))
-                return false;
-            Driver::press(SDL_SCANCODE_RETURN);
-            return true;
-        });
+    addTargeting(TrainerName);
+    addInteract(TrainerName);
     add("The trainer window",
         [] { return Driver::shows(TrainerPanel) && RowWith(Driver::rows(TrainerRows), Learned) >= 0; },
         [](std::string& aWhy) {

@@ -17,6 +17,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
+#include "tools/autoplay/ScriptedLooks.h"
 #include "ui/script/ScriptSystemApi.h"
 #include "ui/script/ScriptTypes.h"
 #include "ui/script/ScriptUnitApi.h"
@@ -32,6 +33,7 @@
 namespace
 {
     using Driver = InterfaceDriver;
+    using namespace ScriptedLooks;
 
     // The windows of the sample interface (content/ui), by their names.
     const char* const SignIn = "LoginWindow";
@@ -98,21 +100,24 @@ namespace
     // Frames between the session's end and the window's close, so that the
     // last screenshot is drawn and written first.
     constexpr int LeaveFrames = 10;
-    // Frames a screen settles before its screenshot: a few drawn frames for
-    // cached window textures, hover states and the fonts' glyphs.
-    constexpr int ScreenshotSettleFrames = 10;
-    // Seconds the walk holds its key.
-    constexpr double WalkSeconds = 1.0;
+    // Engine units the walk goes (about a second's run): from the ring
+    // into the camp region, the Training Drone ahead.
+    constexpr float WalkDistance = 600.0f;
+    // Frames the character stands on one spot before it counts as stopped.
+    constexpr int StillFrames = 3;
 
-    std::string Logged(std::string_view aText) { return DRX::logText(aText); }
-
-    // The row of aRows that names aName (a row may carry more: level, load).
-    std::ptrdiff_t RowNaming(const std::vector<std::string>& aRows, const std::string& aName)
+    // Puts the played character's pawn at aAt, keeping its facing.
+    bool PlaceCharacter(const FVector& aAt)
     {
-        for (std::size_t row = 0; row < aRows.size(); ++row)
-            if (aRows[row].find(aName) != std::string::npos)
-                return static_cast<std::ptrdiff_t>(row);
-        return -1;
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        GameEntityBase* self =
+            manager != nullptr ? manager->getEntity(manager->findUnitEntityID(GameEntityManager::UnitPlayer), true) : nullptr;
+        APawn* pawn = self != nullptr ? self->getPawn() : nullptr;
+        if (pawn == nullptr)
+            return false;
+        self->setPosition(self->getSpaceId(), self->getVehicleId(), aAt, pawn->Rotation, pawn->Physics);
+        pawn->Velocity = FVector();
+        return true;
     }
 
     std::string LastLine(const std::string& aText)
@@ -122,18 +127,6 @@ namespace
             text.pop_back();
         const std::size_t end = text.rfind('\n');
         return end == std::string::npos ? text : text.substr(end + 1);
-    }
-
-    // Where the played character stands, in whole engine units, as the
-    // interface's scripts read it (the minimap's and the unit frames' way);
-    // empty while there is no player unit.
-    std::string CharacterPlace()
-    {
-        if (!ARVScript::unitExists(GameEntityManager::UnitPlayer))
-            return {};
-        const FVector at = ARVScript::unitPosition(GameEntityManager::UnitPlayer);
-        return "(" + std::to_string(std::lround(at.X)) + ", " + std::to_string(std::lround(at.Y)) + ", " +
-               std::to_string(std::lround(at.Z)) + ")";
     }
 
     std::string Position(const CEGUI::String& aPath)
@@ -160,6 +153,8 @@ bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettin
         const double seconds = std::wcstod(value.c_str(), nullptr);
         aSettings.linger = std::isfinite(seconds) ? std::clamp(seconds, 0.0, aSettings.stepTimeout - 5.0) : 0.0;
     }
+    if (Parse(aCommandLine, L"AUTOPLAY_MISSION=", value))
+        aSettings.mission = value == L"1";
     if (const char* password = std::getenv("ARV_AUTOPLAY_PASSWORD"))
         aSettings.password = password;
     if (aSettings.server.empty() || aSettings.account.empty() || aSettings.world.empty() || aSettings.character.empty() ||
@@ -211,7 +206,43 @@ void ScriptedPlayer::add(std::string aName, std::function<bool()> aReady, std::f
                          int aSettleFrames, double aRepeatEvery, std::function<void()> aRepeat)
 {
     mSteps.push_back(Step{std::move(aName), std::move(aReady), std::move(aAct), aSettleFrames, aRepeatEvery,
-                          std::move(aRepeat)});
+                          std::move(aRepeat), {}});
+}
+
+void ScriptedPlayer::skipFrom(std::size_t aFirst, const std::function<bool()>& aSkip)
+{
+    for (std::size_t step = aFirst; step < mSteps.size(); ++step)
+        mSteps[step].skip = aSkip;
+}
+
+void ScriptedPlayer::addTargeting(const std::string& aName, std::function<void()> aSearch)
+{
+    add("Targeting " + Logged(aName) + " (Tab)", {},
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add(Logged(aName) + " is the target", [aName] { return Targets(aName); },
+        [aName](std::string&) {
+            debugf("Autoplay", "The target frame shows %s", Logged(aName).c_str());
+            return true;
+        },
+        2, TabEvery, [search = std::move(aSearch)] {
+            if (search)
+                search();
+            Driver::press(SDL_SCANCODE_TAB);
+        });
+}
+
+void ScriptedPlayer::addInteract(const std::string& aWhom)
+{
+    add("Asking " + Logged(aWhom) + " (/interact)", [] { return Driver::shows(ChatInput); },
+        [this](std::string& aWhy) {
+            if (!fill(ChatInput, "/interact", aWhy))
+                return false;
+            Driver::press(SDL_SCANCODE_RETURN);
+            return true;
+        });
 }
 
 bool ScriptedPlayer::fill(const char* aPath, const std::string& aText, std::string& aWhy)
@@ -271,7 +302,7 @@ void ScriptedPlayer::buildSession()
     // A step of its own: what it types or clicks would show on the screenshot.
     add("Choosing the world " + Logged(settings.world), {},
         [this](std::string& aWhy) {
-            const std::ptrdiff_t row = RowNaming(Driver::rows(WorldRows), mSettings.world);
+            const std::ptrdiff_t row = RowWith(Driver::rows(WorldRows), mSettings.world);
             if (row < 0)
             {
                 aWhy = "the world list has no world " + Logged(mSettings.world);
@@ -293,7 +324,7 @@ void ScriptedPlayer::buildSession()
     // a delete that the server carries out.
     add(std::string("Asking to delete ") + DeletedCharacter, {},
         [](std::string& aWhy) {
-            const std::ptrdiff_t row = RowNaming(Driver::rows(CharacterRows), DeletedCharacter);
+            const std::ptrdiff_t row = RowWith(Driver::rows(CharacterRows), DeletedCharacter);
             if (row < 0)
             {
                 aWhy = std::string("the character list has no ") + DeletedCharacter;
@@ -322,7 +353,7 @@ void ScriptedPlayer::buildSession()
     add(std::string("Deleting ") + DeletedCharacter, [] { return Driver::shows(DeleteQuestion); },
         [](std::string& aWhy) { return Driver::click(DeleteConfirm, aWhy); });
     add(std::string("Deleted ") + DeletedCharacter,
-        [] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), DeletedCharacter) < 0; },
+        [] { return Driver::shows(Characters) && RowWith(Driver::rows(CharacterRows), DeletedCharacter) < 0; },
         [](std::string&) {
             debugf("Autoplay", "The character list no longer has %s; it says: %s", DeletedCharacter,
                    Logged(Driver::text("Characters/Status")).c_str());
@@ -330,13 +361,13 @@ void ScriptedPlayer::buildSession()
         });
     add("Looking for " + Logged(settings.character), {},
         [this](std::string& aWhy) {
-            if (RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0)
+            if (RowWith(Driver::rows(CharacterRows), mSettings.character) >= 0)
                 return true;
             debugf("Autoplay", "No %s yet: opening character creation", Logged(mSettings.character).c_str());
             return Driver::click(CharacterNew, aWhy);
         });
     add("Creating " + Logged(settings.character),
-        [this] { return RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0 || Driver::shows(Creation); },
+        [this] { return RowWith(Driver::rows(CharacterRows), mSettings.character) >= 0 || Driver::shows(Creation); },
         [this](std::string&) {
             if (!Driver::shows(Creation))
                 return true; // the list had the character already
@@ -369,9 +400,9 @@ void ScriptedPlayer::buildSession()
             return fill(CreationName, mSettings.character, aWhy) && Driver::click(CreationCreate, aWhy);
         });
     add("Playing " + Logged(settings.character),
-        [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
+        [this] { return Driver::shows(Characters) && RowWith(Driver::rows(CharacterRows), mSettings.character) >= 0; },
         [this](std::string& aWhy) {
-            const auto row = static_cast<std::size_t>(RowNaming(Driver::rows(CharacterRows), mSettings.character));
+            const auto row = static_cast<std::size_t>(RowWith(Driver::rows(CharacterRows), mSettings.character));
             if (!Driver::clickRow(CharacterRows, row, aWhy))
                 return false;
             mPlayAt = Driver::position(CharacterPlay);
@@ -422,25 +453,63 @@ void ScriptedPlayer::buildSession()
             return true;
         });
 
-    // A walk: W held for a second, as a player holds it, then the world.
+    // A walk: W held until the character has gone WalkDistance, then the
+    // world. Where it stops depends on the frame the key is let go in (a
+    // few units under load), so once it stands still it is put on the
+    // walk's exact end for the screenshot, which is compared.
     add("Walking forward (W held)", {},
         [this](std::string& aWhy) {
-            const std::string place = CharacterPlace();
-            if (place.empty())
+            const std::optional<FVector> at = CharacterAt();
+            if (!at)
             {
                 aWhy = "the played character has no pawn in the world";
                 return false;
             }
-            debugf("Autoplay", "The character stands at %s", place.c_str());
+            mWalkFrom = *at;
+            debugf("Autoplay", "The character stands at %s", CharacterPlace().c_str());
             Driver::hold(SDL_SCANCODE_W, true);
             mWatchFootsteps = true;
             return true;
         });
-    add("Letting go of W", [this] { return OS::Seconds() - mStepStartedAt >= WalkSeconds; },
-        [](std::string&) {
+    add("Letting go of W",
+        [this] {
+            const std::optional<FVector> at = CharacterAt();
+            return at && (*at - mWalkFrom).Size2D() >= WalkDistance;
+        },
+        [this](std::string&) {
             Driver::hold(SDL_SCANCODE_W, false);
+            mLastPlace = CharacterAt().value_or(FVector());
+            mStillFrames = 0;
             return true;
-        });
+        },
+        0);
+    add("The character stops",
+        [this] {
+            const FVector at = CharacterAt().value_or(FVector());
+            mStillFrames = (at - mLastPlace).Size() < 0.01f ? mStillFrames + 1 : 0;
+            mLastPlace = at;
+            return mStillFrames >= StillFrames;
+        },
+        [this](std::string& aWhy) {
+            debugf("Autoplay", "The character stopped at %s", CharacterPlace().c_str());
+            FVector along = mLastPlace - mWalkFrom;
+            along.Z = 0.0f;
+            const float walked = along.Size2D();
+            if (walked < WalkDistance / 2.0f)
+            {
+                aWhy = "the character did not walk";
+                return false;
+            }
+            FVector end = mWalkFrom + along * (WalkDistance / walked);
+            end = FVector(std::round(end.X), std::round(end.Y), mLastPlace.Z);
+            if (!PlaceCharacter(end))
+            {
+                aWhy = "the played character has no pawn in the world";
+                return false;
+            }
+            return true;
+        },
+        0);
     add("After the walk", {},
         [this](std::string&) {
             debugf("Autoplay", "The character walked to %s", CharacterPlace().c_str());
@@ -449,7 +518,14 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames);
-    addCombatSteps();
+    addMissionOfferSteps();
+    addCombatSteps([this] {
+        addLootSteps();
+        addMissionRewardSteps();
+    });
+    addVendorSteps();
+    addMailSteps();
+    addRingSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.
@@ -519,10 +595,10 @@ void ScriptedPlayer::buildSession()
             Driver::press(SDL_SCANCODE_O);
             return true;
         });
-    add("The options", [] { return Driver::shows(Options) && RowNaming(Driver::rows(OptionRows), ChangedOption) >= 0; },
+    add("The options", [] { return Driver::shows(Options) && RowWith(Driver::rows(OptionRows), ChangedOption) >= 0; },
         [this](std::string&) {
             const std::vector<std::string> rows = Driver::rows(OptionRows);
-            const std::ptrdiff_t row = RowNaming(rows, ChangedOption);
+            const std::ptrdiff_t row = RowWith(rows, ChangedOption);
             debugf("Autoplay", "The option shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
             screenshot("Options", "the options");
             return true;
@@ -530,16 +606,16 @@ void ScriptedPlayer::buildSession()
         ScreenshotSettleFrames, 2.0, [] { Driver::press(SDL_SCANCODE_O); });
     add(std::string("Choosing the option ") + ChangedOption, {},
         [](std::string& aWhy) {
-            const std::ptrdiff_t row = RowNaming(Driver::rows(OptionRows), ChangedOption);
+            const std::ptrdiff_t row = RowWith(Driver::rows(OptionRows), ChangedOption);
             return row >= 0 && Driver::clickRow(OptionRows, static_cast<std::size_t>(row), aWhy);
         });
     add("Toggling the option",
-        [] { return Driver::selectedRow(OptionRows) == RowNaming(Driver::rows(OptionRows), ChangedOption); },
+        [] { return Driver::selectedRow(OptionRows) == RowWith(Driver::rows(OptionRows), ChangedOption); },
         [](std::string& aWhy) { return Driver::click(OptionToggle, aWhy); });
     add("Accepting the option",
         [] {
             const std::vector<std::string> rows = Driver::rows(OptionRows);
-            const std::ptrdiff_t row = RowNaming(rows, ChangedOption);
+            const std::ptrdiff_t row = RowWith(rows, ChangedOption);
             return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
         },
         [](std::string& aWhy) { return Driver::click(OptionAccept, aWhy); });
@@ -547,15 +623,15 @@ void ScriptedPlayer::buildSession()
         [](std::string& aWhy) {
             const std::vector<std::string> rows = Driver::rows(OptionRows);
             debugf("Autoplay", "The option now shows: %s",
-                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedOption))]).c_str());
+                   Logged(rows[static_cast<std::size_t>(RowWith(rows, ChangedOption))]).c_str());
             return Driver::click(OptionKeys, aWhy);
         });
 
     // Key bindings: a new key for one action, accepted.
-    add("The key bindings", [] { return Driver::shows(Bindings) && RowNaming(Driver::rows(BindingRows), ChangedAction) >= 0; },
+    add("The key bindings", [] { return Driver::shows(Bindings) && RowWith(Driver::rows(BindingRows), ChangedAction) >= 0; },
         [this](std::string&) {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
-            const std::ptrdiff_t row = RowNaming(rows, ChangedAction);
+            const std::ptrdiff_t row = RowWith(rows, ChangedAction);
             debugf("Autoplay", "The key binding shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
             // J, or K when J is the key already (a second session).
             mBindingKeyIsK = rows[static_cast<std::size_t>(row)].find(": J") != std::string::npos;
@@ -565,11 +641,11 @@ void ScriptedPlayer::buildSession()
         ScreenshotSettleFrames);
     add(std::string("Choosing the action ") + ChangedAction, {},
         [](std::string& aWhy) {
-            const std::ptrdiff_t row = RowNaming(Driver::rows(BindingRows), ChangedAction);
+            const std::ptrdiff_t row = RowWith(Driver::rows(BindingRows), ChangedAction);
             return row >= 0 && Driver::clickRow(BindingRows, static_cast<std::size_t>(row), aWhy);
         });
     add("Changing the key binding",
-        [] { return Driver::selectedRow(BindingRows) == RowNaming(Driver::rows(BindingRows), ChangedAction); },
+        [] { return Driver::selectedRow(BindingRows) == RowWith(Driver::rows(BindingRows), ChangedAction); },
         [](std::string& aWhy) { return Driver::click(BindingChange, aWhy); });
     add("Pressing the new key", [] { return Driver::text(BindingStatus).rfind("Press the new key", 0) == 0; },
         [this](std::string&) {
@@ -579,7 +655,7 @@ void ScriptedPlayer::buildSession()
     add("Accepting the key binding",
         [] {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
-            const std::ptrdiff_t row = RowNaming(rows, ChangedAction);
+            const std::ptrdiff_t row = RowWith(rows, ChangedAction);
             return row >= 0 && rows[static_cast<std::size_t>(row)].find('*') != std::string::npos;
         },
         [](std::string& aWhy) { return Driver::click(BindingAccept, aWhy); });
@@ -588,8 +664,8 @@ void ScriptedPlayer::buildSession()
         [](std::string& aWhy) {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
             debugf("Autoplay", "The key binding now shows: %s",
-                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ChangedAction))]).c_str());
-            const std::ptrdiff_t row = RowNaming(rows, ClearedAction);
+                   Logged(rows[static_cast<std::size_t>(RowWith(rows, ChangedAction))]).c_str());
+            const std::ptrdiff_t row = RowWith(rows, ClearedAction);
             if (row < 0)
             {
                 aWhy = std::string("the key bindings have no ") + ClearedAction;
@@ -599,7 +675,7 @@ void ScriptedPlayer::buildSession()
             return Driver::clickRow(BindingRows, static_cast<std::size_t>(row), aWhy);
         });
     add("Clearing its first key",
-        [] { return Driver::selectedRow(BindingRows) == RowNaming(Driver::rows(BindingRows), ClearedAction); },
+        [] { return Driver::selectedRow(BindingRows) == RowWith(Driver::rows(BindingRows), ClearedAction); },
         [](std::string& aWhy) { return Driver::click(BindingClear, aWhy); });
     add("Accepting the cleared key",
         [] { return Driver::text(BindingStatus).find("first key removed") != std::string::npos; },
@@ -608,7 +684,7 @@ void ScriptedPlayer::buildSession()
         [](std::string& aWhy) {
             const std::vector<std::string> rows = Driver::rows(BindingRows);
             debugf("Autoplay", "The cleared binding now shows: %s",
-                   Logged(rows[static_cast<std::size_t>(RowNaming(rows, ClearedAction))]).c_str());
+                   Logged(rows[static_cast<std::size_t>(RowWith(rows, ClearedAction))]).c_str());
             return Driver::click(BindingClose, aWhy);
         });
     add("Closing the options by their title bar", [] { return !Driver::shows(Bindings); },
@@ -642,7 +718,7 @@ void ScriptedPlayer::buildSession()
             return true;
         });
     add("Back at the character list",
-        [this] { return Driver::shows(Characters) && RowNaming(Driver::rows(CharacterRows), mSettings.character) >= 0; },
+        [this] { return Driver::shows(Characters) && RowWith(Driver::rows(CharacterRows), mSettings.character) >= 0; },
         [this](std::string& aWhy) {
             screenshot("CharactersAfterLogOff", "the character list after logging off");
             mSignedIn = false; // signing off shows the sign-in screen on purpose
@@ -759,6 +835,11 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
         return;
     Step& step = mSteps[mStep];
     const double now = OS::Seconds();
+    if (!mStepStarted && step.skip && step.skip())
+    {
+        ++mStep;
+        return;
+    }
     if (!mStepStarted)
     {
         mStepStarted = true;

@@ -9,10 +9,16 @@
 //   character list -> the delete question (Play behind it, Escape), then a
 //   delete carried out -> (create the character when the list lacks it) ->
 //   play it, a double click's second click as the screen changes -> the HUD,
-//   a target by the targeting key, cleared by Escape -> a walk (W held for a
-//   second) and the world after it -> the Training Drone shot with key 1
-//   until it falls, a trainer's ability learned and used with key 2 -> a
-//   full chat line
+//   a target by the targeting key, cleared by Escape -> a walk (W held over
+//   a set distance; the character then put on the walk's exact end for the
+//   screenshot) -> the mission taken (when asked for and the world has a
+//   giver) -> the
+//   Training Drone shot with key 1 until it falls, its loot taken, the
+//   Combat Vest worn from the bag, the mission's reward -> a trainer's
+//   ability learned and used with key 2 -> the loot sold to the vendor and
+//   bought back -> a way-mail sent and its reply read -> the Ring Keypad
+//   dialled, the walk into the ring, Ringside, the way back -> a full chat
+//   line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past
@@ -24,7 +30,12 @@
 // the target stands on the screen from the frame's view (View:worldToPixel).
 // Two things a person sees or hears that no window shows, the Training
 // Drone's scripted attack and a footstep's sound, are read from the engine's
-// objects for the log; nothing the session does depends on them.
+// objects for the log; nothing the session does depends on them. Three more
+// a person sees are read there too: which map the world shows, whether the
+// loading screen covers it, and whether the world has a mission giver
+// (whose steps are passed over without one). One thing it does that no
+// person does: once the walk stands still it puts the character on the
+// walk's exact end, so that the screenshot after it can be compared.
 //
 // Whatever showed before a change is logged too, so that a second session
 // shows what the first one saved. Coming back to the sign-in screen after
@@ -35,6 +46,7 @@
 #pragma once
 
 #include "platform/engine/Core.h"
+#include "platform/engine/UnMath.h"
 
 #include <CEGUI/Vector.h>
 
@@ -62,6 +74,9 @@ public:
         // Seconds spent in the world before logging off ("AUTOPLAY_LINGER=",
         // below the step time-out): time for a test to pull the server away.
         double linger = 0.0;
+        // Whether the mission giver's steps play ("AUTOPLAY_MISSION=1"):
+        // off until the sample world's giver has been played through here.
+        bool mission = false;
     };
 
     enum class Result : int
@@ -78,7 +93,7 @@ public:
 
     // Reads the settings from the command line ("AUTOPLAY_SERVER=",
     // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CHARACTER=",
-    // "AUTOPLAY_LINGER=") and the
+    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=") and the
     // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
     // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
@@ -97,6 +112,13 @@ public:
     bool targetOnScreen(CEGUI::Vector2f& aPixel) const;
 
 private:
+    // Frames a screen settles before its screenshot: a few drawn frames for
+    // cached window textures, hover states and the fonts' glyphs.
+    static constexpr int ScreenshotSettleFrames = 10;
+    // Seconds between presses of the targeting key while it finds another
+    // being first.
+    static constexpr double TabEvery = 0.4;
+
     struct Step
     {
         std::string name;
@@ -110,11 +132,43 @@ private:
         // person presses again when nothing happened); 0: never.
         double repeatEvery = 0.0;
         std::function<void()> repeat;
+        // Asked as the step comes up: true passes over it (a part of the
+        // world that is not there, said in the log by an earlier step).
+        std::function<bool()> skip;
     };
 
     void buildSession();
-    // The fight and the training, after the walk (ScriptedCombat.cpp).
-    void addCombatSteps();
+    // The fight and the training, after the walk (ScriptedCombat.cpp);
+    // aAfterTheFight comes between the drone's fall and the training.
+    void addCombatSteps(const std::function<void()>& aAfterTheFight);
+    // The drone's loot taken, the vest worn from the bag, a sale bought
+    // back at the vendor, a way-mail sent and its reply read
+    // (ScriptedItems.cpp).
+    void addLootSteps();
+    void addVendorSteps();
+    void addMailSteps();
+    // The ring keypad dialled, the walk to the ring, Ringside, and the way
+    // back when Ringside has a keypad in sight (ScriptedTravel.cpp).
+    void addRingSteps();
+    // The keypad asked and aRing's row dialled.
+    void addKeypadDial(const std::string& aRing);
+    // Engine units from the character to the sample world's ring.
+    float RingDistance() const;
+    // A walk towards the ring is within aReach of it, or walked past its
+    // nearest point (mRingNearest follows).
+    bool nearRing(float aReach);
+    // The mission of the giver (being 2012): taken before the fight, its
+    // reward chosen after it; passed over, said in the log, unless the
+    // settings ask for it and the world has a giver (ScriptedMission.cpp).
+    void addMissionOfferSteps();
+    void addMissionRewardSteps();
+    // Tab pressed (and aSearch done, when given, between presses) until
+    // the target frame names aName.
+    void addTargeting(const std::string& aName, std::function<void()> aSearch = {});
+    // "/interact" typed into the chat input: the target is asked.
+    void addInteract(const std::string& aWhom);
+    // Steps from aFirst on are passed over while aSkip says so.
+    void skipFrom(std::size_t aFirst, const std::function<bool()>& aSkip);
     void add(std::string aName, std::function<bool()> aReady, std::function<bool(std::string&)> aAct,
              int aSettleFrames = 2, double aRepeatEvery = 0.0, std::function<void()> aRepeat = {});
     // Logs once each what the camp region's level script shows: the Training
@@ -144,6 +198,21 @@ private:
     bool mFinished = false;
     bool mTargetInFront = false;
     CEGUI::Vector2f mTargetPixel;
+    // The walk: where it started (where the ring left the character: the
+    // sample world's ring), the last place seen while stopping, and
+    // whether it stood still since.
+    FVector mWalkFrom;
+    FVector mLastPlace;
+    int mStillFrames = 0;
+    int mCashBefore = -1;      // the vendor's cash line before the sale
+    std::string mMapBefore;    // the map the ring was dialled from
+    double mDialledAt = 0.0;
+    float mRingNearest = 0.0f; // the walk to the ring: nearest yet
+    bool mRingsideKeypad = false;
+    float mTurnFrom = 0.0f; // the facing before turning round, in turns
+    bool mHoldingWalk = false;
+    // The mission giver's name; empty: no giver in this world.
+    std::string mMissionGiver;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
     // During the walk: whether a footstep's sound event plays.

@@ -695,6 +695,8 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
     }
     if (&aMethod == session->readyOn)
     {
+        if (aSession.beingsEntered)
+            reenterPlayer(aSession);
         enterBeings(aSession);
     }
     else if (&aMethod == session->playerLogOffOn)
@@ -914,6 +916,15 @@ bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMeth
         sendCall(bundle, player.id, call, nullptr, false);
     };
     return LocalChat::answer(aSession.chat, name, player.id, aMethod, aRequest, send);
+}
+
+void LocalGameServer::reenterPlayer(Session& aSession)
+{
+    // A map order in the world (the ring's) took the client's character out
+    // of the world with the old map; its ready on the new one brings it back.
+    Mercury::Bundle& bundle = aSession.channel->bundle();
+    bundle.startMessage(ClientInterface::enterAoI);
+    bundle << aSession.playerId << mWorld.session()->player.space << EntityID{0};
 }
 
 void LocalGameServer::enterBeings(Session& aSession)

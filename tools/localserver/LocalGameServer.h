@@ -163,6 +163,7 @@ private:
     void deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
+    void reenterPlayer(Session& aSession);
     // Combat's calls and strikes for the played character (LocalCombat.h).
     LocalCombat::Send combatSend(Session& aSession);
     void tickCombat(Session& aSession);

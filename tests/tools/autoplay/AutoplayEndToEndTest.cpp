@@ -8,6 +8,7 @@
 #include "AutoplayProcess.h"
 #include "MinimapPixels.h"
 #include "SavedFiles.h"
+#include "SessionSound.h"
 #include "ScreenshotComparison.h"
 #include "tests/tools/localserver/LocalServerProcess.h"
 
@@ -145,15 +146,35 @@ namespace
             EXPECT_NE(hud.mMissionPixels, walk.mMissionPixels) << "the marks moved";
         }
 
-        void expectScreenshotMatches(const std::string& aName) const
+        void expectScreenshotMatches(const std::string& aName, const ScreenshotArea& aArea = {}) const
         {
             const fs::path shot = mUserDir / "Screenshots" / (aName + ".png");
             ASSERT_TRUE(fs::exists(shot)) << shot;
             const ScreenshotDifference difference =
-                CompareScreenshot(shot, fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (aName + ".png"));
+                CompareScreenshot(shot, fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (aName + ".png"), aArea);
             ASSERT_TRUE(difference.compared) << aName << ": " << difference.why;
             EXPECT_LE(difference.differingShare, ScreenshotDifferingShare)
                 << aName << ": " << difference.differingShare * 100 << "% of the pixels differ; this run's image: " << shot;
+        }
+
+        // The sky above the middle of the view in this run's shot aName
+        // is (aSame) or is not the sky of the reference aReference.
+        void expectSameSky(const std::string& aName, const std::string& aReference, bool aSame) const
+        {
+            const ScreenshotArea sky{480, 170, 140, 60};
+            int shot[3] = {0, 0, 0};
+            int reference[3] = {0, 0, 0};
+            std::string why;
+            ASSERT_TRUE(MeanColour(mUserDir / "Screenshots" / (aName + ".png"), sky, shot, why)) << why;
+            ASSERT_TRUE(MeanColour(fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (aReference + ".png"), sky, reference, why))
+                << why;
+            int furthest = 0;
+            for (int channel = 0; channel < 3; ++channel)
+                furthest = std::max(furthest, std::abs(shot[channel] - reference[channel]));
+            if (aSame)
+                EXPECT_LE(furthest, ScreenshotChannelTolerance) << aName << "'s sky against " << aReference << "'s";
+            else
+                EXPECT_GT(furthest, ScreenshotChannelTolerance) << aName << "'s sky against " << aReference << "'s";
         }
 
         // Every saved file reads back whole, and each of aNames was saved
@@ -226,16 +247,40 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: In the world", "Autoplay: The target frame shows no target",
                    "Autoplay: The player frame shows Nova",
                    "Autoplay: The target frame shows Training Drone", "Autoplay: Screenshot of the HUD with its target: ",
-                   "Autoplay: The target frame is hidden", "Autoplay: The character stands at ",
-                   "Autoplay: The character walked to ", "Autoplay: Screenshot of the world after the walk: ",
+                   "Autoplay: The target frame is hidden", "Autoplay: The character stands at (500, 500, ",
+                   "Autoplay: The character stopped at ", "Autoplay: The character walked to (1100, 500, ",
+                   "Autoplay: Screenshot of the world after the walk: ",
                    "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Zat",
                    "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
-                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The target frame shows Trainer Kell",
+                   "Autoplay: The target frame shows Health 0 / 100",
+                   // The drone's loot into the bag, the vest from the bag onto the chest.
+                   "Autoplay: The loot window shows Naquadah Sample x3",
+                   "Autoplay: The loot window no longer shows the Naquadah Sample",
+                   "Autoplay: The inventory shows Main 2: Combat Vest x1",
+                   "Autoplay: The inventory shows Main 3: Naquadah Sample x3",
+                   "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
+                   "Autoplay: Screenshot of the inventory with the vest worn: ",
+                   "Autoplay: The target frame shows Trainer Kell",
                    "Autoplay: The trainer offers Power Strike", "Autoplay: The trainer window says: You learned Power Strike.",
                    "Autoplay: The trainer window says: You learned Shock Field.", "Autoplay: Slot 2 shows 2 Pow",
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: Slot 3 shows 3 Sho", "Autoplay: The ground target's reticule lies at (",
                    "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
+                   // Sold and bought back: the cash goes up by the price and back.
+                   "Autoplay: The target frame shows Drone Overseer",
+                   "Autoplay: The vendor window says: Drone Overseer - cash 250",
+                   "Autoplay: The vendor buys Naquadah Sample  (5)",
+                   "Autoplay: After the sale the vendor window says: Drone Overseer - cash 255",
+                   "Autoplay: The vendor sells back Naquadah Sample  (5)",
+                   "Autoplay: After the buyback the vendor window says: Drone Overseer - cash 250",
+                   // A way-mail and the reply it gets.
+                   "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
+                   "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
+                   "Autoplay: The way-mail window reads: From Trainer Kell to Nova: Re: Drone down",
+                   // The ring keypad, Ringside, and the way back.
+                   "Autoplay: The character turned round", "Autoplay: The target frame shows Ring Keypad",
+                   "Autoplay: The keypad knows Ringside", "Autoplay: The world shows Maps/Ringside",
+                   "Autoplay: The keypad knows Base Arcway", "Autoplay: The world shows Maps/Sample again",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
@@ -249,19 +294,44 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
-    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Chat", "Options",
-                               "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
+    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Inventory",
+                               "Vendor", "Mail", "Chat", "Options", "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
-    // The session played sound: the sign-in music, clicks, the world.
-    const std::vector<bool> windows = AudioTest::LoudWindows(mUserDir / "Session.wav", 50);
+    // The session played sound through the wave-file back end: a whole
+    // wave file as long as the session, with sound early (the sign-in's
+    // music and clicks) and late (the world, the windows' clicks).
+    const SessionSound sound = ReadSessionSound(mUserDir / "Session.wav", 50);
+    ASSERT_TRUE(sound.read) << sound.mWhy;
+    EXPECT_GT(sound.mSampleRate, 0);
+    EXPECT_GT(sound.mChannels, 0);
+    EXPECT_GE(sound.mSeconds, 10.0);
+    const std::vector<bool>& windows = sound.mLoudWindows;
     EXPECT_GE(std::count(windows.begin(), windows.end(), true), 20) << "of " << windows.size() << " windows of 50 ms";
+    const auto half = windows.begin() + static_cast<std::ptrdiff_t>(windows.size() / 2);
+    EXPECT_NE(std::find(windows.begin(), half, true), half) << "silent in the session's first half";
+    EXPECT_NE(std::find(half, windows.end(), true), windows.end()) << "silent in the session's second half";
     expectScreenshotMatches("SignIn");
     expectScreenshotMatches("Characters");
+    expectScreenshotMatches("CharacterCreation");
     expectScreenshotMatches("HUD");
     // W held for a second moves the character.
     EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
     expectScreenshotMatches("Walk");
     expectMinimapShowsTheDronesMoving();
+    // The inventory window itself: around it the fight's texts and health
+    // show the session's timing.
+    std::smatch covers;
+    const std::string inventoryAt = said("The inventory window covers ");
+    ASSERT_TRUE(std::regex_match(inventoryAt, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"))) << inventoryAt;
+    expectScreenshotMatches("Inventory", ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
+                                                        std::stoi(covers[4])});
+    // The second map, its loading screen gone: Ringside's sky, not the
+    // sample world's. (Where the camera stands in Ringside follows the
+    // character's facing before the dial, so the whole view is not compared.)
+    EXPECT_TRUE(said("The loading screen still covers Ringside").empty()) << mClient->output();
+    expectSameSky("Ringside", "Ringside", true);
+    expectSameSky("Ringside", "Walk", false);
+    EXPECT_EQ(said("The world shows Maps/Sample again"), "") << "the way back ended under the loading screen";
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();

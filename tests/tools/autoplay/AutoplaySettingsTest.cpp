@@ -21,6 +21,11 @@ TEST(AutoplaySettings, NamesFromTheCommandLineAndThePasswordFromTheEnvironment)
     EXPECT_EQ(settings.character, "Nova");
     EXPECT_EQ(settings.password, "secret");
     EXPECT_NE(settings.wrongPassword, settings.password);
+    EXPECT_FALSE(settings.mission) << "the mission's steps play only when asked for";
+    ScriptedPlayer::Settings withMission;
+    ASSERT_TRUE(ScriptedPlayer::ReadSettings(L"AUTOPLAY_SERVER=s AUTOPLAY_ACCOUNT=a AUTOPLAY_WORLD=b AUTOPLAY_CHARACTER=c "
+                                             L"AUTOPLAY_MISSION=1", withMission, error));
+    EXPECT_TRUE(withMission.mission);
 
     // The wrong password of the first attempt never equals the right one.
     ::setenv("ARV_AUTOPLAY_PASSWORD", ScriptedPlayer::Settings().wrongPassword.c_str(), 1);

@@ -20,4 +20,22 @@ constexpr int ScreenshotChannelTolerance = 40;
 // The share of differing pixels a match allows.
 constexpr double ScreenshotDifferingShare = 0.01;
 
-ScreenshotDifference CompareScreenshot(const std::filesystem::path& aShot, const std::filesystem::path& aReference);
+// A rectangle of the image in pixels; empty (the default): the whole image.
+struct ScreenshotArea
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Compares the pixels of aArea (clipped to the image) only: a window whose
+// surroundings change with the session's timing (combat texts, the health
+// of a fight, beings that walk about).
+ScreenshotDifference CompareScreenshot(const std::filesystem::path& aShot, const std::filesystem::path& aReference,
+                                       const ScreenshotArea& aArea = {});
+
+// The mean colour (red, green, blue) of aArea of aShot: a part of the view
+// that shows which world it is (the sky) without depending on where the
+// camera stands to the unit. False, with aWhy, when the file does not read.
+bool MeanColour(const std::filesystem::path& aShot, const ScreenshotArea& aArea, int (&aColour)[3], std::string& aWhy);

@@ -841,6 +841,15 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     // is told so.
     enter(9801);
     ASSERT_TRUE(waitForCalls("arcwayTriggerFailed", 1));
+    // The character, out of the world with the old map, was never brought back on the new one (the client's loading screen stayed).
+    const auto playerEnters = [&] {
+        return std::count_if(mManager.mCalls.begin(), mManager.mCalls.end(), [](const std::string& aCall) {
+            return aCall.rfind("enter " + std::to_string(PlayerId) + " ", 0) == 0;
+        });
+    };
+    const auto entersBefore = playerEnters();
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(runUntil([&] { return playerEnters() > entersBefore; }));
     dial(800, 801);
     ASSERT_TRUE(waitForCalls("onEffectUserData", 2));
     EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");

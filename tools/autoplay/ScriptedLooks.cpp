@@ -1,0 +1,58 @@
+#include "tools/autoplay/ScriptedLooks.h"
+
+#include "common/DRXLogText.h"
+#include "entities/GameEntityManager.h"
+#include "platform/engine/UnLoadingScreen.h"
+#include "platform/engine/UnWorld.h"
+#include "tools/autoplay/InterfaceDriver.h"
+#include "ui/script/ScriptUnitApi.h"
+
+#include <cmath>
+
+namespace ScriptedLooks
+{
+    std::string Logged(std::string_view aText) { return DRX::logText(aText); }
+
+    std::ptrdiff_t RowWith(const std::vector<std::string>& aRows, const std::string& aText)
+    {
+        for (std::size_t row = 0; row < aRows.size(); ++row)
+            if (aRows[row].find(aText) != std::string::npos)
+                return static_cast<std::ptrdiff_t>(row);
+        return -1;
+    }
+
+    bool Chosen(const char* aList, const std::string& aText)
+    {
+        const std::ptrdiff_t row = RowWith(InterfaceDriver::rows(aList), aText);
+        return row >= 0 && InterfaceDriver::selectedRow(aList) == row;
+    }
+
+    bool Targets(const std::string& aName)
+    {
+        return InterfaceDriver::shows("TargetFrame") && InterfaceDriver::text("TargetName") == aName;
+    }
+
+    std::optional<FVector> CharacterAt()
+    {
+        if (!ARVScript::unitExists(GameEntityManager::UnitPlayer))
+            return std::nullopt;
+        return ARVScript::unitPosition(GameEntityManager::UnitPlayer);
+    }
+
+    std::string CharacterPlace()
+    {
+        const std::optional<FVector> at = CharacterAt();
+        if (!at)
+            return {};
+        return "(" + std::to_string(std::lround(at->X)) + ", " + std::to_string(std::lround(at->Y)) + ", " +
+               std::to_string(std::lround(at->Z)) + ")";
+    }
+
+    std::string MapShown() { return GWorld != nullptr ? appToUTF8(GWorld->MapName) : std::string(); }
+
+    bool Loading()
+    {
+        const ULoadingScreenManager* screen = GetGameLoadingScreen();
+        return screen != nullptr && screen->bShown;
+    }
+}

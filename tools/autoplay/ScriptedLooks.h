@@ -1,0 +1,36 @@
+// What the scripted player reads off the screen, shared by its step files
+// (ScriptedPlayer.h): rows of a list, the target frame's name, where the
+// character stands as the interface's scripts read it, and the map it is in.
+// Game thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+#include "platform/engine/UnMath.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ScriptedLooks
+{
+    // A text for the log: bytes that are no UTF-8 shown escaped.
+    std::string Logged(std::string_view aText);
+    // The first row of aRows that holds aText (a row may carry more: a
+    // level, a price); -1 when none does.
+    std::ptrdiff_t RowWith(const std::vector<std::string>& aRows, const std::string& aText);
+    // The list aList's selected row is its first that holds aText.
+    bool Chosen(const char* aList, const std::string& aText);
+    // The target frame shows and names aName.
+    bool Targets(const std::string& aName);
+    // The played character's place in engine units, as the script API's
+    // player unit gives it; none while there is no player unit.
+    std::optional<FVector> CharacterAt();
+    // That place in whole units, "(x, y, z)"; empty without a player unit.
+    std::string CharacterPlace();
+    // The map the world shows ("Maps/Sample"); empty before the first.
+    std::string MapShown();
+    // The loading screen covers the world.
+    bool Loading();
+}

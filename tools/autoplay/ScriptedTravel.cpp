@@ -1,0 +1,228 @@
+// The scripted player's ring travel (ScriptedPlayer.h): the Ring Keypad
+// found by turning round (it stands behind the ring the character arrived
+// by) with Tab between turns, Ringside dialled on the keypad window, a walk
+// back into the ring when the dial opened it without taking the character
+// across, the second map once it shows, and the way back when a keypad is
+// in sight there.
+#include "tools/autoplay/ScriptedPlayer.h"
+
+#include "entities/GameEntityManager.h"
+#include "platform/engine/UnLog.h"
+#include "platform/os/OSTime.h"
+#include "tools/autoplay/InterfaceDriver.h"
+#include "tools/autoplay/ScriptedLooks.h"
+#include "ui/script/ScriptUnitApi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+    using Driver = InterfaceDriver;
+    using namespace ScriptedLooks;
+
+    const char* const Keypad = "Ring Keypad";
+    const char* const KeypadWindow = "RKPWindow";
+    const char* const KeypadRows = "RKPWindow/List";
+    const char* const KeypadOrigin = "RKPWindow/Origin";
+    const char* const KeypadDial = "RKPWindow/Dial";
+    const char* const Hud = "HUD";
+    // The keypad window's names of the sample world's two rings.
+    const char* const FarRing = "Ringside";
+    const char* const HomeRing = "Base Arcway";
+    const char* const FarMap = "Maps/Ringside";
+    // Seconds the dial's answer may take before the character walks into
+    // the ring (the server takes it across on the answer, or once it
+    // walks through the open ring).
+    constexpr double DialAnswerSeconds = 2.0;
+    // Engine units from the ring's middle that count as inside it (the
+    // crossing takes 5 m), and past its nearest point that count as
+    // walked through.
+    constexpr float RingReach = 100.0f;
+    constexpr float WalkedPast = 100.0f;
+    // Seconds Tab looks for a keypad in Ringside.
+    constexpr double KeypadSearchSeconds = 6.0;
+    // The character's facing in turns (the script API's unit orientation):
+    // half a turn, give or take a few frames' turning.
+    constexpr float HalfTurn = 0.5f;
+    constexpr float TurnSlack = 0.03f;
+    // Engine units from the ring where the walk back stops: the keypad
+    // behind it in sight, the ring still ahead.
+    constexpr float KeypadInSight = 200.0f;
+    // Seconds the loading screen may stay after the travel.
+    constexpr double LoadingSeconds = 10.0;
+    // Frames the character stands on one spot after arriving.
+    constexpr int ArrivedFrames = 5;
+
+    // How far the facing turned from aFrom, in turns (0 to a half).
+    float TurnedFrom(float aFrom)
+    {
+        const float turned = std::fmod(ARVScript::unitOrientation(GameEntityManager::UnitPlayer) - aFrom + 1.0f, 1.0f);
+        return std::min(turned, 1.0f - turned);
+    }
+
+}
+
+float ScriptedPlayer::RingDistance() const
+{
+    // The ring stands where the character arrived in this world.
+    return (CharacterAt().value_or(FVector()) - mWalkFrom).Size2D();
+}
+
+bool ScriptedPlayer::nearRing(float aReach)
+{
+    const float distance = RingDistance();
+    mRingNearest = std::min(mRingNearest, distance);
+    return distance < aReach || distance > mRingNearest + WalkedPast;
+}
+
+void ScriptedPlayer::addKeypadDial(const std::string& aRing)
+{
+    addInteract(Keypad);
+    add("The ring keypad", [aRing] { return Driver::shows(KeypadWindow) && RowWith(Driver::rows(KeypadRows), aRing) >= 0; },
+        [aRing](std::string& aWhy) {
+            debugf("Autoplay", "The keypad window shows %s", Logged(Driver::text(KeypadOrigin)).c_str());
+            for (const std::string& row : Driver::rows(KeypadRows))
+                debugf("Autoplay", "The keypad knows %s", Logged(row).c_str());
+            const auto row = static_cast<std::size_t>(RowWith(Driver::rows(KeypadRows), aRing));
+            return Driver::clickRow(KeypadRows, row, aWhy);
+        });
+    add("Dialling " + aRing, [aRing] { return Chosen(KeypadRows, aRing); },
+        [this](std::string& aWhy) {
+            mMapBefore = MapShown();
+            mDialledAt = OS::Seconds();
+            return Driver::click(KeypadDial, aWhy);
+        });
+}
+
+void ScriptedPlayer::addRingSteps()
+{
+    // The keypad stands behind the ring the character came by: it turns
+    // round (D held for half a turn) and walks back towards the ring, the
+    // camera swinging round behind it, until the keypad is in sight.
+    add("Turning round (D held)", {},
+        [this](std::string&) {
+            mTurnFrom = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
+            Driver::hold(SDL_SCANCODE_D, true);
+            return true;
+        });
+    add("Letting go of D", [this] { return TurnedFrom(mTurnFrom) >= HalfTurn - TurnSlack; },
+        [](std::string&) {
+            Driver::hold(SDL_SCANCODE_D, false);
+            debugf("Autoplay", "The character turned round: it faces %.2f turns",
+                   ARVScript::unitOrientation(GameEntityManager::UnitPlayer));
+            return true;
+        },
+        0);
+    add("Walking back towards the ring (W held)", {},
+        [this](std::string&) {
+            mRingNearest = RingDistance();
+            Driver::hold(SDL_SCANCODE_W, true);
+            return true;
+        });
+    add("Near the ring", [this] { return nearRing(KeypadInSight); },
+        [](std::string&) {
+            Driver::hold(SDL_SCANCODE_W, false);
+            debugf("Autoplay", "The character stopped near the ring at %s", CharacterPlace().c_str());
+            return true;
+        },
+        0);
+    addTargeting(Keypad);
+    addKeypadDial(FarRing);
+    add("The ring answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
+        [this](std::string& aWhy) {
+            if (MapShown() != mMapBefore)
+            {
+                debugf("Autoplay", "The dial took the character across at once");
+                return true;
+            }
+            const std::optional<FVector> at = CharacterAt();
+            if (!at)
+            {
+                aWhy = "the played character has no pawn in the world";
+                return false;
+            }
+            mRingNearest = RingDistance();
+            debugf("Autoplay", "The ring is dialled; walking into it from %s", CharacterPlace().c_str());
+            mHoldingWalk = true;
+            Driver::hold(SDL_SCANCODE_W, true);
+            return true;
+        },
+        0);
+    add("In the ring",
+        [this] {
+            if (!mHoldingWalk || MapShown() != mMapBefore)
+                return true;
+            return nearRing(RingReach);
+        },
+        [this](std::string&) {
+            if (mHoldingWalk)
+            {
+                Driver::hold(SDL_SCANCODE_W, false);
+                debugf("Autoplay", "The character walked into the ring: %s", CharacterPlace().c_str());
+            }
+            mHoldingWalk = false;
+            return true;
+        },
+        0);
+    add("In Ringside",
+        [this] {
+            const std::optional<FVector> at = CharacterAt();
+            if (MapShown() != FarMap || !at || !Driver::shows(Hud))
+                return false;
+            mStillFrames = (*at - mLastPlace).Size() < 0.01f ? mStillFrames + 1 : 0;
+            mLastPlace = *at;
+            return mStillFrames >= ArrivedFrames;
+        },
+        [this](std::string&) {
+            debugf("Autoplay", "The world shows %s; the character stands at %s", MapShown().c_str(), CharacterPlace().c_str());
+            mDialledAt = OS::Seconds();
+            return true;
+        });
+    // The loading screen goes once the world's beings are in; a screen that
+    // stays is named, and the session goes on beneath it.
+    add("Ringside shows", [this] { return !Loading() || OS::Seconds() - mDialledAt >= LoadingSeconds; },
+        [this](std::string&) {
+            if (Loading())
+            {
+                debugf("Autoplay", "The loading screen still covers Ringside after %.0f s", LoadingSeconds);
+                screenshot("RingsideLoading", "Ringside under the loading screen");
+            }
+            else
+                screenshot("Ringside", "the second map");
+            return true;
+        },
+        ScreenshotSettleFrames);
+
+    // The way back, from a keypad in sight; without one the character stays.
+    add("Looking for a ring keypad in Ringside (Tab)", {},
+        [this](std::string&) {
+            mDialledAt = OS::Seconds();
+            Driver::press(SDL_SCANCODE_TAB);
+            return true;
+        });
+    add("A ring keypad in Ringside",
+        [this] { return Targets(Keypad) || OS::Seconds() - mDialledAt >= KeypadSearchSeconds; },
+        [this](std::string&) {
+            mRingsideKeypad = Targets(Keypad);
+            if (!mRingsideKeypad)
+                debugf("Autoplay", "No ring keypad in sight in Ringside: the character stays there");
+            return true;
+        },
+        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
+    const std::size_t wayBack = mSteps.size();
+    addKeypadDial(HomeRing);
+    add("Back in the sample world",
+        [this] {
+            // The loading screen's time counts from the dial.
+            return MapShown() != mMapBefore && Driver::shows(Hud) && CharacterAt() &&
+                   (!Loading() || OS::Seconds() - mDialledAt >= LoadingSeconds);
+        },
+        [](std::string&) {
+            debugf("Autoplay", "The world shows %s again%s", MapShown().c_str(),
+                   Loading() ? "; the loading screen still covers it" : "");
+            return true;
+        });
+    skipFrom(wayBack, [this] { return !mRingsideKeypad; });
+}
