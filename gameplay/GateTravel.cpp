@@ -228,7 +228,11 @@ void GateTravel::openGate(Address& aRing, bool aCrossable, std::int32_t aOtherAd
         }
         else
         {
+            // Reset at once: the ring stands closed, so the frame steps dial
+            // it from the first glyph (an open ring kept state 8 and stalled
+            // after it).
             triggerGateEvent(aRing, EventDestroyGateNow);
+            aRing.mState = StateClosed;
             aRing.mDialledAddress = aOtherAddress;
             aRing.mDialStart = 0.0f;
         }

@@ -318,6 +318,16 @@ TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
     EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6102})) << "named as target: opened at once";
     EXPECT_EQ(ring().mState, GateTravel::StateOpen);
     EXPECT_FALSE(ring().mCrossable) << "an arrival ring is not crossable";
+
+    // The way back from the ring that stands open: it was left at state 8
+    // and stalled after the first glyph.
+    mGate.travelEffectApplied("801", "800");
+    EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6104}));
+    frameAt(200.0f);
+    frameAt(202.0f);
+    EXPECT_EQ(mHost.takeCodes().size(), 8u) << "six glyphs, the origin, and the opening";
+    EXPECT_EQ(ring().mState, GateTravel::StateOpen);
+    EXPECT_TRUE(ring().mCrossable);
 }
 
 TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)

@@ -51,6 +51,7 @@
 #include <CEGUI/Vector.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,13 @@ private:
     void addKeypadDial(const std::string& aRing);
     // Engine units from the character to the sample world's ring.
     float RingDistance() const;
+    // Steps: when the dial has not taken the character across yet, it
+    // turns to this map's ring (A or D) and walks into it (W), steering
+    // as it goes, until the map changes.
+    void addWalkIntoRing();
+    // One frame of that walk; true once the character is in the ring or
+    // the map changed.
+    bool steerIntoRing();
     // A walk towards the ring is within aReach of it, or walked past its
     // nearest point (mRingNearest follows).
     bool nearRing(float aReach);
@@ -211,6 +219,11 @@ private:
     bool mRingsideKeypad = false;
     float mTurnFrom = 0.0f; // the facing before turning round, in turns
     bool mHoldingWalk = false;
+    // The walk into the ring: the ring's place in this map, and which
+    // facing change D gives (+1 or -1 turns; 0 until seen).
+    std::optional<FVector> mRingAt;
+    float mTurnSign = 0.0f;
+    float mSteerFrom = 0.0f;
     // The mission giver's name; empty: no giver in this world.
     std::string mMissionGiver;
     bool mSawDroneAttack = false;

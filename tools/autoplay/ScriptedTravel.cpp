@@ -7,7 +7,9 @@
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "entities/GameEntityManager.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "tools/autoplay/ScriptedLooks.h"
@@ -68,6 +70,89 @@ float ScriptedPlayer::RingDistance() const
 {
     // The ring stands where the character arrived in this world.
     return (CharacterAt().value_or(FVector()) - mWalkFrom).Size2D();
+}
+
+namespace
+{
+    // The place of this map's ring: the sample maps name its actor
+    // "Arcway_<address>".
+    std::optional<FVector> RingInMap()
+    {
+        ULevel* level = GWorld != nullptr ? ULevel::GetPersistentLevel(GWorld) : nullptr;
+        if (level == nullptr)
+            return std::nullopt;
+        for (const AActor* actor : level->GetActors())
+            if (actor != nullptr && actor->GetName().rfind(L"Arcway_", 0) == 0)
+                return actor->Location;
+        return std::nullopt;
+    }
+
+    // aTo less aFrom, in turns, the shorter way round (-0.5 to 0.5).
+    float TurnBetween(float aFrom, float aTo)
+    {
+        const float turn = std::fmod(aTo - aFrom + 1.5f, 1.0f) - 0.5f;
+        return turn;
+    }
+}
+
+bool ScriptedPlayer::steerIntoRing()
+{
+    const std::optional<FVector> at = CharacterAt();
+    if (MapShown() != mMapBefore || !mRingAt || !at)
+        return true;
+    const FVector to = *mRingAt - *at;
+    if (to.Size2D() < RingReach)
+        return true;
+    const float facing = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
+    if (mTurnSign == 0.0f)
+    {
+        // D held since the walk began: its sign shows once the facing moved.
+        const float turned = TurnBetween(mSteerFrom, facing);
+        if (std::fabs(turned) < 0.005f)
+            return false;
+        mTurnSign = turned > 0.0f ? 1.0f : -1.0f;
+    }
+    const float wanted = std::fmod(std::atan2(to.Y, to.X) / (2.0f * static_cast<float>(M_PI)) + 1.0f, 1.0f);
+    const float error = TurnBetween(facing, wanted);
+    const bool aligned = std::fabs(error) < TurnSlack;
+    Driver::hold(SDL_SCANCODE_D, !aligned && error * mTurnSign > 0.0f);
+    Driver::hold(SDL_SCANCODE_A, !aligned && error * mTurnSign < 0.0f);
+    Driver::hold(SDL_SCANCODE_W, std::fabs(error) < 2.0f * TurnSlack);
+    return false;
+}
+
+void ScriptedPlayer::addWalkIntoRing()
+{
+    add("Walking into the ring",
+        [this] {
+            if (MapShown() != mMapBefore)
+                return true;
+            if (!mHoldingWalk)
+            {
+                mRingAt = RingInMap();
+                mTurnSign = 0.0f;
+                mSteerFrom = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
+                mHoldingWalk = true;
+                Driver::hold(SDL_SCANCODE_D, true);
+                debugf("Autoplay", "The ring is dialled; walking into it from %s", CharacterPlace().c_str());
+                return false;
+            }
+            return steerIntoRing();
+        },
+        [this](std::string& aWhy) {
+            for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W})
+                Driver::hold(key, false);
+            if (mHoldingWalk && !mRingAt && MapShown() == mMapBefore)
+            {
+                aWhy = "this map has no ring to walk into";
+                return false;
+            }
+            if (mHoldingWalk && MapShown() == mMapBefore)
+                debugf("Autoplay", "The character walked into the ring: %s", CharacterPlace().c_str());
+            mHoldingWalk = false;
+            return true;
+        },
+        0);
 }
 
 bool ScriptedPlayer::nearRing(float aReach)
@@ -131,41 +216,13 @@ void ScriptedPlayer::addRingSteps()
     addTargeting(Keypad);
     addKeypadDial(FarRing);
     add("The ring answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
-        [this](std::string& aWhy) {
-            if (MapShown() != mMapBefore)
-            {
-                debugf("Autoplay", "The dial took the character across at once");
-                return true;
-            }
-            const std::optional<FVector> at = CharacterAt();
-            if (!at)
-            {
-                aWhy = "the played character has no pawn in the world";
-                return false;
-            }
-            mRingNearest = RingDistance();
-            debugf("Autoplay", "The ring is dialled; walking into it from %s", CharacterPlace().c_str());
-            mHoldingWalk = true;
-            Driver::hold(SDL_SCANCODE_W, true);
-            return true;
-        },
-        0);
-    add("In the ring",
-        [this] {
-            if (!mHoldingWalk || MapShown() != mMapBefore)
-                return true;
-            return nearRing(RingReach);
-        },
         [this](std::string&) {
-            if (mHoldingWalk)
-            {
-                Driver::hold(SDL_SCANCODE_W, false);
-                debugf("Autoplay", "The character walked into the ring: %s", CharacterPlace().c_str());
-            }
-            mHoldingWalk = false;
+            if (MapShown() != mMapBefore)
+                debugf("Autoplay", "The dial took the character across at once");
             return true;
         },
         0);
+    addWalkIntoRing();
     add("In Ringside",
         [this] {
             const std::optional<FVector> at = CharacterAt();
@@ -213,6 +270,9 @@ void ScriptedPlayer::addRingSteps()
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
     const std::size_t wayBack = mSteps.size();
     addKeypadDial(HomeRing);
+    add("The ring home answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
+        [](std::string&) { return true; }, 0);
+    addWalkIntoRing();
     add("Back in the sample world",
         [this] {
             // The loading screen's time counts from the dial.
