@@ -352,6 +352,7 @@ void Minimap::drawTiles(std::int32_t aCellX, std::int32_t aCellY)
             mDrawnTiles.push_back({{cellX, cellY}, tileTexture(cellX, cellY)});
         }
     }
+    mDrawnHeight = mHeight;
     ARVDeferredRTCanvas::Handle canvas = ARVDeferredRTCanvas::create(mRenderTarget);
     canvas->clear(FLinearColor{0.0f, 0.0f, 0.0f, 1.0f});
     const float side = mThumbnailDimension;
@@ -371,6 +372,16 @@ void Minimap::drawTiles(std::int32_t aCellX, std::int32_t aCellY)
         }
     }
     canvas = ARVDeferredRTCanvas::Handle();
+}
+
+bool Minimap::layersChanged()
+{
+    // Walking under a roof or up a floor picks other pictures in the same
+    // block; only a new height (at most one a trace) can change them.
+    mDrawnHeight = mHeight;
+    return std::any_of(mDrawnTiles.begin(), mDrawnTiles.end(), [this](const auto& aTile) {
+        return tileTexture(aTile.first.first, aTile.first.second) != aTile.second;
+    });
 }
 
 void Minimap::updateMap()
@@ -393,6 +404,8 @@ void Minimap::updateMap()
             mCurrentCellY = block.mY;
             drawTiles(block.mX, block.mY);
         }
+        else if (mHeight != mDrawnHeight && layersChanged())
+            drawTiles(block.mX, block.mY);
     }
     for (UMaterialInstanceConstant* material : mMaterials)
     {

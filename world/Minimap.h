@@ -136,6 +136,8 @@ public:
 private:
     void forceRedraw();
     void drawTiles(std::int32_t aCellX, std::int32_t aCellY);
+    // Whether the height now picks another picture for a drawn tile.
+    bool layersChanged();
 
     MinimapHost& mHost;
     UTextureRenderTarget2D* mRenderTarget = nullptr;
@@ -149,4 +151,6 @@ private:
     float mHeightCountdown = 0.0f;
     float mTiling = 0.5f;
     std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, UTexture*>> mDrawnTiles;
+    // The height the drawn tiles' pictures were chosen for.
+    float mDrawnHeight = TopHeight;
 };

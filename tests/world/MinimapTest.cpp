@@ -263,6 +263,41 @@ TEST_F(MinimapTest, TheHeightIsTracedOnceAnIntervalAndPicksTheLayer)
     EXPECT_FLOAT_EQ(mMinimap->getHeight(), 262144.0f) << "no player";
 }
 
+// Walking under a roof kept the open sky's pictures until the player left the block.
+TEST_F(MinimapTest, AHeightThatPicksAnotherLayerRedrawsTheBlockAndOneThatDoesNotDrawsNothing)
+{
+    UTexture2D* floor = Picture(L"HutFloor");
+    UTexture2D* sky = Picture(L"OpenSky");
+    ULevelStreaming* level = LevelAt(0, 0);
+    mHost.mLevels = {level};
+    mHost.mInfos[level] = Layers({{0.0f, floor}, {1000.0f, sky}});
+    mHost.mPlayerLocation = FVector{5000.0f, 7000.0f, 100.0f};
+    mMinimap->rebuildLevels();
+    mMinimap->updateMap();
+    ASSERT_EQ(drawnCells().size(), 4u);
+    ASSERT_EQ(drawnCells()[0], (Cell{0, 0}));
+    EXPECT_EQ(mMinimap->getDrawnTiles()[0].second, sky) << "open sky";
+    FlushRenderingCommands();
+    GetRecordingCanvasBackEnd().Take();
+
+    const auto redrawn = [this] {
+        mMinimap->updateHeight();
+        mMinimap->updateMap();
+        FlushRenderingCommands();
+        return !GetRecordingCanvasBackEnd().Take().empty();
+    };
+    mHost.mCeiling = 400.0f;
+    EXPECT_TRUE(redrawn()) << "under a roof, same block";
+    EXPECT_EQ(mMinimap->getDrawnTiles()[0].second, floor);
+    mHost.mCeiling = 300.0f;
+    EXPECT_FALSE(redrawn()) << "a lower roof: the same layer";
+    mHost.mCeiling.reset();
+    EXPECT_TRUE(redrawn()) << "out under the sky again";
+    EXPECT_EQ(mMinimap->getDrawnTiles()[0].second, sky);
+    EXPECT_EQ(mMinimap->getCurrentCellX(), 0);
+    EXPECT_EQ(mMinimap->getCurrentCellY(), 0);
+}
+
 TEST_F(MinimapTest, AfterAMapUnloadNothingIsDrawnAndTheMaterialsKeepTheirLastParameters)
 {
     mHost.mLevels = {LevelAt(0, 0)};

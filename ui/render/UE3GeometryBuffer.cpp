@@ -103,15 +103,17 @@ namespace CEGUI
     // the part of it that "Tiling" (the part's width and height) and
     // "PanX"/"PanY" (its top-left corner) choose: the image's own texture
     // coordinates (0..1) are mapped into that part. A pan is taken modulo 1,
-    // as a repeating texture would wrap it.
+    // as a repeating texture would wrap it. A "Map" named without a texture
+    // (the minimap's before its first picture) leaves the image empty rather
+    // than drawn as a plain white quad.
     std::optional<UE3GeometryBuffer::MapSampling> UE3GeometryBuffer::mapSamplingOf(
         const UMaterialInstanceConstant& aMaterial)
     {
         UTexture* map = nullptr;
-        if (!aMaterial.GetTextureParameterValue(FName(L"Map"), map) || map == nullptr)
+        if (!aMaterial.GetTextureParameterValue(FName(L"Map"), map))
             return std::nullopt;
         MapSampling sampling;
-        sampling.mResource = map->GetResource();
+        sampling.mResource = map != nullptr ? map->GetResource() : nullptr;
         aMaterial.GetScalarParameterValue(FName(L"Tiling"), sampling.mTiling);
         aMaterial.GetScalarParameterValue(FName(L"PanX"), sampling.mPanX);
         aMaterial.GetScalarParameterValue(FName(L"PanY"), sampling.mPanY);

@@ -36,8 +36,12 @@ namespace CEGUI
             UMaterialInstanceConstant::StaticRegisterReferences();
             auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(),
                                                                         package, FName(L"Minimap"));
-            if (material != nullptr)
-                material->AddToRoot();
+            if (material == nullptr)
+                return;
+            material->AddToRoot();
+            // Declared without a texture: until the minimap hands over its
+            // render target, an image of this material draws nothing.
+            material->SetTextureParameterValue(FName(L"Map"), nullptr);
         }
     }
 

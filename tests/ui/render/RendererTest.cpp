@@ -53,6 +53,18 @@ namespace
             return texture;
         }
 
+        // A 10 x 10 image of the minimap's material in aBuffer, its texture
+        // rectangle aArea. The renderer makes the material's parent; an
+        // imageset names it.
+        UMaterialInstanceConstant* MinimapImage(const char* aName, GeometryBuffer& aBuffer, const Rectf& aArea)
+        {
+            auto& minimap = static_cast<UE3Texture&>(mRenderer.createTexture(aName, "Minimap.material", "imageset"));
+            aBuffer.setClippingActive(false);
+            aBuffer.setActiveTexture(&minimap);
+            AddQuad(aBuffer, 0, 0, 10, 10, Colour(1, 1, 1, 1), aArea);
+            return minimap.getMaterial();
+        }
+
         FRenderTarget mTarget{800, 600, nullptr, "Viewport"};
         UE3Renderer mRenderer;
     };
@@ -329,14 +341,9 @@ TEST_F(RendererTest, TexturesByNameAndPagesNumberedInTheOrderOfBuilding)
 
 TEST_F(RendererTest, AMaterialNamingAMapDrawsThePartOfItThatTilingAndPanChoose)
 {
-    // The renderer makes the minimap material's parent; an imageset names it.
-    auto& minimap = static_cast<UE3Texture&>(mRenderer.createTexture("MinimapSet", "Minimap.material", "imageset"));
-    UMaterialInstanceConstant* material = minimap.getMaterial();
-    ASSERT_NE(material, nullptr);
     GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
-    buffer.setClippingActive(false);
-    buffer.setActiveTexture(&minimap);
-    AddQuad(buffer, 0, 0, 10, 10, Colour(1, 1, 1, 1), Rectf(0.5f, 0.25f, 1.0f, 1.0f));
+    UMaterialInstanceConstant* material = MinimapImage("MinimapSet", buffer, Rectf(0.5f, 0.25f, 1.0f, 1.0f));
+    ASSERT_NE(material, nullptr);
 
     auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass(), nullptr,
                                                            FName(L"MinimapTarget"));
@@ -359,4 +366,21 @@ TEST_F(RendererTest, AMaterialNamingAMapDrawsThePartOfItThatTilingAndPanChoose)
         EXPECT_FLOAT_EQ(draws[0].FirstVertex.V, c.mV);
         EXPECT_EQ(draws[0].FirstVertex.Color, 0xffffffffu);
     }
+}
+
+// The minimap's image drew as a white square until the minimap first set its map.
+TEST_F(RendererTest, AMinimapImageDrawsNothingUntilTheMinimapGivesItAMap)
+{
+    GeometryBuffer& buffer = mRenderer.createGeometryBuffer();
+    UMaterialInstanceConstant* material = MinimapImage("EarlyMinimap", buffer, Rectf(0, 0, 1, 1));
+    ASSERT_NE(material, nullptr);
+    EXPECT_TRUE(Draw({&buffer}).empty());
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass(), nullptr,
+                                                           FName(L"EarlyMinimapTarget"));
+    target->Init(64, 64);
+    material->SetTextureParameterValue(FName(L"Map"), target);
+    const std::vector<FRecordedDraw> draws = Draw({&buffer});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Texture, target->GetResource()->Name);
 }

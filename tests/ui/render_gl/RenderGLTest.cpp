@@ -142,3 +142,60 @@ TEST_F(RendererOnOpenGL, HalfTransparentRedOnAnOpaqueTextureBlendsWithWhatIsBehi
     ASSERT_FALSE(pixels.empty());
     ExpectNear(Pixel(pixels, 8, 8), {128, 0, 127});
 }
+
+// The minimap's image: the part of its "Map" that the tiling and the pan
+// choose, a pan below 0 wrapping; nothing at all before it has a map.
+TEST_F(RendererOnOpenGL, AMinimapImageShowsThePartOfItsMapThatTilingAndPanChoose)
+{
+    // A 32 x 32 map in quadrants: red, green over white, yellow.
+    constexpr int MapSide = 32;
+    std::vector<std::uint8_t> quadrants;
+    for (int y = 0; y < MapSide; ++y)
+        for (int x = 0; x < MapSide; ++x)
+        {
+            const bool right = x >= MapSide / 2;
+            const bool bottom = y >= MapSide / 2;
+            const std::array<std::uint8_t, 4> colour = !bottom ? (right ? std::array<std::uint8_t, 4>{0, 255, 0, 255}
+                                                                        : std::array<std::uint8_t, 4>{255, 0, 0, 255})
+                                                               : (right ? std::array<std::uint8_t, 4>{255, 255, 0, 255}
+                                                                        : std::array<std::uint8_t, 4>{255, 255, 255, 255});
+            quadrants.insert(quadrants.end(), colour.begin(), colour.end());
+        }
+    UTexture2D* map = UTexture2D::CreateFromRawColor(nullptr, L"QuadrantMap", MapSide, MapSide, std::move(quadrants));
+    ASSERT_NE(map, nullptr);
+
+    auto& minimap = static_cast<UE3Texture&>(mRenderer->createTexture("MinimapSet", "Minimap.material", "imageset"));
+    UMaterialInstanceConstant* material = minimap.getMaterial();
+    ASSERT_NE(material, nullptr);
+    GeometryBuffer& buffer = mRenderer->createGeometryBuffer();
+    buffer.setClippingActive(false);
+    buffer.setActiveTexture(&minimap);
+    AddQuad(buffer, 0, 0, 32, 32);
+    std::vector<std::uint8_t> pixels = Frame({&buffer});
+    ASSERT_FALSE(pixels.empty());
+    ExpectNear(Pixel(pixels, 16, 16), {0, 0, 255}); // no map yet: the frame behind
+
+    material->SetTextureParameterValue(FName(L"Map"), map);
+    struct Case
+    {
+        float mTiling, mPanX, mPanY;
+        std::array<int, 3> mTopLeft, mBottomRight;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.0f, {255, 0, 0}, {255, 255, 0}},       // the whole map
+        {0.5f, 0.5f, 0.0f, {0, 255, 0}, {0, 255, 0}},         // its top-right quarter
+        {0.5f, -0.5f, -0.5f, {255, 255, 0}, {255, 255, 0}},   // wrapped to the bottom-right one
+        {0.5f, 0.25f, 0.25f, {255, 0, 0}, {255, 255, 0}},     // the middle: each corner a quadrant
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "tiling " << c.mTiling << " pan " << c.mPanX << ", " << c.mPanY);
+        material->SetScalarParameterValue(FName(L"Tiling"), c.mTiling);
+        material->SetScalarParameterValue(FName(L"PanX"), c.mPanX);
+        material->SetScalarParameterValue(FName(L"PanY"), c.mPanY);
+        pixels = Frame({&buffer});
+        ExpectNear(Pixel(pixels, 4, 4), c.mTopLeft);
+        ExpectNear(Pixel(pixels, 27, 27), c.mBottomRight);
+        ExpectNear(Pixel(pixels, 40, 16), {0, 0, 255}); // outside the image
+    }
+}
