@@ -40,6 +40,10 @@ public:
     // Rebuilds the animation sets from the being's state bit 0x8 and its
     // melee-range test (both read as "no" without a being).
     virtual void applyBodySetAnimSets(const GameBeing* aBeing) = 0;
+    // The pawn's turning in place: reset where it turns (placed, moved by
+    // the server), or switched off (previews); nothing without turning nodes.
+    virtual void resetTurnInPlace() {}
+    virtual void clearTurnInPlaceState() {}
 
     virtual bool hasFloatingInfo() const = 0;
     // Makes the floating-information component: with the particle system

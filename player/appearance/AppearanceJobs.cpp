@@ -2,6 +2,7 @@
 
 #include "entities/EntityEventHelpers.h"
 #include "entities/EntityManager.h"
+#include "entities/GameBeing.h"
 #include "entities/GameEntityBase.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/Core.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
+#include "player/appearance/AppearancePawn.h"
 #include "player/appearance/AttachPolicies.h"
 #include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositeAndWait.h"
@@ -260,6 +262,13 @@ void CompositedAppearanceJob::apply()
     {
         mCompositedProxy->log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
         mCompositedProxy->applyToMesh(*target->Mesh);
+    }
+    if (auto* wearer = dynamic_cast<AppearancePawn*>(target))
+    {
+        UBodySet* bodySet = mProcess->getBodySet();
+        checkMsg(bodySet != nullptr, "NULL != aPawn.BodySet");
+        if (bodySet != nullptr)
+            wearer->applyBodySet(*bodySet, dynamic_cast<const GameBeing*>(entity()));
     }
 }
 
