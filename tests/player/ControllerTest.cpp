@@ -14,6 +14,10 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimNotify.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnSceneView.h"
@@ -274,6 +278,74 @@ TEST_F(ControllerTest, JumpHeldDoesNotRestartAndFlyingKeepsLifting)
     mController->bJumpHeld = false;
     Raise<Event_Action_Jump>(false, 0.1f);
     EXPECT_FALSE(mController->bJumpHeld) << "a pawn that cannot jump ignores the key";
+}
+
+TEST_F(ControllerTest, AJumpAnimationPlaysFirstAndItsNotifyMakesTheJump)
+{
+    GameBeing& being = ControlledBeing();
+    auto* pawn = AARVGamePawn::Cast(being.getPawn());
+    ASSERT_NE(pawn, nullptr);
+    if (pawn->Mesh == nullptr)
+    {
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->Owner = pawn;
+    }
+    // A mesh without bones: only the tree's time matters here.
+    pawn->Mesh->SkeletalMesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), pawn->Mesh);
+    auto* set = ConstructObject<UAnimSet>(UAnimSet::StaticClass(), pawn->Mesh);
+    auto* jump = ConstructObject<UAnimSequence>(UAnimSequence::StaticClass(), set);
+    jump->SequenceName = FName(L"jump");
+    jump->SequenceLength = 0.5f;
+    jump->Notifies.push_back({0.2f, ConstructObject<UAnimNotify>(), NAME_None});
+    set->Sequences = {jump};
+    pawn->Mesh->AnimSets = {set};
+    auto* root = ConstructObject<UAnimTree>(UAnimTree::StaticClass(), pawn->Mesh);
+    auto* node = ConstructObject<UAnimNodeSequence>(UAnimNodeSequence::StaticClass(), root);
+    node->AnimSeqName = FName(L"jump");
+    root->Children = {{FName(L"Child"), node, 1.0f}};
+    pawn->Mesh->Animations = root;
+    pawn->Mesh->InitAnimTree();
+    pawn->JumpSequenceNodes = {node};
+
+    struct Case
+    {
+        const char* name;
+        EPhysics physics;
+        bool looping;
+        bool animation;
+        bool played;
+        bool jumpsAtOnce;
+    };
+    for (const Case& c : {Case{"walking", PHYS_Walking, false, true, true, false},
+                          Case{"falling", PHYS_Falling, false, true, false, false},
+                          Case{"looping", PHYS_Walking, true, true, false, false},
+                          Case{"no animation", PHYS_Walking, false, false, false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        pawn->Physics = c.physics;
+        node->bLooping = c.looping;
+        node->bPlaying = false;
+        node->CurrentTime = 0.0f;
+        node->AnimSeq = c.animation ? jump : nullptr;
+        mController->bPressedJump = false;
+        mController->bJumpHeld = false;
+        mController->PlayerInput->aUp = 0.0f;
+        Raise<Event_Action_Jump>(false, 0.1f);
+        EXPECT_TRUE(mController->bJumpHeld);
+        EXPECT_EQ(mController->bPressedJump, c.jumpsAtOnce);
+        EXPECT_EQ(node->bPlaying, c.played);
+        if (!c.played)
+            continue;
+        // The notify list is the one jump notify at the sequence's end.
+        ASSERT_EQ(jump->Notifies.size(), 1u);
+        EXPECT_FLOAT_EQ(jump->Notifies[0].Time, 0.5f);
+        EXPECT_TRUE(jump->Notifies[0].Notify->IsA(UARVAnimNotify_JumpEvent::StaticClass()));
+        pawn->Mesh->UpdateSkelPose(0.3f);
+        EXPECT_FALSE(mController->bPressedJump) << "before the end of the animation";
+        pawn->Mesh->UpdateSkelPose(0.3f);
+        EXPECT_TRUE(mController->bPressedJump) << "the notify jumped";
+        Raise<Event_Action_Jump>(true, 0.1f);
+    }
 }
 
 TEST_F(ControllerTest, TheTickTurnsThePawnAndMouseLookTurnsItWithTheCamera)

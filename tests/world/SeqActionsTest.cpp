@@ -336,6 +336,36 @@ TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
     }
 }
 
+TEST_F(SeqActionsTest, AnActionThatDoesNotSearchFindsOnlyTheNodesThePawnFiled)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const bool filed : {false, true})
+    {
+        SCOPED_TRACE(filed ? "filed" : "not filed");
+        USeqAct_TestRecorder::Fired().clear();
+        pawn->BlendNodes.clear();
+        pawn->SequenceListNodes.clear();
+        if (filed)
+        {
+            pawn->BlendNodes[mBlend] = FName(L"ScriptBlend");
+            pawn->SequenceListNodes[mList] = FName(L"Scripted");
+        }
+        auto* action = AnimAction<USeqAct_PlayOneShot>(gameSequence, pawn, 2);
+        action->PlayFlags = 0;
+        action->BlendSettings[0].Flags = 0;
+        action->AnimName = FName(L"attack");
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        EXPECT_EQ(mList->bPlaying, filed);
+        EXPECT_EQ(mBlend->Child2Weight, filed ? 1.0f : 0.0f);
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        const std::vector<std::int32_t> expected = filed ? std::vector<std::int32_t>{0, 3} : std::vector<std::int32_t>{1};
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), expected);
+    }
+}
+
 TEST_F(SeqActionsTest, OneShotRespectsThePriorityOfWhatTheNodePlays)
 {
     AARVGamePawn* pawn = BodyPawn();
