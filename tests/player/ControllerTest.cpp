@@ -14,7 +14,11 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
 #include "player/ARVAnimNotify.h"
+#include "player/appearance/BodySet.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -346,6 +350,36 @@ TEST_F(ControllerTest, AJumpAnimationPlaysFirstAndItsNotifyMakesTheJump)
         EXPECT_TRUE(mController->bPressedJump) << "the notify jumped";
         Raise<Event_Action_Jump>(true, 0.1f);
     }
+}
+
+TEST_F(ControllerTest, TheSampleBodyJumpsAtTheEndOfItsTakeOff)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    RegisterARVAnimClasses();
+    GameBeing& being = ControlledBeing();
+    auto* pawn = AARVGamePawn::Cast(being.getPawn());
+    ASSERT_NE(pawn, nullptr);
+    if (pawn->Mesh == nullptr)
+    {
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->Owner = pawn;
+    }
+    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    std::wstring error;
+    UBodySet* body = appLoadBodySet(L"Characters.HumanMale.HumanMale", error);
+    ASSERT_NE(body, nullptr);
+    pawn->applyBodySet(*body, &being);
+    FObjectPath::SetContentRoot({});
+    ASSERT_EQ(pawn->JumpSequenceNodes.size(), 1u);
+    const float takeOff = pawn->JumpSequenceNodes[0]->GetAnimLength();
+    ASSERT_GT(takeOff, 0.0f);
+
+    Raise<Event_Action_Jump>(false, 0.1f);
+    EXPECT_FALSE(mController->bPressedJump);
+    // Standing on the ground, the tree still plays the take-off through.
+    for (float played = 0.0f; played < takeOff + 0.1f && !mController->bPressedJump; played += 0.05f)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    EXPECT_TRUE(mController->bPressedJump);
 }
 
 TEST_F(ControllerTest, TheTickTurnsThePawnAndMouseLookTurnsItWithTheCamera)
