@@ -352,6 +352,7 @@ TEST_F(ControllerTest, AJumpAnimationPlaysFirstAndItsNotifyMakesTheJump)
     }
 }
 
+// Regression: a take-off sharing the air's "jump" sequence made the pawn jump again once it landed.
 TEST_F(ControllerTest, TheSampleBodyJumpsAtTheEndOfItsTakeOff)
 {
     FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
@@ -380,6 +381,20 @@ TEST_F(ControllerTest, TheSampleBodyJumpsAtTheEndOfItsTakeOff)
     for (float played = 0.0f; played < takeOff + 0.1f && !mController->bPressedJump; played += 0.05f)
         pawn->Mesh->UpdateSkelPose(0.05f);
     EXPECT_TRUE(mController->bPressedJump);
+    EXPECT_LT(takeOff, 0.5f) << "the jump follows the key closely";
+
+    // The air's own jump animation and the landing jump no more.
+    mController->bPressedJump = false;
+    Raise<Event_Action_Jump>(true, 0.1f);
+    pawn->Physics = PHYS_Falling;
+    pawn->Velocity = FVector(0.0f, 0.0f, 300.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    pawn->Physics = PHYS_Walking;
+    pawn->Velocity = FVector();
+    for (int frame = 0; frame < 30; ++frame)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    EXPECT_FALSE(mController->bPressedJump);
 }
 
 TEST_F(ControllerTest, TheTickTurnsThePawnAndMouseLookTurnsItWithTheCamera)

@@ -73,7 +73,7 @@ TEST_F(PawnBodySetTest, TheSampleBodySetNamesItsAnimSetNodesAndAimSocket)
     ASSERT_NE(entry.AnimSet, nullptr);
     EXPECT_NE(entry.AnimSet->FindAnimSequence(FName(L"walk")), nullptr);
     EXPECT_EQ(mBodySet->TrackedNodeNames, (std::vector<FName>{FName(L"ScriptBlend"), FName(L"Scripted")}));
-    EXPECT_EQ(mBodySet->JumpSequenceNodeNames, std::vector<FName>{FName(L"JumpUp")});
+    EXPECT_EQ(mBodySet->JumpSequenceNodeNames, std::vector<FName>{FName(L"JumpTakeOff")});
     EXPECT_EQ(mBodySet->AimSocketName, FName(L"Chest"));
 }
 
@@ -92,8 +92,8 @@ TEST_F(PawnBodySetTest, ApplyingTheBodySetFilesTheTreesNodesOnceAndAgainForANewT
         EXPECT_EQ(aPawn.SequenceListNodes.begin()->first, Node(aPawn, L"Scripted"));
         EXPECT_TRUE(aPawn.BlendListNodes.empty());
         ASSERT_EQ(aPawn.JumpSequenceNodes.size(), 1u);
-        EXPECT_EQ(aPawn.JumpSequenceNodes[0], Node(aPawn, L"JumpUp"));
-        EXPECT_EQ(aPawn.JumpSequenceNodes[0]->AnimSeq->SequenceName, FName(L"jump"));
+        EXPECT_EQ(aPawn.JumpSequenceNodes[0], Node(aPawn, L"JumpTakeOff"));
+        EXPECT_EQ(aPawn.JumpSequenceNodes[0]->AnimSeq->SequenceName, FName(L"jump_start"));
     };
     expectFiled(*mPawn);
     mPawn->applyBodySet(*mBodySet, nullptr);
