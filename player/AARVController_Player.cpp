@@ -350,7 +350,9 @@ void AARVController_Player::onJump(Event_Action_Jump* aEvent, void*)
 bool AARVController_Player::PlayJumpAnimations(APawn& aPawn)
 {
     AARVGamePawn* pawn = AARVGamePawn::Cast(&aPawn);
-    if (pawn == nullptr || pawn->Mesh == nullptr || pawn->Mesh->Animations == nullptr)
+    // Nodes filed from a tree the mesh no longer plays are not played.
+    if (pawn == nullptr || pawn->Mesh == nullptr || pawn->Mesh->Animations == nullptr ||
+        pawn->Mesh->Animations != pawn->FiledTree())
         return false;
     bool anyAnimation = false;
     for (UAnimNodeSequence* node : pawn->JumpSequenceNodes)

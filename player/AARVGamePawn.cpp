@@ -232,6 +232,7 @@ void AARVGamePawn::ForgetAnimNodes()
     BlendListNodes.clear();
     SequenceListNodes.clear();
     JumpSequenceNodes.clear();
+    mFiledTree = nullptr;
 }
 
 void AARVGamePawn::CollectAnimNodes()
@@ -242,6 +243,7 @@ void AARVGamePawn::CollectAnimNodes()
         return;
     ForgetAnimNodes();
     UAnimNode* tree = Mesh->Animations;
+    mFiledTree = tree;
     for (const FName& name : BodySet->TrackedNodeNames)
     {
         UAnimNode* node = tree->FindAnimNode(name);
@@ -269,7 +271,7 @@ UAnimNode* AARVGamePawn::FindFiledAnimNode(const UClass* aKind, const FName& aNa
                               : aKind == UAnimNodeBlendList::StaticClass() ? &BlendListNodes
                               : aKind == UARVAnim_SequenceListPlayer::StaticClass() ? &SequenceListNodes
                                                                                      : nullptr;
-    if (map == nullptr)
+    if (map == nullptr || (&aMesh == Mesh && Mesh->Animations != mFiledTree))
         return nullptr;
     for (const auto& [node, name] : *map)
     {

@@ -106,6 +106,9 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     // blend list or a sequence-list player) whose tree is aMesh's; null when
     // none is.
     UAnimNode* FindFiledAnimNode(const UClass* aKind, const FName& aName, const USkeletalMeshComponent& aMesh) const;
+    // The tree the maps and JumpSequenceNodes were filed from (null: none);
+    // a mesh given another tree since has no filed nodes.
+    const UAnimNode* FiledTree() const { return mFiledTree; }
 
     // BeingPawn.
     APawn* getWatchedPawn(WatchSlot aSlot) const override;
@@ -136,4 +139,5 @@ private:
     void ForgetAnimNodes();
     // The skeletal mesh the tree was made for (the loader keeps it alive).
     const USkeletalMesh* mAnimTreeMesh = nullptr;
+    const UAnimNode* mFiledTree = nullptr;
 };

@@ -309,7 +309,12 @@ TEST_F(ControllerTest, AJumpAnimationPlaysFirstAndItsNotifyMakesTheJump)
     root->Children = {{FName(L"Child"), node, 1.0f}};
     pawn->Mesh->Animations = root;
     pawn->Mesh->InitAnimTree();
-    pawn->JumpSequenceNodes = {node};
+    node->NodeName = FName(L"TakeOff");
+    auto* body = ConstructObject<UBodySet>(UBodySet::StaticClass());
+    body->JumpSequenceNodeNames = {FName(L"TakeOff")};
+    pawn->BodySet = body;
+    pawn->CollectAnimNodes();
+    ASSERT_EQ(pawn->JumpSequenceNodes, std::vector<UAnimNodeSequence*>{node});
 
     struct Case
     {

@@ -113,6 +113,11 @@ TEST_F(PawnBodySetTest, ApplyingTheBodySetFilesTheTreesNodesOnceAndAgainForANewT
               nullptr);
     AARVGamePawn* other = Wearer(L"Characters.HumanMale.Body");
     EXPECT_EQ(mPawn->FindFiledAnimNode(UAnimNodeBlend::StaticClass(), FName(L"ScriptBlend"), *other->Mesh), nullptr);
+    // A tree put on the mesh behind the pawn's back has no filed nodes.
+    UAnimNode* filedTree = mPawn->Mesh->Animations;
+    mPawn->Mesh->Animations = ConstructObject<UAnimTree>(UAnimTree::StaticClass(), mPawn->Mesh);
+    EXPECT_EQ(mPawn->FindFiledAnimNode(UAnimNodeBlend::StaticClass(), FName(L"ScriptBlend"), *mPawn->Mesh), nullptr);
+    mPawn->Mesh->Animations = filedTree;
     EXPECT_TRUE(mChecks.Checks().empty());
 }
 

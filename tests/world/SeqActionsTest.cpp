@@ -1,6 +1,7 @@
 #include "SequenceTestSupport.h"
 
 #include "player/AARVGamePawn.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -344,13 +345,11 @@ TEST_F(SeqActionsTest, AnActionThatDoesNotSearchFindsOnlyTheNodesThePawnFiled)
     {
         SCOPED_TRACE(filed ? "filed" : "not filed");
         USeqAct_TestRecorder::Fired().clear();
-        pawn->BlendNodes.clear();
-        pawn->SequenceListNodes.clear();
+        auto* body = ConstructObject<UBodySet>(UBodySet::StaticClass());
         if (filed)
-        {
-            pawn->BlendNodes[mBlend] = FName(L"ScriptBlend");
-            pawn->SequenceListNodes[mList] = FName(L"Scripted");
-        }
+            body->TrackedNodeNames = {FName(L"ScriptBlend"), FName(L"Scripted")};
+        pawn->BodySet = body;
+        pawn->CollectAnimNodes();
         auto* action = AnimAction<USeqAct_PlayOneShot>(gameSequence, pawn, 2);
         action->PlayFlags = 0;
         action->BlendSettings[0].Flags = 0;
