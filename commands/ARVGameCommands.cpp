@@ -6,6 +6,7 @@
 #include "common/DRXString.h"
 #include "common/DRXTextCase.h"
 #include "common/ErrorHistory.h"
+#include "entities/BeingPawn.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntityManager.h"
 #include "entities/localplayer/ARVDebugActors.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPawn.h"
 #include "platform/engine/UnLog.h"
 
 #include <array>
@@ -366,6 +368,14 @@ void ARVGameCommands::Host::writeLogLine(const std::string& aLine)
     debugf("Log", "%s", aLine.c_str());
 }
 
+void ARVGameCommands::Host::resetPlayerTurnInPlace()
+{
+    const GameProxyPlayer* player = GameProxyPlayer::GetInstance();
+    const GameEntityBase* entity = player != nullptr ? player->getEntity() : nullptr;
+    if (auto* pawn = dynamic_cast<BeingPawn*>(entity != nullptr ? entity->getPawn() : nullptr))
+        pawn->resetTurnInPlace();
+}
+
 void ARVGameCommands::Host::requestExit()
 {
     GIsRequestingExit = true;
@@ -570,6 +580,7 @@ void ARVGameCommands::onHelpFull(const Event_SlashCmd_HelpFull*, void*)
         mHost.writeLogLine(line);
     }
     mHost.writeLocalFeedback(L"Help output to log file.");
+    mHost.resetPlayerTurnInPlace();
 }
 
 // Leaving and crashing ---------------------------------------------------------

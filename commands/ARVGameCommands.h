@@ -68,6 +68,9 @@ public:
         virtual bool setPerformanceDebug(bool aOn);
         // One line of the command listing, into the log.
         virtual void writeLogLine(const std::string& aLine);
+        // Resets the turning in place of the local player's pawn (nothing
+        // without one).
+        virtual void resetPlayerTurnInPlace();
         // Ends the program after this frame.
         virtual void requestExit();
         // Ends the program at once through the fatal-error path; aOnRenderThread:

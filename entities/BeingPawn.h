@@ -53,6 +53,10 @@ public:
         (void)aComponents;
         (void)aSlotData;
     }
+    // The pawn's turning in place: reset where it turns (placed, moved by
+    // the server), or switched off (previews); nothing without turning nodes.
+    virtual void resetTurnInPlace() {}
+    virtual void clearTurnInPlaceState() {}
 
     virtual bool hasFloatingInfo() const = 0;
     // Makes the floating-information component: with the particle system

@@ -2,6 +2,7 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimNotify.h"
 
 #include "commands/events/CommandEvents.h"
 #include "entities/EntityEventHelpers.h"
@@ -18,6 +19,9 @@
 #include "events/InputEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnCollision.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorld.h"
@@ -336,9 +340,35 @@ void AARVController_Player::onJump(Event_Action_Jump* aEvent, void*)
         bJumpHeld = !released;
         return;
     }
-    // A fresh press. The stand-in's meshes have no animation trees, so no
-    // jump animation waits for its notify: the jump is applied at once.
-    applyJump(time, released);
+    // A fresh press: the jump animations play first, and their notify at
+    // the end makes the jump; without one the jump is at once.
+    if (!PlayJumpAnimations(*pawn))
+        applyJump(time, released);
+    bJumpHeld = !released;
+}
+
+bool AARVController_Player::PlayJumpAnimations(APawn& aPawn)
+{
+    AARVGamePawn* pawn = AARVGamePawn::Cast(&aPawn);
+    // Nodes filed from a tree the mesh no longer plays are not played.
+    if (pawn == nullptr || pawn->Mesh == nullptr || pawn->Mesh->Animations == nullptr ||
+        pawn->Mesh->Animations != pawn->FiledTree())
+        return false;
+    bool anyAnimation = false;
+    for (UAnimNodeSequence* node : pawn->JumpSequenceNodes)
+    {
+        UAnimSequence* sequence = node->AnimSeq;
+        if (sequence == nullptr)
+            continue;
+        anyAnimation = true;
+        if (node->bLooping || pawn->Physics != PHYS_Walking)
+            continue;
+        auto* notify = ConstructObject<UARVAnimNotify_JumpEvent>(UARVAnimNotify_JumpEvent::StaticClass(), sequence);
+        sequence->Notifies.clear();
+        sequence->Notifies.push_back(FAnimNotifyEvent{sequence->SequenceLength, notify, NAME_None});
+        node->PlayAnim(false, 1.0f, 0.0f);
+    }
+    return anyAnimation;
 }
 
 void AARVController_Player::onPlayerJump(const Event_Player_Jump*, AARVController_Player*)

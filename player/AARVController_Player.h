@@ -138,6 +138,10 @@ private:
     bool isClick() const;
     void afterForwardOrStrafe();
     void applyJump(float aTime, bool aReleased);
+    // Plays aPawn's jump sequence nodes once, each with a jump notify at its
+    // end (while walking, non-looping ones only); false when none of them
+    // has an animation.
+    static bool PlayJumpAnimations(APawn& aPawn);
 
     bool mMouseMoveConnected = false;
     bool mEventsConnected = false;

@@ -2,13 +2,16 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
+#include "player/ARVAnim_SequenceListPlayer.h"
 #include "player/ARVAnim_TurnInPlace.h"
+#include "player/appearance/BodySet.h"
 #include "player/UARVFloatingInfoComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
 
+#include "entities/GameBeing.h"
 #include "entities/GameEntityServices.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnActorComponent.h"
@@ -184,9 +187,99 @@ void AARVGamePawn::setWatchedPawn(WatchSlot aSlot, APawn* aPawn)
         WatchedPawn = pawn;
 }
 
-void AARVGamePawn::applyBodySetAnimSets(const GameBeing*)
+void AARVGamePawn::applyBodySetAnimSets(const GameBeing* aBeing)
 {
-    // Without a body set (none is loaded yet) there is nothing to rebuild.
+    if (Mesh == nullptr || BodySet == nullptr)
+        return;
+    BodyStateSelector = 2;
+    RangeSelector = 2;
+    if (aBeing != nullptr)
+    {
+        BodyStateSelector = (aBeing->getStateField() & GameBeing::StateAnimSetSelector) != 0 ? 1 : 2;
+        RangeSelector = aBeing->isInMeleeRange() ? 1 : 2;
+    }
+    const auto matches = [](std::uint8_t aEntry, std::uint8_t aPawn) {
+        return aEntry == aPawn || aEntry == 0 || aPawn == 0;
+    };
+    Mesh->AnimSets.clear();
+    for (const FBodyAnimSetEntry& entry : BodySet->AnimSetEntries)
+    {
+        if (entry.AnimSet != nullptr && matches(entry.Selector1, BodyStateSelector) &&
+            matches(entry.Selector2, RangeSelector) && matches(entry.Selector3, WeaponStanceSelector))
+            Mesh->AnimSets.push_back(entry.AnimSet);
+    }
+    // The tree's players look their animations up again.
+    if (!Mesh->bNoSkeletonUpdate && Mesh->Animations != nullptr)
+        Mesh->InitAnimTree();
+}
+
+void AARVGamePawn::applyBodySet(UBodySet& aBodySet, const GameBeing* aBeing)
+{
+    if (Mesh == nullptr)
+        return;
+    const bool deferred = Mesh->bDeferredUpdate;
+    Mesh->bDeferredUpdate = true;
+    BodySet = &aBodySet;
+    // The new mesh's tree now, so that the nodes are filed from it.
+    UpdateAnimTree();
+    applyBodySetAnimSets(aBeing);
+    CollectAnimNodes();
+    Mesh->bDeferredUpdate = deferred;
+}
+
+void AARVGamePawn::ForgetAnimNodes()
+{
+    BlendNodes.clear();
+    BlendListNodes.clear();
+    SequenceListNodes.clear();
+    JumpSequenceNodes.clear();
+    mFiledTree = nullptr;
+}
+
+void AARVGamePawn::CollectAnimNodes()
+{
+    checkMsg(Mesh != nullptr, "Mesh");
+    checkMsg(BodySet != nullptr, "BodySet");
+    if (Mesh == nullptr || BodySet == nullptr || Mesh->Animations == nullptr)
+        return;
+    ForgetAnimNodes();
+    UAnimNode* tree = Mesh->Animations;
+    mFiledTree = tree;
+    for (const FName& name : BodySet->TrackedNodeNames)
+    {
+        UAnimNode* node = tree->FindAnimNode(name);
+        if (node == nullptr)
+            continue;
+        if (node->IsA(UAnimNodeBlend::StaticClass()))
+            BlendNodes[node] = name;
+        else if (node->IsA(UAnimNodeBlendList::StaticClass()))
+            BlendListNodes[node] = name;
+        else if (node->IsA(UARVAnim_SequenceListPlayer::StaticClass()))
+            SequenceListNodes[node] = name;
+    }
+    for (const FName& name : BodySet->JumpSequenceNodeNames)
+    {
+        UAnimNode* node = tree->FindAnimNode(name);
+        if (node != nullptr && node->IsA(UAnimNodeSequence::StaticClass()))
+            JumpSequenceNodes.push_back(static_cast<UAnimNodeSequence*>(node));
+    }
+}
+
+UAnimNode* AARVGamePawn::FindFiledAnimNode(const UClass* aKind, const FName& aName,
+                                           const USkeletalMeshComponent& aMesh) const
+{
+    const FAnimNodeMap* map = aKind == UAnimNodeBlend::StaticClass()       ? &BlendNodes
+                              : aKind == UAnimNodeBlendList::StaticClass() ? &BlendListNodes
+                              : aKind == UARVAnim_SequenceListPlayer::StaticClass() ? &SequenceListNodes
+                                                                                     : nullptr;
+    if (map == nullptr || (&aMesh == Mesh && Mesh->Animations != mFiledTree))
+        return nullptr;
+    for (const auto& [node, name] : *map)
+    {
+        if (name == aName && node->SkelComponent == &aMesh)
+            return node;
+    }
+    return nullptr;
 }
 
 void AARVGamePawn::setGravity(float aGravityZ)
@@ -271,6 +364,10 @@ void AARVGamePawn::UpdateAnimTree()
     {
         Mesh->Animations = tree;
         Mesh->InitAnimTree();
+        // The filed nodes were the old tree's.
+        ForgetAnimNodes();
+        if (BodySet != nullptr)
+            CollectAnimNodes();
     }
 }
 
@@ -300,6 +397,7 @@ void AARVGamePawn::AddReferencedObjects(std::vector<UObject*>& aObjects)
     AddReferencedObject(aObjects, TargetPawn);
     AddReferencedObject(aObjects, WatchedPawn);
     AddReferencedObject(aObjects, GroundTargetAim);
+    AddReferencedObject(aObjects, BodySet);
 }
 
 void AARVGamePawn::Destroyed()

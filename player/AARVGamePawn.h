@@ -11,15 +11,22 @@
 
 #include "entities/BeingPawn.h"
 #include "platform/engine/UnPawn.h"
+#include "player/appearance/AppearancePawn.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class AARVController_Player;
 class UActorComponent;
+class UAnimNode;
+class UAnimNodeSequence;
+class UBodySet;
+class UClass;
 class USkeletalMesh;
+class USkeletalMeshComponent;
 
-class AARVGamePawn : public APawn, public BeingPawn
+class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
 {
     DECLARE_CLASS(AARVGamePawn, APawn, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 
@@ -37,12 +44,20 @@ class AARVGamePawn : public APawn, public BeingPawn
     std::uint8_t BodyStateSelector = 2;
     std::uint8_t RangeSelector = 2;
     std::uint8_t WeaponStanceSelector = 4;
-    // What the appearance dressed the pawn with (the body set and its
-    // components keep themselves alive), and their slot data for the level
-    // script.
+    // What the appearance dressed the pawn with (the last composited
+    // appearance's body set and its components keep themselves alive), and
+    // their slot data for the level script.
     UBodySet* BodySet = nullptr;
     std::vector<UBodyComponent*> BodyComponents;
     FComponentSlotMap ComponentSlotData;
+    // The tree's nodes the body set tracks, by kind, each with its name;
+    // they belong to the mesh's tree and are filed again with every new tree.
+    using FAnimNodeMap = std::unordered_map<UAnimNode*, FName>;
+    FAnimNodeMap BlendNodes;
+    FAnimNodeMap BlendListNodes;
+    FAnimNodeMap SequenceListNodes;
+    // The sequence nodes the jump plays before the pawn leaves the ground.
+    std::vector<UAnimNodeSequence*> JumpSequenceNodes;
 
     // Whether the pawn stands on something.
     bool HasBase() const { return Base != nullptr; }
@@ -84,6 +99,21 @@ class AARVGamePawn : public APawn, public BeingPawn
     // Switches turning in place off on every turn-in-place node.
     void ClearTurnInPlaceState();
 
+    // AppearancePawn: the body set, then its animation sets for aBeing, then
+    // the named nodes of the tree made for the new mesh.
+    void applyBodySet(UBodySet& aBodySet, const GameBeing* aBeing) override;
+    // Files the body set's tracked nodes of the mesh's tree into BlendNodes,
+    // BlendListNodes and SequenceListNodes, and its jump nodes into
+    // JumpSequenceNodes. Needs a mesh and a body set (checks).
+    void CollectAnimNodes();
+    // The node of that name filed in the map for aKind (a simple blend, a
+    // blend list or a sequence-list player) whose tree is aMesh's; null when
+    // none is.
+    UAnimNode* FindFiledAnimNode(const UClass* aKind, const FName& aName, const USkeletalMeshComponent& aMesh) const;
+    // The tree the maps and JumpSequenceNodes were filed from (null: none);
+    // a mesh given another tree since has no filed nodes.
+    const UAnimNode* FiledTree() const { return mFiledTree; }
+
     // BeingPawn.
     APawn* getWatchedPawn(WatchSlot aSlot) const override;
     void setWatchedPawn(WatchSlot aSlot, APawn* aPawn) override;
@@ -92,9 +122,14 @@ class AARVGamePawn : public APawn, public BeingPawn
     // Into the world information of the pawn's level (0 is kept out: the
     // world constants before the server sent them).
     void setGravity(float aGravityZ) override;
+    // The selectors from aBeing (state bit 0x8, its melee-range test; both 2
+    // without a being), then the mesh plays the body set's matching anim
+    // sets. Nothing without a mesh or a body set.
     void applyBodySetAnimSets(const GameBeing* aBeing) override;
     void setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
                      FComponentSlotMap aSlotData) override;
+    void resetTurnInPlace() override { ResetTurnInPlace(); }
+    void clearTurnInPlaceState() override { ClearTurnInPlaceState(); }
     bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
     void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;
     void destroyFloatingInfo() override;
@@ -108,6 +143,8 @@ class AARVGamePawn : public APawn, public BeingPawn
 
 private:
     AARVController_Player* PlayerController() const;
+    void ForgetAnimNodes();
     // The skeletal mesh the tree was made for (the loader keeps it alive).
     const USkeletalMesh* mAnimTreeMesh = nullptr;
+    const UAnimNode* mFiledTree = nullptr;
 };

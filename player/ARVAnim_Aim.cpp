@@ -2,6 +2,7 @@
 
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnim_TurnInPlace.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 
 #include <algorithm>
@@ -86,6 +87,9 @@ bool GetAimTargetLocation(const AARVGamePawn& aPawn, FVector& aOutLocation)
     if (target == nullptr || target == &aPawn)
         return false;
     aOutLocation = target->Location;
+    // Where its body set says it is aimed at; without that socket, its origin.
+    if (target->BodySet != nullptr && !target->BodySet->AimSocketName.IsNone() && target->Mesh != nullptr)
+        target->Mesh->GetSocketWorldLocationAndRotation(target->BodySet->AimSocketName, aOutLocation);
     return true;
 }
 

@@ -170,7 +170,13 @@ bool USeqAct_PlayAnimationBase::FindTarget(FTarget& aTarget) const
 UAnimNode* USeqAct_PlayAnimationBase::FindNode(const FTarget& aTarget, const FName& aName, bool aSearchTree,
                                                const UClass* aKind)
 {
-    if (!aSearchTree || aName.IsNone() || aTarget.Mesh == nullptr || aTarget.Mesh->Animations == nullptr)
+    if (aName.IsNone() || aTarget.Mesh == nullptr || aTarget.Mesh->Animations == nullptr)
+        return nullptr;
+    // The pawn's filed nodes first; the tree only when the action searches.
+    if (aTarget.Pawn != nullptr)
+        if (UAnimNode* filed = aTarget.Pawn->FindFiledAnimNode(aKind, aName, *aTarget.Mesh))
+            return filed;
+    if (!aSearchTree)
         return nullptr;
     UAnimNode* node = aTarget.Mesh->Animations->FindAnimNode(aName);
     return node != nullptr && node->IsA(aKind) ? node : nullptr;

@@ -73,7 +73,8 @@ protected:
     bool FindTarget(FTarget& aTarget) const;
     // The target's sequence-list player of SequenceListNodeName, or null.
     UARVAnim_SequenceListPlayer* FindListNode(const FTarget& aTarget) const;
-    // The node of that name and kind (or derived) in the target's tree.
+    // The node of that name and kind: the one the pawn filed for its tree, else
+    // (with aSearchTree) the one of that kind (or derived) in the tree.
     static UAnimNode* FindNode(const FTarget& aTarget, const FName& aName, bool aSearchTree, const UClass* aKind);
     void ApplyStartBlends(const FTarget& aTarget) const;
     void ApplyEndBlends(const FTarget& aTarget) const;

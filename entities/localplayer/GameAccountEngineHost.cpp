@@ -2,6 +2,7 @@
 
 #include "entities/LevelScriptEvents.h"
 
+#include "entities/BeingPawn.h"
 #include "entities/EntityManager.h"
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
@@ -54,7 +55,12 @@ void GameAccountEngineHost::fireConsoleEvent(std::string_view aName)
     LevelScriptEvents::fireConsoleEvent(aName);
 }
 
-void GameAccountEngineHost::clearTurnInPlace(std::int32_t) {}
+void GameAccountEngineHost::clearTurnInPlace(std::int32_t aEntityId)
+{
+    const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, true);
+    if (auto* being = dynamic_cast<BeingPawn*>(entity != nullptr ? entity->getPawn() : nullptr))
+        being->clearTurnInPlaceState();
+}
 
 void GameAccountEngineHost::requestErrorText(std::int32_t aErrorId)
 {

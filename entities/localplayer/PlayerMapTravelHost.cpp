@@ -3,6 +3,7 @@
 #include "entities/localplayer/GameProxyPlayerHost.h"
 #include "entities/localplayer/PlayerMapTravel.h"
 
+#include "entities/BeingPawn.h"
 #include "entities/GameEntityManager.h"
 #include "entities/GameEntityServices.h"
 #include "events/ARVEventManager.h"
@@ -94,11 +95,10 @@ bool PlayerMapTravelEngineHost::getSpawnPoint(FVector& aLocation, FRotator& aRot
     return true;
 }
 
-void PlayerMapTravelEngineHost::resetTurnInPlace(APawn&)
+void PlayerMapTravelEngineHost::resetTurnInPlace(APawn& aPawn)
 {
-    // The stand-in's pawns have no animation; the game pawn that turns in
-    // place is not built.
-    debugf("DevAnim", "Turn-in-place reset skipped: the game pawn's animation is not built");
+    if (auto* being = dynamic_cast<BeingPawn*>(&aPawn))
+        being->resetTurnInPlace();
 }
 
 void PlayerMapTravelEngineHost::setPlayerCameraYawPitch(float aYaw, float aPitch)

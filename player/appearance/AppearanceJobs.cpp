@@ -4,6 +4,7 @@
 
 #include "entities/EntityEventHelpers.h"
 #include "entities/EntityManager.h"
+#include "entities/GameBeing.h"
 #include "entities/GameEntityBase.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/Core.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
+#include "player/appearance/AppearancePawn.h"
 #include "player/appearance/AttachPolicies.h"
 #include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositeAndWait.h"
@@ -266,6 +268,13 @@ void CompositedAppearanceJob::apply()
     if (auto* being = dynamic_cast<BeingPawn*>(target))
         being->setBodyData(mProcess->getBodySet(), mProcess->getBodyComponents(),
                            BuildComponentSlotData(mProcess->getBodyComponents(), mProcess->getBodySet()));
+    if (auto* wearer = dynamic_cast<AppearancePawn*>(target))
+    {
+        UBodySet* bodySet = mProcess->getBodySet();
+        checkMsg(bodySet != nullptr, "NULL != aPawn.BodySet");
+        if (bodySet != nullptr)
+            wearer->applyBodySet(*bodySet, dynamic_cast<const GameBeing*>(entity()));
+    }
 }
 
 StaticMeshAppearanceJob::StaticMeshAppearanceJob(const std::wstring& aStaticMeshName, std::int32_t aEntityId,

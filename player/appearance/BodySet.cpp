@@ -181,6 +181,8 @@ void UBodySet::AddReferencedObjects(std::vector<UObject*>& aObjects)
     AddReferencedObject(aObjects, SkeletalMesh);
     for (const FBodyGroup& group : Groups)
         AddReferencedObject(aObjects, group.ParentMaterial);
+    for (const FBodyAnimSetEntry& entry : AnimSetEntries)
+        AddReferencedObject(aObjects, entry.AnimSet);
 }
 
 void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -299,6 +301,44 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
                 return nullptr;
             }
             set->Groups.back().Slots.push_back(slot);
+        }
+        else if (keyword == "AnimSet" && count == 5)
+        {
+            std::int32_t selectors[3] = {};
+            for (std::size_t i = 0; i < 3; ++i)
+                if (!ParseInt(statement.Words[i + 1], 0, 255, selectors[i]))
+                {
+                    aError = LineError(aPath, statement, L"an anim set needs three selectors from 0 to 255");
+                    return nullptr;
+                }
+            if (set->AnimSetEntries.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"too many anim sets");
+                return nullptr;
+            }
+            UAnimSet* animations = appLoadAnimSet(Wide(statement.Words[4]));
+            if (animations == nullptr || animations->bPlaceholder)
+            {
+                aError = LineError(aPath, statement, L"no anim set " + Wide(statement.Words[4]));
+                return nullptr;
+            }
+            set->AnimSetEntries.push_back({static_cast<std::uint8_t>(selectors[0]),
+                                           static_cast<std::uint8_t>(selectors[1]),
+                                           static_cast<std::uint8_t>(selectors[2]), 0, animations});
+        }
+        else if ((keyword == "TrackNode" || keyword == "JumpNode") && count == 2)
+        {
+            std::vector<FName>& names = keyword == "TrackNode" ? set->TrackedNodeNames : set->JumpSequenceNodeNames;
+            if (names.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"too many " + Wide(keyword) + L" lines");
+                return nullptr;
+            }
+            names.push_back(FName(Wide(statement.Words[1])));
+        }
+        else if (keyword == "AimSocket" && count == 2)
+        {
+            set->AimSocketName = FName(Wide(statement.Words[1]));
         }
         else
         {

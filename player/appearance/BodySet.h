@@ -16,6 +16,12 @@
 //   Parameter <name>                   a texture parameter of the group's material
 //   Atlas <parameter> <width> <height>
 //   Slot <name> <left> <top> <right> <bottom>
+//   AnimSet <selector 1> <selector 2> <selector 3> <anim set path>
+//                                      0-255 each, 0 matches any value; the
+//                                      pawn's mesh plays the matching sets
+//   TrackNode <node name>              a node of the tree the pawn files by name
+//   JumpNode <node name>               a sequence node the jump plays first
+//   AimSocket <socket name>            where others aim at this body
 // A body component file:
 //   Weapon <type>                      0-255, 0 (the default) for none
 //   Visualization <body set path> <priority>
@@ -51,6 +57,7 @@
 #include <string>
 #include <vector>
 
+class UAnimSet;
 class UMaterial;
 class UParticleSystem;
 class UStaticMesh;
@@ -209,6 +216,17 @@ struct FBodyVisualization
     bool AppliesTo(const UBodySet* aBodySet) const;
 };
 
+// An animation set and the selectors of the pawns that play it (body
+// state, range, weapon stance; 0 matches any value).
+struct FBodyAnimSetEntry
+{
+    std::uint8_t Selector1 = 0;
+    std::uint8_t Selector2 = 0;
+    std::uint8_t Selector3 = 0;
+    std::uint8_t Spare = 0;
+    UAnimSet* AnimSet = nullptr;
+};
+
 class UBodySet : public UObject
 {
     DECLARE_CLASS(UBodySet, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -217,6 +235,11 @@ class UBodySet : public UObject
     USkeletalMesh* SkeletalMesh = nullptr;
     // Filled once; slot records are referred to by address from then on.
     std::vector<FBodyGroup> Groups;
+    // Read by the game pawn that wears the body set.
+    std::vector<FName> TrackedNodeNames;
+    std::vector<FName> JumpSequenceNodeNames;
+    std::vector<FBodyAnimSetEntry> AnimSetEntries;
+    FName AimSocketName;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

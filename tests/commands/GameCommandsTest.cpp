@@ -45,6 +45,7 @@ namespace
         void removeSpecWayPointMarkers() override { ++mMarkerRemovals; }
         void writeLogLine(const std::string& aLine) override { mLog.push_back(aLine); }
         void requestExit() override { ++mExits; }
+        void resetPlayerTurnInPlace() override { ++mTurnResets; }
         void crash(const char* aMessage, bool) override { mCrashes.emplace_back(aMessage); }
         void goTo(const std::wstring& aTarget) override { call("goTo " + DRX::narrow(aTarget)); }
         void gotoLocation(const std::wstring& aWorld, float aX, float aY, float aZ) override
@@ -78,6 +79,7 @@ namespace
         std::vector<std::string> mCrashes;
         int mMarkerRemovals = 0;
         int mExits = 0;
+        int mTurnResets = 0;
     };
 
     // One expected outgoing property: its type and value.
@@ -406,6 +408,7 @@ TEST_F(GameCommands, HelpListsThePrefixOrDescribesOneCommand)
     for (const std::string& line : mHost.mLog)
         listedWho = listedWho || line == ", ,x,Yes,No,/who [FilterString],\"Lists the players online.\"";
     EXPECT_TRUE(listedWho) << "a command without access letters is listed with No";
+    EXPECT_EQ(mHost.mTurnResets, 1) << "the listing resets the player's turning in place";
 }
 
 TEST_F(GameCommands, LeavingAndCrashingRunWhenTypedInFull)

@@ -14,6 +14,14 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
+#include "player/ARVAnimNotify.h"
+#include "player/appearance/BodySet.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnSceneView.h"
@@ -274,6 +282,124 @@ TEST_F(ControllerTest, JumpHeldDoesNotRestartAndFlyingKeepsLifting)
     mController->bJumpHeld = false;
     Raise<Event_Action_Jump>(false, 0.1f);
     EXPECT_FALSE(mController->bJumpHeld) << "a pawn that cannot jump ignores the key";
+}
+
+TEST_F(ControllerTest, AJumpAnimationPlaysFirstAndItsNotifyMakesTheJump)
+{
+    GameBeing& being = ControlledBeing();
+    auto* pawn = AARVGamePawn::Cast(being.getPawn());
+    ASSERT_NE(pawn, nullptr);
+    if (pawn->Mesh == nullptr)
+    {
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->Owner = pawn;
+    }
+    // A mesh without bones: only the tree's time matters here.
+    pawn->Mesh->SkeletalMesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass(), pawn->Mesh);
+    auto* set = ConstructObject<UAnimSet>(UAnimSet::StaticClass(), pawn->Mesh);
+    auto* jump = ConstructObject<UAnimSequence>(UAnimSequence::StaticClass(), set);
+    jump->SequenceName = FName(L"jump");
+    jump->SequenceLength = 0.5f;
+    jump->Notifies.push_back({0.2f, ConstructObject<UAnimNotify>(), NAME_None});
+    set->Sequences = {jump};
+    pawn->Mesh->AnimSets = {set};
+    auto* root = ConstructObject<UAnimTree>(UAnimTree::StaticClass(), pawn->Mesh);
+    auto* node = ConstructObject<UAnimNodeSequence>(UAnimNodeSequence::StaticClass(), root);
+    node->AnimSeqName = FName(L"jump");
+    root->Children = {{FName(L"Child"), node, 1.0f}};
+    pawn->Mesh->Animations = root;
+    pawn->Mesh->InitAnimTree();
+    node->NodeName = FName(L"TakeOff");
+    auto* body = ConstructObject<UBodySet>(UBodySet::StaticClass());
+    body->JumpSequenceNodeNames = {FName(L"TakeOff")};
+    pawn->BodySet = body;
+    pawn->CollectAnimNodes();
+    ASSERT_EQ(pawn->JumpSequenceNodes, std::vector<UAnimNodeSequence*>{node});
+
+    struct Case
+    {
+        const char* name;
+        EPhysics physics;
+        bool looping;
+        bool animation;
+        bool played;
+        bool jumpsAtOnce;
+    };
+    for (const Case& c : {Case{"walking", PHYS_Walking, false, true, true, false},
+                          Case{"falling", PHYS_Falling, false, true, false, false},
+                          Case{"looping", PHYS_Walking, true, true, false, false},
+                          Case{"no animation", PHYS_Walking, false, false, false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        pawn->Physics = c.physics;
+        node->bLooping = c.looping;
+        node->bPlaying = false;
+        node->CurrentTime = 0.0f;
+        node->AnimSeq = c.animation ? jump : nullptr;
+        mController->bPressedJump = false;
+        mController->bJumpHeld = false;
+        mController->PlayerInput->aUp = 0.0f;
+        Raise<Event_Action_Jump>(false, 0.1f);
+        EXPECT_TRUE(mController->bJumpHeld);
+        EXPECT_EQ(mController->bPressedJump, c.jumpsAtOnce);
+        EXPECT_EQ(node->bPlaying, c.played);
+        if (!c.played)
+            continue;
+        // The notify list is the one jump notify at the sequence's end.
+        ASSERT_EQ(jump->Notifies.size(), 1u);
+        EXPECT_FLOAT_EQ(jump->Notifies[0].Time, 0.5f);
+        EXPECT_TRUE(jump->Notifies[0].Notify->IsA(UARVAnimNotify_JumpEvent::StaticClass()));
+        pawn->Mesh->UpdateSkelPose(0.3f);
+        EXPECT_FALSE(mController->bPressedJump) << "before the end of the animation";
+        pawn->Mesh->UpdateSkelPose(0.3f);
+        EXPECT_TRUE(mController->bPressedJump) << "the notify jumped";
+        Raise<Event_Action_Jump>(true, 0.1f);
+    }
+}
+
+// Regression: a take-off sharing the air's "jump" sequence made the pawn jump again once it landed.
+TEST_F(ControllerTest, TheSampleBodyJumpsAtTheEndOfItsTakeOff)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    RegisterARVAnimClasses();
+    GameBeing& being = ControlledBeing();
+    auto* pawn = AARVGamePawn::Cast(being.getPawn());
+    ASSERT_NE(pawn, nullptr);
+    if (pawn->Mesh == nullptr)
+    {
+        pawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), pawn);
+        pawn->Mesh->Owner = pawn;
+    }
+    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    std::wstring error;
+    UBodySet* body = appLoadBodySet(L"Characters.HumanMale.HumanMale", error);
+    ASSERT_NE(body, nullptr);
+    pawn->applyBodySet(*body, &being);
+    FObjectPath::SetContentRoot({});
+    ASSERT_EQ(pawn->JumpSequenceNodes.size(), 1u);
+    const float takeOff = pawn->JumpSequenceNodes[0]->GetAnimLength();
+    ASSERT_GT(takeOff, 0.0f);
+
+    Raise<Event_Action_Jump>(false, 0.1f);
+    EXPECT_FALSE(mController->bPressedJump);
+    // Standing on the ground, the tree still plays the take-off through.
+    for (float played = 0.0f; played < takeOff + 0.1f && !mController->bPressedJump; played += 0.05f)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    EXPECT_TRUE(mController->bPressedJump);
+    EXPECT_LT(takeOff, 0.5f) << "the jump follows the key closely";
+
+    // The air's own jump animation and the landing jump no more.
+    mController->bPressedJump = false;
+    Raise<Event_Action_Jump>(true, 0.1f);
+    pawn->Physics = PHYS_Falling;
+    pawn->Velocity = FVector(0.0f, 0.0f, 300.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    pawn->Physics = PHYS_Walking;
+    pawn->Velocity = FVector();
+    for (int frame = 0; frame < 30; ++frame)
+        pawn->Mesh->UpdateSkelPose(0.05f);
+    EXPECT_FALSE(mController->bPressedJump);
 }
 
 TEST_F(ControllerTest, TheTickTurnsThePawnAndMouseLookTurnsItWithTheCamera)

@@ -1,6 +1,7 @@
 #include "SequenceTestSupport.h"
 
 #include "player/AARVGamePawn.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -334,6 +335,34 @@ TEST_F(SeqActionsTest, OneShotStartsFinishesOrFailsThroughItsOutputs)
         {
             EXPECT_FALSE(mList->bPlaying);
         }
+    }
+}
+
+TEST_F(SeqActionsTest, AnActionThatDoesNotSearchFindsOnlyTheNodesThePawnFiled)
+{
+    AARVGamePawn* pawn = BodyPawn();
+    USequence* gameSequence = CreateGameSequence(mLevel);
+    for (const bool filed : {false, true})
+    {
+        SCOPED_TRACE(filed ? "filed" : "not filed");
+        USeqAct_TestRecorder::Fired().clear();
+        auto* body = ConstructObject<UBodySet>(UBodySet::StaticClass());
+        if (filed)
+            body->TrackedNodeNames = {FName(L"ScriptBlend"), FName(L"Scripted")};
+        pawn->BodySet = body;
+        pawn->CollectAnimNodes();
+        auto* action = AnimAction<USeqAct_PlayOneShot>(gameSequence, pawn, 2);
+        action->PlayFlags = 0;
+        action->BlendSettings[0].Flags = 0;
+        action->AnimName = FName(L"attack");
+        gameSequence->QueueImpulse(action, 0);
+        TickLevelSequences(0.05f);
+        EXPECT_EQ(mList->bPlaying, filed);
+        EXPECT_EQ(mBlend->Child2Weight, filed ? 1.0f : 0.0f);
+        RunFrames(pawn, action, 200);
+        TickLevelSequences(0.05f);
+        const std::vector<std::int32_t> expected = filed ? std::vector<std::int32_t>{0, 3} : std::vector<std::int32_t>{1};
+        EXPECT_EQ(USeqAct_TestRecorder::Fired(), expected);
     }
 }
 

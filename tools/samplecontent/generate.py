@@ -269,6 +269,17 @@ def animations():
         "UpperArm_L": {"rotation": [quat_x(-2.2 * max(-c, 0.0) * 5) for c in crouch]},
         "UpperArm_R": {"rotation": [quat_x(2.2 * max(-c, 0.0) * 5) for c in crouch]},
     })
+    # The jump's take-off: a quick crouch before the pawn leaves the ground
+    # (the body set's jump node plays it; its end makes the jump).
+    times = [0.0, 0.12, 0.25]
+    crouch = [0.0, 0.5, 0.3]
+    result["jump_start"] = (times, {
+        "Pelvis": {"translation": [(0.0, 0.95 - 0.25 * c, 0.0) for c in crouch]},
+        "Thigh_L": {"rotation": [quat_z(-c) for c in crouch]},
+        "Thigh_R": {"rotation": [quat_z(-c) for c in crouch]},
+        "Calf_L": {"rotation": [quat_z(2 * c) for c in crouch]},
+        "Calf_R": {"rotation": [quat_z(2 * c) for c in crouch]},
+    })
     # Attack: the right arm swings up and forward.
     times = [0.0, 0.2, 0.35, 0.7]
     result["attack"] = (times, {
@@ -502,6 +513,10 @@ BODY_ANIM_TREE = """AnimTree 1
 # target, named one-off animations and the weapon recoil.
 Node Root Engine.AnimTree
   Child Body Rotator
+  Child TakeOff JumpTakeOff 0
+# The jump's take-off plays here, unseen, until its end makes the jump.
+Node JumpTakeOff Engine.AnimNodeSequence
+  AnimSeqName jump_start
 Node Rotator ARVGame.ARVAnim_TurnInPlace_Rotator
   Child Input Aim
 Node Aim ARVGame.ARVAnim_AimOffset

@@ -9,9 +9,11 @@
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnMaterial.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnTextureComposite.h"
 #include "player/appearance/ARVMaterialCompositor.h"
+#include "player/appearance/BodySet.h"
 #include "player/appearance/CompositeMaterialTask.h"
 #include "player/appearance/CompositingProcess.h"
 
@@ -196,6 +198,42 @@ namespace
     std::size_t VertexCount(const char* aPart)
     {
         return appLoadSkeletalMesh(DRX::widen(std::string("Characters.HumanMale.") + aPart))->RenderData->Vertices.size();
+    }
+}
+
+TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSaysWhichLineIsWrong)
+{
+    const std::string head = "RefMesh Characters.HumanMale.Body\n";
+    write("Anims.bodyset", head + "AnimSet 1 0 255 Characters.HumanMale.Body\nTrackNode ScriptBlend\n"
+                                  "TrackNode Scripted\nJumpNode JumpUp\nAimSocket Chest\n");
+    std::wstring error;
+    UBodySet* set = appLoadBodySet(L"Characters.HumanMale.Anims", error);
+    ASSERT_NE(set, nullptr) << DRX::narrow(error);
+    ASSERT_EQ(set->AnimSetEntries.size(), 1u);
+    EXPECT_EQ(set->AnimSetEntries[0].Selector1, 1);
+    EXPECT_EQ(set->AnimSetEntries[0].Selector2, 0);
+    EXPECT_EQ(set->AnimSetEntries[0].Selector3, 255);
+    ASSERT_NE(set->AnimSetEntries[0].AnimSet, nullptr);
+    EXPECT_NE(set->AnimSetEntries[0].AnimSet->FindAnimSequence(FName(L"idle")), nullptr);
+    EXPECT_EQ(set->TrackedNodeNames, (std::vector<FName>{FName(L"ScriptBlend"), FName(L"Scripted")}));
+    EXPECT_EQ(set->JumpSequenceNodeNames, std::vector<FName>{FName(L"JumpUp")});
+    EXPECT_EQ(set->AimSocketName, FName(L"Chest"));
+
+    const std::pair<const char*, const wchar_t*> bad[] = {
+        {"AnimSet 0 0 256 Characters.HumanMale.Body", L"line 2: an anim set needs three selectors from 0 to 255"},
+        {"AnimSet 0 -1 0 Characters.HumanMale.Body", L"line 2: an anim set needs three selectors from 0 to 255"},
+        {"AnimSet 0 0 0 Characters.HumanMale.Nowhere", L"line 2: no anim set Characters.HumanMale.Nowhere"},
+        {"AnimSet 0 0 Characters.HumanMale.Body", L"line 2: not understood: AnimSet"},
+        {"TrackNode", L"line 2: not understood: TrackNode"},
+        {"AimSocket Chest Head", L"line 2: not understood: AimSocket"},
+    };
+    for (std::size_t i = 0; i < std::size(bad); ++i)
+    {
+        const std::string name = "Bad" + std::to_string(i);
+        write(name + ".bodyset", head + bad[i].first + "\n");
+        error.clear();
+        EXPECT_EQ(appLoadBodySet(DRX::widen("Characters.HumanMale." + name), error), nullptr) << bad[i].first;
+        EXPECT_EQ(error, L"Characters.HumanMale." + DRX::widen(name) + L": " + bad[i].second);
     }
 }
 

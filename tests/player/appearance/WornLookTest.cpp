@@ -17,9 +17,12 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/MemoryOStream.h"
+#include "player/AARVGamePawn.h"
+#include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/AppearanceLoader.h"
 #include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositorError.h"
 
@@ -128,6 +131,33 @@ TEST_F(WornLookTest, TheVestInTheLookRecompositesThePawnWithTheVestOverTheTorso)
     mBeing->setAppearance(Male, Entered);
     ASSERT_EQ(completions.count, 3);
     EXPECT_EQ(pawn->Mesh->SkeletalMesh->RenderData->Vertices.size(), plain->RenderData->Vertices.size());
+}
+
+TEST_F(WornLookTest, TheGamePawnTakesTheBodySetItsAnimSetsAndItsTreesNamedNodes)
+{
+    RegisterARVAnimClasses();
+    GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
+    Completions completions;
+    {
+        const GameEntityBase::AppearanceTransaction transaction(*mBeing);
+        mBeing->setTint(AppearanceTint{});
+        mBeing->setAppearance(Male, Entered);
+    }
+    GameEntityManager::setGamePawnClass(nullptr);
+    ASSERT_EQ(completions.count, 1);
+    AARVGamePawn* pawn = AARVGamePawn::Cast(mBeing->getPawn());
+    ASSERT_NE(pawn, nullptr);
+    std::wstring error;
+    UBodySet* male = appLoadBodySet(Male, error);
+    ASSERT_NE(male, nullptr);
+    EXPECT_EQ(pawn->BodySet, male);
+    ASSERT_NE(pawn->Mesh->Animations, nullptr) << "the composited mesh's tree is made with the look";
+    EXPECT_EQ(pawn->Mesh->AnimSets, std::vector<UAnimSet*>{male->AnimSetEntries[0].AnimSet});
+    EXPECT_EQ(pawn->BlendNodes.size(), 1u);
+    EXPECT_EQ(pawn->SequenceListNodes.size(), 1u);
+    EXPECT_EQ(pawn->JumpSequenceNodes.size(), 1u);
+    EXPECT_EQ(pawn->BodyStateSelector, 2);
+    EXPECT_EQ(pawn->RangeSelector, 2);
 }
 
 namespace
