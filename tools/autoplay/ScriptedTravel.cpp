@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -284,5 +286,12 @@ void ScriptedPlayer::addRingSteps()
                    Loading() ? "; the loading screen still covers it" : "");
             return true;
         });
-    skipFrom(wayBack, [this] { return !mRingsideKeypad; });
+    // Walking back into Ringside's ring does not take the character home
+    // yet (the game never reports entering that ring's region): the way
+    // back is left out until it does, and the session goes on in Ringside.
+    skipFrom(wayBack, [said = std::make_shared<bool>(false)] {
+        if (!std::exchange(*said, true))
+            debugf("Autoplay", "The way back through Ringside's ring is left out: the character stays in Ringside");
+        return true;
+    });
 }

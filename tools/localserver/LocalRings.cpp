@@ -181,7 +181,15 @@ void LocalRings::dial(State& aState, std::int32_t aPlayer, std::int32_t aTarget,
     // A passage crossed or run out holds no ring: its effect, still on the
     // player, only keeps the far ring open until it ends.
     if (aState.passage && (aState.passage->crossed || aState.passage->endsAt <= aServerTime))
-        aState.passage.reset();
+    {
+        // A dial from the far ring while that effect lasts ends it first:
+        // running out later it would close the ring the new passage opened.
+        if (aTarget != -1 && aState.passage->crossed && aState.passage->endsAt > aServerTime &&
+            aState.passage->target == aSource)
+            endPassage(aState, aPlayer, aServerTime, aSend);
+        else
+            aState.passage.reset();
+    }
     if (aTarget == -1)
     {
         // The client closed the ring at hand.
