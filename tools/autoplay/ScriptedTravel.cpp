@@ -286,9 +286,9 @@ void ScriptedPlayer::addRingSteps()
                    Loading() ? "; the loading screen still covers it" : "");
             return true;
         });
-    // Walking back into Ringside's ring does not take the character home
-    // yet (the game never reports entering that ring's region): the way
-    // back is left out until it does, and the session goes on in Ringside.
+    // The way home is left out for now: the first passage's effect, running
+    // out while the second dials, can close Ringside's ring before the
+    // character walks in. The session goes on in Ringside.
     skipFrom(wayBack, [said = std::make_shared<bool>(false)] {
         if (!std::exchange(*said, true))
             debugf("Autoplay", "The way back through Ringside's ring is left out: the character stays in Ringside");

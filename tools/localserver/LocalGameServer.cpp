@@ -696,7 +696,10 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
     if (&aMethod == session->readyOn)
     {
         if (aSession.beingsEntered)
+        {
             reenterPlayer(aSession);
+            mWorld.rings().restart(aSession.rings, aSession.playerId, combatSend(aSession));
+        }
         enterBeings(aSession);
     }
     else if (&aMethod == session->playerLogOffOn)

@@ -155,6 +155,15 @@ void LocalRings::start(State& aState, std::int32_t aPlayer, const Send& aSend) c
     sendRegions(aState, aPlayer, aSend);
 }
 
+void LocalRings::restart(State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    if (!aState.started || empty())
+        return;
+    aState.regionsSent.clear();
+    sendAddresses(aState, aPlayer, aSend);
+    sendRegions(aState, aPlayer, aSend);
+}
+
 void LocalRings::sendRegions(State& aState, std::int32_t aPlayer, const Send& aSend) const
 {
     for (const std::int32_t ring : aState.world)

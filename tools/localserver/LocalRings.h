@@ -104,6 +104,9 @@ public:
     bool empty() const { return mKnown.empty() && mWorld.empty() && mMinigameBeing == 0; }
 
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The client is ready on a new map: its character came back with the
+    // map's features, which know nothing of this world's rings yet.
+    void restart(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // True when aMethod is one of ring travel's or the minigames' and was played.
     bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;

@@ -850,13 +850,17 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     const auto entersBefore = playerEnters();
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(runUntil([&] { return playerEnters() > entersBefore; }));
+    // The character's features came back with it knowing no ring: the ready
+    // brings Ringside's region again (walking back into the ring did nothing).
+    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 4));
+    EXPECT_EQ(regionOf(3), "9801 flags 2 radius 5");
     dial(800, 801);
     ASSERT_TRUE(waitForCalls("onEffectUserData", 2));
     EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");
     enter(9801);
     ASSERT_TRUE(waitForCalls("onClientMapLoad", 3));
     EXPECT_EQ(mapOf(2), "Maps/Sample");
-    EXPECT_EQ(callsOf("addClientHintedGenericRegion").size(), 3u) << "each ring's region is sent once";
+    EXPECT_EQ(callsOf("addClientHintedGenericRegion").size(), 5u) << "each map's ring region comes with the travel";
 
     // Closing the ring (the destroy event's dial to -1) ends the passage:
     // its effect ends at once, and walking in no longer travels.
