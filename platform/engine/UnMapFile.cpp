@@ -460,6 +460,13 @@ bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapDa
             aError = Fail(aFileName, lineNumber, "a NUL byte in the text");
             return false;
         }
+        // Bytes that are not UTF-8 would be written back as replacement
+        // characters: another text, and up to three times as long.
+        if (appToUTF8(appFromUTF8(raw)) != raw)
+        {
+            aError = Fail(aFileName, lineNumber, "the line is not UTF-8 text");
+            return false;
+        }
         const std::string line = Trim(raw);
         if (!sawMagic)
         {

@@ -106,6 +106,9 @@ TEST_F(MapFileTest, BadMapFilesAreRefusedWithTheirNameAndLine)
          "m.umap:4: actor name 'a' given twice"},
         {"ARVMap 1\nEnd Actor\n", "m.umap:2: \"End Actor\" without its \"Begin\""},
         {"ARVMap 1\nBegin Sky\n", "m.umap:2: unknown block \"Sky\""},
+        // Not UTF-8: it was read, and written back three times as long.
+        {"ARVMap 1\nBegin Actor Class=Engine.PlayerStart\n  Tag=Maps\xbb\xbb\nEnd Actor\n",
+         "m.umap:3: the line is not UTF-8 text"},
         {"ARVMap 1\nBegin StreamingLevel\n  Package=../../etc/passwd\nEnd StreamingLevel\n",
          "m.umap:3: bad value '../../etc/passwd' of 'Package'"},
         {"ARVMap 1\nBegin StreamingLevel\nEnd StreamingLevel\n", "m.umap:3: streaming level without Package"},
