@@ -758,7 +758,7 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     EXPECT_EQ(ids(0, "knownArcwayList"), (std::vector<std::int32_t>{800, 801}));
     // The ring's region: gate-flagged, 5 m around the ring.
     auto regionOf = [&](std::size_t aCall) {
-        const DataType::PropertyTree& region = callsOf("addClientHintedGenericRegion")[aCall].arguments;
+        const DataType::PropertyTree region = callsOf("addClientHintedGenericRegion")[aCall].arguments;
         std::int32_t id = 0, flags = 0;
         float radius = 0.0f;
         region.getProperty("regionId", id);
@@ -815,7 +815,7 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     std::int32_t instance = 0, timerInstance = -1, effect = 0;
     float total = 0.0f;
     callsOf("onEffectUserData")[0].arguments.getProperty("InstanceId", instance);
-    const DataType::PropertyTree& timer = callsOf("onTimerUpdate").back().arguments;
+    const DataType::PropertyTree timer = callsOf("onTimerUpdate").back().arguments;
     timer.getProperty("SecondaryId", timerInstance);
     timer.getProperty("ID", effect);
     timer.getProperty("TotalTime", total);
