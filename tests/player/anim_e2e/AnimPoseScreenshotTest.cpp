@@ -5,18 +5,14 @@
 // the poses must differ where the pawn stands and the sky must not.
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
-#include "platform/engine/RenderingThread.h"
+#include "tests/RenderTestWindow.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
-#include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnMapFile.h"
-#include "platform/engine/UnObjectPath.h"
-#include "platform/engine/UnPNG.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +31,7 @@ namespace
         init.ViewRotation = FRotator{-1500, 5500, 0};
         init.SizeX = Width;
         init.SizeY = Height;
-        FWorldDrawList list;
-        BuildWorldDrawList(aWorld, FSceneView(init), list);
-        FRenderTarget* target = aViewport.GetRenderTarget();
-        std::vector<std::uint8_t> pixels;
-        EnqueueRenderCommand([&] {
-            RenderWorldDrawList(list, *target);
-            pixels = GetCanvasBackEnd().ReadPixels(*target);
-        });
-        FlushRenderingCommands();
-        std::string error;
-        FImageRGBA8 image{Width, Height, pixels};
-        EXPECT_TRUE(appSavePNGFile(std::string(ARV_SCREENSHOT_DIR) + "/" + aName, image, error)) << error;
-        return pixels;
+        return ArvTest::ShootWorld(aWorld, aViewport, init, aName);
     }
 
     // Pixels whose colour differs by more than a little, in the given rows.
@@ -68,17 +52,10 @@ namespace
 
 TEST(AnimPoseScreenshots, ThePawnsTreeStandsRunsAndJumpsInTheWorld)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    if (!ArvTest::HasDisplay())
         GTEST_SKIP() << "runs under xvfb-run";
-    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
-    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
     RegisterARVAnimClasses();
-    FViewportSettings settings;
-    settings.SizeX = Width;
-    settings.SizeY = Height;
-    settings.Windowed = true;
-    FViewport* viewport = FViewport::Open(settings);
     ASSERT_TRUE(viewport->HasWindow());
 
     UWorld* world = ConstructObject<UWorld>();
@@ -124,7 +101,5 @@ TEST(AnimPoseScreenshots, ThePawnsTreeStandsRunsAndJumpsInTheWorld)
     EXPECT_GT(Differing(run, jump, Height / 4, Height), 100) << "in the air is not running";
     EXPECT_LT(Differing(idle, run, 0, 8), 10);
 
-    appResetAssets();
-    FViewport::Close();
-    UObject::StaticExit();
+    ArvTest::CloseRenderWindow();
 }

@@ -1,12 +1,11 @@
 // The world renderer in a window: the sample world's sky, terrain, a hut
 // and a skinned pawn at its pose, read back from the frame.
-#include "platform/engine/RenderingThread.h"
+#include "tests/RenderTestWindow.h"
+
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
-#include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
-#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneView.h"
@@ -47,16 +46,9 @@ namespace
 
 TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    if (!ArvTest::HasDisplay())
         GTEST_SKIP() << "runs under xvfb-run";
-    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
-    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
-    FViewportSettings settings;
-    settings.SizeX = Width;
-    settings.SizeY = Height;
-    settings.Windowed = true;
-    FViewport* viewport = FViewport::Open(settings);
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
     ASSERT_TRUE(viewport->HasWindow());
 
     UWorld* world = ConstructObject<UWorld>();
@@ -86,16 +78,10 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     ASSERT_GE(list.Records.size(), 2u);
     ASSERT_EQ(list.Lines.size(), 1u);
     ASSERT_EQ(list.Sprites.size(), 1u);
-    FRenderTarget* target = viewport->GetRenderTarget();
-    std::vector<std::uint8_t> pixels;
-    EnqueueRenderCommand([&] {
-        RenderWorldDrawList(list, *target);
-        pixels = GetCanvasBackEnd().ReadPixels(*target);
-    });
-    FlushRenderingCommands();
+    const std::vector<std::uint8_t> pixels = ArvTest::DrawAndReadBack(list, *viewport);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
     FImageRGBA8 image{Width, Height, pixels};
-    appSavePNGFile(std::string(ARV_SCREENSHOT_DIR) + "/world.png", image, error);
+    appSavePNGFile(ArvTest::ScreenshotFile("world.png").string(), image, error);
 
     EXPECT_GT(GetWorldRenderStats().DrawCalls, 2u);
     // The sky at the top, the grass at the bottom, the pawn in the middle.
@@ -121,7 +107,5 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     EXPECT_GT(red, 50);
     EXPECT_GT(yellow, 20);
 
-    appResetAssets();
-    FViewport::Close();
-    UObject::StaticExit();
+    ArvTest::CloseRenderWindow();
 }

@@ -4,26 +4,21 @@
 // the whole-body file with their own materials.
 #include "AppearanceTestSupport.h"
 #include "ScreenshotComparison.h"
+#include "tests/RenderTestWindow.h"
 
 #include "events/ARVEventQueue.h"
-#include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
-#include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnMapFile.h"
-#include "platform/engine/UnObjectPath.h"
-#include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "platform/engine/UnWorldRenderer.h"
 #include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -44,37 +39,17 @@ namespace
         init.ViewRotation = FRotator{-900, 0, 0};
         init.SizeX = Width;
         init.SizeY = Height;
-        FWorldDrawList list;
-        BuildWorldDrawList(aWorld, FSceneView(init), list);
-        FRenderTarget* target = aViewport.GetRenderTarget();
-        std::vector<std::uint8_t> pixels;
-        EnqueueRenderCommand([&] {
-            RenderWorldDrawList(list, *target);
-            pixels = GetCanvasBackEnd().ReadPixels(*target);
-        });
-        FlushRenderingCommands();
-        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
-        const std::filesystem::path file = std::filesystem::path(ARV_SCREENSHOT_DIR) / aName;
-        std::string error;
-        EXPECT_TRUE(appSavePNGFile(file.string(), FImageRGBA8{Width, Height, pixels}, error)) << error;
-        return file;
+        ArvTest::ShootWorld(aWorld, aViewport, init, aName);
+        return ArvTest::ScreenshotFile(aName);
     }
 }
 
 TEST(CompositedCharacterRender, TheCompositedCharacterLooksLikeItsParts)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    if (!ArvTest::HasDisplay())
         GTEST_SKIP() << "runs under xvfb-run";
-    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
-    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
     CompositorAllocator::connectFreeCallbacks();
-    StartRenderingThread();
-    FViewportSettings settings;
-    settings.SizeX = Width;
-    settings.SizeY = Height;
-    settings.Windowed = true;
-    FViewport* viewport = FViewport::Open(settings);
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height, true);
     ASSERT_TRUE(viewport->HasWindow());
 
     // Composed on real workers, finished at the game thread's drain.
@@ -127,8 +102,5 @@ TEST(CompositedCharacterRender, TheCompositedCharacterLooksLikeItsParts)
     SetCompositingHost(nullptr);
     composited->RemoveFromRoot();
     appResetBodySets();
-    appResetAssets();
-    FViewport::Close();
-    StopRenderingThread();
-    UObject::StaticExit();
+    ArvTest::CloseRenderWindow();
 }

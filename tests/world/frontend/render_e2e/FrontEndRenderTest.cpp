@@ -3,21 +3,16 @@
 // with head A, once with head B. Both frames are written out; they differ,
 // and every differing pixel lies above the character's middle.
 #include "AppearanceTestSupport.h"
+#include "tests/RenderTestWindow.h"
 
 #include "events/ARVEventQueue.h"
-#include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
-#include "platform/engine/UnAssetLoader.h"
-#include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
-#include "platform/engine/UnObjectPath.h"
-#include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "platform/engine/UnWorldRenderer.h"
 #include "player/appearance/BodySet.h"
 #include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
@@ -26,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 namespace
 {
@@ -58,25 +52,6 @@ namespace
         return mesh;
     }
 
-    std::vector<std::uint8_t> Frame(UWorld& aWorld, FViewport& aViewport, const FSceneViewInit& aInit, const char* aName)
-    {
-        FWorldDrawList list;
-        BuildWorldDrawList(aWorld, FSceneView(aInit), list);
-        FRenderTarget* target = aViewport.GetRenderTarget();
-        std::vector<std::uint8_t> pixels;
-        EnqueueRenderCommand([&] {
-            RenderWorldDrawList(list, *target);
-            pixels = GetCanvasBackEnd().ReadPixels(*target);
-        });
-        FlushRenderingCommands();
-        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
-        std::string error;
-        EXPECT_TRUE(appSavePNGFile((std::filesystem::path(ARV_SCREENSHOT_DIR) / aName).string(),
-                                   FImageRGBA8{Width, Height, pixels}, error))
-            << error;
-        return pixels;
-    }
-
     AActor* ActorNamed(ULevel& aLevel, const wchar_t* aName)
     {
         for (AActor* actor : aLevel.GetActors())
@@ -88,18 +63,10 @@ namespace
 
 TEST(FrontEndPreviewRender, TheSecondHeadChangesThePreviewAboutTheHeadOnly)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0')
+    if (!ArvTest::HasDisplay())
         GTEST_SKIP() << "runs under xvfb-run";
-    appInitPaths(ARV_CONTENT_DIR, ARV_SCREENSHOT_DIR);
-    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
     CompositorAllocator::connectFreeCallbacks();
-    StartRenderingThread();
-    FViewportSettings settings;
-    settings.SizeX = Width;
-    settings.SizeY = Height;
-    settings.Windowed = true;
-    FViewport* viewport = FViewport::Open(settings);
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height, true);
     ASSERT_TRUE(viewport->HasWindow());
     AppearanceTest::TestHost host;
     SetCompositingHost(&host);
@@ -146,10 +113,10 @@ TEST(FrontEndPreviewRender, TheSecondHeadChangesThePreviewAboutTheHeadOnly)
 
     pawn->Mesh->SetSkeletalMesh(headA);
     pawn->Mesh->UpdateSkelPose(0.0f);
-    const std::vector<std::uint8_t> first = Frame(*world, *viewport, init, "PreviewHeadA.png");
+    const std::vector<std::uint8_t> first = ArvTest::ShootWorld(*world, *viewport, init, "PreviewHeadA.png");
     pawn->Mesh->SetSkeletalMesh(headB);
     pawn->Mesh->UpdateSkelPose(0.0f);
-    const std::vector<std::uint8_t> second = Frame(*world, *viewport, init, "PreviewHeadB.png");
+    const std::vector<std::uint8_t> second = ArvTest::ShootWorld(*world, *viewport, init, "PreviewHeadB.png");
     ASSERT_EQ(first.size(), second.size());
 
     // Rows counted from the top of the image.
@@ -180,8 +147,5 @@ TEST(FrontEndPreviewRender, TheSecondHeadChangesThePreviewAboutTheHeadOnly)
     headA->RemoveFromRoot();
     headB->RemoveFromRoot();
     appResetBodySets();
-    appResetAssets();
-    FViewport::Close();
-    StopRenderingThread();
-    UObject::StaticExit();
+    ArvTest::CloseRenderWindow();
 }
