@@ -8,6 +8,7 @@
 
 namespace EndToEnd
 {
+    // content/LocalServer/world.xml.
     constexpr EntityID AccountId = 1000;
     constexpr EntityID PlayerId = 1001;
 
@@ -24,6 +25,7 @@ namespace EndToEnd
         void SetUp() override
         {
             LocalServerEndToEnd::SetUp();
+            // Each client call decoded through the receiver's own method list.
             mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
                 const EntityDescription& receiver =
                     type(aId == AccountId ? "Account" : aId == PlayerId ? "ARVPlayer" : "ARVMob");
@@ -39,12 +41,21 @@ namespace EndToEnd
             };
         }
 
-        // aReceiver 0: whoever received them.
+        // The calls of aMethod heard so far, with their receivers.
+        std::vector<HeardCall> heardCallsOf(const std::string& aMethod) const
+        {
+            std::vector<HeardCall> calls;
+            for (const HeardCall& call : mHeard)
+                if (call.method == aMethod)
+                    calls.push_back(call);
+            return calls;
+        }
+        // Their arguments; aReceiver 0: whoever received them.
         std::vector<DataType::PropertyTree> callsOf(const std::string& aMethod, EntityID aReceiver = 0) const
         {
             std::vector<DataType::PropertyTree> calls;
-            for (const HeardCall& call : mHeard)
-                if (call.method == aMethod && (aReceiver == 0 || call.receiver == aReceiver))
+            for (const HeardCall& call : heardCallsOf(aMethod))
+                if (aReceiver == 0 || call.receiver == aReceiver)
                     calls.push_back(call.arguments);
             return calls;
         }

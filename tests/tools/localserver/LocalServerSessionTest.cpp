@@ -4,10 +4,8 @@
 // (the account goes, the player comes on the base and in its space, the map
 // load order), the beings on ready, cell calls, logging off to the
 // character screens and then out.
-#include "LocalServerEndToEndFixture.h"
-
+#include "LocalServerHeard.h"
 #include "UdpRelay.h"
-#include "platform/server/MethodDescription.h"
 
 #include <iterator>
 #include <set>
@@ -16,61 +14,15 @@ using namespace EndToEnd;
 
 namespace
 {
-    // content/LocalServer/world.xml.
-    constexpr EntityID AccountId = 1000;
-    constexpr EntityID PlayerId = 1001;
-
-    struct HeardCall
-    {
-        EntityID id;
-        std::string method;
-        DataType::PropertyTree arguments;
-    };
-
-    class LocalServerSession : public LocalServerEndToEnd
+    class LocalServerSession : public LocalServerHeard
     {
     protected:
-        void SetUp() override
-        {
-            LocalServerEndToEnd::SetUp();
-            // Each client call decoded through the receiver's own method list.
-            mManager.mOnMethod = [this](EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) {
-                const EntityDescription& receiver =
-                    type(aId == AccountId ? "Account" : aId == PlayerId ? "ARVPlayer" : "ARVMob");
-                const EntityMethods& methods = receiver.clientMethods();
-                const MethodDescription* method =
-                    methods.exposedMethod(DecodeExposedMethodIndex(aMessageId, methods.exposedCount(), aData));
-                ASSERT_NE(method, nullptr) << aId << " " << aMessageId;
-                HeardCall call{aId, method->name(), {}};
-                for (std::size_t i = 0; i < method->argumentNames().size(); ++i)
-                    method->argumentTypes()[i]->readProperty(call.arguments, method->argumentNames()[i], aData);
-                aData.finish();
-                mHeardCalls.push_back(std::move(call));
-            };
-        }
-
-        // The calls of aMethod heard so far.
-        std::vector<HeardCall> callsOf(const std::string& aMethod) const
-        {
-            std::vector<HeardCall> calls;
-            for (const HeardCall& call : mHeardCalls)
-            {
-                if (call.method == aMethod)
-                    calls.push_back(call);
-            }
-            return calls;
-        }
-        bool waitForCalls(const std::string& aMethod, std::size_t aCount)
-        {
-            return runUntil([&] { return callsOf(aMethod).size() >= aCount; });
-        }
-
         // The names of the latest character list, in its order.
         std::vector<std::string> latestNames() const
         {
             std::vector<std::string> names;
             DataType::PropertyList list;
-            callsOf("onCharacterList").back().arguments.getProperty("CharacterList", list);
+            callsOf("onCharacterList").back().getProperty("CharacterList", list);
             for (auto at = list.begin(); at != list.end(); ++at)
             {
                 DataType::PropertyTree character;
@@ -122,12 +74,10 @@ namespace
         void connectAndCreateNova(const LocalServerProcess& aServer)
         {
             UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
-            ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+            ASSERT_TRUE(waitFor("onCharacterList", 1));
             createCharacter("Nova");
-            ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+            ASSERT_TRUE(waitFor("onCharacterList", 2));
         }
-
-        std::vector<HeardCall> mHeardCalls;
     };
 }
 
@@ -138,12 +88,12 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
 
     // The account, then its list: one playable character.
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1)) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_TRUE(waitFor("onCharacterList", 1)) << ::testing::PrintToString(mManager.mCalls);
     EXPECT_LT(indexOf("basePlayer 1000 0"), indexOf("method 1000"));
     EXPECT_EQ(latestNames(), std::vector<std::string>{"Ava"});
     {
         DataType::PropertyList list;
-        callsOf("onCharacterList")[0].arguments.getProperty("CharacterList", list);
+        callsOf("onCharacterList")[0].getProperty("CharacterList", list);
         DataType::PropertyTree ava;
         list.begin()->getProperty(ava);
         std::int32_t id = 0;
@@ -165,19 +115,19 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
         SCOPED_TRACE(name);
         const std::size_t failures = callsOf("onCharacterCreateFailed").size();
         createCharacter(name);
-        ASSERT_TRUE(waitForCalls("onCharacterCreateFailed", failures + 1));
+        ASSERT_TRUE(waitFor("onCharacterCreateFailed", failures + 1));
         std::int32_t error = 0;
-        callsOf("onCharacterCreateFailed").back().arguments.getProperty("ErrorID", error);
+        callsOf("onCharacterCreateFailed").back().getProperty("ErrorID", error);
         EXPECT_EQ(error, 1);
     }
     EXPECT_EQ(callsOf("onCharacterList").size(), 1u);
     createCharacter("Nova");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    ASSERT_TRUE(waitFor("onCharacterList", 2));
     EXPECT_EQ(latestNames(), (std::vector<std::string>{"Ava", "Nova"}));
 
     // No character 99: the load fails and nothing else happens.
     playCharacter(99);
-    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1));
+    ASSERT_TRUE(waitFor("onCharacterLoadFailed", 1));
     EXPECT_EQ(indexOf("reset"), -1);
 
     // Playing the new one (8): the account goes, the player comes on the
@@ -185,7 +135,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // sent to the map "Maps/Sample".
     mManager.mCalls.clear();
     playCharacter(8);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1)) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1)) << ::testing::PrintToString(mManager.mCalls);
     const std::ptrdiff_t reset = indexOf("reset 0 0");
     const std::ptrdiff_t base = indexOf("basePlayer 1001 6");
     const std::ptrdiff_t cell = indexOf("cellPlayer 1001 1 0 (5.000000,0.000000,5.000000)");
@@ -193,10 +143,10 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     std::string beingName, mapPath;
     std::int32_t worldId = 0;
     DRX::Vector3 location;
-    callsOf("onBeingNameUpdate").back().arguments.getProperty("BeingName", beingName);
-    EXPECT_EQ(callsOf("onBeingNameUpdate").back().id, PlayerId);
+    callsOf("onBeingNameUpdate").back().getProperty("BeingName", beingName);
+    EXPECT_EQ(heardCallsOf("onBeingNameUpdate").back().receiver, PlayerId);
     EXPECT_EQ(beingName, "Nova") << "the played character's name";
-    const DataType::PropertyTree mapLoad = callsOf("onClientMapLoad")[0].arguments;
+    const DataType::PropertyTree mapLoad = callsOf("onClientMapLoad")[0];
     mapLoad.getProperty("mapPath", mapPath);
     mapLoad.getProperty("WorldID", worldId);
     mapLoad.getProperty("Location", location);
@@ -206,7 +156,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // The world's parameters come with the map: the beings' speeds.
     ASSERT_EQ(callsOf("setupWorldParameters").size(), 1u);
     float runSpeed = 0.0f;
-    callsOf("setupWorldParameters")[0].arguments.getProperty("runSpeed", runSpeed);
+    callsOf("setupWorldParameters")[0].getProperty("runSpeed", runSpeed);
     EXPECT_FLOAT_EQ(runSpeed, 6.0f);
 
     // Ready: three beings enter with their names and levels, once however often it is said.
@@ -225,11 +175,11 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     };
     ASSERT_TRUE(runUntil([&] { return pathMoves() >= 3; }));
     std::vector<std::pair<EntityID, std::string>> names;
-    for (const HeardCall& call : callsOf("onBeingNameUpdate"))
+    for (const HeardCall& call : heardCallsOf("onBeingNameUpdate"))
     {
         std::string name;
         call.arguments.getProperty("BeingName", name);
-        names.emplace_back(call.id, name);
+        names.emplace_back(call.receiver, name);
     }
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
@@ -237,9 +187,9 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
                          {2011, "Crystal Console"}, {2012, "Sergeant Harlan"}}));
 
     // The player and each being come with their health (stat 7): current and max.
-    ASSERT_TRUE(waitForCalls("onStatUpdate", 5));
+    ASSERT_TRUE(waitFor("onStatUpdate", 5));
     std::vector<std::vector<std::int32_t>> health;
-    for (const HeardCall& call : callsOf("onStatUpdate"))
+    for (const HeardCall& call : heardCallsOf("onStatUpdate"))
     {
         DataType::PropertyList stats;
         call.arguments.getProperty("Stats", stats);
@@ -251,7 +201,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
             stat.getProperty("StatId", id);
             stat.getProperty("Current", current);
             stat.getProperty("Max", max);
-            health.push_back({static_cast<std::int32_t>(call.id), id, current, max});
+            health.push_back({static_cast<std::int32_t>(call.receiver), id, current, max});
         }
     }
     EXPECT_EQ(health, (std::vector<std::vector<std::int32_t>>{
@@ -262,9 +212,9 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // player's own and a being's) and an interaction are taken without an
     // answer; a cell call to an entity the client does not see is dropped and
     // the session goes on.
-    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
+    ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
     // The walking beings' map markers come with the ticks, not as answers.
-    const std::size_t heardBefore = mHeardCalls.size() - callsOf("onMapInfo").size();
+    const std::size_t heardBefore = mHeard.size() - callsOf("onMapInfo").size();
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
     callCell(0, "ARVPlayer", "setTargetID", target);
@@ -274,21 +224,21 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     interact.setProperty("OverrideTarget", std::int32_t{2001});
     callCell(0, "ARVPlayer", "interact", interact);
     callCell(0, "ARVPlayer", "requestSpectateList", {});
-    ASSERT_TRUE(waitForCalls("onSpectateList", 1));
-    EXPECT_EQ(callsOf("onSpectateList")[0].id, PlayerId);
+    ASSERT_TRUE(waitFor("onSpectateList", 1));
+    EXPECT_EQ(heardCallsOf("onSpectateList")[0].receiver, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeardCalls.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeard.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
     // Crouching toggles the player's state field's crouching bit.
     callCell(0, "ARVPlayer", "toggleCrouch", {});
     callCell(0, "ARVPlayer", "toggleCrouch", {});
-    ASSERT_TRUE(waitForCalls("onStateFieldUpdate", 2));
+    ASSERT_TRUE(waitFor("onStateFieldUpdate", 2));
     std::vector<std::int32_t> states;
-    for (const auto& call : callsOf("onStateFieldUpdate"))
+    for (const auto& call : heardCallsOf("onStateFieldUpdate"))
     {
         std::int32_t state = -1;
         call.arguments.getProperty("bStateField", state);
         states.push_back(state);
-        EXPECT_EQ(call.id, PlayerId);
+        EXPECT_EQ(call.receiver, PlayerId);
     }
     EXPECT_EQ(states, (std::vector<std::int32_t>{4, 0}));
     EXPECT_TRUE(connection().online());
@@ -297,7 +247,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     // account comes back with the list that has the created character.
     mManager.mCalls.clear();
     logOffPlayer(0);
-    ASSERT_TRUE(waitForCalls("onCharacterList", 3)) << ::testing::PrintToString(mManager.mCalls);
+    ASSERT_TRUE(waitFor("onCharacterList", 3)) << ::testing::PrintToString(mManager.mCalls);
     for (const char* line : {"leave 2001", "leave 2002", "leave 2003"})
         EXPECT_EQ(count(line), 1u) << line;
     EXPECT_LT(indexOf("leave 2003"), indexOf("reset 0 0"));
@@ -306,7 +256,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
 
     // Playing again works as the first time; Disconnect 1 ends the session.
     playCharacter(7);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 2));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 2));
     logOffPlayer(1);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
     EXPECT_EQ(mDisconnected, std::vector<bool>{false}) << "the server ended it";
@@ -322,7 +272,7 @@ TEST_F(LocalServerSession, EachSessionStartsFromTheWorldsCharacters)
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
 
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 3));
+    ASSERT_TRUE(waitFor("onCharacterList", 3));
     EXPECT_EQ(latestNames(), std::vector<std::string>{"Ava"});
     // The account's own log-off ends the session.
     callBase("logOff", {});
@@ -343,17 +293,17 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     LocalServerProcess server(KEY, TICKET, {"--world", writeWorld(world).string()});
     ASSERT_TRUE(server.started());
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    ASSERT_TRUE(waitFor("onCharacterList", 1));
     playCharacter(7);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
 
     DataType::PropertyTree target;
     target.setProperty("aTargetID", std::int32_t{2002});
     callCell(0, "ARVPlayer", "setTargetID", target);
-    ASSERT_TRUE(waitForCalls("onTargetUpdate", 1));
+    ASSERT_TRUE(waitFor("onTargetUpdate", 1));
     std::int32_t targetId = 0;
-    callsOf("onTargetUpdate")[0].arguments.getProperty("TargetId", targetId);
-    EXPECT_EQ(callsOf("onTargetUpdate")[0].id, PlayerId);
+    callsOf("onTargetUpdate")[0].getProperty("TargetId", targetId);
+    EXPECT_EQ(heardCallsOf("onTargetUpdate")[0].receiver, PlayerId);
     EXPECT_EQ(targetId, 2002);
     EXPECT_EQ(server.stop(), 0);
 }
@@ -370,13 +320,13 @@ TEST_F(LocalServerSession, DeletingACharacterAnswersWithTheListWithoutIt)
         callBase("deleteCharacter", request);
     };
     deleteCharacter(7);
-    ASSERT_TRUE(waitForCalls("onCharacterList", 3));
+    ASSERT_TRUE(waitFor("onCharacterList", 3));
     EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
     deleteCharacter(99);
-    ASSERT_TRUE(waitForCalls("onCharacterList", 4)) << "an unknown one still gets an answer";
+    ASSERT_TRUE(waitFor("onCharacterList", 4)) << "an unknown one still gets an answer";
     EXPECT_EQ(latestNames(), std::vector<std::string>{"Nova"});
     playCharacter(7);
-    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "a deleted character cannot be played";
+    ASSERT_TRUE(waitFor("onCharacterLoadFailed", 1)) << "a deleted character cannot be played";
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -387,12 +337,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     ASSERT_TRUE(server.started());
     connectAndCreateNova(server);
     playCharacter(8);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
     callBase("onClientReady", {}, "ARVPlayer");
-    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 1));
+    ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1));
     auto known = [&] {
         DataType::PropertyList ids;
-        callsOf("onKnownAbilitiesUpdate").back().arguments.getProperty("AbilityData", ids);
+        callsOf("onKnownAbilitiesUpdate").back().getProperty("AbilityData", ids);
         std::vector<std::int32_t> out;
         for (auto at = ids.begin(); at != ids.end(); ++at)
             at->getProperty(out.emplace_back());
@@ -408,12 +358,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     };
     auto health = [&](EntityID aId) {
         std::int32_t current = -1;
-        for (const HeardCall& call : callsOf("onStatUpdate"))
+        for (const HeardCall& call : heardCallsOf("onStatUpdate"))
         {
             DataType::PropertyList stats;
             call.arguments.getProperty("Stats", stats);
             DataType::PropertyTree stat;
-            if (call.id == aId && stats.begin() != stats.end() && stats.begin()->getProperty(stat))
+            if (call.receiver == aId && stats.begin() != stats.end() && stats.begin()->getProperty(stat))
                 stat.getProperty("Current", current);
         }
         return current;
@@ -422,10 +372,10 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     // A shot at the Training Drone: its cooldown and effect timers, the
     // result, and the drone's health down by 20.
     use(100, 2001);
-    ASSERT_TRUE(waitForCalls("onEffectResults", 1));
+    ASSERT_TRUE(waitFor("onEffectResults", 1));
     ASSERT_TRUE(runUntil([&] { return health(2001) == 60; }));
     std::vector<std::pair<int, std::int32_t>> timers;
-    for (const HeardCall& call : callsOf("onTimerUpdate"))
+    for (const HeardCall& call : heardCallsOf("onTimerUpdate"))
     {
         char type = 0;
         std::int32_t id = 0;
@@ -435,7 +385,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     }
     EXPECT_EQ(timers, (std::vector<std::pair<int, std::int32_t>>{{2, 100}, {5, 201}}));
     DataType::PropertyList results;
-    callsOf("onEffectResults")[0].arguments.getProperty("ClientEffectResultList", results);
+    callsOf("onEffectResults")[0].getProperty("ClientEffectResultList", results);
     DataType::PropertyTree result;
     ASSERT_TRUE(results.begin() != results.end() && results.begin()->getProperty(result));
     std::int32_t delta = 0;
@@ -447,9 +397,9 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     use(100, 2001);
     use(101, 2001);
     use(100, 2004);
-    ASSERT_TRUE(waitForCalls("onEffectResults", 2));
+    ASSERT_TRUE(waitFor("onEffectResults", 2));
     std::int32_t source = 0;
-    callsOf("onEffectResults")[1].arguments.getProperty("SourceID", source);
+    callsOf("onEffectResults")[1].getProperty("SourceID", source);
     EXPECT_EQ(source, 2001);
     EXPECT_EQ(health(PlayerId), 196);
     EXPECT_EQ(health(2001), 60) << "the refused uses took nothing";
@@ -459,10 +409,10 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2004});
     callCell(0, "ARVPlayer", "interact", interact);
-    ASSERT_TRUE(waitForCalls("onTrainerOpen", 1));
+    ASSERT_TRUE(waitFor("onTrainerOpen", 1));
     ASSERT_EQ(callsOf("onAbilityTreeInfo").size(), 1u);
     DataType::PropertyList offers;
-    callsOf("onTrainerOpen")[0].arguments.getProperty("Abilities", offers);
+    callsOf("onTrainerOpen")[0].getProperty("Abilities", offers);
     std::vector<std::pair<std::int32_t, int>> offered;
     for (auto at = offers.begin(); at != offers.end(); ++at)
     {
@@ -478,7 +428,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     DataType::PropertyTree train;
     train.setProperty("AbilityID", std::int32_t{101});
     callCell(0, "ARVPlayer", "trainAbility", train);
-    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 2));
+    ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 2));
     EXPECT_EQ(known(), (std::vector<std::int32_t>{100, 101}));
 
     // Aimed at the ground: unknown, nothing; trained, it cools down.
@@ -490,12 +440,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
     train.setProperty("AbilityID", std::int32_t{104});
     callCell(0, "ARVPlayer", "trainAbility", train);
-    ASSERT_TRUE(waitForCalls("onKnownAbilitiesUpdate", 3));
+    ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 3));
     callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
     callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", ground);
     auto groundTimers = [&] {
         std::size_t count = 0;
-        for (const HeardCall& call : callsOf("onTimerUpdate"))
+        for (const HeardCall& call : heardCallsOf("onTimerUpdate"))
         {
             std::int32_t id = 0;
             call.arguments.getProperty("ID", id);
@@ -506,7 +456,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     ASSERT_TRUE(runUntil([&] { return groundTimers() == 1; }));
     // An answer to a later call: the uses before it were all played.
     callCell(0, "ARVPlayer", "interact", interact);
-    ASSERT_TRUE(waitForCalls("onTrainerOpen", 2));
+    ASSERT_TRUE(waitFor("onTrainerOpen", 2));
     EXPECT_EQ(groundTimers(), 1u) << "the untrained use and the one while cooling down got no answer";
     EXPECT_EQ(server.stop(), 0);
 }
@@ -517,22 +467,22 @@ TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
     ASSERT_TRUE(server.started());
     connectAndCreateNova(server);
     playCharacter(8);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
     DataType::PropertyTree line;
     line.setProperty("Language", std::uint8_t{2});
     line.setProperty("Channel", std::uint8_t{2}); // a yell comes back (a say or emote goes to those around)
     line.setProperty("Target", std::string());
     line.setProperty("Text", std::string("hello"));
     callBase("sendPlayerCommunication", line, "ARVPlayer");
-    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    ASSERT_TRUE(waitFor("onPlayerCommunication", 1));
     DataType::PropertyTree who;
     who.setProperty("Options", std::string());
     callCell(0, "ARVPlayer", "who", who);
-    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 2));
+    ASSERT_TRUE(waitFor("onPlayerCommunication", 2));
     std::string speaker, said, online;
-    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
-    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
-    callsOf("onPlayerCommunication")[1].arguments.getProperty("Text", online);
+    callsOf("onPlayerCommunication")[0].getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].getProperty("Text", said);
+    callsOf("onPlayerCommunication")[1].getProperty("Text", online);
     EXPECT_EQ(speaker, "Nova");
     EXPECT_EQ(said, "hello");
     EXPECT_EQ(online, "1 player online: Nova");
@@ -545,15 +495,15 @@ TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    ASSERT_TRUE(waitFor("onCharacterList", 1));
     DataType::PropertyTree request;
     request.setProperty("Name", std::string("Nova"));
     request.setProperty("ExtraName", std::string());
     request.setProperty("CharDefId", std::int32_t{4}); // cooked/7/1.xml: alignment 2, archetype 2, gender 1
     callBase("createCharacter", request);
-    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    ASSERT_TRUE(waitFor("onCharacterList", 2));
     DataType::PropertyList list;
-    callsOf("onCharacterList").back().arguments.getProperty("CharacterList", list);
+    callsOf("onCharacterList").back().getProperty("CharacterList", list);
     DataType::PropertyTree nova;
     for (auto at = list.begin(); at != list.end(); ++at)
         at->getProperty(nova);
@@ -616,9 +566,9 @@ TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+    ASSERT_TRUE(waitFor("onCharacterList", 1));
     playCharacter(7);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(runUntil([&] { return heard("create 2003"); }));
 
@@ -686,16 +636,16 @@ TEST_F(LocalServerSession, ACharacterBeingPlayedIsRefusedToASecondClient)
         // without logging off: the server still has it in the world.
         UdpRelay relay(server.address());
         UBWNetDriver::Connect(DRX::widen(relay.address().toString()), L"tester", L"password");
-        ASSERT_TRUE(waitForCalls("onCharacterList", 1));
+        ASSERT_TRUE(waitFor("onCharacterList", 1));
         playCharacter(7);
-        ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+        ASSERT_TRUE(waitFor("onClientMapLoad", 1));
         connection().disconnect(false);
         ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
     }
     UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitForCalls("onCharacterList", 2));
+    ASSERT_TRUE(waitFor("onCharacterList", 2));
     playCharacter(7);
-    ASSERT_TRUE(waitForCalls("onCharacterLoadFailed", 1)) << "Ava is in the world already";
+    ASSERT_TRUE(waitFor("onCharacterLoadFailed", 1)) << "Ava is in the world already";
     EXPECT_EQ(callsOf("onClientMapLoad").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
 }
@@ -706,9 +656,9 @@ TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysIt
     ASSERT_TRUE(server.started());
     connectAndCreateNova(server);
     playCharacter(8);
-    ASSERT_TRUE(waitForCalls("onTimeofDay", 1));
+    ASSERT_TRUE(waitFor("onTimeofDay", 1));
     float time = 0.0f;
-    callsOf("onTimeofDay")[0].arguments.getProperty("Time", time);
+    callsOf("onTimeofDay")[0].getProperty("Time", time);
     EXPECT_FLOAT_EQ(time, 14.5f);
 
     const auto region = [&](std::int32_t aId, std::uint8_t aEntering) {
@@ -721,17 +671,17 @@ TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysIt
     region(101, 0);
     region(9, 1);
     region(101, 1);
-    ASSERT_TRUE(waitForCalls("onSequence", 1));
-    ASSERT_TRUE(waitForCalls("onPlayerCommunication", 1));
+    ASSERT_TRUE(waitFor("onSequence", 1));
+    ASSERT_TRUE(waitFor("onPlayerCommunication", 1));
     EXPECT_EQ(callsOf("onSequence").size(), 1u);
     std::int32_t source = 0, sequence = 0;
-    callsOf("onSequence")[0].arguments.getProperty("SourceID", source);
-    callsOf("onSequence")[0].arguments.getProperty("KismetEventSetSeqID", sequence);
+    callsOf("onSequence")[0].getProperty("SourceID", source);
+    callsOf("onSequence")[0].getProperty("KismetEventSetSeqID", sequence);
     EXPECT_EQ(source, 2001);
     EXPECT_EQ(sequence, 510);
     std::string speaker, said;
-    callsOf("onPlayerCommunication")[0].arguments.getProperty("Speaker", speaker);
-    callsOf("onPlayerCommunication")[0].arguments.getProperty("Text", said);
+    callsOf("onPlayerCommunication")[0].getProperty("Speaker", speaker);
+    callsOf("onPlayerCommunication")[0].getProperty("Text", said);
     EXPECT_EQ(speaker, "Training Drone");
     EXPECT_EQ(said, "Welcome to the training ground.");
     EXPECT_EQ(server.stop(), 0);
@@ -743,12 +693,12 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     ASSERT_TRUE(server.started());
     connectAndCreateNova(server);
     playCharacter(8);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 1));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
     callBase("onClientReady", {}, "ARVPlayer");
-    ASSERT_TRUE(waitForCalls("setupArcwayInfo", 1));
+    ASSERT_TRUE(waitFor("setupArcwayInfo", 1));
     auto ids = [&](std::size_t aCall, const char* aList) {
         DataType::PropertyList list;
-        callsOf("setupArcwayInfo")[aCall].arguments.getProperty(aList, list);
+        callsOf("setupArcwayInfo")[aCall].getProperty(aList, list);
         std::vector<std::int32_t> out;
         for (auto at = list.begin(); at != list.end(); ++at)
             at->getProperty(out.emplace_back());
@@ -758,7 +708,7 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     EXPECT_EQ(ids(0, "knownArcwayList"), (std::vector<std::int32_t>{800, 801}));
     // The ring's region: gate-flagged, 5 m around the ring.
     auto regionOf = [&](std::size_t aCall) {
-        const DataType::PropertyTree region = callsOf("addClientHintedGenericRegion")[aCall].arguments;
+        const DataType::PropertyTree region = callsOf("addClientHintedGenericRegion")[aCall];
         std::int32_t id = 0, flags = 0;
         float radius = 0.0f;
         region.getProperty("regionId", id);
@@ -766,13 +716,13 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
         region.getProperty("radius", radius);
         return std::to_string(id) + " flags " + std::to_string(flags) + " radius " + std::to_string(int(radius));
     };
-    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 2));
+    ASSERT_TRUE(waitFor("addClientHintedGenericRegion", 2));
     EXPECT_EQ(regionOf(1), "9800 flags 2 radius 5") << "after the world's camp region";
 
     DataType::PropertyTree keypad;
     keypad.setProperty("OverrideTarget", std::int32_t{2010});
     callCell(0, "ARVPlayer", "interact", keypad);
-    ASSERT_TRUE(waitForCalls("onDisplayRKP", 1));
+    ASSERT_TRUE(waitFor("onDisplayRKP", 1));
 
     auto dial = [&](std::int32_t aTarget, std::int32_t aSource) {
         DataType::PropertyTree request;
@@ -789,14 +739,14 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     };
     auto mapOf = [&](std::size_t aCall) {
         std::string map;
-        callsOf("onClientMapLoad")[aCall].arguments.getProperty("mapPath", map);
+        callsOf("onClientMapLoad")[aCall].getProperty("mapPath", map);
         return map;
     };
     // The passage effect's user data, as "source>target".
     auto passageOf = [&](std::size_t aCall) {
         DataType::PropertyList names, values;
-        callsOf("onEffectUserData")[aCall].arguments.getProperty("UserDataNames", names);
-        callsOf("onEffectUserData")[aCall].arguments.getProperty("UserDataValues", values);
+        callsOf("onEffectUserData")[aCall].getProperty("UserDataNames", names);
+        callsOf("onEffectUserData")[aCall].getProperty("UserDataValues", values);
         std::string text;
         auto value = values.begin();
         for (auto name = names.begin(); name != names.end() && value != values.end(); ++name, ++value)
@@ -810,12 +760,12 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     };
     dial(4242, 800); // leads nowhere: no answer
     dial(801, 800);
-    ASSERT_TRUE(waitForCalls("onEffectUserData", 1));
+    ASSERT_TRUE(waitFor("onEffectUserData", 1));
     EXPECT_EQ(passageOf(0), "SourceAddressId=800 TargetAddressId=801 ");
     std::int32_t instance = 0, timerInstance = -1, effect = 0;
     float total = 0.0f;
-    callsOf("onEffectUserData")[0].arguments.getProperty("InstanceId", instance);
-    const DataType::PropertyTree timer = callsOf("onTimerUpdate").back().arguments;
+    callsOf("onEffectUserData")[0].getProperty("InstanceId", instance);
+    const DataType::PropertyTree timer = callsOf("onTimerUpdate").back();
     timer.getProperty("SecondaryId", timerInstance);
     timer.getProperty("ID", effect);
     timer.getProperty("TotalTime", total);
@@ -825,22 +775,22 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     dial(801, 800); // a second dial while the ring stands open: no answer
     enter(101);     // the camp region is no ring's
     enter(9800);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 2));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 2));
     EXPECT_EQ(mapOf(1), "Maps/Ringside");
     EXPECT_EQ(callsOf("onEffectUserData").size(), 1u);
-    ASSERT_TRUE(waitForCalls("setupArcwayInfo", 2));
+    ASSERT_TRUE(waitFor("setupArcwayInfo", 2));
     EXPECT_EQ(ids(1, "worldArcwayList"), std::vector<std::int32_t>{801});
-    ASSERT_TRUE(waitForCalls("onArcwayPassage", 1));
+    ASSERT_TRUE(waitFor("onArcwayPassage", 1));
     std::int32_t arrival = 0;
-    callsOf("onArcwayPassage")[0].arguments.getProperty("addressId", arrival);
+    callsOf("onArcwayPassage")[0].getProperty("addressId", arrival);
     EXPECT_EQ(arrival, 801);
-    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 3));
+    ASSERT_TRUE(waitFor("addClientHintedGenericRegion", 3));
     EXPECT_EQ(regionOf(2), "9801 flags 2 radius 5");
 
     // Walking into the ring before dialling: it is closed, and the client
     // is told so.
     enter(9801);
-    ASSERT_TRUE(waitForCalls("arcwayTriggerFailed", 1));
+    ASSERT_TRUE(waitFor("arcwayTriggerFailed", 1));
     // The character, out of the world with the old map, was never brought back on the new one (the client's loading screen stayed).
     const auto playerEnters = [&] {
         return std::count_if(mManager.mCalls.begin(), mManager.mCalls.end(), [](const std::string& aCall) {
@@ -852,46 +802,46 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     ASSERT_TRUE(runUntil([&] { return playerEnters() > entersBefore; }));
     // The character's features came back with it knowing no ring: the ready
     // brings Ringside's region again (walking back into the ring did nothing).
-    ASSERT_TRUE(waitForCalls("addClientHintedGenericRegion", 4));
+    ASSERT_TRUE(waitFor("addClientHintedGenericRegion", 4));
     EXPECT_EQ(regionOf(3), "9801 flags 2 radius 5");
     dial(800, 801);
-    ASSERT_TRUE(waitForCalls("onEffectUserData", 2));
+    ASSERT_TRUE(waitFor("onEffectUserData", 2));
     EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");
     enter(9801);
-    ASSERT_TRUE(waitForCalls("onClientMapLoad", 3));
+    ASSERT_TRUE(waitFor("onClientMapLoad", 3));
     EXPECT_EQ(mapOf(2), "Maps/Sample");
     EXPECT_EQ(callsOf("addClientHintedGenericRegion").size(), 5u) << "each map's ring region comes with the travel";
 
     // Closing the ring (the destroy event's dial to -1) ends the passage:
     // its effect ends at once, and walking in no longer travels.
     dial(801, 800);
-    ASSERT_TRUE(waitForCalls("onEffectUserData", 3));
+    ASSERT_TRUE(waitFor("onEffectUserData", 3));
     const std::size_t timers = callsOf("onTimerUpdate").size();
     dial(-1, 800);
-    ASSERT_TRUE(waitForCalls("onTimerUpdate", timers + 1));
-    callsOf("onTimerUpdate").back().arguments.getProperty("TotalTime", total);
+    ASSERT_TRUE(waitFor("onTimerUpdate", timers + 1));
+    callsOf("onTimerUpdate").back().getProperty("TotalTime", total);
     EXPECT_EQ(total, 0.0f);
     enter(9800);
-    ASSERT_TRUE(waitForCalls("arcwayTriggerFailed", 2));
+    ASSERT_TRUE(waitFor("arcwayTriggerFailed", 2));
     EXPECT_EQ(callsOf("onClientMapLoad").size(), 3u);
 
     DataType::PropertyTree console;
     console.setProperty("OverrideTarget", std::int32_t{2011});
     callCell(0, "ARVPlayer", "interact", console);
-    ASSERT_TRUE(waitForCalls("onStartMinigameDialog", 1));
-    ASSERT_TRUE(waitForCalls("addOrUpdateMinigameHelper", 1));
+    ASSERT_TRUE(waitFor("onStartMinigameDialog", 1));
+    ASSERT_TRUE(waitFor("addOrUpdateMinigameHelper", 1));
     DataType::PropertyTree call;
     call.setProperty("RemotePlayerId", std::int32_t{9});
     call.setProperty("TipAmount", std::int32_t{5});
     callBase("minigameCallRequest", call, "ARVPlayer");
-    ASSERT_TRUE(waitForCalls("minigameCallResult", 1));
+    ASSERT_TRUE(waitFor("minigameCallResult", 1));
     std::int32_t code = -1;
-    callsOf("minigameCallResult")[0].arguments.getProperty("ResultCode", code);
+    callsOf("minigameCallResult")[0].getProperty("ResultCode", code);
     EXPECT_EQ(code, 0) << "Bea accepts";
     callCell(0, "ARVPlayer", "startMinigame", {});
-    ASSERT_TRUE(waitForCalls("onStartMinigame", 1));
+    ASSERT_TRUE(waitFor("onStartMinigame", 1));
     std::string url;
-    callsOf("onStartMinigame")[0].arguments.getProperty("URL", url);
+    callsOf("onStartMinigame")[0].getProperty("URL", url);
     EXPECT_EQ(url.find("/CrystalGame/"), url.find("CrystalGame") - 1);
     EXPECT_EQ(server.stop(), 0);
 }
