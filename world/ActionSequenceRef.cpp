@@ -26,8 +26,8 @@ namespace
     template <class TVar, class TEvent>
     void AppendLinked(std::vector<TVar*>& aList, const TEvent* aEvent, const wchar_t* aDesc)
     {
-        for (USequenceVariable* variable : aEvent->GetLinkedVariables(TVar::StaticClass(), aDesc))
-            aList.push_back(static_cast<TVar*>(variable));
+        const std::vector<TVar*> linked = aEvent->template GetLinkedVariables<TVar>(aDesc);
+        aList.insert(aList.end(), linked.begin(), linked.end());
     }
 
     template <class TEvent>

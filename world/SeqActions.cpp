@@ -20,18 +20,9 @@
 namespace
 {
     template <class TVar>
-    std::vector<TVar*> Linked(const USequenceOp& aOp, const wchar_t* aDesc)
-    {
-        std::vector<TVar*> typed;
-        for (USequenceVariable* variable : aOp.GetLinkedVariables(TVar::StaticClass(), aDesc))
-            typed.push_back(static_cast<TVar*>(variable));
-        return typed;
-    }
-
-    template <class TVar>
     const TVar* LastLinked(const USequenceOp& aOp, const wchar_t* aDesc)
     {
-        const std::vector<TVar*> linked = Linked<TVar>(aOp, aDesc);
+        const std::vector<TVar*> linked = aOp.GetLinkedVariables<TVar>(aDesc);
         return linked.empty() ? nullptr : linked.back();
     }
 }
@@ -73,39 +64,39 @@ void USeqAct_GetVariable::Activated(std::int32_t)
     if (UObject* value = nullptr; store.getObjectVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Object"))
+        for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Object"))
             variable->ObjValue = value;
     }
     if (FString value; store.getStringVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+        for (USeqVar_String* variable : GetLinkedVariables<USeqVar_String>(L"String"))
             variable->StrValue = value;
     }
     if (FName value; store.getNameVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name"))
+        for (USeqVar_Name* variable : GetLinkedVariables<USeqVar_Name>(L"Name"))
             variable->NameValue = value;
     }
     if (float value = 0.0f; store.getFloatVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_Float* variable : Linked<USeqVar_Float>(*this, L"Float"))
+        for (USeqVar_Float* variable : GetLinkedVariables<USeqVar_Float>(L"Float"))
             variable->FloatValue = value;
     }
     if (FVector value; store.getVectorVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_Vector* variable : Linked<USeqVar_Vector>(*this, L"Vector"))
+        for (USeqVar_Vector* variable : GetLinkedVariables<USeqVar_Vector>(L"Vector"))
             variable->VectValue = value;
     }
     if (std::int32_t value = 0; store.getIntVariable(ScopeKey, VariableName, value))
     {
         found = true;
-        for (USeqVar_Int* variable : Linked<USeqVar_Int>(*this, L"Int"))
+        for (USeqVar_Int* variable : GetLinkedVariables<USeqVar_Int>(L"Int"))
             variable->IntValue = value;
-        for (USeqVar_Bool* variable : Linked<USeqVar_Bool>(*this, L"Bool"))
+        for (USeqVar_Bool* variable : GetLinkedVariables<USeqVar_Bool>(L"Bool"))
             variable->bValue = value != 0 ? 1 : 0;
     }
     ActivateOutputLink(found ? 0 : 1);
@@ -128,12 +119,9 @@ void USeqAct_GetAmmoType::Activated(std::int32_t)
     const SequenceWorldHost* host = GetSequenceWorldHost();
     if (!declared || host == nullptr)
         return;
-    for (USequenceVariable* variable : GetLinkedVariables(USeqVar_Object::StaticClass(), L"Target"))
+    for (const APawn* target : GetLinkedObjects<APawn>(L"Target"))
     {
-        UObject* target = static_cast<USeqVar_Object*>(variable)->ObjValue;
-        if (target == nullptr || !target->IsA(APawn::StaticClass()))
-            continue;
-        const std::optional<std::int32_t> property = host->entityAmmoType(static_cast<APawn*>(target)->EntityID);
+        const std::optional<std::int32_t> property = host->entityAmmoType(target->EntityID);
         if (!property)
             continue;
         std::int32_t type = GIsPlayInEditorWorld ? TestAmmoType : *property;
@@ -148,7 +136,7 @@ void USeqAct_GetAmmoType::Activated(std::int32_t)
 void USeqAct_ShowLogOnScreen::Activated(std::int32_t aInputIndex)
 {
     std::string reason;
-    for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+    for (USeqVar_String* variable : GetLinkedVariables<USeqVar_String>(L"String"))
         reason = DRX::narrow(variable->StrValue);
     QueueOwned(std::make_unique<Event_UI_LoginFailed>(Event_UI_LoginFailed{reason, 0}));
     Super::Activated(aInputIndex);
@@ -179,10 +167,8 @@ void USeqAct_SetCameraTarget::ExportProperties(FProperties& aOut) const
 
 void USeqAct_SetCameraTarget::Activated(std::int32_t aInputIndex)
 {
-    AActor* target = nullptr;
-    for (const USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Cam Target"))
-        if (variable->ObjValue != nullptr && variable->ObjValue->IsA(AActor::StaticClass()))
-            target = static_cast<AActor*>(variable->ObjValue);
+    const std::vector<AActor*> targets = GetLinkedObjects<AActor>(L"Cam Target");
+    AActor* target = targets.empty() ? nullptr : targets.back();
     ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
     if (player != nullptr && player->Actor != nullptr && !player->Actor->IsPendingKill())
         player->Actor->SetViewTarget(target, BlendTime);
@@ -249,7 +235,7 @@ void USeqAct_ComponentSlotData::Activated(std::int32_t aInputIndex)
     const bool declared = InputLinkCount <= MaxInputs;
     checkMsg(declared, "InputLinks.Num() <= ESeqEvent_MAX");
     bool ended = !declared;
-    for (const USeqVar_Object* target : Linked<USeqVar_Object>(*this, L"Target"))
+    for (const USeqVar_Object* target : GetLinkedVariables<USeqVar_Object>(L"Target"))
     {
         const AARVGamePawn* pawn = AARVGamePawn::Cast(target->ObjValue);
         if (ended || pawn == nullptr)
@@ -264,19 +250,19 @@ void USeqAct_ComponentSlotData::Activated(std::int32_t aInputIndex)
             if (data.InputNumber != 0 && data.InputNumber - 1 != aInputIndex)
                 continue;
             Flags |= FlagFound;
-            for (USeqVar_Float* variable : Linked<USeqVar_Float>(*this, L"Float"))
+            for (USeqVar_Float* variable : GetLinkedVariables<USeqVar_Float>(L"Float"))
                 variable->FloatValue = data.FloatValue;
-            for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Object"))
+            for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Object"))
                 variable->ObjValue = data.ObjectValue;
-            for (USeqVar_String* variable : Linked<USeqVar_String>(*this, L"String"))
+            for (USeqVar_String* variable : GetLinkedVariables<USeqVar_String>(L"String"))
                 variable->StrValue = data.StringValue;
-            for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name"))
+            for (USeqVar_Name* variable : GetLinkedVariables<USeqVar_Name>(L"Name"))
                 variable->NameValue = FName(data.NameValue);
-            for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Recoil"))
+            for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Recoil"))
                 variable->ObjValue = data.Recoil;
-            for (USeqVar_Vector* variable : Linked<USeqVar_Vector>(*this, L"Vector"))
+            for (USeqVar_Vector* variable : GetLinkedVariables<USeqVar_Vector>(L"Vector"))
                 variable->VectValue = data.VectorValue;
-            for (USeqVar_Name* variable : Linked<USeqVar_Name>(*this, L"Name2"))
+            for (USeqVar_Name* variable : GetLinkedVariables<USeqVar_Name>(L"Name2"))
                 variable->NameValue = FName(data.Name2Value);
             // Data of one input answers that input alone.
             ended = data.InputNumber != 0;
@@ -307,7 +293,7 @@ void USeqAct_ComponentSlotAttachment::ExportProperties(FProperties& aOut) const
 
 void USeqAct_ComponentSlotAttachment::Activated(std::int32_t aInputIndex)
 {
-    for (const USeqVar_Object* target : aInputIndex == 0 ? Linked<USeqVar_Object>(*this, L"Target")
+    for (const USeqVar_Object* target : aInputIndex == 0 ? GetLinkedVariables<USeqVar_Object>(L"Target")
                                                           : std::vector<USeqVar_Object*>())
     {
         const AARVGamePawn* pawn = AARVGamePawn::Cast(target->ObjValue);
@@ -327,12 +313,12 @@ void USeqAct_ComponentSlotAttachment::Activated(std::int32_t aInputIndex)
                 UActorComponent* mesh = AttachedNamed<USkeletalMeshComponent>(*pawn->Mesh, item.ComponentName);
                 if (mesh == nullptr)
                     mesh = AttachedNamed<UStaticMeshComponent>(*pawn->Mesh, item.ComponentName);
-                for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Mesh"))
+                for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Mesh"))
                     variable->ObjValue = mesh;
             }
             for (const FBodyAttachedItem& item : entry->ParticleItems)
                 if (SameName(item.Name, AttachmentName))
-                    for (USeqVar_Object* variable : Linked<USeqVar_Object>(*this, L"Particle"))
+                    for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Particle"))
                         variable->ObjValue = AttachedNamed<UParticleSystemComponent>(*pawn->Mesh, item.ComponentName);
         }
     }

@@ -145,9 +145,9 @@ void USeqAct_PlayAnimationBase::ExportProperties(FProperties& aOut) const
 
 bool USeqAct_PlayAnimationBase::FindTarget(FTarget& aTarget) const
 {
-    for (USequenceVariable* variable : GetLinkedVariables(USeqVar_Object::StaticClass(), L"Target"))
+    for (const USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Target"))
     {
-        UObject* object = static_cast<USeqVar_Object*>(variable)->ObjValue;
+        UObject* object = variable->ObjValue;
         AARVGamePawn* pawn = AARVGamePawn::Cast(object);
         USkeletalMeshComponent* mesh = pawn != nullptr ? pawn->Mesh : nullptr;
         if (pawn == nullptr && object != nullptr && object->IsA(USkeletalMeshComponent::StaticClass()))

@@ -121,10 +121,10 @@ void USeqEvent_TimeofDay::notifyTimeofDay(const FTimeOfDay& aRecord)
     AActor* worldInfo = level != nullptr ? level->GetWorldInfo() : nullptr;
     if (!CheckActivate(worldInfo, nullptr, false, &first))
         return;
-    for (USequenceVariable* variable : GetLinkedVariables(USeqVar_Float::StaticClass(), L"Time"))
-        static_cast<USeqVar_Float*>(variable)->FloatValue = aRecord.Time;
-    for (USequenceVariable* variable : GetLinkedVariables(USeqVar_Float::StaticClass(), L"Wind"))
-        static_cast<USeqVar_Float*>(variable)->FloatValue = aRecord.Wind;
+    for (USeqVar_Float* variable : GetLinkedVariables<USeqVar_Float>(L"Time"))
+        variable->FloatValue = aRecord.Time;
+    for (USeqVar_Float* variable : GetLinkedVariables<USeqVar_Float>(L"Wind"))
+        variable->FloatValue = aRecord.Wind;
     for (std::int32_t output : WeatherOutputs(aRecord.Weather))
         ActivateOutputLink(output);
 }

@@ -174,6 +174,27 @@ class USequenceOp : public USequenceObject
     // The variables of class aClass (derived too) joined to the links
     // described aDesc, compared ignoring case, in link order.
     std::vector<USequenceVariable*> GetLinkedVariables(const UClass* aClass, const FString& aDesc) const;
+    // The same for the variable class TVar, as TVar.
+    template <class TVar>
+    std::vector<TVar*> GetLinkedVariables(const FString& aDesc) const
+    {
+        std::vector<TVar*> typed;
+        for (USequenceVariable* variable : GetLinkedVariables(TVar::StaticClass(), aDesc))
+            typed.push_back(static_cast<TVar*>(variable));
+        return typed;
+    }
+    // The objects of class T (derived too) that the object variables joined
+    // to the links described aDesc hold, in link order; an empty variable
+    // and an object of another class are passed over.
+    template <class T>
+    std::vector<T*> GetLinkedObjects(const FString& aDesc) const
+    {
+        std::vector<T*> objects;
+        for (const USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(aDesc))
+            if (variable->ObjValue != nullptr && variable->ObjValue->IsA(T::StaticClass()))
+                objects.push_back(static_cast<T*>(variable->ObjValue));
+        return objects;
+    }
     // Queues an impulse along output aIndex to every op it joins; false for
     // an index out of range or a disabled output.
     bool ActivateOutputLink(std::int32_t aIndex);

@@ -20,16 +20,6 @@ ARVAudioDevice* SoundDevice()
     return device != nullptr && device->isSoundOn() ? device : nullptr;
 }
 
-template <class T>
-std::vector<T*> LinkedValues(const USequenceOp& aOp, const FString& aDesc)
-{
-    std::vector<T*> values;
-    for (USequenceVariable* variable : aOp.GetLinkedVariables(USeqVar_Object::StaticClass(), aDesc))
-        if (UObject* value = static_cast<USeqVar_Object*>(variable)->ObjValue; value != nullptr && value->IsA(T::StaticClass()))
-            values.push_back(static_cast<T*>(value));
-    return values;
-}
-
 } // namespace
 
 // --- Pause
@@ -223,7 +213,7 @@ std::vector<USequenceVariable*> USeqAct_PlaySound::components() const
     return GetLinkedVariables(USeqVar_Object::StaticClass(), L"AudioComponent");
 }
 
-std::vector<AActor*> USeqAct_PlaySound::targets() const { return LinkedValues<AActor>(*this, L"Target"); }
+std::vector<AActor*> USeqAct_PlaySound::targets() const { return GetLinkedObjects<AActor>(L"Target"); }
 
 void USeqAct_PlaySound::callControllers(const FName& aEvent, const FString& aName, float aValue)
 {
@@ -268,7 +258,7 @@ void USeqAct_PlaySound::activate()
             if (held.empty())
                 callControllers(ARVPlayerSound::KismetStop);
             else
-                for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                for (UARVAudioComponent* component : GetLinkedObjects<UARVAudioComponent>(L"AudioComponent"))
                     component->destroyIfAutoDestroy();
         }
         for (std::size_t i = 0; i < std::min(KeyOffNames.size(), MaxNames); ++i)
@@ -277,7 +267,7 @@ void USeqAct_PlaySound::activate()
                 if (held.empty())
                     callControllers(ARVPlayerSound::KismetKeyOff, KeyOffNames[i]);
                 else
-                    for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                    for (UARVAudioComponent* component : GetLinkedObjects<UARVAudioComponent>(L"AudioComponent"))
                         component->keyOffParameter(KeyOffNames[i]);
             }
         for (std::size_t j = 0; j < std::min({UpdateNames.size(), UpdateValues.size(), MaxNames}); ++j)
@@ -286,7 +276,7 @@ void USeqAct_PlaySound::activate()
                 if (held.empty())
                     callControllers(ARVPlayerSound::KismetUpdate, UpdateNames[j], UpdateValues[j]);
                 else
-                    for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+                    for (UARVAudioComponent* component : GetLinkedObjects<UARVAudioComponent>(L"AudioComponent"))
                         component->setParameter(UpdateNames[j], UpdateValues[j]);
             }
         ActivateOutputLink(0);
@@ -302,7 +292,7 @@ bool USeqAct_PlaySound::UpdateOp(float aDeltaSeconds)
         activate();
     else if (hasImpulse(InputStop))
     {
-        for (UARVAudioComponent* component : LinkedValues<UARVAudioComponent>(*this, L"AudioComponent"))
+        for (UARVAudioComponent* component : GetLinkedObjects<UARVAudioComponent>(L"AudioComponent"))
             component->destroyIfAutoDestroy();
         callControllers(ARVPlayerSound::KismetStop);
         RemainingTime = 0.0f;

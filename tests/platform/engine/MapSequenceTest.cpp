@@ -90,6 +90,10 @@ TEST_F(MapSequenceTest, AMapsScriptLoadsAsItsLevelsMainSequenceAndRuns)
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->OutputLinks[1].bDisabled);
     EXPECT_EQ(show->GetLinkedVariables(USeqVar_Object::StaticClass(), L"target").size(), 1u);
+    EXPECT_EQ(show->GetLinkedVariables<USeqVar_Object>(L"Target"), objects);
+    EXPECT_EQ(show->GetLinkedObjects<AActor>(L"Target"), std::vector<AActor*>{APlayerStart::FindPlayerStart(*mWorld)});
+    EXPECT_TRUE(show->GetLinkedObjects<AWorldInfo>(L"Target").empty()) << "the start is no world info";
+    EXPECT_TRUE(show->GetLinkedObjects<AActor>(L"Other").empty());
     AActor* worldInfo = level->GetWorldInfo();
     EXPECT_TRUE(consoles[0]->CheckActivate(worldInfo, worldInfo));
     EXPECT_TRUE(consoles[0]->CheckActivate(worldInfo, worldInfo));
