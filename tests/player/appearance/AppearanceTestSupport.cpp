@@ -4,6 +4,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnObjectPath.h"
+#include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
 namespace AppearanceTest
@@ -178,5 +179,28 @@ namespace AppearanceTest
             body.UVs.push_back(uv);
         }
         return body;
+    }
+
+    void ComposeSampleCharacter(TestHost& aHost, const wchar_t* aHead, USkeletalMesh*& aMesh)
+    {
+        struct Finished final : ICompositingProcessContinuation
+        {
+            void onCompositingFinished() override { ++calls; }
+            int calls = 0;
+        };
+        Finished finished;
+        const CompositingProcess::ComponentSet parts = {aHead, L"Characters.HumanMale.TorsoA",
+                                                        L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
+        auto process =
+            std::make_unique<CompositingProcess>(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
+        process->start();
+        aHost.drain();
+        ASSERT_EQ(finished.calls, 1);
+        ASSERT_EQ(process->error(), L"");
+        aMesh = process->mesh();
+        ASSERT_NE(aMesh, nullptr);
+        aMesh->AddToRoot();
+        process.reset();
+        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
     }
 }

@@ -59,4 +59,10 @@ namespace AppearanceTest
                             std::uint32_t aSections = 1);
     // A body mesh of aMesh whose material k goes into aSlots[k].
     FBodyMesh BodyMeshOf(USkeletalMesh* aMesh, const std::vector<FBodySlot*>& aSlots);
+
+    // The sample human composited on aHost's workers from aHead and the
+    // sample torso, legs and hands, finished at the game thread's drain; the
+    // mesh is rooted (the caller unroots it). A fatal failure when the
+    // process does not finish once, without an error and with a mesh.
+    void ComposeSampleCharacter(TestHost& aHost, const wchar_t* aHead, USkeletalMesh*& aMesh);
 }

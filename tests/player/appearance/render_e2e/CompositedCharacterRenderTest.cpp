@@ -6,7 +6,6 @@
 #include "ScreenshotComparison.h"
 #include "tests/RenderTestWindow.h"
 
-#include "events/ARVEventQueue.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMapFile.h"
@@ -14,7 +13,6 @@
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +23,6 @@ namespace
 {
     constexpr std::int32_t Width = 320;
     constexpr std::int32_t Height = 240;
-
-    struct Finished final : ICompositingProcessContinuation
-    {
-        void onCompositingFinished() override { ++calls; }
-        int calls = 0;
-    };
 
     std::filesystem::path Frame(UWorld& aWorld, FViewport& aViewport, const char* aName)
     {
@@ -55,18 +47,8 @@ TEST(CompositedCharacterRender, TheCompositedCharacterLooksLikeItsParts)
     // Composed on real workers, finished at the game thread's drain.
     AppearanceTest::TestHost host;
     SetCompositingHost(&host);
-    Finished finished;
-    const CompositingProcess::ComponentSet parts = {L"Characters.HumanMale.HeadA", L"Characters.HumanMale.TorsoA",
-                                                    L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
-    auto process = std::make_unique<CompositingProcess>(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
-    process->start();
-    host.drain();
-    ASSERT_EQ(finished.calls, 1);
-    ASSERT_EQ(process->error(), L"");
-    USkeletalMesh* composited = process->mesh();
-    composited->AddToRoot();
-    process.reset();
-    ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+    USkeletalMesh* composited = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AppearanceTest::ComposeSampleCharacter(host, L"Characters.HumanMale.HeadA", composited));
 
     UWorld* world = ConstructObject<UWorld>();
     world->AddToRoot();

@@ -5,7 +5,6 @@
 #include "AppearanceTestSupport.h"
 #include "tests/RenderTestWindow.h"
 
-#include "events/ARVEventQueue.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
@@ -14,7 +13,6 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "player/appearance/BodySet.h"
-#include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
 #include <gtest/gtest.h>
@@ -26,31 +24,6 @@ namespace
 {
     constexpr std::int32_t Width = 320;
     constexpr std::int32_t Height = 240;
-
-    struct Finished final : ICompositingProcessContinuation
-    {
-        void onCompositingFinished() override { ++calls; }
-        int calls = 0;
-    };
-
-    USkeletalMesh* Compose(AppearanceTest::TestHost& aHost, const wchar_t* aHead)
-    {
-        Finished finished;
-        const CompositingProcess::ComponentSet parts = {aHead, L"Characters.HumanMale.TorsoA",
-                                                        L"Characters.HumanMale.LegsA", L"Characters.HumanMale.HandsA"};
-        auto process =
-            std::make_unique<CompositingProcess>(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
-        process->start();
-        aHost.drain();
-        EXPECT_EQ(finished.calls, 1);
-        EXPECT_EQ(process->error(), L"");
-        USkeletalMesh* mesh = process->mesh();
-        if (mesh != nullptr)
-            mesh->AddToRoot();
-        process.reset();
-        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
-        return mesh;
-    }
 
     AActor* ActorNamed(ULevel& aLevel, const wchar_t* aName)
     {
@@ -107,9 +80,10 @@ TEST(FrontEndPreviewRender, TheSecondHeadChangesThePreviewAboutTheHeadOnly)
 
     auto* pawn = static_cast<APawn*>(world->SpawnActor(APawn::StaticClass(), NAME_None, place, facing));
     pawn->Mesh->Translation = FVector(0, 0, -place.Z);
-    USkeletalMesh* headA = Compose(host, L"Characters.HumanMale.HeadA");
-    USkeletalMesh* headB = Compose(host, L"Characters.HumanMale.HeadB");
-    ASSERT_TRUE(headA != nullptr && headB != nullptr);
+    USkeletalMesh* headA = nullptr;
+    USkeletalMesh* headB = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AppearanceTest::ComposeSampleCharacter(host, L"Characters.HumanMale.HeadA", headA));
+    ASSERT_NO_FATAL_FAILURE(AppearanceTest::ComposeSampleCharacter(host, L"Characters.HumanMale.HeadB", headB));
 
     pawn->Mesh->SetSkeletalMesh(headA);
     pawn->Mesh->UpdateSkelPose(0.0f);
