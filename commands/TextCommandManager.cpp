@@ -161,25 +161,25 @@ namespace DRX
         auto command = std::make_unique<InternalTextCmd>(
             aDeclaration.CommandName, aDeclaration.EventName, aDeclaration.Description, aDeclaration.Usage,
             present(aDeclaration.Access) ? parseAccessLetters(aDeclaration.Access) : 0u);
-        for (const auto* param : aDeclaration.MandatoryParam)
-        {
-            TextCmd::ParamType type{};
-            if (param == nullptr)
-                continue;
-            if (const char* problem = parameterProblem(*param, type))
-                return refuse(problem);
-            addParameter(*command, *param, type);
-            ++command->mMandatoryCount;
-        }
-        for (const auto* param : aDeclaration.OptionalParam)
-        {
-            TextCmd::ParamType type{};
-            if (param == nullptr)
-                continue;
-            if (const char* problem = parameterProblem(*param, type))
-                return refuse(problem);
-            addParameter(*command, *param, type);
-        }
+        // The mandatory ones come first and are counted as such.
+        const auto addParameters = [&](const auto& aParams, bool aMandatory) -> const char* {
+            for (const auto* param : aParams)
+            {
+                TextCmd::ParamType type{};
+                if (param == nullptr)
+                    continue;
+                if (const char* problem = parameterProblem(*param, type))
+                    return problem;
+                addParameter(*command, *param, type);
+                if (aMandatory)
+                    ++command->mMandatoryCount;
+            }
+            return nullptr;
+        };
+        if (const char* problem = addParameters(aDeclaration.MandatoryParam, true))
+            return refuse(problem);
+        if (const char* problem = addParameters(aDeclaration.OptionalParam, false))
+            return refuse(problem);
 
         SharedRef<TextCmd> handle(command.get());
         command.release();
