@@ -45,7 +45,7 @@ namespace
         bool isActive() const override { return mInfo.isPlaying(); }
         void setActive(bool aActive) override { mInfo.setPlaying(aActive); }
         void play() override { mInfo.startMinigame(); }
-        void end() override {}
+        void end() override { mCalls.push_back("end"); }
         void cancelStart() override { mCalls.push_back("cancel"); }
         void requestSpectateList() override {}
         std::int32_t getSpectateCount() const override { return 0; }
@@ -112,27 +112,44 @@ namespace
             ARVScriptMinigameHost::install(nullptr);
         }
 
+        // The server's start dialog for the console's game, with Bea to help.
+        void offerTheGame()
+        {
+            Event_NetIn_onStartMinigameDialog dialog;
+            dialog.setProperty("Name", std::string("CrystalGame"));
+            dialog.setProperty("Difficulty", std::string("Easy"));
+            dialog.setProperty("Verb", std::string("Attune"));
+            dialog.setProperty("TCLevel", std::int32_t{1});
+            mInfo.onStartMinigameDialog(&dialog, nullptr);
+            Event_NetIn_AddOrUpdateMinigameHelper helper;
+            helper.setProperty("PlayerId", std::int32_t{9});
+            helper.setProperty("Name", std::string("Bea"));
+            helper.setProperty("Note", std::string("Glad to help"));
+            mInfo.onAddOrUpdateHelper(&helper, nullptr);
+            Deliver();
+        }
+
+        // The server's start of the game: its movie opens in the window.
+        void startTheGame()
+        {
+            Event_NetIn_onStartMinigame start;
+            start.setProperty("URL", std::string("arv://localhost/127.0.0.1/0/CrystalGame/7/local"));
+            mInfo.onStartMinigame(&start, nullptr);
+            Deliver();
+        }
+
         MinigameInfo mInfo;
         Forward mForward{mInfo};
         Sent mSent;
     };
+
+    std::string Text(const char* aName) { return Window(aName)->getText().c_str(); }
 }
 
 TEST_F(MinigameWindowTest, TheDialogCallsAHelperInPlaysAndTheGamesMovieOpensItsWindow)
 {
     Communicator::GetInstance();
-    Event_NetIn_onStartMinigameDialog dialog;
-    dialog.setProperty("Name", std::string("CrystalGame"));
-    dialog.setProperty("Difficulty", std::string("Easy"));
-    dialog.setProperty("Verb", std::string("Attune"));
-    dialog.setProperty("TCLevel", std::int32_t{1});
-    mInfo.onStartMinigameDialog(&dialog, nullptr);
-    Event_NetIn_AddOrUpdateMinigameHelper helper;
-    helper.setProperty("PlayerId", std::int32_t{9});
-    helper.setProperty("Name", std::string("Bea"));
-    helper.setProperty("Note", std::string("Glad to help"));
-    mInfo.onAddOrUpdateHelper(&helper, nullptr);
-    Deliver();
+    offerTheGame();
     ASSERT_TRUE(Window("MinigameStart")->isVisible());
     auto* helpers = dynamic_cast<CEGUI::Listbox*>(Window("MinigameStart/Helpers"));
     ASSERT_NE(helpers, nullptr);
@@ -145,10 +162,7 @@ TEST_F(MinigameWindowTest, TheDialogCallsAHelperInPlaysAndTheGamesMovieOpensItsW
     EXPECT_EQ(mSent.mLines, (std::vector<std::string>{"call 9 tip 25", "start"}));
     EXPECT_FALSE(Window("MinigameStart")->isVisible());
 
-    Event_NetIn_onStartMinigame start;
-    start.setProperty("URL", std::string("arv://localhost/127.0.0.1/0/CrystalGame/7/local"));
-    mInfo.onStartMinigame(&start, nullptr);
-    Deliver();
+    startTheGame();
     EXPECT_TRUE(mInfo.isPlaying());
     ASSERT_NE(Window("MinigameWindow"), nullptr);
     EXPECT_TRUE(Window("MinigameWindow")->isVisible()) << "the game's start shows its window";
@@ -224,4 +238,87 @@ TEST_F(MinigameWindowTest, TheKeypadListsTheKnownAddressesAndDialsTheChosenOne)
     EXPECT_EQ(dialled.mDials, (std::vector<std::pair<std::int32_t, std::int32_t>>{{801, 800}}));
     EXPECT_FALSE(Window("RKPWindow")->isVisible()) << "the movie closed its window";
     ARVEventManager::GetInstance().Disconnect(&dialled, &Dialled::onDial);
+}
+
+// Fault pinned down: a call's answer reached no window, so the start
+// window never said whether the helper came.
+TEST_F(MinigameWindowTest, TheStartWindowSaysTheCallsAnswer)
+{
+    const struct
+    {
+        std::int32_t code;
+        const char* said;
+    } answers[] = {
+        {0, "Bea accepted: the game starts with help."},
+        {1, "Bea declined the call."},
+        {5, "Bea is not available."},
+        {42, "The call for help failed."},
+    };
+    for (const auto& answer : answers)
+    {
+        offerTheGame();
+        EXPECT_EQ(Text("MinigameStart/Status"), "") << "a new dialog forgets the last call";
+        auto* helpers = dynamic_cast<CEGUI::Listbox*>(Window("MinigameStart/Helpers"));
+        ASSERT_NE(helpers, nullptr);
+        ASSERT_EQ(helpers->getItemCount(), 1u);
+        helpers->setItemSelectState(std::size_t{0}, true);
+        EXPECT_EQ(Lua("MinigameHelp_Call()"), "");
+        EXPECT_EQ(Text("MinigameStart/Status"), "Calling Bea in for help...");
+        Event_NetIn_MinigameCallResult result;
+        result.setProperty("ResultCode", answer.code);
+        result.setProperty("StartTime", 5.0f);
+        mInfo.onCallResult(&result, nullptr);
+        Deliver();
+        EXPECT_EQ(Text("MinigameStart/Status"), answer.said) << answer.code;
+    }
+    EXPECT_EQ(Lua("MinigameStart:hide()"), "");
+}
+
+// Fault pinned down: the minigame window had no way out but Escape, and
+// closing it sent no end: the game went on at the server, the player's
+// minigame still active.
+TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothingBack)
+{
+    const struct
+    {
+        const char* close;
+        const char* how;
+        bool sendsEnd;
+    } closes[] = {
+        {"End game", "MinigameWindow/End", true},
+        {"Escape", "", true},
+        {"the server's end", "", false},
+        {"the movie's closewindow", "", false},
+    };
+    for (const auto& close : closes)
+    {
+        offerTheGame();
+        EXPECT_EQ(Lua("MinigameHelp_Play()"), "");
+        Deliver();
+        startTheGame();
+        ASSERT_TRUE(Window("MinigameWindow")->isVisible()) << close.close;
+        EXPECT_EQ(Text("MinigameWindow/Title"), "Crystal Game");
+        EXPECT_EQ(Text("MinigameWindow/Text"), "Playing CrystalGame");
+        mForward.mCalls.clear();
+        const std::string what = close.close;
+        if (what == "End game")
+        {
+            CEGUI::WindowEventArgs clicked(Window(close.how));
+            Window(close.how)->fireEvent(CEGUI::PushButton::EventClicked, clicked);
+        }
+        else if (what == "Escape")
+            Window("MinigameWindow")->hide(); // what Escape does to an EscapeClose window
+        else if (what == "the server's end")
+        {
+            Event_NetIn_onEndMinigame end;
+            mInfo.onEndMinigame(&end, nullptr);
+        }
+        else
+            EXPECT_EQ(Lua("sendMovieCommand(\"Minigame\", \"closewindow\", \"\")"), "");
+        Deliver();
+        EXPECT_FALSE(Window("MinigameWindow")->isVisible()) << close.close;
+        EXPECT_FALSE(mInfo.isPlaying()) << close.close;
+        EXPECT_EQ(mForward.mCalls, close.sendsEnd ? std::vector<std::string>{"end"} : std::vector<std::string>{})
+            << close.close;
+    }
 }

@@ -525,6 +525,7 @@ void ScriptedPlayer::buildSession()
     });
     addVendorSteps();
     addMailSteps();
+    addMinigameSteps();
     addRingSteps();
 
     // A full chat line keeps every key: the options key types nothing more

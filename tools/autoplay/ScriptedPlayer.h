@@ -148,6 +148,10 @@ private:
     void addLootSteps();
     void addVendorSteps();
     void addMailSteps();
+    // The Crystal Console found by looking round, its minigame started
+    // with Bea called in for help, seen and ended; then the facing of
+    // before (ScriptedMinigame.cpp).
+    void addMinigameSteps();
     // The ring keypad dialled, the walk to the ring, Ringside, and the way
     // back when Ringside has a keypad in sight (ScriptedTravel.cpp).
     void addRingSteps();

@@ -277,6 +277,16 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
                    "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
                    "Autoplay: The way-mail window reads: From Trainer Kell to Nova: Re: Drone down",
+                   // The console's minigame: Bea called in, the game's window, its end.
+                   "Autoplay: The target frame shows Crystal Console",
+                   "Autoplay: The minigame start window offers Attune (CrystalGame, Easy, level 1)",
+                   "Autoplay: The minigame start window lists the helper Bea",
+                   "Autoplay: The minigame start window says: Bea accepted: the game starts with help.",
+                   "Autoplay: The minigame start window is closed",
+                   "Autoplay: The minigame window shows Crystal Game: Playing CrystalGame",
+                   "Autoplay: The game's movie says in the chat: The crystal lattice hums.",
+                   "Autoplay: Screenshot of the minigame's window: ", "Autoplay: The minigame window is gone",
+                   "Autoplay: The view is turned back",
                    // The ring keypad, Ringside, and the way back.
                    "Autoplay: The character turned round", "Autoplay: The target frame shows Ring Keypad",
                    "Autoplay: The keypad knows Ringside", "Autoplay: The world shows Maps/Ringside",
@@ -295,7 +305,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Inventory",
-                               "Vendor", "Mail", "Chat", "Options", "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
+                               "Vendor", "Mail", "Minigame", "Chat", "Options", "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     // The session played sound through the wave-file back end: a whole
     // wave file as long as the session, with sound early (the sign-in's
@@ -325,6 +335,11 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     ASSERT_TRUE(std::regex_match(inventoryAt, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"))) << inventoryAt;
     expectScreenshotMatches("Inventory", ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
                                                         std::stoi(covers[4])});
+    // The minigame window itself, over the world.
+    const std::string minigameAt = said("The minigame window covers ");
+    ASSERT_TRUE(std::regex_match(minigameAt, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"))) << minigameAt;
+    expectScreenshotMatches("Minigame", ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
+                                                       std::stoi(covers[4])});
     // The second map, its loading screen gone: Ringside's sky, not the
     // sample world's. (Where the camera stands in Ringside follows the
     // character's facing before the dial, so the whole view is not compared.)

@@ -1,15 +1,35 @@
 -- The minigame's start dialog and call-in help. The server offers the game
 -- (StartMinigameDialog) and lists who helps (AddOrUpdateMinigameHelper);
 -- the player plays, or picks a helper and offers a tip; a call that comes
--- in is answered here. What the player asks goes to the minigame functions.
+-- in is answered here. What the player asks goes to the minigame functions;
+-- the call's answer shows under the helpers (its reason also in the chat).
 local function W(name) return _G[name] end
 
 MinigameHelpers = {}
+MinigameHelperNames = {}
+MinigameCalled = nil
+
+-- What the start window says of a call's result, by its code.
+local CallAnswers = {
+    [MinigameCallResult.Accepted] = "%s accepted: the game starts with help.",
+    [MinigameCallResult.Declined] = "%s declined the call.",
+    [MinigameCallResult.NoCash] = "You don't have that much quorite to offer.",
+    [MinigameCallResult.ZeroCash] = "Offer at least 1 quorite.",
+    [MinigameCallResult.TimedOut] = "%s did not answer in time.",
+    [MinigameCallResult.NotAvailable] = "%s is not available.",
+    [MinigameCallResult.WrongAlignment] = "%s is on the opposing side.",
+    [MinigameCallResult.TimeLimit] = "%s declined the call; ask again later.",
+    [MinigameCallResult.HelpSelf] = "Nobody can help you with this.",
+    [MinigameCallResult.NoInstance] = "You aren't considering a minigame.",
+}
 
 function MinigameHelp_OnDialog(window, name, difficulty, level, verb)
     W("MinigameStart/Text"):setText(verb .. " (" .. name .. ", " .. difficulty .. ", level " .. level .. ")")
     W("MinigameStart/Helpers"):resetList()
     MinigameHelpers = {}
+    MinigameHelperNames = {}
+    MinigameCalled = nil
+    W("MinigameStart/Status"):setText("")
     W("MinigameStart/Progress"):setProgress(0)
     MinigameStart:show()
     MinigameStart:activate()
@@ -21,6 +41,7 @@ end
 
 function MinigameHelp_OnHelper(window, existed, playerId, name, level, archetype, note)
     local text = name .. " (" .. archetype .. " " .. level .. "): " .. note
+    MinigameHelperNames[playerId] = name
     local item = MinigameHelpers[playerId]
     if item ~= nil then
         item:setText(text)
@@ -37,14 +58,18 @@ function MinigameHelp_OnHelperRemoved(window, playerId)
     if item ~= nil then
         W("MinigameStart/Helpers"):removeItem(item)
         MinigameHelpers[playerId] = nil
+        MinigameHelperNames[playerId] = nil
     end
 end
 
 function MinigameHelp_Call()
     local item = W("MinigameStart/Helpers"):getFirstSelectedItem()
     if item == nil then
+        W("MinigameStart/Status"):setText("Choose a helper to call.")
         return
     end
+    MinigameCalled = MinigameHelperNames[item:getID()] or "The helper"
+    W("MinigameStart/Status"):setText("Calling " .. MinigameCalled .. " in for help...")
     minigameCallPlayerById(item:getID())
     minigameCallPlayerAmount(tonumber(W("MinigameStart/Tip"):getText()) or 0)
 end
@@ -61,6 +86,11 @@ end
 
 function MinigameHelp_OnProgress(window, fraction)
     W("MinigameStart/Progress"):setProgress(fraction)
+end
+
+function MinigameHelp_OnCallResult(window, code)
+    local answer = CallAnswers[code] or "The call for help failed."
+    W("MinigameStart/Status"):setText(string.format(answer, MinigameCalled or "The helper"))
 end
 
 function MinigameHelp_OnCallDisplay(window, caller, archetype, level, tip, game, difficulty, verb)
@@ -93,6 +123,7 @@ listen(W("MinigameStart"), "StartMinigameDialogClose", "MinigameHelp_OnDialogClo
 listen(W("MinigameStart"), "AddOrUpdateMinigameHelper", "MinigameHelp_OnHelper")
 listen(W("MinigameStart"), "RemoveMinigameHelper", "MinigameHelp_OnHelperRemoved")
 listen(W("MinigameStart"), "MinigameProgressBar", "MinigameHelp_OnProgress")
+listen(W("MinigameStart"), "MinigameCallResult", "MinigameHelp_OnCallResult")
 listen(W("MinigameCall"), "MinigameCallDisplay", "MinigameHelp_OnCallDisplay")
 listen(W("MinigameCall"), "MinigameCallHide", "MinigameHelp_OnCallHide")
 W("MinigameStart/Call"):subscribe("Clicked", "MinigameHelp_Call")
