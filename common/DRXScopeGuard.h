@@ -93,27 +93,28 @@ namespace DRX
         return {std::forward<Function>(aFunction), std::forward<Argument>(aArgument)};
     }
 
-    // Holds a read lock taken through lock() and releases it when destroyed.
-    // Made unlocked; a guard whose lock failed or was never taken releases
-    // nothing.
-    class ReadLockGuard
+    // Holds a lock of the mutex taken through lock() (Lock) and releases it
+    // (Unlock) when destroyed. Made unlocked; a guard whose lock failed or
+    // was never taken releases nothing.
+    template <ErrorType (Win32ReadWriteMutex::*Lock)(std::uint32_t), ErrorType (Win32ReadWriteMutex::*Unlock)()>
+    class ReadWriteLockGuard
     {
     public:
-        explicit ReadLockGuard(Win32ReadWriteMutex& aMutex) : mMutex(aMutex) {}
-        ReadLockGuard(const ReadLockGuard&) = delete;
-        ReadLockGuard& operator=(const ReadLockGuard&) = delete;
-        ~ReadLockGuard()
+        explicit ReadWriteLockGuard(Win32ReadWriteMutex& aMutex) : mMutex(aMutex) {}
+        ReadWriteLockGuard(const ReadWriteLockGuard&) = delete;
+        ReadWriteLockGuard& operator=(const ReadWriteLockGuard&) = delete;
+        ~ReadWriteLockGuard()
         {
             if (mHeld)
-                mMutex.readUnlock();
+                (mMutex.*Unlock)();
         }
 
-        // Takes the read lock once; a second call takes nothing more.
+        // Takes the lock once; a second call takes nothing more.
         ErrorType lock(std::uint32_t aTimeout = Win32ReadWriteMutex::infinite)
         {
             if (mHeld)
                 return {};
-            const ErrorType result = mMutex.readLock(aTimeout);
+            const ErrorType result = (mMutex.*Lock)(aTimeout);
             mHeld = result.ok();
             return result;
         }
@@ -124,31 +125,6 @@ namespace DRX
         bool mHeld = false;
     };
 
-    // The same for the write lock.
-    class WriteLockGuard
-    {
-    public:
-        explicit WriteLockGuard(Win32ReadWriteMutex& aMutex) : mMutex(aMutex) {}
-        WriteLockGuard(const WriteLockGuard&) = delete;
-        WriteLockGuard& operator=(const WriteLockGuard&) = delete;
-        ~WriteLockGuard()
-        {
-            if (mHeld)
-                mMutex.writeUnlock();
-        }
-
-        ErrorType lock(std::uint32_t aTimeout = Win32ReadWriteMutex::infinite)
-        {
-            if (mHeld)
-                return {};
-            const ErrorType result = mMutex.writeLock(aTimeout);
-            mHeld = result.ok();
-            return result;
-        }
-        bool held() const { return mHeld; }
-
-    private:
-        Win32ReadWriteMutex& mMutex;
-        bool mHeld = false;
-    };
+    using ReadLockGuard = ReadWriteLockGuard<&Win32ReadWriteMutex::readLock, &Win32ReadWriteMutex::readUnlock>;
+    using WriteLockGuard = ReadWriteLockGuard<&Win32ReadWriteMutex::writeLock, &Win32ReadWriteMutex::writeUnlock>;
 }

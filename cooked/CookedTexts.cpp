@@ -4,30 +4,33 @@
 
 using namespace CookedData;
 
+namespace
+{
+    // The fields an object text and an error text share.
+    template <class TText, class TRecord>
+    void ReadTextFields(TText& aText, const TRecord& aRecord)
+    {
+        aText.mMonikerId = aRecord.MonikerID;
+        aText.mLanguage = aRecord.Language;
+        aText.mFlags = aRecord.Flags;
+        if (aRecord.MonikerName != nullptr)
+            aText.mMonikerName = aRecord.MonikerName;
+        if (aRecord.Text != nullptr)
+            aText.mText = aRecord.Text;
+    }
+}
+
 bool CookedTextType::load(std::istream& aStream)
 {
-    return Detail::ReadCookedRecord<CookedData__ObjectTextType>(aStream, "COOKED_TEXT", [&](const auto& aRecord) {
-        mMonikerId = aRecord.MonikerID;
-        mLanguage = aRecord.Language;
-        mFlags = aRecord.Flags;
-        if (aRecord.MonikerName != nullptr)
-            mMonikerName = aRecord.MonikerName;
-        if (aRecord.Text != nullptr)
-            mText = aRecord.Text;
-    });
+    return Detail::ReadCookedRecord<CookedData__ObjectTextType>(
+        aStream, "COOKED_TEXT", [&](const auto& aRecord) { ReadTextFields(*this, aRecord); });
 }
 
 bool CookedErrorTextType::load(std::istream& aStream)
 {
     return Detail::ReadCookedRecord<CookedData__ErrorTextType>(aStream, "COOKED_ERROR_TEXT", [&](const auto& aRecord) {
         mErrorId = aRecord.ErrorID;
-        mMonikerId = aRecord.MonikerID;
-        mLanguage = aRecord.Language;
-        mFlags = aRecord.Flags;
-        if (aRecord.MonikerName != nullptr)
-            mMonikerName = aRecord.MonikerName;
-        if (aRecord.Text != nullptr)
-            mText = aRecord.Text;
+        ReadTextFields(*this, aRecord);
     });
 }
 

@@ -1,7 +1,7 @@
 // The program's local player on the game entity manager: made with the
 // manager once installed, reached through the model's link.
 #include "EventRecorder.h"
-#include "ManagerTestSupport.h"
+#include "LocalPlayerManagerTest.h"
 
 #include "entities/GameBeing.h"
 #include "entities/UGameEntityManagerGCHook.h"
@@ -25,20 +25,7 @@ namespace
     constexpr EntityID BeingId = 2001;
     constexpr EntityID OtherId = 2002;
 
-    class LocalPlayerTest : public EntityTest::ManagerTest
-    {
-    protected:
-        void SetUp() override
-        {
-            GameLocalPlayer::Install();
-            ManagerTest::SetUp();
-        }
-        void TearDown() override
-        {
-            ManagerTest::TearDown();
-            GameEntityManager::setLocalPlayerMaker(nullptr);
-        }
-    };
+    using LocalPlayerTest = EntityTest::LocalPlayerManagerTest;
 }
 
 TEST_F(LocalPlayerTest, TheInstalledLocalPlayerIsTheManagersProxy)

@@ -1,7 +1,7 @@
 // The player-status script functions (experience, extra name, alignment,
 // archetype texts and tests, the keypad flag), called from Lua through the
 // real package on the program's local player.
-#include "ManagerTestSupport.h"
+#include "tests/entities/localplayer/LocalPlayerManagerTest.h"
 
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/LocalPlayer.h"
@@ -15,20 +15,9 @@ namespace
 {
     constexpr EntityID PlayerId = 1001;
 
-    class PlayerStatusApiTest : public EntityTest::ManagerTest
+    class PlayerStatusApiTest : public EntityTest::LocalPlayerManagerTest
     {
     protected:
-        void SetUp() override
-        {
-            GameLocalPlayer::Install();
-            ManagerTest::SetUp();
-        }
-        void TearDown() override
-        {
-            ManagerTest::TearDown();
-            GameEntityManager::setLocalPlayerMaker(nullptr);
-        }
-
         // What the Lua expression gives, as text.
         std::string value(const std::string& aExpression)
         {
