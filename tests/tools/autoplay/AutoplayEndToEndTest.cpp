@@ -309,7 +309,8 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
     // The mission: the giver looked for behind the walk's end (the view
     // dragged round and back), his mission taken before the fight, the
-    // reward claimed after the loot, and what it brought in the bag.
+    // reward claimed after the loot, and what it brought in the bag. (A
+    // giver sent without his tint was never drawn: no look round found him.)
     expectInOrder({"Autoplay: The mission giver is Sergeant Harlan",
                    "Autoplay: The target frame shows Sergeant Harlan after dragging the view ",
                    "Autoplay: The mission giver offers Drone Trouble",
