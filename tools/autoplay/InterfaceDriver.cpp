@@ -216,16 +216,19 @@ bool InterfaceDriver::drag(const CEGUI::String& aPath, float aDeltaX, float aDel
         return false;
     }
     const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-    const float x = area.d_min.d_x + area.getWidth() / 2.0f;
-    const float y = area.d_min.d_y + area.getHeight() / 2.0f;
-    pushMotion(x, y);
-    pushButton(true, x, y);
+    dragAt(area.d_min.d_x + area.getWidth() / 2.0f, area.d_min.d_y + area.getHeight() / 2.0f, aDeltaX, aDeltaY);
+    return true;
+}
+
+void InterfaceDriver::dragAt(float aX, float aY, float aDeltaX, float aDeltaY)
+{
+    pushMotion(aX, aY);
+    pushButton(true, aX, aY);
     // In steps, as a hand moves: each one a motion event of its own.
     constexpr int Steps = 4;
     for (int step = 1; step <= Steps; ++step)
-        pushMotion(x + aDeltaX * step / Steps, y + aDeltaY * step / Steps);
-    pushButton(false, x + aDeltaX, y + aDeltaY);
-    return true;
+        pushMotion(aX + aDeltaX * step / Steps, aY + aDeltaY * step / Steps);
+    pushButton(false, aX + aDeltaX, aY + aDeltaY);
 }
 
 bool InterfaceDriver::clickVisibleRow(const CEGUI::Vector2f& aCorner, const CEGUI::Rectf& aArea, float aTop, float aHeight,

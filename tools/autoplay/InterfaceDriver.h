@@ -64,6 +64,9 @@ public:
     // Presses on the window, moves the pointer by (aDeltaX, aDeltaY) and
     // lets go there: a title bar dragged.
     static bool drag(const CEGUI::String& aPath, float aDeltaX, float aDeltaY, std::string& aWhy);
+    // The same from the screen point (aX, aY): over the world, the view
+    // turned round the character.
+    static void dragAt(float aX, float aY, float aDeltaX, float aDeltaY);
     static void clickAt(float aX, float aY);
 
     // Each character as a key press and its typed text (letters, digits and

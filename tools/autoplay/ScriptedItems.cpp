@@ -7,7 +7,6 @@
 
 #include "platform/engine/UnLog.h"
 
-#include <CEGUI/Window.h>
 #include "tools/autoplay/InterfaceDriver.h"
 #include "tools/autoplay/ScriptedLooks.h"
 
@@ -125,14 +124,7 @@ void ScriptedPlayer::addLootSteps()
     add(std::string("The ") + Vest + " is worn", [] { return RowWith(Driver::rows(InventoryRows), WornVest) >= 0; },
         [this](std::string&) {
             LogRows("The inventory now shows", InventoryRows);
-            // Where the window stands: what a comparison of the shot looks at.
-            if (const CEGUI::Window* window = Driver::find(Inventory))
-            {
-                const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-                debugf("Autoplay", "The inventory window covers (%d, %d, %d, %d)", static_cast<int>(area.d_min.d_x),
-                       static_cast<int>(area.d_min.d_y), static_cast<int>(area.getWidth()),
-                       static_cast<int>(area.getHeight()));
-            }
+            LogWindowArea(Inventory, "inventory");
             screenshot("Inventory", "the inventory with the vest worn");
             return true;
         },

@@ -3,9 +3,12 @@
 #include "common/DRXLogText.h"
 #include "entities/GameEntityManager.h"
 #include "platform/engine/UnLoadingScreen.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "ui/script/ScriptUnitApi.h"
+
+#include <CEGUI/Window.h>
 
 #include <cmath>
 
@@ -30,6 +33,16 @@ namespace ScriptedLooks
     bool Targets(const std::string& aName)
     {
         return InterfaceDriver::shows("TargetFrame") && InterfaceDriver::text("TargetName") == aName;
+    }
+
+    void LogWindowArea(const char* aWindow, const char* aWhat)
+    {
+        const CEGUI::Window* window = InterfaceDriver::find(aWindow);
+        if (window == nullptr)
+            return;
+        const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+        debugf("Autoplay", "The %s window covers (%d, %d, %d, %d)", aWhat, static_cast<int>(area.d_min.d_x),
+               static_cast<int>(area.d_min.d_y), static_cast<int>(area.getWidth()), static_cast<int>(area.getHeight()));
     }
 
     std::optional<FVector> CharacterAt()

@@ -24,6 +24,10 @@ namespace ScriptedLooks
     bool Chosen(const char* aList, const std::string& aText);
     // The target frame shows and names aName.
     bool Targets(const std::string& aName);
+    // Logs where the window aWindow stands on the screen, "The <aWhat>
+    // window covers (x, y, width, height)": what a comparison of a shot of
+    // it looks at. Nothing while it does not exist.
+    void LogWindowArea(const char* aWindow, const char* aWhat);
     // The played character's place in engine units, as the script API's
     // player unit gives it; none while there is no player unit.
     std::optional<FVector> CharacterAt();

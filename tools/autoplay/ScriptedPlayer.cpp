@@ -154,7 +154,7 @@ bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettin
         aSettings.linger = std::isfinite(seconds) ? std::clamp(seconds, 0.0, aSettings.stepTimeout - 5.0) : 0.0;
     }
     if (Parse(aCommandLine, L"AUTOPLAY_MISSION=", value))
-        aSettings.mission = value == L"1";
+        aSettings.mission = value != L"0";
     if (const char* password = std::getenv("ARV_AUTOPLAY_PASSWORD"))
         aSettings.password = password;
     if (aSettings.server.empty() || aSettings.account.empty() || aSettings.world.empty() || aSettings.character.empty() ||

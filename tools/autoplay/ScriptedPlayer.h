@@ -11,8 +11,8 @@
 //   play it, a double click's second click as the screen changes -> the HUD,
 //   a target by the targeting key, cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
-//   screenshot) -> the mission taken (when asked for and the world has a
-//   giver) -> the
+//   screenshot) -> a look round for the mission giver, his mission taken
+//   (unless left out, or the world has no giver) and a turn back -> the
 //   Training Drone shot with key 1 until it falls, its loot taken, the
 //   Combat Vest worn from the bag, the mission's reward -> a trainer's
 //   ability learned and used with key 2 -> the loot sold to the vendor and
@@ -51,6 +51,7 @@
 #include <CEGUI/Vector.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,9 +76,9 @@ public:
         // Seconds spent in the world before logging off ("AUTOPLAY_LINGER=",
         // below the step time-out): time for a test to pull the server away.
         double linger = 0.0;
-        // Whether the mission giver's steps play ("AUTOPLAY_MISSION=1"):
-        // off until the sample world's giver has been played through here.
-        bool mission = false;
+        // Whether the mission giver's steps play; "AUTOPLAY_MISSION=0"
+        // leaves them out.
+        bool mission = true;
     };
 
     enum class Result : int
@@ -170,10 +171,24 @@ private:
     // nearest point (mRingNearest follows).
     bool nearRing(float aReach);
     // The mission of the giver (being 2012): taken before the fight, its
-    // reward chosen after it; passed over, said in the log, unless the
-    // settings ask for it and the world has a giver (ScriptedMission.cpp).
+    // reward chosen after it; passed over, said in the log, when the
+    // settings leave it out or the world has no giver (ScriptedMission.cpp).
     void addMissionOfferSteps();
     void addMissionRewardSteps();
+    // A being looked for (ScriptedLookRound.cpp): the view dragged round the
+    // character a part at a time, Tab at each view, until the target frame
+    // names aWhom(); then the view dragged back as it stood.
+    struct LookRound
+    {
+        int tabs = 0;  // Tab presses at this view
+        int steps = 0; // drags so far
+        double began = -1.0;
+        double tabbedAt = 0.0;
+    };
+    void addLookRound(const std::shared_ptr<LookRound>& aLook, std::function<std::string()> aWhom);
+    void addTurnBack(const std::shared_ptr<LookRound>& aLook);
+    // "/interact" to the giver and the greeting's first topic chosen.
+    void addAskGiver(const std::string& aWhat);
     // Tab pressed (and aSearch done, when given, between presses) until
     // the target frame names aName.
     void addTargeting(const std::string& aName, std::function<void()> aSearch = {});
@@ -230,6 +245,10 @@ private:
     float mSteerFrom = 0.0f;
     // The mission giver's name; empty: no giver in this world.
     std::string mMissionGiver;
+    // The bag's rows and cash line before the reward, and the reward chosen.
+    std::vector<std::string> mBagBefore;
+    std::string mBagCashBefore;
+    std::string mRewardChosen;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
     // During the walk: whether a footstep's sound event plays.

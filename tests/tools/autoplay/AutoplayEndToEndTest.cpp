@@ -157,6 +157,18 @@ namespace
                 << aName << ": " << difference.differingShare * 100 << "% of the pixels differ; this run's image: " << shot;
         }
 
+        // aName's shot compared over the window's area only, as the log line
+        // "The <aWindow> window covers (x, y, width, height)" gives it.
+        void expectWindowShotMatches(const std::string& aName, const std::string& aWindow) const
+        {
+            std::smatch covers;
+            const std::string area = said("The " + aWindow + " window covers ");
+            ASSERT_TRUE(std::regex_match(area, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)")))
+                << aWindow << ": " << area;
+            expectScreenshotMatches(aName, ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
+                                                          std::stoi(covers[4])});
+        }
+
         // The sky above the middle of the view in this run's shot aName
         // is (aSame) or is not the sky of the reference aReference.
         void expectSameSky(const std::string& aName, const std::string& aReference, bool aSame) const
@@ -266,13 +278,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: Slot 3 shows 3 Sho", "Autoplay: The ground target's reticule lies at (",
                    "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
-                   // Sold and bought back: the cash goes up by the price and back.
+                   // Sold and bought back: the cash (the mission's 50 quorite in it)
+                   // goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
-                   "Autoplay: The vendor window says: Drone Overseer - cash 250",
+                   "Autoplay: The vendor window says: Drone Overseer - cash 300",
                    "Autoplay: The vendor buys Naquadah Sample  (5)",
-                   "Autoplay: After the sale the vendor window says: Drone Overseer - cash 255",
+                   "Autoplay: After the sale the vendor window says: Drone Overseer - cash 305",
                    "Autoplay: The vendor sells back Naquadah Sample  (5)",
-                   "Autoplay: After the buyback the vendor window says: Drone Overseer - cash 250",
+                   "Autoplay: After the buyback the vendor window says: Drone Overseer - cash 300",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
                    "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
@@ -286,7 +299,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The minigame window shows Crystal Game: Playing CrystalGame",
                    "Autoplay: The game's movie says in the chat: The crystal lattice hums.",
                    "Autoplay: Screenshot of the minigame's window: ", "Autoplay: The minigame window is gone",
-                   "Autoplay: The view is turned back",
+                   "Autoplay: The view is dragged back ",
                    // The ring keypad, Ringside, and the way back.
                    "Autoplay: The character turned round", "Autoplay: The target frame shows Ring Keypad",
                    "Autoplay: The keypad knows Ringside", "Autoplay: The world shows Maps/Ringside",
@@ -304,8 +317,34 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
     EXPECT_EQ(mClient->output().find(TesterPassword), std::string::npos) << "the password in the client's log";
-    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Combat", "Inventory",
-                               "Vendor", "Mail", "Minigame", "Chat", "Options", "KeyBindings", "CharactersAfterLogOff", "SignInAfterWorld"})
+    // The mission: the giver looked for behind the walk's end (the view
+    // dragged round and back), his mission taken before the fight, the
+    // reward claimed after the loot, and what it brought in the bag. (A
+    // giver sent without his tint was never drawn: no look round found him.)
+    expectInOrder({"Autoplay: The mission giver is Sergeant Harlan",
+                   "Autoplay: The target frame shows Sergeant Harlan after dragging the view ",
+                   "Autoplay: The mission giver offers Drone Trouble",
+                   "Autoplay: The dialog says: That Training Drone has gone wild",
+                   "Autoplay: The dialog's first answer is Accept", "Autoplay: The dialog window covers (",
+                   "Autoplay: Screenshot of the mission dialog: ", "Autoplay: The mission journal's button shows",
+                   "Autoplay: The view is dragged back ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
+                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
+                   "Autoplay: Before the reward the inventory says Cash: 250",
+                   "Autoplay: The target frame shows Sergeant Harlan after dragging the view ",
+                   "Autoplay: The dialog says: The drone is down.", "Autoplay: The dialog's first answer is Claim reward",
+                   "Autoplay: The reward chooser says 50 quorite, 100 experience",
+                   "Autoplay: The reward chooser offers Combat Vest  (choose 1)", "Autoplay: The reward chooser closed",
+                   "Autoplay: The reward is in the bag: Main 2: Combat Vest x1",
+                   "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The view is dragged back ",
+                   "Autoplay: The target frame shows Trainer Kell"});
+    const std::string lookedRound = said("The target frame shows Sergeant Harlan after dragging the view ");
+    EXPECT_EQ(said("The view is dragged back "), lookedRound.substr(0, lookedRound.find(" round")))
+        << "the view stands as before";
+    // The dialog window itself: around it the world and the beings move.
+    expectWindowShotMatches("Dialog", "dialog");
+    for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Dialog", "Combat",
+                               "Inventory", "Vendor", "Mail", "Minigame", "Chat", "Options", "KeyBindings", "CharactersAfterLogOff",
+                               "SignInAfterWorld"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
     // The session played sound through the wave-file back end: a whole
     // wave file as long as the session, with sound early (the sign-in's
@@ -330,16 +369,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     expectMinimapShowsTheDronesMoving();
     // The inventory window itself: around it the fight's texts and health
     // show the session's timing.
-    std::smatch covers;
-    const std::string inventoryAt = said("The inventory window covers ");
-    ASSERT_TRUE(std::regex_match(inventoryAt, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"))) << inventoryAt;
-    expectScreenshotMatches("Inventory", ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
-                                                        std::stoi(covers[4])});
+    expectWindowShotMatches("Inventory", "inventory");
     // The minigame window itself, over the world.
-    const std::string minigameAt = said("The minigame window covers ");
-    ASSERT_TRUE(std::regex_match(minigameAt, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)"))) << minigameAt;
-    expectScreenshotMatches("Minigame", ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
-                                                       std::stoi(covers[4])});
+    expectWindowShotMatches("Minigame", "minigame");
     // The second map, its loading screen gone: Ringside's sky, not the
     // sample world's. (Where the camera stands in Ringside follows the
     // character's facing before the dial, so the whole view is not compared.)

@@ -21,7 +21,11 @@ TEST(AutoplaySettings, NamesFromTheCommandLineAndThePasswordFromTheEnvironment)
     EXPECT_EQ(settings.character, "Nova");
     EXPECT_EQ(settings.password, "secret");
     EXPECT_NE(settings.wrongPassword, settings.password);
-    EXPECT_FALSE(settings.mission) << "the mission's steps play only when asked for";
+    EXPECT_TRUE(settings.mission) << "the mission's steps play unless left out";
+    ScriptedPlayer::Settings withoutMission;
+    ASSERT_TRUE(ScriptedPlayer::ReadSettings(L"AUTOPLAY_SERVER=s AUTOPLAY_ACCOUNT=a AUTOPLAY_WORLD=b AUTOPLAY_CHARACTER=c "
+                                             L"AUTOPLAY_MISSION=0", withoutMission, error));
+    EXPECT_FALSE(withoutMission.mission);
     ScriptedPlayer::Settings withMission;
     ASSERT_TRUE(ScriptedPlayer::ReadSettings(L"AUTOPLAY_SERVER=s AUTOPLAY_ACCOUNT=a AUTOPLAY_WORLD=b AUTOPLAY_CHARACTER=c "
                                              L"AUTOPLAY_MISSION=1", withMission, error));
