@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -394,6 +395,12 @@ TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
         EXPECT_TRUE(mGate.hasRotationOverride());
         EXPECT_EQ(mGate.getOverrideYaw(), units) << yaw;
     }
+    // The map order after the crossing takes it, once.
+    std::int32_t pitch = 1, taken = 0, roll = 1;
+    EXPECT_TRUE(mGate.takeRotationOverride(pitch, taken, roll));
+    EXPECT_EQ(std::make_tuple(pitch, taken, roll), std::make_tuple(0, -16384, 0));
+    EXPECT_FALSE(mGate.hasRotationOverride());
+    EXPECT_FALSE(mGate.takeRotationOverride(pitch, taken, roll));
 }
 
 TEST_F(RingTravel, AnAddressMovesBetweenKnownAndHiddenWithItsRecord)
