@@ -5,6 +5,8 @@
 // only.
 #pragma once
 
+#include <cstdint>
+
 class GameEntityBase;
 
 class PlayerProxyState
@@ -14,6 +16,12 @@ public:
     virtual GameEntityBase* getEntity() const = 0;
     // Null while nothing is controlled; never set without a bound entity.
     virtual GameEntityBase* getControlledEntity() const = 0;
+    // The facing a ring crossing gave for the arrival (engine rotation
+    // units), handed out once; false when there is none.
+    virtual bool takeArrivalRotation(std::int32_t& /*aPitch*/, std::int32_t& /*aYaw*/, std::int32_t& /*aRoll*/)
+    {
+        return false;
+    }
 
 protected:
     ~PlayerProxyState() = default;

@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -570,6 +571,16 @@ void GateTravel::onArcwayRotationOverride(Event_NetIn_ArcwayRotationOverride* aE
     mOverrideYaw = static_cast<std::int32_t>(std::clamp(units, -2147483648.0, 2147483647.0));
     mOverrideRoll = 0;
     mOverrideSet = true;
+}
+
+bool GateTravel::takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll)
+{
+    if (!std::exchange(mOverrideSet, false))
+        return false;
+    aPitch = mOverridePitch;
+    aYaw = mOverrideYaw;
+    aRoll = mOverrideRoll;
+    return true;
 }
 
 void GateTravel::onDisplayRKP(Event_NetIn_onDisplayRKP*, void*)

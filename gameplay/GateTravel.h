@@ -143,7 +143,8 @@ public:
     std::uint8_t getPointOfOrigin() const { return mPointOfOrigin; }
     bool hasRotationOverride() const { return mOverrideSet; }
     std::int32_t getOverrideYaw() const { return mOverrideYaw; }
-    void clearRotationOverride() { mOverrideSet = false; }
+    // The map order after the crossing takes it as the player's facing.
+    bool takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll) override;
 
     void onSetupArcwayInfo(Event_NetIn_setupArcwayInfo* aEvent, void* aSubject);
     void onUpdateArcwayAddress(Event_NetIn_updateArcwayAddress* aEvent, void* aSubject);

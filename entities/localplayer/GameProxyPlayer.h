@@ -57,6 +57,12 @@ public:
     // PlayerProxyState.
     GameEntityBase* getEntity() const override { return mEntity; }
     GameEntityBase* getControlledEntity() const override { return mControlledEntity; }
+    // Ring travel's rotation override.
+    bool takeArrivalRotation(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll) override
+    {
+        GateTravelBase* gate = mFeatures.getGateTravel();
+        return gate != nullptr && gate->takeRotationOverride(aPitch, aYaw, aRoll);
+    }
 
     bool isPlayerDataLoaded() const { return mPlayerDataLoaded; }
     PlayerLogin& getLogin() { return mLogin; }

@@ -104,6 +104,8 @@ void GateTravelBase::onEffectWithUserDataApplied(const Event_Effect_EffectWithUs
 
 void GateTravelBase::onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved*, GameEntitySubject) {}
 
+bool GateTravelBase::takeRotationOverride(std::int32_t&, std::int32_t&, std::int32_t&) { return false; }
+
 const char* PlayerFeatureSet::KindName(Kind aKind)
 {
     static constexpr const char* names[] = {

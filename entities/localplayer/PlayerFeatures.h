@@ -286,6 +286,9 @@ public:
                                              GameEntitySubject aSubject);
     virtual void onEffectWithUserDataRemoved(const Event_Effect_EffectWithUserDataRemoved* aEvent,
                                              GameEntitySubject aSubject);
+    // The rotation override the server gave for the arrival of a crossing
+    // (engine units), once: it is cleared when taken. None in this base.
+    virtual bool takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll);
 
 private:
     bool mConnected = false;

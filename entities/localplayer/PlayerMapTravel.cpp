@@ -188,7 +188,14 @@ void PlayerMapTravel::onClientMapLoad(Event_NetIn_onClientMapLoad* aEvent, void*
         return;
 
     // Server directions are (roll, pitch, yaw).
-    const FRotator rotation = ServerToEngineRotation(playerRotation.z, playerRotation.y, playerRotation.x);
+    FRotator rotation = ServerToEngineRotation(playerRotation.z, playerRotation.y, playerRotation.x);
+    // A ring crossing's arrival facing, given before the order, stands in
+    // for the order's.
+    std::int32_t pitch = 0;
+    std::int32_t yaw = 0;
+    std::int32_t roll = 0;
+    if (mProxy.takeArrivalRotation(pitch, yaw, roll))
+        rotation = FRotator{pitch, yaw, roll};
     placeForMapOrder(FVector(playerLocation.x, playerLocation.y, playerLocation.z), rotation);
     mSpawnPlacementPending = true;
 

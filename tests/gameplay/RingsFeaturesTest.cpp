@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -330,6 +331,59 @@ TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
     EXPECT_TRUE(ring().mCrossable);
 }
 
+// The way back from the arrival ring: the first passage's effect ending
+// before, during or after the second passage's dial.
+TEST_F(RingTravel, TheWayBackOpensWhetherTheFirstPassageEndsBeforeDuringOrAfterItsDial)
+{
+    const GateTravelHost::TravelData first{&mHost, "800", "801"};
+    const GateTravelHost::TravelData second{&mHeard, "801", "800"};
+    enum class End
+    {
+        BeforeTheDial,
+        WhileItDials,
+        OnceItIsOpen
+    };
+    for (const End end : {End::BeforeTheDial, End::WhileItDials, End::OnceItIsOpen})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        Event_NetIn_setupArcwayInfo setup;
+        DRX::TypedPropertyList ids;
+        ids.addProperty(std::int32_t{801});
+        setup.setProperty("worldArcwayList", ids);
+        mGate.onSetupArcwayInfo(&setup, nullptr);
+        mHost.mTravel = {first};
+        announce(MakeGate(801, "Far Side", {8, 7, 0, 2, 9, 14}, 5, 0.0f, 0.0f, "RingFar"));
+        ASSERT_EQ(ring().mState, GateTravel::StateOpen);
+        mHost.takeCodes();
+        // The effect has left the player's list when its end is told.
+        const auto firstEnds = [this] {
+            std::erase_if(mHost.mTravel, [this](const auto& aData) { return aData.mEffect == &mHost; });
+            mGate.travelEffectRemoved("800", "801", &mHost);
+        };
+
+        if (end == End::BeforeTheDial)
+        {
+            firstEnds();
+            EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6103})) << "no passage left: the ring closes";
+        }
+        mHost.mTravel.push_back(second);
+        mGate.travelEffectApplied("801", "800");
+        EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6104})) << "reset, then dialled";
+        frameAt(300.0f);
+        if (end == End::WhileItDials)
+            firstEnds();
+        frameAt(303.0f);
+        if (end == End::OnceItIsOpen)
+            firstEnds();
+        const std::vector<std::int32_t> codes = mHost.takeCodes();
+        EXPECT_EQ(codes.size(), 8u) << "six glyphs, the origin and the opening, and no closing";
+        EXPECT_EQ(codes.back(), GateTravel::EventMakeGate);
+        EXPECT_EQ(ring().mState, GateTravel::StateOpen);
+        EXPECT_TRUE(ring().mCrossable);
+        mHost.mTravel.clear();
+    }
+}
+
 TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
 {
     const std::pair<float, std::int32_t> cases[] = {{1.5708f, 16384}, {3.1416f, 32768}, {-1.5708f, -16384}};
@@ -341,6 +395,12 @@ TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
         EXPECT_TRUE(mGate.hasRotationOverride());
         EXPECT_EQ(mGate.getOverrideYaw(), units) << yaw;
     }
+    // The map order after the crossing takes it, once.
+    std::int32_t pitch = 1, taken = 0, roll = 1;
+    EXPECT_TRUE(mGate.takeRotationOverride(pitch, taken, roll));
+    EXPECT_EQ(std::make_tuple(pitch, taken, roll), std::make_tuple(0, -16384, 0));
+    EXPECT_FALSE(mGate.hasRotationOverride());
+    EXPECT_FALSE(mGate.takeRotationOverride(pitch, taken, roll));
 }
 
 TEST_F(RingTravel, AnAddressMovesBetweenKnownAndHiddenWithItsRecord)

@@ -99,6 +99,12 @@ public:
     // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
     // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
+    // The turning key of the walk into a ring: +1 D, -1 A, 0 none (the
+    // facing aims at the ring). Facings in turns; aTurnSign is the facing
+    // change D gives, aTurning the key of the frame before. While the ring
+    // is more than a quarter turn off that key stays: with the ring right
+    // behind, the shorter way round flips from one frame to the next.
+    static int RingTurnKey(float aFacing, float aWanted, float aTurnSign, int aTurning);
 
     bool finished() const { return mFinished; }
     Result result() const { return mResult; }
@@ -154,7 +160,7 @@ private:
     // before (ScriptedMinigame.cpp).
     void addMinigameSteps();
     // The ring keypad dialled, the walk to the ring, Ringside, and the way
-    // back when Ringside has a keypad in sight (ScriptedTravel.cpp).
+    // back from Ringside's keypad (ScriptedTravel.cpp).
     void addRingSteps();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
@@ -235,13 +241,13 @@ private:
     std::string mMapBefore;    // the map the ring was dialled from
     double mDialledAt = 0.0;
     float mRingNearest = 0.0f; // the walk to the ring: nearest yet
-    bool mRingsideKeypad = false;
     float mTurnFrom = 0.0f; // the facing before turning round, in turns
     bool mHoldingWalk = false;
     // The walk into the ring: the ring's place in this map, and which
     // facing change D gives (+1 or -1 turns; 0 until seen).
     std::optional<FVector> mRingAt;
     float mTurnSign = 0.0f;
+    int mTurning = 0; // RingTurnKey's last answer
     float mSteerFrom = 0.0f;
     // The mission giver's name; empty: no giver in this world.
     std::string mMissionGiver;

@@ -2,8 +2,8 @@
 // found by turning round (it stands behind the ring the character arrived
 // by) with Tab between turns, Ringside dialled on the keypad window, a walk
 // back into the ring when the dial opened it without taking the character
-// across, the second map once it shows, and the way back when a keypad is
-// in sight there.
+// across, the second map once it shows, and the way back the same way from
+// Ringside's keypad.
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "entities/GameEntityManager.h"
@@ -17,9 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
-#include <utility>
 
 namespace
 {
@@ -45,8 +43,6 @@ namespace
     // walked through.
     constexpr float RingReach = 100.0f;
     constexpr float WalkedPast = 100.0f;
-    // Seconds Tab looks for a keypad in Ringside.
-    constexpr double KeypadSearchSeconds = 6.0;
     // The character's facing in turns (the script API's unit orientation):
     // half a turn, give or take a few frames' turning.
     constexpr float HalfTurn = 0.5f;
@@ -59,6 +55,12 @@ namespace
     // Frames the character stands on one spot after arriving.
     constexpr int ArrivedFrames = 5;
 
+    // aTo less aFrom, in turns, the shorter way round (-0.5 to 0.5).
+    float TurnBetween(float aFrom, float aTo)
+    {
+        return std::fmod(aTo - aFrom + 1.5f, 1.0f) - 0.5f;
+    }
+
     // How far the facing turned from aFrom, in turns (0 to a half).
     float TurnedFrom(float aFrom)
     {
@@ -66,6 +68,17 @@ namespace
         return std::min(turned, 1.0f - turned);
     }
 
+}
+
+int ScriptedPlayer::RingTurnKey(float aFacing, float aWanted, float aTurnSign, int aTurning)
+{
+    constexpr float QuarterTurn = 0.25f;
+    const float error = TurnBetween(aFacing, aWanted);
+    if (std::fabs(error) < TurnSlack)
+        return 0;
+    if (aTurning != 0 && std::fabs(error) > QuarterTurn)
+        return aTurning;
+    return error * aTurnSign > 0.0f ? 1 : -1;
 }
 
 float ScriptedPlayer::RingDistance() const
@@ -88,13 +101,6 @@ namespace
                 return actor->Location;
         return std::nullopt;
     }
-
-    // aTo less aFrom, in turns, the shorter way round (-0.5 to 0.5).
-    float TurnBetween(float aFrom, float aTo)
-    {
-        const float turn = std::fmod(aTo - aFrom + 1.5f, 1.0f) - 0.5f;
-        return turn;
-    }
 }
 
 bool ScriptedPlayer::steerIntoRing()
@@ -116,9 +122,9 @@ bool ScriptedPlayer::steerIntoRing()
     }
     const float wanted = std::fmod(std::atan2(to.Y, to.X) / (2.0f * static_cast<float>(M_PI)) + 1.0f, 1.0f);
     const float error = TurnBetween(facing, wanted);
-    const bool aligned = std::fabs(error) < TurnSlack;
-    Driver::hold(SDL_SCANCODE_D, !aligned && error * mTurnSign > 0.0f);
-    Driver::hold(SDL_SCANCODE_A, !aligned && error * mTurnSign < 0.0f);
+    mTurning = RingTurnKey(facing, wanted, mTurnSign, mTurning);
+    Driver::hold(SDL_SCANCODE_D, mTurning > 0);
+    Driver::hold(SDL_SCANCODE_A, mTurning < 0);
     Driver::hold(SDL_SCANCODE_W, std::fabs(error) < 2.0f * TurnSlack);
     return false;
 }
@@ -133,6 +139,7 @@ void ScriptedPlayer::addWalkIntoRing()
             {
                 mRingAt = RingInMap();
                 mTurnSign = 0.0f;
+                mTurning = 1;
                 mSteerFrom = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
                 mHoldingWalk = true;
                 Driver::hold(SDL_SCANCODE_D, true);
@@ -254,23 +261,9 @@ void ScriptedPlayer::addRingSteps()
         },
         ScreenshotSettleFrames);
 
-    // The way back, from a keypad in sight; without one the character stays.
-    add("Looking for a ring keypad in Ringside (Tab)", {},
-        [this](std::string&) {
-            mDialledAt = OS::Seconds();
-            Driver::press(SDL_SCANCODE_TAB);
-            return true;
-        });
-    add("A ring keypad in Ringside",
-        [this] { return Targets(Keypad) || OS::Seconds() - mDialledAt >= KeypadSearchSeconds; },
-        [this](std::string&) {
-            mRingsideKeypad = Targets(Keypad);
-            if (!mRingsideKeypad)
-                debugf("Autoplay", "No ring keypad in sight in Ringside: the character stays there");
-            return true;
-        },
-        2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
-    const std::size_t wayBack = mSteps.size();
+    // The way back: Ringside's keypad, the home ring dialled, and the walk
+    // into Ringside's ring.
+    addTargeting(Keypad);
     addKeypadDial(HomeRing);
     add("The ring home answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
         [](std::string&) { return true; }, 0);
@@ -286,12 +279,4 @@ void ScriptedPlayer::addRingSteps()
                    Loading() ? "; the loading screen still covers it" : "");
             return true;
         });
-    // The way home is left out for now: the first passage's effect, running
-    // out while the second dials, can close Ringside's ring before the
-    // character walks in. The session goes on in Ringside.
-    skipFrom(wayBack, [said = std::make_shared<bool>(false)] {
-        if (!std::exchange(*said, true))
-            debugf("Autoplay", "The way back through Ringside's ring is left out: the character stays in Ringside");
-        return true;
-    });
 }

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,18 @@ namespace
     public:
         GameEntityBase* getEntity() const override { return mEntity; }
         GameEntityBase* getControlledEntity() const override { return nullptr; }
+        bool takeArrivalRotation(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll) override
+        {
+            if (!mArrival)
+                return false;
+            aPitch = mArrival->Pitch;
+            aYaw = mArrival->Yaw;
+            aRoll = mArrival->Roll;
+            mArrival.reset();
+            return true;
+        }
         GameEntityBase* mEntity = nullptr;
+        std::optional<FRotator> mArrival; // a ring crossing's
     };
 
     // A movement filter that only records its resets.
@@ -251,6 +263,16 @@ TEST_F(MapTravelTest, NewMapTravelsOnceAndTheWorldLoadAnswersOnce)
     Send(MapOrder("Maps/Other"));
     Send(new Event_World_Loaded);
     EXPECT_EQ(mReady.mRecords.size(), 2u);
+}
+
+TEST_F(MapTravelTest, ARingCrossingsArrivalFacingStandsInForTheOrdersOnce)
+{
+    mProxy.mArrival = FRotator{0, 16384, 0};
+    Send(MapOrder("Maps/Sample"));
+    EXPECT_EQ(mHost.mSpawnRotation, (FRotator{0, 16384, 0}));
+    EXPECT_EQ(mHost.mJournal.front(), "camera 16384 0");
+    Send(MapOrder("Maps/Sample"));
+    EXPECT_EQ(mHost.mSpawnRotation, (FRotator{-5215, 10430, -1043})) << "taken by the first order";
 }
 
 TEST_F(MapTravelTest, EditorPausesButNeitherTravelsNorRecordsThePath)

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -277,4 +278,32 @@ TEST_F(ProxyPlayerTest, ARefusedFirstMapDisconnects)
     EXPECT_EQ(logOffs.mRecords.size(), 1u);
     EXPECT_EQ(mHost.mJournal, std::vector<std::string>{"entry map"});
     player.emitDestroyed();
+}
+
+TEST_F(ProxyPlayerTest, MapTravelTakesTheArrivalFacingFromTheRingTravelsRotationOverrideOnce)
+{
+    // Ring travel that holds one rotation override.
+    class OverridingGate final : public GateTravelBase
+    {
+    public:
+        bool takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll) override
+        {
+            if (std::exchange(mTaken, true))
+                return false;
+            aPitch = 0;
+            aYaw = 16384;
+            aRoll = 0;
+            return true;
+        }
+        bool mTaken = false;
+    };
+    using Feature = GameplayFeature<GateTravelBase>;
+    Feature::install([] { return static_cast<GateTravelBase*>(new OverridingGate); }, [](GateTravelBase* aGate) { delete aGate; });
+    GameProxyPlayer proxy{mParts.with(mHost), mClock};
+    Feature::install(nullptr, nullptr);
+    std::int32_t pitch = 1, yaw = 0, roll = 1;
+    EXPECT_TRUE(proxy.takeArrivalRotation(pitch, yaw, roll));
+    EXPECT_EQ(std::vector<std::int32_t>({pitch, yaw, roll}), std::vector<std::int32_t>({0, 16384, 0}));
+    EXPECT_FALSE(proxy.takeArrivalRotation(pitch, yaw, roll));
+    EXPECT_FALSE(mProxy.takeArrivalRotation(pitch, yaw, roll)) << "the entity model's own ring travel holds none";
 }

@@ -303,7 +303,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    // The ring keypad, Ringside, and the way back.
                    "Autoplay: The character turned round", "Autoplay: The target frame shows Ring Keypad",
                    "Autoplay: The keypad knows Ringside", "Autoplay: The world shows Maps/Ringside",
-                   "Autoplay: The way back through Ringside's ring is left out",
+                   "Autoplay: The keypad knows Base Arcway", "Autoplay: The world shows Maps/Sample again",
                    "Autoplay: The options stay closed; the chat line still holds 255 characters",
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
