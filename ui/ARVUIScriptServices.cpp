@@ -21,6 +21,17 @@ namespace ARVUIScriptServices
         view.SizeX = aViewport.GetSizeX();
         view.SizeY = aViewport.GetSizeY();
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        // The view the world was last drawn with: the camera as the mouse
+        // and the walk turned it, so that what the interface puts over a
+        // being (its name plate, a script's worldToPixel) stands where the
+        // being was drawn.
+        if (player != nullptr && player->bHasView)
+        {
+            view.ViewLocation = player->LastView.ViewLocation;
+            view.ViewRotation = player->LastView.ViewRotation;
+            view.FOV = player->LastView.FOV;
+            return view;
+        }
         const APlayerController* controller = player != nullptr ? player->Actor : nullptr;
         if (controller == nullptr)
             return view;

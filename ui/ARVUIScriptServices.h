@@ -13,9 +13,10 @@ class FViewport;
 
 namespace ARVUIScriptServices
 {
-    // The local player's camera on aViewport: at the controller's pawn (or
-    // the controller) with the camera's yaw and pitch, 90 degrees wide;
-    // at the origin looking along X while there is no controller.
+    // The local player's camera on aViewport: the view the world was last
+    // drawn with; before the first drawn frame at the controller's pawn (or
+    // the controller) with the camera's yaw and pitch, 90 degrees wide; at
+    // the origin looking along X while there is no controller.
     FSceneViewInit currentView(const FViewport& aViewport);
 
     // Delivers Event_UI_PreRender at once with the view of aViewport; the
