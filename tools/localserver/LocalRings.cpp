@@ -349,9 +349,17 @@ bool LocalRings::answer(State& aState, std::int32_t aPlayer, const MethodDescrip
         if (!aState.considering)
             return true;
         aState.considering = false;
+        aState.playing = true;
         DataType::PropertyTree start;
         start.setProperty("URL", "arv://localhost/127.0.0.1/0/" + mMinigameName + "/" + std::to_string(aPlayer) + "/local");
         aSend(aPlayer, "onStartMinigame", start);
+        return true;
+    }
+    if (name == "endCurrentMinigame")
+    {
+        if (aState.playing)
+            aSend(aPlayer, "onEndMinigame", {});
+        aState.playing = false;
         return true;
     }
     if (name == "minigameCallRequest")

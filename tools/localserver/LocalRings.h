@@ -43,6 +43,7 @@
 //                          arcwayTriggerFailed (the client may have stopped
 //                          the player at a ring it thought open)
 //   startMinigame          onStartMinigame with the game's URL
+//   endCurrentMinigame     while a game is being played: onEndMinigame
 //   minigameCallRequest    a listed helper: minigameCallResult 0 (accepted)
 //                          five seconds ahead; anyone else: code 5
 // State is per session. Runs on the server's thread.
@@ -91,6 +92,7 @@ public:
         // The rings of the world the player is in.
         std::vector<std::int32_t> world;
         bool considering = false;
+        bool playing = false;
         // The rings whose region the client was given.
         std::vector<std::int32_t> regionsSent;
         std::optional<Passage> passage;

@@ -843,5 +843,12 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     std::string url;
     callsOf("onStartMinigame")[0].getProperty("URL", url);
     EXPECT_EQ(url.find("/CrystalGame/"), url.find("CrystalGame") - 1);
+    // The player's end of the game ends it once; a second end has no game.
+    callCell(0, "ARVPlayer", "endCurrentMinigame", {});
+    ASSERT_TRUE(waitFor("onEndMinigame", 1));
+    callCell(0, "ARVPlayer", "endCurrentMinigame", {});
+    callCell(0, "ARVPlayer", "interact", console);
+    ASSERT_TRUE(waitFor("onStartMinigameDialog", 2));
+    EXPECT_EQ(callsOf("onEndMinigame").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
 }
