@@ -47,7 +47,6 @@ namespace
     const char* const TrainerStatus = "TrainerWindow/Status";
     const char* const TrainerClose = "TrainerWindow/Close";
 
-    const char* const Drone = "Training Drone";
     const char* const TrainerName = "Trainer Kell";
     const char* const Dummy = "Practice Dummy";
     const char* const Learned = "Power Strike";

@@ -43,7 +43,6 @@ namespace
     const char* const MailRead = "WaymailWindow/Read";
     const char* const MailSend = "WaymailWindow/Send";
 
-    const char* const Drone = "Training Drone";
     const char* const LootName = "Naquadah Sample";
     const char* const Vest = "Combat Vest";
     const char* const WornVest = "Chest 1: Combat Vest";

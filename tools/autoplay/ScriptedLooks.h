@@ -15,6 +15,9 @@
 
 namespace ScriptedLooks
 {
+    // The sample world's being the session targets first and fights.
+    inline constexpr const char* Drone = "Training Drone";
+
     // A text for the log: bytes that are no UTF-8 shown escaped.
     std::string Logged(std::string_view aText);
     // The first row of aRows that holds aText (a row may carry more: a

@@ -420,8 +420,9 @@ void ScriptedPlayer::buildSession()
         },
         0);
 
-    // In the world: the HUD, a target by the targeting key (pressed again
-    // while nothing is targeted: the beings come into view after the map).
+    // In the world: the HUD, the drone targeted by the targeting key
+    // (pressed again while nothing or another being is targeted: the beings
+    // come into view after the map, not always the drone first).
     add("In the world", [] { return Driver::shows(Hud) && Driver::shows(PlayerFrame); },
         [](std::string&) {
             debugf("Autoplay", "The target frame %s", Driver::shows(TargetFrame) ? "shows a target" : "shows no target");
@@ -431,8 +432,7 @@ void ScriptedPlayer::buildSession()
         });
     add("A target",
         [this] {
-            return Driver::shows(TargetFrame) && !Driver::text(TargetName).empty() &&
-                   Driver::text(PlayerName).find(mSettings.character) != std::string::npos;
+            return Targets(Drone) && Driver::text(PlayerName).find(mSettings.character) != std::string::npos;
         },
         [this](std::string&) {
             debugf("Autoplay", "The player frame shows %s", Logged(Driver::text(PlayerName)).c_str());
