@@ -277,6 +277,8 @@ void ScriptedPlayer::addRingSteps()
         [](std::string&) {
             debugf("Autoplay", "The world shows %s again%s", MapShown().c_str(),
                    Loading() ? "; the loading screen still covers it" : "");
+            debugf("Autoplay", "The character came out of the ring facing %.3f of a turn",
+                   ARVScript::unitOrientation(GameEntityManager::UnitPlayer));
             return true;
         });
 }

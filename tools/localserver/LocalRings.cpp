@@ -7,6 +7,7 @@
 #include "tools/localserver/LocalSequences.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace
@@ -264,6 +265,17 @@ void LocalRings::enterRegion(State& aState, std::int32_t aPlayer, std::int32_t a
     const Gate& gate = mGates.at(target);
     DRX_LOG_INFO(logger(), "the player crossed ring " << aState.passage->source << ": travel to " << gate.map);
     aState.passage->crossed = true;
+    // The player comes out facing away from the arrival ring; the client
+    // takes this facing for the map order that follows.
+    const float awayX = gate.location.x - gate.ring.x;
+    const float awayZ = gate.location.z - gate.ring.z;
+    if (awayX != 0.0f || awayZ != 0.0f)
+    {
+        DataType::PropertyTree facing;
+        // The engine's yaw turns from server z towards server x.
+        facing.setProperty("yaw", std::atan2(awayX, awayZ));
+        aSend(aPlayer, "arcwayRotationOverride", facing);
+    }
     DataType::PropertyTree load;
     load.setProperty("areaName", gate.area);
     load.setProperty("mapPath", gate.map);

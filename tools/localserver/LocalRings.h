@@ -36,8 +36,9 @@
 //                          the ring) ends it
 //   triggerClientHintedGenericRegion
 //                          entering the region of the ring an open passage
-//                          leaves from: the map order of the target's map
-//                          (onClientMapLoad), setupArcwayInfo with the target
+//                          leaves from: the facing away from the target's
+//                          ring (arcwayRotationOverride), the map order of
+//                          the target's map (onClientMapLoad), setupArcwayInfo with the target
 //                          as the world's ring, its region, onArcwayPassage;
 //                          entering a ring's region otherwise:
 //                          arcwayTriggerFailed (the client may have stopped

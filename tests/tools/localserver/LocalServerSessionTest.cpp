@@ -7,6 +7,7 @@
 #include "LocalServerHeard.h"
 #include "UdpRelay.h"
 
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -810,6 +811,22 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     enter(9801);
     ASSERT_TRUE(waitFor("onClientMapLoad", 3));
     EXPECT_EQ(mapOf(2), "Maps/Sample");
+    // Each crossing first gives the facing away from the arrival ring:
+    // Ringside's ring stands straight behind its arrival point, the sample
+    // map's ring 3 m across and 6 m back from it (-3 0 -6 to 5 0 5).
+    std::vector<std::string> order;
+    for (const HeardCall& call : mHeard)
+        if (call.method == "arcwayRotationOverride" || call.method == "onClientMapLoad")
+            order.push_back(call.method);
+    EXPECT_EQ(order, (std::vector<std::string>{"onClientMapLoad", "arcwayRotationOverride", "onClientMapLoad",
+                                               "arcwayRotationOverride", "onClientMapLoad"}));
+    const auto facings = callsOf("arcwayRotationOverride");
+    ASSERT_EQ(facings.size(), 2u);
+    float yaw = -1.0f;
+    facings[0].getProperty("yaw", yaw);
+    EXPECT_EQ(yaw, 0.0f);
+    facings[1].getProperty("yaw", yaw);
+    EXPECT_NEAR(yaw, std::atan2(8.0f, 11.0f), 1e-5f);
     EXPECT_EQ(callsOf("addClientHintedGenericRegion").size(), 5u) << "each map's ring region comes with the travel";
 
     // Closing the ring (the destroy event's dial to -1) ends the passage:
