@@ -14,7 +14,7 @@ namespace
     const std::vector<std::wstring>& Lines()
     {
         static const std::vector<std::wstring> lines = [] {
-            static const wchar_t* const words[] = {L"hello", L"there", L"anyone", L"selling", L"naquadah", L"gate",
+            static const wchar_t* const words[] = {L"hello", L"there", L"anyone", L"selling", L"cobalt", L"gate",
                                                    L"team",  L"dog",   L"HOTDOG", L"ready",   L"x",       L"go"};
             std::mt19937 random(7);
             std::vector<std::wstring> made;

@@ -38,5 +38,5 @@ TEST(LogText, EscapesWhatIsNotPrintableAndKeepsTheRest)
 
 TEST(LogText, WideTextIsEscapedAsItsUtf8)
 {
-    EXPECT_EQ(DRX::logText(std::wstring(L"Teal'c\tB\u00F6ld")), "Teal'c\\x09B\xC3\xB6ld");
+    EXPECT_EQ(DRX::logText(std::wstring(L"Kel'dan\tB\u00F6ld")), "Kel'dan\\x09B\xC3\xB6ld");
 }

@@ -60,7 +60,7 @@ TEST_F(EntityServices, InteractionsAndAbilities)
     EXPECT_EQ(mServices.findInteractionCursor(0x1), L"");
 
     EXPECT_FALSE(mServices.isAbilityCached(100));
-    LibCategoryRegistry::findCategoryOf<Ability>()->WriteStreamToFile(L"_100", R"(<COOKED_ABILITY AbilityId="100" AbilityName="Zat Shot"/>)");
+    LibCategoryRegistry::findCategoryOf<Ability>()->WriteStreamToFile(L"_100", R"(<COOKED_ABILITY AbilityId="100" AbilityName="Stun Bolt"/>)");
     EXPECT_TRUE(mServices.isAbilityCached(100));
 }
 
@@ -79,15 +79,15 @@ namespace
 TEST_F(EntityServices, TheMapTravelEngineHostTakesRegionNamesFromTheCookedTexts)
 {
     CreateCookedCategories({L"covernodes_local.pak"});
-    LibCategoryRegistry::findCategoryOf<CookedTextType>()->WriteStreamToFile(L"_50", TextRecord(L"Abydos"));
+    LibCategoryRegistry::findCategoryOf<CookedTextType>()->WriteStreamToFile(L"_50", TextRecord(L"Brightwater"));
     GameProxyPlayerEngineHost proxyHost;
     PlayerMapTravelEngineHost travelHost(proxyHost);
     {
         const TravelTexts texts(mServices);
         travelHost.requestRegionName(50);
         Broadcast();
-        ASSERT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"ready", 10, 50, L"Abydos"}}));
-        EXPECT_EQ(travelHost.getCookedText(*LibCategoryRegistry::getElement<CookedTextType>(50)), L"Abydos");
+        ASSERT_EQ(mRecorder.mAnnounced, (std::vector<Announcement>{{"ready", 10, 50, L"Brightwater"}}));
+        EXPECT_EQ(travelHost.getCookedText(*LibCategoryRegistry::getElement<CookedTextType>(50)), L"Brightwater");
     }
     // Without cooked texts the request fails at once.
     mRecorder.mAnnounced.clear();

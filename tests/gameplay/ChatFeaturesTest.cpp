@@ -351,7 +351,7 @@ TEST_F(ChatFeatures, ChatCommandsSendTheirRequestsAndRefuseWhatTheClientCanTell)
     Command<Event_SlashCmd_SayChannel>({{"aChannelName", L"3"}, {"TextMessage", L"sell"}});
     Command<Event_SlashCmd_SayChannel>({{"aChannelName", L"High"}, {"TextMessage", L"wrap"}});
     Command<Event_SlashCmd_SayChannel>({{"aChannelName", L"3 "}, {"TextMessage", L"no"}});
-    Command<Event_SlashCmd_Tell>({{"Player", L"Teal"}, {"TextMessage", L"hi"}});
+    Command<Event_SlashCmd_Tell>({{"Player", L"Rowan"}, {"TextMessage", L"hi"}});
     Command<Event_SlashCmd_NTell>({{"Nickname", L"T"}, {"TextMessage", L"hi"}});
     Command<Event_SlashCmd_ChatJoin>({{"ChannelName", L"Traders"}});
     Command<Event_SlashCmd_ChatJoin>({{"ChannelName", L"3"}});
@@ -366,7 +366,7 @@ TEST_F(ChatFeatures, ChatCommandsSendTheirRequestsAndRefuseWhatTheClientCanTell)
                          {"say", "Language=2 Channel=2 Target= Text=hey"},
                          {"say", "Language=2 Channel=15 Target= Text=sell"},
                          {"say", "Language=2 Channel=6 Target= Text=wrap"},
-                         {"say", "Language=2 Channel=10 Target=Teal Text=hi"},
+                         {"say", "Language=2 Channel=10 Target=Rowan Text=hi"},
                          {"join", "aChannelName=New aChannelPassword=pw"},
                          {"ban", "aChannelID=3 aPlayerName=Bob aFlag=1"},
                          {"ban", "aChannelID=3 aPlayerName=Bob aFlag=0"},
@@ -385,14 +385,14 @@ TEST_F(ChatFeatures, NicknamesAndLeavingAreReportedAsFeedback)
         Incoming<Event_NetIn_onNickChanged>({{"aPlayerName", aPlayer}, {"aPlayerNickname", aNick}}, {},
                                             {{"aAddRemoveFlag", aAdd}});
     };
-    nick("Daniel", "Danny", 1);
-    nick("Daniel", "", 1);
-    nick("Other", "Danny", 0);
-    nick("Daniel", "Danny", 0);
+    nick("Dorian", "Dory", 1);
+    nick("Dorian", "", 1);
+    nick("Other", "Dory", 0);
+    nick("Dorian", "Dory", 0);
     Incoming<Event_NetIn_onChatLeft>({{"ChannelName", "Nowhere"}});
     Deliver();
-    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Player Daniel has nickname Danny"},
-                                         {L"None", 9, L"", L"Player Other no longer known as Danny"},
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Player Dorian has nickname Dory"},
+                                         {L"None", 9, L"", L"Player Other no longer known as Dory"},
                                          {L"None", 9, L"", L"Player nickname being removed was not known."},
                                          {L"None", 9, L"", L"cannot leave channel you are not in."}}));
     EXPECT_TRUE(chat().getNicknames().empty());
@@ -401,11 +401,11 @@ TEST_F(ChatFeatures, NicknamesAndLeavingAreReportedAsFeedback)
 TEST_F(ChatFeatures, AnInvitationWaitsForThePlayersAnswer)
 {
     TeamData team(ARVEventManager::GetInstance());
-    Incoming<Event_NetIn_onTeamInvite>({{"aInviterName", "Teal"}}, {{"aRequestID", 41}});
+    Incoming<Event_NetIn_onTeamInvite>({{"aInviterName", "Rowan"}}, {{"aRequestID", 41}});
     Incoming<Event_NetIn_onSquadInvite>({{"aInviterName", "Jörn"}}, {{"aRequestID", 42}});
     Deliver();
-    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Teal has invited you to a Team"},
-                                         {L"question", 1, L"Teal", L""},
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Rowan has invited you to a Team"},
+                                         {L"question", 1, L"Rowan", L""},
                                          {L"None", 9, L"", L"Jörn has invited you to a squad"},
                                          {L"question", 0, L"Jörn", L""}}));
     EXPECT_TRUE(mSent.empty()) << "nothing is accepted without the player";

@@ -30,13 +30,13 @@ namespace
         ARVEventManager::GetInstance().BroadCastEvents();
     }
 
-    // Knows "Zat Shot" (100); the trainer offers it and "Power Strike" (101).
+    // Knows "Stun Bolt" (100); the trainer offers it and "Power Strike" (101).
     class Abilities final : public ARVScriptAbilityHost
     {
     public:
         Abilities()
         {
-            record(mRecords[100], 100, L"Zat Shot");
+            record(mRecords[100], 100, L"Stun Bolt");
             record(mRecords[101], 101, L"Power Strike");
         }
         const std::vector<std::int32_t>* getAbilityIds() const override { return &mKnown; }
@@ -109,7 +109,7 @@ TEST_F(CombatWindowTest, TheTrainerListsItsOfferAndTrainsOnlyWhatIsTrainable)
     auto* list = dynamic_cast<CEGUI::Listbox*>(Window("TrainerWindow/List"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItemCount(), 2u);
-    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Zat Shot  (cost 0, known)");
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Stun Bolt  (cost 0, known)");
     EXPECT_EQ(std::string(list->getListboxItemFromIndex(1)->getText().c_str()), "Power Strike  (cost 0, can train)");
 
     list->setItemSelectState(std::size_t{0}, true);

@@ -99,11 +99,11 @@ TEST_F(CommunicatorTest, IncomingChatBecomesALineWithItsFieldsAndItsTextIntact)
     } cases[] = {
         {0, "Ava", "hello", {L"None", 0, L"Ava", 2, 1, L"hello"}},
         // UTF-8 from the wire arrives as the same characters, not as bytes.
-        {8, "Teal'c", "Grüße, Ωmega ☆", {L"None", 8, L"Teal'c", 2, 1, L"Grüße, Ωmega ☆"}},
+        {8, "Kel'dan", "Grüße, Ωmega ☆", {L"None", 8, L"Kel'dan", 2, 1, L"Grüße, Ωmega ☆"}},
         {10, "Jörg", "", {L"None", 10, L"Jörg", 2, 1, L""}},
         // No chat channel is joined: a joined-channel code names none.
-        {14, "Vala", "x", {L"None", 14, L"Vala", 2, 1, L"x"}},
-        {255, "Vala", "y", {L"None", 255, L"Vala", 2, 1, L"y"}},
+        {14, "Mira", "x", {L"None", 14, L"Mira", 2, 1, L"x"}},
+        {255, "Mira", "y", {L"None", 255, L"Mira", 2, 1, L"y"}},
     };
     for (const auto& c : cases)
     {

@@ -143,7 +143,7 @@ namespace
             hub.Connect(this, &ItemWindowTest::onBody);
             hub.Connect(this, &ItemWindowTest::onSend);
             cacheItem(1001, L"Field Ration", {1});
-            cacheItem(1002, L"Naquadah Sample", {1});
+            cacheItem(1002, L"Cobalt Sample", {1});
             cacheItem(1003, L"Combat Vest", {7, 1});
             cacheBag(1, false);
             cacheBag(7, true);
@@ -302,7 +302,7 @@ TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
     Queue(display);
     Deliver();
     ASSERT_TRUE(Window("LootWindow")->isVisible());
-    EXPECT_EQ(Rows("LootWindow/List"), std::vector<std::string>{"Naquadah Sample x3"});
+    EXPECT_EQ(Rows("LootWindow/List"), std::vector<std::string>{"Cobalt Sample x3"});
     Select("LootWindow/List", 0);
     EXPECT_EQ(Lua("Items_TakeLoot()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"loot 4"});

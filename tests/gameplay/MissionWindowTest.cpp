@@ -255,7 +255,7 @@ TEST_F(MissionWindowTest, ATrackedMissionShowsItsCurrentStepAndTheRewardChooserS
     {
         DRX::RefCountedObj<DBInvItem> item(new DBInvItem);
         item->mId = id;
-        item->mName = id == 500 ? L"Zat Gun" : L"Armour";
+        item->mName = id == 500 ? L"Stun Pistol" : L"Armour";
         Ready<DBInvItem>(4, id, item);
     }
     Deliver();

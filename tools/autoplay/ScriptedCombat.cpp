@@ -106,7 +106,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
         },
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
     add("Shooting with the action bar's key 1",
-        [] { return Driver::text(FirstSlot).rfind("1 Zat", 0) == 0; },
+        [] { return Driver::text(FirstSlot).rfind("1 Stu", 0) == 0; },
         [](std::string&) {
             debugf("Autoplay", "The action bar shows: %s", BarShows().c_str());
             debugf("Autoplay", "Slot 1 shows %s", Logged(Driver::text(FirstSlot)).c_str());

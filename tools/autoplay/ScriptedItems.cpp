@@ -43,7 +43,7 @@ namespace
     const char* const MailRead = "WaymailWindow/Read";
     const char* const MailSend = "WaymailWindow/Send";
 
-    const char* const LootName = "Naquadah Sample";
+    const char* const LootName = "Cobalt Sample";
     const char* const Vest = "Combat Vest";
     const char* const WornVest = "Chest 1: Combat Vest";
     const char* const Overseer = "Drone Overseer";

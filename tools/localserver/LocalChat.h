@@ -16,7 +16,7 @@
 //   teamInviteResponse       the answer to the peer's invitation: the peer
 //                            says welcome (onTeamJoined) or accepts a no
 //
-// The peer ("Teal") is a second player who exists only by name. Channels
+// The peer ("Rowan") is a second player who exists only by name. Channels
 // and the invitation are per session. Runs on the server's thread.
 #pragma once
 
@@ -32,7 +32,7 @@ class MethodDescription;
 class LocalChat
 {
 public:
-    static constexpr const char* PeerName = "Teal";
+    static constexpr const char* PeerName = "Rowan";
     // Channels one session can join; more are refused by the server's line.
     static constexpr std::size_t MaxChannels = 32;
 

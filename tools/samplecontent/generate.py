@@ -8,6 +8,10 @@ set, the static meshes of the sample world, their textures, the terrain's
 The output is committed; run this again after changing it:
     python3 tools/samplecontent/generate.py [content-folder]
 
+Every name in the sample content (places, beings, abilities, items) is
+invented for this project and taken from no existing game, film, book or
+series.
+
 Only the standard library is used. The files are deterministic: the same
 script writes the same bytes.
 """

@@ -485,14 +485,14 @@ TEST_F(MapTravelTest, SpaceQueueNoticesAlwaysCarryZero)
 TEST_F(MapTravelTest, RingListWithCachedTextsCompletesDuringTheRequests)
 {
     mTravel.connectEntityEvents(BoundId);
-    mHost.mCached = {{50, L"Abydos"}, {60, L"Chulak"}, {70, L"Dakara"}};
+    mHost.mCached = {{50, L"Brightwater"}, {60, L"Harrowgate"}, {70, L"Stonereach"}};
     auto* list = RingList(50, {60, 70});
     list->emit(ARVEventManager::GetInstance(), true);
     ARVEventManager::GetInstance().BroadCastEvents();
     EXPECT_EQ(mHost.mTextRequests, (std::vector<std::int32_t>{50, 60, 70}));
     EXPECT_EQ(ARVEventManager::GetInstance().QueuedCount(), 1u) << "queued by the last request";
     Deliver();
-    const std::vector<RegionRecord> expected{{1, 50, L"Abydos"}, {2, 60, L"Chulak"}, {3, 70, L"Dakara"}};
+    const std::vector<RegionRecord> expected{{1, 50, L"Brightwater"}, {2, 60, L"Harrowgate"}, {3, 70, L"Stonereach"}};
     EXPECT_EQ(mRingLists.mRecords, std::vector<std::vector<RegionRecord>>{expected});
 }
 

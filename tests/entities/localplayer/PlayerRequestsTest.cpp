@@ -122,7 +122,7 @@ TEST_F(PlayerRequestsTest, GameMasterRequestsAreRefusedForOtherPlayers)
         {"printStats", [&] { return mRequests.printStats(L"health"); }},
         {"dialGate", [&] { return mRequests.dialGate(3); }},
         {"summon", [&] { return mRequests.summon(L"Jack"); }},
-        {"gotoLocation", [&] { return mRequests.gotoLocation(L"Abydos", 1.0f, 2.0f, 3.0f); }},
+        {"gotoLocation", [&] { return mRequests.gotoLocation(L"Brightwater", 1.0f, 2.0f, 3.0f); }},
         {"gotoTarget", [&] { return mRequests.gotoTarget(L"Jack"); }},
     };
     for (const auto& [name, request] : requests)

@@ -378,8 +378,8 @@ TEST_F(PlayerStatusManagerTest, DuelChallengeNamesTheBeingsItKnows)
     auto* member = dynamic_cast<GameBeing*>(enterAndCreate(22, "ARVBeing"));
     ASSERT_NE(challenger, nullptr);
     ASSERT_NE(member, nullptr);
-    challenger->setBeingName(L"Teal'c");
-    member->setBeingName(L"Vala");
+    challenger->setBeingName(L"Kel'dan");
+    member->setBeingName(L"Mira");
     mStatus.connectEntityEvents(6);
     EventRecorder<Event_UI_onDuelChallenge, std::vector<std::wstring>> challenges(
         [](const Event_UI_onDuelChallenge& aEvent) {
@@ -399,7 +399,7 @@ TEST_F(PlayerStatusManagerTest, DuelChallengeNamesTheBeingsItKnows)
     }
     Deliver();
     mStatus.disconnectEntityEvents(6);
-    EXPECT_EQ(challenges.mRecords, (std::vector<std::vector<std::wstring>>{{L"Teal'c", L"Vala"}, {L""}}))
+    EXPECT_EQ(challenges.mRecords, (std::vector<std::vector<std::wstring>>{{L"Kel'dan", L"Mira"}, {L""}}))
         << "unknown ids are skipped; an unknown challenger leaves the notice empty";
 }
 

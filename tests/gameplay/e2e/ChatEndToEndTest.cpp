@@ -124,22 +124,22 @@ TEST_F(ChatEndToEnd, SayAndWhoTypedIntoTheChatInputShowTheServersAnswersInTheOut
 
     // A tell to the second player: confirmed, answered, and an invitation
     // put to the player, which nothing accepts but the Accept button.
-    TypeLine("/tell Teal hi there");
-    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Teal: Hello, Ava. Join my team?\n"); })) << Output();
-    EXPECT_TRUE(Shows("[Tell] To Teal: hi there\n[Tell] Teal: Hello, Ava. Join my team?\nTeal has invited you to a Team\n"))
+    TypeLine("/tell Rowan hi there");
+    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Rowan: Hello, Ava. Join my team?\n"); })) << Output();
+    EXPECT_TRUE(Shows("[Tell] To Rowan: hi there\n[Tell] Rowan: Hello, Ava. Join my team?\nRowan has invited you to a Team\n"))
         << Output();
     ASSERT_TRUE(runUntil([&] { return ARVUIManager::GetInstance().getWindow("TeamInvitation")->isVisible(); }));
     EXPECT_EQ(std::string(ARVUIManager::GetInstance().getWindow("TeamInvitation/Text")->getText().c_str()),
-              "Teal invites you to a team.");
+              "Rowan invites you to a team.");
     Click("TeamInvitation/Accept");
-    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Teal: Welcome to the team!\n"); })) << Output();
+    ASSERT_TRUE(runUntil([&] { return Shows("[Tell] Rowan: Welcome to the team!\n"); })) << Output();
     EXPECT_FALSE(ARVUIManager::GetInstance().getWindow("TeamInvitation")->isVisible());
 
     // A channel joined by name and spoken on: its lines carry its name.
     TypeLine("/join Traders");
     ASSERT_TRUE(runUntil([&] { return Shows("You joined [Traders] (13).\n"); })) << Output();
-    TypeLine("/chat Traders selling naquadah");
-    ASSERT_TRUE(runUntil([&] { return Shows("[Traders] Ava: selling naquadah\n"); })) << Output();
+    TypeLine("/chat Traders selling cobalt");
+    ASSERT_TRUE(runUntil([&] { return Shows("[Traders] Ava: selling cobalt\n"); })) << Output();
     TypeLine("/chat Nowhere hello?");
     ASSERT_TRUE(runUntil([&] { return Shows("You are not in channel: Nowhere\n"); })) << Output();
 

@@ -4,7 +4,7 @@
 // use ability (Field Mend) once its record arrives, and its type's cooldown
 // node draws from that ability; eating it starts the type's cooldown, which
 // the cooldown manager announces for the item type and shows on every
-// ration; the drone shot with Zat Shot reports its combat result, whose
+// ration; the drone shot with Stun Bolt reports its combat result, whose
 // ability record the entity manager's shared set then holds.
 #include "tests/entities/e2e/GameEntitiesEndToEnd.h"
 
@@ -28,7 +28,7 @@ namespace
 {
     constexpr std::int32_t RationType = 1001;
     constexpr std::int32_t FieldMend = 103;
-    constexpr std::int32_t ZatShot = 100;
+    constexpr std::int32_t StunBolt = 100;
     constexpr EntityID DroneId = 2001;
 
     class ItemAbilitiesEndToEnd : public GameEntitiesEndToEnd
@@ -114,11 +114,11 @@ TEST_F(ItemAbilitiesEndToEnd, TheRationsOwnSetCoolsItsTypeDownAndTheSharedSetLea
     EXPECT_EQ(shared->getSetKind(), AbilitySetBase::KindShared);
     ASSERT_TRUE(runUntil([&] { return manager.getEntity(DroneId) != nullptr; }));
     auto* shot = new Event_NetOut_UseAbility;
-    shot->setProperty("AbilityID", ZatShot);
+    shot->setProperty("AbilityID", StunBolt);
     shot->setProperty("TargetID", static_cast<std::int32_t>(DroneId));
     ARVEventManager::GetInstance().Emit(shot);
-    ASSERT_TRUE(runUntil([&] { return shared->findAbility(ZatShot) != nullptr; }));
-    EXPECT_EQ(shared->findAbility(ZatShot)->getName(), L"Zat Shot");
+    ASSERT_TRUE(runUntil([&] { return shared->findAbility(StunBolt) != nullptr; }));
+    EXPECT_EQ(shared->findAbility(StunBolt)->getName(), L"Stun Bolt");
 
     EXPECT_EQ(server.stop(), 0);
 }

@@ -1,7 +1,7 @@
 // The sample interface's mission windows against arv-localserver on the
 // sample world, through the game's entity manager, the server call bindings,
 // the cooked-data store and the gameplay features behind the program's
-// script hosts: the player speaks to Sergeant Harlan, accepts his mission in
+// script hosts: the player speaks to Sergeant Brandt, accepts his mission in
 // the dialog window (its record fetched from the server), tracks it from the
 // journal, defeats the Training Drone, returns, picks a reward in the
 // chooser and finds it in the inventory, then makes a ration from the
@@ -166,7 +166,7 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     Lua("Missions_OnToggleJournal()");
     Pick("MissionJournal/List", 0);
     Lua("Missions_Track()");
-    ASSERT_TRUE(runUntil([] { return Text("MissionTracker") == "Drone Trouble: Defeat the Training Drone, then return to Sergeant Harlan."; }))
+    ASSERT_TRUE(runUntil([] { return Text("MissionTracker") == "Drone Trouble: Defeat the Training Drone, then return to Sergeant Brandt."; }))
         << Text("MissionTracker");
     Lua("Missions_OnToggleJournal()");
 
@@ -194,7 +194,7 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1003) == vests + 1 && mInventory.getCash() == 300; }));
     EXPECT_EQ(mMissions.getMissionCount(), 0);
 
-    // The drone's loot (three naquadah samples) makes a ration at the workbench.
+    // The drone's loot (three cobalt samples) makes a ration at the workbench.
     Send<Event_NetOut_Interact>({{"OverrideTarget", Drone}});
     Send<Event_NetOut_LootItem>({{"Index", 0}, {"aItemIndex", 0}});
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1002) == 3; }));

@@ -259,7 +259,7 @@ TEST_F(CharacterCreationTest, VisualChoicesAreCheckedAndReachTheCreationRequest)
     EXPECT_EQ(mHost.mPreviews[1].mComponents, (std::set<std::wstring>{L"hairC", L"boots", L"faceB"}));
 
     mCreation->selectSkinTint(0);
-    mCreation->createCharacter(L"J\u00f6rg", L"O'Neill");
+    mCreation->createCharacter(L"J\u00f6rg", L"O'Mara");
     mQueued.flush();
     ASSERT_EQ(mQueued.mCreates.size(), 1u);
     const DRX::TypedPropertyTree& request = mQueued.mCreates[0];

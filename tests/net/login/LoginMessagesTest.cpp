@@ -71,8 +71,8 @@ TEST(LoginMessages, LoginSuccessReadsAccountValuesAndWorldsInOrder)
     const LoginReply reply = LoginMessages::readReply(loginReply(
         "<AccountInfo ExpireDate=\"2030-01-01T00:00:00Z\" AccountId=\"7\">"
         "<AccountNVP drxbase:Name=\"Tier\" drxbase:Value=\"Gold\"/><AccountNVP drxbase:Value=\"nameless\"/></AccountInfo>"
-        "<ARVShardListResp><Shard ServerName=\"Abydos\" Fullness=\"HIGH\" Busy=\"DOWN\"/>"
-        "<Unknown><Nested/></Unknown><Shard ServerName=\"Chulak\"/></ARVShardListResp>"));
+        "<ARVShardListResp><Shard ServerName=\"Brightwater\" Fullness=\"HIGH\" Busy=\"DOWN\"/>"
+        "<Unknown><Nested/></Unknown><Shard ServerName=\"Harrowgate\"/></ARVShardListResp>"));
 
     ASSERT_EQ(reply.kind, LoginReplyKind::LoginSuccess);
     EXPECT_EQ(reply.expireDate, 1893456000);
@@ -82,10 +82,10 @@ TEST(LoginMessages, LoginSuccessReadsAccountValuesAndWorldsInOrder)
     EXPECT_EQ(reply.accountValues[0].value, "Gold");
     EXPECT_FALSE(reply.accountValues[1].name.has_value());
     ASSERT_EQ(reply.shards.size(), 2u) << "the unknown element between the shards is skipped";
-    EXPECT_EQ(reply.shards[0].name, "Abydos");
+    EXPECT_EQ(reply.shards[0].name, "Brightwater");
     EXPECT_EQ(reply.shards[0].fullness, 3);
     EXPECT_EQ(reply.shards[0].busy, 0);
-    EXPECT_EQ(reply.shards[1].name, "Chulak");
+    EXPECT_EQ(reply.shards[1].name, "Harrowgate");
     EXPECT_FALSE(reply.shards[1].fullness.has_value());
 }
 
@@ -144,7 +144,7 @@ TEST(LoginMessages, ErrorsLocationsAndOtherTypes)
     EXPECT_EQ(location.location.sessionKey, (std::vector<std::uint8_t>{0x0A, 0xFF}));
     EXPECT_EQ(location.location.ticket, "T-1");
 
-    const LoginReply other = LoginMessages::readReply(LoginMessages::writeSelectServerRequest("Abydos"));
+    const LoginReply other = LoginMessages::readReply(LoginMessages::writeSelectServerRequest("Brightwater"));
     EXPECT_EQ(other.kind, LoginReplyKind::OtherType);
     EXPECT_NE(other.typeNumber, 0);
 }
@@ -187,12 +187,12 @@ TEST(LoginMessages, TheServiceRepliesReadBackOnTheClient)
     account.expireDate = 1893456000;
     account.values = {{"Tier", "Gold"}};
     const LoginReply login = LoginMessages::readReply(
-        WebLoginMessages::writeLoginSuccess(account, {{"Abydos", 1, 2}, {"Chulak", 3, 0}}));
+        WebLoginMessages::writeLoginSuccess(account, {{"Brightwater", 1, 2}, {"Harrowgate", 3, 0}}));
     ASSERT_EQ(login.kind, LoginReplyKind::LoginSuccess);
     EXPECT_EQ(login.expireDate, 1893456000);
     EXPECT_EQ(login.accountId, 1001u);
     ASSERT_EQ(login.shards.size(), 2u);
-    EXPECT_EQ(login.shards[1].name, "Chulak");
+    EXPECT_EQ(login.shards[1].name, "Harrowgate");
     EXPECT_EQ(login.shards[1].fullness, 3);
 
     const LoginReply location = LoginMessages::readReply(

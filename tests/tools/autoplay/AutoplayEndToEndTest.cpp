@@ -262,14 +262,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame is hidden", "Autoplay: The character stands at (500, 500, ",
                    "Autoplay: The character stopped at ", "Autoplay: The character walked to (1100, 500, ",
                    "Autoplay: Screenshot of the world after the walk: ",
-                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Zat",
+                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Stu",
                    "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
                    "Autoplay: The target frame shows Health 0 / 100",
                    // The drone's loot into the bag, the vest from the bag onto the chest.
-                   "Autoplay: The loot window shows Naquadah Sample x3",
-                   "Autoplay: The loot window no longer shows the Naquadah Sample",
+                   "Autoplay: The loot window shows Cobalt Sample x3",
+                   "Autoplay: The loot window no longer shows the Cobalt Sample",
                    "Autoplay: The inventory shows Main 2: Combat Vest x1",
-                   "Autoplay: The inventory shows Main 3: Naquadah Sample x3",
+                   "Autoplay: The inventory shows Main 3: Cobalt Sample x3",
                    "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
                    "Autoplay: Screenshot of the inventory with the vest worn: ",
                    "Autoplay: The target frame shows Trainer Kell",
@@ -282,9 +282,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    // goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
                    "Autoplay: The vendor window says: Drone Overseer - cash 300",
-                   "Autoplay: The vendor buys Naquadah Sample  (5)",
+                   "Autoplay: The vendor buys Cobalt Sample  (5)",
                    "Autoplay: After the sale the vendor window says: Drone Overseer - cash 305",
-                   "Autoplay: The vendor sells back Naquadah Sample  (5)",
+                   "Autoplay: The vendor sells back Cobalt Sample  (5)",
                    "Autoplay: After the buyback the vendor window says: Drone Overseer - cash 300",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
@@ -321,8 +321,8 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // dragged round and back), his mission taken before the fight, the
     // reward claimed after the loot, and what it brought in the bag. (A
     // giver sent without his tint was never drawn: no look round found him.)
-    expectInOrder({"Autoplay: The mission giver is Sergeant Harlan",
-                   "Autoplay: The target frame shows Sergeant Harlan after dragging the view ",
+    expectInOrder({"Autoplay: The mission giver is Sergeant Brandt",
+                   "Autoplay: The target frame shows Sergeant Brandt after dragging the view ",
                    "Autoplay: The mission giver offers Drone Trouble",
                    "Autoplay: The dialog says: That Training Drone has gone wild",
                    "Autoplay: The dialog's first answer is Accept", "Autoplay: The dialog window covers (",
@@ -330,14 +330,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The view is dragged back ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
                    "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
                    "Autoplay: Before the reward the inventory says Cash: 250",
-                   "Autoplay: The target frame shows Sergeant Harlan after dragging the view ",
+                   "Autoplay: The target frame shows Sergeant Brandt after dragging the view ",
                    "Autoplay: The dialog says: The drone is down.", "Autoplay: The dialog's first answer is Claim reward",
                    "Autoplay: The reward chooser says 50 quorite, 100 experience",
                    "Autoplay: The reward chooser offers Combat Vest  (choose 1)", "Autoplay: The reward chooser closed",
                    "Autoplay: The reward is in the bag: Main 2: Combat Vest x1",
                    "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The view is dragged back ",
                    "Autoplay: The target frame shows Trainer Kell"});
-    const std::string lookedRound = said("The target frame shows Sergeant Harlan after dragging the view ");
+    const std::string lookedRound = said("The target frame shows Sergeant Brandt after dragging the view ");
     EXPECT_EQ(said("The view is dragged back "), lookedRound.substr(0, lookedRound.find(" round")))
         << "the view stands as before";
     // The dialog window itself: around it the world and the beings move.
@@ -405,7 +405,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // The trained abilities went onto the bar beside the first one, and the
     // bar was saved with all three.
     const std::string barNow = said("The action bar now shows: ");
-    EXPECT_EQ(barNow.rfind("1 Zat | 2 Pow | 3 Sho | 4", 0), 0u) << mClient->output();
+    EXPECT_EQ(barNow.rfind("1 Stu | 2 Pow | 3 Sho | 4", 0), 0u) << mClient->output();
     const std::string abilities = savedAbilities();
     EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 3) << abilities;
     EXPECT_EQ(abilities.rfind("0:", 0), 0u) << abilities;

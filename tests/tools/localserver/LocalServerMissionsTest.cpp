@@ -1,6 +1,6 @@
 // The sample world's mission and crafting against arv-localserver, through
 // the client's net driver: the known blueprint at the start, Sergeant
-// Harlan's greeting and offer, the accepted mission's steps, the Training
+// Brandt's greeting and offer, the accepted mission's steps, the Training
 // Drone shot dead, the turn-in and its reward chosen into the backpack, and
 // a ration made from the drone's loot; and bad <Missions> sections refused.
 #include "LocalServerHeard.h"
@@ -191,7 +191,7 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     choose(1, {second});
     EXPECT_FALSE(runUntil([&] { return callsOf("onMissionUpdate").size() > 2; }, 0.5)) << "rewarded once";
 
-    // The drone's loot (three naquadah samples) makes a ration; one sample stays.
+    // The drone's loot (three cobalt samples) makes a ration; one sample stays.
     talk(2001);
     ASSERT_TRUE(waitFor("onLootDisplay", 1));
     DataType::PropertyTree take;

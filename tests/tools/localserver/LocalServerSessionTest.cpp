@@ -185,7 +185,7 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_EQ(names, (std::vector<std::pair<EntityID, std::string>>{
                          {PlayerId, "Nova"}, {2001, "Training Drone"}, {2002, "Sentry Drone"}, {2003, "Drone Overseer"},
                          {2004, "Trainer Kell"}, {2005, "Practice Dummy"}, {2010, "Ring Keypad"},
-                         {2011, "Crystal Console"}, {2012, "Sergeant Harlan"}}));
+                         {2011, "Crystal Console"}, {2012, "Sergeant Brandt"}}));
 
     // The player and each being come with their health (stat 7): current and max.
     ASSERT_TRUE(waitFor("onStatUpdate", 5));

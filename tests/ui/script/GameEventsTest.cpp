@@ -155,7 +155,7 @@ namespace
             respawners.addProperty(respawner);
         }
         aid.setProperty("respawners", respawners);
-        Event_UI_onRingTransporterList rings{{1, 11, 21, L"Abydos ü"}, {{2, 12, 22, L"Chulak"}, {3, 13, 23, L"Dakara"}}};
+        Event_UI_onRingTransporterList rings{{1, 11, 21, L"Brightwater ü"}, {{2, 12, 22, L"Harrowgate"}, {3, 13, 23, L"Stonereach"}}};
         static ScriptedView* const noView = nullptr;
         (void)noView;
 
@@ -244,9 +244,9 @@ namespace
             {"LevelChanged", At(Event_UI_LevelChanged{Entity, 14}), "Test_Panel 2 14 | Test_Panel 11 14"},
             {"MinimapUpdated", At(Event_UI_MinimapUpdated{}), "Test_Panel"},
             {"RingTransporterList", At(rings),
-             "Test_Panel {DisplayName=11;DisplayNameString=\"Abydos ü\";RegionID=1;WorldID=21} "
-             "{1={DisplayName=12;DisplayNameString=\"Chulak\";RegionID=2;WorldID=22};"
-             "2={DisplayName=13;DisplayNameString=\"Dakara\";RegionID=3;WorldID=23}}"},
+             "Test_Panel {DisplayName=11;DisplayNameString=\"Brightwater ü\";RegionID=1;WorldID=21} "
+             "{1={DisplayName=12;DisplayNameString=\"Harrowgate\";RegionID=2;WorldID=22};"
+             "2={DisplayName=13;DisplayNameString=\"Stonereach\";RegionID=3;WorldID=23}}"},
             {"CombatState", At(Event_UI_CombatState{true}), "Test_Panel true"},
             {"UnitAbilityStart", At(Event_UI_AbilityStart{2, 3002, 1.25f, 2.0f}), "Test_Panel 2 3002 1.25 2"},
             {"UnitAbilityEnd", At(Event_UI_AbilityEnd{2, 3002}), "Test_Panel 2 3002"},
@@ -256,11 +256,11 @@ namespace
             {"ActionUpdated", At(Event_UI_ActionUpdate{0}), "Test_Panel 1"},
             {"ActionCooldownUpdated", At(Event_UI_ActionCooldown{9, 3.0f, 6.0f}), "Test_Panel 10 3 6"},
             {"SctTextLevelChanged", At(Event_Property_SctTextLevel{}), "Test_Panel"},
-            {"TellSent", At(Event_UI_CommTellSent{L"Daniel", L"Grüße ✓"}), "Test_Panel \"Daniel\" \"Grüße ✓\""},
+            {"TellSent", At(Event_UI_CommTellSent{L"Dorian", L"Grüße ✓"}), "Test_Panel \"Dorian\" \"Grüße ✓\""},
             {"ChannelJoined", At(Event_UI_CommChannelJoined{L"Händler", 3}), "Test_Panel \"Händler\" 3"},
             {"ChannelLeft", At(Event_UI_CommChannelLeft{L"Händler", 3}), "Test_Panel \"Händler\" 3"},
-            {"MessageReceived", At(Event_UI_CommMessageReceived{L"Händler", 15, L"Teal'c", 2, 1, L"Ja. Ωmega"}),
-             "Test_Panel \"Teal'c\" 2 15 \"Händler\" 1 \"Ja. Ωmega\""},
+            {"MessageReceived", At(Event_UI_CommMessageReceived{L"Händler", 15, L"Kel'dan", 2, 1, L"Ja. Ωmega"}),
+             "Test_Panel \"Kel'dan\" 2 15 \"Händler\" 1 \"Ja. Ωmega\""},
             {"SplashMessageReceived", At(Event_UI_SplashMessageReceived{4, L"Stufe erreicht!"}),
              "Test_Panel 4 \"Stufe erreicht!\""},
             {"GroupInvitation", At(Event_UI_GroupInvitation{1, L"Jörn"}), "Test_Panel 1 \"Jörn\""},
@@ -269,8 +269,8 @@ namespace
             {"DisciplineExpertiseUpdate", At(Event_UI_DisciplineExpertiseUpdate{6, 40}), "Test_Panel 6 40"},
             {"ParadigmLevelUpdate", At(Event_UI_ParadigmLevelUpdate{2, 5}), "Test_Panel 2 5"},
             {"NetworkDisconnected", At(Event_UI_NetDisconnect{}), "Test_Panel"},
-            {"onDuelChallenge", At(Event_UI_onDuelChallenge{L"Apophis", {L"Jaffa", L"Kull"}}),
-             "Test_Panel \"Apophis\" {0=\"Jaffa\";1=\"Kull\"}"},
+            {"onDuelChallenge", At(Event_UI_onDuelChallenge{L"Varkos", {L"Guard", L"Brute"}}),
+             "Test_Panel \"Varkos\" {0=\"Guard\";1=\"Brute\"}"},
             {"DuelTimerStart", At(Event_UI_DuelTimerStart{5.0f}), "Test_Panel 5"},
             {"SpaceQueued", At(Event_UI_SpaceQueued{}), "Test_Panel"},
             {"SpaceQueueReady", At(Event_UI_SpaceQueueReady{}), "Test_Panel"},

@@ -110,7 +110,7 @@ end
 
 function Combat_OnEffects(window) showEffects() end
 
--- "Training Drone -20 (Zat Shot)", over the world and in the chat.
+-- "Training Drone -20 (Stun Bolt)", over the world and in the chat.
 function Combat_OnUnitCombat(window, abilityId, resultCode, results)
     local health = results[Stat.Health]
     if health == nil then return end
