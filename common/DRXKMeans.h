@@ -62,10 +62,12 @@ namespace DRX
             return seeds;
         }
 
-        // Exactly aIterations passes, no convergence test: each pass after
-        // the first moves to the centroids of the previous pass's clusters
-        // (an empty cluster is gone), then gives every element, in input
-        // order, to its nearest centroid; the first of equal distances wins.
+        // At most aIterations passes: each pass after the first moves to the
+        // centroids of the previous pass's clusters (an empty cluster is
+        // gone), then gives every element, in input order, to its nearest
+        // centroid; the first of equal distances wins. A pass whose centroids
+        // are those of the pass before ends it: every further pass would
+        // give the same clusters.
         static Result cluster(PointList aCentroids, const ElementList& aElements, int aIterations,
                               const VarianceFunctor& aVariance, const FindCentroidFunctor& aCentroid)
         {
@@ -74,9 +76,12 @@ namespace DRX
             {
                 if (pass > 0)
                 {
-                    aCentroids.clear();
+                    PointList moved;
                     for (const auto& [centroid, members] : result)
-                        aCentroids.push_back(aCentroid(members));
+                        moved.push_back(aCentroid(members));
+                    if (moved == aCentroids)
+                        break;
+                    aCentroids = std::move(moved);
                 }
                 result.clear();
                 if (aCentroids.empty())

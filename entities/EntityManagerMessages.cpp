@@ -10,6 +10,7 @@
 #include "platform/engine/UnActor.h"
 #include "platform/server/DebugFilter.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -24,6 +25,25 @@ namespace
     FVector ToFVector(const DRX::Vector3& aVector)
     {
         return FVector(aVector.x, aVector.y, aVector.z);
+    }
+
+    // A placement from the server that is not numbers (NaN, infinity) would
+    // carry the entity out of the world and overflow every conversion to
+    // cells and pixels after it: the message is dropped with a warning.
+    bool FinitePlacement(const char* aMessage, EntityID aId, const DRX::Vector3& aPosition,
+                         const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll)
+    {
+        for (const float value : {aPosition.x, aPosition.y, aPosition.z, aVelocity.x, aVelocity.y, aVelocity.z, aYaw,
+                                  aPitch, aRoll})
+        {
+            if (!std::isfinite(value))
+            {
+                WARNING_MSG("EntityManager::%s: a placement of entity %d that is not a number dropped\n", aMessage,
+                            aId);
+                return false;
+            }
+        }
+        return true;
     }
 }
 
@@ -59,6 +79,8 @@ void EntityManager::onBasePlayerCreate(EntityID aId, EntityTypeID aType, BinaryI
 void EntityManager::onCellPlayerCreate(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
                                        float aYaw, float aPitch, float aRoll, BinaryIStream& aData)
 {
+    if (!FinitePlacement("onCellPlayerCreate", aId, aPosition, DRX::Vector3(), aYaw, aPitch, aRoll))
+        return;
     onEntityCreate(aId, INVALID_ENTITY_TYPE_ID, aSpace, aVehicle, aData);
     onEntityEnter(aId, aSpace, aVehicle);
     onEntityMove(aId, aSpace, aVehicle, aPosition, DRX::Vector3(), aYaw, aPitch, aRoll, PhysicsWalking, false);
@@ -234,7 +256,7 @@ void EntityManager::onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle
                                  std::uint8_t aPhysics, bool aIsVolatile)
 {
     const auto entered = mEnteredEntities.find(aId);
-    if (entered == mEnteredEntities.end())
+    if (entered == mEnteredEntities.end() || !FinitePlacement("onEntityMove", aId, aPosition, aVelocity, aYaw, aPitch, aRoll))
         return;
     GameEntityBase* entity = entered->second;
     checkMsg(entity != nullptr, "Entity");
@@ -261,7 +283,8 @@ void EntityManager::onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle
 void EntityManager::onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
                                     const DRX::Vector3& aDirection, BinaryIStream&)
 {
-    if (mPlayer == nullptr || mPlayer->getEntityId() != aId)
+    if (mPlayer == nullptr || mPlayer->getEntityId() != aId ||
+        !FinitePlacement("onRestoreClient", aId, aPosition, DRX::Vector3(), aDirection.x, aDirection.y, aDirection.z))
         return;
     // A direction is (roll, pitch, yaw).
     mPlayer->setPosition(aSpace, aVehicle, serverToEngineLocation(aPosition, *mPlayer),

@@ -92,6 +92,8 @@ case "$mode" in
     fi
     ;;
   test)
+    # The official glTF validator, which a CTest test runs over the sample meshes.
+    npm install --silent --no-audit --no-fund --prefix .cache/gltf-validator gltf-validator@2.0.0-dev.3.10
     build build
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     # Each fuzz harness, for a bounded time, from its committed corpus.

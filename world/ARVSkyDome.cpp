@@ -36,7 +36,7 @@ UARVSkyDomeComponent* AARVSkyDomeActor::GetSkyDomeComponent()
     {
         SkyDomeComponent = ConstructObject<UARVSkyDomeComponent>(UARVSkyDomeComponent::StaticClass(), this);
         AttachComponent(SkyDomeComponent);
-        // The sky is not lit by the sun: ambient light alone.
+        // The sky is not lit by the sun (its component takes no light at all).
         auto* light = ConstructObject<ULightEnvironmentComponent>(ULightEnvironmentComponent::StaticClass(), this);
         light->SetEnabled(false);
         AttachComponent(light);

@@ -5,8 +5,8 @@
 // moves to the first local player's pawn's view location (while it follows
 // the view). UARVSkyDomeComponentFactory makes the component for the mesh-
 // component system; UARVActorFactorySkyDome places a dome from the editor's
-// selected static mesh. The dome is lit by the ambient light alone, not by
-// the sun. In map files
+// selected static mesh. The dome is drawn in its mesh's own colours, lit
+// neither by the sun nor by the ambient light. In map files
 // the actor takes "StaticMesh" (an object path) and "FollowView".
 // Main thread only.
 #pragma once
@@ -24,6 +24,8 @@ constexpr std::uint32_t ACTOR_MovesWhole = 0x80000000;
 class UARVSkyDomeComponent : public UStaticMeshComponent
 {
     DECLARE_CLASS(UARVSkyDomeComponent, UStaticMeshComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    UARVSkyDomeComponent() { bAcceptsLights = false; }
 
     bool bFollowView = true;
 

@@ -188,7 +188,11 @@ void CoverSpace::linkNode(DRX::CoverNode& aNode, const CoverSpaceParams& aParams
         chain.pop_front();
         for (DRX::CoverNode* candidate : candidates)
         {
-            if (candidate == &aNode || Contains(aNode.links, candidate) ||
+            // Links stay mutual: a node whose links are full takes no more.
+            if (aNode.links.size() >= CoverSpaceParams::MaxLinksPerNode)
+                return;
+            if (candidate == &aNode || candidate->links.size() >= CoverSpaceParams::MaxLinksPerNode ||
+                Contains(aNode.links, candidate) ||
                 FacingDifference(*candidate, aNode) > aParams.normalLimit || !coverNodesAdjacent(*from, *candidate))
                 continue;
             aNode.links.push_back(candidate);

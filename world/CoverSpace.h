@@ -82,6 +82,11 @@ struct CoverSpaceParams
     std::int32_t maxLinks = 4;
     float maxDistance = 15.0f; // metres
 
+    // A node's links: the neighbours along a wall and round its corners are
+    // a handful, but nodes stacked on one spot are all adjacent, and 20,000
+    // of them would link each to all (hundreds of millions of links).
+    static constexpr std::size_t MaxLinksPerNode = 64;
+
     // The process-wide defaults.
     static const CoverSpaceParams& Defaults();
 };

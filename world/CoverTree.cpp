@@ -92,7 +92,12 @@ std::unique_ptr<CoverTreeNode> buildCoverTree(const std::vector<DRX::CoverNode*>
 
     auto tree = std::make_unique<CoverTreeNode>();
     tree->sphere = sphere;
-    if (aNodes.size() == 1 || aDepth >= aParams.maxDepth)
+    // Nodes on one spot cannot be split: clustering them again at every
+    // depth would only repeat the same cluster.
+    const FVector first = aNodes.front()->position();
+    const bool coincident = std::all_of(aNodes.begin(), aNodes.end(),
+                                        [&first](const DRX::CoverNode* aNode) { return aNode->position() == first; });
+    if (aNodes.size() == 1 || coincident || aDepth >= aParams.maxDepth)
     {
         tree->entries.reserve(aNodes.size());
         for (DRX::CoverNode* node : aNodes)

@@ -6,7 +6,10 @@
 #include "events/WorldEvents.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
+
+#include <cmath>
 
 namespace
 {
@@ -88,6 +91,14 @@ void GameWorldConstants::onSetupWorldParameters(const Event_NetIn_setupWorldPara
     for (int i = 0; i < 17; ++i)
         if (!Read(*aEvent, FloatNames[i][0], floats[i], FloatNames[i][1]))
             return;
+    // A gravity or speed that is not a number would carry the player out of
+    // the world: the whole message is refused, as one without a value is.
+    for (int i = 0; i < 17; ++i)
+        if (!std::isfinite(floats[i]))
+        {
+            debugf("Warning", "setupWorldParameters refused: %s is not a number", FloatNames[i][0]);
+            return;
+        }
     mWorldId = ints[0];
     mWeatherSetId = ints[1];
     mMinToRealMinutes = ints[2];

@@ -6,6 +6,8 @@
 
 #include <sndfile.h>
 
+#include <cstring>
+
 namespace FMOD
 {
 
@@ -17,6 +19,41 @@ namespace
 // Longest sound file read: three minutes at 48 kHz. Sound files are short
 // effects and music loops; a longer one is refused rather than read whole.
 constexpr sf_count_t MaxSoundFrames = 3 * 60 * 48000;
+
+// Largest sound file read: the longest sound, stereo, in 32-bit samples,
+// with room for its header and chunks.
+constexpr std::size_t MaxSoundFileBytes = static_cast<std::size_t>(MaxSoundFrames) * 2 * 4 + (1u << 20);
+
+// libsndfile reads from the bytes of a file read through the bounded reader,
+// so a FIFO or a device in place of a sound (or of the music) never blocks.
+struct MemoryFile
+{
+    const std::string* bytes = nullptr;
+    sf_count_t at = 0;
+};
+
+SF_VIRTUAL_IO memoryIO()
+{
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* aFile) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(aFile)->bytes->size()); };
+    io.seek = [](sf_count_t aOffset, int aWhence, void* aFile) {
+        auto& file = *static_cast<MemoryFile*>(aFile);
+        const sf_count_t size = static_cast<sf_count_t>(file.bytes->size());
+        const sf_count_t base = aWhence == SEEK_CUR ? file.at : aWhence == SEEK_END ? size : 0;
+        file.at = std::clamp<sf_count_t>(base + aOffset, 0, size);
+        return file.at;
+    };
+    io.read = [](void* aBuffer, sf_count_t aCount, void* aFile) {
+        auto& file = *static_cast<MemoryFile*>(aFile);
+        const sf_count_t count = std::clamp<sf_count_t>(aCount, 0, static_cast<sf_count_t>(file.bytes->size()) - file.at);
+        std::memcpy(aBuffer, file.bytes->data() + file.at, static_cast<std::size_t>(count));
+        file.at += count;
+        return count;
+    };
+    io.write = [](const void*, sf_count_t, void*) { return sf_count_t{0}; };
+    io.tell = [](void* aFile) { return static_cast<MemoryFile*>(aFile)->at; };
+    return io;
+}
 
 std::string FolderOf(const std::string& aPath)
 {
@@ -231,8 +268,17 @@ std::shared_ptr<SoundData> EventSystem::soundFor(const std::string& aFile, bool 
         return found->second;
     auto sound = std::make_shared<SoundData>();
     mSounds[key] = sound; // a broken file is tried once and then stays silent
+    std::string bytes;
+    std::string reason;
+    if (appReadBoundedFile(aFile, MaxSoundFileBytes, bytes, reason) != EFileRead::Read)
+    {
+        debugf("Warning", "Sound file %s: %s", aFile.c_str(), reason.empty() ? "no such file" : reason.c_str());
+        return sound;
+    }
+    SF_VIRTUAL_IO io = memoryIO();
+    MemoryFile memory{&bytes, 0};
     SF_INFO info{};
-    SNDFILE* file = sf_open(aFile.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (file == nullptr)
     {
         debugf("Warning", "Sound file %s: %s", aFile.c_str(), sf_strerror(nullptr));

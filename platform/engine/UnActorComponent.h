@@ -50,6 +50,9 @@ class UPrimitiveComponent : public UActorComponent
 
     // Not drawn (still collides).
     bool HiddenGame = false;
+    // Lit by the world's lights; false draws the mesh in its own colours
+    // (a sky gives light rather than takes it).
+    bool bAcceptsLights = true;
     // Traces may hit it.
     bool CollideActors = true;
 

@@ -38,6 +38,8 @@ namespace
         std::map<FString, FCacheEntry<UTexture2D>> Textures;
         std::map<FString, FCacheEntry<UParticleSystem>> ParticleSystems;
         std::vector<FString> Placeholders;
+        // Decoded texture bytes taken from FTextureLimits::MaxWorldBytes.
+        std::size_t TextureBytes = 0;
     };
 
     FAssetCache& Cache()
@@ -59,11 +61,55 @@ namespace
                appReadFileBytes(file.string(), FGLTFLimits::MaxFileBytes, aBytes, aError);
     }
 
+    // Whether aBytes more of decoded texture fit the world's budget; false
+    // with aError when they do not.
+    bool TextureBytesFit(std::size_t aBytes, std::string& aError)
+    {
+        if (aBytes <= FTextureLimits::MaxWorldBytes - Cache().TextureBytes)
+            return true;
+        aError = "the world's textures would take more than " + std::to_string(FTextureLimits::MaxWorldBytes >> 20) +
+                 " MiB";
+        return false;
+    }
+
     bool ReadGLTFAsset(const FString& aPath, bool aSkinned, FGLTFImport& aImport, std::string& aError)
     {
         std::string bytes;
         return ReadAssetFile(aPath, MeshExtension, bytes, aError) &&
                appReadGLTF(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), aSkinned, aImport, aError);
+    }
+
+    // The images a mesh keeps as textures, taken from the world's budget.
+    bool TakeMeshImages(const FGLTFImport& aImport, std::string& aError)
+    {
+        std::size_t imageBytes = 0;
+        for (const FImageRGBA8& image : aImport.Images)
+            imageBytes += image.Pixels.size();
+        if (!TextureBytesFit(imageBytes, aError))
+            return false;
+        Cache().TextureBytes += imageBytes;
+        return true;
+    }
+
+    // A world texture's PNG, sized from its header before it is decoded.
+    bool ReadWorldTexture(const FString& aPath, FImageRGBA8& aImage, std::string& aError)
+    {
+        std::string bytes;
+        std::uint32_t width = 0, height = 0;
+        if (!ReadAssetFile(aPath, TextureExtension, bytes, aError) ||
+            !appReadPNGSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), width, height, aError))
+            return false;
+        if (static_cast<std::size_t>(width) * height > FTextureLimits::MaxPixels)
+        {
+            aError = "a texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                     " is larger than 4096 x 4096";
+            return false;
+        }
+        if (!TextureBytesFit(static_cast<std::size_t>(width) * height * 4, aError) ||
+            !appDecodePNG(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), aImage, aError))
+            return false;
+        Cache().TextureBytes += aImage.Pixels.size();
+        return true;
     }
 
     template <class T>
@@ -182,7 +228,7 @@ namespace
             return nullptr;
         FGLTFImport import;
         std::string error;
-        if (ReadGLTFAsset(aPath, aSkinned, import, error))
+        if (ReadGLTFAsset(aPath, aSkinned, import, error) && TakeMeshImages(import, error))
         {
             aFill(*mesh, import);
             import.Mesh.Name = appToUTF8(aPath);
@@ -276,11 +322,9 @@ UTexture2D* appLoadWorldTexture(const FString& aPath)
 {
     if (UTexture2D* cached = Cached(Cache().Textures, aPath))
         return cached;
-    std::string bytes;
     std::string error;
     FImageRGBA8 image;
-    if (!ReadAssetFile(aPath, TextureExtension, bytes, error) ||
-        !appDecodePNG(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, error))
+    if (!ReadWorldTexture(aPath, image, error))
     {
         LogPlaceholder(aPath, error);
         image.SizeX = image.SizeY = 2;
@@ -313,15 +357,21 @@ bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string
 {
     std::string bytes;
     FImageGray16 image;
+    std::uint32_t width = 0, height = 0;
     if (!ReadAssetFile(aPath, TextureExtension, bytes, aError) ||
-        !appDecodePNGGray16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, aError))
+        !appReadPNGSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), width, height, aError))
         return false;
-    if (!aTerrain.SetHeights(image.SizeX, image.SizeY, std::move(image.Samples)))
+    // Sized from the header, so an oversized grid is never decoded.
+    const auto side = static_cast<std::uint32_t>(ATerrain::MaxVerticesPerSide);
+    if (width < 2 || height < 2 || width > side || height > side)
     {
-        aError = "a terrain has 2 to 4097 samples a side";
+        aError = "a terrain has 2 to " + std::to_string(side) + " samples a side, not " + std::to_string(width) +
+                 " x " + std::to_string(height);
         return false;
     }
-    return true;
+    if (!appDecodePNGGray16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, aError))
+        return false;
+    return aTerrain.SetHeights(image.SizeX, image.SizeY, std::move(image.Samples));
 }
 
 void appResetAssets()
@@ -360,6 +410,12 @@ void appResetAssets()
     unroot(cache.Textures);
     unroot(cache.ParticleSystems);
     cache.Placeholders.clear();
+    cache.TextureBytes = 0;
+}
+
+std::size_t appGetTextureBytes()
+{
+    return Cache().TextureBytes;
 }
 
 std::vector<FString> appGetPlaceholderPaths()

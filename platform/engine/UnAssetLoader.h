@@ -40,6 +40,20 @@ void appResetAssets();
 // The paths that gave placeholders since the last reset (tests read it).
 std::vector<FString> appGetPlaceholderPaths();
 
+// What the textures of the world may take, decoded: world textures
+// (terrain layers, minimap layers, sprites) and the images of meshes alike.
+struct FTextureLimits
+{
+    // A world texture's largest side, as a mesh image's.
+    static constexpr std::size_t MaxPixels = 4096u * 4096u;
+    // Eight textures of the largest size: far above the sample world's few
+    // megabytes, and low enough that the textures of a hostile map (dozens
+    // of 8192 x 8192 layers) are refused before they exhaust memory.
+    static constexpr std::size_t MaxWorldBytes = 512u * 1024u * 1024u;
+};
+// The decoded bytes of the textures loaded since the last reset.
+std::size_t appGetTextureBytes();
+
 // glTF reading, apart from the object cache (the fuzz harness calls it):
 // parses aBytes as a binary glTF; false with aError on anything it cannot
 // use. Limits: FGLTFLimits.
@@ -55,4 +69,15 @@ struct FGLTFLimits
     static constexpr std::size_t MaxAnimations = 64;
     static constexpr std::size_t MaxKeysPerChannel = 1u << 16;
     static constexpr std::size_t MaxImagePixels = 4096u * 4096u;
+    // What the images of one file may take once decoded (RGBA8): one
+    // largest image, or many small ones; a file of dozens of large images
+    // would take gigabytes.
+    static constexpr std::size_t MaxImageBytes = MaxImagePixels * 4;
+    // The glTF layout nests about six deep (meshes, primitives, attributes);
+    // the JSON readers recurse over nesting, so a file nested thousands
+    // deep would overflow the stack.
+    static constexpr std::size_t MaxJsonDepth = 32;
+    // A skeleton of MaxBones joints with their sockets and meshes, many
+    // times over.
+    static constexpr std::size_t MaxNodes = 4096;
 };

@@ -106,3 +106,30 @@ EFileRead appReadBoundedFile(const std::string& aPath, std::size_t aLimit, std::
     aText.resize(size);
     return result;
 }
+
+bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError)
+{
+    // Through the bounded reader: a FIFO or a device in place of an asset
+    // is refused at once instead of blocking the thread that loads it.
+    std::string reason;
+    switch (appReadBoundedFile(aFile, aMaxBytes, aOut, reason))
+    {
+    case EFileRead::Read: return true;
+    case EFileRead::Missing: aError = aFile + ": no such file"; return false;
+    case EFileRead::Refused: aError = aFile + ": " + reason; return false;
+    }
+    return false;
+}
+
+bool appPathIsWithin(const std::filesystem::path& aPath, const std::filesystem::path& aRoot)
+{
+    auto pathPart = aPath.begin();
+    for (auto rootPart = aRoot.begin(); rootPart != aRoot.end(); ++rootPart, ++pathPart)
+    {
+        if (rootPart->empty())
+            continue; // the trailing separator of a folder
+        if (pathPart == aPath.end() || *pathPart != *rootPart)
+            return false;
+    }
+    return true;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -30,3 +31,11 @@ EFileRead appReadBoundedFile(const std::string& aPath, std::size_t aLimit,
 
 // The same into aText (left empty unless Read).
 EFileRead appReadBoundedFile(const std::string& aPath, std::size_t aLimit, std::string& aText, std::string& aReason);
+
+// The same for an asset, with aError naming aFile and why it was not read
+// ("x.glb: no such file", "x.glb: not a regular file").
+bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError);
+
+// True when aPath lies in aRoot (both absolute and normal: no "." or ".."),
+// the check of every reader that keeps to one folder.
+bool appPathIsWithin(const std::filesystem::path& aPath, const std::filesystem::path& aRoot);

@@ -220,23 +220,37 @@ namespace
         const tinygltf::Model& mModel;
     };
 
-    bool LoadImage(tinygltf::Image* aImage, const int, std::string* aError, std::string*, int, int,
-                   const unsigned char* aBytes, int aSize, void*)
+    // The decoded bytes the images of one file took so far (the image
+    // loader's user data).
+    struct FImageBudget
     {
-        FImageRGBA8 decoded;
+        std::size_t Used = 0;
+    };
+
+    bool LoadImage(tinygltf::Image* aImage, const int, std::string* aError, std::string*, int, int,
+                   const unsigned char* aBytes, int aSize, void* aUserData)
+    {
+        auto& budget = *static_cast<FImageBudget*>(aUserData);
+        const auto fail = [aError](const std::string& aMessage) {
+            if (aError != nullptr)
+                *aError = aMessage;
+            return false;
+        };
+        // Sized from the header before anything is decoded.
+        std::uint32_t width = 0, height = 0;
         std::string error;
-        if (aSize <= 0 || !appDecodePNG(std::vector<std::uint8_t>(aBytes, aBytes + aSize), decoded, error))
-        {
-            if (aError != nullptr)
-                *aError = "image is not a readable PNG: " + error;
-            return false;
-        }
-        if (static_cast<std::size_t>(decoded.SizeX) * static_cast<std::size_t>(decoded.SizeY) > FGLTFLimits::MaxImagePixels)
-        {
-            if (aError != nullptr)
-                *aError = "image larger than 4096 x 4096";
-            return false;
-        }
+        if (aSize <= 0 || !appReadPNGSize(aBytes, static_cast<std::size_t>(aSize), width, height, error))
+            return fail("image is not a readable PNG: " + error);
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        if (pixels > FGLTFLimits::MaxImagePixels)
+            return fail("image larger than 4096 x 4096");
+        if (pixels * 4 > FGLTFLimits::MaxImageBytes - budget.Used)
+            return fail("the file's images take more than " + std::to_string(FGLTFLimits::MaxImageBytes >> 20) +
+                        " MiB decoded");
+        FImageRGBA8 decoded;
+        if (!appDecodePNG(std::vector<std::uint8_t>(aBytes, aBytes + aSize), decoded, error))
+            return fail("image is not a readable PNG: " + error);
+        budget.Used += decoded.Pixels.size();
         aImage->width = decoded.SizeX;
         aImage->height = decoded.SizeY;
         aImage->component = 4;
@@ -288,14 +302,23 @@ namespace
                 }
             }
             // A cycle among the parents would make global transforms loop.
+            // Each node is walked up until a node known to reach a root:
+            // linear in the nodes, however long the chains.
+            std::vector<std::uint8_t> state(nodeCount, 0); // 0 unseen, 1 on this walk, 2 reaches a root
+            std::vector<std::size_t> walk;
             for (std::size_t node = 0; node < nodeCount; ++node)
             {
-                std::size_t steps = 0;
-                for (int at = mParent[node]; at >= 0; at = mParent[static_cast<std::size_t>(at)])
+                walk.clear();
+                for (int at = static_cast<int>(node); at >= 0 && state[static_cast<std::size_t>(at)] != 2;
+                     at = mParent[static_cast<std::size_t>(at)])
                 {
-                    if (++steps > nodeCount)
+                    if (state[static_cast<std::size_t>(at)] == 1)
                         return Fail(aError, "the node tree has a cycle");
+                    state[static_cast<std::size_t>(at)] = 1;
+                    walk.push_back(static_cast<std::size_t>(at));
                 }
+                for (const std::size_t walked : walk)
+                    state[walked] = 2;
             }
             mGlobal.assign(nodeCount, FMatrix());
             mGlobalDone.assign(nodeCount, false);
@@ -347,14 +370,20 @@ namespace
             return false;
         }
 
+        // The node's placement in the scene: its ancestors' first, walked
+        // up and then down without recursion (chains may be long).
         const FMatrix& Global(std::size_t aNode)
         {
-            if (!mGlobalDone[aNode])
+            std::vector<std::size_t> pending;
+            for (int at = static_cast<int>(aNode); at >= 0 && !mGlobalDone[static_cast<std::size_t>(at)];
+                 at = mParent[static_cast<std::size_t>(at)])
+                pending.push_back(static_cast<std::size_t>(at));
+            for (auto it = pending.rbegin(); it != pending.rend(); ++it)
             {
-                const FMatrix local = ToMatrix(NodeTransform(mModel.nodes[aNode]));
-                const int parent = mParent[aNode];
-                mGlobal[aNode] = parent >= 0 ? local * Global(static_cast<std::size_t>(parent)) : local;
-                mGlobalDone[aNode] = true;
+                const FMatrix local = ToMatrix(NodeTransform(mModel.nodes[*it]));
+                const int parent = mParent[*it];
+                mGlobal[*it] = parent >= 0 ? local * mGlobal[static_cast<std::size_t>(parent)] : local;
+                mGlobalDone[*it] = true;
             }
             return mGlobal[aNode];
         }
@@ -692,6 +721,32 @@ namespace
         return true;
     }
 
+    // The deepest nesting of arrays and objects in aText (strings skipped),
+    // counted without parsing: both JSON readers recurse over nesting.
+    std::size_t JsonDepth(const std::uint8_t* aText, std::size_t aLength)
+    {
+        std::size_t depth = 0, deepest = 0;
+        bool inString = false;
+        for (std::size_t at = 0; at < aLength; ++at)
+        {
+            const std::uint8_t c = aText[at];
+            if (inString)
+            {
+                if (c == '\\')
+                    ++at;
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+                inString = true;
+            else if (c == '[' || c == '{')
+                deepest = std::max(deepest, ++depth);
+            else if ((c == ']' || c == '}') && depth > 0)
+                --depth;
+        }
+        return deepest;
+    }
+
     // The container and the parts of its JSON that the glTF reader copies
     // bytes by without checking them itself: chunk sizes, buffers, buffer
     // views, images and sparse accessors. Checked first, so the reader only
@@ -716,6 +771,8 @@ namespace
             if (ReadU32(aBytes + binHeader + 4) != 0x004E4942u || binLength > length - binHeader - 8)
                 return fail("the file's binary chunk does not fit in it");
         }
+        if (JsonDepth(aBytes + 20, jsonLength) > FGLTFLimits::MaxJsonDepth)
+            return fail("the file's JSON nests more than 32 deep");
         const nlohmann::json json = nlohmann::json::parse(aBytes + 20, aBytes + 20 + jsonLength, nullptr, false);
         if (json.is_discarded() || !json.is_object())
             return fail("the file's JSON cannot be read");
@@ -723,6 +780,8 @@ namespace
             const auto found = json.find(aKey);
             return found != json.end() && found->is_array() ? *found : nlohmann::json::array();
         };
+        if (list("nodes").size() > FGLTFLimits::MaxNodes)
+            return fail("the file has more than 4096 nodes");
         std::vector<std::uint64_t> bufferLengths;
         for (const nlohmann::json& buffer : list("buffers"))
         {
@@ -784,7 +843,8 @@ bool appReadGLTF(const std::uint8_t* aBytes, std::size_t aSize, bool aSkinned, F
         if (!CheckContainer(aBytes, aSize, aError))
             return false;
         tinygltf::TinyGLTF loader;
-        loader.SetImageLoader(LoadImage, nullptr);
+        FImageBudget budget;
+        loader.SetImageLoader(LoadImage, &budget);
         loader.SetFsCallbacks(tinygltf::FsCallbacks{NoFileExists, NoExpand, NoReadFile, NoWriteFile, nullptr});
         std::string error;
         std::string warning;

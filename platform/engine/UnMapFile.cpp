@@ -14,6 +14,7 @@
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -690,35 +691,6 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
     return data;
 }
 
-bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(aFile, error))
-    {
-        aError = aFile + ": no such file";
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(aFile, error);
-    if (error || size > aMaxBytes)
-    {
-        aError = aFile + (error ? ": " + error.message() : ": larger than " + std::to_string(aMaxBytes) + " bytes");
-        return false;
-    }
-    std::ifstream stream(aFile, std::ios::binary);
-    if (!stream)
-    {
-        aError = aFile + ": cannot be opened";
-        return false;
-    }
-    aOut.assign(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !stream.read(aOut.data(), static_cast<std::streamsize>(size)))
-    {
-        aError = aFile + ": read failed";
-        return false;
-    }
-    return true;
-}
-
 bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFileName, std::string& aError)
 {
     std::filesystem::path file;
@@ -726,8 +698,14 @@ bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFile
         return false;
     aFileName = appToUTF8(aMapName) + MapExtension;
     std::string text;
-    return appReadFileBytes(file.string(), FMapLimits::MaxFileBytes, text, aError) &&
-           ParseMapText(text, aFileName, aData, aError);
+    if (!appReadFileBytes(file.string(), FMapLimits::MaxFileBytes, text, aError))
+        return false;
+    // The reader drops a CR at a line's end, but an editor that wrote one
+    // may have changed more than the line ends: said once, with the line.
+    if (const std::size_t cr = text.find("\r\n"); cr != std::string::npos)
+        debugf("Warning", "%s:%zu: the map's lines end in CR-LF; the CRs are dropped", aFileName.c_str(),
+               static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cr), '\n')) + 1);
+    return ParseMapText(text, aFileName, aData, aError);
 }
 
 bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aError)
@@ -754,6 +732,7 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
     if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
         return false;
     SpawnMapScriptOrWarn(*persistent, data, fileName);
+    std::size_t worldActors = data.Actors.size();
     std::size_t index = 0;
     for (const FMapStreamingLevel& entry : data.StreamingLevels)
     {
@@ -771,8 +750,12 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
         std::string levelFile;
         std::string error;
         ULevel* level = nullptr;
-        if (appReadMapFile(entry.PackageName, levelData, levelFile, error))
+        if (appReadMapFile(entry.PackageName, levelData, levelFile, error) &&
+            levelData.Actors.size() > FMapLimits::MaxWorldActors - worldActors)
+            error = "the world would hold more than " + std::to_string(FMapLimits::MaxWorldActors) + " actors";
+        else if (error.empty())
         {
+            worldActors += levelData.Actors.size();
             level = ULevel::CreateLevel(&aWorld, FName(L"StreamingLevel_" + std::to_wstring(index)));
             if (level == nullptr)
                 error = "its level could not be made";

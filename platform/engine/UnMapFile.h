@@ -44,6 +44,7 @@
 #pragma once
 
 #include "platform/engine/Core.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMapValue.h"
 #include "platform/engine/UnMath.h"
 
@@ -66,6 +67,10 @@ struct FMapLimits
     static constexpr std::size_t MaxActors = 65536;
     static constexpr std::size_t MaxPropertiesPerActor = 256;
     static constexpr std::size_t MaxStreamingLevels = 64;
+    // The world with all its streaming levels: two full levels. Streaming
+    // levels past it are not loaded (each level alone may be full, but 40
+    // levels of 20,000 actors took the memory of the machine).
+    static constexpr std::size_t MaxWorldActors = 2 * MaxActors;
 };
 
 struct FMapActor
@@ -143,8 +148,9 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
 // and each streaming level that should be loaded read from its own file at
 // its origin. False with aError when the name or the main file is refused
 // (the world is unchanged) or one of its actors cannot be made (the world is
-// then left empty but for what cleaning keeps); a streaming level that fails
-// is logged and left unloaded.
+// then left empty but for what cleaning keeps); a streaming level that fails,
+// or whose actors would take the world past FMapLimits::MaxWorldActors, is
+// logged and left unloaded.
 bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aError);
 // Its two halves: reading and parsing the file of aMapName (aFileName names
 // it for messages), then putting the data into the world.
@@ -154,5 +160,3 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
 // Writes aWorld's persistent level (and the list of its streaming levels)
 // as the map file aFile, through a temporary file renamed over the old one.
 bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
-// Reads a whole file of at most aMaxBytes; false with aError.
-bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::string& aOut, std::string& aError);

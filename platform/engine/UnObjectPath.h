@@ -6,7 +6,9 @@
 // each element is checked like every outside name before it touches the
 // file system: not empty, at most MaxElementLength characters, no
 // separators, no "..", no control characters, no drive or other special
-// characters; at most MaxElements elements. The content folder is the
+// characters; at most MaxElements elements. The file's real path, after
+// every symbolic link, must lie in the content folder too: a link out of it
+// is refused by name. The content folder is the
 // engine's base folder (appBaseDir) unless a test sets another. Any thread.
 #pragma once
 

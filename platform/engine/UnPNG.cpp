@@ -1,11 +1,11 @@
 #include "platform/engine/UnPNG.h"
 
+#include "platform/engine/UnFileRead.h"
+
 #include <png.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 bool appDecodePNG(const std::vector<std::uint8_t>& aBytes, FImageRGBA8& aImage, std::string& aError)
 {
@@ -36,16 +36,30 @@ bool appDecodePNG(const std::vector<std::uint8_t>& aBytes, FImageRGBA8& aImage, 
     return true;
 }
 
-bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError)
+bool appReadPNGSize(const std::uint8_t* aBytes, std::size_t aSize, std::uint32_t& aWidth, std::uint32_t& aHeight,
+                    std::string& aError)
 {
-    std::ifstream file(aPath, std::ios::binary);
-    if (!file)
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, aBytes, aSize) == 0)
     {
-        aError = "cannot open " + aPath;
+        aError = image.message;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!appDecodePNG(bytes, aImage, aError))
+    aWidth = image.width;
+    aHeight = image.height;
+    png_image_free(&image);
+    return true;
+}
+
+bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError)
+{
+    // A PNG of the largest side, with room for its compression's overhead.
+    constexpr std::size_t MaxFileBytes = static_cast<std::size_t>(MaxPNGSide) * MaxPNGSide * 4 + (1u << 20);
+    std::string bytes;
+    if (!appReadFileBytes(aPath, MaxFileBytes, bytes, aError))
+        return false;
+    if (!appDecodePNG(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), aImage, aError))
     {
         aError = aPath + ": " + aError;
         return false;

@@ -16,6 +16,11 @@ struct FImageRGBA8
 // False with a reason in aError when the bytes are not a PNG libpng reads,
 // or the image is larger than MaxPNGSide on a side.
 bool appDecodePNG(const std::vector<std::uint8_t>& aBytes, FImageRGBA8& aImage, std::string& aError);
+// The image's size from its header, nothing decoded: what a caller with a
+// memory budget checks first.
+bool appReadPNGSize(const std::uint8_t* aBytes, std::size_t aSize, std::uint32_t& aWidth, std::uint32_t& aHeight,
+                    std::string& aError);
+// A PNG file through the bounded reader (a FIFO or a device is refused).
 bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError);
 // Writes aImage to aPath (through a temporary file renamed over it).
 bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError);

@@ -169,12 +169,17 @@ bool ATerrain::LineCheck(const FVector& aStart, const FVector& aEnd, FCheckResul
     if (cellX <= 0.0f || cellY <= 0.0f)
         return false;
     // The cells under the segment's horizontal extent only.
+    // Clamped while still a float: a far (or not finite) segment end would
+    // not fit in an int.
     auto cellRange = [](float aA, float aB, float aOrigin, float aCell, std::int32_t aCount, std::int32_t& aLow,
                         std::int32_t& aHigh) {
-        const float low = (std::min(aA, aB) - aOrigin) / aCell;
-        const float high = (std::max(aA, aB) - aOrigin) / aCell;
-        aLow = std::clamp(static_cast<std::int32_t>(std::floor(low)), 0, aCount - 2);
-        aHigh = std::clamp(static_cast<std::int32_t>(std::floor(high)), 0, aCount - 2);
+        const auto cell = [&](float aAt) {
+            const float index = std::floor((aAt - aOrigin) / aCell);
+            const float last = static_cast<float>(aCount - 2);
+            return static_cast<std::int32_t>(index >= 0.0f ? std::min(index, last) : 0.0f);
+        };
+        aLow = cell(std::min(aA, aB));
+        aHigh = cell(std::max(aA, aB));
     };
     std::int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     cellRange(aStart.X, aEnd.X, Location.X, cellX, NumVerticesX, x0, x1);
@@ -250,7 +255,25 @@ bool ATerrain::ImportProperty(const FString& aKey, const FString& aValue, FStrin
         }
         return true;
     }
-    return Super::ImportProperty(aKey, aValue, aError);
+    if (!Super::ImportProperty(aKey, aValue, aError))
+        return false;
+    if ((aKey == L"DrawScale" || aKey == L"DrawScale3D") && !HasSaneScale())
+    {
+        aError = L"bad value '" + aValue + L"' of property '" + aKey + L"': a terrain cell is " +
+                 std::to_wstring(static_cast<int>(MinCellSize)) + L" to " + std::to_wstring(static_cast<int>(MaxCellSize)) +
+                 L" units a side and its height scale at most " + std::to_wstring(static_cast<int>(MaxHeightScale));
+        return false;
+    }
+    return true;
+}
+
+bool ATerrain::HasSaneScale() const
+{
+    const float cellX = DrawScale3D.X * DrawScale;
+    const float cellY = DrawScale3D.Y * DrawScale;
+    const float heightScale = DrawScale3D.Z * DrawScale;
+    return cellX >= MinCellSize && cellX <= MaxCellSize && cellY >= MinCellSize && cellY <= MaxCellSize &&
+           std::fabs(heightScale) <= MaxHeightScale;
 }
 
 void ATerrain::ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const

@@ -58,10 +58,19 @@ class ATerrain : public AActor
 
     ATerrain() { bWorldGeometry = true; }
 
-    // The grid's largest side, samples: 4097 keeps a map's terrain (and its
-    // two triangles a cell) within what one draw call and one trace walk
-    // handle in a frame.
-    static constexpr std::int32_t MaxVerticesPerSide = 4097;
+    // The grid's largest side, samples: the terrain is drawn as one mesh,
+    // and 1025 x 1025 samples are about the vertices of the largest mesh
+    // (FGLTFLimits::MaxVertices); a grid of 4097 a side took gigabytes.
+    static constexpr std::int32_t MaxVerticesPerSide = 1025;
+
+    // A cell's side in engine units (DrawScale3D.X and .Y times DrawScale)
+    // and the height scale (DrawScale3D.Z times DrawScale, 512 units up and
+    // down each): past these a grid of MaxVerticesPerSide leaves the range
+    // where float positions keep a unit's precision, and a cell below one
+    // unit draws nothing a player could stand on.
+    static constexpr float MinCellSize = 1.0f;
+    static constexpr float MaxCellSize = 4096.0f;
+    static constexpr float MaxHeightScale = 4096.0f;
 
     std::int32_t MaxTesselationLevel = 4;
     std::vector<FTerrainLayer> Layers;
@@ -88,9 +97,13 @@ class ATerrain : public AActor
     bool LineCheck(const FVector& aStart, const FVector& aEnd, FCheckResult& aHit) const;
     FBox GetBounds() const;
 
+    // Whether the cell size and height scale lie within the limits above.
+    bool HasSaneScale() const;
+
     // "Heightmap" (object path of a 16-bit PNG), "Layer" (object path of a
     // texture, once per layer) and "LayerScale" (texture repeats per cell of
-    // the last layer) besides the actor's own.
+    // the last layer) besides the actor's own; a DrawScale or DrawScale3D
+    // that leaves the scale limits is refused.
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

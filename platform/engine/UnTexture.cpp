@@ -1,6 +1,7 @@
 #include "platform/engine/UnTexture.h"
 
 #include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnJPEG.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPNG.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -46,13 +45,12 @@ namespace
     // its first bytes rather than its name.
     bool LoadImageFile(const std::filesystem::path& aFile, FImageRGBA8& aImage, std::string& aError)
     {
-        std::ifstream file(aFile, std::ios::binary);
-        if (!file)
-        {
-            aError = "cannot open " + aFile.string();
+        // A JPEG or PNG of the largest side, with room for its overhead.
+        constexpr std::size_t MaxFileBytes = static_cast<std::size_t>(MaxPNGSide) * MaxPNGSide * 4 + (1u << 20);
+        std::string text;
+        if (!appReadFileBytes(aFile.string(), MaxFileBytes, text, aError))
             return false;
-        }
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> bytes(text.begin(), text.end());
         const bool jpeg = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
         if (!(jpeg ? appDecodeJPEG(bytes, aImage, aError) : appDecodePNG(bytes, aImage, aError)))
         {

@@ -1,6 +1,7 @@
 #include "platform/engine/UnTextureComposite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 void UTexture2DComposite::Init(std::int32_t aSizeX, std::int32_t aSizeY)
@@ -18,8 +19,11 @@ bool UTexture2DComposite::IsValidRegion(const FSourceTexture2DRegion& aRegion) c
         return false;
     if (source->GetPixels().size() < static_cast<std::size_t>(source->GetSizeX()) * source->GetSizeY() * 4)
         return false;
-    if (aRegion.OffsetX < 0 || aRegion.OffsetY < 0 || aRegion.OffsetX + aRegion.SizeX > GetSizeX() ||
-        aRegion.OffsetY + aRegion.SizeY > GetSizeY())
+    // Summed in 64 bits: an int sum of a huge offset and size wraps and
+    // would pass, and the copy would then write past the atlas.
+    if (aRegion.OffsetX < 0 || aRegion.OffsetY < 0 ||
+        std::int64_t{aRegion.OffsetX} + aRegion.SizeX > GetSizeX() ||
+        std::int64_t{aRegion.OffsetY} + aRegion.SizeY > GetSizeY())
         return false;
     const bool sameSize = source->GetSizeX() == aRegion.SizeX && source->GetSizeY() == aRegion.SizeY;
     return sameSize || (aRegion.Flags & SourceRegionFlag_Stretch) != 0;

@@ -143,6 +143,7 @@ namespace
                 return;
             }
             AddMesh(aList, mesh->RenderData, mesh->Materials, toWorld, aLit);
+            aList.Records.back().bUnlit = !component.bAcceptsLights;
             return;
         }
         if (aComponent.IsA(USkeletalMeshComponent::StaticClass()))

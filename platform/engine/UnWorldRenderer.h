@@ -44,6 +44,8 @@ struct FWorldDrawRecord
     std::uint32_t NumBones = 0;
     // Lit by the sun (false: ambient only).
     bool bLit = true;
+    // In its own colours, no light at all (a component that accepts none).
+    bool bUnlit = false;
 };
 
 // What one mesh section is drawn with: its texture (null: untextured) and

@@ -402,7 +402,11 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
         glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
-        glUniform1i(state.Lit, record.bLit ? 1 : 0);
+        glUniform1i(state.Lit, record.bLit && !record.bUnlit ? 1 : 0);
+        if (record.bUnlit)
+            glUniform3f(state.Ambient, 1.0f, 1.0f, 1.0f);
+        else
+            glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
         for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
         {
             const FMeshSection& section = record.Mesh->Sections[index];

@@ -14,20 +14,6 @@ namespace
         static std::unique_ptr<BWResource> manager;
         return manager;
     }
-
-    // True when aPath lies in aRoot (both normal, absolute paths).
-    bool isWithin(const std::filesystem::path& aPath, const std::filesystem::path& aRoot)
-    {
-        auto pathPart = aPath.begin();
-        for (auto rootPart = aRoot.begin(); rootPart != aRoot.end(); ++rootPart, ++pathPart)
-        {
-            if (rootPart->empty())
-                continue; // the trailing separator of a folder
-            if (pathPart == aPath.end() || *pathPart != *rootPart)
-                return false;
-        }
-        return true;
-    }
 }
 
 BWResource::BWResource(const std::filesystem::path& aRoot)
@@ -87,13 +73,13 @@ std::optional<std::filesystem::path> BWResource::resolve(std::string_view aResou
     if (requested.has_root_path())
         return std::nullopt;
     const std::filesystem::path lexical = (mRoot / requested).lexically_normal();
-    if (!isWithin(lexical, mRoot))
+    if (!appPathIsWithin(lexical, mRoot))
         return std::nullopt;
     // Symbolic links are followed as far as the file exists; the result
     // must still lie under the root.
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(lexical, error);
-    if (error || !isWithin(real, mRoot))
+    if (error || !appPathIsWithin(real, mRoot))
         return std::nullopt;
     return real;
 }

@@ -36,7 +36,11 @@ namespace
 
 std::int32_t ARVMaterialCompositor::Snap(float aValue)
 {
-    const std::int32_t floor = static_cast<std::int32_t>(std::floor(aValue));
+    // Clamped while a float: a value past the int range (or not a number)
+    // has no int, and no atlas is that large anyway.
+    constexpr float Limit = 1 << 30;
+    const float clamped = aValue >= -Limit ? std::min(aValue, Limit) : -Limit;
+    const std::int32_t floor = static_cast<std::int32_t>(std::floor(clamped));
     const std::int32_t remainder = ((floor % 4) + 4) % 4;
     if (remainder == 0)
         return floor;
@@ -232,8 +236,9 @@ bool ARVMaterialCompositor::paintSource(const Source& aSource)
                                        name.ToString() + L"' " + PathOf(texture) + L"]");
             region.Flags |= SourceRegionFlag_Stretch;
         }
-        else if (destination->GetSizeX() < region.OffsetX + region.SizeX ||
-                 destination->GetSizeY() < region.OffsetY + region.SizeY)
+        else if (region.OffsetX < 0 || region.OffsetY < 0 ||
+                 destination->GetSizeX() < std::int64_t{region.OffsetX} + region.SizeX ||
+                 destination->GetSizeY() < std::int64_t{region.OffsetY} + region.SizeY)
         {
             throw compositor_error(L"Material Composition: Destination atlas [" + name.ToString() +
                                    L"] not large enough to handle source texture [" + PathOf(texture) + L"]");

@@ -154,9 +154,9 @@ void ARVMeshCompositor::checkCompatible(const USkeletalMesh& aSource) const
 {
     const std::vector<FMeshBone>& source = aSource.RefSkeleton;
     const std::vector<FMeshBone>& destination = mDestination->RefSkeleton;
-    auto fail = [&] {
+    auto fail = [&](const std::wstring& aDetail = {}) {
         throw compositor_error(L"Mesh Composition: Incompatible skeletal meshes [" + PathOf(&aSource) + L" - " +
-                               PathOf(mDestination) + L"]");
+                               PathOf(mDestination) + L"]" + aDetail);
     };
     if (source.empty() || destination.empty())
     {
@@ -191,6 +191,15 @@ void ARVMeshCompositor::checkCompatible(const USkeletalMesh& aSource) const
             if (parentKey(source, sourceKeys, i) != parentKey(destination, destinationKeys, match->second))
                 fail();
     }
+    // Vertices keep their bone numbers: each bone they follow must be the
+    // reference's bone of that number, or a part made for another skeleton
+    // would be drawn on the wrong bones.
+    for (const FStaticLODModel& model : aSource.LODModels)
+        for (const FSkelMeshChunk& chunk : model.Chunks)
+            for (const std::uint16_t bone : chunk.BoneMap)
+                if (bone < source.size() && (bone >= destination.size() || sourceKeys[bone] != destinationKeys[bone]))
+                    fail(L": its bone [" + source[bone].Name.ToString() + L"] is not the reference skeleton's bone " +
+                         std::to_wstring(bone));
 }
 
 bool ARVMeshCompositor::mergeSource(const FBodyMesh& aSource)

@@ -11,6 +11,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "player/appearance/AppearancePawn.h"
@@ -152,6 +153,12 @@ void PawnAppearanceJob::fail(const std::wstring& aText)
 {
     mError = aText;
     mLog->line(L" * Job failed with message: " + aText);
+    // Said in the engine log too, whatever the appearance log's option: a
+    // refused body set or part is a content fault someone must see.
+    const std::size_t start = aText.find_first_not_of(L' ');
+    debugf("Warning", "Appearance of entity %d failed: %s; the placeholder %s stands in", getEntityId(),
+           appToUTF8(start == std::wstring::npos ? aText : aText.substr(start)).c_str(),
+           appToUTF8(appUnknownAssetName()).c_str());
     complete();
 }
 

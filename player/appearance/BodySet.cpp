@@ -2,6 +2,7 @@
 
 #include "common/DRXString.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,11 +19,15 @@ namespace
 {
     // Far above what a body set needs; a damaged file cannot make the
     // reader allocate without bound.
-    constexpr std::uintmax_t MaxFileBytes = 64 * 1024;
+    constexpr std::size_t MaxFileBytes = 64 * 1024;
     constexpr std::size_t MaxGroups = 16;
     constexpr std::size_t MaxSlotsPerGroup = 64;
     constexpr std::size_t MaxEntries = 64;
     constexpr std::int32_t MaxAtlasSize = 4096;
+    // What the atlases of one body set may take (RGBA8): one of the largest
+    // size. Every dressed character composites its own atlases, so a set of
+    // dozens of large ones would exhaust memory with a few characters.
+    constexpr std::size_t MaxAtlasBytes = std::size_t{MaxAtlasSize} * MaxAtlasSize * 4;
 
     struct FCachedObject
     {
@@ -74,19 +78,17 @@ namespace
             aError = DRX::widen(problem);
             return false;
         }
-        std::error_code code;
-        const std::uintmax_t size = std::filesystem::file_size(file, code);
-        if (code || size > MaxFileBytes)
+        // Through the bounded reader: a FIFO in its place must not block the
+        // appearance job.
+        std::string text;
+        std::string reason;
+        switch (appReadBoundedFile(file.string(), MaxFileBytes, text, reason))
         {
-            aError = aPath + (code ? L": no such file" : L": file too large");
-            return false;
+        case EFileRead::Read: break;
+        case EFileRead::Missing: aError = aPath + L": no such file"; return false;
+        case EFileRead::Refused: aError = aPath + L": " + DRX::widen(reason); return false;
         }
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream)
-        {
-            aError = aPath + L": cannot be opened";
-            return false;
-        }
+        std::istringstream stream(text);
         std::string line;
         for (int number = 1; std::getline(stream, line); ++number)
         {
@@ -249,6 +251,7 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
     }
     set->SourcePath = aPath;
     std::vector<std::vector<FString>> parameters;
+    std::size_t atlasBytes = 0;
     for (const FStatement& statement : statements)
     {
         const std::string& keyword = statement.Words[0];
@@ -287,17 +290,30 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
                 aError = LineError(aPath, statement, L"an atlas needs a width and a height from 0 to 4096");
                 return nullptr;
             }
+            atlasBytes += static_cast<std::size_t>(atlas.Width) * static_cast<std::size_t>(atlas.Height) * 4;
+            if (atlasBytes > MaxAtlasBytes)
+            {
+                aError = LineError(aPath, statement, L"the body set's atlases take more than 64 MiB");
+                return nullptr;
+            }
             set->Groups.back().Atlases.push_back(atlas);
         }
         else if (keyword == "Slot" && count == 6 && inGroup)
         {
             FBodySlot slot;
             slot.Name = Wide(statement.Words[1]);
+            const auto fraction = [](float aValue) { return aValue >= 0.0f && aValue <= 1.0f; };
             if (!ParseFloat(statement.Words[2], slot.Left) || !ParseFloat(statement.Words[3], slot.Top) ||
                 !ParseFloat(statement.Words[4], slot.Right) || !ParseFloat(statement.Words[5], slot.Bottom) ||
                 set->Groups.back().Slots.size() >= MaxSlotsPerGroup)
             {
                 aError = LineError(aPath, statement, L"a slot needs four fractions: left, top, right, bottom");
+                return nullptr;
+            }
+            // Fractions of the atlas: outside 0 ... 1 the slot lies off it.
+            if (!fraction(slot.Left) || !fraction(slot.Top) || !fraction(slot.Right) || !fraction(slot.Bottom))
+            {
+                aError = LineError(aPath, statement, L"a slot's fractions lie from 0 to 1");
                 return nullptr;
             }
             set->Groups.back().Slots.push_back(slot);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sstream>
 #include <string>
 
@@ -52,6 +54,18 @@ namespace
 
     class EntityManagerTest : public ManagerTest
     {
+    protected:
+        // The mob entered and created, with a pawn at (1, 2, 3) that moves
+        // are applied to directly.
+        EntityTest::ATestPawn* mobWithPawn()
+        {
+            GameEntityBase* mob = enterAndCreate(Mob, "ARVMob");
+            EntityTest::ATestPawn* pawn = SpawnPawn();
+            mob->setPawn(pawn);
+            pawn->Location = FVector(1.0f, 2.0f, 3.0f);
+            pawn->Filter = nullptr;
+            return pawn;
+        }
     };
 }
 
@@ -339,11 +353,8 @@ TEST_F(EntityManagerTest, RestoringTheClientPlacesThePlayerAndLetsEveryOtherEnti
 
 TEST_F(EntityManagerTest, MovesReachOnlyEnteredEntitiesAndMinus13000KeepsAComponent)
 {
-    GameEntityBase* mob = enterAndCreate(Mob, "ARVMob");
-    EntityTest::ATestPawn* pawn = SpawnPawn();
-    mob->setPawn(pawn);
-    pawn->Location = FVector(1.0f, 2.0f, 3.0f);
-    pawn->Filter = nullptr; // moved directly
+    EntityTest::ATestPawn* pawn = mobWithPawn();
+    const GameEntityBase* mob = manager().getEntity(Mob);
 
     manager().onEntityMove(Mob + 50, 1, 0, Position3D{5.0f, 5.0f, 5.0f}, {}, 0.0f, 0.0f, 0.0f, 1, true);
     manager().onEntityMove(Mob, 1, 0, Position3D{-13000.0f, 4.0f, 6.0f}, {}, 0.0f, 0.0f, 0.0f, 1, false);
@@ -351,6 +362,22 @@ TEST_F(EntityManagerTest, MovesReachOnlyEnteredEntitiesAndMinus13000KeepsACompon
     EXPECT_FLOAT_EQ(pawn->Location.Y, 2.0f) << "server x -13000: engine Y unchanged";
     EXPECT_FLOAT_EQ(pawn->Location.Z, 400.0f);
     EXPECT_FLOAT_EQ(mob->getLastMoveTime(), -1.0f) << "no connection: time -1";
+}
+
+TEST_F(EntityManagerTest, APlacementThatIsNotANumberIsDroppedAndTheEntityStays)
+{
+    // Regression: NaN or infinite positions from the server were taken, and the entity left the world.
+    EntityTest::ATestPawn* pawn = mobWithPawn();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    manager().onEntityMove(Mob, 1, 0, Position3D{nan, 4.0f, 6.0f}, {}, 0.0f, 0.0f, 0.0f, 1, false);
+    manager().onEntityMove(Mob, 1, 0, Position3D{1.0f, inf, 6.0f}, {}, 0.0f, 0.0f, 0.0f, 1, false);
+    manager().onEntityMove(Mob, 1, 0, Position3D{1.0f, 4.0f, 6.0f}, DRX::Vector3{0.0f, -inf, 0.0f}, 0.0f, 0.0f, 0.0f,
+                           1, false);
+    manager().onEntityMove(Mob, 1, 0, Position3D{1.0f, 4.0f, 6.0f}, {}, nan, 0.0f, 0.0f, 1, false);
+    EXPECT_EQ(pawn->Location, FVector(1.0f, 2.0f, 3.0f));
+    manager().onEntityMove(Mob, 1, 0, Position3D{-13000.0f, 4.0f, 6.0f}, {}, 0.0f, 0.0f, 0.0f, 1, false);
+    EXPECT_FLOAT_EQ(pawn->Location.Z, 400.0f) << "a move of numbers still arrives";
 }
 
 TEST_F(EntityManagerTest, TheDigestAnswerCarriesTheDefinitionsDigestOnce)

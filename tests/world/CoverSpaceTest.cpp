@@ -129,6 +129,34 @@ TEST(CoverSpaceTest, LinksFollowAdjacencyChainsUpToMaxLinksSteps)
     }
 }
 
+TEST(CoverSpaceTest, TwentyThousandNodesOnOneSpotBuildAndLinkAtMostTheirBound)
+{
+    // Regression: nodes stacked on one spot were clustered again at every depth and each linked to all the others,
+    // so the chunk's build never ended.
+    CoverSpace space;
+    std::vector<DRX::CoverNode*> stack;
+    for (int i = 0; i < 20000; ++i)
+        stack.push_back(Add(space, 1, Node(5.0f, 0, 5.0f, 1.0f)));
+    DRX::CoverNode* apart = Add(space, 1, Node(500.0f, 0, 500.0f, 1.0f));
+    space.buildChunk(1, CoverSpaceParams{});
+    ASSERT_TRUE(space.hasTree(1));
+    std::vector<DRX::CoverNode*> found;
+    space.findCoverNodes(FVector(5.5f, 0, 4.0f), found);
+    EXPECT_EQ(found.size(), stack.size()) << "every stacked node is in the tree";
+    EXPECT_EQ(stack.front()->links.size(), CoverSpaceParams::MaxLinksPerNode);
+    std::size_t most = 0;
+    for (const DRX::CoverNode* node : stack)
+        most = std::max(most, node->links.size());
+    EXPECT_EQ(most, CoverSpaceParams::MaxLinksPerNode);
+    for (const DRX::CoverNode* node : {stack.front(), stack[10000], stack.back()})
+    {
+        EXPECT_FALSE(node->links.empty());
+        for (const DRX::CoverNode* link : node->links)
+            EXPECT_TRUE(Linked(*link, node)) << "links stay mutual";
+    }
+    EXPECT_TRUE(apart->links.empty());
+}
+
 TEST(CoverSpaceTest, NodesFacingApartBeyondTheNormalLimitAreNotLinked)
 {
     CoverSpace space;

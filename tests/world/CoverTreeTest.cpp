@@ -108,10 +108,10 @@ TEST(CoverTreeTest, CoincidentNodesGiveDefinedSpheresAndStayInTheTree)
     EXPECT_TRUE(SpheresDefined(*build.tree));
     EXPECT_EQ(EntriesBelow(*build.tree), 4u);
     EXPECT_TRUE(std::isfinite(build.stats.overlap()));
-    // The three coincident nodes share one centroid, so they are built again
-    // deeper until the depth limit makes them one leaf.
+    // The three coincident nodes share one centroid and cannot be split: they
+    // are one leaf at once, not built again at every depth to the limit.
     EXPECT_EQ(build.stats.maxCoverNodes, 3u);
-    EXPECT_EQ(build.stats.maxDepth, 10u);
+    EXPECT_EQ(build.stats.maxDepth, 1u);
 }
 
 TEST(CoverTreeTest, ClusteringGivesATieToTheEarlierCentroid)

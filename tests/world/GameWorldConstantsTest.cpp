@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,29 @@ TEST_F(WorldConstants, AMessageWithoutOneOfItsValuesFailsItsCheckAndChangesNothi
     EXPECT_EQ(GFailedChecks[0], "aEvent->getProperty( \"walkSpeed\", mWalkSpeed )");
     EXPECT_EQ(mConstants.worldId(), -1);
     EXPECT_EQ(mChanges, 0);
+}
+
+TEST_F(WorldConstants, AGravityOrSpeedThatIsNotANumberRefusesTheMessage)
+{
+    // Regression: NaN or infinite gravity and speeds were kept, and the player fell out of the world.
+    const Event_NetIn_setupWorldParameters good = Parameters(9.8f);
+    mConstants.onSetupWorldParameters(&good, nullptr);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        for (const char* name : {"gravity", "runSpeed", "jumpSpeed"})
+        {
+            SCOPED_TRACE(name);
+            Event_NetIn_setupWorldParameters event = Parameters(1.0f);
+            event.setProperty(name, bad);
+            event.setProperty("worldId", 7);
+            mConstants.onSetupWorldParameters(&event, nullptr);
+            EXPECT_EQ(mConstants.worldId(), 1) << "nothing of the message is kept";
+            EXPECT_FLOAT_EQ(mConstants.movement().gravity, -9.8f);
+            EXPECT_FLOAT_EQ(GameEntityServices::Get().getWorldConstants().runSpeed, 1.0f);
+        }
+    }
+    EXPECT_EQ(mChanges, 1);
+    EXPECT_TRUE(GFailedChecks.empty());
 }
 
 TEST_F(WorldConstants, PlayInTheEditorTakesTheGameSettings)

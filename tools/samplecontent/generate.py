@@ -91,9 +91,12 @@ class Gltf:
         entry = {"bufferView": self.view(data, target), "componentType": component, "count": len(values),
                  "type": kind}
         if minmax:
-            width = len(values[0])
-            entry["min"] = [min(v[i] for v in values) for i in range(width)]
-            entry["max"] = [max(v[i] for v in values) for i in range(width)]
+            rows = [v if isinstance(v, (tuple, list)) else (v,) for v in values]
+            # The bounds of the values as stored (float32), as a reader checks them.
+            stored = struct.unpack("<%d%s" % (len(flat), fmt), data)
+            width = len(rows[0])
+            entry["min"] = [min(stored[j * width + i] for j in range(len(rows))) for i in range(width)]
+            entry["max"] = [max(stored[j * width + i] for j in range(len(rows))) for i in range(width)]
         self.json["accessors"].append(entry)
         return len(self.json["accessors"]) - 1
 
@@ -416,7 +419,8 @@ def skinned_file(pieces, materials):
     animation_list = []
     for name, (times, tracks) in animations().items():
         samplers, channels = [], []
-        time_accessor = gltf.accessor("f", "SCALAR", 5126, times)
+        # An animation's key times carry their bounds (glTF requires them).
+        time_accessor = gltf.accessor("f", "SCALAR", 5126, times, minmax=True)
         for bone, paths in sorted(tracks.items()):
             for path, values in sorted(paths.items()):
                 kind = "VEC4" if path == "rotation" else "VEC3"
@@ -714,6 +718,19 @@ def static_meshes(root, textures):
                        ("Door", (0.3, 0.2, 0.1, 1.0), None)]))
 
 
+def being_meshes(root):
+    """The static meshes beings wear: the sample drone, and the stand-in the
+    appearance manager gives a being whose own look cannot be made
+    (Gameplay.DebugUnknownAsset): a tall magenta block no content uses."""
+    write(os.path.join(root, "Meshes", "Beings", "SampleDrone.glb"),
+          static_file([(merge([box((0.0, 1.2, 0.0), (0.7, 0.25, 0.7))] +
+                              [cylinder((x, 1.33, z), 0.2, 0.04, 10) for x in (-0.4, 0.4) for z in (-0.4, 0.4)]), 0),
+                       (box((0.0, 1.05, 0.25), (0.2, 0.1, 0.15)), 1)],
+                      [("Hull", (0.45, 0.5, 0.55, 1.0), None), ("Lens", (0.9, 0.3, 0.1, 1.0), None)]))
+    write(os.path.join(root, "Gameplay", "DebugUnknownAsset.glb"),
+          static_file([(box((0.0, 0.9, 0.0), (0.6, 1.8, 0.6)), 0)], [("Unknown", (1.0, 0.0, 1.0, 1.0), None)]))
+
+
 # --- Terrain and maps --------------------------------------------------------
 
 TERRAIN_SIZE = 129       # samples a side
@@ -984,14 +1001,13 @@ def cover_mesh(root):
 # --- Sky and regions ----------------------------------------------------------
 
 SKY_COLOR = (0.47, 0.64, 0.86)       # the sample map's SkyColor: what shows past the dome's edge
-AMBIENT_COLOR = (0.35, 0.38, 0.45)   # the world info's default ambient light, which alone lights the dome
 SKY_SCALE = 1000.0                   # the dome's draw scale: one metre in the file, 1 km in the world
 
 
 def sky_dome(root):
     """A sphere of one metre, its normals outward, its texture a gradient from
-    the horizon (the sky colour) to a deeper top. The dome is drawn unlit, so
-    the colour factor undoes the ambient light."""
+    the horizon (the sky colour) to a deeper top. The dome is drawn unlit, in
+    its own colours: the colour factor is the sky colour."""
     rings, sides = 12, 24
     positions, normals, uvs, indices = [], [], [], []
     for ring in range(rings + 1):
@@ -1013,7 +1029,7 @@ def sky_dome(root):
     for y in range(32):
         shade = 0.85 + 0.15 * min(1.0, y / 15.0)
         rows.append([(int(255 * shade),) * 3 + (255,)] * 4)
-    factor = tuple(s / a for s, a in zip(SKY_COLOR, AMBIENT_COLOR)) + (1.0,)
+    factor = SKY_COLOR + (1.0,)
     write(os.path.join(root, "Meshes", "Sky", "SkyDome.glb"),
           static_file([((positions, normals, uvs, [0] * len(positions), indices), 0)],
                       [("Sky", factor, png_rgba(4, 32, rows))]))
@@ -1146,6 +1162,7 @@ def main():
     combat_vest(root, textures["Cloth"])
     anim_trees(root)
     static_meshes(root, textures)
+    being_meshes(root)
     cover_mesh(root)
     sky_dome(root)
     origin, samples = terrain_heights()

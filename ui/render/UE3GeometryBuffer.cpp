@@ -87,7 +87,9 @@ namespace CEGUI
             d_batches.push_back({d_activeTexture, 0});
         Batch& batch = d_batches.back();
         batch.count += aCount;
-        d_vertices.reserve(d_vertices.size() + aCount);
+        // No reserve of the exact size here: text appends a glyph at a time,
+        // and growing by exactly one glyph copied the whole buffer each time;
+        // push_back grows it geometrically.
         for (uint i = 0; i < aCount; ++i)
         {
             const Vertex& vertex = aVertices[i];

@@ -1,4 +1,5 @@
 #include "AudioTestSupport.h"
+#include "tests/HostileFile.h"
 
 #include "platform/audio/FMODEventSystem.h"
 #include "platform/audio/SoundProject.h"
@@ -220,6 +221,30 @@ TEST_F(EventSystemTest, WithoutASoundDeviceEventsLoadAndTellTheirLengthButPlayNo
     FMOD_EVENT_INFO record;
     Get("Test/Short", FMOD_EVENT_INFOONLY)->getInfo(nullptr, nullptr, &record);
     EXPECT_EQ(record.lengthms, 500);
+}
+
+TEST_F(EventSystemTest, AFifoOrADeviceInPlaceOfASoundOrTheMusicIsRefusedWithoutBlocking)
+{
+    // Regression: sound files were opened blocking, so a FIFO in place of the music hung the sound device.
+    AudioTest::UseNoDevice(mFolder);
+    for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
+    {
+        SCOPED_TRACE(ArvTest::Describe(kind));
+        ASSERT_TRUE(ArvTest::MakeHostileFile(mFolder.path() / "tone.wav", kind)); // the music's loop
+        ASSERT_TRUE(ArvTest::MakeHostileFile(mFolder.path() / "short.wav", kind));
+        Open();
+        for (const auto& [path, length] : {std::pair{"Test/Tone", -1}, std::pair{"Test/Short", 0}, std::pair{"Test/Blip", 200}})
+        {
+            FMOD_EVENT_INFO record;
+            Event* event = Get(path, FMOD_EVENT_INFOONLY);
+            ASSERT_NE(event, nullptr) << path;
+            event->getInfo(nullptr, nullptr, &record);
+            EXPECT_EQ(record.lengthms, length) << path << " (a loop tells -1)";
+        }
+        EXPECT_EQ(Get("Test/Tone")->start(), FMOD_OK) << "a refused sound plays silence";
+        mSystem->release();
+        mSystem = nullptr;
+    }
 }
 
 TEST_F(EventSystemTest, ProjectFilesAreRefusedWhenMissingBrokenOrOutsideTheMediaFolder)

@@ -17,18 +17,7 @@ namespace
     // A glTF binary of aJson with no binary chunk.
     std::string GlbOfJson(std::string aJson)
     {
-        while (aJson.size() % 4 != 0)
-            aJson += ' ';
-        std::string glb = "glTF";
-        const auto put = [&glb](std::uint32_t aValue) {
-            for (int shift = 0; shift < 32; shift += 8)
-                glb += static_cast<char>((aValue >> shift) & 0xFF);
-        };
-        put(2);
-        put(static_cast<std::uint32_t>(12 + 8 + aJson.size()));
-        put(static_cast<std::uint32_t>(aJson.size()));
-        glb += "JSON";
-        return glb + aJson;
+        return WorldTest::Glb(std::move(aJson));
     }
 
     class UCountingNotify : public UAnimNotify

@@ -17,6 +17,30 @@
 
 namespace WorldTest
 {
+    // A glTF binary of aJson and, when given, a binary chunk of aBin.
+    inline std::string Glb(std::string aJson, std::string aBin = {})
+    {
+        while (aJson.size() % 4 != 0)
+            aJson += ' ';
+        while (aBin.size() % 4 != 0)
+            aBin += '\0';
+        std::string glb = "glTF";
+        const auto put = [&glb](std::size_t aValue) {
+            for (int shift = 0; shift < 32; shift += 8)
+                glb += static_cast<char>((aValue >> shift) & 0xFF);
+        };
+        put(2);
+        put(12 + 8 + aJson.size() + (aBin.empty() ? 0 : 8 + aBin.size()));
+        put(aJson.size());
+        glb += "JSON" + aJson;
+        if (!aBin.empty())
+        {
+            put(aBin.size());
+            glb += std::string("BIN\0", 4) + aBin;
+        }
+        return glb;
+    }
+
     class WorldFixture : public ::testing::Test
     {
     protected:

@@ -5,6 +5,8 @@
 #include "events/GameEntitySubject.h"
 #include "events/WorldEvents.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "platform/engine/UnObjectPath.h"
@@ -279,6 +281,38 @@ TEST_F(AppearanceJobTest, TheTimingLineIsPublishedWithLoggingOffAndNothingElseIs
                                  std::regex("Appearance for entity 21 service: 7 game: [0-9]+ material: 0 mesh: 0")));
     EXPECT_EQ(catcher.texts[1], L"Appearance for entity 22 service: 3 game: 0 material: 0 mesh: 0");
     EXPECT_EQ(appUnknownAssetName(), L"Gameplay.DebugUnknownAsset");
+}
+
+namespace
+{
+    // A static-mesh job whose run a test fails as a compositing error would.
+    struct FailingJob final : StaticMeshAppearanceJob
+    {
+        using StaticMeshAppearanceJob::StaticMeshAppearanceJob;
+        void failWith(const std::wstring& aText) { fail(aText); }
+    };
+}
+
+TEST_F(AppearanceJobTest, AFailedJobSaysWhyInTheEngineLogAndItsPlaceholderIsInTheContent)
+{
+    // Regression: failures reached only the appearance log, written only with its option on, and the placeholder
+    // asset was not in the content, so the pawn became a white box without a word.
+    ASSERT_FALSE(GAppearanceLogging);
+    const std::filesystem::path log = mRoot / "Launch.log";
+    appOpenLog(log.string());
+    // Held by a counted reference, as every job is: completing it drops one.
+    const DRX::RefCountedObj<FailingJob> job(new FailingJob(L"Meshes.Environment.Crate", 31, L"", {}));
+    job->failWith(L"  Characters.HumanMale.Test: line 4: a slot's fractions lie from 0 to 1");
+    appCloseLog();
+    std::ifstream file(log);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Appearance of entity 31 failed: Characters.HumanMale.Test: line 4: a slot's fractions lie "
+                        "from 0 to 1; the placeholder Gameplay.DebugUnknownAsset stands in"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(job->hasFailed());
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    EXPECT_FALSE(appLoadStaticMesh(appUnknownAssetName())->bPlaceholder) << "the placeholder is a mesh of its own";
 }
 
 TEST_F(AppearanceJobTest, TheSynchronousCompositorDressesTheComponentOrThrowsTheRunsError)

@@ -226,6 +226,12 @@ TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSa
         {"AnimSet 0 0 Characters.HumanMale.Body", L"line 2: not understood: AnimSet"},
         {"TrackNode", L"line 2: not understood: TrackNode"},
         {"AimSocket Chest Head", L"line 2: not understood: AimSocket"},
+        // Regression: slot fractions were only checked for being finite, so a huge slot's region wrapped the
+        // atlas check's int sum and a worker wrote past the atlas; atlases had no memory budget.
+        {"Group Body\nSlot Head 16000000 0 32000000 0.25", L"line 3: a slot's fractions lie from 0 to 1"},
+        {"Group Body\nSlot Head 0 -0.25 0.25 0.25", L"line 3: a slot's fractions lie from 0 to 1"},
+        {"Group Body\nSlot Head 0 0 0.25 1.01", L"line 3: a slot's fractions lie from 0 to 1"},
+        {"Group Body\nAtlas Diffuse 4096 4096\nAtlas Normal 16 16", L"line 4: the body set's atlases take more than 64 MiB"},
     };
     for (std::size_t i = 0; i < std::size(bad); ++i)
     {
@@ -235,6 +241,27 @@ TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSa
         EXPECT_EQ(appLoadBodySet(DRX::widen("Characters.HumanMale." + name), error), nullptr) << bad[i].first;
         EXPECT_EQ(error, L"Characters.HumanMale." + DRX::widen(name) + L": " + bad[i].second);
     }
+}
+
+TEST_F(CompositingProcessTest, TheLargestAtlasLoadsAndTheAtlasCheckSumsWithoutOverflow)
+{
+    // Regression: the region check added offset and size in int, so a wrapped sum passed and a worker wrote past
+    // the atlas.
+    const std::string head = "RefMesh Characters.HumanMale.Body\nGroup Body\nParameter Diffuse\n";
+    write("Largest.bodyset", head + "Atlas Diffuse 4096 4096\nSlot Head 0 0 1 1\n");
+    std::wstring error;
+    EXPECT_NE(appLoadBodySet(L"Characters.HumanMale.Largest", error), nullptr) << DRX::narrow(error);
+
+    // The atlas's own check sums in 64 bits: an offset and size whose int sum wraps are refused.
+    UTexture2DComposite* atlas = ConstructObject<UTexture2DComposite>(UTexture2DComposite::StaticClass());
+    atlas->Init(64, 64);
+    UTexture2D* source = UTexture2D::CreateFromRawColor(nullptr, L"Source", 4, 4, std::vector<std::uint8_t>(64, 255));
+    FSourceTexture2DRegion region;
+    region.Texture2D = source;
+    region.SizeX = region.SizeY = 4;
+    EXPECT_TRUE(atlas->IsValidRegion(region));
+    region.OffsetX = 2147483646;
+    EXPECT_FALSE(atlas->IsValidRegion(region));
 }
 
 TEST_F(CompositingProcessTest, WithoutARenderingThreadTheCharacterIsComposedBeforeStartReturns)
@@ -300,9 +327,10 @@ TEST_F(CompositingProcessTest, OnWorkersTheRunEndsOnTheGameThreadAtTheNextDrain)
 
 TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupOverHigherOnes)
 {
-    // Group 1's region lies outside its atlas; group 2's region does not fit its 64 x 64 source.
+    // Group 1's region, snapped to whole texels, runs past its atlas; group 2's region does not fit its 64 x 64
+    // source.
     const std::string groups = "Group Skin\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n"
-                               "Group Cloth\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Torso 0.5 0.5 1.5 1.5\n"
+                               "Group Cloth\nParameter Diffuse\nAtlas Diffuse 66 66\nSlot Torso 0.05 0.05 1 1\n"
                                "Group Legs\nParameter Diffuse\nAtlas Diffuse 100 100\nSlot Legs 0 0 1 1\n";
     write("Split.bodyset", "RefMesh Characters.HumanMale.Body\n" + groups);
     for (const char* part : {"Head", "Torso", "Legs"})

@@ -141,18 +141,24 @@ TEST_F(MeshCompositorTest, TheSkeletonCheckComparesRootsAndParentsByName)
     {
         std::vector<FMeshBone> skeleton;
         bool compatible;
+        std::uint8_t bone; // the vertices'
     };
     std::vector<FMeshBone> reparented = Chain({L"Root", L"Head", L"Spine"});
     std::vector<FMeshBone> extra = Chain({L"Root", L"Spine", L"Head", L"Jaw"});
+    // Regression: another skeleton of the same root, its vertices on a bone the reference has not, was drawn
+    // with nothing said.
+    std::vector<FMeshBone> other = Chain({L"Root", L"Tail", L"Fin"});
     const std::vector<Case> cases = {
-        {Chain({L"Pelvis", L"Spine", L"Head"}), false},
-        {reparented, false},
-        {extra, true},
+        {Chain({L"Pelvis", L"Spine", L"Head"}), false, 0},
+        {reparented, false, 0},
+        {extra, true, 0},
+        {other, true, 0},
+        {other, false, 2},
     };
     for (const Case& entry : cases)
     {
         USkeletalMesh* destination = ConstructObject<USkeletalMesh>();
-        FBodyMesh source = BodyMeshOf(MakeMesh(entry.skeleton, 3), {&slot});
+        FBodyMesh source = BodyMeshOf(MakeMesh(entry.skeleton, 3, entry.bone), {&slot});
         ARVMeshCompositor compositor(destination, reference);
         compositor.addSource(source);
         const std::wstring error = ComposeError(compositor);

@@ -425,6 +425,15 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_GT(std::stoi(drawn[2]), 0);
     EXPECT_EQ(drawn[1], drawn[2]) << "the world renderer drew the reticule";
 
+    // No sample asset is drawn as a placeholder: every mesh, texture and body
+    // the session shows is in content/, the drones' mesh among them.
+    {
+        std::istringstream lines(mClient->output());
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_EQ(line.find("a placeholder is drawn"), std::string::npos) << line;
+        EXPECT_EQ(mClient->output().find("Appearance of entity"), std::string::npos) << "no appearance failed";
+    }
+
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
     // characters with the session: Nova is made again, with its old name

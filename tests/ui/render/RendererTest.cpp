@@ -136,6 +136,21 @@ TEST_F(RendererTest, DrawsBuffersInTheLibrarysOrderWithOneBatchPerTextureRun)
     EXPECT_EQ(Draw({&front, &next}).size(), 1u);
 }
 
+TEST_F(RendererTest, AnEightHundredThousandGlyphTextIsBufferedInLinearTime)
+{
+    // Regression: each append reserved exactly its own vertices, so every glyph copied the whole buffer and a long text froze the interface.
+    UE3Texture& page = Page("A", 128);
+    GeometryBuffer& text = mRenderer.createGeometryBuffer();
+    text.setClippingActive(false);
+    text.setActiveTexture(&page);
+    constexpr int Glyphs = 800000;
+    for (int i = 0; i < Glyphs; ++i)
+        AddQuad(text, i % 100, i / 100 % 100, i % 100 + 1, i / 100 % 100 + 1);
+    const std::vector<FRecordedDraw> draws = Draw({&text});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].VertexCount, 6u * Glyphs);
+}
+
 TEST_F(RendererTest, ColoursGoToTheVerticesAndAMaterialIgnoresThem)
 {
     UE3Texture& page = Page("Coloured", 128);
