@@ -55,6 +55,9 @@ public:
     bool injectMouseWheelChange(std::int32_t aDelta);
     bool injectMouseLeaves();
     bool injectChar(char32_t aCharacter);
+    // Escape that the GUI left closes every shown window marked with the
+    // user string "EscapeClose" (on the sheet or inside a module's sheet), a
+    // frame window through its close route; used when one closed.
     bool injectKeyDown(std::uint32_t aVirtualKey);
     bool injectKeyUp(std::uint32_t aVirtualKey);
     bool isMouseOverInterface() const;

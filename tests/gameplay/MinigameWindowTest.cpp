@@ -307,7 +307,12 @@ TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothi
             Window(close.how)->fireEvent(CEGUI::PushButton::EventClicked, clicked);
         }
         else if (what == "Escape")
-            Window("MinigameWindow")->hide(); // what Escape does to an EscapeClose window
+        {
+            // The movie has the keys, and Escape still closes its window.
+            ASSERT_TRUE(Window("MinigameMovie")->isActive());
+            ARVInputRouting::GetInstance().onKeyDown(27);
+            ARVInputRouting::GetInstance().onKeyUp(27);
+        }
         else if (what == "the server's end")
         {
             Event_NetIn_onEndMinigame end;

@@ -168,6 +168,10 @@ function Combat_OnToggleBook(window, released)
     if AbilityBook:isVisible() then AbilityBook:hide() else Combat_FillBook() AbilityBook:show() end
 end
 
+-- The title-bar X (whose event passes the window where a key passes
+-- "released").
+function Combat_CloseBook(window) AbilityBook:hide() end
+
 -- The trainer -----------------------------------------------------------------
 
 function Combat_FillTrainer()
@@ -261,7 +265,7 @@ end
 W("AbilityBook/List"):subscribe("SelectionChanged", "Combat_OnBookSelection")
 W("AbilityBook/ToBar"):subscribe("Clicked", "Combat_BookToBar")
 W("AbilityBook/Use"):subscribe("Clicked", "Combat_BookUse")
-AbilityBook:subscribe("CloseClicked", "Combat_OnToggleBook")
+AbilityBook:subscribe("CloseClicked", "Combat_CloseBook")
 W("TrainerWindow/Train"):subscribe("Clicked", "Combat_Train")
 W("TrainerWindow/Close"):subscribe("Clicked", "Combat_CloseTrainer")
 TrainerWindow:subscribe("CloseClicked", "Combat_CloseTrainer")

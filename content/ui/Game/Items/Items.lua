@@ -88,6 +88,10 @@ function Items_OnToggleInventory(window, released)
     end
 end
 
+-- The title-bar X (whose event passes the window where a key passes
+-- "released").
+function Items_CloseInventory(window) InventoryWindow:hide() end
+
 function Items_OnInventoryChanged(window)
     if InventoryWindow:isVisible() then Items_FillInventory() end
     if VendorWindow:isVisible() then Items_FillVendor() end
@@ -113,10 +117,10 @@ function Items_TakeLoot(window)
     if index ~= nil then lootSlot(index) end
 end
 
-function Items_CloseLoot(window)
-    closeLoot()
-    LootWindow:hide()
-end
+function Items_CloseLoot(window) LootWindow:hide() end
+
+-- However the window went (Close, its X, Escape), the corpse is let go.
+function Items_OnLootHidden(window) closeLoot() end
 
 -- Vendor -----------------------------------------------------------------------
 
@@ -184,15 +188,20 @@ function Items_FillMail()
     end
 end
 
+function Items_CloseWaymail(window) WaymailWindow:hide() end
+
+-- The message read and the mailbox close with the window, however it went;
+-- the next opening asks for the headers again.
+function Items_OnWaymailHidden(window)
+    mailCloseMessage()
+    ItemsReading = 0
+    W("WaymailWindow/Body"):setText("")
+    mailCloseMailbox()
+end
+
 function Items_OnToggleWaymail(window, released)
     if released then return end
     if WaymailWindow:isVisible() then
-        -- The message read and the mailbox close with the window; the next
-        -- opening asks for the headers again.
-        mailCloseMessage()
-        ItemsReading = 0
-        W("WaymailWindow/Body"):setText("")
-        mailCloseMailbox()
         WaymailWindow:hide()
     else
         mailOpenInbox()
@@ -280,7 +289,9 @@ for mode, name in pairs({[0] = "Buy", [1] = "Sell", [2] = "Buyback"}) do
     _G["Items_VendorMode" .. mode] = function(window) Items_VendorMode(mode) end
     W("VendorWindow/" .. name):subscribe("Clicked", "Items_VendorMode" .. mode)
 end
-InventoryWindow:subscribe("CloseClicked", "Items_OnToggleInventory")
+InventoryWindow:subscribe("CloseClicked", "Items_CloseInventory")
 LootWindow:subscribe("CloseClicked", "Items_CloseLoot")
+LootWindow:subscribe("Hidden", "Items_OnLootHidden")
 VendorWindow:subscribe("CloseClicked", "Items_OnVendorClose")
-WaymailWindow:subscribe("CloseClicked", "Items_OnToggleWaymail")
+WaymailWindow:subscribe("CloseClicked", "Items_CloseWaymail")
+WaymailWindow:subscribe("Hidden", "Items_OnWaymailHidden")

@@ -200,6 +200,9 @@ function Missions_ChooseRewards(window)
     RewardWindow:hide()
 end
 
+-- Closed without a choice: nothing is asked of the server.
+function Missions_CloseRewards(window) RewardWindow:hide() end
+
 -- Tutorials -----------------------------------------------------------------------
 
 local function showTutorialPage()
@@ -287,6 +290,7 @@ W("DialogWindow/Previous"):subscribe("Clicked", "Missions_DialogPrevious")
 W("DialogWindow/Close"):subscribe("Clicked", "Missions_CloseDialog")
 DialogWindow:subscribe("CloseClicked", "Missions_CloseDialog")
 W("RewardWindow/Choose"):subscribe("Clicked", "Missions_ChooseRewards")
+RewardWindow:subscribe("CloseClicked", "Missions_CloseRewards")
 W("TutorialWindow/Next"):subscribe("Clicked", "Missions_TutorialNext")
 W("TutorialWindow/Close"):subscribe("Clicked", "Missions_CloseTutorial")
 TutorialWindow:subscribe("CloseClicked", "Missions_CloseTutorial")
