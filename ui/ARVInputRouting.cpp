@@ -238,6 +238,20 @@ namespace
         return closed;
     }
 
+    // Ctrl+A in a focused edit box selects its whole text; true when done.
+    bool SelectAll(CEGUI::Window& aBox, CEGUI::GUIContext& aContext)
+    {
+        if ((aContext.getSystemKeys().get() & CEGUI::Control) == 0)
+            return false;
+        if (auto* line = dynamic_cast<CEGUI::Editbox*>(&aBox))
+            line->setSelection(0, line->getText().length());
+        else if (auto* box = dynamic_cast<CEGUI::MultiLineEditbox*>(&aBox))
+            box->setSelection(0, box->getText().length());
+        else
+            return false;
+        return true;
+    }
+
     std::u32string Utf32(const char* aUtf8)
     {
         const std::wstring wide = DRX::widen(std::string(aUtf8));
@@ -430,6 +444,9 @@ bool ARVInputRouting::isMouseOverInterface() const
 void ARVInputRouting::onKeyDown(std::uint32_t aVirtualKey, const std::u32string& aText)
 {
     if (injectKeyDown(aVirtualKey))
+        return;
+    constexpr std::uint32_t AKey = 'A';
+    if (CEGUI::Window* box = aVirtualKey == AKey ? focusedTextBox() : nullptr; box != nullptr && SelectAll(*box, *Context()))
         return;
     // Every character goes in, even after one was used.
     bool used = false;

@@ -82,7 +82,8 @@ public:
     // a text box has the focus no key reaches the key map. Enter that no
     // window used activates the visible text box marked with the user
     // string "EnterFocus" (the chat input). A click the GUI did not use
-    // takes the focus out of the text box.
+    // takes the focus out of the text box. Ctrl+A in a focused edit box
+    // selects its whole text.
     // aText: the characters the key typed (the layout's translation).
     void onKeyDown(std::uint32_t aVirtualKey, const std::u32string& aText = {});
     void onKeyUp(std::uint32_t aVirtualKey);

@@ -232,7 +232,7 @@ TEST_F(ChatWindowTest, AnUnknownCommandIsToldInTheOutput)
     Type("/frobnicate now");
     Press(CEGUI::Key::NumpadEnter);
     Deliver();
-    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Invalid command."});
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Unknown command \"/frobnicate\". Type /help for your commands."});
     EXPECT_TRUE(mSaid.mTexts.empty());
 }
 
