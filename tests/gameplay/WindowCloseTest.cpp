@@ -147,3 +147,32 @@ TEST_F(WindowCloseTest, EveryGameWindowClosesByEachOfItsRoutes)
     Press(EscapeKey);
     EXPECT_EQ(mPresses.mKeys, std::vector<std::int32_t>{static_cast<std::int32_t>(EscapeKey)});
 }
+
+namespace
+{
+    // Every push button below aWindow whose label is wider than its face.
+    void ClippedButtons(const CEGUI::Window& aWindow, std::vector<std::string>& aClipped)
+    {
+        if (const auto* button = dynamic_cast<const CEGUI::PushButton*>(&aWindow);
+            button != nullptr && !button->getText().empty() && button->getFont() != nullptr)
+        {
+            // The skin's button caps take this much of the face on each side, in pixels.
+            constexpr float CapWidth = 8.0f;
+            const float face = button->getPixelSize().d_width - 2 * CapWidth;
+            if (button->getFont()->getTextExtent(button->getText()) > face)
+                aClipped.push_back(std::string(button->getNamePath().c_str()) + " \"" + button->getText().c_str() + "\"");
+        }
+        for (std::size_t child = 0; child < aWindow.getChildCount(); ++child)
+            ClippedButtons(*aWindow.getChildAtIdx(child), aClipped);
+    }
+}
+
+// Button labels were cut ("laim rewar", "Unequi").
+TEST_F(WindowCloseTest, EveryButtonLabelFitsItsButton)
+{
+    // The dialog's answers are the server's; the sample mission's longest.
+    ARVUIManager::GetInstance().executeString("for b = 1, 5 do W = _G['DialogWindow/Button' .. b] W:setText('Claim reward') end");
+    std::vector<std::string> clipped;
+    ClippedButtons(*Context().getRootWindow(), clipped);
+    EXPECT_EQ(clipped, std::vector<std::string>{});
+}
