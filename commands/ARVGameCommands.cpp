@@ -507,6 +507,21 @@ void ARVGameCommands::toggle(int& aFlag, bool aOn, const wchar_t* aWhat)
 
 // Help -----------------------------------------------------------------------
 
+namespace
+{
+    // The "g" letter of a command's access: the server refuses it to every
+    // account without the right, so a player's listing leaves it out.
+    constexpr std::uint32_t GameMasterAccess = 0x001;
+
+    bool IsPlayersCommand(const DRX::TextCmd& aCommand) { return (aCommand.mAccess & GameMasterAccess) == 0; }
+
+    // "/say - Says the text to those nearby."
+    std::wstring ListingLine(const DRX::TextCmd& aCommand)
+    {
+        return aCommand.mDescription.empty() ? aCommand.mName : aCommand.mName + L" - " + aCommand.mDescription;
+    }
+}
+
 void ARVGameCommands::onHelp(const Event_SlashCmd_Help* aEvent, void*)
 {
     std::wstring typed;
@@ -514,35 +529,30 @@ void ARVGameCommands::onHelp(const Event_SlashCmd_Help* aEvent, void*)
     // A copy: a handler may register commands while this one runs.
     const auto commands = mCommands.getCommands();
     int count = 0;
-    if (typed.empty())
+    if (!typed.empty() && typed.front() != L'/')
+        typed.insert(typed.begin(), L'/');
+    // One command named in full gets its whole help, a game master's too.
+    for (const auto& [name, command] : commands)
     {
-        for (const auto& [name, command] : commands)
+        if (!typed.empty() && DRX::equalsIgnoringCase(command->mName, typed))
         {
-            mHost.writeLocalFeedback(command->mName);
+            printCommandHelp(*command);
+            return;
+        }
+    }
+    for (const auto& [name, command] : commands)
+    {
+        const std::wstring& declared = command->mName;
+        const bool matches = declared.size() >= typed.size() &&
+                             DRX::equalsIgnoringCase(std::wstring_view(declared).substr(0, typed.size()), typed);
+        if (matches && IsPlayersCommand(*command))
+        {
+            mHost.writeLocalFeedback(ListingLine(*command));
             ++count;
         }
     }
-    else
-    {
-        if (typed.front() != L'/')
-            typed.insert(typed.begin(), L'/');
-        for (const auto& [name, command] : commands)
-        {
-            const std::wstring& declared = command->mName;
-            if (DRX::equalsIgnoringCase(declared, typed))
-            {
-                printCommandHelp(*command);
-                return;
-            }
-            if (declared.size() >= typed.size() && DRX::equalsIgnoringCase(std::wstring_view(declared).substr(0, typed.size()), typed))
-            {
-                mHost.writeLocalFeedback(declared);
-                ++count;
-            }
-        }
-        if (count == 0)
-            mHost.writeLocalFeedback(L"No matches.");
-    }
+    if (!typed.empty() && count == 0)
+        mHost.writeLocalFeedback(L"No matches.");
     mHost.writeLocalFeedback(std::to_wstring(count) + L" commands found.");
 }
 

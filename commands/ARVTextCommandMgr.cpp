@@ -72,6 +72,14 @@ bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
     case DRX::TextCommandOutcome::TooFewParameters: // told by onTooFewParams
         return true;
     case DRX::TextCommandOutcome::UnknownCommand:
+        // The word the player typed, so a slip of the keys shows.
+        if (const std::wstring word = typed.substr(0, typed.find(L' ')); outcome.mCommand == nullptr && !word.empty())
+        {
+            writeFeedback(L"Unknown command \"" + word + L"\". Type /help for your commands.");
+            return false;
+        }
+        writeFeedback(outcome.mMessage);
+        return false;
     case DRX::TextCommandOutcome::BadValue:
         writeFeedback(outcome.mMessage);
         return false;

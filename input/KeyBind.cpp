@@ -8,6 +8,7 @@ namespace
     {
         std::map<std::wstring, std::uint32_t, std::less<>> mCodes;
         std::map<std::uint32_t, std::wstring> mNames;
+        std::map<std::uint32_t, std::wstring> mTexts;
     };
 
     Tables& tables()
@@ -27,16 +28,28 @@ std::wstring KeyBind::getKeyName() const
     return KeyNames::nameOf(mKey);
 }
 
+namespace
+{
+    // The set modifiers' labels (control, alt, shift), each with " + ", then aKey.
+    std::wstring WithModifiers(const KeyBind& aBind, const wchar_t* aControl, const wchar_t* aAlt, const wchar_t* aShift,
+                               const std::wstring& aKey)
+    {
+        std::wstring text;
+        for (const auto& [set, label] : {std::pair{aBind.isCtrl(), aControl}, {aBind.isAlt(), aAlt}, {aBind.isShift(), aShift}})
+            if (set)
+                text += std::wstring(label) + L" + ";
+        return text + aKey;
+    }
+}
+
 std::wstring KeyBind::getText() const
 {
-    std::wstring text;
-    if (isCtrl())
-        text += L"CTRL + ";
-    if (isAlt())
-        text += L"ALT + ";
-    if (isShift())
-        text += L"SHIFT + ";
-    return text + getKeyName();
+    return WithModifiers(*this, L"CTRL", L"ALT", L"SHIFT", getKeyName());
+}
+
+std::wstring KeyBind::getDisplayText() const
+{
+    return WithModifiers(*this, L"Ctrl", L"Alt", L"Shift", KeyNames::textOf(mKey));
 }
 
 void KeyNames::build()
@@ -45,6 +58,7 @@ void KeyNames::build()
     if (!made.mCodes.empty())
         return;
 #define KEY_NAME(Name, Code) made.mCodes.emplace(Name, Code);
+#define KEY_TEXT(Code, Text) made.mTexts.emplace(Code, Text);
 #include "input/KeyNames.def"
     // In name order, so that of several names of one code the greatest stays.
     for (const auto& [name, code] : made.mCodes)
@@ -73,6 +87,13 @@ std::wstring KeyNames::nameOf(std::uint32_t aCode)
     build();
     const auto entry = tables().mNames.find(aCode);
     return entry == tables().mNames.end() ? std::wstring() : entry->second;
+}
+
+std::wstring KeyNames::textOf(std::uint32_t aCode)
+{
+    build();
+    const auto entry = tables().mTexts.find(aCode);
+    return entry != tables().mTexts.end() ? entry->second : nameOf(aCode);
 }
 
 std::size_t KeyNames::nameCount()

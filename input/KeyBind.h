@@ -53,6 +53,9 @@ public:
     // "CTRL + ", "ALT + ", "SHIFT + " as set, then the key's name: the empty
     // bind reads "NONE".
     std::wstring getText() const;
+    // The same for the player: "Ctrl + ", "Alt + ", "Shift + ", then the
+    // key's text ("Mouse Wheel Up", "Numpad 0"; "None" for the empty bind).
+    std::wstring getDisplayText() const;
 
     std::uint32_t mKey = 0;
     std::uint8_t mModifiers = 0;
@@ -69,6 +72,8 @@ public:
     static std::uint32_t codeOf(std::wstring_view aName);
     // The name of aCode; empty when there is none.
     static std::wstring nameOf(std::uint32_t aCode);
+    // The key's text for the player; its name where it has no text of its own.
+    static std::wstring textOf(std::uint32_t aCode);
     static std::size_t nameCount();
     static std::size_t codeCount();
 };

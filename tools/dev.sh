@@ -56,17 +56,17 @@ case "$mode" in
     login=$(sed -n 's/^arv-localserver: web login on //p' "$announce")
     ca=$(sed -n 's/^arv-localserver: web login CA file //p' "$announce")
     [ -n "$login" ] || { echo "The local server did not start:"; cat "$announce"; exit 1; }
-    # This run's engine settings (the authority of the local server's sign-in
-    # service, the cache of its game data kept out of content/) in a file of
-    # their own, so the user's ARVEngine.ini stays.
+    # This run's engine settings (the local server's sign-in service and its
+    # authority, whose port is new each run; the cache of its game data kept
+    # out of content/) in a file of their own, so the user's ARVEngine.ini stays.
     user=$PWD/build/ARVUser
     mkdir -p "$user/Config"
-    printf '[Engine.Engine]\nCACertPath=%s\n[Core.System]\nCachePath=%s\n' "$ca" "$user/Cache" \
+    printf '[Engine.Engine]\nCACertPath=%s\nLoginServer=%s\n[Core.System]\nCachePath=%s\n' "$ca" "$login" "$user/Cache" \
       >"$user/Config/LocalServerEngine.ini"
     game=(BASEDIR=content USERDIR="$user" ENGINEINI=LocalServerEngine.ini)
     if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
       # A person plays: the sample account of content/LocalServer/accounts.xml.
-      echo "Sign in to the server $login with the account \"tester\" and the password \"arv-tester\"."
+      echo "Sign in to the server $login (already in the Server box) with the account \"tester\" and the password \"arv-tester\"."
       build/ARVGame "${game[@]}"
     else
       # No display: the scripted player plays the same session in a virtual

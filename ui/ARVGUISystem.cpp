@@ -30,9 +30,6 @@ namespace
     // The sample font's size in pixels at the skin's 720 rows.
     constexpr float DefaultFontHeight = 15.0f;
     constexpr const wchar_t* DefaultFontName = L"ARVDefaultFont";
-    // The row a window without a title bar keeps on screen, in pixels: enough
-    // to grab it again.
-    constexpr float GrabRowHeight = 24.0f;
 
     std::string SettingOr(const wchar_t* aKey, const char* aDefault)
     {
@@ -183,7 +180,10 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         mMoved = events.subscribeEvent(moved, CEGUI::Event::Subscriber(&ARVGUISystem::OnWindowMoved, this));
         mSized = events.subscribeEvent(sized, CEGUI::Event::Subscriber(&ARVGUISystem::OnWindowMoved, this));
         mDisplaySized = CEGUI::System::getSingleton().subscribeEvent(
-            CEGUI::System::EventDisplaySizeChanged, CEGUI::Event::Subscriber(&ARVGUISystem::OnDisplaySized, this));
+            CEGUI::System::EventDisplaySizeChanged, CEGUI::Event::Subscriber(&ARVGUISystem::OnSheetChanged, this));
+        // A module's windows come with the places its layout gives them.
+        mChildAdded =
+            root->subscribeEvent(CEGUI::Window::EventChildAdded, CEGUI::Event::Subscriber(&ARVGUISystem::OnSheetChanged, this));
         debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
                mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());
         return true;
@@ -206,6 +206,7 @@ ARVGUISystem::~ARVGUISystem()
         mMoved.disconnect();
         mSized.disconnect();
         mDisplaySized.disconnect();
+        mChildAdded.disconnect();
         if (mSystemCreated)
         {
             // Windows that use the font go before it.
@@ -273,14 +274,14 @@ void ARVGUISystem::ViewportResized(FViewport* aViewport)
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
 }
 
-bool ARVGUISystem::OnDisplaySized(const CEGUI::EventArgs&)
+bool ARVGUISystem::OnSheetChanged(const CEGUI::EventArgs&)
 {
     try
     {
-        // The windows' areas on the new display, before they are checked.
+        // The windows' areas on the new display (or with the new module), before they are checked.
         if (CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow())
             sheet->notifyScreenAreaChanged(true);
-        KeepAllTitleBarsOnScreen();
+        KeepAllOnScreen();
     }
     catch (const CEGUI::Exception& error)
     {
@@ -289,13 +290,18 @@ bool ARVGUISystem::OnDisplaySized(const CEGUI::EventArgs&)
     return false;
 }
 
-void ARVGUISystem::KeepAllTitleBarsOnScreen()
+void ARVGUISystem::KeepAllOnScreen()
 {
     CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
     if (sheet == nullptr)
         return;
     for (std::size_t child = 0; child < sheet->getChildCount(); ++child)
-        KeepTitleBarOnScreen(*sheet->getChildAtIdx(child));
+    {
+        CEGUI::Window& top = *sheet->getChildAtIdx(child);
+        KeepOnScreen(top);
+        for (std::size_t inner = 0; inner < top.getChildCount(); ++inner)
+            KeepOnScreen(*top.getChildAtIdx(inner));
+    }
 }
 
 bool ARVGUISystem::OnWindowMoved(const CEGUI::EventArgs& aArgs)
@@ -304,7 +310,7 @@ bool ARVGUISystem::OnWindowMoved(const CEGUI::EventArgs& aArgs)
     {
         const auto* element = dynamic_cast<const CEGUI::ElementEventArgs*>(&aArgs);
         if (auto* window = element != nullptr ? dynamic_cast<CEGUI::Window*>(element->element) : nullptr)
-            KeepTitleBarOnScreen(*window);
+            KeepOnScreen(*window);
     }
     catch (const CEGUI::Exception& error)
     {
@@ -313,20 +319,31 @@ bool ARVGUISystem::OnWindowMoved(const CEGUI::EventArgs& aArgs)
     return false;
 }
 
-void ARVGUISystem::KeepTitleBarOnScreen(CEGUI::Window& aWindow)
+namespace
 {
-    CEGUI::Window* sheet = aWindow.getParent();
-    if (sheet == nullptr || sheet != CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow())
+    // The windows a player moves: those on the root sheet, and those on a
+    // module's sheet (a plain window on the root that spans the display).
+    bool IsTopWindow(const CEGUI::Window& aWindow, const CEGUI::Window& aSheet)
+    {
+        const CEGUI::Window* parent = aWindow.getParent();
+        if (parent == &aSheet)
+            return true;
+        return parent != nullptr && parent->getParent() == &aSheet && parent->getType() == "DefaultWindow" &&
+               parent->getUnclippedOuterRect().get() == aSheet.getUnclippedOuterRect().get();
+    }
+}
+
+void ARVGUISystem::KeepOnScreen(CEGUI::Window& aWindow)
+{
+    const CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    if (sheet == nullptr || !IsTopWindow(aWindow, *sheet))
         return;
     const CEGUI::Rectf screen = sheet->getUnclippedOuterRect().get();
     const CEGUI::Rectf area = aWindow.getUnclippedOuterRect().get();
-    float barHeight = std::min(GrabRowHeight, area.getHeight());
-    if (auto* frame = dynamic_cast<CEGUI::FrameWindow*>(&aWindow); frame != nullptr && frame->isTitleBarEnabled())
-        barHeight = frame->getTitlebar()->getUnclippedOuterRect().get().getHeight();
-    // Left and top edges win where the window is wider than the display.
+    // Left and top edges win where the window is larger than the display.
     float dx = std::min(0.0f, screen.right() - area.right());
     dx = std::max(dx, screen.left() - area.left());
-    float dy = std::min(0.0f, screen.bottom() - (area.top() + barHeight));
+    float dy = std::min(0.0f, screen.bottom() - area.bottom());
     dy = std::max(dy, screen.top() - area.top());
     if (dx == 0.0f && dy == 0.0f)
         return;

@@ -8,9 +8,9 @@
 // cached default font ([GUI] DefaultFontName, a face name) and loads the
 // scheme ([GUI] Scheme) and the root layout "ARVRoot.layout", and installs
 // the game viewport's loading screen, drawn over the interface while it is
-// shown. Every window on the root sheet keeps its title bar (a window
-// without one: its top row) inside the display when it is moved, restored
-// or resized, and when the display shrinks. Shutdown
+// shown. Every window on the root sheet or on a module's sheet stays wholly
+// inside the display when it is moved, restored or resized, when a module
+// adds it, and when the display shrinks. Shutdown
 // deletes the system, then the renderer, then closes the viewport. A GUI
 // library failure is logged and leaves the program without an interface.
 //
@@ -64,17 +64,18 @@ public:
     // the skin's.
     static std::vector<std::wstring> ResourceFolders(const std::string& aInterfaceFolder);
 
-    // Moves aWindow, a child of the root sheet, by the least that puts its
-    // title bar inside the display; windows elsewhere stay.
-    static void KeepTitleBarOnScreen(CEGUI::Window& aWindow);
+    // Moves aWindow, a child of the root sheet or of a module's sheet (a
+    // plain window on the root that spans the display), by the least that
+    // puts it wholly inside the display; windows elsewhere stay.
+    static void KeepOnScreen(CEGUI::Window& aWindow);
 
 private:
     ARVGUISystem() = default;
     bool Create(FViewport& aViewport);
     void DrawLoadingScreen(FCanvas& aCanvas);
     bool OnWindowMoved(const CEGUI::EventArgs& aArgs);
-    bool OnDisplaySized(const CEGUI::EventArgs& aArgs);
-    void KeepAllTitleBarsOnScreen();
+    bool OnSheetChanged(const CEGUI::EventArgs& aArgs);
+    void KeepAllOnScreen();
 
     std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
     std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;
@@ -83,5 +84,6 @@ private:
     CEGUI::Event::ScopedConnection mMoved;
     CEGUI::Event::ScopedConnection mSized;
     CEGUI::Event::ScopedConnection mDisplaySized;
+    CEGUI::Event::ScopedConnection mChildAdded;
     bool mSystemCreated = false;
 };

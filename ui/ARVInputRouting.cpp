@@ -204,6 +204,54 @@ namespace
         return nullptr;
     }
 
+    bool AsksForEscape(const CEGUI::Window& aWindow)
+    {
+        return aWindow.isUserStringDefined("EscapeClose") &&
+               CEGUI::PropertyHelper<bool>::fromString(aWindow.getUserString("EscapeClose"));
+    }
+
+    // Closes every shown window below aParent that asks for Escape, also
+    // those inside a module's sheet; true when one closed. A frame window
+    // closes as its title-bar X closes it, so its script lets go of what the
+    // window held; it is hidden whatever the script did.
+    bool CloseOnEscape(CEGUI::Window& aParent)
+    {
+        bool closed = false;
+        for (std::size_t child = 0; child < aParent.getChildCount(); ++child)
+        {
+            CEGUI::Window& window = *aParent.getChildAtIdx(child);
+            if (!window.isVisible())
+                continue;
+            if (!AsksForEscape(window))
+            {
+                closed = CloseOnEscape(window) || closed;
+                continue;
+            }
+            if (auto* frame = dynamic_cast<CEGUI::FrameWindow*>(&window); frame != nullptr && frame->isCloseButtonEnabled())
+            {
+                CEGUI::WindowEventArgs args(frame);
+                frame->fireEvent(CEGUI::FrameWindow::EventCloseClicked, args, CEGUI::FrameWindow::EventNamespace);
+            }
+            window.hide();
+            closed = true;
+        }
+        return closed;
+    }
+
+    // Ctrl+A in a focused edit box selects its whole text; true when done.
+    bool SelectAll(CEGUI::Window& aBox, CEGUI::GUIContext& aContext)
+    {
+        if ((aContext.getSystemKeys().get() & CEGUI::Control) == 0)
+            return false;
+        if (auto* line = dynamic_cast<CEGUI::Editbox*>(&aBox))
+            line->setSelection(0, line->getText().length());
+        else if (auto* box = dynamic_cast<CEGUI::MultiLineEditbox*>(&aBox))
+            box->setSelection(0, box->getText().length());
+        else
+            return false;
+        return true;
+    }
+
     std::u32string Utf32(const char* aUtf8)
     {
         const std::wstring wide = DRX::widen(std::string(aUtf8));
@@ -352,22 +400,8 @@ bool ARVInputRouting::injectKeyDown(std::uint32_t aVirtualKey)
             return true;
         if (key != CEGUI::Key::Escape)
             return false;
-        // Escape closes every visible top window that asks for it.
         CEGUI::Window* sheet = context->getRootWindow();
-        if (sheet == nullptr)
-            return false;
-        bool closed = false;
-        for (std::size_t child = 0; child < sheet->getChildCount(); ++child)
-        {
-            CEGUI::Window* window = sheet->getChildAtIdx(child);
-            if (window->isVisible() && window->isUserStringDefined("EscapeClose") &&
-                CEGUI::PropertyHelper<bool>::fromString(window->getUserString("EscapeClose")))
-            {
-                window->hide();
-                closed = true;
-            }
-        }
-        return closed;
+        return sheet != nullptr && CloseOnEscape(*sheet);
     }
     catch (const CEGUI::Exception&)
     {
@@ -410,6 +444,9 @@ bool ARVInputRouting::isMouseOverInterface() const
 void ARVInputRouting::onKeyDown(std::uint32_t aVirtualKey, const std::u32string& aText)
 {
     if (injectKeyDown(aVirtualKey))
+        return;
+    constexpr std::uint32_t AKey = 'A';
+    if (CEGUI::Window* box = aVirtualKey == AKey ? focusedTextBox() : nullptr; box != nullptr && SelectAll(*box, *Context()))
         return;
     // Every character goes in, even after one was used.
     bool used = false;

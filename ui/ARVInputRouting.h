@@ -55,6 +55,9 @@ public:
     bool injectMouseWheelChange(std::int32_t aDelta);
     bool injectMouseLeaves();
     bool injectChar(char32_t aCharacter);
+    // Escape that the GUI left closes every shown window marked with the
+    // user string "EscapeClose" (on the sheet or inside a module's sheet), a
+    // frame window through its close route; used when one closed.
     bool injectKeyDown(std::uint32_t aVirtualKey);
     bool injectKeyUp(std::uint32_t aVirtualKey);
     bool isMouseOverInterface() const;
@@ -79,7 +82,8 @@ public:
     // a text box has the focus no key reaches the key map. Enter that no
     // window used activates the visible text box marked with the user
     // string "EnterFocus" (the chat input). A click the GUI did not use
-    // takes the focus out of the text box.
+    // takes the focus out of the text box. Ctrl+A in a focused edit box
+    // selects its whole text.
     // aText: the characters the key typed (the layout's translation).
     void onKeyDown(std::uint32_t aVirtualKey, const std::u32string& aText = {});
     void onKeyUp(std::uint32_t aVirtualKey);

@@ -1,9 +1,12 @@
 #include "platform/engine/UnLog.h"
 
+#include <chrono>
 #include <cstdarg>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -20,6 +23,22 @@ namespace
         static LogState state;
         return state;
     }
+
+    // "2027-01-01 20:57:03.508": the local time a line was written, to the
+    // millisecond, so a log read after the fact says when each thing happened.
+    std::string Now()
+    {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+        const auto millis =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char text[32];
+        const std::size_t length = std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+        std::snprintf(text + length, sizeof(text) - length, ".%03d", static_cast<int>(millis));
+        return text;
+    }
 }
 
 void appLogf(const char* aCategory, const char* aFormat, ...)
@@ -34,7 +53,7 @@ void appLogf(const char* aCategory, const char* aFormat, ...)
     std::lock_guard lock(state.mutex);
     if (state.file != nullptr)
     {
-        std::fprintf(state.file, "%s: %s\n", aCategory, text);
+        std::fprintf(state.file, "%s %s: %s\n", Now().c_str(), aCategory, text);
         std::fflush(state.file);
     }
     if (state.toStderr)

@@ -37,7 +37,7 @@ TEST(ProgramCommands, TheGamesManagerTellsThePlayerWhyALineDidNothing)
     EXPECT_TRUE(manager.processTextCommand(L"/lev"));
     EXPECT_EQ(manager.processTextCompletion(L"/le"), L"/level");
     ARVEventManager::GetInstance().BroadCastEvents();
-    EXPECT_EQ(GFeedback, (std::vector<std::wstring>{L"Invalid command.", L"Invalid value for Level: \"abc\". Usage: /level n",
+    EXPECT_EQ(GFeedback, (std::vector<std::wstring>{L"Unknown command \"/nothing\". Type /help for your commands.", L"Invalid value for Level: \"abc\". Usage: /level n",
                                                     L"Not enough parameters. Usage: /level n"}));
     ARVTextCommandMgr::setFeedbackSink(nullptr);
     ARVEventManager::GetInstance().Disconnect(&handler, &LevelHandler::onLevel);

@@ -373,14 +373,22 @@ TEST_F(GameCommands, SwitchesAnswerWithOneLineAndTheRotationRequestAlwaysGoesOut
     EXPECT_FALSE(ARVGameCommands::isRotationDisplayOn());
 }
 
-TEST_F(GameCommands, HelpListsThePrefixOrDescribesOneCommand)
+// Fault pinned down: /help listed 192 bare names, the game masters' commands among them.
+TEST_F(GameCommands, HelpListsThePlayersCommandsWithTheirDescriptionsOrDescribesOneCommand)
 {
-    type(L"/help missionc");
-    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/missionclear", L"/missionclearactive",
-                                                          L"/missionclearhistory", L"/missioncomplete",
-                                                          L"4 commands found."}));
+    type(L"/help sq");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/squad - Says something to your squad.",
+                                                          L"/squadinvite - Invites a player to your squad.",
+                                                          L"/squadkick - Removes a player from your squad.",
+                                                          L"/squadleave - Leaves your squad.",
+                                                          L"/squadpromote - Makes a player the squad leader.",
+                                                          L"5 commands found."}));
     type(L"/help /SHOWF");
-    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/showflag", L"/showfps", L"2 commands found."}));
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"/showfps - Shows the frame time on screen.",
+                                                          L"1 commands found."}))
+        << "/showflag is a game master's";
+    type(L"/help missionc");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"No matches.", L"0 commands found."})) << "all game masters'";
     type(L"/help /nothing");
     EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"No matches.", L"0 commands found."}));
 
@@ -398,7 +406,18 @@ TEST_F(GameCommands, HelpListsThePrefixOrDescribesOneCommand)
     EXPECT_EQ(mHost.mFeedback.back(), L"Parameters: None");
 
     type(L"/help");
-    EXPECT_EQ(mHost.mFeedback.back(), std::to_wstring(mManager.getCommands().size()) + L" commands found.");
+    std::size_t players = 0;
+    for (const auto& [name, command] : mManager.getCommands())
+        players += (command->mAccess & 0x001) == 0 ? 1 : 0;
+    ASSERT_GT(players, 0u);
+    ASSERT_LT(players, mManager.getCommands().size());
+    EXPECT_EQ(mHost.mFeedback.size(), players + 1);
+    EXPECT_EQ(mHost.mFeedback.back(), std::to_wstring(players) + L" commands found.");
+    EXPECT_NE(std::find(mHost.mFeedback.begin(), mHost.mFeedback.end(), L"/say - Says something to those nearby."),
+              mHost.mFeedback.end());
+    EXPECT_EQ(std::find_if(mHost.mFeedback.begin(), mHost.mFeedback.end(),
+                           [](const std::wstring& aLine) { return aLine.rfind(L"/missioncomplete", 0) == 0; }),
+              mHost.mFeedback.end());
 
     type(L"/helpfull");
     EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Help output to log file."});

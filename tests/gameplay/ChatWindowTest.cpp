@@ -232,7 +232,7 @@ TEST_F(ChatWindowTest, AnUnknownCommandIsToldInTheOutput)
     Type("/frobnicate now");
     Press(CEGUI::Key::NumpadEnter);
     Deliver();
-    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Invalid command."});
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Unknown command \"/frobnicate\". Type /help for your commands."});
     EXPECT_TRUE(mSaid.mTexts.empty());
 }
 
@@ -253,4 +253,35 @@ TEST_F(ChatWindowTest, EscapeDropsTheLineAndTabCompletesTheCommandWord)
     Deliver();
     EXPECT_TRUE(mSaid.mTexts.empty());
     EXPECT_EQ(OutputLines(), std::vector<std::string>{});
+}
+
+// Mission texts came twice (on the splash channel and on their own), with the game texts' double gaps.
+TEST_F(ChatWindowTest, AGameTextShowsOnceWithItsGapsClosed)
+{
+    mCommunicator.showText(7, L"Mission Complete:  Drone Trouble", L"");
+    mCommunicator.showText(8, L"Objective Complete:  Shoot the drone", L"");
+    mCommunicator.showText(12, L"You reached level 2.", L"");
+    mCommunicator.showText(7, L"Mission Complete:  Drone Trouble", L"");
+    Said("Ava", "two  spaces  stay");
+    Deliver();
+    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"Mission Complete: Drone Trouble",
+                                                       "Objective Complete: Shoot the drone", "You reached level 2.",
+                                                       "Mission Complete: Drone Trouble", "Ava: two  spaces  stay"}));
+}
+
+// A 270-character word ran past the window, which grew a scrollbar instead of wrapping it.
+TEST_F(ChatWindowTest, AWordLongerThanALineWrapsAndReadsBackWhole)
+{
+    const std::string word(270, 'x');
+    Said("Ava", word);
+    Deliver();
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"Ava: " + word}) << "the line as read keeps the word";
+    auto* output = dynamic_cast<CEGUI::ItemListbox*>(Window("ChatOutput"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->getItemCount(), 1u);
+    auto* item = output->getItemFromIndex(0);
+    const float width = output->getItemRenderArea().getWidth();
+    EXPECT_LE(item->getItemPixelSize().d_width, width) << "no line wider than the window";
+    EXPECT_GT(item->getItemPixelSize().d_height, 3 * item->getFont()->getLineSpacing()) << "wrapped over lines";
+    EXPECT_FALSE(output->getHorzScrollbar()->isVisible());
 }

@@ -109,8 +109,8 @@ TEST_F(CombatWindowTest, TheTrainerListsItsOfferAndTrainsOnlyWhatIsTrainable)
     auto* list = dynamic_cast<CEGUI::Listbox*>(Window("TrainerWindow/List"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItemCount(), 2u);
-    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Stun Bolt  (cost 0, known)");
-    EXPECT_EQ(std::string(list->getListboxItemFromIndex(1)->getText().c_str()), "Power Strike  (cost 0, can train)");
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Stun Bolt  (0 quorite, known)");
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(1)->getText().c_str()), "Power Strike  (0 quorite, can train)");
 
     list->setItemSelectState(std::size_t{0}, true);
     EXPECT_EQ(Lua("Combat_Train()"), "");

@@ -125,6 +125,8 @@ namespace
             helper.setProperty("PlayerId", std::int32_t{9});
             helper.setProperty("Name", std::string("Bea"));
             helper.setProperty("Note", std::string("Glad to help"));
+            helper.setProperty("Level", std::uint8_t{5});
+            helper.setProperty("Archetype", std::uint8_t{1});
             mInfo.onAddOrUpdateHelper(&helper, nullptr);
             Deliver();
         }
@@ -154,6 +156,9 @@ TEST_F(MinigameWindowTest, TheDialogCallsAHelperInPlaysAndTheGamesMovieOpensItsW
     auto* helpers = dynamic_cast<CEGUI::Listbox*>(Window("MinigameStart/Helpers"));
     ASSERT_NE(helpers, nullptr);
     ASSERT_EQ(helpers->getItemCount(), 1u);
+    // Regression: "Attune (CrystalGame, Easy, level 1)" and "Bea (So 5)".
+    EXPECT_EQ(Text("MinigameStart/Text"), "Attune the Crystal Game: easy, level 1");
+    EXPECT_EQ(std::string(helpers->getListboxItemFromIndex(0)->getText().c_str()), "Bea, level 5 Soldier: Glad to help");
     helpers->setItemSelectState(std::size_t{0}, true);
     Window("MinigameStart/Tip")->setText("25");
     EXPECT_EQ(Lua("MinigameHelp_Call()"), "");
@@ -298,7 +303,7 @@ TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothi
         startTheGame();
         ASSERT_TRUE(Window("MinigameWindow")->isVisible()) << close.close;
         EXPECT_EQ(Text("MinigameWindow/Title"), "Crystal Game");
-        EXPECT_EQ(Text("MinigameWindow/Text"), "Playing CrystalGame");
+        EXPECT_EQ(Text("MinigameWindow/Text"), "You are playing the Crystal Game. End game or Escape stops it.");
         mForward.mCalls.clear();
         const std::string what = close.close;
         if (what == "End game")
@@ -307,7 +312,12 @@ TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothi
             Window(close.how)->fireEvent(CEGUI::PushButton::EventClicked, clicked);
         }
         else if (what == "Escape")
-            Window("MinigameWindow")->hide(); // what Escape does to an EscapeClose window
+        {
+            // The movie has the keys, and Escape still closes its window.
+            ASSERT_TRUE(Window("MinigameMovie")->isActive());
+            ARVInputRouting::GetInstance().onKeyDown(27);
+            ARVInputRouting::GetInstance().onKeyUp(27);
+        }
         else if (what == "the server's end")
         {
             Event_NetIn_onEndMinigame end;

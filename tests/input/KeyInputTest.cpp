@@ -1,5 +1,7 @@
 #include "input/KeyMap.h"
 
+#include "common/DRXString.h"
+
 #include "events/EventSignal.h"
 #include "events/InputEvents.h"
 
@@ -64,6 +66,32 @@ TEST(KeyNames, TablesTextsAndOrder)
     EXPECT_NE(KeyBind(65, 0), KeyBind(65, 4));
     EXPECT_TRUE(KeyBind(65, 0) < KeyBind(65, 4));
     EXPECT_TRUE(KeyBind(65, 4) < KeyBind(66, 0));
+}
+
+// Fault pinned down: the key bindings showed the players file names ("MWHEELUP", "NUMPAD0").
+TEST_F(KeyInput, EveryKeyHasAReadableTextForThePlayer)
+{
+    const struct
+    {
+        KeyBind bind;
+        const wchar_t* text;
+    } binds[] = {
+        {KeyBind(300, 0), L"Mouse Wheel Up"},     {KeyBind(301, 4), L"Shift + Mouse Wheel Down"},
+        {KeyBind(96, 0), L"Numpad 0"},            {KeyBind(65, 7), L"Ctrl + Alt + Shift + A"},
+        {KeyBind(32, 0), L"Space"},               {KeyBind(1, 0), L"Left Mouse"},
+        {KeyBind(34, 1), L"Ctrl + Page Down"},    {KeyBind(219, 0), L"["},
+        {KeyBind(112, 0), L"F1"},                 {KeyBind(), L"None"},
+    };
+    for (const auto& entry : binds)
+        EXPECT_EQ(entry.bind.getDisplayText(), entry.text) << DRX::narrow(entry.bind.getText());
+    // No key's text is its file name in capitals, but for letters, digits and F keys.
+    for (std::uint32_t code = 1; code < 400; ++code)
+    {
+        const std::wstring name = KeyNames::nameOf(code);
+        if (name.empty() || name.size() == 1 || (name[0] == L'F' && name.size() <= 3))
+            continue;
+        EXPECT_NE(KeyNames::textOf(code), name) << DRX::narrow(name);
+    }
 }
 
 TEST_F(KeyInput, ChordsKeepTheModifiersOfTheirPress)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
@@ -63,6 +65,11 @@ TEST(Launch, ProgramRunsHeadlessForAFixedTimeAndExitsCleanly)
         ASSERT_NE(found, std::string::npos) << contents;
         at = found;
     }
+    // Regression: the log's lines said nothing of when they were written.
+    std::istringstream lines(contents);
+    const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [A-Za-z]+: .*)");
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_match(line, stamped)) << line;
     fs::remove_all(user);
 }
 

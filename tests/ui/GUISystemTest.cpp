@@ -106,42 +106,65 @@ TEST(GUISystem, EveryStartDrawsWithTheSameDefaultFont)
     FViewport::Close();
 }
 
-// A window dragged until a corner showed was restored there, and the chat was lost for good once the window shrank.
-TEST(GUISystem, WindowsKeepTheirTitleBarInsideTheDisplay)
+// A window dragged until a corner showed was restored there, and the chat was lost for good once the window shrank;
+// windows inside a module's sheet went off screen and at 640 x 400 hung below the display.
+TEST(GUISystem, WindowsStayWhollyInsideTheDisplay)
 {
     OpenViewport("arv_gui_system_screen");
     ASSERT_TRUE(ARVGUISystem::Start());
     CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
-    auto* frame = static_cast<CEGUI::FrameWindow*>(
-        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", "Chat"));
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    auto* frame = static_cast<CEGUI::FrameWindow*>(windows.createWindow("TaharezLook/FrameWindow", "Chat"));
     root->addChild(frame);
+    // A module's sheet spanning the display, with a window laid out partly below it.
+    CEGUI::Window* module = windows.loadLayoutFromString(
+        "<GUILayout version=\"4\"><Window type=\"DefaultWindow\" name=\"Items\">"
+        "<Property name=\"Area\" value=\"{{0,0},{0,0},{1,0},{1,0}}\" />"
+        "<Window type=\"TaharezLook/FrameWindow\" name=\"Bag\">"
+        "<Property name=\"Area\" value=\"{{1,-100},{0,150},{1,-20},{0,230}}\" /></Window>"
+        "<Window type=\"DefaultWindow\" name=\"Inner\"><Property name=\"Area\" value=\"{{0,0},{0,0},{0,50},{0,50}}\" />"
+        "<Window type=\"DefaultWindow\" name=\"Deep\">"
+        "<Property name=\"Area\" value=\"{{0,-20},{0,0},{0,10},{0,10}}\" /></Window></Window></Window></GUILayout>");
+    root->addChild(module);
+    CEGUI::Window* bag = module->getChild("Bag");
+    const auto rect = [](const CEGUI::Window* aWindow) { return aWindow->getUnclippedOuterRect().get(); };
+    EXPECT_FLOAT_EQ(rect(bag).bottom(), 200.0f) << "a module's window added below the display is moved up";
+    EXPECT_FLOAT_EQ(rect(bag).left(), 220.0f);
+    EXPECT_FLOAT_EQ(rect(module->getChild("Inner/Deep")).left(), -20.0f) << "a part inside a window is that window's";
+
     frame->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(1, -90), CEGUI::UDim(0, 130), CEGUI::UDim(1, -10)));
-    const auto area = [&] { return frame->getUnclippedOuterRect().get(); };
-    const float bar = frame->getTitlebar()->getUnclippedOuterRect().get().getHeight();
-    ASSERT_GT(bar, 0.0f);
-    EXPECT_EQ(area().left(), 10.0f) << "a window inside stays where it is";
-    EXPECT_EQ(area().top(), 110.0f);
+    EXPECT_EQ(rect(frame).left(), 10.0f) << "a window inside stays where it is";
+    EXPECT_EQ(rect(frame).top(), 110.0f);
 
     const struct
     {
-        float x, y;       // asked for
-        float left, top;  // where it goes
-    } cases[] = {{-100, 50, 0, 50}, {300, 50, 200, 50}, {40, 195, 40, 200 - bar}, {40, -30, 40, 0}, {-500, 900, 0, 200 - bar}};
-    for (const auto& move : cases)
+        float x, y;      // asked for
+        float left, top; // where it goes
+    } cases[] = {{-100, 50, 0, 50}, {300, 50, 200, 50}, {40, 195, 40, 120}, {40, -30, 40, 0}, {-500, 900, 0, 120}};
+    for (CEGUI::Window* window : {static_cast<CEGUI::Window*>(frame), bag})
     {
-        SCOPED_TRACE(std::to_string(move.x) + "," + std::to_string(move.y));
-        frame->setPosition(CEGUI::UVector2(CEGUI::UDim(0, move.x), CEGUI::UDim(0, move.y)));
-        EXPECT_FLOAT_EQ(area().left(), move.left);
-        EXPECT_FLOAT_EQ(area().top(), move.top);
+        window->setSize(CEGUI::USize(CEGUI::UDim(0, 120), CEGUI::UDim(0, 80)));
+        for (const auto& move : cases)
+        {
+            SCOPED_TRACE(window->getName() + " at " + std::to_string(move.x) + "," + std::to_string(move.y));
+            window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, move.x), CEGUI::UDim(0, move.y)));
+            EXPECT_FLOAT_EQ(rect(window).left(), move.left);
+            EXPECT_FLOAT_EQ(rect(window).top(), move.top);
+        }
     }
 
-    // Anchored to the bottom right, then the display shrinks below it.
-    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 180), CEGUI::UDim(0, 100), CEGUI::UDim(0, 300), CEGUI::UDim(0, 180)));
+    // Anchored to the bottom right, then the display shrinks below both.
+    for (CEGUI::Window* window : {static_cast<CEGUI::Window*>(frame), bag})
+        window->setArea(CEGUI::URect(CEGUI::UDim(0, 180), CEGUI::UDim(0, 100), CEGUI::UDim(0, 300), CEGUI::UDim(0, 180)));
     ARVGUISystem::Get()->getRenderer()->setDisplaySize(CEGUI::Sizef(160, 100));
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(160, 100));
-    EXPECT_LE(area().right(), 160.0f);
-    EXPECT_LE(area().top() + bar, 100.0f);
-    EXPECT_GE(area().left(), 0.0f);
+    for (CEGUI::Window* window : {static_cast<CEGUI::Window*>(frame), bag})
+    {
+        SCOPED_TRACE(window->getName());
+        EXPECT_FLOAT_EQ(rect(window).right(), 160.0f);
+        EXPECT_FLOAT_EQ(rect(window).bottom(), 100.0f);
+        EXPECT_GE(rect(window).left(), 0.0f);
+    }
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }

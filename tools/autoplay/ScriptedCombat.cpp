@@ -106,7 +106,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
         },
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
     add("Shooting with the action bar's key 1",
-        [] { return Driver::text(FirstSlot).rfind("1 Stu", 0) == 0; },
+        [] { return Driver::text(FirstSlot).rfind("1 SB", 0) == 0; },
         [](std::string&) {
             debugf("Autoplay", "The action bar shows: %s", BarShows().c_str());
             debugf("Autoplay", "Slot 1 shows %s", Logged(Driver::text(FirstSlot)).c_str());
@@ -185,7 +185,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
         },
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
     add("Striking with the action bar's key 2",
-        [] { return Driver::text(SecondSlot).rfind("2 Pow", 0) == 0; },
+        [] { return Driver::text(SecondSlot).rfind("2 PS", 0) == 0; },
         [](std::string&) {
             debugf("Autoplay", "Slot 2 shows %s", Logged(Driver::text(SecondSlot)).c_str());
             Driver::press(SDL_SCANCODE_2);
@@ -203,7 +203,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
     // Shock Field aims at the ground: its reticule follows the pointer
     // (left where the trainer window's button was) within its range.
     add("Aiming Shock Field with the action bar's key 3",
-        [] { return Driver::text(ThirdSlot).rfind("3 Sho", 0) == 0; },
+        [] { return Driver::text(ThirdSlot).rfind("3 SF", 0) == 0; },
         [](std::string&) {
             debugf("Autoplay", "Slot 3 shows %s", Logged(Driver::text(ThirdSlot)).c_str());
             Driver::press(SDL_SCANCODE_3);

@@ -55,13 +55,14 @@ namespace
     // Seconds before a key that shows a window is pressed again.
     constexpr double KeyAgainEvery = 3.0;
 
-    // The cash the vendor window's status line shows ("... - cash 250");
-    // -1 when it shows none.
+    // The cash the vendor window's status line shows ("...  -  your cash: 250
+    // quorite"); -1 when it shows none.
     int VendorCash()
     {
         const std::string status = Driver::text(VendorStatus);
-        const std::size_t at = status.rfind("cash ");
-        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 5);
+        const std::string label = "your cash: ";
+        const std::size_t at = status.rfind(label);
+        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + label.size());
     }
 
     void LogRows(const char* aWhat, const char* aList)

@@ -48,6 +48,7 @@ namespace
     void DescribeBind(lua_State* aState, const KeyBind& aBind)
     {
         SetString(aState, "vkeyText", aBind.getText());
+        SetString(aState, "displayText", aBind.getDisplayText());
         SetNumber(aState, "key", static_cast<lua_Number>(aBind.getKey()));
         SetBoolean(aState, "alt", aBind.isAlt());
         SetBoolean(aState, "shift", aBind.isShift());
@@ -149,6 +150,7 @@ namespace ARVScript
                     }
                 }
             SetString(aState, "vkey", shared.getText());
+            SetString(aState, "displayKey", shared.getDisplayText());
         }
         return lua_gettop(aState);
     }

@@ -6,6 +6,7 @@
 #include "events/ARVEventManager.h"
 #include "net/events/NetworkEvents.h"
 #include "net/login/CharacterCreation.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnScriptEvent.h"
 #include "platform/engine/UnWorld.h"
@@ -61,6 +62,14 @@ namespace ARVScript
     {
         if (GameProxyPlayer* proxy = GameProxyPlayer::GetInstance())
             proxy->getLogin().accountLogin(DRX::widen(aServer), DRX::widen(aAccount), DRX::widen(aPassword));
+    }
+
+    std::string getConfiguredLoginServer()
+    {
+        FString value;
+        if (GConfig == nullptr || !GConfig->GetString(L"Engine.Engine", L"LoginServer", value, GEngineIni))
+            return {};
+        return appToUTF8(value);
     }
 
     void selectServer(const std::string& aServerName)

@@ -19,6 +19,9 @@ namespace ARVScript
 {
     // The password goes straight to the log-on and is kept nowhere here.
     void accountLogin(const std::string& aServer, const std::string& aAccount, const std::string& aPassword);
+    // The sign-in server the program was started for ([Engine.Engine]
+    // LoginServer of the engine ini); empty when none was given.
+    std::string getConfiguredLoginServer();
     void selectServer(const std::string& aServerName);
     int getWorldCount();
     // Pushes the result table; returns its stack index.

@@ -101,7 +101,11 @@ namespace CEGUI
     void ExternalWindow::onKeyDown(KeyEventArgs& aEvent)
     {
         Window::onKeyDown(aEvent);
+        const uint handled = aEvent.handled;
         forward(aEvent, &ExternalInputHandler::onKeyDown);
+        // The movie sees Escape too, but the window around it closes on it.
+        if (aEvent.scancode == Key::Escape)
+            aEvent.handled = handled;
     }
 
     void ExternalWindow::onKeyUp(KeyEventArgs& aEvent)

@@ -262,7 +262,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame is hidden", "Autoplay: The character stands at (500, 500, ",
                    "Autoplay: The character stopped at ", "Autoplay: The character walked to (1100, 500, ",
                    "Autoplay: Screenshot of the world after the walk: ",
-                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 Stu",
+                   "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 SB",
                    "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
                    "Autoplay: The target frame shows Health 0 / 100",
                    // The drone's loot into the bag, the vest from the bag onto the chest.
@@ -274,29 +274,29 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: Screenshot of the inventory with the vest worn: ",
                    "Autoplay: The target frame shows Trainer Kell",
                    "Autoplay: The trainer offers Power Strike", "Autoplay: The trainer window says: You learned Power Strike.",
-                   "Autoplay: The trainer window says: You learned Shock Field.", "Autoplay: Slot 2 shows 2 Pow",
+                   "Autoplay: The trainer window says: You learned Shock Field.", "Autoplay: Slot 2 shows 2 PS",
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
-                   "Autoplay: Slot 3 shows 3 Sho", "Autoplay: The ground target's reticule lies at (",
+                   "Autoplay: Slot 3 shows 3 SF", "Autoplay: The ground target's reticule lies at (",
                    "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
                    // Sold and bought back: the cash (the mission's 50 quorite in it)
                    // goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
-                   "Autoplay: The vendor window says: Drone Overseer - cash 300",
+                   "Autoplay: The vendor window says: Drone Overseer  -  your cash: 300 quorite",
                    "Autoplay: The vendor buys Cobalt Sample  (5)",
-                   "Autoplay: After the sale the vendor window says: Drone Overseer - cash 305",
+                   "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 305 quorite",
                    "Autoplay: The vendor sells back Cobalt Sample  (5)",
-                   "Autoplay: After the buyback the vendor window says: Drone Overseer - cash 300",
+                   "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 300 quorite",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
                    "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
                    "Autoplay: The way-mail window reads: From Trainer Kell to Nova: Re: Drone down",
                    // The console's minigame: Bea called in, the game's window, its end.
                    "Autoplay: The target frame shows Crystal Console",
-                   "Autoplay: The minigame start window offers Attune (CrystalGame, Easy, level 1)",
+                   "Autoplay: The minigame start window offers Attune the Crystal Game: easy, level 1",
                    "Autoplay: The minigame start window lists the helper Bea",
                    "Autoplay: The minigame start window says: Bea accepted: the game starts with help.",
                    "Autoplay: The minigame start window is closed",
-                   "Autoplay: The minigame window shows Crystal Game: Playing CrystalGame",
+                   "Autoplay: The minigame window shows Crystal Game: You are playing the Crystal Game. End game or Escape stops it.",
                    "Autoplay: The game's movie says in the chat: The crystal lattice hums.",
                    "Autoplay: Screenshot of the minigame's window: ", "Autoplay: The minigame window is gone",
                    "Autoplay: The view is dragged back ",
@@ -308,7 +308,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The chat window shows: Nova: Hello from the scripted player",
                    "Autoplay: The chat shows the Chinese and Japanese line",
                    "Autoplay: The option shows: Video / Bloom: on", "Autoplay: The option now shows: Video / Bloom: off",
-                   "Autoplay: The key binding shows: Movement / Jump: SPACE",
+                   "Autoplay: The key binding shows: Movement / Jump: Space",
                    "Autoplay: The key binding now shows: Movement / Jump: J",
                    "Autoplay: The cleared binding shows: Movement / Step left: Q",
                    "Autoplay: The cleared binding now shows: ", "Autoplay: The chat window moved to ",
@@ -405,7 +405,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // The trained abilities went onto the bar beside the first one, and the
     // bar was saved with all three.
     const std::string barNow = said("The action bar now shows: ");
-    EXPECT_EQ(barNow.rfind("1 Stu | 2 Pow | 3 Sho | 4", 0), 0u) << mClient->output();
+    EXPECT_EQ(barNow.rfind("1 SB | 2 PS | 3 SF | 4", 0), 0u) << mClient->output();
     const std::string abilities = savedAbilities();
     EXPECT_EQ(std::count(abilities.begin(), abilities.end(), ':'), 3) << abilities;
     EXPECT_EQ(abilities.rfind("0:", 0), 0u) << abilities;

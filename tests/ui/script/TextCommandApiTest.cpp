@@ -110,16 +110,28 @@ TEST_F(TextCommandApiTest, ATypedLineQueuesItsCommandWithItsTextIntactAndALoneWo
     EXPECT_EQ(GFeedback, std::vector<std::wstring>{L"Not enough parameters. Usage: /say text"});
 }
 
-TEST_F(TextCommandApiTest, AnUnknownCommandWordIsToldAsInvalidAndQueuesNothing)
+// Fault pinned down: an unknown command got "Invalid command." without its name.
+TEST_F(TextCommandApiTest, AnUnknownCommandWordIsNamedAndQueuesNothing)
 {
     // A blank inside stops completion: "/sa hello" names no command.
-    for (const char* line : {"'/frobnicate'", "'/zz hello'", "'/sa hello'", "'say hello'", "''"})
+    const struct
     {
-        SCOPED_TRACE(line);
+        const char* line;
+        const wchar_t* told;
+    } lines[] = {
+        {"'/frobnicate'", L"Unknown command \"/frobnicate\". Type /help for your commands."},
+        {"'/zz hello'", L"Unknown command \"/zz\". Type /help for your commands."},
+        {"'/sa hello'", L"Unknown command \"/sa\". Type /help for your commands."},
+        {"'say hello'", L"Unknown command \"say\". Type /help for your commands."},
+        {"''", L"Invalid command."},
+    };
+    for (const auto& entry : lines)
+    {
+        SCOPED_TRACE(entry.line);
         GFeedback.clear();
-        EXPECT_EQ(mMachine.executeString("processTextCommand(" + std::string(line) + ")"), "") << "no Lua error";
+        EXPECT_EQ(mMachine.executeString("processTextCommand(" + std::string(entry.line) + ")"), "") << "no Lua error";
         ARVEventManager::GetInstance().BroadCastEvents();
-        EXPECT_EQ(GFeedback, std::vector<std::wstring>{L"Invalid command."});
+        EXPECT_EQ(GFeedback, std::vector<std::wstring>{entry.told});
     }
     EXPECT_TRUE(mSaid.mTexts.empty());
 }

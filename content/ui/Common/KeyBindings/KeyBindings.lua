@@ -1,7 +1,9 @@
 -- The key-bindings window: lists every bindable action with the keys it
 -- will have once accepted; Change takes the next key pressed (the bindings
--- are suspended meanwhile, so that key does nothing else); Accept applies
--- and saves. Hiding the window drops proposals that were not accepted.
+-- are suspended meanwhile, so that key does nothing else), and a key that
+-- another action had is taken from it; Defaults proposes every default key;
+-- Accept applies and saves, and refuses while two actions share a key.
+-- Hiding the window drops proposals that were not accepted.
 local function W(name) return _G[name] end
 
 KeyBindingsRows = {}
@@ -12,7 +14,7 @@ local function setStatus(text) W("KeyBindings/Status"):setText(text) end
 local function keyText(name, slot)
     local bind = getProposedBindingKey(name, slot)
     if bind.key == nil or bind.key == 0 then return "" end
-    return bind.vkeyText
+    return bind.displayText
 end
 
 local function selectedRow()
@@ -31,8 +33,8 @@ end
 local function showConflict()
     local conflict = getBindingConflict()
     if conflict.vkey ~= nil then
-        setStatus(string.format("%s is bound to both %s and %s.", conflict.vkey, displayName(conflict.bindingName1),
-                                displayName(conflict.bindingName2)))
+        setStatus(string.format("%s is bound to both %s and %s: change one of them.", conflict.displayKey,
+                                displayName(conflict.bindingName1), displayName(conflict.bindingName2)))
         return true
     end
     return false
@@ -68,13 +70,31 @@ function KeyBindings_Change()
     setStatus("Press the new key for " .. (row.text or row.name) .. ".")
 end
 
+-- The other action that has the same chord proposed loses it.
+local function takeFromOthers(name, key, control, alt, shift)
+    local conflict = getBindingConflict()
+    if conflict.vkey == nil then return nil end
+    local other = conflict.bindingName1 == name and conflict.bindingName2 or conflict.bindingName1
+    for slot = 1, 2 do
+        local bind = getProposedBindingKey(other, slot)
+        if bind.key == key and bind.control == control and bind.alt == alt and bind.shift == shift then
+            clearBindingKey(other, slot)
+        end
+    end
+    return other
+end
+
 function KeyBindings_OnKey(window, text, key, control, alt, shift)
     local row = KeyBindingsCapturing
     if row == nil then return end
     stopCapture()
     proposeBindingKey(row.name, 1, key, control, alt, shift)
+    local other = takeFromOthers(row.name, key, control, alt, shift)
     KeyBindings_Fill()
-    if not showConflict() then setStatus((row.text or row.name) .. ": " .. text .. " (Accept keeps it).") end
+    if showConflict() then return end
+    local keyName = getProposedBindingKey(row.name, 1).displayText or text
+    local taken = other ~= nil and (", taken from " .. displayName(other)) or ""
+    setStatus((row.text or row.name) .. ": " .. keyName .. taken .. " (Accept keeps it).")
 end
 
 function KeyBindings_Clear()
@@ -88,9 +108,17 @@ end
 
 function KeyBindings_Accept()
     stopCapture()
+    if showConflict() then return end
     acceptAllChanges()
     KeyBindings_Fill()
-    if not showConflict() then setStatus("Accepted.") end
+    setStatus("Accepted.")
+end
+
+function KeyBindings_Defaults()
+    stopCapture()
+    proposeAllDefaults()
+    KeyBindings_Fill()
+    if not showConflict() then setStatus("Every action has its default keys (Accept keeps them).") end
 end
 
 function KeyBindings_Revert()
@@ -115,6 +143,7 @@ W("KeyBindings/List"):subscribe("MouseDoubleClick", "KeyBindings_Change")
 W("KeyBindings/Clear"):subscribe("Clicked", "KeyBindings_Clear")
 W("KeyBindings/Accept"):subscribe("Clicked", "KeyBindings_Accept")
 W("KeyBindings/Revert"):subscribe("Clicked", "KeyBindings_Revert")
+W("KeyBindings/Defaults"):subscribe("Clicked", "KeyBindings_Defaults")
 W("KeyBindings/Close"):subscribe("Clicked", "KeyBindings_Close")
 KeyBindingsWindow:subscribe("Shown", "KeyBindings_OnShown")
 KeyBindingsWindow:subscribe("Hidden", "KeyBindings_OnHidden")

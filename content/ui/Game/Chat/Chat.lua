@@ -37,6 +37,31 @@ local function showLine(richLine)
     bar:setScrollPosition(bar:getDocumentSize() - bar:getPageSize())
 end
 
+-- Characters of one word that a line of the chat window holds: a longer
+-- word is shown in pieces of this length, so it wraps like words do
+-- instead of running past the window.
+ChatWordPiece = 32
+
+-- The shown form of a rich-text line: every run of more than ChatWordPiece
+-- characters without a blank gets a blank after each piece (UTF-8
+-- characters counted whole; a run with mark-up in it is left whole).
+local function breakLongWords(richLine)
+    return (string.gsub(richLine, "%S+", function(word)
+        if string.find(word, "^", 1, true) then return word end
+        local pieces, piece, count = {}, {}, 0
+        for character in string.gmatch(word, "[%z\1-\127\194-\244][\128-\191]*") do
+            piece[#piece + 1] = character
+            count = count + 1
+            if count == ChatWordPiece then
+                pieces[#pieces + 1] = table.concat(piece)
+                piece, count = {}, 0
+            end
+        end
+        pieces[#pieces + 1] = table.concat(piece)
+        return table.concat(pieces, " ")
+    end))
+end
+
 -- A line as read, and its rich-text form (the line escaped when not given).
 function Chat_AddLine(line, richLine)
     ChatLines[#ChatLines + 1] = line
@@ -44,7 +69,7 @@ function Chat_AddLine(line, richLine)
         table.remove(ChatLines, 1)
     end
     ChatOutput:setText(table.concat(ChatLines, "\n") .. "\n")
-    showLine(richLine or Chat_Escape(line))
+    showLine(breakLongWords(richLine or Chat_Escape(line)))
 end
 
 -- Empties the output ("/clearchat").
@@ -60,7 +85,22 @@ end
 
 -- (speaker, speaker flags, channel, channel name, language, text)
 -- Lines of a joined chat channel carry its name, tells say so.
+-- A game text ("Mission Complete:  Drone Trouble") comes on the splash
+-- channel and again on its own channel: the chat shows it once, its gaps
+-- closed up.
+ChatLastSplash = nil
+
+local function isGameText(channel) return channel == UIChannel.Splash or channel == UIChannel.Mission end
+
 function Chat_OnMessageReceived(window, speaker, speakerFlags, channel, channelName, language, text)
+    if isGameText(channel) then
+        text = string.gsub(text, "  +", " ")
+        local again = channel ~= UIChannel.Splash and text == ChatLastSplash
+        ChatLastSplash = channel == UIChannel.Splash and text or nil
+        if again then return end
+    else
+        ChatLastSplash = nil
+    end
     local prefix = ""
     if channel >= UIChannel.Chat then
         prefix = "[" .. channelName .. "] "

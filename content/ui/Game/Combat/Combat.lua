@@ -22,16 +22,28 @@ CombatTrainerRows = {}
 local function slotButton(slot) return W("Slot" .. (slot - 1)) end
 local function cooldownBar(slot) return W("CombatCooldown" .. (slot - 1)) end
 
--- The slot's key and the first letters of what it holds.
+-- "Power Strike" as "PS": a slot is too narrow for a name, and a name cut
+-- after three letters reads as nothing.
+local function initials(name)
+    local letters = {}
+    for word in string.gmatch(name, "%S+") do
+        if #letters < 2 then letters[#letters + 1] = string.upper(string.sub(word, 1, 1)) end
+    end
+    return table.concat(letters)
+end
+
+-- The slot's key and the initials of what it holds; its tooltip the name.
 local function showSlot(slot)
     local button = slotButton(slot)
     if button == nil then return end
     local key = tostring(slot % 10)
     local info = getActionInfo(slot)
     if info.name ~= nil and info.name ~= "" then
-        button:setText(key .. " " .. string.sub(info.name, 1, 3))
+        button:setText(key .. " " .. initials(info.name))
+        button:setTooltipText(info.name)
     else
         button:setText(key)
+        button:setTooltipText("")
     end
 end
 
@@ -66,11 +78,24 @@ function Combat_OnFrame(window)
     if CombatTextUntil > 0 and now >= CombatTextUntil then
         CombatText:setText("")
         CombatTextUntil = 0
+        CombatTextOver = nil
     end
     if not running and CombatTextUntil == 0 then
         Combat:unsubscribe("Updated")
         CombatWatching = false
     end
+end
+
+-- A combat text floats over the head of the unit it happened to, as the
+-- view last drew the world; without one it stays where the layout puts it.
+CombatTextOver = nil
+function Combat_OnPreRender(window, view)
+    if CombatTextOver == nil or not unitExists(CombatTextOver) then return end
+    local head = unitPosition(CombatTextOver) + Vector3(0, 0, unitHeight(CombatTextOver))
+    local at, inFront = view:worldToPixel(head, true)
+    if not inFront then return end
+    local size = CombatText:getPixelSize()
+    CombatText:setPosition(CEGUI.UVector2(CEGUI.UDim(0, at.x - size.width / 2), CEGUI.UDim(0, at.y - size.height)))
 end
 
 local function watchFrames()
@@ -110,17 +135,43 @@ end
 
 function Combat_OnEffects(window) showEffects() end
 
--- "Training Drone -20 (Stun Bolt)", over the world and in the chat.
+-- The unit a combat result happened to, as a unit number that stays bound
+-- after the event: the player or the target.
+local function combatUnit()
+    if not unitExists(Unit.EffectTarget) then return nil end
+    if unitsEqual(Unit.EffectTarget, Unit.Player) then return Unit.Player end
+    if unitsEqual(Unit.EffectTarget, Unit.Target) then return Unit.Target end
+    return nil
+end
+
+-- "-20 (Stun Bolt)" floats over the unit hit. The player's own results are
+-- also told in the chat ("You hit Training Drone for 20 with Stun Bolt."),
+-- as what happened, never as a line someone said; what others do to the
+-- player stays over the player's head, so a fight does not flood the chat.
 function Combat_OnUnitCombat(window, abilityId, resultCode, results)
     local health = results[Stat.Health]
     if health == nil then return end
     local ability = getAbilityInfo(abilityId)
     local name = ability.name or "an ability"
-    local text = string.format("%s %+d (%s)", unitName(Unit.EffectTarget), health.value, name)
+    local over = combatUnit()
+    local text = string.format("%+d (%s)", health.value, name)
+    if over == nil then text = unitName(Unit.EffectTarget) .. " " .. text end
     CombatText:setText(text)
+    CombatTextOver = over
     CombatTextUntil = getServerTime() + CombatTextSeconds
     watchFrames()
-    writeLocalMessage(2, UIChannel.Combat, "", 0, unitName(Unit.EffectSource) .. ": " .. text)
+    if unitExists(Unit.EffectSource) and unitsEqual(Unit.EffectSource, Unit.Player) then
+        local whom = over == Unit.Player and "yourself" or unitName(Unit.EffectTarget)
+        local line
+        if health.value < 0 then
+            line = string.format("You hit %s for %d with %s.", whom, -health.value, name)
+        elseif health.value > 0 then
+            line = string.format("Your %s heals %s for %d.", name, whom, health.value)
+        else
+            line = string.format("Your %s does %s no harm.", name, whom)
+        end
+        writeLocalMessage(2, UIChannel.Combat, "", 0, line)
+    end
 end
 
 -- The ability book ----------------------------------------------------------
@@ -168,6 +219,10 @@ function Combat_OnToggleBook(window, released)
     if AbilityBook:isVisible() then AbilityBook:hide() else Combat_FillBook() AbilityBook:show() end
 end
 
+-- The title-bar X (whose event passes the window where a key passes
+-- "released").
+function Combat_CloseBook(window) AbilityBook:hide() end
+
 -- The trainer -----------------------------------------------------------------
 
 function Combat_FillTrainer()
@@ -181,7 +236,7 @@ function Combat_FillTrainer()
                 local state = info.haveIt and "known" or (info.trainable and "can train" or "not yet")
                 CombatTrainerRows[#CombatTrainerRows + 1] = id
                 local item = CEGUI.createListboxTextItem(
-                    string.format("%s  (cost %d, %s)", info.name, info.trainingCost, state), #CombatTrainerRows)
+                    string.format("%s  (%d quorite, %s)", info.name, info.trainingCost, state), #CombatTrainerRows)
                 item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
                 list:addItem(item)
             end
@@ -253,7 +308,7 @@ local events = {
     UnitEffectsTooltipsUpdate = "Combat_OnEffects", TargetChanged = "Combat_OnEffects",
     UnitCombat = "Combat_OnUnitCombat", AbilityUpdate = "Combat_OnAbilityUpdate",
     ActionUpdated = "Combat_OnActionUpdated", TrainerOpen = "Combat_OnTrainerOpen",
-    TrainerUpdate = "Combat_OnTrainerUpdate",
+    TrainerUpdate = "Combat_OnTrainerUpdate", PreRender = "Combat_OnPreRender",
 }
 for name, handler in pairs(events) do
     if Events[name] ~= nil then Combat:subscribe(Events[name], handler) end
@@ -261,7 +316,7 @@ end
 W("AbilityBook/List"):subscribe("SelectionChanged", "Combat_OnBookSelection")
 W("AbilityBook/ToBar"):subscribe("Clicked", "Combat_BookToBar")
 W("AbilityBook/Use"):subscribe("Clicked", "Combat_BookUse")
-AbilityBook:subscribe("CloseClicked", "Combat_OnToggleBook")
+AbilityBook:subscribe("CloseClicked", "Combat_CloseBook")
 W("TrainerWindow/Train"):subscribe("Clicked", "Combat_Train")
 W("TrainerWindow/Close"):subscribe("Clicked", "Combat_CloseTrainer")
 TrainerWindow:subscribe("CloseClicked", "Combat_CloseTrainer")

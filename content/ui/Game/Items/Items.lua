@@ -29,6 +29,10 @@ local function selected(list, rows)
     return item ~= nil and rows[item:getID()] or nil
 end
 
+-- What the player's deal or take brought, as a line of the chat, once the
+-- server's answer shows it.
+local function tell(text) writeLocalMessage(2, UIChannel.Feedback, "", 0, text) end
+
 -- Inventory ------------------------------------------------------------------
 
 function Items_FillInventory()
@@ -88,6 +92,10 @@ function Items_OnToggleInventory(window, released)
     end
 end
 
+-- The title-bar X (whose event passes the window where a key passes
+-- "released").
+function Items_CloseInventory(window) InventoryWindow:hide() end
+
 function Items_OnInventoryChanged(window)
     if InventoryWindow:isVisible() then Items_FillInventory() end
     if VendorWindow:isVisible() then Items_FillVendor() end
@@ -95,14 +103,40 @@ end
 
 -- Loot -------------------------------------------------------------------------
 
+-- The entry the player asked for ({name, quantity}) until the corpse's
+-- list comes back without it.
+ItemsLootTaking = nil
+
+local function lootEntries()
+    local entries = {}
+    for index = 1, getLootCount() do
+        local info = getLootInfo(index)
+        entries[#entries + 1] = {name = info.name ~= "" and info.name or "Something", quantity = info.quantity}
+    end
+    return entries
+end
+
 function Items_OnLootDisplay(window, initial)
+    local entries = lootEntries()
+    local taking = ItemsLootTaking
+    ItemsLootTaking = nil
+    if taking ~= nil then
+        local left = false
+        for _, entry in ipairs(entries) do
+            if entry.name == taking.name and entry.quantity == taking.quantity then left = true end
+        end
+        if not left then tell(string.format("You take %s x%d.", taking.name, taking.quantity)) end
+    end
     local list = W("LootWindow/List")
     list:resetList()
     ItemsLootRows = {}
-    for index = 1, getLootCount() do
-        local info = getLootInfo(index)
-        local name = info.name ~= "" and info.name or "Something"
-        addRow(list, ItemsLootRows, string.format("%s x%d", name, info.quantity), index)
+    for index, entry in ipairs(entries) do
+        addRow(list, ItemsLootRows, string.format("%s x%d", entry.name, entry.quantity), index)
+    end
+    -- Nothing left to take: the window goes (and lets the corpse go).
+    if #entries == 0 and not initial then
+        LootWindow:hide()
+        return
     end
     LootWindow:show()
     LootWindow:activate()
@@ -110,13 +144,16 @@ end
 
 function Items_TakeLoot(window)
     local index = selected(W("LootWindow/List"), ItemsLootRows)
-    if index ~= nil then lootSlot(index) end
+    if index == nil then return end
+    local info = getLootInfo(index)
+    ItemsLootTaking = {name = info.name ~= "" and info.name or "Something", quantity = info.quantity}
+    lootSlot(index)
 end
 
-function Items_CloseLoot(window)
-    closeLoot()
-    LootWindow:hide()
-end
+function Items_CloseLoot(window) LootWindow:hide() end
+
+-- However the window went (Close, its X, Escape), the corpse is let go.
+function Items_OnLootHidden(window) closeLoot() end
 
 -- Vendor -----------------------------------------------------------------------
 
@@ -131,7 +168,7 @@ function Items_FillVendor()
         addRow(list, ItemsVendorRows, string.format("%s  (%d)", info.Name, info.Cost), {index = index, itemId = info.ItemId})
     end
     W("VendorWindow/Do"):setText(VendorDoText[ItemsVendorMode or 0] or "Buy")
-    W("VendorWindow/Status"):setText(string.format("%s - cash %d", getVendorName(), getCash()))
+    W("VendorWindow/Status"):setText(string.format("%s  -  your cash: %d quorite", getVendorName(), getCash()))
 end
 
 function Items_VendorMode(mode)
@@ -153,6 +190,10 @@ end
 
 function Items_OnVendorClose(window) VendorWindow:hide() end
 
+-- The deal asked for ({verb, name, cash before}) until the player's cash
+-- changes with it.
+ItemsDeal = nil
+
 function Items_VendorDo(window)
     local row = selected(W("VendorWindow/List"), ItemsVendorRows)
     if row == nil then
@@ -160,6 +201,8 @@ function Items_VendorDo(window)
         return
     end
     local mode = ItemsVendorMode or 0
+    local info = getVendorItemInfo(row.index, VendorItem.VendorItem)
+    ItemsDeal = {verb = ({[0] = "buy", [1] = "sell", [2] = "buy back"})[mode], name = info.Name, cash = getCash()}
     if mode == 0 then
         vendorClearSelected()
         setVendorSelectedQuantity(row.index, 1)
@@ -169,6 +212,16 @@ function Items_VendorDo(window)
     else
         vendorBuybackIndividual(row.itemId, -1)
     end
+end
+
+function Items_OnCashChanged(window)
+    local deal = ItemsDeal
+    if deal ~= nil and getCash() ~= deal.cash then
+        ItemsDeal = nil
+        local price = math.abs(getCash() - deal.cash)
+        tell(string.format("You %s %s for %d quorite.", deal.verb, deal.name, price))
+    end
+    Items_OnInventoryChanged(window)
 end
 
 -- Way-mail ---------------------------------------------------------------------
@@ -184,15 +237,20 @@ function Items_FillMail()
     end
 end
 
+function Items_CloseWaymail(window) WaymailWindow:hide() end
+
+-- The message read and the mailbox close with the window, however it went;
+-- the next opening asks for the headers again.
+function Items_OnWaymailHidden(window)
+    mailCloseMessage()
+    ItemsReading = 0
+    W("WaymailWindow/Body"):setText("")
+    mailCloseMailbox()
+end
+
 function Items_OnToggleWaymail(window, released)
     if released then return end
     if WaymailWindow:isVisible() then
-        -- The message read and the mailbox close with the window; the next
-        -- opening asks for the headers again.
-        mailCloseMessage()
-        ItemsReading = 0
-        W("WaymailWindow/Body"):setText("")
-        mailCloseMailbox()
         WaymailWindow:hide()
     else
         mailOpenInbox()
@@ -254,7 +312,7 @@ function Items_OnMailNotSent(window)
 end
 
 local events = {
-    InventoryUpdateSlot = "Items_OnInventoryChanged", InventoryUpdateCash = "Items_OnInventoryChanged",
+    InventoryUpdateSlot = "Items_OnInventoryChanged", InventoryUpdateCash = "Items_OnCashChanged",
     InventoryUpdateContainerSize = "Items_OnInventoryChanged", LootDisplay = "Items_OnLootDisplay",
     VendorOpen = "Items_OnVendorOpen", VendorUpdateSlot = "Items_OnVendorUpdate", VendorClose = "Items_OnVendorClose",
     MailUpdateMailbox = "Items_OnMailbox", MailDisplayMessage = "Items_OnDisplayMessage",
@@ -280,7 +338,9 @@ for mode, name in pairs({[0] = "Buy", [1] = "Sell", [2] = "Buyback"}) do
     _G["Items_VendorMode" .. mode] = function(window) Items_VendorMode(mode) end
     W("VendorWindow/" .. name):subscribe("Clicked", "Items_VendorMode" .. mode)
 end
-InventoryWindow:subscribe("CloseClicked", "Items_OnToggleInventory")
+InventoryWindow:subscribe("CloseClicked", "Items_CloseInventory")
 LootWindow:subscribe("CloseClicked", "Items_CloseLoot")
+LootWindow:subscribe("Hidden", "Items_OnLootHidden")
 VendorWindow:subscribe("CloseClicked", "Items_OnVendorClose")
-WaymailWindow:subscribe("CloseClicked", "Items_OnToggleWaymail")
+WaymailWindow:subscribe("CloseClicked", "Items_CloseWaymail")
+WaymailWindow:subscribe("Hidden", "Items_OnWaymailHidden")

@@ -16,7 +16,9 @@ end
 function Minigame_OnVisibility(window, visible)
     if visible then
         local game = getMovieVariable("Minigame", "_root.gamename.value")
-        W("MinigameWindow/Text"):setText(game ~= "" and ("Playing " .. game) or "")
+        local readable = MinigameHelp_Readable ~= nil and MinigameHelp_Readable(game) or game
+        W("MinigameWindow/Text"):setText(game ~= "" and ("You are playing the " .. readable
+                                                         .. ". End game or Escape stops it.") or "")
         MinigameWindow:show()
         MinigameMovie:activate()
     else

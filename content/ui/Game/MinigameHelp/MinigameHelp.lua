@@ -23,8 +23,22 @@ local CallAnswers = {
     [MinigameCallResult.NoInstance] = "You aren't considering a minigame.",
 }
 
+-- "CrystalGame" as a player reads it: "Crystal Game".
+function MinigameHelp_Readable(name)
+    return (string.gsub(name, "(%l)(%u)", "%1 %2"))
+end
+
+-- "So" as a player reads it: the archetype's whole name.
+local function archetypeName(short)
+    for code = 1, 16 do
+        if getShortArchetypeById(code) == short then return getArchetypeById(code) end
+    end
+    return short
+end
+
 function MinigameHelp_OnDialog(window, name, difficulty, level, verb)
-    W("MinigameStart/Text"):setText(verb .. " (" .. name .. ", " .. difficulty .. ", level " .. level .. ")")
+    W("MinigameStart/Text"):setText(string.format("%s the %s: %s, level %s", verb, MinigameHelp_Readable(name),
+                                                  string.lower(difficulty), tostring(level)))
     W("MinigameStart/Helpers"):resetList()
     MinigameHelpers = {}
     MinigameHelperNames = {}
@@ -40,7 +54,7 @@ function MinigameHelp_OnDialogClose(window)
 end
 
 function MinigameHelp_OnHelper(window, existed, playerId, name, level, archetype, note)
-    local text = name .. " (" .. archetype .. " " .. level .. "): " .. note
+    local text = string.format("%s, level %s %s: %s", name, tostring(level), archetypeName(archetype), note)
     MinigameHelperNames[playerId] = name
     local item = MinigameHelpers[playerId]
     if item ~= nil then
@@ -94,8 +108,8 @@ function MinigameHelp_OnCallResult(window, code)
 end
 
 function MinigameHelp_OnCallDisplay(window, caller, archetype, level, tip, game, difficulty, verb)
-    W("MinigameCall/Text"):setText(caller .. " offers " .. tip .. " quorite for help: " .. verb .. " (" .. game .. ", "
-                                   .. difficulty .. ")")
+    W("MinigameCall/Text"):setText(string.format("%s offers %s quorite for help to %s the %s (%s).", caller, tostring(tip),
+                                                 string.lower(verb), MinigameHelp_Readable(game), string.lower(difficulty)))
     MinigameCall:show()
 end
 

@@ -26,14 +26,15 @@ local function selectedRow(list)
     return item ~= nil and item:getID() or nil
 end
 
--- The first step of a mission that is not complete, as the tracker shows it.
+-- The first step of a mission that is not complete, as the tracker shows it;
+-- nil when every step is.
 local function currentStep(index)
     selectMission(index)
     for step = 1, getMissionStepCount() do
         local info = getMissionStepInfo(step)
         if info.state ~= 1 then return info.displayText end
     end
-    return ""
+    return nil
 end
 
 -- The tracker -----------------------------------------------------------------
@@ -44,7 +45,8 @@ function Missions_ShowTracker()
     for index = 1, getMissionCount() do
         local mission = getMissionInfo(index)
         if mission.tracked then
-            lines[#lines + 1] = mission.name .. ": " .. currentStep(index)
+            local step = currentStep(index)
+            lines[#lines + 1] = mission.name .. ": " .. (step or "complete")
         end
     end
     MissionTracker:setText(table.concat(lines, "\n"))
@@ -72,16 +74,27 @@ local function journalDetails(index)
     return table.concat(lines, "\n")
 end
 
+-- The mission shown in the journal's detail pane (its id): a log update
+-- refills the list and keeps it selected and shown.
+MissionJournalShown = nil
+
 function Missions_FillJournal()
     local list = W("MissionJournal/List")
     list:resetList()
     MissionJournalRows = {}
+    local shown = nil
     for index = 1, getMissionCount() do
         local mission = getMissionInfo(index)
         MissionJournalRows[#MissionJournalRows + 1] = index
         addRow(list, mission.name .. (mission.tracked and "  (tracked)" or ""), #MissionJournalRows)
+        if mission.id ~= nil and mission.id == MissionJournalShown then shown = #MissionJournalRows end
     end
-    W("MissionJournal/Details"):setText("")
+    if shown ~= nil then
+        list:setItemSelectState(shown - 1, true)
+    else
+        MissionJournalShown = nil
+    end
+    W("MissionJournal/Details"):setText(shown ~= nil and journalDetails(MissionJournalRows[shown]) or "")
 end
 
 local function journalSelection()
@@ -91,6 +104,7 @@ end
 
 function Missions_OnJournalSelection(window)
     local index = journalSelection()
+    MissionJournalShown = index ~= nil and getMissionInfo(index).id or nil
     W("MissionJournal/Details"):setText(index ~= nil and journalDetails(index) or "")
 end
 
@@ -200,6 +214,9 @@ function Missions_ChooseRewards(window)
     RewardWindow:hide()
 end
 
+-- Closed without a choice: nothing is asked of the server.
+function Missions_CloseRewards(window) RewardWindow:hide() end
+
 -- Tutorials -----------------------------------------------------------------------
 
 local function showTutorialPage()
@@ -225,16 +242,31 @@ function Missions_CloseTutorial(window) TutorialWindow:hide() end
 
 -- Crafting ----------------------------------------------------------------------------
 
+-- An item type's name ("item 1001" until its record has come).
+local function itemName(typeId)
+    local name = getItemDefInfo(typeId).Name
+    return (name ~= nil and name ~= "") and name or ("item " .. typeId)
+end
+
+-- "Field Ration x1 from Cobalt Sample x1": what a blueprint makes, and of what.
+local function blueprintText(info)
+    local parts = {}
+    for _, component in ipairs((info.Sets or {})[1] or {}) do
+        parts[#parts + 1] = string.format("%s x%d", itemName(component.ItemID), component.Quantity)
+    end
+    local from = #parts > 0 and (" from " .. table.concat(parts, ", ")) or ""
+    return string.format("%s x%d%s%s", itemName(info.ProductID or 0), info.ProductQuantity or 0, from,
+                         info.IsAlloy and " (alloy)" or "")
+end
+
 function Missions_FillCrafting()
     local list = W("CraftingWindow/List")
     list:resetList()
     MissionCraftRows = {}
     for _, kind in ipairs({UICraftType.Craft, UICraftType.Alloy}) do
         for _, id in ipairs(getKnownBlueprints(kind)) do
-            local info = getBlueprintInfo(id)
             MissionCraftRows[#MissionCraftRows + 1] = id
-            addRow(list, string.format("Blueprint %d: makes %d x %d%s", id, info.ProductQuantity or 0,
-                                       info.ProductID or 0, info.IsAlloy and " (alloy)" or ""), #MissionCraftRows)
+            addRow(list, blueprintText(getBlueprintInfo(id)), #MissionCraftRows)
         end
     end
     local tool, machine = isCraftingAllowed(UICraftType.Craft)
@@ -242,13 +274,42 @@ function Missions_FillCrafting()
                                        or "No tool or machine allows crafting now.")
 end
 
+-- How many of the named item the player holds: the bag and what is worn
+-- (container ids 1 to 14).
+local function heldCount(name)
+    local count = 0
+    for container = 1, 14 do
+        for slot = 1, getContainerSize(container) do
+            if not isSlotEmpty(container, slot) and getNameForSlot(container, slot) == name then
+                count = count + getQuantityForSlot(container, slot)
+            end
+        end
+    end
+    return count
+end
+
+-- The product asked for ({name, count held before}) until the bag shows it.
+MissionCrafting = nil
+
 function Missions_Craft(window)
     local row = selectedRow(W("CraftingWindow/List"))
     if row ~= nil then
         -- The components come from the backpack, enough for one product.
         local id = MissionCraftRows[row]
+        local name = itemName(getBlueprintInfo(id).ProductID or 0)
+        MissionCrafting = {name = name, count = heldCount(name)}
         requestCraftBlueprintProduct(id, 1, getItemsForBlueprint(id, 1, 1))
     end
+end
+
+function Missions_OnInventory(window)
+    local crafting = MissionCrafting
+    if crafting ~= nil and heldCount(crafting.name) > crafting.count then
+        MissionCrafting = nil
+        writeLocalMessage(2, UIChannel.Feedback, "", 0, "You make " .. crafting.name .. ".")
+    end
+    -- Item records that came since the list was drawn give it its names.
+    if CraftingWindow:isVisible() then Missions_FillCrafting() end
 end
 
 function Missions_OnToggleCrafting(window)
@@ -269,7 +330,7 @@ local events = {
     MissionLogUpdated = "Missions_OnLogUpdated", MissionTrackerUpdated = "Missions_OnLogUpdated",
     MissionRewards = "Missions_OnRewards", GreetDisplay = "Missions_OnGreet", DialogDisplay = "Missions_OnDialog",
     TriggerTutorialDialog = "Missions_OnTutorial", CraftingAllowedUpdate = "Missions_OnCrafting",
-    CraftingBlueprintUpdate = "Missions_OnCrafting",
+    CraftingBlueprintUpdate = "Missions_OnCrafting", InventoryUpdateSlot = "Missions_OnInventory",
 }
 for name, handler in pairs(events) do
     if Events[name] ~= nil then Missions:subscribe(Events[name], handler) end
@@ -287,6 +348,7 @@ W("DialogWindow/Previous"):subscribe("Clicked", "Missions_DialogPrevious")
 W("DialogWindow/Close"):subscribe("Clicked", "Missions_CloseDialog")
 DialogWindow:subscribe("CloseClicked", "Missions_CloseDialog")
 W("RewardWindow/Choose"):subscribe("Clicked", "Missions_ChooseRewards")
+RewardWindow:subscribe("CloseClicked", "Missions_CloseRewards")
 W("TutorialWindow/Next"):subscribe("Clicked", "Missions_TutorialNext")
 W("TutorialWindow/Close"):subscribe("Clicked", "Missions_CloseTutorial")
 TutorialWindow:subscribe("CloseClicked", "Missions_CloseTutorial")

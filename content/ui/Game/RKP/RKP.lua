@@ -60,8 +60,14 @@ function RKP_Close()
     end
 end
 
+-- Hidden by Escape as by the movie: the keypad is no longer in use.
+function RKP_OnHidden(window)
+    if isRKPActive() then setRKPActive(false) end
+end
+
 if Events.RKPVisibility ~= nil then
     RKPWindow:subscribe(Events.RKPVisibility, "RKP_OnVisibility")
 end
 W("RKPWindow/Dial"):subscribe("Clicked", "RKP_Dial")
 W("RKPWindow/Close"):subscribe("Clicked", "RKP_Close")
+RKPWindow:subscribe("Hidden", "RKP_OnHidden")

@@ -1,7 +1,9 @@
 -- The sign-in screen. The account and the server last used are saved
 -- variables; they are read after this script runs, so the boxes are filled
--- at the window's first update. The password is handed to the sign-in and
--- then dropped from its box: nothing here keeps it.
+-- at the window's first update. A server the program was started for
+-- comes before the remembered one, which may be stale. The password is
+-- handed to the sign-in and then dropped from its box: nothing here keeps
+-- it.
 LastAccountName = LastAccountName or ""
 LastLoginServer = LastLoginServer or ""
 
@@ -19,7 +21,14 @@ function StartupShow(screen)
     if shown ~= nil then shown:activate() end
 end
 
-local function setError(text) W("Login/Error"):setText(text) end
+local ErrorColour, NoticeColour = "FFFF6060", "FFFFFFFF"
+
+local function say(text, colour)
+    W("Login/Error"):setProperty("TextColours", string.format("tl:%s tr:%s bl:%s br:%s", colour, colour, colour, colour))
+    W("Login/Error"):setText(text)
+end
+local function setError(text) say(text, ErrorColour) end
+local function setNotice(text) say(text, NoticeColour) end
 
 -- Signs off, back to the sign-in screen (the world list's and the character
 -- screen's buttons). Needs the program's disconnect function: without it
@@ -38,7 +47,12 @@ local TransferFailed, UnknownReply = -2, -1
 function Login_Fill(window)
     LoginWindow:unsubscribe("Updated")
     if W("Login/Account"):getText() == "" then W("Login/Account"):setText(LastAccountName) end
-    if W("Login/Server"):getText() == "" then W("Login/Server"):setText(LastLoginServer) end
+    local configured = getConfiguredLoginServer ~= nil and getConfiguredLoginServer() or ""
+    if configured ~= "" then
+        W("Login/Server"):setText(configured)
+    elseif W("Login/Server"):getText() == "" then
+        W("Login/Server"):setText(LastLoginServer)
+    end
     if LastAccountName ~= "" then W("Login/Password"):activate() else W("Login/Account"):activate() end
 end
 
@@ -51,7 +65,7 @@ function Login_SignIn()
     if password == "" then setError("Type your password.") return end
     LastAccountName = account
     LastLoginServer = server
-    setError("Signing in...")
+    setNotice("Signing in...")
     W("Login/Password"):setText("")
     W("Login/SignIn"):setEnabled(false)
     accountLogin(server, account, password)
@@ -82,13 +96,38 @@ function Login_OnDisconnected()
     StartupShow("LoginWindow")
 end
 
+-- The boxes in the order Tab visits them.
+local Fields = {"Login/Server", "Login/Account", "Login/Password"}
+-- The GUI's system-key flag of either Shift key.
+local ShiftKeyBit = 4
+
+-- Tab and Shift+Tab move to the next and the previous box (never a tab
+-- character into one, where a password would show).
+function Login_OnFieldKey(window, keyWindow, codepoint, scancode, sysKeys)
+    if scancode ~= CEGUI.Key.Tab then return false end
+    local step = isBitSet(sysKeys, ShiftKeyBit) and -1 or 1
+    for index, name in ipairs(Fields) do
+        if W(name) == keyWindow then
+            W(Fields[(index - 1 + step) % #Fields + 1]):activate()
+            return true
+        end
+    end
+    return false
+end
+
+function Login_Quit() quit() end
+
 function Login_ShowOptions()
     if OptionsWindow ~= nil then OptionsWindow:show() OptionsWindow:activate() end
 end
 
 LoginWindow:subscribe("Updated", "Login_Fill")
 W("Login/SignIn"):subscribe("Clicked", "Login_SignIn")
-W("Login/Password"):subscribe("TextAccepted", "Login_SignIn")
+for _, name in ipairs(Fields) do
+    W(name):subscribe("TextAccepted", "Login_SignIn")
+    W(name):subscribe("KeyDown", "Login_OnFieldKey")
+end
+W("Login/Quit"):subscribe("Clicked", "Login_Quit")
 W("Login/Options"):subscribe("Clicked", "Login_ShowOptions")
 SubscribeIfKnown(LoginWindow, Events.LoginFailed, "Login_OnFailed")
 SubscribeIfKnown(LoginWindow, Events.LoginSuccess, "Login_OnSuccess")

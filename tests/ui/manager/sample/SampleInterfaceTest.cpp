@@ -20,6 +20,7 @@
 #include "net/login/CharacterCreation.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnEngine.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVInputRouting.h"
@@ -582,4 +583,135 @@ TEST_F(SampleInterfaceTest, TheTitleBarCloseButtonsCloseTheirWindows)
         ClickAt(*window->getCloseButton());
         EXPECT_FALSE(window->isVisible());
     }
+}
+
+// Tab put a tab into the box (a password ended up readable in the Server box), Enter in Server or Account did
+// nothing, Ctrl+A did nothing, there was no way out but the window's close, "Signing in..." was in the error red and
+// the remembered server outlived the run it belonged to.
+TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
+{
+    ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    const auto press = [&](std::uint32_t aKey, const std::u32string& aText = {}) {
+        routing.onKeyDown(aKey, aText);
+        routing.onKeyUp(aKey);
+        Pulse();
+    };
+    const auto focused = [] {
+        CEGUI::Window* box = ARVInputRouting::GetInstance().focusedTextBox();
+        return box != nullptr ? std::string(box->getName().c_str()) : std::string("nothing");
+    };
+    constexpr std::uint32_t Tab = 9, Enter = 13, LeftShift = 160, LeftControl = 162;
+    Pulse();
+    for (const char* box : {"Login/Server", "Login/Account", "Login/Password"})
+        Win(box)->setText("");
+
+    Type("Login/Server", "https://127.0.0.1:1");
+    press(Tab, U"\t");
+    EXPECT_EQ(focused(), "Login/Account");
+    EXPECT_EQ(TextOf("Login/Server"), "https://127.0.0.1:1") << "no tab typed into the box";
+    press(Tab, U"\t");
+    EXPECT_EQ(focused(), "Login/Password");
+    press(Tab, U"\t");
+    EXPECT_EQ(focused(), "Login/Server") << "round to the first box";
+    routing.onKeyDown(LeftShift);
+    press(Tab, U"\t");
+    routing.onKeyUp(LeftShift);
+    EXPECT_EQ(focused(), "Login/Password") << "Shift+Tab goes back";
+
+    // Enter in the Server box signs in, and so says what is missing.
+    Click("Login/Server");
+    press(Enter);
+    EXPECT_EQ(TextOf("Login/Error"), "Type your account name.");
+    EXPECT_EQ(Win("Login/Error")->getProperty("TextColours"), "tl:FFFF6060 tr:FFFF6060 bl:FFFF6060 br:FFFF6060");
+
+    // Ctrl+A selects the box's whole text.
+    Type("Login/Account", "tester");
+    routing.onKeyDown(LeftControl);
+    press('A');
+    routing.onKeyUp(LeftControl);
+    auto* account = dynamic_cast<CEGUI::Editbox*>(Win("Login/Account"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->getSelectionStartIndex(), 0u);
+    EXPECT_EQ(account->getSelectionEndIndex(), 6u);
+    EXPECT_EQ(TextOf("Login/Account"), "tester");
+
+    // Enter in the Account box signs in; the wait is no error.
+    Type("Login/Password", "secret");
+    Click("Login/Account");
+    press(Enter);
+    EXPECT_EQ(TextOf("Login/Error"), "Signing in...");
+    EXPECT_EQ(Win("Login/Error")->getProperty("TextColours"), "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF");
+    const Event_UI_LoginFailed failed{"Unknown account or wrong password.", 7};
+    ARVEventManager::GetInstance().EmitImmediate(&failed);
+    EXPECT_EQ(Win("Login/Error")->getProperty("TextColours"), "tl:FFFF6060 tr:FFFF6060 bl:FFFF6060 br:FFFF6060");
+
+    struct ConsoleEngine final : UEngine
+    {
+        void Tick(float) override {}
+    } engine;
+    UEngine* const previous = std::exchange(GEngine, &engine);
+    GIsRequestingExit = false;
+    Click("Login/Quit");
+    EXPECT_TRUE(GIsRequestingExit) << "Quit ends the program";
+    GIsRequestingExit = false;
+    GEngine = previous;
+}
+
+TEST_F(SampleInterfaceTest, TheServerTheProgramWasStartedForComesBeforeTheRememberedOne)
+{
+    for (const char* configured : {"", "https://127.0.0.1:4242"})
+    {
+        SCOPED_TRACE(configured);
+        GConfig->SetString(L"Engine.Engine", L"LoginServer", DRX::widen(std::string(configured)), GEngineIni);
+        ARVUIManager::shutdown();
+        ARVUIManager::GetInstance().setTextCommandManager(&ARVTextCommandMgr::GetInstance());
+        ARVUIManager::GetInstance().executeString("LastLoginServer = 'https://127.0.0.1:1'");
+        Pulse();
+        EXPECT_EQ(TextOf("Login/Server"), *configured != 0 ? configured : "https://127.0.0.1:1");
+    }
+    GConfig->SetString(L"Engine.Engine", L"LoginServer", L"", GEngineIni);
+}
+
+// Accept kept a binding conflict (and saved it), and the window had no way back to the default keys.
+TEST_F(SampleInterfaceTest, AKeyTakenFromAnotherActionMovesAcceptRefusesAConflictAndDefaultsComeBack)
+{
+    BindableActionManager& bindings = BindableActionManager::GetInstance();
+    ASSERT_TRUE(bindings.loadActions(ARV_CONTENT_DIR "/XML/BindableActions.xml"));
+    // What another test accepted stays in the manager.
+    bindings.proposeAllDefaults();
+    bindings.applyAllChanges();
+    const auto key = [](const char* aAction) {
+        return Lua(std::string("getBindingKey('") + aAction + "', 1).displayText");
+    };
+    Click("Login/Options");
+    Click("Options/KeyBindings");
+    ASSERT_TRUE(Shown("KeyBindingsWindow"));
+    const std::vector<std::string> rows = Lines("KeyBindings/List");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Movement / Jump: Space"), rows.end()) << "the key's text, not its name";
+
+    // O belongs to the options; given to Jump, the options lose it.
+    SelectLine("KeyBindings/List", "Jump");
+    Click("KeyBindings/Change");
+    Event_Input_KeyPress press;
+    press.mKeyCode = 'O';
+    ARVEventManager::GetInstance().EmitImmediate(&press);
+    EXPECT_EQ(TextOf("KeyBindings/Status"), "Jump: O, taken from Options (Accept keeps it).");
+    Click("KeyBindings/Accept");
+    EXPECT_EQ(TextOf("KeyBindings/Status"), "Accepted.");
+    EXPECT_EQ(key("Jump"), "[-1]\"O\" <string>\n");
+    EXPECT_EQ(key("ToggleOptions"), "[-1]\"None\" <string>\n");
+
+    // Two actions proposed on one key: Accept refuses, and nothing changes.
+    Lua("proposeBindingKey('ToggleOptions', 1, 79, false, false, false)");
+    Click("KeyBindings/Accept");
+    EXPECT_EQ(TextOf("KeyBindings/Status"), "O is bound to both Options and Jump: change one of them.");
+    EXPECT_EQ(key("ToggleOptions"), "[-1]\"None\" <string>\n");
+
+    // Defaults: every action's own keys again, with no conflict among them.
+    Click("KeyBindings/Defaults");
+    EXPECT_EQ(TextOf("KeyBindings/Status"), "Every action has its default keys (Accept keeps them).");
+    Click("KeyBindings/Accept");
+    EXPECT_EQ(key("Jump"), "[-1]\"Space\" <string>\n");
+    EXPECT_EQ(key("ToggleOptions"), "[-1]\"O\" <string>\n");
+    Click("KeyBindings/Close");
 }

@@ -14,11 +14,17 @@
 #include "world/CoverInfo.h"
 #include "world/CoverSpace.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptChatApi.h"
+#include "ui/ARVUIScriptServices.h"
+#include "events/UIUnitEvents.h"
+#include "common/DRXString.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -157,4 +163,69 @@ TEST_F(HudCoverTest, TheTargetFrameShowsTheCoverTheTargetHasAgainstThePlayer)
     EXPECT_EQ(Text("TargetCover"), "No cover") << "away from the wall";
     manager().setUnitEntity(GameEntityManager::UnitTarget, NULL_ENTITY);
     EXPECT_EQ(Text("TargetCover"), "");
+}
+
+namespace
+{
+    // The lines the interface writes into the player's chat.
+    struct ChatLines final : ARVScriptChatHost
+    {
+        void sendChatMessage(std::uint8_t, std::uint8_t, const std::wstring&, const std::wstring&) override {}
+        void writeLocalFeedback(const std::wstring& aText) override { mLines.push_back(DRX::narrow(aText)); }
+        void writeLocalMessage(std::int32_t, std::int32_t, const std::wstring& aSpeaker, std::int32_t,
+                               const std::wstring& aText) override
+        {
+            mLines.push_back(DRX::narrow(aSpeaker.empty() ? aText : aSpeaker + L": " + aText));
+        }
+        const std::map<std::wstring, std::int32_t>* getChannels() const override { return nullptr; }
+        bool answerGroupInvitation(std::int32_t, bool) override { return false; }
+        std::vector<std::string> mLines;
+    };
+
+    void Combat(EntityID aSource, EntityID aTarget, std::int32_t aHealth)
+    {
+        Event_UI_UnitCombat combat;
+        combat.mSourceId = aSource;
+        combat.mTargetId = aTarget;
+        combat.mStatResults = SharedRef<std::vector<CombatStatResult>>(
+            new std::vector<CombatStatResult>{{GameBeing::StatHealth, 0, 0, aHealth}});
+        ARVEventManager::GetInstance().EmitImmediate(&combat);
+        ARVUIScriptServices::emitPreRender(*FViewport::Get());
+    }
+}
+
+// Combat text floated at the top of the screen, the player's own hits read as spoken ("Ava: Training Drone -20") and
+// the damage the player took filled the chat as speech ("Training Drone: Ava -4 (Drone Zap)").
+TEST_F(HudCoverTest, ACombatTextFloatsOverTheUnitHitAndOnlyThePlayersOwnResultsAreToldInTheChat)
+{
+    ChatLines chat;
+    ARVScriptChatHost::install(&chat);
+    // The view looks along X from the origin: the drone 10 m ahead, the player to its right.
+    beingAt(PlayerId, "ARVPlayer", 3, 10);
+    beingAt(MobId, "ARVMob", 0, 10);
+    DataType::PropertyTree name;
+    name.setProperty("BeingName", std::string("Training Drone"));
+    callMethod(MobId, "ARVMob", "onBeingNameUpdate", name);
+    Deliver();
+    manager().setUnitEntity(GameEntityManager::UnitPlayer, PlayerId);
+    manager().setUnitEntity(GameEntityManager::UnitTarget, MobId);
+    CEGUI::Window* text = ARVUIManager::GetInstance().getWindow("CombatText");
+    ASSERT_NE(text, nullptr);
+    const auto centre = [text] {
+        const CEGUI::Rectf area = text->getUnclippedOuterRect().get();
+        return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.bottom());
+    };
+
+    Combat(PlayerId, MobId, -20);
+    EXPECT_EQ(Text("CombatText"), "-20 (an ability)");
+    EXPECT_NEAR(centre().d_x, 320.0f, 1.0f) << "over the drone, in the middle of the view";
+    EXPECT_LT(centre().d_y, 240.0f) << "above its feet";
+    EXPECT_EQ(chat.mLines, std::vector<std::string>{"You hit Training Drone for 20 with an ability."});
+
+    chat.mLines.clear();
+    Combat(MobId, PlayerId, -4);
+    EXPECT_EQ(Text("CombatText"), "-4 (an ability)");
+    EXPECT_GT(centre().d_x, 330.0f) << "over the player, right of the drone";
+    EXPECT_TRUE(chat.mLines.empty()) << "the damage taken floods no chat";
+    ARVScriptChatHost::install(nullptr);
 }
