@@ -8,6 +8,7 @@
 #include "entities/localplayer/UnitCover.h"
 #include "events/ARVEventManager.h"
 #include "events/SystemEvents.h"
+#include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -16,9 +17,11 @@
 #include "platform/engine/UnWorldRenderer.h"
 #include "ui/ARVUIManager.h"
 
+#include <CEGUI/Font.h>
 #include <CEGUI/String.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -63,6 +66,12 @@ namespace
         return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
     }
 
+    float DefaultTextWidth(const std::wstring& aFontName, const std::wstring& aText)
+    {
+        const CEGUI::Font* font = ARVUIManager::GetInstance().getFont(ToGUIString(aFontName));
+        return font != nullptr ? font->getTextExtent(ToGUIString(aText)) : 0.0f;
+    }
+
     // Over a dark, half-clear backing, so that white names read against the sky.
     bool DefaultDrawText(const std::wstring& aFontName, const std::wstring& aText, UTextureRenderTarget2D* aTarget)
     {
@@ -103,7 +112,7 @@ UARVFloatingInfoComponent::FSettings& UARVFloatingInfoComponent::Settings()
 
 UARVFloatingInfoComponent::FHooks& UARVFloatingInfoComponent::Hooks()
 {
-    static FHooks hooks{&DefaultCoverType, &DefaultDrawText};
+    static FHooks hooks{&DefaultCoverType, &DefaultDrawText, &DefaultTextWidth};
     return hooks;
 }
 
@@ -150,13 +159,26 @@ void UARVFloatingInfoComponent::SetDisplayName(const std::wstring& aName)
             return;
         UTexture* current = nullptr;
         const bool sized = material->GetTextureParameterValue(FName(L"E"), current) && current != nullptr;
-        mNameRenderTarget->Init(sized ? current->GetSizeX() : DefaultNameSizeX,
+        const float width = Hooks().TextWidth != nullptr ? Hooks().TextWidth(Settings().FontName, aName) : 0.0f;
+        mNameRenderTarget->Init(NameSizeX(sized ? current->GetSizeX() : DefaultNameSizeX, width),
                                 sized ? current->GetSizeY() : DefaultNameSizeY);
     }
     else
         mNameRenderTarget = nullptr;
     material->SetTextureParameterValue(FName(L"E"), mNameRenderTarget);
     mFlags |= NameDirty;
+}
+
+std::int32_t UARVFloatingInfoComponent::NameSizeX(std::int32_t aDefault, float aTextWidth)
+{
+    // Pixels each side of the text, so that no letter touches the edge.
+    constexpr float Margin = 6.0f;
+    // Whole multiples of 16 pixels: names of about one length share a size.
+    constexpr std::int32_t Step = 16;
+    if (!(aTextWidth > 0.0f))
+        return aDefault;
+    const auto wanted = static_cast<std::int32_t>(std::ceil(std::min(aTextWidth + 2.0f * Margin, float(MaxNameSizeX))));
+    return std::max(aDefault, std::min(MaxNameSizeX, (wanted + Step - 1) / Step * Step));
 }
 
 void UARVFloatingInfoComponent::SetHealthMeter(float aCurrent, float aMax)
@@ -305,6 +327,14 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
     const FVector up(view.M[0][1], view.M[1][1], view.M[2][1]);
     const FVector origin = GetLocalToWorld().GetOrigin();
     const float scale = Scale * (Owner != nullptr ? Owner->DrawScale : 1.0f);
+    // The plate's sprites carry its number, the same in every frame: the
+    // owner's entity id when it is an entity (the order of beings on the
+    // screen stays as the server numbered them), else the object's index.
+    const std::uint32_t plate =
+        Owner != nullptr && Owner->IsA(ABigWorldEntity::StaticClass()) && static_cast<const ABigWorldEntity*>(Owner)->EntityID > 0
+            ? static_cast<std::uint32_t>(static_cast<const ABigWorldEntity*>(Owner)->EntityID)
+            : 0x80000000u | static_cast<std::uint32_t>(GetIndex());
+    const std::size_t first = aSprites.size();
     if (mNameRenderTarget != nullptr && mNameRenderTarget->GetResource() != nullptr)
         aSprites.push_back({origin, static_cast<float>(mNameRenderTarget->GetSizeX()) * scale,
                             static_cast<float>(mNameRenderTarget->GetSizeY()) * scale,
@@ -339,6 +369,8 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
         bar(health, row++, FLinearColor{0.85f, 0.1f, 0.1f, 1.0f});
     if (hasFocus)
         bar(focus, row, FLinearColor{0.2f, 0.4f, 1.0f, 1.0f});
+    for (std::size_t each = first; each < aSprites.size(); ++each)
+        aSprites[each].Plate = plate;
 }
 
 void UARVFloatingInfoComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

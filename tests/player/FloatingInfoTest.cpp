@@ -185,3 +185,28 @@ TEST_F(FloatingInfoTest, TheNameTextureIsMadeOncePerNameAndRedrawnAfterAReset)
                                                                                           health));
     EXPECT_FLOAT_EQ(health, 0.25f);
 }
+
+// Regression: the name's picture was 160 pixels wide whatever the name, and a
+// long name lost its first letters ("ing Keypad").
+TEST_F(FloatingInfoTest, ALongNameGetsAPictureWideEnoughForIt)
+{
+    const struct
+    {
+        float textWidth;
+        std::int32_t expected;
+    } cases[] = {{0.0f, 160}, {90.0f, 160}, {200.0f, 224}, {3000.0f, UARVFloatingInfoComponent::MaxNameSizeX}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.textWidth);
+        EXPECT_EQ(UARVFloatingInfoComponent::NameSizeX(160, each.textWidth), each.expected);
+    }
+    UARVFloatingInfoComponent::Hooks().TextWidth = [](const std::wstring&, const std::wstring& aText) {
+        return 9.0f * static_cast<float>(aText.size());
+    };
+    mPlate->SetDisplayName(L"Ring Keypad");
+    ASSERT_NE(mPlate->GetNameRenderTarget(), nullptr);
+    EXPECT_EQ(mPlate->GetNameRenderTarget()->GetSizeX(), 160);
+    mPlate->SetDisplayName(L"Quartermaster Ilse Varnholt of the Outer Camp");
+    ASSERT_NE(mPlate->GetNameRenderTarget(), nullptr);
+    EXPECT_EQ(mPlate->GetNameRenderTarget()->GetSizeX(), 432) << "45 letters of 9 pixels and the margins, in steps of 16";
+}
