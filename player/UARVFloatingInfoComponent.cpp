@@ -334,11 +334,10 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
         Owner != nullptr && Owner->IsA(ABigWorldEntity::StaticClass()) && static_cast<const ABigWorldEntity*>(Owner)->EntityID > 0
             ? static_cast<std::uint32_t>(static_cast<const ABigWorldEntity*>(Owner)->EntityID)
             : 0x80000000u | static_cast<std::uint32_t>(GetIndex());
-    const std::size_t first = aSprites.size();
     if (mNameRenderTarget != nullptr && mNameRenderTarget->GetResource() != nullptr)
         aSprites.push_back({origin, static_cast<float>(mNameRenderTarget->GetSizeX()) * scale,
                             static_cast<float>(mNameRenderTarget->GetSizeY()) * scale,
-                            mNameRenderTarget->GetResource(), FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}});
+                            mNameRenderTarget->GetResource(), FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}, plate});
     if (mMetersMaterial == nullptr)
         return;
     float health = 0.0f;
@@ -356,21 +355,19 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
         mNameRenderTarget != nullptr ? static_cast<float>(mNameRenderTarget->GetSizeY()) * 0.25f * scale : 0.0f;
     const FVector centre = origin - up * (nameHalf + rowHeight * rows * 0.5f + MeterFrame * scale);
     aSprites.push_back({centre, width + 2.0f * MeterFrame * scale, rowHeight * rows + 2.0f * MeterFrame * scale,
-                        nullptr, cover});
+                        nullptr, cover, plate});
     const auto bar = [&](float aFraction, float aRow, const FLinearColor& aColor) {
         const FVector rowCentre = centre + up * (rowHeight * (rows * 0.5f - aRow - 0.5f));
-        aSprites.push_back({rowCentre, width, rowHeight, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}});
+        aSprites.push_back({rowCentre, width, rowHeight, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}, plate});
         const float filled = width * std::clamp(aFraction, 0.0f, 1.0f);
         if (filled > 0.0f)
-            aSprites.push_back({rowCentre - right * ((width - filled) * 0.5f), filled, rowHeight, nullptr, aColor});
+            aSprites.push_back({rowCentre - right * ((width - filled) * 0.5f), filled, rowHeight, nullptr, aColor, plate});
     };
     float row = 0.0f;
     if (hasHealth)
         bar(health, row++, FLinearColor{0.85f, 0.1f, 0.1f, 1.0f});
     if (hasFocus)
         bar(focus, row, FLinearColor{0.2f, 0.4f, 1.0f, 1.0f});
-    for (std::size_t each = first; each < aSprites.size(); ++each)
-        aSprites[each].Plate = plate;
 }
 
 void UARVFloatingInfoComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)

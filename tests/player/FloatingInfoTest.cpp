@@ -5,6 +5,8 @@
 #include "player/AARVGamePawn.h"
 #include "player/UARVFloatingInfoComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "platform/engine/UnTexture.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +211,25 @@ TEST_F(FloatingInfoTest, ALongNameGetsAPictureWideEnoughForIt)
     mPlate->SetDisplayName(L"Quartermaster Ilse Varnholt of the Outer Camp");
     ASSERT_NE(mPlate->GetNameRenderTarget(), nullptr);
     EXPECT_EQ(mPlate->GetNameRenderTarget()->GetSizeX(), 432) << "45 letters of 9 pixels and the margins, in steps of 16";
+}
+
+// Regression: a plate without meters (a trainer's) carried no plate number,
+// so it was never kept apart from the others.
+TEST_F(FloatingInfoTest, EverySpriteOfAPlateCarriesItsBeingsNumber)
+{
+    mPawn->EntityID = 2004;
+    mPlate->SetDisplayName(L"Trainer Kell");
+    FSceneViewInit init;
+    init.ViewLocation = mPawn->Location - FVector(500.0f, 0.0f, 0.0f);
+    const FSceneView view(init);
+    std::vector<FWorldSprite> sprites;
+    mPlate->GetDynamicSprites(view, sprites);
+    ASSERT_EQ(sprites.size(), 1u) << "the name alone";
+    EXPECT_EQ(sprites[0].Plate, 2004u);
+    sprites.clear();
+    mPlate->SetHealthMeter(30.0f, 120.0f);
+    mPlate->GetDynamicSprites(view, sprites);
+    ASSERT_GT(sprites.size(), 1u) << "the name and its meters";
+    for (const FWorldSprite& sprite : sprites)
+        EXPECT_EQ(sprite.Plate, 2004u);
 }
