@@ -1096,9 +1096,10 @@ RINGSIDE_FLAT_RADIUS = 2200.0  # the plain around the platform and the ring
 
 def ringside_height(wx, wy):
     """Ringside's ground (engine units): a plain a step below the platform's
-    top, rising into a ring of hills that hides the world's edge."""
+    top, rising into a ring of low hills at the world's edge (low, so that
+    the dusk sky stays above the horizon of the view)."""
     rise = max(0.0, min(1.0, (math.hypot(wx, wy) - RINGSIDE_FLAT_RADIUS) / 4000.0))
-    return -20.0 + 700.0 * rise * rise * (0.8 + 0.2 * math.sin(wx / 1300.0 + wy / 1700.0))
+    return -20.0 + 260.0 * rise * rise * (0.8 + 0.2 * math.sin(wx / 1300.0 + wy / 1700.0))
 
 
 def ringside_heights():
