@@ -57,6 +57,10 @@ public:
     // the server), or switched off (previews); nothing without turning nodes.
     virtual void resetTurnInPlace() {}
     virtual void clearTurnInPlaceState() {}
+    // A being at 0 health lies down: its death animation plays once and its
+    // last pose is held, also over a new appearance; back above 0 it stands
+    // again. A pawn without the animation stays as it is.
+    virtual void showFallen(bool aFallen) { (void)aFallen; }
 
     virtual bool hasFloatingInfo() const = 0;
     // Makes the floating-information component: with the particle system

@@ -104,6 +104,9 @@ public:
 
     // Null for a stat id that never arrived.
     const Stat* getStat(std::int32_t aStatId) const;
+    // At 0 health of a health that has a maximum: the being has fallen
+    // (its pawn lies down, BeingPawn::showFallen).
+    bool isFallen() const;
     std::int32_t getTargetId() const { return mTargetId; }
     std::int32_t getScriptTargetId() const { return mScriptTargetId; }
     std::int32_t getLevel() const { return mLevel; }

@@ -208,6 +208,8 @@ void GameBeing::onStatUpdate(Event_NetIn_onStatUpdate* aEvent, GameEntitySubject
         if (statId == StatSpeed || statId == StatTurnRate)
             updatePawnMovement();
         BeingPawn* pawn = beingPawn();
+        if (pawn != nullptr && statId == StatHealth)
+            pawn->showFallen(isFallen());
         if (pawn == nullptr || !pawn->hasFloatingInfo())
             return;
         if (statId == StatHealth)

@@ -190,9 +190,17 @@ void GameBeing::onFrameStart(const Event_Sys_FrameStart*, void*)
     }
 }
 
+bool GameBeing::isFallen() const
+{
+    const Stat* health = getStat(StatHealth);
+    return health != nullptr && health->max > 0 && health->current <= 0;
+}
+
 void GameBeing::onPawnAttached()
 {
     updatePawnMovement();
+    if (BeingPawn* slots = beingPawn())
+        slots->showFallen(isFallen());
     watchEntity(BeingPawn::WatchSlot::Target, mTargetId, mTargetId);
     createFloatingInfo();
     if (BeingPawn* slots = beingPawn(); slots != nullptr && slots->hasFloatingInfo())

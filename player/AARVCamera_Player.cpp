@@ -162,25 +162,40 @@ bool AARVCamera_Player::CalcView(float aDeltaTime, FVector& aLocation, FRotator&
     const FVector focus(pawn->Location.X, pawn->Location.Y, CurrentHeight);
 
     const float speed = std::sqrt(pawn->Velocity.X * pawn->Velocity.X + pawn->Velocity.Y * pawn->Velocity.Y);
-    if (speed > 0.0f && bAutoFollow && aDeltaTime != 0.0f)
+    const bool following = bAutoFollow && aDeltaTime != 0.0f;
+    const std::int32_t pawnYaw = WrapYaw(pawn->Rotation.Yaw);
+    // A standing pawn that turned since the last view is turning on the spot.
+    if (following && bHasLastPawnYaw && pawnYaw != LastPawnYaw)
+        bFollowingTurn = true;
+    LastPawnYaw = pawnYaw;
+    bHasLastPawnYaw = true;
+    if (!following)
+        bFollowingTurn = false;
+    if ((speed > 0.0f || bFollowingTurn) && following)
     {
-        const std::int32_t difference = YawDifference(CameraRotation.Yaw, WrapYaw(pawn->Rotation.Yaw));
-        if (difference != 0)
-        {
-            // A pawn without a ground speed turns the camera at the full rate.
-            const float share = pawn->GroundSpeed > 0.0f ? speed / pawn->GroundSpeed : 1.0f;
-            const float step = std::clamp(share * FollowRate * aDeltaTime, 0.0f, 1.0f);
-            CameraRotation.Yaw =
-                WrapYaw(Truncate(static_cast<float>(CameraRotation.Yaw) + step * static_cast<float>(difference)));
-        }
+        const std::int32_t difference = YawDifference(CameraRotation.Yaw, pawnYaw);
+        // A pawn without a ground speed, or turning on the spot, turns the
+        // camera at the full rate.
+        float share = pawn->GroundSpeed > 0.0f ? speed / pawn->GroundSpeed : 1.0f;
+        if (bFollowingTurn)
+            share = std::max(share, 1.0f);
+        const float step = std::clamp(share * FollowRate * aDeltaTime, 0.0f, 1.0f);
+        const std::int32_t turned =
+            WrapYaw(Truncate(static_cast<float>(CameraRotation.Yaw) + step * static_cast<float>(difference)));
+        // Behind the pawn again (or as near as a step reaches): the turn is followed.
+        if (turned == CameraRotation.Yaw)
+            bFollowingTurn = false;
+        CameraRotation.Yaw = turned;
     }
 
     aRotation = CameraRotation;
     const FVector direction = CameraRotation.Vector();
     aLocation = focus - direction * CurrentDistance;
     FVector hit;
+    // In front of geometry in the way, by a margin: a camera on the wall
+    // would see through it past its near plane (into a hut the pawn stands against).
     if (bCollide && TraceWorldGeometry(focus, aLocation, hit))
-        aLocation = focus - direction * (hit - focus).Size();
+        aLocation = focus - direction * std::max(0.0f, (hit - focus).Size() - WallMargin);
     aFieldOfView = DefaultFOV;
     Location = aLocation;
     Rotation = aRotation;

@@ -3,7 +3,8 @@
 // pawn's mesh (or the top of its cylinder when it has no mesh), smooths
 // distance and height, swings behind the moving pawn while no mouse button
 // is held (bAutoFollow, set by the controller) and pulls in in front of
-// world geometry (bCollide).
+// world geometry (bCollide). A pawn turning on the spot (the turn keys) is
+// followed as well, at the full rate, until the camera is behind it again.
 //
 // Rotations are engine units (65536 a turn). The yaw stays in -32767 ...
 // 32768: a turn past 32768 wraps by a full turn, so that wrapping never
@@ -27,6 +28,10 @@ class AARVCamera_Player : public ACamera
 
     // Engine rotation units: a quarter turn, the pitch limit either way.
     static constexpr std::int32_t QuarterTurn = 16384;
+    // World units the camera keeps in front of geometry it is pulled in by:
+    // the view's near plane (10 units) reaches about 17 units from the eye at
+    // its corners at the game's field of view.
+    static constexpr float WallMargin = 24.0f;
 
     // A bone of the pawn's mesh whose height is aimed at; none: no bone.
     FName FocusBoneName;
@@ -44,6 +49,11 @@ class AARVCamera_Player : public ACamera
     float CurrentDistance = 480.0f;  // world units
     FRotator CameraRotation{-2048, 0, 0};
     float CurrentHeight = 0.0f; // world units
+    // The pawn's yaw at the last view, and whether a turn on the spot is
+    // being followed.
+    std::int32_t LastPawnYaw = 0;
+    bool bHasLastPawnYaw = false;
+    bool bFollowingTurn = false;
 
     // Reads the settings of [ARVGame.ARVCamera_Player] over the defaults.
     void LoadConfig();

@@ -2,6 +2,7 @@
 
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
+#include "player/ARVAnimController.h"
 #include "player/ARVAnim_SequenceListPlayer.h"
 #include "player/ARVAnim_TurnInPlace.h"
 #include "player/appearance/BodySet.h"
@@ -210,7 +211,46 @@ void AARVGamePawn::applyBodySetAnimSets(const GameBeing* aBeing)
     }
     // The tree's players look their animations up again.
     if (!Mesh->bNoSkeletonUpdate && Mesh->Animations != nullptr)
+    {
         Mesh->InitAnimTree();
+        if (bFallen)
+            ApplyFallen(false);
+    }
+}
+
+void AARVGamePawn::showFallen(bool aFallen)
+{
+    if (aFallen == bFallen)
+        return;
+    bFallen = aFallen;
+    ApplyFallen(true);
+}
+
+void AARVGamePawn::ApplyFallen(bool aFromStart)
+{
+    if (Mesh == nullptr || Mesh->Animations == nullptr)
+        return;
+    const FName death(DeathAnimName);
+    for (UARVAnimController* node : Mesh->Animations->GetNodesOfClass<UARVAnimController>())
+    {
+        if (!bFallen)
+        {
+            // Up again: only the death pose goes, not another named animation.
+            const UAnimNode* primary = node->Children.size() > 1 ? node->Children[1].Anim : nullptr;
+            if (primary != nullptr && primary->IsA(UAnimNodeSequence::StaticClass()) &&
+                static_cast<const UAnimNodeSequence*>(primary)->AnimSeqName == death)
+                node->ClearAnim();
+            continue;
+        }
+        UAnimNodeSequence* player = node->PlayNamedAnim(death, false, true);
+        if (player == nullptr)
+            continue;
+        // A mesh without the animation would show its bind pose instead.
+        if (player->AnimSeq == nullptr)
+            node->ClearAnim();
+        else if (!aFromStart)
+            player->SetPosition(player->GetAnimLength(), false);
+    }
 }
 
 void AARVGamePawn::applyBodySet(UBodySet& aBodySet, const GameBeing* aBeing)

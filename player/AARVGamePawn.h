@@ -130,6 +130,8 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
                      FComponentSlotMap aSlotData) override;
     void resetTurnInPlace() override { ResetTurnInPlace(); }
     void clearTurnInPlaceState() override { ClearTurnInPlaceState(); }
+    // On the animation controllers of the mesh's tree (DeathAnimName).
+    void showFallen(bool aFallen) override;
     bool hasFloatingInfo() const override { return FloatingInfo != nullptr; }
     void createFloatingInfo(const FString& aParticleSystem, float aHeight) override;
     void destroyFloatingInfo() override;
@@ -141,9 +143,17 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
     void Destroyed() override;
 
+    // The animation a fallen being's controllers play and hold.
+    static inline const wchar_t* const DeathAnimName = L"death";
+    bool IsFallen() const { return bFallen; }
+
 private:
     AARVController_Player* PlayerController() const;
     void ForgetAnimNodes();
+    // The death pose on the tree's animation controllers: from the start of
+    // the fall, or (a tree made anew) already lying.
+    void ApplyFallen(bool aFromStart);
+    bool bFallen = false;
     // The skeletal mesh the tree was made for (the loader keeps it alive).
     const USkeletalMesh* mAnimTreeMesh = nullptr;
     const UAnimNode* mFiledTree = nullptr;

@@ -8,6 +8,7 @@
 #include "entities/localplayer/UnitCover.h"
 #include "events/ARVEventManager.h"
 #include "events/SystemEvents.h"
+#include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -16,9 +17,11 @@
 #include "platform/engine/UnWorldRenderer.h"
 #include "ui/ARVUIManager.h"
 
+#include <CEGUI/Font.h>
 #include <CEGUI/String.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -63,6 +66,12 @@ namespace
         return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
     }
 
+    float DefaultTextWidth(const std::wstring& aFontName, const std::wstring& aText)
+    {
+        const CEGUI::Font* font = ARVUIManager::GetInstance().getFont(ToGUIString(aFontName));
+        return font != nullptr ? font->getTextExtent(ToGUIString(aText)) : 0.0f;
+    }
+
     // Over a dark, half-clear backing, so that white names read against the sky.
     bool DefaultDrawText(const std::wstring& aFontName, const std::wstring& aText, UTextureRenderTarget2D* aTarget)
     {
@@ -103,7 +112,7 @@ UARVFloatingInfoComponent::FSettings& UARVFloatingInfoComponent::Settings()
 
 UARVFloatingInfoComponent::FHooks& UARVFloatingInfoComponent::Hooks()
 {
-    static FHooks hooks{&DefaultCoverType, &DefaultDrawText};
+    static FHooks hooks{&DefaultCoverType, &DefaultDrawText, &DefaultTextWidth};
     return hooks;
 }
 
@@ -150,13 +159,26 @@ void UARVFloatingInfoComponent::SetDisplayName(const std::wstring& aName)
             return;
         UTexture* current = nullptr;
         const bool sized = material->GetTextureParameterValue(FName(L"E"), current) && current != nullptr;
-        mNameRenderTarget->Init(sized ? current->GetSizeX() : DefaultNameSizeX,
+        const float width = Hooks().TextWidth != nullptr ? Hooks().TextWidth(Settings().FontName, aName) : 0.0f;
+        mNameRenderTarget->Init(NameSizeX(sized ? current->GetSizeX() : DefaultNameSizeX, width),
                                 sized ? current->GetSizeY() : DefaultNameSizeY);
     }
     else
         mNameRenderTarget = nullptr;
     material->SetTextureParameterValue(FName(L"E"), mNameRenderTarget);
     mFlags |= NameDirty;
+}
+
+std::int32_t UARVFloatingInfoComponent::NameSizeX(std::int32_t aDefault, float aTextWidth)
+{
+    // Pixels each side of the text, so that no letter touches the edge.
+    constexpr float Margin = 6.0f;
+    // Whole multiples of 16 pixels: names of about one length share a size.
+    constexpr std::int32_t Step = 16;
+    if (!(aTextWidth > 0.0f))
+        return aDefault;
+    const auto wanted = static_cast<std::int32_t>(std::ceil(std::min(aTextWidth + 2.0f * Margin, float(MaxNameSizeX))));
+    return std::max(aDefault, std::min(MaxNameSizeX, (wanted + Step - 1) / Step * Step));
 }
 
 void UARVFloatingInfoComponent::SetHealthMeter(float aCurrent, float aMax)
@@ -305,10 +327,17 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
     const FVector up(view.M[0][1], view.M[1][1], view.M[2][1]);
     const FVector origin = GetLocalToWorld().GetOrigin();
     const float scale = Scale * (Owner != nullptr ? Owner->DrawScale : 1.0f);
+    // The plate's sprites carry its number, the same in every frame: the
+    // owner's entity id when it is an entity (the order of beings on the
+    // screen stays as the server numbered them), else the object's index.
+    const std::uint32_t plate =
+        Owner != nullptr && Owner->IsA(ABigWorldEntity::StaticClass()) && static_cast<const ABigWorldEntity*>(Owner)->EntityID > 0
+            ? static_cast<std::uint32_t>(static_cast<const ABigWorldEntity*>(Owner)->EntityID)
+            : 0x80000000u | static_cast<std::uint32_t>(GetIndex());
     if (mNameRenderTarget != nullptr && mNameRenderTarget->GetResource() != nullptr)
         aSprites.push_back({origin, static_cast<float>(mNameRenderTarget->GetSizeX()) * scale,
                             static_cast<float>(mNameRenderTarget->GetSizeY()) * scale,
-                            mNameRenderTarget->GetResource(), FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}});
+                            mNameRenderTarget->GetResource(), FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}, plate});
     if (mMetersMaterial == nullptr)
         return;
     float health = 0.0f;
@@ -326,13 +355,13 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
         mNameRenderTarget != nullptr ? static_cast<float>(mNameRenderTarget->GetSizeY()) * 0.25f * scale : 0.0f;
     const FVector centre = origin - up * (nameHalf + rowHeight * rows * 0.5f + MeterFrame * scale);
     aSprites.push_back({centre, width + 2.0f * MeterFrame * scale, rowHeight * rows + 2.0f * MeterFrame * scale,
-                        nullptr, cover});
+                        nullptr, cover, plate});
     const auto bar = [&](float aFraction, float aRow, const FLinearColor& aColor) {
         const FVector rowCentre = centre + up * (rowHeight * (rows * 0.5f - aRow - 0.5f));
-        aSprites.push_back({rowCentre, width, rowHeight, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}});
+        aSprites.push_back({rowCentre, width, rowHeight, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}, plate});
         const float filled = width * std::clamp(aFraction, 0.0f, 1.0f);
         if (filled > 0.0f)
-            aSprites.push_back({rowCentre - right * ((width - filled) * 0.5f), filled, rowHeight, nullptr, aColor});
+            aSprites.push_back({rowCentre - right * ((width - filled) * 0.5f), filled, rowHeight, nullptr, aColor, plate});
     };
     float row = 0.0f;
     if (hasHealth)

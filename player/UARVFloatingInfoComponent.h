@@ -57,7 +57,14 @@ class UARVFloatingInfoComponent : public UParticleSystemComponent
         // Draws aText into aTarget; false when nothing was drawn.
         bool (*DrawText)(const std::wstring& aFontName, const std::wstring& aText,
                          UTextureRenderTarget2D* aTarget) = nullptr;
+        // Pixels aText takes in the font; 0 when it cannot be measured.
+        float (*TextWidth)(const std::wstring& aFontName, const std::wstring& aText) = nullptr;
     };
+
+    // The name's picture: at least the default width, wider for a long name
+    // (the text's width and a margin each side), at most MaxNameSizeX.
+    static constexpr std::int32_t MaxNameSizeX = 512; // pixels: 40 characters of the plate's font
+    static std::int32_t NameSizeX(std::int32_t aDefault, float aTextWidth);
 
     UARVFloatingInfoComponent();
     ~UARVFloatingInfoComponent() override;

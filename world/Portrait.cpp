@@ -203,16 +203,10 @@ void ScenePortraitManager::removeSceneCaptureTexture(USceneCaptureActorComponent
     });
 }
 
-void ScenePortraitManager::clearUnitPortraits(std::int32_t aUnit, std::int32_t aEntityId)
+void ScenePortraitManager::detachPortrait(const Key& aKey, const Portrait& aPortrait)
 {
-    for (const std::int32_t kind : {KindFullBody, KindFace})
-    {
-        const auto found = mPortraits.find(Key{aUnit, kind});
-        if (found == mPortraits.end())
-            continue;
-        if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(kind, aEntityId, false))
-            removeSceneCaptureTexture(capture, found->second.mTarget);
-    }
+    if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(aKey.mKind, aPortrait.mEntity, false))
+        removeSceneCaptureTexture(capture, aPortrait.mTarget);
 }
 
 void ScenePortraitManager::requestPortrait(std::int32_t aUnit, std::int32_t aKind, float aFrameRate, float aWidth,
@@ -220,6 +214,9 @@ void ScenePortraitManager::requestPortrait(std::int32_t aUnit, std::int32_t aKin
 {
     const Key key{aUnit, aKind};
     const std::int32_t entity = UnitEntity(aUnit);
+    // A picture drawn for another entity (the unit's before) leaves its capture.
+    if (const auto old = mPortraits.find(key); old != mPortraits.end() && old->second.mEntity != entity)
+        detachPortrait(key, old->second);
     USceneCaptureActorComponent* capture = findOrCreateSceneCapture(aKind, entity, true);
     UTextureRenderTarget2D* target = findOrCreateRenderTarget(key, aWidth, aHeight);
     if (target == nullptr)
@@ -232,9 +229,7 @@ void ScenePortraitManager::requestPortrait(std::int32_t aUnit, std::int32_t aKin
     }
     mImages[image] = key;
     mImageCounts.insert(key);
-    mPortraits[key] = Portrait{target, aFrameRate};
-    clearUnitPortraits(aUnit, mLastEntity);
-    mLastEntity = entity;
+    mPortraits[key] = Portrait{target, aFrameRate, entity};
     addSceneCaptureTexture(target, capture, aFrameRate);
     connectAppearanceEvents();
 }
@@ -243,6 +238,24 @@ UTextureRenderTarget2D* ScenePortraitManager::getPortraitTexture(std::int32_t aU
 {
     const auto found = mPortraits.find(Key{aUnit, aKind});
     return found != mPortraits.end() ? found->second.mTarget : nullptr;
+}
+
+bool ScenePortraitManager::isPortraitDrawn(std::int32_t aUnit, std::int32_t aKind) const
+{
+    const auto found = mPortraits.find(Key{aUnit, aKind});
+    if (found == mPortraits.end() || found->second.mTarget == nullptr)
+        return false;
+    const APawn* pawn = PawnOf(found->second.mEntity);
+    if (pawn == nullptr)
+        return false;
+    const FName& name = CaptureName(aKind);
+    if (pawn->Mesh == nullptr)
+        return FindNamed(pawn->Components, name) != nullptr;
+    for (const FAttachment& attachment : pawn->Mesh->Attachments)
+        if (attachment.Component != nullptr && attachment.Component->GetFName() == name &&
+            attachment.Component->IsA(USceneCaptureActorComponent::StaticClass()))
+            return pawn->Mesh->SkeletalMesh != nullptr;
+    return false;
 }
 
 void ScenePortraitManager::releasePortrait(const std::string& aImageset, const std::string& aImage)
@@ -259,31 +272,32 @@ void ScenePortraitManager::releasePortrait(const std::string& aImageset, const s
     const auto portrait = mPortraits.find(key);
     if (portrait == mPortraits.end())
         return;
-    if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(key.mKind, UnitEntity(key.mUnit), false))
-        removeSceneCaptureTexture(capture, portrait->second.mTarget);
+    // The capture it was drawn by: the unit may show nobody by now (the
+    // target cleared), and a capture left with the picture would go on
+    // drawing into it after the portrait is made anew.
+    detachPortrait(key, portrait->second);
     mPortraits.erase(portrait);
 }
 
 void ScenePortraitManager::onUnitChanged(std::int32_t aUnit)
 {
     const std::int32_t entity = UnitEntity(aUnit);
-    clearUnitPortraits(aUnit, mLastEntity);
     bool moved = false;
     for (const std::int32_t kind : {KindFullBody, KindFace})
     {
         const auto found = mPortraits.find(Key{aUnit, kind});
-        if (found == mPortraits.end() || found->second.mTarget == nullptr)
+        if (found == mPortraits.end() || found->second.mTarget == nullptr || found->second.mEntity == entity)
             continue;
+        detachPortrait(found->first, found->second);
+        found->second.mEntity = entity;
         if (USceneCaptureActorComponent* capture = findOrCreateSceneCapture(kind, entity, true))
         {
-            addSceneCaptureTexture(found->second.mTarget, capture, capture->FrameRate);
+            addSceneCaptureTexture(found->second.mTarget, capture, found->second.mFrameRate);
             moved = true;
         }
     }
-    if (!moved)
-        return;
-    mLastEntity = entity;
-    connectAppearanceEvents();
+    if (moved)
+        connectAppearanceEvents();
 }
 
 void ScenePortraitManager::connectAppearanceEvents()

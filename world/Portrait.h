@@ -41,6 +41,9 @@ public:
     {
         UTextureRenderTarget2D* mTarget = nullptr;
         float mFrameRate = 0.0f;
+        // The entity whose capture draws the picture (0: none); the picture
+        // leaves that capture when the portrait goes or moves to another.
+        std::int32_t mEntity = 0;
     };
     static constexpr std::int32_t MaxSize = 1024;
 
@@ -53,6 +56,7 @@ public:
                          const std::string& aImageset, const std::string& aImage) override;
     UTextureRenderTarget2D* getPortraitTexture(std::int32_t aUnit, std::int32_t aKind) const override;
     void releasePortrait(const std::string& aImageset, const std::string& aImage) override;
+    bool isPortraitDrawn(std::int32_t aUnit, std::int32_t aKind) const override;
     void onUnitChanged(std::int32_t aUnit) override;
     void onAppearanceJobCompleted(const Event_AppearanceJob_Completed* aEvent, GameEntitySubject aSubject);
     void addReferencedObjects(std::vector<UObject*>& aObjects) override;
@@ -80,7 +84,8 @@ private:
     void addSceneCaptureTexture(UTextureRenderTarget2D* aTarget, USceneCaptureActorComponent* aCapture,
                                 float aFrameRate) const;
     void removeSceneCaptureTexture(USceneCaptureActorComponent* aCapture, UTextureRenderTarget2D* aTarget) const;
-    void clearUnitPortraits(std::int32_t aUnit, std::int32_t aEntityId);
+    // The portrait's picture leaves the capture of the entity it was drawn for.
+    void detachPortrait(const Key& aKey, const Portrait& aPortrait);
     void connectAppearanceEvents();
     FName socketFor(std::int32_t aKind) const;
 
@@ -88,7 +93,6 @@ private:
     std::map<std::string, Key> mImages;
     std::multiset<Key> mImageCounts;
     std::map<Key, Portrait> mPortraits;
-    std::int32_t mLastEntity = 0;
     FName mFaceSocket;
     FName mFullBodySocket;
 };

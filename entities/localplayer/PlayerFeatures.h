@@ -327,6 +327,13 @@ public:
     {
         (void)aImageset, (void)aImage;
     }
+    // Whether that portrait shows something: a being whose pawn it films.
+    // The interface hides a portrait with nothing to show.
+    virtual bool isPortraitDrawn(std::int32_t aUnit, std::int32_t aKind) const
+    {
+        (void)aUnit, (void)aKind;
+        return false;
+    }
     // The unit now shows another entity.
     virtual void onUnitChanged(std::int32_t aUnit) { (void)aUnit; }
     // The garbage collector's pass: adds the portraits' engine objects.

@@ -9,6 +9,7 @@
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/UnConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -246,6 +247,38 @@ void CharacterCreation::applyAppearance()
         being->showPawn();
     }
     ARVEventManager::GetInstance().Emit(new Event_UI_CreationVisualsUpdate);
+}
+
+std::vector<std::int32_t> CharacterCreation::offeredValues(Choice aChoice) const
+{
+    std::vector<std::int32_t> values;
+    const auto keys = [&values](const auto& aMap) {
+        for (const auto& [key, rest] : aMap)
+            values.push_back(key);
+    };
+    const auto alignment = mCharDefs.find(mAlignment);
+    if (aChoice == Choice::Alignment)
+        keys(mCharDefs);
+    else if (alignment != mCharDefs.end())
+    {
+        const auto archetype = alignment->second.find(mArchetype);
+        if (aChoice == Choice::Archetype)
+            keys(alignment->second);
+        else if (archetype != alignment->second.end())
+            keys(archetype->second);
+    }
+    return values;
+}
+
+void CharacterCreation::selectNext(Choice aChoice)
+{
+    const std::vector<std::int32_t> values = offeredValues(aChoice);
+    if (values.empty())
+        return;
+    std::int32_t& current = aChoice == Choice::Alignment ? mAlignment : aChoice == Choice::Archetype ? mArchetype : mGender;
+    const auto next = std::upper_bound(values.begin(), values.end(), current);
+    current = next != values.end() ? *next : values.front();
+    refresh();
 }
 
 void CharacterCreation::selectGender(std::int32_t aGender)

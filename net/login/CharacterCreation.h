@@ -70,6 +70,21 @@ public:
     // gender is not offered.
     void addCharDef(const CharCreationDefinition& aDefinition);
 
+    // The choice buttons step through what the definitions offer: every
+    // alignment with a definition, the archetypes of the current alignment,
+    // the genders of its current archetype; ascending, empty before the
+    // definitions arrive.
+    enum class Choice
+    {
+        Alignment,
+        Archetype,
+        Gender
+    };
+    std::vector<std::int32_t> offeredValues(Choice aChoice) const;
+    // Selects the offered value after the current one, the first after the
+    // last; nothing without definitions.
+    void selectNext(Choice aChoice);
+
     void selectGender(std::int32_t aGender);
     void selectAlignment(std::int32_t aAlignment);
     void selectArchetype(std::int32_t aArchetype);

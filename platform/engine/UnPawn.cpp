@@ -3,6 +3,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,13 @@ namespace
     // Default cylinder of a pawn made without one.
     constexpr float DefaultRadius = 34.0f;
     constexpr float DefaultHalfHeight = 88.0f;
+
+    // Whether anything of the world lies below (aX, aY) from aTopZ down.
+    bool GroundBelow(const UWorld& aWorld, APawn* aPawn, float aX, float aY, float aTopZ)
+    {
+        FCheckResult hit;
+        return aWorld.LineTrace(hit, aPawn, FVector(aX, aY, aTopZ - NoGroundDepth), FVector(aX, aY, aTopZ), TRACE_World);
+    }
 
     template <class T>
     T* MakeComponent(APawn& aPawn)
@@ -132,6 +140,8 @@ void APawn::PerformPhysics(float aDeltaSeconds)
     UWorld* world = GetWorld();
     if (world == nullptr || aDeltaSeconds <= 0.0f || (Physics != PHYS_Walking && Physics != PHYS_Falling))
         return;
+    if (const AWorldInfo* info = world->GetWorldInfo(); info != nullptr && Location.Z < info->KillZ && FellOutOfWorld())
+        return;
     float radius = 0.0f;
     float halfHeight = 0.0f;
     GetBoundingCylinder(radius, halfHeight);
@@ -166,11 +176,19 @@ void APawn::PerformPhysics(float aDeltaSeconds)
             Base = floor.Actor;
             Floor = floor.Normal;
             Velocity.Z = 0.0f;
+            LastSafeLocation = target;
+            bHasSafeLocation = true;
         }
         else if (world->LineTrace(floor, this, target - FVector(0.0f, 0.0f, NoGroundDepth), top, TRACE_World))
         {
             Physics = PHYS_Falling;
             Base = nullptr;
+        }
+        else if (!(target == start) && GroundBelow(*world, this, start.X, start.Y, top.Z))
+        {
+            // The world's edge: the pawn stays on the ground it had.
+            target = start;
+            Velocity.X = Velocity.Y = 0.0f;
         }
         // Nothing at all below (a map without ground there): the pawn keeps
         // its height rather than fall for ever.
@@ -178,6 +196,15 @@ void APawn::PerformPhysics(float aDeltaSeconds)
         return;
     }
 
+    // A jump over the world's edge stops above the last ground.
+    const float above = start.Z + MaxStepHeight;
+    if ((target.X != start.X || target.Y != start.Y) && !GroundBelow(*world, this, target.X, target.Y, above) &&
+        GroundBelow(*world, this, start.X, start.Y, above))
+    {
+        target.X = start.X;
+        target.Y = start.Y;
+        Velocity.X = Velocity.Y = 0.0f;
+    }
     Velocity.Z += GetGravityZ() * aDeltaSeconds;
     target.Z += Velocity.Z * aDeltaSeconds;
     FCheckResult landing;
@@ -194,6 +221,17 @@ void APawn::PerformPhysics(float aDeltaSeconds)
         Velocity.Z = 0.0f;
     }
     Location = target;
+}
+
+bool APawn::FellOutOfWorld()
+{
+    if (!bHasSafeLocation)
+        return false;
+    Location = LastSafeLocation;
+    Velocity = FVector();
+    SavedVelocity = FVector();
+    Physics = PHYS_Walking;
+    return true;
 }
 
 void APawn::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -92,8 +92,17 @@ class APawn : public ABigWorldEntity
     virtual bool DoJump();
     // One frame of movement for a pawn of authority (walking on the world's
     // terrain and meshes, falling under gravity; a walking pawn with no
-    // ground at all below keeps its height): the authoritative tick.
+    // ground at all below keeps its height): the authoritative tick. The
+    // world ends where nothing lies below: a step from ground over the void
+    // is refused, and a pawn below the world's KillZ goes back to the last
+    // place it stood (FellOutOfWorld).
     virtual void PerformPhysics(float aDeltaSeconds);
+    // Puts the pawn back where it last stood on walkable ground, at rest;
+    // false (nothing changed) when it never stood anywhere.
+    virtual bool FellOutOfWorld();
+    // Where the pawn last stood on walkable ground; valid when bHasSafeLocation.
+    FVector LastSafeLocation;
+    bool bHasSafeLocation = false;
     void TickAuthoritative(float aDeltaSeconds) override;
 
     // Makes the cylinder, mesh and light environment that are missing.

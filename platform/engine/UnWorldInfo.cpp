@@ -7,6 +7,8 @@ bool AWorldInfo::ImportProperty(const FString& aKey, const FString& aValue, FStr
     bool parsed = false;
     if (aKey == L"GravityZ")
         parsed = MapValue::ParseFloat(aValue, DefaultGravityZ);
+    else if (aKey == L"KillZ")
+        parsed = MapValue::ParseFloat(aValue, KillZ);
     else if (aKey == L"SunRotation")
         parsed = MapValue::ParseRotator(aValue, SunRotation);
     else if (aKey == L"SunColor")
@@ -38,6 +40,7 @@ void AWorldInfo::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
 {
     Super::ExportProperties(aProperties);
     aProperties.emplace_back(L"GravityZ", appFromUTF8(MapValue::FormatFloat(DefaultGravityZ)));
+    aProperties.emplace_back(L"KillZ", appFromUTF8(MapValue::FormatFloat(KillZ)));
     aProperties.emplace_back(L"SunRotation", MapValue::Rotator(SunRotation));
     aProperties.emplace_back(L"SunColor", MapValue::Color(SunColor));
     aProperties.emplace_back(L"AmbientColor", MapValue::Color(AmbientColor));

@@ -15,6 +15,9 @@ class AWorldInfo : public AActor
     float TimeDilation = 1.0f;
     // Engine units per second squared (down).
     float DefaultGravityZ = -520.0f;
+    // A pawn falling below this height has left the world (engine units);
+    // the default lies below any sample map's lowest ground.
+    float KillZ = -65536.0f;
     // The world's one light: the direction the sunlight travels along, its
     // colour, and the ambient light every surface gets.
     FRotator SunRotation{-8192, 8192, 0};
@@ -34,7 +37,7 @@ class AWorldInfo : public AActor
     };
     std::vector<FMinimapLayerEntry> MinimapLayers;
 
-    // "GravityZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor", "MinimapLayer".
+    // "GravityZ", "KillZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor", "MinimapLayer".
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -240,6 +240,7 @@ void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList&
         for (const AActor* actor : level->GetActors())
             AddActor(aList, aView, *actor);
     }
+    LayOutWorldPlates(aView, aList);
 }
 
 namespace

@@ -64,6 +64,9 @@ struct FWorldSprite
     float SizeY = 0.0f;
     FTextureResource* Texture = nullptr;
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Sprites of one name plate share a number (unique to the plate, the
+    // same from frame to frame); 0: no plate. LayOutWorldPlates keeps plates apart.
+    std::uint32_t Plate = 0;
 };
 
 struct FWorldLine
@@ -106,6 +109,14 @@ struct FWorldDrawList
 // Skinned meshes are posed by their components' last pose; a placeholder
 // mesh is drawn as its box. Game thread.
 void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList);
+// The name plates of aList (its sprites with a Plate number, each plate's
+// sprites side by side in the list) kept from covering each other on the
+// screen: nearest first, a plate that would overlap one placed before moves
+// up above it. They go to the end of the list, farthest first, so a nearer
+// plate is drawn over a farther one; equal depths go by plate number, so
+// neither places nor order change from frame to frame. BuildWorldDrawList
+// calls it. Game thread.
+void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList);
 
 // Turns aList into GL calls into aTarget's framebuffer (the window's when it
 // is the viewport's). Rendering thread, with the window's context current.

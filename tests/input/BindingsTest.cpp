@@ -414,3 +414,27 @@ TEST_F(Bindings, FilesThatAreNoRegularFilesAreRefusedByName)
         fs::remove(saved);
     }
 }
+
+// Regression: Crouch was a repeatable action, so holding C for a few frames
+// toggled the crouch once per frame and usually left it as it was.
+TEST_F(Bindings, HoldingCrouchOfTheSampleBindingsTogglesOnce)
+{
+    struct Crouches
+    {
+        int mCount = 0;
+        void onCrouch(const Event_Action_Crouch*, void*) { ++mCount; }
+    } crouches;
+    mHub.Connect(&crouches, &Crouches::onCrouch);
+    BindableActionManager manager(mHub, mRegistry);
+    ASSERT_TRUE(manager.loadActions(ARV_CONTENT_DIR "/XML/BindableActions.xml"));
+    for (int press = 1; press <= 2; ++press)
+    {
+        mKeys.keyDown('C');
+        for (int index = 0; index < 10; ++index)
+            frame(1.0f / 60.0f);
+        mKeys.keyUp('C');
+        frame(1.0f / 60.0f);
+        EXPECT_EQ(crouches.mCount, press);
+    }
+    mHub.Disconnect(&crouches, &Crouches::onCrouch);
+}

@@ -7,6 +7,10 @@
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnWorld.h"
+#include "common/DRXString.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,63 @@ TEST_F(CameraTest, TheGamePawnViewsThroughItsControllersCamera)
     mController->PlayerCamera = mCamera;
     mController->UnPossess();
     EXPECT_FALSE(mCamera->CalcView(0.1f, location, rotation, fov)) << "no pawn: no view";
+}
+
+// Regression: the turn keys turned the character but not the camera, so the
+// next step forward swung the whole view round.
+TEST_F(CameraTest, APawnTurningOnTheSpotIsFollowedUntilTheCameraIsBehindIt)
+{
+    mPawn->GroundSpeed = 600.0f;
+    mPawn->Velocity = FVector();
+    mCamera->FollowRate = 2.0f;
+    mCamera->bAutoFollow = true;
+    mCamera->CameraRotation.Yaw = 0;
+    mPawn->Rotation.Yaw = 0;
+    FVector location;
+    FRotator rotation;
+    float fov = 0.0f;
+    ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, 0);
+
+    mPawn->Rotation.Yaw = 4000;
+    ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, 800) << "the full rate: a fifth of the way in a tenth of a second";
+    // The turn has stopped; the camera still comes round behind the pawn.
+    for (int frame = 0; frame < 60; ++frame)
+        ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_NEAR(mCamera->CameraRotation.Yaw, 4000, 5);
+
+    // A view the mouse turned stays once the button is let go.
+    mCamera->bAutoFollow = false;
+    mCamera->CameraRotation.Yaw = -8000;
+    ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    mCamera->bAutoFollow = true;
+    for (int frame = 0; frame < 10; ++frame)
+        ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, -8000);
+}
+
+// Regression: with its back to a hut the camera sat on the hut's wall, and
+// its near plane showed the room inside.
+TEST_F(CameraTest, GeometryBehindThePawnKeepsTheCameraInFrontOfIt)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    auto* hut = mLevel->SpawnActor<AStaticMeshActor>(NAME_None, FVector(-300.0f, 200.0f, -40.0f));
+    ASSERT_NE(hut, nullptr);
+    hut->PostBeginPlay();
+    FString error;
+    ASSERT_TRUE(hut->ImportProperty(L"StaticMesh", L"Meshes.Environment.Hut", error)) << DRX::narrow(error);
+    FObjectPath::SetContentRoot({});
+    mCamera->CameraRotation = FRotator{-2048, 0, 0};
+    FVector location;
+    FRotator rotation;
+    float fov = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    const FVector focus(mPawn->Location.X, mPawn->Location.Y, mCamera->CurrentHeight);
+    FCheckResult wall;
+    ASSERT_TRUE(mPawn->GetWorld()->LineTrace(wall, mPawn, focus - rotation.Vector() * 1000.0f, focus, 0x2086));
+    ASSERT_EQ(wall.Actor, hut);
+    EXPECT_NEAR((location - wall.Location) | rotation.Vector(), AARVCamera_Player::WallMargin, 0.5f)
+        << "in front of the wall, not on it";
 }

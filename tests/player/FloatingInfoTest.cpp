@@ -5,6 +5,8 @@
 #include "player/AARVGamePawn.h"
 #include "player/UARVFloatingInfoComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "platform/engine/UnTexture.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +186,50 @@ TEST_F(FloatingInfoTest, TheNameTextureIsMadeOncePerNameAndRedrawnAfterAReset)
     ASSERT_TRUE(mPlate->FindParameterMaterial(L"CharacterMeters")->GetScalarParameterValue(FName(L"M_Health"),
                                                                                           health));
     EXPECT_FLOAT_EQ(health, 0.25f);
+}
+
+// Regression: the name's picture was 160 pixels wide whatever the name, and a
+// long name lost its first letters ("ing Keypad").
+TEST_F(FloatingInfoTest, ALongNameGetsAPictureWideEnoughForIt)
+{
+    const struct
+    {
+        float textWidth;
+        std::int32_t expected;
+    } cases[] = {{0.0f, 160}, {90.0f, 160}, {200.0f, 224}, {3000.0f, UARVFloatingInfoComponent::MaxNameSizeX}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.textWidth);
+        EXPECT_EQ(UARVFloatingInfoComponent::NameSizeX(160, each.textWidth), each.expected);
+    }
+    UARVFloatingInfoComponent::Hooks().TextWidth = [](const std::wstring&, const std::wstring& aText) {
+        return 9.0f * static_cast<float>(aText.size());
+    };
+    mPlate->SetDisplayName(L"Ring Keypad");
+    ASSERT_NE(mPlate->GetNameRenderTarget(), nullptr);
+    EXPECT_EQ(mPlate->GetNameRenderTarget()->GetSizeX(), 160);
+    mPlate->SetDisplayName(L"Quartermaster Ilse Varnholt of the Outer Camp");
+    ASSERT_NE(mPlate->GetNameRenderTarget(), nullptr);
+    EXPECT_EQ(mPlate->GetNameRenderTarget()->GetSizeX(), 432) << "45 letters of 9 pixels and the margins, in steps of 16";
+}
+
+// Regression: a plate without meters (a trainer's) carried no plate number,
+// so it was never kept apart from the others.
+TEST_F(FloatingInfoTest, EverySpriteOfAPlateCarriesItsBeingsNumber)
+{
+    mPawn->EntityID = 2004;
+    mPlate->SetDisplayName(L"Trainer Kell");
+    FSceneViewInit init;
+    init.ViewLocation = mPawn->Location - FVector(500.0f, 0.0f, 0.0f);
+    const FSceneView view(init);
+    std::vector<FWorldSprite> sprites;
+    mPlate->GetDynamicSprites(view, sprites);
+    ASSERT_EQ(sprites.size(), 1u) << "the name alone";
+    EXPECT_EQ(sprites[0].Plate, 2004u);
+    sprites.clear();
+    mPlate->SetHealthMeter(30.0f, 120.0f);
+    mPlate->GetDynamicSprites(view, sprites);
+    ASSERT_GT(sprites.size(), 1u) << "the name and its meters";
+    for (const FWorldSprite& sprite : sprites)
+        EXPECT_EQ(sprite.Plate, 2004u);
 }

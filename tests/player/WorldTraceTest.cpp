@@ -97,8 +97,11 @@ TEST_F(WorldTraceTest, TheCameraPullsInFrontOfTheTerrain)
 
     mCamera->bCollide = true;
     ASSERT_TRUE(mCamera->CalcView(0.0f, location, rotation, fov));
-    EXPECT_NEAR(location.Z, 0.0f, 0.5f) << "pulled in to where the line meets the terrain";
-    EXPECT_NEAR(location.X, 500.0f - 100.0f * std::sqrt(3.0f), 1.0f);
+    // Pulled in to where the line meets the terrain, 200 units from the
+    // focus, and the wall margin in front of it.
+    const float pulled = 200.0f - AARVCamera_Player::WallMargin;
+    EXPECT_NEAR(location.Z, 100.0f - pulled * 0.5f, 0.5f) << "in front of the terrain";
+    EXPECT_NEAR(location.X, 500.0f - pulled * std::sqrt(3.0f) * 0.5f, 1.0f);
     EXPECT_NEAR(location.Y, 500.0f, 0.5f);
 
     mCamera->CameraRotation = FRotator{-5461, 0, 0};

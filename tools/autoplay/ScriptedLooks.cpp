@@ -1,7 +1,9 @@
 #include "tools/autoplay/ScriptedLooks.h"
 
 #include "common/DRXLogText.h"
+#include "entities/GameEntityBase.h"
 #include "entities/GameEntityManager.h"
+#include "platform/engine/UnPawn.h"
 #include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
@@ -50,6 +52,19 @@ namespace ScriptedLooks
         if (!ARVScript::unitExists(GameEntityManager::UnitPlayer))
             return std::nullopt;
         return ARVScript::unitPosition(GameEntityManager::UnitPlayer);
+    }
+
+    bool PlaceCharacter(const FVector& aAt)
+    {
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        GameEntityBase* self =
+            manager != nullptr ? manager->getEntity(manager->findUnitEntityID(GameEntityManager::UnitPlayer), true) : nullptr;
+        APawn* pawn = self != nullptr ? self->getPawn() : nullptr;
+        if (pawn == nullptr)
+            return false;
+        self->setPosition(self->getSpaceId(), self->getVehicleId(), aAt, pawn->Rotation, pawn->Physics);
+        pawn->Velocity = FVector();
+        return true;
     }
 
     std::string CharacterPlace()

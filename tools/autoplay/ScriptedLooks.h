@@ -34,6 +34,9 @@ namespace ScriptedLooks
     // The played character's place in engine units, as the script API's
     // player unit gives it; none while there is no player unit.
     std::optional<FVector> CharacterAt();
+    // Puts the played character's pawn at aAt, at rest, keeping its facing;
+    // false without a pawn.
+    bool PlaceCharacter(const FVector& aAt);
     // That place in whole units, "(x, y, z)"; empty without a player unit.
     std::string CharacterPlace();
     // The map the world shows ("Maps/Sample"); empty before the first.

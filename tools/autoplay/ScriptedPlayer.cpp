@@ -106,20 +106,6 @@ namespace
     // Frames the character stands on one spot before it counts as stopped.
     constexpr int StillFrames = 3;
 
-    // Puts the played character's pawn at aAt, keeping its facing.
-    bool PlaceCharacter(const FVector& aAt)
-    {
-        const GameEntityManager* manager = GameEntityManager::Instance();
-        GameEntityBase* self =
-            manager != nullptr ? manager->getEntity(manager->findUnitEntityID(GameEntityManager::UnitPlayer), true) : nullptr;
-        APawn* pawn = self != nullptr ? self->getPawn() : nullptr;
-        if (pawn == nullptr)
-            return false;
-        self->setPosition(self->getSpaceId(), self->getVehicleId(), aAt, pawn->Rotation, pawn->Physics);
-        pawn->Velocity = FVector();
-        return true;
-    }
-
     std::string LastLine(const std::string& aText)
     {
         std::string text = aText;
@@ -393,6 +379,7 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames);
+    addWholeLookSteps();
     add("Naming " + Logged(settings.character), {},
         [this](std::string& aWhy) {
             if (!Driver::shows(Creation))
@@ -520,6 +507,7 @@ void ScriptedPlayer::buildSession()
         ScreenshotSettleFrames);
     addMissionOfferSteps();
     addCombatSteps([this] {
+        addFallenDroneSteps();
         addLootSteps();
         addMissionRewardSteps();
     });
@@ -708,6 +696,8 @@ void ScriptedPlayer::buildSession()
             }
             return true;
         });
+
+    addWorldEdgeSteps();
 
     // Log off to the character list, then close the window.
     add("Logging off", [this] { return Driver::shows(ChatInput) && OS::Seconds() - mStepStartedAt >= mSettings.linger; },

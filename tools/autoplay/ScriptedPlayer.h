@@ -181,6 +181,13 @@ private:
     // settings leave it out or the world has no giver (ScriptedMission.cpp).
     void addMissionOfferSteps();
     void addMissionRewardSteps();
+    // The character and the world round it (ScriptedWorldChecks.cpp): the
+    // whole look chosen at creation, after the second head; the fallen
+    // drone lying down, after the fight; its look worn, a crouch, the
+    // world's edge and the way back from below it, before the log-off.
+    void addWholeLookSteps();
+    void addFallenDroneSteps();
+    void addWorldEdgeSteps();
     // A being looked for (ScriptedLookRound.cpp): the view dragged round the
     // character a part at a time, Tab at each view, until the target frame
     // names aWhom(); then the view dragged back as it stood.
@@ -221,6 +228,11 @@ private:
     std::size_t mStep = 0;
     bool mStepStarted = false;
     double mStepStartedAt = 0.0;
+    // The world's edge (ScriptedWorldChecks.cpp): where the character stood
+    // before, where it stopped at the edge, when the run at it began.
+    FVector mEdgeFrom;
+    FVector mEdgeStood;
+    double mEdgeWalkStarted = -1.0;
     double mRepeatedAt = 0.0;
     int mReadyFrames = -1;
     CEGUI::Vector2f mPlayAt; // the Play button's middle, in screen pixels

@@ -138,6 +138,15 @@ bool LocalCombat::load(const DataSection& aSection, std::string& aError)
                     return false;
             }
         }
+        else if (name == "Regeneration")
+        {
+            if (!readNumber(*child, "Health", 1, 100000, mRegenerationHealth, aError) ||
+                !readSeconds(*child, "Every", 1.0f, mRegenerationEvery, aError))
+                return false;
+            // Each regeneration is a message: a faster one floods the client.
+            if (mRegenerationEvery < 0.5f)
+                return refuse(*child, "regenerates less than half a second apart", aError);
+        }
         else
         {
             return refuse(*child, "unknown element", aError);
@@ -165,7 +174,8 @@ void LocalCombat::hit(State& aState, std::int32_t aPlayer, std::int32_t aSource,
 {
     std::pair<std::int32_t, std::int32_t>& health = aTarget == aPlayer ? aState.playerHealth : aState.health[aTarget];
     const std::int32_t before = health.first;
-    health.first = std::max(0, health.first - aDamage);
+    // A negative damage heals, up to the maximum.
+    health.first = std::clamp(health.first - aDamage, 0, std::max(health.first, health.second));
     DataType::PropertyTree stat;
     stat.setProperty("StatID", static_cast<char>(HealthStat));
     stat.setProperty("Delta", health.first - before);
@@ -324,4 +334,23 @@ void LocalCombat::tick(State& aState, std::int32_t aPlayer, double aServerTime, 
         next = aServerTime + fighter.every;
         hit(aState, aPlayer, being, aPlayer, fighter.ability, fighter.damage, aSend);
     }
+    auto& [current, most] = aState.playerHealth;
+    if (mRegenerationHealth <= 0 || current <= 0 || current >= most)
+    {
+        aState.nextRegeneration = aServerTime + mRegenerationEvery;
+        return;
+    }
+    if (aServerTime < aState.nextRegeneration)
+        return;
+    aState.nextRegeneration = aServerTime + mRegenerationEvery;
+    current = std::min(most, current + mRegenerationHealth);
+    aSend(aPlayer, "onStatUpdate", StatsOf(current, most));
+}
+
+void LocalCombat::heal(State& aState, std::int32_t aPlayer, std::int32_t aHealth, const Send& aSend) const
+{
+    const auto& [current, most] = aState.playerHealth;
+    if (aHealth <= 0 || current <= 0 || current >= most)
+        return;
+    hit(aState, aPlayer, aPlayer, aPlayer, 0, -aHealth, aSend);
 }

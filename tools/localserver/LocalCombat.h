@@ -8,6 +8,8 @@
 //     <Fighter> <Being> 2001 </Being> <Ability> 102 </Ability> <Damage> 4 </Damage>
 //               <Every> 2 </Every> </Fighter>    a being that strikes back once hit
 //     <Trainer> <Being> 2004 </Being> <Tree> 101 103 </Tree> </Trainer>
+//     <Regeneration> <Health> 2 </Health> <Every> 3 </Every> </Regeneration>
+//                                               the player's health coming back
 //   </Combat>
 //
 // What it plays:
@@ -22,7 +24,13 @@
 //   interact               with a trainer: its trees, then which it offers
 //   trainAbility           a trainable ability joins the known ones
 //   the tick               every fighter that was hit strikes the player
-//                          every so many seconds until it dies
+//                          every so many seconds until it dies; a living
+//                          player below full health regains the
+//                          regeneration's health every so many seconds
+//                          (its new health only)
+//   heal                   what heals the player (a used ration): a living
+//                          player's health goes up, to its maximum at most,
+//                          with onEffectResults and the new health as a hit
 // A use that the rules refuse gets no answer. Server time is the tick's
 // (ticks / update frequency), as the client's clock reads it. State is per
 // session. Runs on the server's thread.
@@ -83,6 +91,8 @@ public:
         std::int32_t trainer = 0;
         // Who hears that a being died at the player's hand (the missions).
         std::function<void(std::int32_t aBeing)> onKill;
+        // Server time of the player's next regeneration.
+        double nextRegeneration = 0.0;
     };
 
     // Sends client method aMethod of entity aEntity.
@@ -104,6 +114,7 @@ public:
     bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
     void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
+    void heal(State& aState, std::int32_t aPlayer, std::int32_t aHealth, const Send& aSend) const;
 
 private:
     // The rule of aAbility when the player knows it and it is off cooldown;
@@ -120,4 +131,7 @@ private:
     std::map<std::int32_t, AbilityRule> mAbilities;
     std::map<std::int32_t, Fighter> mFighters;
     std::map<std::int32_t, std::vector<std::vector<std::int32_t>>> mTrainers;
+    // Health regained, and the seconds between (0 health: none).
+    std::int32_t mRegenerationHealth = 0;
+    float mRegenerationEvery = 1.0f;
 };

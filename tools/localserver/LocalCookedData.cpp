@@ -6,6 +6,7 @@
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalWorld.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <regex>
@@ -103,6 +104,7 @@ std::optional<LocalCookedData::CharDefinition> LocalCookedData::charDefinition(s
         return std::nullopt;
     // One "Defs" start tag at a time; the record is bounded by MaxRecordBytes.
     static const std::regex defs(R"(<Defs\b[^>]*>)");
+    static const std::regex inner(R"(<(VisualGroups|Choices)\b[^>]*>)");
     const auto number = [](const std::string& aTag, const char* aName, std::int32_t& aValue) {
         const std::regex attribute(std::string("\\b") + aName + R"re(\s*=\s*"(-?\d{1,9})")re");
         std::smatch match;
@@ -111,16 +113,50 @@ std::optional<LocalCookedData::CharDefinition> LocalCookedData::charDefinition(s
         aValue = static_cast<std::int32_t>(std::stol(match[1].str()));
         return true;
     };
+    const auto textAttribute = [](const std::string& aTag, const char* aName) {
+        const std::regex attribute(std::string("\\b") + aName + R"re(\s*=\s*"([^"]*)")re");
+        std::smatch match;
+        return std::regex_search(aTag, match, attribute) ? match[1].str() : std::string();
+    };
     for (auto tag = std::sregex_iterator(text->begin(), text->end(), defs); tag != std::sregex_iterator(); ++tag)
     {
         const std::string start = tag->str();
         std::int32_t id = 0;
         CharDefinition definition;
-        if (number(start, "CharDefId", id) && id == aCharDefId && number(start, "AlignmentId", definition.alignment) &&
-            number(start, "ArchetypeId", definition.archetype) && number(start, "GenderId", definition.gender))
-            return definition;
+        if (!number(start, "CharDefId", id) || id != aCharDefId || !number(start, "AlignmentId", definition.alignment) ||
+            !number(start, "ArchetypeId", definition.archetype) || !number(start, "GenderId", definition.gender))
+            continue;
+        definition.bodySet = textAttribute(start, "BodySet");
+        const std::size_t from = static_cast<std::size_t>(tag->position()) + start.size();
+        const std::size_t end = std::min(text->find("</Defs>", from), text->size());
+        for (auto part = std::sregex_iterator(text->begin() + static_cast<std::ptrdiff_t>(from),
+                                              text->begin() + static_cast<std::ptrdiff_t>(end), inner);
+             part != std::sregex_iterator(); ++part)
+        {
+            const std::string element = part->str();
+            std::int32_t value = 0;
+            if ((*part)[1] == "VisualGroups")
+            {
+                VisualGroup& group = definition.groups.emplace_back();
+                number(element, "VisGroupId", group.id);
+                group.fixed = number(element, "VisType", value) && value == 1;
+            }
+            else if (!definition.groups.empty() && number(element, "ChoiceId", value))
+                definition.groups.back().choices.emplace_back(value, textAttribute(element, "Component"));
+        }
+        return definition;
     }
     return std::nullopt;
+}
+
+std::int32_t LocalCookedData::maxStack(std::int32_t aType) const
+{
+    const std::optional<std::string> text = record(ItemCategory, aType);
+    static const std::regex size(R"re(<InventorySet\b[^>]*\bMaxStackSize\s*=\s*"(\d{1,9})")re");
+    std::smatch match;
+    if (!text || !std::regex_search(*text, match, size))
+        return 1;
+    return std::clamp(static_cast<std::int32_t>(std::stol(match[1].str())), 1, MaxStackLimit);
 }
 
 bool LocalCookedData::answer(Mercury::Bundle& aBundle, const LocalEntity& aEntity, const MethodDescription& aMethod,

@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class MethodDescription;
 struct LocalEntity;
@@ -54,15 +56,32 @@ public:
 
     // The character-creation definitions' category; its record 1 lists them.
     static constexpr std::int32_t CharCreationCategory = 7;
+    struct VisualGroup
+    {
+        std::int32_t id = 0;
+        // A fixed group (VisType 1) always shows its first choice.
+        bool fixed = false;
+        // {ChoiceId, Component} in the record's order.
+        std::vector<std::pair<std::int32_t, std::string>> choices;
+    };
     struct CharDefinition
     {
         std::int32_t alignment = 0;
         std::int32_t archetype = 0;
         std::int32_t gender = 0;
+        std::string bodySet;
+        std::vector<VisualGroup> groups;
     };
     // The body of the definition aCharDefId ("Defs" of the creation
-    // record); nothing when the record lacks it.
+    // record, with its visual groups); nothing when the record lacks it.
     std::optional<CharDefinition> charDefinition(std::int32_t aCharDefId) const;
+
+    // The items' category; a record's InventorySet names its MaxStackSize.
+    static constexpr std::int32_t ItemCategory = 4;
+    // A stack bigger than this is a typing error in a record.
+    static constexpr std::int32_t MaxStackLimit = 10000;
+    // The most of item aType one slot holds: 1 when the record lacks it.
+    std::int32_t maxStack(std::int32_t aType) const;
 
     // Raises the version of aCategory by one (the file is replaced whole);
     // the new version, or nothing when it cannot be written.

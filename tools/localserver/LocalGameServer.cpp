@@ -1,6 +1,7 @@
 #include "tools/localserver/LocalGameServer.h"
 
 #include "tools/localserver/LocalAccess.h"
+#include "tools/localserver/LocalLooks.h"
 #include "common/DRXLog.h"
 #include "platform/engine/UnLog.h"
 #include "platform/server/LogOnStatus.h"
@@ -762,6 +763,7 @@ void LocalGameServer::createCharacter(Session& aSession, const DataType::Propert
             if (type != fields.end())
                 LocalSetValue(character, field, *type->second, std::to_string(entry.second));
         }
+        aSession.looks[id + 1] = LocalLooks::fromCreation(*definition, aRequest);
     }
     aSession.characters.push_back(character);
     DRX_LOG_INFO(logger(), "character " << id + 1 << " \"" << name << "\" created");
@@ -777,6 +779,7 @@ void LocalGameServer::deleteCharacter(Session& aSession, const DataType::Propert
         aEach.getProperty("playerId", eachId);
         return eachId == id;
     });
+    aSession.looks.erase(id);
     DRX_LOG_INFO(logger(), "character " << id << (erased != 0 ? " deleted" : " is none to delete"));
     // The list answers either way, so the client never waits for ever.
     sendCharacterList(aSession);
@@ -835,8 +838,18 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     bundle << playerId << player.space << EntityID{0};
     writeVector(bundle, player.position);
     bundle << session.playerYaw << 0.0f << 0.0f;
+    const DataType::PropertyTree* look = chosenLook(aSession);
     for (const LocalCall& call : player.calls)
-        sendCall(bundle, playerId, call, &*found, false);
+    {
+        if (look == nullptr || call.method == nullptr || call.method->name() != "BeingAppearance")
+        {
+            sendCall(bundle, playerId, call, &*found, false);
+            continue;
+        }
+        LocalCall own = call;
+        own.arguments = *look;
+        sendCall(bundle, playerId, own, &*found, false);
+    }
     DRX_LOG_INFO(logger(), "character " << id << " plays as entity " << playerId);
 }
 
@@ -867,8 +880,19 @@ void LocalGameServer::tickCombat(Session& aSession)
         mWorld.combat().start(aSession.combat, aSession.playerId, session.beings, send);
     if (!aSession.items.started && !mWorld.items().empty())
     {
+        aSession.items.maxStack = [this](std::int32_t aType) {
+            return mCookedData != nullptr ? mCookedData->maxStack(aType) : 1;
+        };
+        aSession.items.onHeal = [this, &aSession](std::int32_t, std::int32_t aHealth) {
+            mWorld.combat().heal(aSession.combat, aSession.playerId, aHealth, combatSend(aSession));
+        };
         mWorld.items().start(aSession.items, aSession.playerId, send);
         mWorld.items().takeLook(aSession.items, session.player.calls);
+        if (const DataType::PropertyTree* look = chosenLook(aSession))
+        {
+            aSession.items.look = *look;
+            aSession.items.hasLook = true;
+        }
     }
     if (!aSession.missions.started)
     {
@@ -919,6 +943,16 @@ bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMeth
         sendCall(bundle, player.id, call, nullptr, false);
     };
     return LocalChat::answer(aSession.chat, name, player.id, aMethod, aRequest, send);
+}
+
+const DataType::PropertyTree* LocalGameServer::chosenLook(const Session& aSession)
+{
+    std::int32_t id = 0;
+    if (aSession.played < 0 || static_cast<std::size_t>(aSession.played) >= aSession.characters.size() ||
+        !aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("playerId", id))
+        return nullptr;
+    const auto found = aSession.looks.find(id);
+    return found != aSession.looks.end() ? &found->second : nullptr;
 }
 
 void LocalGameServer::reenterPlayer(Session& aSession)

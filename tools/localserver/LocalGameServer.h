@@ -131,6 +131,9 @@ private:
         LocalItems::State items;
         // The played character's missions and crafting (LocalMissions.h).
         LocalMissions::State missions;
+        // The looks the characters were made with, by player id (LocalLooks.h);
+        // a character made elsewhere has the world's.
+        std::map<std::int32_t, DataType::PropertyTree> looks;
     };
     struct Credentials
     {
@@ -190,6 +193,8 @@ private:
     // aSession's id of aEntity: its played character's for the world's player.
     EntityID idOf(const Session& aSession, const LocalEntity& aEntity) const;
     void backToCharacters(Session& aSession);
+    // The played character's own look (LocalLooks.h); null: the world's.
+    static const DataType::PropertyTree* chosenLook(const Session& aSession);
 
     // The client's own entity: the played character's, or the account.
     const LocalEntity& ownEntity(const Session& aSession) const;

@@ -133,6 +133,8 @@ bool LocalItems::load(const DataSection& aSection, std::string& aError)
                 !LocalSections::readSeconds(*child, "Cooldown", 0.0f, seconds, aError))
                 return false;
             mCooldowns[id] = seconds;
+            if (child->openSection("Heal") && !readNumber(*child, "Heal", 1, 100000, mHeals[id], aError))
+                return false;
         }
         else if (name == "Vendor")
         {
@@ -219,12 +221,42 @@ std::int32_t LocalItems::freeSlots(const State& aState) const
 bool LocalItems::give(State& aState, std::int32_t aPlayer, std::int32_t aType, std::int32_t aStack,
                       const Send& aSend) const
 {
-    const std::int32_t slot = freeSlot(aState, 1);
-    if (slot == 0)
+    if (!aState.maxStack)
+    {
+        // Without a rule each gift is a stack of its own.
+        const std::int32_t slot = freeSlot(aState, 1);
+        if (slot == 0)
+            return false;
+        const Item item{aState.nextItem++, aType, 1, slot, aStack};
+        aState.items[item.id] = item;
+        SendUpdates(aPlayer, {item}, aSend);
+        return true;
+    }
+    const std::int32_t most = std::max(1, aState.maxStack(aType));
+    std::int64_t room = static_cast<std::int64_t>(freeSlots(aState)) * most;
+    for (const auto& [id, item] : aState.items)
+        if (item.bag == 1 && item.type == aType)
+            room += std::max(0, most - item.stack);
+    if (aStack < 1 || room < aStack)
         return false;
-    const Item item{aState.nextItem++, aType, 1, slot, aStack};
-    aState.items[item.id] = item;
-    SendUpdates(aPlayer, {item}, aSend);
+    std::int32_t left = aStack;
+    std::vector<Item> changed;
+    for (auto& [id, item] : aState.items)
+        if (left > 0 && item.bag == 1 && item.type == aType && item.stack < most)
+        {
+            const std::int32_t added = std::min(left, most - item.stack);
+            item.stack += added;
+            left -= added;
+            changed.push_back(item);
+        }
+    while (left > 0)
+    {
+        const Item item{aState.nextItem++, aType, 1, freeSlot(aState, 1), std::min(left, most)};
+        aState.items[item.id] = item;
+        left -= item.stack;
+        changed.push_back(item);
+    }
+    SendUpdates(aPlayer, changed, aSend);
     return true;
 }
 
@@ -487,7 +519,10 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         std::int16_t quantity = 1;
         if (!use)
             aRequest.getProperty("quantity", quantity);
+        const std::int32_t type = item->second.type;
         take(aState, aPlayer, Int(aRequest, use ? "aItemID" : "itemID"), std::max<std::int32_t>(1, quantity), aSend);
+        if (const auto heal = mHeals.find(type); use && heal != mHeals.end() && aState.onHeal)
+            aState.onHeal(type, heal->second);
         sendLook(aState, aPlayer, aSend);
         return true;
     }

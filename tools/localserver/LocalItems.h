@@ -5,7 +5,9 @@
 //     <Cash> 500 </Cash>
 //     <Bag> <Id> 1 </Id> <Slots> 12 </Slots> </Bag>          containers
 //     <Item> <Type> 1001 </Type> <Bag> 1 </Bag> <Slot> 1 </Slot> <Stack> 5 </Stack> </Item>
-//     <Use> <Type> 1001 </Type> <Cooldown> 10 </Cooldown> </Use>   an item type's cooldown
+//     <Use> <Type> 1001 </Type> <Cooldown> 10 </Cooldown> <Heal> 40 </Heal> </Use>
+//                                          an item type's cooldown and the
+//                                          health each use gives back
 //     <Vendor> <Being> 2005 </Being>
 //              <Goods> <Type> 1001 </Type> <Price> 10 </Price> </Goods> </Vendor>
 //     <Loot> <Being> 2001 </Being> <Type> 1002 </Type> <Quantity> 3 </Quantity> </Loot>
@@ -21,7 +23,8 @@
 //                           quantity; the updates or removals follow; a
 //                           type with a cooldown is refused while it cools
 //                           down, and each use starts it (timer type 4, the
-//                           item type's id), for every item of the type
+//                           item type's id), for every item of the type;
+//                           a use of a type that heals heals (State::onHeal)
 //   interact                with a vendor: its goods and the prices of the
 //                           player's items (sell at half, buy back the sold);
 //                           with a corpse of combat: its loot
@@ -115,6 +118,11 @@ public:
         DataType::PropertyTree look;
         bool hasLook = false;
         std::vector<std::string> worn; // the components last sent
+        // The most of a type one slot holds (the cooked item's); unset: each
+        // gift is a stack of its own.
+        std::function<std::int32_t(std::int32_t aType)> maxStack;
+        // Who gives the player back health a used item heals (combat).
+        std::function<void(std::int32_t aType, std::int32_t aHealth)> onHeal;
     };
 
     using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
@@ -126,7 +134,9 @@ public:
     // The first tick of a session in the world.
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // What other features of the server hand out or use up: aStack of
-    // aType into a free slot of the backpack (false when it is full), and
+    // aType onto the backpack's stacks of that type, up to State::maxStack
+    // each, the rest into free slots (false, and nothing given, when it does
+    // not fit), and
     // aQuantity off the stack of an item (gone at 0; nothing for an item
     // the player does not hold); each with its update to the client.
     bool give(State& aState, std::int32_t aPlayer, std::int32_t aType, std::int32_t aStack, const Send& aSend) const;
@@ -158,6 +168,7 @@ private:
     std::vector<Item> mItems;
     std::map<std::int32_t, std::vector<Goods>> mVendors;
     std::map<std::int32_t, std::vector<LootEntry>> mLoot;
+    std::map<std::int32_t, std::int32_t> mHeals; // item type, health a use gives back
     std::vector<Mail> mMails;
     std::map<std::int32_t, float> mCooldowns; // item type, seconds
     struct Wear

@@ -295,7 +295,26 @@ def animations():
         "Spine": {"rotation": [quat_x(a) for a in (0.0, 0.2, -0.25, 0.0)]},
     })
     result.update(tree_animations())
+    result.update(death_animation())
     return result
+
+
+def death_animation():
+    """A fallen being: the knees give, the body goes over backward and lies
+    on the ground; the pose of its last key is held."""
+    times = [0.0, 0.25, 0.55, 0.8]
+    over = [0.0, 0.35, 1.2, 1.5]       # the body's turn onto its back, radians
+    height = [0.95, 0.7, 0.3, 0.14]    # the pelvis above the ground, metres
+    knees = [0.0, 0.6, 0.3, 0.1]
+    return {"death": (times, {
+        "Pelvis": {"translation": [(0.0, h, 0.0) for h in height], "rotation": [quat_z(a) for a in over]},
+        "Thigh_L": {"rotation": [quat_z(-k) for k in knees]},
+        "Thigh_R": {"rotation": [quat_z(-k * 0.8) for k in knees]},
+        "Calf_L": {"rotation": [quat_z(2 * k) for k in knees]},
+        "Calf_R": {"rotation": [quat_z(1.6 * k) for k in knees]},
+        "UpperArm_L": {"rotation": [quat_x(-0.6 * a / 1.5) for a in over]},
+        "UpperArm_R": {"rotation": [quat_x(0.6 * a / 1.5) for a in over]},
+    })}
 
 
 # --- What the animation trees need besides the basic set --------------------
@@ -797,14 +816,8 @@ def sample_map(origin):
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  SunRotation=(Pitch=-9000,Yaw=6000,Roll=0)",
              "  SkyColor=(R=0.47,G=0.64,B=0.86,A=1)",
-             "End Actor",
-             "Begin Actor Class=Engine.Terrain Name=Terrain_0",
-             "  Location=" + vector(origin, origin, 0),
-             "  DrawScale3D=" + vector(TERRAIN_CELL, TERRAIN_CELL, TERRAIN_SCALE_Z),
-             "  Heightmap=Maps.Sample.Heights",
-             "  Layer=Textures.Terrain.Grass",
-             "  LayerScale=0.5",
-             "End Actor"]
+             "  KillZ=" + fmt(KILL_Z),
+             "End Actor"] + terrain_actor(origin, "Maps.Sample.Heights", "Textures.Terrain.Grass")
     for name, mesh, (x, y, z), yaw, scale in SAMPLE_PLACEMENTS:
         lines += ["Begin Actor Class=Engine.StaticMeshActor Name=" + name,
                   "  Location=" + vector(x, y, z)]
@@ -1090,6 +1103,44 @@ def entry_map():
     ] + entry_level_script()) + "\n"
 
 
+# Below the lowest ground of both worlds: a character that falls under it
+# has left the world and goes back to where it last stood.
+KILL_Z = -1000.0
+RINGSIDE_TERRAIN_SIZE = 65   # samples a side, TERRAIN_CELL apart: 16384 units across
+RINGSIDE_FLAT_RADIUS = 2200.0  # the plain around the platform and the ring
+
+
+def ringside_height(wx, wy):
+    """Ringside's ground (engine units): a plain a step below the platform's
+    top, rising into a ring of low hills at the world's edge (low, so that
+    the dusk sky stays above the horizon of the view)."""
+    rise = max(0.0, min(1.0, (math.hypot(wx, wy) - RINGSIDE_FLAT_RADIUS) / 4000.0))
+    return -20.0 + 260.0 * rise * rise * (0.8 + 0.2 * math.sin(wx / 1300.0 + wy / 1700.0))
+
+
+def ringside_heights():
+    """The origin and the 16-bit samples of Ringside's terrain."""
+    origin = -TERRAIN_CELL * (RINGSIDE_TERRAIN_SIZE - 1) / 2
+    samples = []
+    for y in range(RINGSIDE_TERRAIN_SIZE):
+        for x in range(RINGSIDE_TERRAIN_SIZE):
+            height = ringside_height(origin + x * TERRAIN_CELL, origin + y * TERRAIN_CELL)
+            samples.append(max(0, min(65535, int(round(32768 + height * 128 / TERRAIN_SCALE_Z)))))
+    return origin, samples
+
+
+def terrain_actor(origin, heightmap, layer):
+    """A map's terrain from (origin, origin), TERRAIN_CELL apart; its edge is
+    the world's."""
+    return ["Begin Actor Class=Engine.Terrain Name=Terrain_0",
+            "  Location=" + vector(origin, origin, 0),
+            "  DrawScale3D=" + vector(TERRAIN_CELL, TERRAIN_CELL, TERRAIN_SCALE_Z),
+            "  Heightmap=" + heightmap,
+            "  Layer=" + layer,
+            "  LayerScale=0.5",
+            "End Actor"]
+
+
 def ringside_map():
     """The second sample world, across the ring from the first: a stage of
     crates in the dusk and the place the player arrives at."""
@@ -1098,7 +1149,8 @@ def ringside_map():
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  SunRotation=(Pitch=-4000,Yaw=20000,Roll=0)",
              "  SkyColor=(R=0.62,G=0.42,B=0.55,A=1)",
-             "End Actor",
+             "  KillZ=" + fmt(KILL_Z),
+             "End Actor"] + terrain_actor(ringside_heights()[0], "Maps.Ringside.Heights", "Textures.World.Rock") + [
              "Begin Actor Class=Engine.StaticMeshActor Name=Ground",
              "  Location=(X=0,Y=0,Z=-100)",
              "  DrawScale3D=(X=20,Y=20,Z=1)",
@@ -1170,6 +1222,8 @@ def main():
     write(os.path.join(root, "Maps", "Sample.umap"), sample_map(origin).encode())
     write(os.path.join(root, "Maps", "Sample_World.umap"), world_level().encode())
     write(os.path.join(root, "Maps", "Entry.umap"), entry_map().encode())
+    write(os.path.join(root, "Maps", "Ringside", "Heights.png"),
+          png_gray16(RINGSIDE_TERRAIN_SIZE, RINGSIDE_TERRAIN_SIZE, ringside_heights()[1]))
     write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
     minimap_levels(root)

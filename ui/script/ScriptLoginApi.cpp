@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -24,6 +26,17 @@ namespace
     {
         GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
         return proxy != nullptr ? dynamic_cast<GameAccount*>(proxy->getEntity()) : nullptr;
+    }
+
+    std::optional<CharacterCreation::Choice> CreationChoiceOf(const std::string& aKind)
+    {
+        if (aKind == "alignment")
+            return CharacterCreation::Choice::Alignment;
+        if (aKind == "archetype")
+            return CharacterCreation::Choice::Archetype;
+        if (aKind == "gender")
+            return CharacterCreation::Choice::Gender;
+        return std::nullopt;
     }
 
     CharacterCreation* BoundCreation()
@@ -207,6 +220,20 @@ namespace ARVScript
     {
         if (CharacterCreation* creation = BoundCreation())
             creation->selectArchetype(aArchetype);
+    }
+
+    int getCreationChoiceCount(const std::string& aKind)
+    {
+        const CharacterCreation* creation = BoundCreation();
+        const auto choice = CreationChoiceOf(aKind);
+        return creation != nullptr && choice ? static_cast<int>(creation->offeredValues(*choice).size()) : 0;
+    }
+
+    void selectNextCreationChoice(const std::string& aKind)
+    {
+        CharacterCreation* creation = BoundCreation();
+        if (const auto choice = CreationChoiceOf(aKind); creation != nullptr && choice)
+            creation->selectNext(*choice);
     }
 
     int getVisualGroupCount()

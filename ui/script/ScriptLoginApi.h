@@ -43,6 +43,11 @@ namespace ARVScript
     void selectGender(int aGender);
     void selectAlignment(int aAlignment);
     void selectArchetype(int aArchetype);
+    // aKind "alignment", "archetype" or "gender": how many values the
+    // creation data offers for it now (0 for another kind), and a step to
+    // the next of them.
+    int getCreationChoiceCount(const std::string& aKind);
+    void selectNextCreationChoice(const std::string& aKind);
     int getVisualGroupCount();
     int getVisualChoiceCount(int aGroup);
     int getVisualChoice(int aGroup);

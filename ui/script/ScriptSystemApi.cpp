@@ -512,12 +512,12 @@ namespace ARVScript
         return proxy != nullptr ? proxy->getFeatures().getPortraitManager() : nullptr;
     }
 
-    void createCharacterPortrait(const std::string& aImageset, const std::string& aParameter, int aUnit, int aStyle,
+    bool createCharacterPortrait(const std::string& aImageset, const std::string& aParameter, int aUnit, int aStyle,
                                  int aUpdate, float aWidth, float aHeight)
     {
         PortraitManager* portraits = Portraits();
         if (FindImagesetTexture(aImageset) == nullptr || portraits == nullptr)
-            return;
+            return false;
         portraits->requestPortrait(aUnit, aStyle, aUpdate != 0 ? 30.0f : 0.0f, aWidth, aHeight, aImageset, aParameter);
         UTextureRenderTarget2D* target = portraits->getPortraitTexture(aUnit, aStyle);
         if (UMaterialInstanceConstant* material = FindImagesetMaterial(aImageset))
@@ -529,6 +529,7 @@ namespace ARVScript
             // (a portrait frame) shows the portrait itself.
             texture->setRenderTarget(target);
         }
+        return portraits->isPortraitDrawn(aUnit, aStyle);
     }
 
     void releaseCharacterPortrait(const std::string& aImageset, const std::string& aParameter)

@@ -165,7 +165,9 @@ namespace ARVScript
                                    float aB, float aA);
     void setMaterialTextureProperty(const std::string& aImageset, const std::string& aParameter,
                                     const std::string& aImage);
-    void createCharacterPortrait(const std::string& aImageset, const std::string& aParameter, int aUnit, int aStyle,
+    // True when the portrait shows something (PortraitManager::isPortraitDrawn):
+    // the interface hides one with nothing to show.
+    bool createCharacterPortrait(const std::string& aImageset, const std::string& aParameter, int aUnit, int aStyle,
                                  int aUpdate, float aWidth, float aHeight);
     void releaseCharacterPortrait(const std::string& aImageset, const std::string& aParameter);
 

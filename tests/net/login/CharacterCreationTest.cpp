@@ -385,3 +385,45 @@ TEST_F(CharacterCreationTest, AppearanceCompletionsOfPreviewsStopTheirTurnUntilR
     mQueued.flush();
     EXPECT_EQ(mHost.mPreviews[1].mTurnsCleared, 0);
 }
+
+// Regression: the choice buttons stepped through every archetype and gender
+// the game knows, so most clicks asked for a body the data does not offer
+// and changed nothing.
+TEST_F(CharacterCreationTest, TheChoicesStepOnlyThroughWhatTheDefinitionsOffer)
+{
+    using Choice = CharacterCreation::Choice;
+    mCreation->start();
+    EXPECT_TRUE(mCreation->offeredValues(Choice::Gender).empty()) << "before the definitions";
+    mCreation->selectNext(Choice::Gender);
+    // The sample's bodies: Praxis archetype 2 in both genders, archetype 1
+    // male; ARU archetype 2 male.
+    loadDefinitions({definition(1, 1, 2, 1), definition(2, 1, 2, 2), definition(3, 1, 1, 1), definition(4, 2, 2, 1)});
+    const struct
+    {
+        const char* what;
+        Choice step;
+        std::int32_t alignment, archetype, gender;
+        std::vector<std::int32_t> archetypes, genders;
+    } steps[] = {
+        {"the next archetype", Choice::Archetype, 1, 2, 1, {1, 2}, {1, 2}},
+        {"the next gender", Choice::Gender, 1, 2, 2, {1, 2}, {1, 2}},
+        {"genders wrap round", Choice::Gender, 1, 2, 1, {1, 2}, {1, 2}},
+        {"archetypes wrap round", Choice::Archetype, 1, 1, 1, {1, 2}, {1}},
+        {"the only gender stays", Choice::Gender, 1, 1, 1, {1, 2}, {1}},
+        {"the other alignment", Choice::Alignment, 2, 2, 1, {2}, {1}},
+        {"the only archetype stays", Choice::Archetype, 2, 2, 1, {2}, {1}},
+        {"alignments wrap round", Choice::Alignment, 1, 2, 1, {1, 2}, {1, 2}},
+    };
+    EXPECT_EQ(mCreation->getArchetype(), 1);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        mCreation->selectNext(step.step);
+        EXPECT_EQ(mCreation->getAlignment(), step.alignment);
+        EXPECT_EQ(mCreation->getArchetype(), step.archetype);
+        EXPECT_EQ(mCreation->getGender(), step.gender);
+        EXPECT_EQ(mCreation->offeredValues(Choice::Alignment), (std::vector<std::int32_t>{1, 2}));
+        EXPECT_EQ(mCreation->offeredValues(Choice::Archetype), step.archetypes);
+        EXPECT_EQ(mCreation->offeredValues(Choice::Gender), step.genders);
+    }
+}

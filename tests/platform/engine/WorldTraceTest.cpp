@@ -8,6 +8,7 @@
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 namespace
@@ -180,4 +181,56 @@ TEST_F(TraceTest, TheWorldTicksTheActorsOfItsLevels)
     const float before = mPawn->Location.Y;
     mWorld->Tick(0.1f);
     EXPECT_GT(mPawn->Location.Y, before);
+}
+
+// Regression: at the terrain's edge a walking pawn walked on into the void at
+// its last height, and a jump carried it over the edge.
+TEST_F(TraceTest, TheWorldsEdgeStopsAWalkAndAJump)
+{
+    mPawn->Physics = PHYS_Walking;
+    mPawn->GroundSpeed = 300.0f;
+    mPawn->JumpZ = 400.0f;
+    mPawn->PawnFlags |= PAWN_CanMove;
+    mPawn->Location = FVector(900.0f, 200.0f, 50.0f);
+    mPawn->Acceleration = FVector(2000.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        mPawn->PerformPhysics(1.0f / 30.0f);
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking);
+    EXPECT_LE(mPawn->Location.X, 1000.0f);
+    EXPECT_GT(mPawn->Location.X, 950.0f) << "it walked up to the edge";
+    EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f);
+
+    ASSERT_TRUE(mPawn->DoJump());
+    for (int frame = 0; frame < 120 && mPawn->Physics == PHYS_Falling; ++frame)
+        mPawn->PerformPhysics(1.0f / 60.0f);
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking) << "it landed";
+    EXPECT_LE(mPawn->Location.X, 1000.0f);
+    EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f);
+
+    // Walking back in from the edge still works.
+    mPawn->Acceleration = FVector(-2000.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 10; ++frame)
+        mPawn->PerformPhysics(1.0f / 30.0f);
+    EXPECT_LT(mPawn->Location.X, 950.0f);
+}
+
+// Regression: a pawn that fell below the world fell for ever.
+TEST_F(TraceTest, APawnBelowKillZGoesBackToWhereItLastStood)
+{
+    mWorld->GetWorldInfo()->KillZ = -500.0f;
+    mPawn->Physics = PHYS_Falling;
+    mPawn->Location = FVector(200.0f, 200.0f, -600.0f);
+    mPawn->PerformPhysics(0.1f);
+    EXPECT_LT(mPawn->Location.Z, -600.0f) << "never stood anywhere: it has no place to go back to";
+
+    mPawn->Location = FVector(300.0f, 300.0f, 50.0f);
+    mPawn->Physics = PHYS_Walking;
+    mPawn->PerformPhysics(0.1f);
+    mPawn->Location = FVector(-4000.0f, -4000.0f, -600.0f);
+    mPawn->Physics = PHYS_Falling;
+    mPawn->Velocity = FVector(0.0f, 0.0f, -900.0f);
+    mPawn->PerformPhysics(0.1f);
+    EXPECT_EQ(mPawn->Physics, PHYS_Walking);
+    EXPECT_NEAR((mPawn->Location - FVector(300.0f, 300.0f, 50.0f)).Size(), 0.0f, 0.01f);
+    EXPECT_EQ(mPawn->Velocity, FVector());
 }

@@ -386,6 +386,38 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     const std::string facing = said("The character came out of the ring facing ");
     ASSERT_FALSE(facing.empty()) << mClient->output();
     EXPECT_NEAR(std::stof(facing), 0.100f, 0.015f) << facing;
+    // The character and the world round it (ScriptedWorldChecks.cpp): the
+    // look made is the look played; the fallen drone lies on the ground; C
+    // crouches and stands up again; a run at the world's edge stops on its
+    // ground; from below the world the character comes back where it stood.
+    EXPECT_EQ(said("The character is made as: "), "Archetype: Commando, Gender: Female, Head: 2 of 2, Torso: 2 of 2");
+    const std::string wears = said("The character wears ");
+    EXPECT_EQ(wears, "HumanFemale: CombatVest HandsA HeadB LegsA TorsoB") << "the parts chosen, and the vest worn";
+    const std::string fallen = said("The fallen Training Drone lies with its pelvis ");
+    ASSERT_FALSE(fallen.empty()) << mClient->output();
+    EXPECT_LT(std::stoi(fallen), 30) << fallen;
+    expectInOrder({"Autoplay: The character crouches\n", "Autoplay: The character stands up again\n"});
+    std::smatch edge;
+    const std::string atEdge = said("At the world's edge the character stopped at ");
+    ASSERT_TRUE(std::regex_match(atEdge, edge, std::regex(R"(\((-?\d+), (-?\d+), (-?\d+)\), (-?\d+) units inside it, (\w+))")))
+        << atEdge;
+    EXPECT_GT(std::stoi(edge[3]), 0) << "on the hills, not below them";
+    EXPECT_GE(std::stoi(edge[4]), 0) << "not past the edge";
+    EXPECT_LT(std::stoi(edge[4]), 100) << "it ran up to the edge";
+    EXPECT_EQ(edge[5], "walking");
+    const std::string back = said("From below the world the character came back ");
+    ASSERT_FALSE(back.empty()) << mClient->output();
+    EXPECT_LE(std::stoi(back), 5) << back;
+    // Nothing of the interface covers the minimap.
+    for (const char* shot : {"HUD", "Walk", "Combat"})
+    {
+        const MinimapPixels pixels = ReadMinimapPixels(mUserDir / "Screenshots" / (std::string(shot) + ".png"));
+        ASSERT_TRUE(pixels.read) << pixels.mWhy;
+        EXPECT_LE(pixels.mCoveredPixels, 10) << shot;
+    }
+    for (const char* screen : {"CharacterCreationWhole", "DroneFallen"})
+        EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
+
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();

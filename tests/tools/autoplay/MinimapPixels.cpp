@@ -29,6 +29,8 @@ MinimapPixels ReadMinimapPixels(const std::filesystem::path& aShot)
             // The plain's grass on the minimap picture: green well above red and blue.
             if (g > 90 && g > r + 40 && g > b + 40)
                 ++result.mTerrainPixels;
+            if (r < 40 && g < 40 && b < 40)
+                ++result.mCoveredPixels;
             // Gold (FFD700), antialiased: red and green high, blue low.
             if (r > 140 && g > 100 && b < 80 && r >= g)
                 result.mMissionPixels.emplace_back(x, y);

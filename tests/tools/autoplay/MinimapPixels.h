@@ -16,6 +16,9 @@ struct MinimapPixels
     int mArrowPixels = 0;
     // Pixels of the sample plain's grass green (the terrain picture).
     int mTerrainPixels = 0;
+    // Near-black pixels: the map's pictures have none, a button over the
+    // minimap has many.
+    int mCoveredPixels = 0;
     // The gold pixels of the mission marks, (x, y) in the minimap.
     std::vector<std::pair<int, int>> mMissionPixels;
 };

@@ -219,3 +219,76 @@ TEST_F(LocalServerItems, TheVestWornInTheChestSlotJoinsTheLookAndTakenOffLeavesI
     EXPECT_EQ(look(2), entered);
     EXPECT_EQ(server.stop(), 0);
 }
+
+// Regression: a ration did nothing for the player's health, health never came
+// back, and a bought ration took a slot of its own beside the rations held.
+TEST_F(LocalServerItems, ARationHealsHealthComesBackAndTheSameItemStacks)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(playReady(server));
+    ASSERT_TRUE(waitFor("onCashChanged", 1));
+    const std::int32_t ration = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(0), "id");
+    // The player's health, each time it was sent.
+    const auto healths = [&] {
+        std::vector<std::int32_t> values;
+        for (const HeardCall& call : heardCallsOf("onStatUpdate"))
+        {
+            DataType::PropertyList stats;
+            call.arguments.getProperty("Stats", stats);
+            DataType::PropertyTree stat;
+            if (call.receiver == PlayerId && stats.begin() != stats.end() && stats.begin()->getProperty(stat))
+                values.push_back(Int(stat, "Current"));
+        }
+        return values;
+    };
+
+    // Shot once, the drone strikes back (4 every 2 seconds); the player's
+    // health comes back 2 at a time in between (every 3 seconds).
+    DataType::PropertyTree shot;
+    shot.setProperty("AbilityID", std::int32_t{100});
+    shot.setProperty("TargetID", std::int32_t{2001});
+    callCell(0, "ARVPlayer", "useAbility", shot);
+    const auto regained = [&] {
+        const auto values = healths();
+        for (std::size_t i = 1; i < values.size(); ++i)
+            if (values[i] == values[i - 1] + 2)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil(regained, 10.0)) << ::testing::PrintToString(healths());
+
+    // A ration gives 40 back: the wound of a few strikes is healed whole.
+    const std::int32_t wounded = healths().back();
+    ASSERT_LT(wounded, 200);
+    DataType::PropertyTree use;
+    use.setProperty("aItemID", ration);
+    const std::size_t before = healths().size();
+    callCell(0, "ARVPlayer", "useItem", use);
+    ASSERT_TRUE(runUntil([&] {
+        const auto values = healths();
+        return std::find(values.begin() + static_cast<std::ptrdiff_t>(before), values.end(),
+                         std::min(200, wounded + 40)) != values.end();
+    })) << ::testing::PrintToString(healths());
+    bool healedResult = false;
+    for (const auto& result : callsOf("onEffectResults"))
+        for (const auto& stat : Records(result, "ClientEffectResultList"))
+            healedResult = healedResult || (Int(result, "TargetID") == static_cast<std::int32_t>(PlayerId) && Int(stat, "Delta") > 0);
+    EXPECT_TRUE(healedResult) << "the heal shows as a result";
+
+    // Two rations bought join the four held (one slot holds 20).
+    DataType::PropertyTree interact;
+    interact.setProperty("OverrideTarget", std::int32_t{2003});
+    callCell(0, "ARVPlayer", "interact", interact);
+    ASSERT_TRUE(waitFor("onStoreOpen", 1));
+    DataType::PropertyTree buy;
+    buy.setProperty("ItemIndices", Ids({0, 0}));
+    const std::size_t updates = callsOf("onUpdateItem").size();
+    callCell(0, "ARVPlayer", "purchaseItems", buy);
+    ASSERT_TRUE(waitFor("onUpdateItem", updates + 2));
+    const auto bought = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(Int(bought[0], "id"), ration) << "the same stack";
+    EXPECT_EQ(Int(bought[0], "stackSize"), 6);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -185,7 +185,7 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     ASSERT_TRUE(waitFor("onMissionUpdate", 2));
     EXPECT_EQ(statuses("onMissionUpdate", "MissionID").back(), "301=1");
     ASSERT_GT(callsOf("onUpdateItem").size(), updates);
-    EXPECT_EQ(lastItem(), "1001x1@1");
+    EXPECT_EQ(lastItem(), "1001x6@1") << "onto the five rations held";
     EXPECT_EQ(Int(callsOf("onCashChanged").back(), "cash"), 300);
     EXPECT_EQ(dialogOfGiver(), 404) << "done";
     choose(1, {second});
@@ -210,7 +210,7 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     callCell(0, "ARVPlayer", "craft", craft);
     ASSERT_TRUE(waitFor("onUpdateItem", before + 2));
     EXPECT_EQ(Int(Records(callsOf("onUpdateItem")[before], "ItemUpdates")[0], "stackSize"), 1) << "two of three samples used";
-    EXPECT_EQ(lastItem(), "1001x1@1");
+    EXPECT_EQ(lastItem(), "1001x7@1");
     // The last sample is not enough for another.
     callCell(0, "ARVPlayer", "craft", craft);
     EXPECT_FALSE(runUntil([&] { return callsOf("onUpdateItem").size() > before + 2; }, 0.5));

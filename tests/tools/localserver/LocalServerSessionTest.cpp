@@ -71,6 +71,30 @@ namespace
             callBase("logOff", request, "ARVPlayer");
         }
 
+        // Signs in to aServer and makes "Nova" of the character definition
+        // aCharDefId with the {VisGroupId, ChoiceId} choices aChoices.
+        void connectAndCreateNovaOf(const LocalServerProcess& aServer, std::int32_t aCharDefId,
+                                    std::initializer_list<std::pair<std::int32_t, std::int32_t>> aChoices)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(waitFor("onCharacterList", 1));
+            DataType::PropertyTree request;
+            request.setProperty("Name", std::string("Nova"));
+            request.setProperty("ExtraName", std::string());
+            request.setProperty("CharDefId", aCharDefId);
+            DataType::PropertyList choices;
+            for (const auto& [group, choice] : aChoices)
+            {
+                DataType::PropertyTree each;
+                each.setProperty("VisGroupId", group);
+                each.setProperty("ChoiceId", choice);
+                choices.addProperty(each);
+            }
+            request.setProperty("VisualChoiceList", choices);
+            callBase("createCharacter", request);
+            ASSERT_TRUE(waitFor("onCharacterList", 2));
+        }
+
         // Signs in to aServer and makes "Nova" beside the world's "Ava".
         void connectAndCreateNova(const LocalServerProcess& aServer)
         {
@@ -495,14 +519,8 @@ TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitFor("onCharacterList", 1));
-    DataType::PropertyTree request;
-    request.setProperty("Name", std::string("Nova"));
-    request.setProperty("ExtraName", std::string());
-    request.setProperty("CharDefId", std::int32_t{4}); // cooked/7/1.xml: alignment 2, archetype 2, gender 1
-    callBase("createCharacter", request);
-    ASSERT_TRUE(waitFor("onCharacterList", 2));
+    // cooked/7/1.xml: alignment 2, archetype 2, gender 1
+    ASSERT_NO_FATAL_FAILURE(connectAndCreateNovaOf(server, 4, {}));
     DataType::PropertyList list;
     callsOf("onCharacterList").back().getProperty("CharacterList", list);
     DataType::PropertyTree nova;
@@ -515,6 +533,39 @@ TEST_F(LocalServerSession, ACreatedCharacterKeepsTheBodyOfItsDefinition)
     EXPECT_EQ(value, 2);
     nova.getProperty("gender", value);
     EXPECT_EQ(value, 1);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Regression: every character entered with the world's body (the male one in
+// the first head, torso, legs and hands), whatever look it was made with.
+TEST_F(LocalServerSession, APlayedCharacterEntersWithTheLookItWasMadeWith)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    // cooked/7/1.xml: the female body; torso B, and a choice the legs lack.
+    ASSERT_NO_FATAL_FAILURE(connectAndCreateNovaOf(server, 2, {{2, 22}, {3, 99}}));
+
+    const auto lookOf = [&](std::int32_t aCharacter) {
+        const std::size_t before = callsOf("BeingAppearance").size();
+        playCharacter(aCharacter);
+        EXPECT_TRUE(waitFor("BeingAppearance", before + 1));
+        std::string look;
+        callsOf("BeingAppearance").back().getProperty("BodySet", look);
+        DataType::PropertyList components;
+        callsOf("BeingAppearance").back().getProperty("ComponentList", components);
+        for (const auto& element : components)
+        {
+            std::string component;
+            element.getProperty(component);
+            look += " " + component.substr(component.rfind('.') + 1);
+        }
+        logOffPlayer(0);
+        EXPECT_TRUE(waitFor("onCharacterList", callsOf("onCharacterList").size() + 1));
+        return look;
+    };
+    EXPECT_EQ(lookOf(8), "Characters.HumanFemale.HumanFemale HeadA TorsoB LegsA HandsA");
+    EXPECT_EQ(lookOf(7), "Characters.HumanMale.HumanMale HeadA TorsoA LegsA HandsA") << "the world's own character";
+    EXPECT_EQ(lookOf(8), "Characters.HumanFemale.HumanFemale HeadA TorsoB LegsA HandsA") << "played again";
     EXPECT_EQ(server.stop(), 0);
 }
 

@@ -7,6 +7,9 @@
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/WorldEvents.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneCapture.h"
 #include "platform/engine/UnTexture.h"
@@ -150,4 +153,53 @@ TEST_F(PortraitTest, TheAppearanceCompletionIsConnectedOncePerEntity)
     const std::uint32_t before = capture->ProjectionRevision;
     CompleteAppearance(First);
     EXPECT_EQ(capture->ProjectionRevision, before + 1) << "the capture is refreshed once per completion";
+}
+
+// Regression: a portrait released after its unit was cleared (Escape) stayed
+// on the capture of the being it had shown, and that capture went on drawing
+// into it, not into the picture made when the being was targeted again; the
+// player's portrait shifted the target's picture to the wrong capture too.
+TEST_F(PortraitTest, APortraitLeavesTheCaptureItWasDrawnByWhateverTheUnitShowsNow)
+{
+    constexpr std::int32_t Player = GameEntityManager::UnitPlayer;
+    manager().setUnitEntity(Player, Second);
+    mPortraits.requestPortrait(Target, 1, 30.0f, 64.0f, 64.0f, "TargetPortrait", "Face");
+    mPortraits.requestPortrait(Player, 1, 30.0f, 64.0f, 64.0f, "PlayerPortrait", "Face");
+    USceneCaptureActorComponent* first = mPortraits.findOrCreateSceneCapture(1, First, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->TextureTargets.size(), 1u);
+
+    // Escape: the target unit shows nobody, then its portrait is released.
+    manager().setUnitEntity(Target, 0);
+    mPortraits.releasePortrait("TargetPortrait", "Face");
+    EXPECT_TRUE(first->TextureTargets.empty()) << "released from the capture that drew it";
+
+    // Targeted again: the capture draws the new picture, and only that.
+    manager().setUnitEntity(Target, First);
+    mPortraits.requestPortrait(Target, 1, 30.0f, 64.0f, 64.0f, "TargetPortrait", "Face");
+    mPortraits.requestPortrait(Player, 1, 30.0f, 64.0f, 64.0f, "PlayerPortrait", "Face");
+    ASSERT_EQ(first->TextureTargets.size(), 1u);
+    EXPECT_EQ(first->TextureTargets[0], mPortraits.getPortraitTexture(Target, 1));
+    USceneCaptureActorComponent* player = mPortraits.findOrCreateSceneCapture(1, Second, false);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->TextureTargets.size(), 1u);
+    EXPECT_EQ(player->TextureTargets[0], mPortraits.getPortraitTexture(Player, 1));
+}
+
+// Regression: a unit with no body to film (a keypad, a console) showed a
+// black portrait; the interface now learns there is nothing to show.
+TEST_F(PortraitTest, APortraitIsDrawnOnlyWhereThereIsABodyToFilm)
+{
+    mPortraits.requestPortrait(Target, 1, 30.0f, 64.0f, 64.0f, "TargetPortrait", "Face");
+    EXPECT_FALSE(mPortraits.isPortraitDrawn(Target, 1)) << "a pawn without a skeletal mesh";
+    EXPECT_FALSE(mPortraits.isPortraitDrawn(Target, 0)) << "no such portrait";
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    PawnOf(Second)->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+    FObjectPath::SetContentRoot({});
+    manager().setUnitEntity(Target, Second);
+    mPortraits.onUnitChanged(Target);
+    EXPECT_TRUE(mPortraits.isPortraitDrawn(Target, 1));
+    manager().setUnitEntity(Target, 0);
+    mPortraits.onUnitChanged(Target);
+    EXPECT_FALSE(mPortraits.isPortraitDrawn(Target, 1)) << "nobody";
 }

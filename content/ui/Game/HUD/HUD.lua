@@ -45,7 +45,7 @@ function HUD_ShowUnit(unit)
     HUD_ShowPortrait(unit, bound)
 end
 
--- A live face portrait beside each frame while its unit is bound.
+-- A live face portrait beside each frame while its unit is bound and has a body to film.
 local portraits = {
     [Unit.Player] = {image = PlayerPortraitImage, imageset = "PlayerPortrait"},
     [Unit.Target] = {image = TargetPortraitImage, imageset = "TargetPortrait"},
@@ -57,12 +57,15 @@ function HUD_ShowPortrait(unit, bound)
     if portrait == nil or portrait.image == nil then
         return
     end
+    -- A unit with nothing to film (a console, a keypad) shows no portrait.
+    local drawn = false
     if bound then
-        createCharacterPortrait(portrait.imageset, "Face", unit, portraitFace, portraitLive, portraitSize, portraitSize)
+        drawn = createCharacterPortrait(portrait.imageset, "Face", unit, portraitFace, portraitLive, portraitSize,
+                                        portraitSize)
     else
         releaseCharacterPortrait(portrait.imageset, "Face")
     end
-    portrait.image:setVisible(bound)
+    portrait.image:setVisible(bound and drawn)
 end
 
 -- The cover the target has against the player: the height of the cover

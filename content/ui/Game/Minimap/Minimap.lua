@@ -36,9 +36,24 @@ function Minimap_OnUpdated(window)
     end
 end
 
+-- The player's arrow points where the player faces, north up, in eighths
+-- of a turn (arrows of the default font, UTF-8): north, north-east, east, ...
+local HeadingArrows = { "\226\172\134", "\226\172\136", "\226\158\161", "\226\172\138",
+                        "\226\172\135", "\226\172\139", "\226\172\133", "\226\172\137" }
+local shownHeading = nil
+
+function Minimap_OnFrame(window)
+    local heading = math.floor(unitOrientation(Unit.Player) * 8 + 0.5) % 8 + 1
+    if heading ~= shownHeading then
+        shownHeading = heading
+        W("Minimap/Player"):setText(HeadingArrows[heading])
+    end
+end
+
 -- The map window's material shows the minimap's terrain around the player.
 registerMinimapMaterial("Minimap")
 
+Minimap:subscribe("Updated", "Minimap_OnFrame")
 if Events.MinimapUpdated ~= nil then
     Minimap:subscribe(Events.MinimapUpdated, "Minimap_OnUpdated")
 end

@@ -4,23 +4,18 @@
 local function W(name) return _G[name] end
 
 local AlignmentNames = { [1] = "Praxis", [2] = "ARU" }
--- Names and values from the script's CharCreate table.
+-- Names by value from the script's CharCreate table.
 local function namesOf(prefix, names)
-    local byValue, values = {}, {}
+    local byValue = {}
     for _, name in ipairs(names) do
         local value = CharCreate[prefix .. name]
-        if value ~= nil then
-            byValue[value] = name
-            values[#values + 1] = value
-        end
+        if value ~= nil then byValue[value] = name end
     end
-    table.sort(values)
-    return byValue, values
+    return byValue
 end
-local ArchetypeNames, Archetypes = namesOf("Archetype", { "Soldier", "Commando", "Scientist", "Archeologist", "Velun",
-                                                          "Serathi", "Dremmar", "Drovar" })
-local GenderNames, Genders = namesOf("Gender", { "Male", "Female", "Other" })
-local Alignments = { 1, 2 }
+local ArchetypeNames = namesOf("Archetype", { "Soldier", "Commando", "Scientist", "Archeologist", "Velun",
+                                              "Serathi", "Dremmar", "Drovar" })
+local GenderNames = namesOf("Gender", { "Male", "Female", "Other" })
 
 -- The name of the character played last: selected again when the list
 -- comes back (after a log-off the interface is built anew).
@@ -173,26 +168,31 @@ end
 
 -- Creation.
 
-Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
+Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
 
-local function nextOf(values, current)
-    for index, value in ipairs(values) do
-        if value == current then return values[index % #values + 1] end
-    end
-    return values[1]
-end
-
--- The choice buttons: a button whose every other value was asked for and
--- refused by the creation data has nothing else to offer, and says so.
+-- The choice buttons step through what the creation data offers for the
+-- current body; a button with one value has nothing else to offer, and says so.
 local Choices = {
-    alignment = { button = "Creation/Alignment", label = "Alignment", names = AlignmentNames, values = Alignments },
-    archetype = { button = "Creation/Archetype", label = "Archetype", names = ArchetypeNames, values = Archetypes },
-    gender = { button = "Creation/Gender", label = "Gender", names = GenderNames, values = Genders },
+    alignment = { button = "Creation/Alignment", label = "Alignment", names = AlignmentNames },
+    archetype = { button = "Creation/Archetype", label = "Archetype", names = ArchetypeNames },
+    gender = { button = "Creation/Gender", label = "Gender", names = GenderNames },
 }
+
+-- The error line says what is wrong until it no longer is: an error of a
+-- kind ("name", "part", "failed") goes when what it is about changes.
+local function setError(text, kind)
+    W("Creation/Error"):setText(text)
+    Creation.error = kind
+end
+local function clearError(...)
+    for _, kind in ipairs({ ... }) do
+        if Creation.error == kind then setError("", nil) end
+    end
+end
 
 function Creation_Refresh()
     for kind, choice in pairs(Choices) do
-        local only = (Creation.refused[kind] or 0) >= #choice.values - 1
+        local only = getCreationChoiceCount(kind) <= 1
         local text = choice.label .. ": " .. nameOr(choice.names, Creation[kind])
         W(choice.button):setText(only and (text .. " (the only choice)") or text)
         W(choice.button):setEnabled(not only)
@@ -216,8 +216,8 @@ function Creation_Refresh()
 end
 
 function Creation_Open()
-    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1, refused = {} }
-    W("Creation/Error"):setText("")
+    Creation = { alignment = 0, archetype = 0, gender = 0, tint = 1 }
+    setError("", nil)
     W("Creation/Name"):setText("")
     startCharacterCreation()
     StartupShow("CharacterCreateWindow")
@@ -226,48 +226,25 @@ function Creation_Open()
 end
 
 function Creation_OnBody(window, alignment, archetype, gender, tint)
-    local now = { alignment = alignment, archetype = archetype, gender = gender }
-    for kind in pairs(Choices) do
-        -- Asked for another value and kept the one it had: refused.
-        if Creation.asked == kind then
-            if now[kind] == Creation[kind] then
-                Creation.refused[kind] = (Creation.refused[kind] or 0) + 1
-            else
-                Creation.refused[kind] = 0
-            end
-        end
-        Creation[kind] = now[kind]
-    end
-    Creation.asked = nil
+    Creation.alignment, Creation.archetype, Creation.gender = alignment, archetype, gender
     Creation_Refresh()
 end
 
--- The wanted value steps on from the last one asked for, so that values the
--- creation data does not offer (and replaces) never stop the cycle.
-function Creation_NextAlignment()
-    Creation.wantAlignment = nextOf(Alignments, Creation.wantAlignment or Creation.alignment)
-    Creation.asked = "alignment"
-    selectAlignment(Creation.wantAlignment)
-end
-function Creation_NextArchetype()
-    Creation.wantArchetype = nextOf(Archetypes, Creation.wantArchetype or Creation.archetype)
-    Creation.asked = "archetype"
-    selectArchetype(Creation.wantArchetype)
-end
-function Creation_NextGender()
-    Creation.wantGender = nextOf(Genders, Creation.wantGender or Creation.gender)
-    Creation.asked = "gender"
-    selectGender(Creation.wantGender)
-end
+function Creation_NextAlignment() selectNextCreationChoice("alignment") end
+function Creation_NextArchetype() selectNextCreationChoice("archetype") end
+function Creation_NextGender() selectNextCreationChoice("gender") end
+
+function Creation_OnNameChanged() clearError("name", "failed") end
+function Creation_OnGroupChosen() clearError("part") end
 
 local function stepChoice(step)
     local item = W("Creation/Groups"):getFirstSelectedItem()
-    if item == nil then W("Creation/Error"):setText("Choose a part of the look first.") return end
+    if item == nil then setError("Choose a part of the look first.", "part") return end
     local group = item:getID()
     local count = getVisualChoiceCount(group)
     if count == 0 then return end
     selectVisualChoice(group, (getVisualChoice(group) - 1 + step) % count + 1)
-    W("Creation/Error"):setText("")
+    clearError("part")
     Creation_Refresh()
 end
 function Creation_PreviousChoice() stepChoice(-1) end
@@ -285,8 +262,8 @@ function Creation_Zoom() toggleZoomCreation() end
 
 function Creation_Create()
     local name = trimmed(W("Creation/Name"):getText())
-    if name == "" then W("Creation/Error"):setText("Type a name for the character.") return end
-    W("Creation/Error"):setText("Creating " .. name .. "...")
+    if name == "" then setError("Type a name for the character.", "name") return end
+    setError("Creating " .. name .. "...", "creating")
     CharactersCreated = name
     createCharacter(name, "")
 end
@@ -294,7 +271,7 @@ end
 function Creation_OnFailed(window, text)
     CharactersCreated = nil
     if text == nil or text == "" then text = "The character could not be created." end
-    W("Creation/Error"):setText(text)
+    setError(text, "failed")
     StartupShow("CharacterCreateWindow")
 end
 
@@ -328,6 +305,8 @@ W("Creation/TurnRight"):subscribe("Clicked", "Creation_TurnRight")
 W("Creation/Zoom"):subscribe("Clicked", "Creation_Zoom")
 W("Creation/Create"):subscribe("Clicked", "Creation_Create")
 W("Creation/Name"):subscribe("TextAccepted", "Creation_Create")
+W("Creation/Name"):subscribe("TextChanged", "Creation_OnNameChanged")
+W("Creation/Groups"):subscribe("SelectionChanged", "Creation_OnGroupChosen")
 W("Creation/Cancel"):subscribe("Clicked", "Creation_Cancel")
 SubscribeIfKnown(CharacterCreateWindow, Events.CreationBodyUpdate, "Creation_OnBody")
 SubscribeIfKnown(CharacterCreateWindow, Events.CreationVisualsUpdate, "Creation_Refresh")

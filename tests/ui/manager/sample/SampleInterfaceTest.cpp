@@ -464,6 +464,9 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     const Event_UI_CharacterCreateFailed failed{"That name is taken."};
     ARVEventManager::GetInstance().EmitImmediate(&failed);
     EXPECT_EQ(TextOf("Creation/Error"), "That name is taken.");
+    // Regression: an error stayed after what it was about had changed.
+    Type("Creation/Name", "x");
+    EXPECT_EQ(TextOf("Creation/Error"), "") << "the name was changed";
     Click("Creation/Cancel");
     EXPECT_TRUE(Shown("CharacterSelectWindow"));
 

@@ -158,3 +158,27 @@ TEST_F(CreationApiTest, CreateSendsTheSelectionAsTyped)
     const CreateRecord expected{"N\xC3\xB6va", "", 501, 1, {{1, 12}, {2, 21}}};
     EXPECT_EQ(creates.mRecords, std::vector<CreateRecord>{expected});
 }
+
+// Regression: the choice buttons could only ask for values the creation data
+// might not offer; the script now counts what it offers and steps through it.
+TEST_F(CreationApiTest, TheChoicesOfferedAreCountedAndSteppedThrough)
+{
+    EventRecorder<Event_NetOut_CreateCharacter, CreateRecord> creates{RecordOf};
+    EXPECT_EQ(run("return getCreationChoiceCount('gender')"), "[-1]0 <number>\n") << "no account";
+    bindAccount();
+    run("startCharacterCreation()");
+    for (const auto& [kind, count] : {std::pair{"alignment", "1"}, std::pair{"archetype", "1"}, std::pair{"gender", "2"},
+                                      std::pair{"other", "0"}})
+    {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(run(std::string("return getCreationChoiceCount('") + kind + "')"),
+                  std::string("[-1]") + count + " <number>\n");
+    }
+    run("selectNextCreationChoice('gender') createCharacter('A', '')");
+    run("startCharacterCreation() selectNextCreationChoice('gender') selectNextCreationChoice('gender') "
+        "selectNextCreationChoice('other') createCharacter('B', '')");
+    Deliver();
+    ASSERT_EQ(creates.mRecords.size(), 2u);
+    EXPECT_EQ(creates.mRecords[0].mCharDefId, 502) << "the female body after the male";
+    EXPECT_EQ(creates.mRecords[1].mCharDefId, 501) << "round to the male again";
+}
