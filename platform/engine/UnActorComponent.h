@@ -141,6 +141,13 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     // The animation tree the pose comes from; null: the component's own
     // sequence player (PlayAnim), else the bind pose.
     UAnimNode* Animations = nullptr;
+    // The tree Animations was made as an instance of (null: none), so that
+    // a new mesh with the same tree keeps the tree and its state.
+    UAnimNode* AnimTreeTemplate = nullptr;
+    // When set, the pose is this component's: each bone takes the
+    // component-space matrix of the bone of that name in the parent's pose
+    // (the parent is posed first); the own tree is not ticked.
+    USkeletalMeshComponent* ParentAnimComponent = nullptr;
     std::vector<FAttachment> Attachments;
 
     // The pose of the last UpdateSkelPose: each bone's component-space
@@ -211,10 +218,19 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     // Ticks the tree (or the own player) by aDeltaSeconds and fills
     // SpaceBases; nothing while bNoSkeletonUpdate is set.
     void UpdateSkelPose(float aDeltaSeconds);
+    // UpdateSkelPose, then the same for every skeletal-mesh component
+    // attached to this one (after it: a child that shares this pose reads
+    // this frame's), a few levels deep.
+    void UpdateSkelPoseWithAttachments(float aDeltaSeconds);
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
 private:
+    void UpdateAttachedSkelPoses(float aDeltaSeconds, int aDepth);
+    // SpaceBases from the parent's by bone name (bind pose for a bone the
+    // parent lacks).
+    void CopyParentPose();
+
     UAnimNodeSequence* mOwnPlayer = nullptr;
     // The pose's local transforms, kept so that updates do not allocate.
     std::vector<FBoneAtom> mAtoms;

@@ -368,7 +368,7 @@ void appInitWorldRenderer()
             {
                 UActorComponent* component = it->Components[index];
                 if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
-                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(delta);
+                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPoseWithAttachments(delta);
             }
         }
         BuildWorldDrawList(*world, view, list);

@@ -8,6 +8,8 @@
 #include "events/EventFamily.h"
 #include "events/EventTypeRegistry.h"
 #include "events/GameEntitySubject.h"
+#include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimNotify.h"
 #include "player/ARVAnimClasses.h"
@@ -582,11 +584,20 @@ TEST_F(AnimNodesTest, TheLimbControlPutsTheJointTargetBeyondTheMiddleJoint)
     ASSERT_EQ(out.size(), 3u);
 }
 
-TEST_F(AnimNodesTest, ThePawnPlaysTheSampleBodysTreeAndItsPoseFollowsTheSpeed)
+// Regression: every recomposition made the pawn's tree anew from a file beside the mesh, resetting its turn and its named animations.
+TEST_F(AnimNodesTest, ThePawnPlaysItsBodySetsTreeAndANewMeshOfTheSameSetKeepsItsState)
 {
-    mPawn->Mesh->AnimSets = {appLoadAnimSet(L"Characters.HumanMale.Body")};
-    mPawn->UpdateAnimTree();
+    std::wstring error;
+    UBodySet* male = appLoadBodySet(L"Characters.HumanMale.HumanMale", error);
+    ASSERT_NE(male, nullptr) << appToUTF8(error.c_str());
+    EXPECT_EQ(male->AnimTreeName, L"Characters.HumanMale.Body");
+    const auto dress = [&](UBodySet& aBodySet, USkeletalMesh* aMesh) {
+        mPawn->SetBodySet(&aBodySet, {});
+        CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*mPawn, nullptr, aMesh);
+    };
+    dress(*male, appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
     ASSERT_NE(mPawn->Mesh->Animations, nullptr);
+    EXPECT_EQ(mPawn->Mesh->AnimTreeTemplate, male->AnimTree);
     EXPECT_TRUE(EntityTest::CheckRecorder::Checks().empty());
     auto* speed = static_cast<UAnimNodeBlendList*>(mPawn->Mesh->Animations->FindAnimNode(L"Speed"));
     ASSERT_NE(speed, nullptr);
@@ -599,13 +610,28 @@ TEST_F(AnimNodesTest, ThePawnPlaysTheSampleBodysTreeAndItsPoseFollowsTheSpeed)
         Tick(0.05f);
     EXPECT_EQ(speed->ActiveChildIndex, 2);
     EXPECT_GT((mPawn->Mesh->SpaceBases[static_cast<std::size_t>(foot)].GetOrigin() - standing).Size(), 5.0f);
-    // The same mesh again keeps its tree; a new mesh gets a new one.
+
+    // A named animation plays on the controller and the turn is under way.
+    auto* controller = static_cast<UARVAnimController*>(mPawn->Mesh->Animations->FindAnimNode(L"Controller"));
+    auto* turn = static_cast<UARVAnim_TurnInPlace*>(mPawn->Mesh->Animations->FindAnimNode(L"Turn"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(turn, nullptr);
+    ASSERT_NE(controller->PlayNamedAnim(L"attack", true, false), nullptr);
+    turn->YawOffset = 5000;
+
+    // Recomposed (a new mesh, the same body set): the same tree, as it was.
     UAnimNode* first = mPawn->Mesh->Animations;
-    mPawn->UpdateAnimTree();
+    dress(*male, appLoadSkeletalMesh(L"Characters.HumanMale.HeadA"));
     EXPECT_EQ(mPawn->Mesh->Animations, first);
-    mPawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
-    mPawn->UpdateAnimTree();
+    EXPECT_TRUE(controller->bPlayingNamed);
+    EXPECT_FLOAT_EQ(controller->PrimaryWeight, 1.0f);
+    EXPECT_EQ(turn->YawOffset, 5000);
+    // Another body set's tree replaces it.
+    UBodySet* female = appLoadBodySet(L"Characters.HumanFemale.HumanFemale", error);
+    ASSERT_NE(female, nullptr);
+    dress(*female, appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
     EXPECT_NE(mPawn->Mesh->Animations, first);
+    EXPECT_EQ(mPawn->Mesh->AnimTreeTemplate, female->AnimTree);
 }
 
 namespace

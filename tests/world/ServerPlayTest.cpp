@@ -10,6 +10,8 @@
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/TestTempPath.h"
+#include "player/appearance/BodySet.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/ARVAnimClasses.h"
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnActorComponent.h"
@@ -276,9 +278,10 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     drone->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), drone);
     drone->Mesh->Owner = drone;
     drone->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-    drone->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
-    // The tree beside the body, as the game pawn gives it.
-    drone->UpdateAnimTree();
+    // Dressed with the body set's tree, as a composited appearance does.
+    std::wstring setError;
+    drone->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", setError), {});
+    CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*drone, nullptr, drone->Mesh->SkeletalMesh);
     appInitPaths(previousBase, appUserDir());
     ASSERT_TRUE(loaded) << error;
     ASSERT_NE(drone->Mesh->SkeletalMesh, nullptr);

@@ -144,9 +144,6 @@ TEST_F(SequencesEndToEnd, TheServersSequencePlaysTheDronesAttackAndItsForeignObj
     };
     const auto attacking = [&] {
         AARVGamePawn* pawn = AARVGamePawn::Cast(dronePawn());
-        // As its tick does: the tree beside the body it wears.
-        if (pawn != nullptr)
-            pawn->UpdateAnimTree();
         TickLevelSequences(0.01f);
         if (pawn == nullptr || pawn->Mesh == nullptr)
             return false;
