@@ -71,6 +71,13 @@ class UPrimitiveComponent : public UActorComponent
     // scene proxy): appended to aLines by the draw list, in world units.
     // None by default.
     virtual void GetDynamicLines(std::vector<FWorldLine>& aLines) const { static_cast<void>(aLines); }
+    // The world box the dynamic lines lie in, for culling them with the
+    // view: false (never culled) by default.
+    virtual bool GetDynamicLineBounds(FBox& aBounds) const
+    {
+        static_cast<void>(aBounds);
+        return false;
+    }
     // Camera-facing sprites this component draws for aView this frame
     // (world text, labels). None by default.
     virtual void GetDynamicSprites(const FSceneView& aView, std::vector<FWorldSprite>& aSprites) const
