@@ -28,6 +28,7 @@
 #include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnWorld.h"
 
@@ -636,6 +637,29 @@ TEST_F(AnimNodesTest, ThePawnPlaysItsBodySetsTreeAndANewMeshOfTheSameSetKeepsIts
 
 namespace
 {
+    std::vector<FScriptNotifyParams>& NotifyCalls()
+    {
+        static std::vector<FScriptNotifyParams> calls;
+        return calls;
+    }
+    UObject*& NotifyOwner()
+    {
+        static UObject* owner = nullptr;
+        return owner;
+    }
+    // A script function of the game pawn, as content would name one.
+    void OnStep(UObject& aOwner, FNativeFrame& aStack)
+    {
+        FScriptNotifyParams params;
+        params.ParamA = aStack.Read<std::int32_t>();
+        params.Name = aStack.Read<FName>();
+        params.ParamB = aStack.Read<std::int32_t>();
+        params.bParamD = aStack.Read<bool>();
+        params.bParamE = aStack.Read<bool>();
+        NotifyCalls().push_back(params);
+        NotifyOwner() = &aOwner;
+    }
+
     struct Event_Test_AnimNotified final : DRX::SubjectEvent<void>
     {
         void emit(DRX::EventSignal& aHub, bool aOwned) override { DRX::queueAs(*this, aHub, aOwned); }
@@ -689,15 +713,15 @@ TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
     auto* script = ConstructObject<UARVAnimNotify_Script>();
     script->NotifyFunction = FName(L"OnStep");
     script->ScriptParamA = 7;
-    std::vector<FScriptNotifyParams> calls;
-    UARVAnimNotify_Script::RegisterFunction(L"OnStep", [&](AActor& aOwner, const FScriptNotifyParams& aParams) {
-        EXPECT_EQ(&aOwner, mPawn);
-        calls.push_back(aParams);
-    });
+    std::vector<FScriptNotifyParams>& calls = NotifyCalls();
+    calls.clear();
+    static constexpr FNativeEntry OwnerNatives[] = {{L"intAARVGamePawnexecOnStep", &OnStep}, {L"", nullptr}};
+    appRegisterNatives(OwnerNatives);
     script->Notify(player);
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u) << "the owner's native of that name, through the engine's table";
     EXPECT_EQ(calls[0].ParamA, 7);
     EXPECT_EQ(calls[0].Name, player->GetFName());
+    EXPECT_EQ(NotifyOwner(), mPawn);
     // An owner outside any world (no level has begun play): nothing.
     auto* loose = ConstructObject<AARVGamePawn>();
     auto* looseMesh = ConstructObject<USkeletalMeshComponent>();
@@ -706,7 +730,6 @@ TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
     script->Notify(player);
     EXPECT_EQ(calls.size(), 1u);
     player->SkelComponent = mPawn->Mesh;
-    UARVAnimNotify_Script::UnregisterFunction(L"OnStep");
 
     // The jump notify needs the pawn's controller: without one, nothing.
     auto* jump = ConstructObject<UARVAnimNotify_JumpEvent>();
@@ -899,4 +922,49 @@ TEST_F(AnimNodesTest, TheBoneNodesLeaveThePoseAloneWhereTheyHaveNothingToDo)
     expectPlain(L"PerBone"); // no branch and a weight for a bone that is not there
     EXPECT_EQ(std::count(perBone->Child2PerBoneWeight.begin(), perBone->Child2PerBoneWeight.end(), 0.0f),
               static_cast<std::ptrdiff_t>(mesh.RefSkeleton.size()));
+}
+
+// Regression: the script natives of the nodes were in no native table, so nothing in the program could reach them.
+TEST_F(AnimNodesTest, TheNodesScriptNativesAreInTheEnginesTableUnderTheirClassNames)
+{
+    UseTree("Node Root Engine.AnimTree\n  Child A Controller\n  Child B Physics\n"
+            "Node Controller ARVGame.ARVAnimController\n  Child Base Base\n  Child Primary One\n  Child Secondary Two\n"
+            "Node Base Engine.AnimNodeSequence\nNode One Engine.AnimNodeSequence\nNode Two Engine.AnimNodeSequence\n"
+            "Node Physics ARVGame.ARVAnim_BlendByPhysics\n  DefaultBlendTime 0.4\n  Child Ground G\n  Child Air A\n"
+            "Node G Engine.AnimNodeSequence\n  AnimSeqName p2\nNode A Engine.AnimNodeSequence\n"
+            "Control Kick ARVGame.ARVSkelControlWeaponRecoil\nBone Hand_R Kick\n");
+    auto* controller = Node<UARVAnimController>(L"Controller");
+    FNativeFrame play({FName(L"p3"), true, false});
+    ASSERT_TRUE(appCallNative(*controller, L"PlayNamedAnim", play));
+    EXPECT_EQ(std::get<UObject*>(play.Result()), Node<UAnimNodeSequence>(L"One"));
+    EXPECT_EQ(Node<UAnimNodeSequence>(L"One")->AnimSeqName, FName(L"p3"));
+    EXPECT_TRUE(controller->bPlayingNamed);
+    FNativeFrame second({FName(L"p4"), false, true});
+    ASSERT_TRUE(appCallNative(*controller, L"PlaySecondNamedAnim", second));
+    EXPECT_FLOAT_EQ(controller->SecondaryWeight, 0.5f);
+    FNativeFrame none;
+    ASSERT_TRUE(appCallNative(*controller, L"ClearAnim", none));
+    ASSERT_TRUE(appCallNative(*controller, L"ClearSecondAnim", none));
+    EXPECT_FLOAT_EQ(controller->BaseWeight, 1.0f);
+    FNativeFrame node({static_cast<UObject*>(Node<UAnimNodeSequence>(L"Base")), false, false});
+    ASSERT_TRUE(appCallNative(*controller, L"PlayAnimNode", node));
+    EXPECT_EQ(std::get<UObject*>(node.Result()), Node<UAnimNodeSequence>(L"Base"));
+
+    // The blend list's natives serve the lists derived from it.
+    auto* physics = Node<UARVAnim_BlendByPhysics>(L"Physics");
+    FNativeFrame blendTime({1});
+    ASSERT_TRUE(appCallNative(*physics, L"GetBlendTime", blendTime));
+    EXPECT_FLOAT_EQ(std::get<float>(blendTime.Result()), 0.4f);
+    FNativeFrame duration({0});
+    ASSERT_TRUE(appCallNative(*physics, L"GetAnimDuration", duration));
+    EXPECT_FLOAT_EQ(std::get<float>(duration.Result()), 1.0f);
+
+    auto* recoil = static_cast<UARVSkelControlWeaponRecoil*>(Tree()->FindSkelControl(L"Kick"));
+    FNativeFrame fire({0.5f, 3, false});
+    ASSERT_TRUE(appCallNative(*recoil, L"FireWeapon", fire));
+    EXPECT_TRUE(recoil->bRecoiling);
+
+    FNativeFrame unknown;
+    EXPECT_FALSE(appCallNative(*controller, L"FireWeapon", unknown)) << "not a function of the controller";
+    EXPECT_EQ(appFindNative(L"intUARVAnimControllerexecplaynamedanim"), nullptr) << "names match exactly";
 }

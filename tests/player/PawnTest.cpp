@@ -9,6 +9,7 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGameInfo.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnWorldRenderer.h"
 #include "player/AARVGamePawn.h"
@@ -175,7 +176,8 @@ TEST_F(PawnTest, TheViewportClientAllowsTheConsoleOnlyInPlayInEditor)
     GIsEditor = false;
     GIsPlayInEditorWorld = false;
     EXPECT_FALSE(client->CallNative(L"intUARVViewportClientexecshouldallowconsole", result)) << "names match exactly";
-    EXPECT_EQ(UARVViewportClient::FindNative(L""), nullptr) << "the end marker is no native";
+    EXPECT_FALSE(UARVViewportClient::IsNative(L"")) << "the end marker is no native";
+    EXPECT_EQ(appFindNative(L""), nullptr);
 }
 
 // Regression: the component drew nothing, for the renderer asks components for their dynamic lines and it had none.
