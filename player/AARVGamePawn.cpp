@@ -18,6 +18,7 @@
 #include "platform/engine/UnWorld.h"
 #include "platform/server/ServerConnection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -200,9 +201,13 @@ namespace
             if (entry.AnimSet != nullptr && matches(entry.Selector1, aBodyState) && matches(entry.Selector2, aRange) &&
                 matches(entry.Selector3, aStance))
                 aMesh.AnimSets.push_back(entry.AnimSet);
-        // The tree's players look their animations up again.
+        // The tree's players look their animations up again, and the nodes
+        // that follow the selectors (a stance's transition) hear of the change.
         if (!aMesh.bNoSkeletonUpdate && aMesh.Animations != nullptr)
+        {
             aMesh.InitAnimTree();
+            aMesh.NotifyAnimSetsChanged();
+        }
     }
 }
 
@@ -232,13 +237,19 @@ void AARVGamePawn::CollectAttachedMeshes()
             {
                 const FName bone = Mesh->GetSocketBoneName(FName(socket.SocketName));
                 USkeletalMeshComponent* attached = bone.IsNone() ? nullptr : Mesh->FindAttachedSkeletalMesh(bone);
-                // A component listed for several visualizations is filed once.
-                if (attached == nullptr || attached->Animations == nullptr || AttachedMeshMap.count(&socket) != 0)
+                // One record per attached component: the same socket of the
+                // visualizations for other body sets (or of a component listed
+                // twice) finds the same component again.
+                if (attached == nullptr || attached->Animations == nullptr ||
+                    std::any_of(AttachedMeshMap.begin(), AttachedMeshMap.end(),
+                                [attached](const auto& aFiled) { return aFiled.second == attached; }))
                     continue;
                 AttachedMeshRecords.push_back(&socket);
                 AttachedMeshMap[&socket] = attached;
             }
     }
+    // The nodes that reach into attached meshes find them again.
+    Mesh->NotifyTreeChanged();
 }
 
 void AARVGamePawn::ApplyBodySetAnimSets(const GameBeing* aBeing)

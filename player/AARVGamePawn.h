@@ -109,7 +109,8 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     void BuildComponentSlotData() override;
     // AttachedMeshRecords and AttachedMeshMap from every visualization's
     // sockets: the skeletal-mesh component attached at the socket's bone
-    // (the first there), when it has a tree.
+    // (the first there), when it has a tree; each component for the first
+    // socket that finds it.
     void CollectAttachedMeshes() override;
     // The selectors from aBeing (state bit 0x8, its melee-range test; both 2
     // without a being), then the mesh plays the body set's matching anim

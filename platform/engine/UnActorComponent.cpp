@@ -284,6 +284,16 @@ void USkeletalMeshComponent::NotifyAnimSetsChanged()
         (*node)->OnAnimSetsChanged();
 }
 
+void USkeletalMeshComponent::NotifyTreeChanged()
+{
+    if (Animations == nullptr)
+        return;
+    std::vector<UAnimNode*> nodes;
+    Animations->GetNodes(nodes);
+    for (UAnimNode* node : nodes)
+        node->OnTreeChanged();
+}
+
 void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);

@@ -222,6 +222,9 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     void InitAnimTree();
     // Tells every node of the tree once that AnimSets changed.
     void NotifyAnimSetsChanged();
+    // Tells every node of the tree once that what is attached to the mesh
+    // changed (the tree's second notification).
+    void NotifyTreeChanged();
     // Ticks the tree (or the own player) by aDeltaSeconds and fills
     // SpaceBases; nothing while bNoSkeletonUpdate is set.
     void UpdateSkelPose(float aDeltaSeconds);

@@ -30,6 +30,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnNatives.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSkelControl.h"
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -967,4 +968,44 @@ TEST_F(AnimNodesTest, TheNodesScriptNativesAreInTheEnginesTableUnderTheirClassNa
     FNativeFrame unknown;
     EXPECT_FALSE(appCallNative(*controller, L"FireWeapon", unknown)) << "not a function of the controller";
     EXPECT_EQ(appFindNative(L"intUARVAnimControllerexecplaynamedanim"), nullptr) << "names match exactly";
+}
+
+// Regression: every bone was added in its local space, so a bone whose parents swing in the additive pose got nothing of the swing.
+TEST_F(AnimNodesTest, TheAdditiveNodeAddsAComponentSpaceBonesRotationWithItsParentsSwing)
+{
+    mPawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    UseTree("Node Root Engine.AnimTree\n  Child A Additive\n"
+            "Node Additive ARVGame.ARVAnim_AdditiveBlendPerBone\n  ReferenceAnimName walk\n  BoneWeights Hand_R:1\n"
+            "  Child Base Still\n  Child Add Walking\n"
+            "Node Still Engine.AnimNodeSequence\n  AnimSeqName idle\n"
+            "Node Walking Engine.AnimNodeSequence\n  AnimSeqName walk\n");
+    auto* additive = Node<UARVAnim_AdditiveBlendPerBone>(L"Additive");
+    additive->Children[0].Weight = 0.0f;
+    additive->Children[1].Weight = 1.0f;
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.3f, false);
+    const USkeletalMesh& mesh = *mPawn->Mesh->SkeletalMesh;
+    const std::size_t hand = static_cast<std::size_t>(mesh.MatchRefBone(L"Hand_R"));
+    const auto spaceOf = [&](UAnimNode& aNode) {
+        std::vector<FBoneAtom> atoms;
+        aNode.GetBoneAtoms(mesh, atoms);
+        std::vector<FMatrix> space;
+        appComposeSpaceBases(mesh.RefSkeleton, atoms, space);
+        return FQuat(space[hand]).Normalized();
+    };
+    const FQuat base = spaceOf(*Node<UAnimNode>(L"Still"));
+    const FQuat walked = spaceOf(*Node<UAnimNode>(L"Walking"));
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.0f, false);
+    const FQuat reference = spaceOf(*Node<UAnimNode>(L"Walking"));
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.3f, false);
+    const auto same = [](const FQuat& aA, const FQuat& aB) {
+        return std::fabs(aA.X * aB.X + aA.Y * aB.Y + aA.Z * aB.Z + aA.W * aB.W) > 0.9999f;
+    };
+    ASSERT_FALSE(same(walked, reference)) << "the arm swings between the two frames";
+    // The hand has no track of its own: locally there is nothing to add.
+    additive->bForceLocalSpaceBlend = true;
+    EXPECT_TRUE(same(spaceOf(*additive), base));
+    additive->bForceLocalSpaceBlend = false;
+    const FQuat expected = (base * (reference.Inverse() * walked).Normalized()).Normalized();
+    ASSERT_FALSE(same(expected, base));
+    EXPECT_TRUE(same(spaceOf(*additive), expected));
 }
