@@ -218,8 +218,11 @@ void CompositedAppearanceProxy::applyToMeshComponent(USkeletalMeshComponent& aMe
     aMesh.bDeferredUpdate = deferred;
     // Once per body set; a tree that does not load is logged by the loader
     // and the mesh keeps what it plays.
-    if (aBodySet.AnimTree == nullptr && !aBodySet.AnimTreeName.empty())
+    if (aBodySet.AnimTree == nullptr && !aBodySet.AnimTreeName.empty() && !aBodySet.bAnimTreeFailed)
+    {
         aBodySet.AnimTree = appLoadAnimTree(aBodySet.AnimTreeName, &aBodySet);
+        aBodySet.bAnimTreeFailed = aBodySet.AnimTree == nullptr;
+    }
     if (aBodySet.AnimTree != nullptr && aMesh.AnimTreeTemplate != aBodySet.AnimTree)
     {
         aMesh.bDeferredUpdate = true;

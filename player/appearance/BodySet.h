@@ -262,6 +262,8 @@ class UBodySet : public UObject
     // as); none without the line.
     FString AnimTreeName;
     UAnimTree* AnimTree = nullptr;
+    // The tree did not load (logged once): the pawns keep what they play.
+    bool bAnimTreeFailed = false;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
