@@ -8,6 +8,8 @@
 #include "bench/CountingNew.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
+#include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -48,7 +50,13 @@ namespace
             const float speed = 150.0f + static_cast<float>(index % 5) * 40.0f;
             pawn->Velocity = FVector(std::cos(heading) * speed, std::sin(heading) * speed, 0.0f);
             if (aTree)
-                pawn->UpdateAnimTree();
+            {
+                // Dressed as a composited appearance dresses it: the body set's tree.
+                std::wstring error;
+                pawn->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", error), {});
+                CompositedAppearanceProxy(EntityAppearanceLog::create(0))
+                    .applyToPawn(*pawn, nullptr, pawn->Mesh->SkeletalMesh);
+            }
             else
                 pawn->Mesh->PlayAnim(L"walk");
             pawn->Mesh->UpdateSkelPose(FrameSeconds);
@@ -60,6 +68,7 @@ namespace
     void Release(FCrowd& aCrowd)
     {
         aCrowd.World->RemoveFromRoot();
+        appResetBodySets();
         UObject::StaticExit();
         appResetAssets();
     }

@@ -25,6 +25,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/MemoryOStream.h"
+#include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/BodySet.h"
 #include "player/appearance/CompositingProcess.h"
@@ -85,6 +86,8 @@ namespace
             GWorld = world;
             ULevel::GetPersistentLevel(world);
             FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+            // The body set's tree names the game's node classes, as the program has them.
+            RegisterARVAnimClasses();
             CompositorAllocator::connectFreeCallbacks();
             SetCompositingHost(&host);
             GameEntityManager& manager = GameEntityManager::GetInstance();

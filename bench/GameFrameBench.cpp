@@ -9,6 +9,8 @@
 #include "bench/BenchSummary.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
+#include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -70,13 +72,15 @@ namespace
                 auto* pawn = World->SpawnActor<AARVGamePawn>(NAME_None, at);
                 if (pawn == nullptr || pawn->Mesh == nullptr)
                     continue;
+                // Dressed as a composited appearance dresses it: the body set's tree.
+                std::wstring setError;
+                pawn->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", setError), {});
+                CompositedAppearanceProxy(EntityAppearanceLog::create(0))
+                    .applyToPawn(*pawn, nullptr, appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
                 pawn->Mesh->Translation = FVector(0, 0, -88);
-                pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-                pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
                 const float heading = static_cast<float>(index) * 0.7f;
                 const float speed = 150.0f + static_cast<float>(index % 5) * 40.0f;
                 pawn->Velocity = FVector(std::cos(heading) * speed, std::sin(heading) * speed, 0.0f);
-                pawn->UpdateAnimTree();
                 ++Beings;
             }
             View.ViewLocation = FVector(-600.0f, 0.0f, 500.0f);
@@ -87,6 +91,7 @@ namespace
         ~FGameScene()
         {
             World->RemoveFromRoot();
+            appResetBodySets();
             appResetAssets();
             GWorld = nullptr;
             UObject::StaticExit();

@@ -9,7 +9,6 @@
 // Game thread only.
 #pragma once
 
-#include "entities/ComponentSlotData.h"
 #include "platform/engine/Core.h"
 
 #include <string>
@@ -18,8 +17,6 @@
 class AActor;
 class APawn;
 class GameBeing;
-class UBodyComponent;
-class UBodySet;
 
 class BeingPawn
 {
@@ -44,15 +41,6 @@ public:
     // Rebuilds the animation sets from the being's state bit 0x8 and its
     // melee-range test (both read as "no" without a being).
     virtual void applyBodySetAnimSets(const GameBeing* aBeing) = 0;
-    // The body set and components the appearance dressed the pawn with and
-    // their slot data for the level script; a pawn that keeps none ignores it.
-    virtual void setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
-                             FComponentSlotMap aSlotData)
-    {
-        (void)aBodySet;
-        (void)aComponents;
-        (void)aSlotData;
-    }
     // The pawn's turning in place: reset where it turns (placed, moved by
     // the server), or switched off (previews); nothing without turning nodes.
     virtual void resetTurnInPlace() {}

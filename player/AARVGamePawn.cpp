@@ -16,10 +16,10 @@
 #include "entities/GameEntityServices.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnActorComponent.h"
-#include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/ServerConnection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -188,7 +188,72 @@ void AARVGamePawn::setWatchedPawn(WatchSlot aSlot, APawn* aPawn)
         WatchedPawn = pawn;
 }
 
-void AARVGamePawn::applyBodySetAnimSets(const GameBeing* aBeing)
+namespace
+{
+    // An entry selector matches when it equals the pawn's, or either is 0 (any).
+    void PlayMatchingAnimSets(USkeletalMeshComponent& aMesh, const std::vector<FBodyAnimSetEntry>& aEntries,
+                              std::uint8_t aBodyState, std::uint8_t aRange, std::uint8_t aStance)
+    {
+        const auto matches = [](std::uint8_t aEntry, std::uint8_t aPawn) {
+            return aEntry == aPawn || aEntry == 0 || aPawn == 0;
+        };
+        aMesh.AnimSets.clear();
+        for (const FBodyAnimSetEntry& entry : aEntries)
+            if (entry.AnimSet != nullptr && matches(entry.Selector1, aBodyState) && matches(entry.Selector2, aRange) &&
+                matches(entry.Selector3, aStance))
+                aMesh.AnimSets.push_back(entry.AnimSet);
+        // The tree's players look their animations up again, and the nodes
+        // that follow the selectors (a stance's transition) hear of the change.
+        if (!aMesh.bNoSkeletonUpdate && aMesh.Animations != nullptr)
+        {
+            aMesh.InitAnimTree();
+            aMesh.NotifyAnimSetsChanged();
+        }
+    }
+}
+
+void AARVGamePawn::SetBodySet(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents)
+{
+    BodySet = aBodySet;
+    BodyComponents = aComponents;
+}
+
+void AARVGamePawn::BuildComponentSlotData()
+{
+    ComponentSlotData = ::BuildComponentSlotData(BodyComponents, BodySet);
+}
+
+void AARVGamePawn::CollectAttachedMeshes()
+{
+    AttachedMeshRecords.clear();
+    AttachedMeshMap.clear();
+    if (Mesh == nullptr)
+        return;
+    for (const UBodyComponent* component : BodyComponents)
+    {
+        if (component == nullptr)
+            continue;
+        for (const FBodyVisualization& visualization : component->Visualizations)
+            for (const FBodySocket& socket : visualization.Sockets)
+            {
+                const FName bone = Mesh->GetSocketBoneName(FName(socket.SocketName));
+                USkeletalMeshComponent* attached = bone.IsNone() ? nullptr : Mesh->FindAttachedSkeletalMesh(bone);
+                // One record per attached component: the same socket of the
+                // visualizations for other body sets (or of a component listed
+                // twice) finds the same component again.
+                if (attached == nullptr || attached->Animations == nullptr ||
+                    std::any_of(AttachedMeshMap.begin(), AttachedMeshMap.end(),
+                                [attached](const auto& aFiled) { return aFiled.second == attached; }))
+                    continue;
+                AttachedMeshRecords.push_back(&socket);
+                AttachedMeshMap[&socket] = attached;
+            }
+    }
+    // The nodes that reach into attached meshes find them again.
+    Mesh->NotifyTreeChanged();
+}
+
+void AARVGamePawn::ApplyBodySetAnimSets(const GameBeing* aBeing)
 {
     if (Mesh == nullptr || BodySet == nullptr)
         return;
@@ -199,23 +264,15 @@ void AARVGamePawn::applyBodySetAnimSets(const GameBeing* aBeing)
         BodyStateSelector = (aBeing->getStateField() & GameBeing::StateAnimSetSelector) != 0 ? 1 : 2;
         RangeSelector = aBeing->isInMeleeRange() ? 1 : 2;
     }
-    const auto matches = [](std::uint8_t aEntry, std::uint8_t aPawn) {
-        return aEntry == aPawn || aEntry == 0 || aPawn == 0;
-    };
-    Mesh->AnimSets.clear();
-    for (const FBodyAnimSetEntry& entry : BodySet->AnimSetEntries)
-    {
-        if (entry.AnimSet != nullptr && matches(entry.Selector1, BodyStateSelector) &&
-            matches(entry.Selector2, RangeSelector) && matches(entry.Selector3, WeaponStanceSelector))
-            Mesh->AnimSets.push_back(entry.AnimSet);
-    }
-    // The tree's players look their animations up again.
-    if (!Mesh->bNoSkeletonUpdate && Mesh->Animations != nullptr)
-    {
-        Mesh->InitAnimTree();
-        if (bFallen)
-            ApplyFallen(false);
-    }
+    // The attached meshes first, as their sockets say, then the pawn's own.
+    for (const FBodySocket* socket : AttachedMeshRecords)
+        if (USkeletalMeshComponent* attached = AttachedMeshMap[socket])
+            PlayMatchingAnimSets(*attached, socket->AnimSetEntries, BodyStateSelector, RangeSelector,
+                                 WeaponStanceSelector);
+    PlayMatchingAnimSets(*Mesh, BodySet->AnimSetEntries, BodyStateSelector, RangeSelector, WeaponStanceSelector);
+    // A tree whose players started again shows the death pose where it lay.
+    if (bFallen)
+        ApplyFallen(false);
 }
 
 void AARVGamePawn::showFallen(bool aFallen)
@@ -253,20 +310,6 @@ void AARVGamePawn::ApplyFallen(bool aFromStart)
     }
 }
 
-void AARVGamePawn::applyBodySet(UBodySet& aBodySet, const GameBeing* aBeing)
-{
-    if (Mesh == nullptr)
-        return;
-    const bool deferred = Mesh->bDeferredUpdate;
-    Mesh->bDeferredUpdate = true;
-    BodySet = &aBodySet;
-    // The new mesh's tree now, so that the nodes are filed from it.
-    UpdateAnimTree();
-    applyBodySetAnimSets(aBeing);
-    CollectAnimNodes();
-    Mesh->bDeferredUpdate = deferred;
-}
-
 void AARVGamePawn::ForgetAnimNodes()
 {
     BlendNodes.clear();
@@ -276,16 +319,12 @@ void AARVGamePawn::ForgetAnimNodes()
     mFiledTree = nullptr;
 }
 
-void AARVGamePawn::CollectAnimNodes()
+void AARVGamePawn::FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vector<FName>& aNames)
 {
-    checkMsg(Mesh != nullptr, "Mesh");
-    checkMsg(BodySet != nullptr, "BodySet");
-    if (Mesh == nullptr || BodySet == nullptr || Mesh->Animations == nullptr)
+    UAnimNode* tree = aMesh.Animations;
+    if (tree == nullptr)
         return;
-    ForgetAnimNodes();
-    UAnimNode* tree = Mesh->Animations;
-    mFiledTree = tree;
-    for (const FName& name : BodySet->TrackedNodeNames)
+    for (const FName& name : aNames)
     {
         UAnimNode* node = tree->FindAnimNode(name);
         if (node == nullptr)
@@ -297,12 +336,39 @@ void AARVGamePawn::CollectAnimNodes()
         else if (node->IsA(UARVAnim_SequenceListPlayer::StaticClass()))
             SequenceListNodes[node] = name;
     }
+}
+
+void AARVGamePawn::CollectAnimNodes()
+{
+    checkMsg(Mesh != nullptr, "Mesh");
+    checkMsg(BodySet != nullptr, "BodySet");
+    if (Mesh == nullptr || BodySet == nullptr || Mesh->Animations == nullptr)
+        return;
+    ForgetAnimNodes();
+    UAnimNode* tree = Mesh->Animations;
+    mFiledTree = tree;
+    FileAnimNodes(*Mesh, BodySet->TrackedNodeNames);
+    for (const FBodySocket* socket : AttachedMeshRecords)
+        if (USkeletalMeshComponent* attached = AttachedMeshMap[socket])
+            FileAnimNodes(*attached, socket->TrackedNodeNames);
     for (const FName& name : BodySet->JumpSequenceNodeNames)
     {
         UAnimNode* node = tree->FindAnimNode(name);
         if (node != nullptr && node->IsA(UAnimNodeSequence::StaticClass()))
             JumpSequenceNodes.push_back(static_cast<UAnimNodeSequence*>(node));
     }
+}
+
+void AARVGamePawn::AlignMeshToCylinder()
+{
+    checkMsg(Mesh != nullptr, "Mesh");
+    if (Mesh == nullptr)
+        return;
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    GetBoundingCylinder(radius, halfHeight);
+    Mesh->Translation = FVector(0.0f, 0.0f, -halfHeight);
+    Mesh->BeginDeferredUpdateTransform();
 }
 
 UAnimNode* AARVGamePawn::FindFiledAnimNode(const UClass* aKind, const FName& aName,
@@ -387,30 +453,6 @@ void AARVGamePawn::refreshFloatingInfoLevel()
         plate->ResetLevelIcon();
 }
 
-void AARVGamePawn::Tick(float aDeltaSeconds)
-{
-    Super::Tick(aDeltaSeconds);
-    UpdateAnimTree();
-}
-
-void AARVGamePawn::UpdateAnimTree()
-{
-    if (Mesh == nullptr || Mesh->SkeletalMesh == nullptr || Mesh->SkeletalMesh == mAnimTreeMesh)
-        return;
-    mAnimTreeMesh = Mesh->SkeletalMesh;
-    if (Mesh->SkeletalMesh->bPlaceholder)
-        return;
-    if (UAnimTree* tree = appLoadAnimTree(Mesh->SkeletalMesh->SourcePath, Mesh))
-    {
-        Mesh->Animations = tree;
-        Mesh->InitAnimTree();
-        // The filed nodes were the old tree's.
-        ForgetAnimNodes();
-        if (BodySet != nullptr)
-            CollectAnimNodes();
-    }
-}
-
 void AARVGamePawn::ResetTurnInPlace()
 {
     if (Mesh == nullptr || Mesh->Animations == nullptr)
@@ -438,6 +480,10 @@ void AARVGamePawn::AddReferencedObjects(std::vector<UObject*>& aObjects)
     AddReferencedObject(aObjects, WatchedPawn);
     AddReferencedObject(aObjects, GroundTargetAim);
     AddReferencedObject(aObjects, BodySet);
+    for (UBodyComponent* component : BodyComponents)
+        AddReferencedObject(aObjects, component);
+    for (const auto& [socket, component] : AttachedMeshMap)
+        AddReferencedObject(aObjects, component);
 }
 
 void AARVGamePawn::Destroyed()
@@ -448,10 +494,3 @@ void AARVGamePawn::Destroyed()
     Super::Destroyed();
 }
 
-void AARVGamePawn::setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
-                               FComponentSlotMap aSlotData)
-{
-    BodySet = aBodySet;
-    BodyComponents = aComponents;
-    ComponentSlotData = std::move(aSlotData);
-}

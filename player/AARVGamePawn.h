@@ -10,6 +10,7 @@
 #pragma once
 
 #include "entities/BeingPawn.h"
+#include "entities/ComponentSlotData.h"
 #include "platform/engine/UnPawn.h"
 #include "player/appearance/AppearancePawn.h"
 
@@ -23,6 +24,7 @@ class UAnimNode;
 class UAnimNodeSequence;
 class UBodySet;
 class UClass;
+struct FBodySocket;
 class USkeletalMesh;
 class USkeletalMeshComponent;
 
@@ -58,6 +60,10 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     FAnimNodeMap SequenceListNodes;
     // The sequence nodes the jump plays before the pawn leaves the ground.
     std::vector<UAnimNodeSequence*> JumpSequenceNodes;
+    // The body components' sockets whose skeletal mesh is attached to the
+    // mesh with a tree of its own, in the order found, and that component.
+    std::unordered_map<const FBodySocket*, USkeletalMeshComponent*> AttachedMeshMap;
+    std::vector<const FBodySocket*> AttachedMeshRecords;
 
     // Whether the pawn stands on something.
     bool HasBase() const { return Base != nullptr; }
@@ -89,23 +95,35 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
 
     bool IsControlledEntity() const override;
 
-    // Gives the mesh the animation tree beside its skeletal mesh file
-    // ("<mesh>.animtree") whenever the mesh changes (a new appearance); a
-    // mesh without one keeps what it plays.
-    void Tick(float aDeltaSeconds) override;
-    void UpdateAnimTree();
     // Resets every enabled turn-in-place node of the tree (placed, teleported).
     void ResetTurnInPlace();
     // Switches turning in place off on every turn-in-place node.
     void ClearTurnInPlaceState();
 
-    // AppearancePawn: the body set, then its animation sets for aBeing, then
-    // the named nodes of the tree made for the new mesh.
-    void applyBodySet(UBodySet& aBodySet, const GameBeing* aBeing) override;
-    // Files the body set's tracked nodes of the mesh's tree into BlendNodes,
-    // BlendListNodes and SequenceListNodes, and its jump nodes into
-    // JumpSequenceNodes. Needs a mesh and a body set (checks).
-    void CollectAnimNodes();
+    // AppearancePawn.
+    void SetBodySet(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents) override;
+    UBodySet* GetBodySet() const override { return BodySet; }
+    void SetWeaponStance(std::uint8_t aStance) override { WeaponStanceSelector = aStance; }
+    // ComponentSlotData from the first visualization of each body
+    // component for the body set.
+    void BuildComponentSlotData() override;
+    // AttachedMeshRecords and AttachedMeshMap from every visualization's
+    // sockets: the skeletal-mesh component attached at the socket's bone
+    // (the first there), when it has a tree; each component for the first
+    // socket that finds it.
+    void CollectAttachedMeshes() override;
+    // The selectors from aBeing (state bit 0x8, its melee-range test; both 2
+    // without a being), then the mesh plays the body set's matching anim
+    // sets and each attached mesh its socket's, their trees initialised
+    // again. Nothing without a mesh or a body set.
+    void ApplyBodySetAnimSets(const GameBeing* aBeing) override;
+    // Files the body set's tracked nodes of the mesh's tree (and each
+    // attached mesh's socket's of its tree) into BlendNodes, BlendListNodes
+    // and SequenceListNodes, and its jump nodes into JumpSequenceNodes.
+    // Needs a mesh and a body set (checks).
+    void CollectAnimNodes() override;
+    // The mesh at the bottom of the collision cylinder. Needs a mesh (check).
+    void AlignMeshToCylinder() override;
     // The node of that name filed in the map for aKind (a simple blend, a
     // blend list or a sequence-list player) whose tree is aMesh's; null when
     // none is.
@@ -122,12 +140,7 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     // Into the world information of the pawn's level (0 is kept out: the
     // world constants before the server sent them).
     void setGravity(float aGravityZ) override;
-    // The selectors from aBeing (state bit 0x8, its melee-range test; both 2
-    // without a being), then the mesh plays the body set's matching anim
-    // sets. Nothing without a mesh or a body set.
-    void applyBodySetAnimSets(const GameBeing* aBeing) override;
-    void setBodyData(UBodySet* aBodySet, const std::vector<UBodyComponent*>& aComponents,
-                     FComponentSlotMap aSlotData) override;
+    void applyBodySetAnimSets(const GameBeing* aBeing) override { ApplyBodySetAnimSets(aBeing); }
     void resetTurnInPlace() override { ResetTurnInPlace(); }
     void clearTurnInPlaceState() override { ClearTurnInPlaceState(); }
     // On the animation controllers of the mesh's tree (DeathAnimName).
@@ -154,7 +167,7 @@ private:
     // the fall, or (a tree made anew) already lying.
     void ApplyFallen(bool aFromStart);
     bool bFallen = false;
-    // The skeletal mesh the tree was made for (the loader keeps it alive).
-    const USkeletalMesh* mAnimTreeMesh = nullptr;
+    // Files aNames of aMesh's tree by their nodes' kinds.
+    void FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vector<FName>& aNames);
     const UAnimNode* mFiledTree = nullptr;
 };

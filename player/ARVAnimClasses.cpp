@@ -19,4 +19,5 @@ void RegisterARVAnimClasses()
 #define ARV_ANIM_CLASS(Class) Class::StaticClass();
 #include "player/ARVAnimClasses.def"
 #undef ARV_ANIM_CLASS
+    RegisterARVAnimNatives();
 }

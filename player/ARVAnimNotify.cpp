@@ -7,6 +7,7 @@
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnNatives.h"
 
 namespace
 {
@@ -33,30 +34,11 @@ void UARVAnimNotify_Event::Notify(UAnimNodeSequence* aNode)
     event->emit(ARVEventManager::GetInstance(), true);
 }
 
-std::map<std::wstring, UARVAnimNotify_Script::FFunction>& UARVAnimNotify_Script::Functions()
-{
-    static std::map<std::wstring, FFunction> functions;
-    return functions;
-}
-
-void UARVAnimNotify_Script::RegisterFunction(const FName& aName, FFunction aFunction)
-{
-    Functions()[aName.GetKey()] = std::move(aFunction);
-}
-
-void UARVAnimNotify_Script::UnregisterFunction(const FName& aName)
-{
-    Functions().erase(aName.GetKey());
-}
-
 void UARVAnimNotify_Script::Notify(UAnimNodeSequence* aNode)
 {
     AActor* owner = OwnerOf(aNode);
     // A level that has not begun play has no world to run script in.
     if (owner == nullptr || NotifyFunction.IsNone() || owner->GetWorld() == nullptr)
-        return;
-    const auto found = Functions().find(NotifyFunction.GetKey());
-    if (found == Functions().end())
         return;
     FScriptNotifyParams params;
     params.ParamA = ScriptParamA;
@@ -66,9 +48,8 @@ void UARVAnimNotify_Script::Notify(UAnimNodeSequence* aNode)
     params.ParamB = ScriptParamB;
     params.bParamD = (Flags & ParamD) != 0;
     params.bParamE = (Flags & ParamE) != 0;
-    // Copied: the function may register or unregister others.
-    const FFunction function = found->second;
-    function(*owner, params);
+    FNativeFrame frame({params.ParamA, params.Name, params.ParamB, params.bParamD, params.bParamE});
+    appCallNative(*owner, NotifyFunction.ToString(), frame);
 }
 
 void UARVAnimNotify_JumpEvent::Notify(UAnimNodeSequence* aNode)

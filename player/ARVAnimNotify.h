@@ -5,8 +5,6 @@
 
 #include "platform/engine/UnAnimNode.h"
 
-#include <functional>
-#include <map>
 #include <string>
 
 class AActor;
@@ -40,12 +38,9 @@ class UARVAnimNotify_Script : public UAnimNotify_Script
 {
     DECLARE_CLASS(UARVAnimNotify_Script, UAnimNotify_Script, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 
-    // The owner's script functions a notify may call, by name; this program
-    // has no script layer of its own, so the game registers natives here.
-    using FFunction = std::function<void(AActor& aOwner, const FScriptNotifyParams& aParams)>;
-    static void RegisterFunction(const FName& aName, FFunction aFunction);
-    static void UnregisterFunction(const FName& aName);
-
+    // Calls the owner's function NotifyFunction: the script native of its
+    // class (or the nearest base with one) in the engine's native table,
+    // with the parameters in FScriptNotifyParams' order.
     std::int32_t ScriptParamB = 0;
     static constexpr std::uint32_t ParamE = 1;
     static constexpr std::uint32_t ParamD = 2;
@@ -55,9 +50,6 @@ class UARVAnimNotify_Script : public UAnimNotify_Script
     FName ScriptParamName;
 
     void Notify(UAnimNodeSequence* aNode) override;
-
-private:
-    static std::map<std::wstring, FFunction>& Functions();
 };
 
 class UARVAnimNotify_JumpEvent : public UAnimNotify

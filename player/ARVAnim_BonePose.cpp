@@ -1,6 +1,7 @@
 #include "player/ARVAnim_BonePose.h"
 
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnSkelControl.h"
 
 #include <algorithm>
@@ -121,21 +122,65 @@ void UARVAnim_AdditiveBlendPerBone::GetBoneAtoms(const USkeletalMesh& aMesh, std
     else
         mReference.assign(aMesh.RefSkeleton.begin(), aMesh.RefSkeleton.end());
     const float additiveWeight = Children.size() > 1 ? Children[1].Weight : 0.0f;
-    for (std::size_t bone = 0; bone < aAtoms.size() && bone < mAdditive.size() && bone < mReference.size(); ++bone)
+    const std::size_t bones = std::min({aAtoms.size(), mAdditive.size(), mReference.size(), aMesh.RefSkeleton.size()});
+    // The bones blended in component space need the three poses there, and
+    // the result's matrices (parents first) to take their rotation back.
+    const bool anyComponent = !bForceLocalSpaceBlend && !LocalToCompReqBones.empty();
+    if (anyComponent)
+    {
+        appComposeSpaceBases(aMesh.RefSkeleton, aAtoms, mBaseSpace);
+        appComposeSpaceBases(aMesh.RefSkeleton, mAdditive, mAdditiveSpace);
+        appComposeSpaceBases(aMesh.RefSkeleton, mReference, RefSpaceBases);
+        mResultSpace.resize(aMesh.RefSkeleton.size());
+    }
+    for (std::size_t bone = 0; bone < bones; ++bone)
     {
         const float perBone = bone < Child2PerBoneWeight.size() ? Child2PerBoneWeight[bone] : 0.0f;
         const float weight = perBone * additiveWeight;
-        if (weight <= ZeroWeight)
-            continue;
         FBoneAtom& base = aAtoms[bone];
         const FBoneAtom& additive = mAdditive[bone];
         const FBoneAtom& reference = mReference[bone];
-        FQuat delta = FQuat::Slerp(FQuat(), (reference.Orientation.Inverse() * additive.Orientation).Normalized(), weight)
-                          .Normalized();
-        if (Dot(delta, base.Orientation) < 0.0f)
-            delta = FQuat(-delta.X, -delta.Y, -delta.Z, -delta.W);
-        base.Orientation = (base.Orientation * delta).Normalized();
-        base.Position = base.Position + (additive.Position - reference.Position) * weight;
+        const std::int32_t parent = aMesh.RefSkeleton[bone].ParentIndex;
+        const FMatrix* parentResult =
+            anyComponent && parent >= 0 && static_cast<std::size_t>(parent) < bone ? &mResultSpace[static_cast<std::size_t>(parent)]
+                                                                                    : nullptr;
+        const bool component =
+            anyComponent && std::find(LocalToCompReqBones.begin(), LocalToCompReqBones.end(),
+                                      static_cast<std::int32_t>(bone)) != LocalToCompReqBones.end();
+        if (component)
+        {
+            // Without weight the bone keeps its component-space matrix of A.
+            FMatrix result = mBaseSpace[bone];
+            FVector translation = base.Position;
+            if (weight > ZeroWeight)
+            {
+                FQuat a(mBaseSpace[bone]);
+                const FQuat b(mAdditiveSpace[bone]);
+                const FQuat r(RefSpaceBases[bone]);
+                if (Dot(a, b) < 0.0f)
+                    a = FQuat(-a.X, -a.Y, -a.Z, -a.W);
+                const FQuat delta = FQuat::Slerp(FQuat(), (r.Inverse() * b).Normalized(), weight).Normalized();
+                result = FMatrix::FromQuatTranslation((a * delta).Normalized(), mBaseSpace[bone].GetOrigin());
+                translation = base.Position + (additive.Position - reference.Position) * weight;
+            }
+            base = appLocalFromSpace(result, parentResult, base);
+            base.Position = translation;
+        }
+        else if (weight > ZeroWeight)
+        {
+            FQuat delta =
+                FQuat::Slerp(FQuat(), (reference.Orientation.Inverse() * additive.Orientation).Normalized(), weight)
+                    .Normalized();
+            if (Dot(delta, base.Orientation) < 0.0f)
+                delta = FQuat(-delta.X, -delta.Y, -delta.Z, -delta.W);
+            base.Orientation = (base.Orientation * delta).Normalized();
+            base.Position = base.Position + (additive.Position - reference.Position) * weight;
+        }
+        if (anyComponent)
+        {
+            const FMatrix local = FMatrix::FromScale(base.Scale) * FMatrix::FromQuatTranslation(base.Orientation, base.Position);
+            mResultSpace[bone] = parentResult != nullptr ? local * *parentResult : local;
+        }
     }
 }
 

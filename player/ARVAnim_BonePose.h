@@ -30,14 +30,18 @@ class UARVAnim_BlendPerBone : public UAnimNodeBlendPerBone
 };
 
 // Child 0 the base pose, child 1 the additive pose: child 1 minus the first
-// frame of ReferenceAnimName is added to child 0, per bone and weighted.
+// frame of ReferenceAnimName is added to child 0, per bone and weighted; the
+// bones of LocalToCompReqBones (unless bForceLocalSpaceBlend) take the
+// difference of their rotations in component space, each pose with its own
+// chain of parents, so that a turned parent does not turn the addition.
 class UARVAnim_AdditiveBlendPerBone : public UARVAnim_BlendPerBone
 {
     DECLARE_CLASS(UARVAnim_AdditiveBlendPerBone, UARVAnim_BlendPerBone, CLASS_Intrinsic | CLASS_Transient, ARVGame)
 
     FName ReferenceAnimName;
     UAnimSequence* ReferenceSequence = nullptr;
-    std::vector<FMatrix> RefSpaceBases;
+    // The reference pose in component space, remade with each pose.
+    mutable std::vector<FMatrix> RefSpaceBases;
 
     void FindReferenceSequence();
     void BuildWeightList() override;
@@ -51,6 +55,9 @@ private:
     mutable std::vector<FBoneAtom> mAdditive;
     mutable std::vector<FBoneAtom> mReference;
     mutable UAnimNodeSequence::FTrackMap mReferenceMap;
+    mutable std::vector<FMatrix> mBaseSpace;
+    mutable std::vector<FMatrix> mAdditiveSpace;
+    mutable std::vector<FMatrix> mResultSpace;
 };
 
 struct FIKBonePair

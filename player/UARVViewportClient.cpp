@@ -2,23 +2,25 @@
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/flash/GFxPlayer.h"
 #include "ui/ExternalWindowManager.h"
 
 namespace
 {
-    struct NativeEntry
+    template <bool (UARVViewportClient::*Function)()>
+    void Native(UObject& aContext, FNativeFrame& aStack)
     {
-        const wchar_t* mName;
-        UARVViewportClient::Native mFunction;
-    };
+        aStack.SetResult((static_cast<UARVViewportClient&>(aContext).*Function)());
+    }
 
-    // Ends with an empty name.
-    constexpr NativeEntry Natives[] = {
-        {L"intUARVViewportClientexecSetupScaleformGC", &UARVViewportClient::SetupScaleformGC},
-        {L"intUARVViewportClientexecShouldAllowConsole", &UARVViewportClient::ShouldAllowConsole},
+    // Ends with an empty name; in the engine's table before the engine starts.
+    constexpr FNativeEntry Natives[] = {
+        {L"intUARVViewportClientexecSetupScaleformGC", &Native<&UARVViewportClient::SetupScaleformGC>},
+        {L"intUARVViewportClientexecShouldAllowConsole", &Native<&UARVViewportClient::ShouldAllowConsole>},
         {L"", nullptr},
     };
+    const bool GNativesRegistered = (appRegisterNatives(Natives), true);
 }
 
 void UARVViewportClient::LoadConfig()
@@ -42,23 +44,22 @@ bool UARVViewportClient::SetupScaleformGC()
     return true;
 }
 
-UARVViewportClient::Native UARVViewportClient::FindNative(std::wstring_view aName)
+bool UARVViewportClient::IsNative(std::wstring_view aName)
 {
-    for (const NativeEntry& entry : Natives)
-    {
-        if (entry.mName[0] == L'\0')
-            break;
-        if (aName == entry.mName)
-            return entry.mFunction;
-    }
-    return nullptr;
+    for (const FNativeEntry& entry : Natives)
+        if (entry.Name[0] != L'\0' && aName == entry.Name)
+            return GNativesRegistered && appFindNative(aName) == entry.Function;
+    return false;
 }
 
 bool UARVViewportClient::CallNative(std::wstring_view aName, bool& aResult)
 {
-    const Native native = FindNative(aName);
+    const FNativeFunction native = IsNative(aName) ? appFindNative(aName) : nullptr;
     if (native == nullptr)
         return false;
-    aResult = (this->*native)();
+    FNativeFrame frame;
+    native(*this, frame);
+    const bool* result = std::get_if<bool>(&frame.Result());
+    aResult = result != nullptr && *result;
     return true;
 }

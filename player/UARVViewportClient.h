@@ -5,8 +5,8 @@
 // the viewport's own client (the GUI system and the world renderer), not
 // here.
 //
-// Natives are found by their wide name in the class's native table; a name
-// not in it yields no function. Made once by the program's start-up
+// The natives are in the engine's native table (UnNatives.h) before the
+// engine starts; a name not in it yields no function. Made once by the program's start-up
 // (rooted). Game thread only.
 #pragma once
 
@@ -17,8 +17,6 @@
 class UARVViewportClient : public UGameViewportClient
 {
     DECLARE_CLASS(UARVViewportClient, UGameViewportClient, CLASS_Intrinsic | CLASS_Transient, ARVGame)
-
-    using Native = bool (UARVViewportClient::*)();
 
     bool bScaleformGC = true;
 
@@ -31,8 +29,8 @@ class UARVViewportClient : public UGameViewportClient
     // down first; then a Flash engine that is left takes the setting.
     virtual bool SetupScaleformGC();
 
-    // The native of that name; null when the table has none.
-    static Native FindNative(std::wstring_view aName);
-    // Runs the native of that name; false when there is none.
+    // Whether the engine's native table holds that name for this class.
+    static bool IsNative(std::wstring_view aName);
+    // Runs this class's native of that name; false when there is none.
     bool CallNative(std::wstring_view aName, bool& aResult);
 };

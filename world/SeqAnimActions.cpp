@@ -4,7 +4,9 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSequence.h"
 
 #include <algorithm>
 #include <utility>
@@ -747,7 +749,11 @@ void USeqAct_PlayRecoil::Play(const FTarget& aTarget)
             RemainingTime = Duration;
         }
         if (!control->bRecoiling)
-            control->FireWeapon(RemainingTime, Priority, (Flags & FlagOwnPriority) != 0);
+        {
+            // Through the control's script native, as script fires a weapon.
+            FNativeFrame fire({RemainingTime, Priority, (Flags & FlagOwnPriority) != 0});
+            appCallNative(*control, L"FireWeapon", fire);
+        }
     }
     UARVAnim_SequenceListPlayer* node = FindListNode(aTarget);
     if (node != nullptr && !AnimName.IsNone())
@@ -788,4 +794,97 @@ bool USeqAct_PlayRecoil::UpdateOp(float aDeltaSeconds)
         RestoreBlends();
     }
     return true;
+}
+
+bool USeqAct_CallNative::ParseArguments(const FString& aText, std::vector<FNativeValue>& aOut)
+{
+    aOut.clear();
+    // Short lists of constants: a handful of a native's parameters.
+    constexpr std::size_t MaxArguments = 8;
+    std::size_t start = 0;
+    while (!aText.empty() && start <= aText.size())
+    {
+        const std::size_t comma = std::min(aText.find(L',', start), aText.size());
+        const FString argument = aText.substr(start, comma - start);
+        start = comma + 1;
+        if (aOut.size() >= MaxArguments)
+            return false;
+        bool flag = false;
+        float number = 0.0f;
+        if (MapValue::ParseBool(argument, flag))
+            aOut.emplace_back(flag);
+        else if (argument.find_first_not_of(L"-0123456789") == FString::npos && !argument.empty() &&
+                 argument.size() <= 10 && MapValue::ParseFloat(argument, number))
+            aOut.emplace_back(static_cast<std::int32_t>(number));
+        else if (MapValue::ParseFloat(argument, number))
+            aOut.emplace_back(number);
+        else if (FObjectPath::ElementProblem(argument) == nullptr)
+            aOut.emplace_back(FName(argument));
+        else
+            return false;
+    }
+    return true;
+}
+
+void USeqAct_CallNative::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    const auto& other = static_cast<const USeqAct_CallNative&>(aOther);
+    FunctionName = other.FunctionName;
+    NodeName = other.NodeName;
+    Arguments = other.Arguments;
+}
+
+bool USeqAct_CallNative::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                        FString& aError)
+{
+    if (aKey == L"FunctionName")
+        return ImportName(aKey, aValue, FunctionName, aError);
+    if (aKey == L"NodeName")
+        return ImportName(aKey, aValue, NodeName, aError);
+    if (aKey == L"Arguments")
+    {
+        std::vector<FNativeValue> parsed;
+        if (!ParseArguments(aValue, parsed))
+            return BadValue(aKey, aValue, aError);
+        Arguments = aValue;
+        return true;
+    }
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USeqAct_CallNative::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"FunctionName", NameText(FunctionName));
+    aOut.emplace_back(L"NodeName", NameText(NodeName));
+    aOut.emplace_back(L"Arguments", Arguments);
+}
+
+void USeqAct_CallNative::Activated(std::int32_t)
+{
+    std::vector<FNativeValue> arguments;
+    bool called = false;
+    if (!FunctionName.IsNone() && ParseArguments(Arguments, arguments))
+        for (const USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Target"))
+        {
+            UObject* context = variable->ObjValue;
+            if (context == nullptr)
+                continue;
+            if (!NodeName.IsNone())
+            {
+                // The node of the target's tree: the pawn's mesh's, or the mesh's own.
+                AARVGamePawn* pawn = AARVGamePawn::Cast(context);
+                USkeletalMeshComponent* mesh = pawn != nullptr ? pawn->Mesh : nullptr;
+                if (mesh == nullptr && context->IsA(USkeletalMeshComponent::StaticClass()))
+                    mesh = static_cast<USkeletalMeshComponent*>(context);
+                context = mesh != nullptr && mesh->Animations != nullptr ? mesh->Animations->FindAnimNode(NodeName)
+                                                                           : nullptr;
+                if (context == nullptr)
+                    continue;
+            }
+            FNativeFrame frame(arguments);
+            called = appCallNative(*context, FunctionName.ToString(), frame) || called;
+        }
+    ActivateOutputLink(called ? 0 : 1);
 }

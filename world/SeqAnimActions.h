@@ -11,6 +11,7 @@
 
 #include "player/ARVAnim_SequenceListPlayer.h"
 #include "player/ARVSkelControlWeaponRecoil.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnSequence.h"
 
 #include <cstdint>
@@ -232,4 +233,28 @@ protected:
 private:
     UARVSkelControlWeaponRecoil* FindControl(const FTarget& aTarget) const;
     void Play(const FTarget& aTarget);
+};
+
+// Calls a script native (UnNatives.h) on each "Target" object, or, with
+// NodeName, on the node of that name in the target pawn's (or skeletal
+// mesh's) animation tree: the level script's way to the game's natives, for
+// instance a named animation on the controller ("PlayNamedAnim" on the
+// node "Controller", Arguments "wave,false,false"). Arguments are constants,
+// comma-separated: True/False, whole numbers, decimals, names. Input 0;
+// output 0 when a native was called, else 1.
+class USeqAct_CallNative : public USequenceAction
+{
+    DECLARE_CLASS(USeqAct_CallNative, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    void Activated(std::int32_t aInputIndex) override;
+
+    // The constants of aText in order; false for one that is none of them.
+    static bool ParseArguments(const FString& aText, std::vector<FNativeValue>& aOut);
+
+    FName FunctionName;
+    FName NodeName;
+    FString Arguments;
 };

@@ -171,5 +171,6 @@ void RegisterSequenceClasses()
     USeqAct_PlayOneShot::StaticClass();
     USeqAct_PlayBIE::StaticClass();
     USeqAct_PlayRecoil::StaticClass();
+    USeqAct_CallNative::StaticClass();
     URecoil::StaticClass();
 }

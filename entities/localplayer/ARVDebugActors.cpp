@@ -1,5 +1,7 @@
 #include "entities/localplayer/ARVDebugActors.h"
 
+#include "platform/engine/UnWorldRenderer.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -65,6 +67,23 @@ std::vector<UARVLOSRenderingComponent::FLine> UARVLOSRenderingComponent::CreateS
     std::copy(std::begin(owner->bLOSClear ? clear : blocked), std::end(owner->bLOSClear ? clear : blocked), line.Color);
     lines.push_back(line);
     return lines;
+}
+
+void UARVLOSRenderingComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) const
+{
+    for (const FLine& line : CreateSceneProxy())
+        aLines.push_back({line.Start, line.End,
+                          FLinearColor{line.Color[0] / 255.0f, line.Color[1] / 255.0f, line.Color[2] / 255.0f,
+                                       line.Color[3] / 255.0f}});
+}
+
+bool UARVLOSRenderingComponent::GetDynamicLineBounds(FBox& aBounds) const
+{
+    if (LOSOwner(*this) == nullptr)
+        return false;
+    const FBounds bounds = UpdateBounds();
+    aBounds = FBox{bounds.Min, bounds.Max, true};
+    return true;
 }
 
 UARVSpecDrawComponent* AARVSpecActor::GetDrawComponent()

@@ -69,6 +69,10 @@ class UARVLOSRenderingComponent : public UPrimitiveComponent
     FBounds UpdateBounds() const;
     // The lines of the scene proxy: the owner's line, none without one.
     std::vector<FLine> CreateSceneProxy() const;
+    // What the world renderer draws: the scene proxy's line, culled with
+    // the bounds.
+    void GetDynamicLines(std::vector<FWorldLine>& aLines) const override;
+    bool GetDynamicLineBounds(FBox& aBounds) const override;
 };
 
 // The drawing component of the region and way-point actors.

@@ -211,6 +211,11 @@ void USkeletalMeshComponent::UpdateSkelPose(float aDeltaSeconds)
     if (bNoSkeletonUpdate || SkeletalMesh == nullptr)
         return;
     ++TickTag;
+    if (ParentAnimComponent != nullptr && ParentAnimComponent != this && ParentAnimComponent->SkeletalMesh != nullptr)
+    {
+        CopyParentPose();
+        return;
+    }
     UAnimNode* root = Animations != nullptr ? Animations : mOwnPlayer;
     const std::vector<FMeshBone>& skeleton = SkeletalMesh->RefSkeleton;
     std::vector<FBoneAtom>& atoms = mAtoms;
@@ -226,6 +231,47 @@ void USkeletalMeshComponent::UpdateSkelPose(float aDeltaSeconds)
     appApplySkelControls(*this, atoms);
 }
 
+void USkeletalMeshComponent::CopyParentPose()
+{
+    const USkeletalMesh& parent = *ParentAnimComponent->SkeletalMesh;
+    const std::vector<FMeshBone>& skeleton = SkeletalMesh->RefSkeleton;
+    if (SpaceBases.size() != skeleton.size())
+        SetSkeletalMesh(SkeletalMesh);
+    for (std::size_t bone = 0; bone < skeleton.size(); ++bone)
+    {
+        const std::int32_t match = parent.MatchRefBone(skeleton[bone].Name);
+        if (match >= 0 && static_cast<std::size_t>(match) < ParentAnimComponent->SpaceBases.size())
+            SpaceBases[bone] = ParentAnimComponent->SpaceBases[static_cast<std::size_t>(match)];
+    }
+}
+
+void USkeletalMeshComponent::UpdateSkelPoseWithAttachments(float aDeltaSeconds)
+{
+    UpdateSkelPose(aDeltaSeconds);
+    UpdateAttachedSkelPoses(aDeltaSeconds, 0);
+}
+
+void USkeletalMeshComponent::UpdateAttachedSkelPoses(float aDeltaSeconds, int aDepth)
+{
+    // A weapon at a hand, a scope on the weapon: deeper chains are not
+    // content, and a loop of attachments must not recurse for ever.
+    constexpr int MaxDepth = 4;
+    if (aDepth >= MaxDepth)
+        return;
+    // By index: a notify the pose fires may attach another component.
+    for (std::size_t index = 0; index < Attachments.size(); ++index)
+    {
+        UActorComponent* component = Attachments[index].Component;
+        if (component == nullptr || !component->IsA(USkeletalMeshComponent::StaticClass()))
+            continue;
+        auto* child = static_cast<USkeletalMeshComponent*>(component);
+        if (child->AttachParent != this)
+            continue;
+        child->UpdateSkelPose(aDeltaSeconds);
+        child->UpdateAttachedSkelPoses(aDeltaSeconds, aDepth + 1);
+    }
+}
+
 void USkeletalMeshComponent::NotifyAnimSetsChanged()
 {
     if (Animations == nullptr)
@@ -238,6 +284,16 @@ void USkeletalMeshComponent::NotifyAnimSetsChanged()
         (*node)->OnAnimSetsChanged();
 }
 
+void USkeletalMeshComponent::NotifyTreeChanged()
+{
+    if (Animations == nullptr)
+        return;
+    std::vector<UAnimNode*> nodes;
+    Animations->GetNodes(nodes);
+    for (UAnimNode* node : nodes)
+        node->OnTreeChanged();
+}
+
 void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
@@ -245,6 +301,8 @@ void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObject
     for (UAnimSet* set : AnimSets)
         AddReferencedObject(aObjects, set);
     AddReferencedObject(aObjects, Animations);
+    AddReferencedObject(aObjects, AnimTreeTemplate);
+    AddReferencedObject(aObjects, ParentAnimComponent);
     AddReferencedObject(aObjects, mOwnPlayer);
     for (const FAttachment& attachment : Attachments)
         AddReferencedObject(aObjects, attachment.Component);

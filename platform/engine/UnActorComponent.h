@@ -74,6 +74,13 @@ class UPrimitiveComponent : public UActorComponent
     // scene proxy): appended to aLines by the draw list, in world units.
     // None by default.
     virtual void GetDynamicLines(std::vector<FWorldLine>& aLines) const { static_cast<void>(aLines); }
+    // The world box the dynamic lines lie in, for culling them with the
+    // view: false (never culled) by default.
+    virtual bool GetDynamicLineBounds(FBox& aBounds) const
+    {
+        static_cast<void>(aBounds);
+        return false;
+    }
     // Camera-facing sprites this component draws for aView this frame
     // (world text, labels). None by default.
     virtual void GetDynamicSprites(const FSceneView& aView, std::vector<FWorldSprite>& aSprites) const
@@ -144,6 +151,13 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     // The animation tree the pose comes from; null: the component's own
     // sequence player (PlayAnim), else the bind pose.
     UAnimNode* Animations = nullptr;
+    // The tree Animations was made as an instance of (null: none), so that
+    // a new mesh with the same tree keeps the tree and its state.
+    UAnimNode* AnimTreeTemplate = nullptr;
+    // When set, the pose is this component's: each bone takes the
+    // component-space matrix of the bone of that name in the parent's pose
+    // (the parent is posed first); the own tree is not ticked.
+    USkeletalMeshComponent* ParentAnimComponent = nullptr;
     std::vector<FAttachment> Attachments;
 
     // The pose of the last UpdateSkelPose: each bone's component-space
@@ -211,13 +225,25 @@ class USkeletalMeshComponent : public UPrimitiveComponent
     void InitAnimTree();
     // Tells every node of the tree once that AnimSets changed.
     void NotifyAnimSetsChanged();
+    // Tells every node of the tree once that what is attached to the mesh
+    // changed (the tree's second notification).
+    void NotifyTreeChanged();
     // Ticks the tree (or the own player) by aDeltaSeconds and fills
     // SpaceBases; nothing while bNoSkeletonUpdate is set.
     void UpdateSkelPose(float aDeltaSeconds);
+    // UpdateSkelPose, then the same for every skeletal-mesh component
+    // attached to this one (after it: a child that shares this pose reads
+    // this frame's), a few levels deep.
+    void UpdateSkelPoseWithAttachments(float aDeltaSeconds);
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
 private:
+    void UpdateAttachedSkelPoses(float aDeltaSeconds, int aDepth);
+    // SpaceBases from the parent's by bone name (bind pose for a bone the
+    // parent lacks).
+    void CopyParentPose();
+
     UAnimNodeSequence* mOwnPlayer = nullptr;
     // The pose's local transforms, kept so that updates do not allocate.
     std::vector<FBoneAtom> mAtoms;

@@ -388,11 +388,16 @@ std::string appWriteAnimTree(UAnimTree& aTree)
     return out;
 }
 
-UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter)
+UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter, std::string& aError)
 {
-    // Descriptions by path; a failed read is remembered too, so a bad file
-    // is logged once and not read every time a pawn is dressed.
-    static std::map<FString, std::shared_ptr<FAnimTreeDesc>> cache;
+    // Descriptions by path; a failed read is remembered too (with its
+    // reason), so a bad file is read once and not every time a pawn is dressed.
+    struct FCached
+    {
+        std::shared_ptr<FAnimTreeDesc> Desc;
+        std::string Error;
+    };
+    static std::map<FString, FCached> cache;
     auto found = cache.find(aPath);
     if (found == cache.end())
     {
@@ -402,22 +407,25 @@ UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter)
         if (!FObjectPath::Resolve(aPath, ".animtree", file, error) ||
             !appReadFileBytes(file.string(), FAnimTreeFileLimits::MaxBytes, bytes, error) ||
             !appParseAnimTree(bytes, file.filename().string(), *desc, error))
-        {
-            debugf("Warning", "Animation tree %s not loaded: %s", appToUTF8(aPath).c_str(), error.c_str());
             desc.reset();
-        }
         else
-        {
             debugf("Init", "Animation tree %s read: %zu nodes, %zu controls", appToUTF8(aPath).c_str(),
                    desc->Nodes.size(), desc->Controls.size());
-        }
-        found = cache.emplace(aPath, desc).first;
+        found = cache.emplace(aPath, FCached{desc, error}).first;
     }
-    if (found->second == nullptr)
+    if (found->second.Desc == nullptr)
+    {
+        aError = found->second.Error;
         return nullptr;
+    }
+    return appInstantiateAnimTree(*found->second.Desc, aOuter, aError);
+}
+
+UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter)
+{
     std::string error;
-    UAnimTree* tree = appInstantiateAnimTree(*found->second, aOuter, error);
+    UAnimTree* tree = appLoadAnimTree(aPath, aOuter, error);
     if (tree == nullptr)
-        debugf("Warning", "Animation tree %s not made: %s", appToUTF8(aPath).c_str(), error.c_str());
+        debugf("Warning", "Animation tree %s not loaded: %s", appToUTF8(aPath).c_str(), error.c_str());
     return tree;
 }

@@ -76,3 +76,5 @@ std::string appWriteAnimTree(UAnimTree& aTree);
 // The tree of an object path, read once and made anew for every call; null
 // (logged with the reason) when the file is missing or bad.
 UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter);
+// The same, not logged: null with aError ("file:line: reason") instead.
+UAnimTree* appLoadAnimTree(const FString& aPath, UObject* aOuter, std::string& aError);

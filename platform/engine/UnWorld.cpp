@@ -237,6 +237,18 @@ bool UWorld::LineTrace(FCheckResult& aHit, AActor* aSourceActor, const FVector& 
     return true;
 }
 
+bool UWorld::FindSpot(const FVector& aExtent, FVector& aLocation) const
+{
+    if (aExtent.Z <= 0.0f)
+        return true;
+    FCheckResult hit;
+    const FVector top = aLocation + FVector(0.0f, 0.0f, aExtent.Z);
+    const FVector bottom = aLocation - FVector(0.0f, 0.0f, aExtent.Z);
+    if (LineTrace(hit, nullptr, bottom, top, TRACE_Terrain | TRACE_LevelGeometry))
+        aLocation.Z = hit.Location.Z + aExtent.Z;
+    return true;
+}
+
 float UWorld::GetGravityZ() const
 {
     const AWorldInfo* info = const_cast<UWorld*>(this)->GetWorldInfo();

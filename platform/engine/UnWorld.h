@@ -61,6 +61,13 @@ class UWorld : public UObject, public FNetworkNotify
     bool LineTrace(FCheckResult& aHit, AActor* aSourceActor, const FVector& aEnd, const FVector& aStart,
                    std::uint32_t aTraceFlags, const FVector& aExtent = FVector()) const;
 
+    // The free-spot search for a box of half-size aExtent centred at
+    // aLocation: lifted out of the terrain or level geometry its lower half
+    // reaches into (onto what a line down its axis meets first). True when
+    // aLocation is free (changed or not); the stand-in finds no spot where a
+    // box stuck sideways would be.
+    bool FindSpot(const FVector& aExtent, FVector& aLocation) const;
+
     // Engine units per second squared, negative (down): the world info's.
     float GetGravityZ() const;
 

@@ -123,12 +123,23 @@ namespace
         return true;
     }
 
+    void AddDynamicLines(FWorldDrawList& aList, const FSceneView& aView, const UPrimitiveComponent& aComponent)
+    {
+        FBox bounds;
+        if (aComponent.GetDynamicLineBounds(bounds) && !Visible(aView, bounds))
+        {
+            ++aList.Culled;
+            return;
+        }
+        aComponent.GetDynamicLines(aList.Lines);
+    }
+
     void AddComponent(FWorldDrawList& aList, const FSceneView& aView, const UActorComponent& aComponent, bool aLit)
     {
         if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
             static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
             return;
-        static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicLines(aList.Lines);
+        AddDynamicLines(aList, aView, static_cast<const UPrimitiveComponent&>(aComponent));
         static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicSprites(aView, aList.Sprites);
         if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
         {
@@ -370,7 +381,7 @@ void appInitWorldRenderer()
             {
                 UActorComponent* component = it->Components[index];
                 if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
-                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(delta);
+                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPoseWithAttachments(delta);
             }
         }
         BuildWorldDrawList(*world, view, list);

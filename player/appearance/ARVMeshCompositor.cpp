@@ -97,11 +97,11 @@ void ARVMeshCompositor::serializeReferences(const Event_Core_SerializeHook* aEve
     FArchive& archive = *aEvent->mArchive;
     archive << mDestination;
     archive << mReference;
-    for (const FBodyMesh* source : mSources)
+    for (const Source& source : mSources)
     {
-        USkeletalMesh* mesh = source->SkeletalMesh;
+        USkeletalMesh* mesh = source.Mesh->SkeletalMesh;
         archive << mesh;
-        for (const FBodyMeshUV& uv : source->UVs)
+        for (const FBodyMeshUV& uv : source.Mesh->UVs)
         {
             UObject* material = uv.MaterialOverride;
             archive << material;
@@ -109,9 +109,9 @@ void ARVMeshCompositor::serializeReferences(const Event_Core_SerializeHook* aEve
     }
 }
 
-void ARVMeshCompositor::addSource(const FBodyMesh& aSource)
+void ARVMeshCompositor::addSource(const FBodyMesh& aSource, std::vector<const FBodySlot*> aSlots)
 {
-    mSources.push_back(&aSource);
+    mSources.push_back({&aSource, std::move(aSlots)});
 }
 
 bool ARVMeshCompositor::compose()
@@ -119,12 +119,12 @@ bool ARVMeshCompositor::compose()
     if (mSources.empty() || mDestination == nullptr)
         return true;
     mVertices.clear();
-    const USkeletalMesh* initial = mReference != nullptr ? mReference : mSources.front()->SkeletalMesh;
+    const USkeletalMesh* initial = mReference != nullptr ? mReference : mSources.front().Mesh->SkeletalMesh;
     if (initial != nullptr)
         initialiseFrom(*initial);
     std::size_t merged = 0;
-    for (const FBodyMesh* source : mSources)
-        if (mergeSource(*source))
+    for (const Source& source : mSources)
+        if (mergeSource(source))
             ++merged;
     if (merged > 0)
         finalise();
@@ -202,9 +202,9 @@ void ARVMeshCompositor::checkCompatible(const USkeletalMesh& aSource) const
                          std::to_wstring(bone));
 }
 
-bool ARVMeshCompositor::mergeSource(const FBodyMesh& aSource)
+bool ARVMeshCompositor::mergeSource(const Source& aSource)
 {
-    const USkeletalMesh* mesh = aSource.SkeletalMesh;
+    const USkeletalMesh* mesh = aSource.Mesh->SkeletalMesh;
     if (mesh == nullptr)
         return false;
     checkCompatible(*mesh);
@@ -230,9 +230,9 @@ bool ARVMeshCompositor::mergeSource(const FBodyMesh& aSource)
     return true;
 }
 
-void ARVMeshCompositor::mergeLOD(const FBodyMesh& aSource)
+void ARVMeshCompositor::mergeLOD(const Source& aSource)
 {
-    const USkeletalMesh& mesh = *aSource.SkeletalMesh;
+    const USkeletalMesh& mesh = *aSource.Mesh->SkeletalMesh;
     if (mesh.LODModels.empty() || mDestination->LODModels.empty())
         return;
     const FStaticLODModel& source = mesh.LODModels.front();
@@ -241,42 +241,40 @@ void ARVMeshCompositor::mergeLOD(const FBodyMesh& aSource)
     const std::uint32_t firstVertex = static_cast<std::uint32_t>(mVertices.size());
     const std::uint32_t firstIndex = static_cast<std::uint32_t>(destination.IndexBuffer.Num());
 
-    // The UV entry of the first section naming each chunk.
-    std::vector<const FBodyMeshUV*> chunkUV(source.Chunks.size(), nullptr);
+    // The slot of the first section naming each chunk.
+    std::vector<const FBodySlot*> chunkSlot(source.Chunks.size(), nullptr);
     for (const FSkelMeshSection& section : source.Sections)
     {
         const std::size_t m = section.MaterialIndex;
-        if (m >= aSource.UVs.size())
+        if (m >= aSource.Mesh->UVs.size())
             throw compositor_error(L"Mesh Composition: UV index [" + std::to_wstring(m) +
                                    L"] not defined in component for [" + PathOf(&mesh) + L"]");
-        const FBodyMeshUV& uv = aSource.UVs[m];
-        if (uv.SlotRef == nullptr)
+        const FBodySlot* slot = m < aSource.Slots.size() ? aSource.Slots[m] : nullptr;
+        if (slot == nullptr)
             throw compositor_error(L"Mesh Composition: UV index [" + std::to_wstring(m) +
                                    L"] has no body slot in component for [" + PathOf(&mesh) + L"]");
         if (section.ChunkIndex >= source.Chunks.size())
             throw compositor_error(L"Mesh Composition: Section chunk [" + std::to_wstring(section.ChunkIndex) +
                                    L"] not defined in [" + PathOf(&mesh) + L"]");
         FSkelMeshSection merged;
-        merged.MaterialIndex = static_cast<std::uint16_t>(uv.SlotRef->GroupIndex);
+        merged.MaterialIndex = static_cast<std::uint16_t>(slot->GroupIndex);
         merged.ChunkIndex = static_cast<std::uint16_t>(section.ChunkIndex + firstChunk);
         merged.BaseIndex = firstIndex + section.BaseIndex;
         merged.NumTriangles = section.NumTriangles;
         destination.Sections.push_back(merged);
-        if (chunkUV[section.ChunkIndex] == nullptr)
-            chunkUV[section.ChunkIndex] = &uv;
+        if (chunkSlot[section.ChunkIndex] == nullptr)
+            chunkSlot[section.ChunkIndex] = slot;
     }
     // In source order, so chunk numbers and vertex numbers move by one
     // offset each; a chunk no section names keeps its coordinates.
-    static const FBodyMeshUV identity = [] {
-        static FBodySlot whole;
-        whole.Right = 1.0f;
-        whole.Bottom = 1.0f;
-        FBodyMeshUV uv;
-        uv.SlotRef = &whole;
-        return uv;
+    static const FBodySlot whole = [] {
+        FBodySlot slot;
+        slot.Right = 1.0f;
+        slot.Bottom = 1.0f;
+        return slot;
     }();
     for (std::size_t chunk = 0; chunk < source.Chunks.size(); ++chunk)
-        copyChunk(aSource, source.Chunks[chunk], chunkUV[chunk] != nullptr ? *chunkUV[chunk] : identity);
+        copyChunk(mesh, source.Chunks[chunk], chunkSlot[chunk] != nullptr ? *chunkSlot[chunk] : whole);
 
     for (std::uint16_t bone : source.ActiveBoneIndices)
         if (std::find(destination.ActiveBoneIndices.begin(), destination.ActiveBoneIndices.end(), bone) ==
@@ -303,15 +301,14 @@ void ARVMeshCompositor::mergeLOD(const FBodyMesh& aSource)
     }
 }
 
-void ARVMeshCompositor::copyChunk(const FBodyMesh& aSource, const FSkelMeshChunk& aChunk, const FBodyMeshUV& aUV)
+void ARVMeshCompositor::copyChunk(const USkeletalMesh& aMesh, const FSkelMeshChunk& aChunk, const FBodySlot& aSlot)
 {
-    const USkeletalMesh& mesh = *aSource.SkeletalMesh;
     for (std::uint16_t bone : aChunk.BoneMap)
         if (bone >= MaxInfluenceBones)
             throw compositor_error(L"Mesh Composition: Bone map entry [" + std::to_wstring(bone) + L"] of [" +
-                                   PathOf(&mesh) + L"] does not fit a vertex influence");
+                                   PathOf(&aMesh) + L"] does not fit a vertex influence");
     FStaticLODModel& destination = mDestination->LODModels.front();
-    const FBodySlot& slot = *aUV.SlotRef;
+    const FBodySlot& slot = aSlot;
     const float width = slot.Right - slot.Left;
     const float height = slot.Bottom - slot.Top;
 
@@ -332,7 +329,7 @@ void ARVMeshCompositor::copyChunk(const FBodyMesh& aSource, const FSkelMeshChunk
     for (const FRigidSkinVertex& source : aChunk.RigidVertices)
     {
         chunk.RigidVertices.push_back(remapped(source));
-        mVertices.push_back(appRigidToSoftVertex(chunk.RigidVertices.back(), MapBone(aChunk, source.Bone, mesh)));
+        mVertices.push_back(appRigidToSoftVertex(chunk.RigidVertices.back(), MapBone(aChunk, source.Bone, aMesh)));
     }
     for (const FSoftSkinVertex& source : aChunk.SoftVertices)
     {
@@ -344,7 +341,7 @@ void ARVMeshCompositor::copyChunk(const FBodyMesh& aSource, const FSkelMeshChunk
             // An unused influence may name no bone of the map.
             vertex.InfluenceBones[influence] = source.InfluenceWeights[influence] == 0 && bone >= aChunk.BoneMap.size()
                                                    ? 0
-                                                   : MapBone(aChunk, bone, mesh);
+                                                   : MapBone(aChunk, bone, aMesh);
         }
         mVertices.push_back(vertex);
     }

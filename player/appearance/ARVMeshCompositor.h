@@ -22,7 +22,7 @@
 #include <vector>
 
 struct FBodyMesh;
-struct FBodyMeshUV;
+struct FBodySlot;
 struct Event_Core_SerializeHook;
 class USkeletalMesh;
 
@@ -35,7 +35,10 @@ public:
     ARVMeshCompositor& operator=(const ARVMeshCompositor&) = delete;
     virtual ~ARVMeshCompositor();
 
-    void addSource(const FBodyMesh& aSource);
+    // aSlots[k]: the body slot of aSource's UV entry k (null: none), this
+    // appearance's; kept with the source so that compose reads nothing the
+    // next appearance's load could rewrite.
+    void addSource(const FBodyMesh& aSource, std::vector<const FBodySlot*> aSlots);
     // True when every source was merged; throws compositor_error.
     bool compose();
 
@@ -47,13 +50,19 @@ public:
 private:
     void initialiseFrom(const USkeletalMesh& aMesh);
     void checkCompatible(const USkeletalMesh& aSource) const;
-    bool mergeSource(const FBodyMesh& aSource);
-    void mergeLOD(const FBodyMesh& aSource);
-    void copyChunk(const FBodyMesh& aSource, const FSkelMeshChunk& aChunk, const FBodyMeshUV& aUV);
+    struct Source
+    {
+        // Not owned (its component outlives the compositor).
+        const FBodyMesh* Mesh = nullptr;
+        std::vector<const FBodySlot*> Slots;
+    };
+
+    bool mergeSource(const Source& aSource);
+    void mergeLOD(const Source& aSource);
+    void copyChunk(const USkeletalMesh& aMesh, const FSkelMeshChunk& aChunk, const FBodySlot& aSlot);
     void finalise();
 
-    // The body meshes, not owned (their components outlive the compositor).
-    std::vector<const FBodyMesh*> mSources;
+    std::vector<Source> mSources;
     USkeletalMesh* mReference;
     USkeletalMesh* mDestination;
     std::vector<FSoftSkinVertex> mVertices;

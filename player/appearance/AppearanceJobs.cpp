@@ -141,7 +141,17 @@ void PawnAppearanceJob::complete()
     mState = RUNSTATE_Completed;
     {
         const ScopedAtomicCycleTimer timer(mTimers->game);
-        apply();
+        try
+        {
+            apply();
+        }
+        catch (const compositor_error& error)
+        {
+            // A component its policy cannot attach: the job fails (the
+            // manager then shows the placeholder).
+            mError = error.message();
+            mLog->line(L" * Job failed with message: " + mError);
+        }
     }
     // The subscribers may drop the last other reference to this job.
     const DRX::RefCountedObj<BaseAppearanceJob> keep(this);
@@ -205,6 +215,16 @@ bool CompositedAppearanceJob::prepare()
 void CompositedAppearanceJob::start()
 {
     startPawn();
+    // The character's mesh component: the previous appearance's, else the
+    // pawn's own until an appearance has dressed it, else a new one.
+    if (mPawnProxy->reuse(USkeletalMeshComponent::StaticClass()) == nullptr)
+    {
+        APawn* existing = entity()->getPawn();
+        USkeletalMeshComponent* mesh = existing != nullptr ? existing->Mesh : nullptr;
+        if (mesh == nullptr || mesh->HasAnyFlags(RF_AppearanceAttached))
+            mesh = ConstructObject<USkeletalMeshComponent>();
+        mPawnProxy->addAttachment(PolicyAttachHandler<DisableAnimWarningAttachPolicy>::Get(), mesh);
+    }
     mProcess = std::make_unique<CompositingProcess>(mBodySetName, this, mComponentNames, mTints);
     mProcess->setLog(mLog);
     mProcess->setTimers(mTimers);
@@ -253,34 +273,32 @@ void CompositedAppearanceJob::onCompositingFinished()
 
 void CompositedAppearanceJob::apply()
 {
-    PawnAppearanceJob::apply();
     if (hasFailed() || entity() == nullptr)
         return;
+    // A component of the wrong class fails the job before the pawn changes.
+    mPawnProxy->checkAttachments();
+    mCompositedProxy->checkAttachments();
+    PawnAppearanceJob::apply();
     APawn* target = pawn();
     checkMsg(target != nullptr, "NULL != pawn");
     if (target == nullptr)
         return;
     USkeletalMesh* mesh = mProcess->mesh();
     checkMsg(mesh != nullptr, "NULL != mesh");
-    // The composited mesh has the reference mesh's skeleton, so its animations.
-    FString animations;
-    if (UBodySet* bodySet = mProcess->getBodySet(); bodySet != nullptr && bodySet->SkeletalMesh != nullptr)
-        animations = bodySet->SkeletalMesh->SourcePath;
-    appDressPawnMesh(*target, mesh, animations);
-    if (target->Mesh != nullptr)
-    {
-        mCompositedProxy->log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
-        mCompositedProxy->applyToMesh(*target->Mesh);
-    }
-    if (auto* being = dynamic_cast<BeingPawn*>(target))
-        being->setBodyData(mProcess->getBodySet(), mProcess->getBodyComponents(),
-                           BuildComponentSlotData(mProcess->getBodyComponents(), mProcess->getBodySet()));
+    UBodySet* bodySet = mProcess->getBodySet();
+    if (mesh == nullptr || bodySet == nullptr)
+        return;
     if (auto* wearer = dynamic_cast<AppearancePawn*>(target))
     {
-        UBodySet* bodySet = mProcess->getBodySet();
-        checkMsg(bodySet != nullptr, "NULL != aPawn.BodySet");
-        if (bodySet != nullptr)
-            wearer->applyBodySet(*bodySet, dynamic_cast<const GameBeing*>(entity()));
+        wearer->SetBodySet(bodySet, mProcess->getBodyComponents());
+        mCompositedProxy->applyToPawn(*target, dynamic_cast<const GameBeing*>(entity()), mesh);
+    }
+    else if (target->Mesh != nullptr)
+    {
+        // A pawn that is not the game's only wears the mesh.
+        mCompositedProxy->applyToMeshComponent(*target->Mesh, *bodySet, mesh);
+        if (bodySet->SkeletalMesh != nullptr)
+            appDressPawnMesh(*target, mesh, bodySet->SkeletalMesh->SourcePath);
     }
 }
 
@@ -382,12 +400,11 @@ void SynchronousCompositor::composite()
     CompositedAppearanceProxy proxy(mLog);
     proxy.initFromMesh(*mMesh);
     std::wstring error;
-    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, mLog, &proxy);
-    if (mesh == nullptr)
+    UBodySet* bodySet = nullptr;
+    USkeletalMesh* mesh = CompositeAndWait(mBodySetName, mComponentNames, mTints, error, bodySet, mLog, &proxy);
+    if (mesh == nullptr || bodySet == nullptr)
         throw compositor_error(error);
-    mMesh->SetSkeletalMesh(mesh);
-    proxy.log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
-    proxy.applyToMesh(*mMesh);
+    proxy.applyToMeshComponent(*mMesh, *bodySet, mesh);
 }
 
 AppearanceBackend::JobRef GameAppearanceBackend::createStaticMeshJob(const std::wstring& aStaticMeshName,

@@ -1,6 +1,7 @@
 #include "player/appearance/AppearanceLoader.h"
 
 #include "common/DRXMD5.h"
+#include "player/appearance/BodySet.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/CoreEvents.h"
@@ -12,19 +13,6 @@
 #include <algorithm>
 #include <cwctype>
 #include <sstream>
-
-namespace
-{
-    // The low byte of each character, as the key has always been made.
-    std::string LowBytes(const std::wstring& aText)
-    {
-        std::string bytes;
-        bytes.reserve(aText.size());
-        for (wchar_t c : aText)
-            bytes.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
-        return bytes;
-    }
-}
 
 bool BodySlotCollector::Caseless::operator()(const std::wstring& aLeft, const std::wstring& aRight) const
 {
@@ -64,7 +52,19 @@ void AppearanceLoader::logLine(const std::wstring& aText) const
         mLog->line(aText);
 }
 
-FBodySlot& BodySlotCollector::findSlot(const std::wstring& aName) const
+const FBodySlot* FBodySlotRefs::of(const FBodyMeshUV& aUV) const
+{
+    const auto found = UVs.find(&aUV);
+    return found != UVs.end() ? found->second : nullptr;
+}
+
+const FBodySlot* FBodySlotRefs::of(const FBodyMaterial& aMaterial) const
+{
+    const auto found = Materials.find(&aMaterial);
+    return found != Materials.end() ? found->second : nullptr;
+}
+
+const FBodySlot& BodySlotCollector::findSlot(const std::wstring& aName) const
 {
     const auto found = mTable->find(aName);
     if (found == mTable->end())
@@ -72,11 +72,21 @@ FBodySlot& BodySlotCollector::findSlot(const std::wstring& aName) const
     return *found->second;
 }
 
-FBodySlot& BodySlotCollector::addSlot(const std::wstring& aName)
+const FBodySlot& BodySlotCollector::addSlot(const std::wstring& aName)
 {
-    FBodySlot& slot = findSlot(aName);
+    const FBodySlot& slot = findSlot(aName);
     mSlots.insert(&slot);
     return slot;
+}
+
+void BodySlotCollector::addSlot(const FBodyMeshUV& aUV)
+{
+    mRefs.UVs[&aUV] = &addSlot(aUV.SlotName);
+}
+
+void BodySlotCollector::addSlot(const FBodyMaterial& aMaterial)
+{
+    mRefs.Materials[&aMaterial] = &addSlot(aMaterial.SlotName);
 }
 
 bool AppearanceLoader::claimSlots(FBodyVisualization& aVisualization)
@@ -84,11 +94,38 @@ bool AppearanceLoader::claimSlots(FBodyVisualization& aVisualization)
     BodySlotCollector collector(mSlotTable);
     BodyVisualizationManager::GetInstance().dispatch(aVisualization, collector);
     for (const FBodySlot* slot : collector.slots())
-        if (aVisualization.Priority < slot->ClaimedPriority)
+        if (aVisualization.Priority < mClaimedPriorities[slot])
             return false;
-    for (FBodySlot* slot : collector.slots())
-        slot->ClaimedPriority = aVisualization.Priority;
+    for (const FBodySlot* slot : collector.slots())
+        mClaimedPriorities[slot] = aVisualization.Priority;
+    mSlotRefs.UVs.insert(collector.refs().UVs.begin(), collector.refs().UVs.end());
+    mSlotRefs.Materials.insert(collector.refs().Materials.begin(), collector.refs().Materials.end());
     return true;
+}
+
+std::string AppearanceLoader::cacheKeyOf(const std::wstring& aBodySetName, const std::vector<std::wstring>& aComponents,
+                                        const AppearanceTint& aTints)
+{
+    // UTF-8: the low byte alone would make names that differ only past
+    // ASCII one key. Each component once, sorted as byte strings.
+    std::set<std::string> components;
+    for (const std::wstring& component : aComponents)
+        components.insert(DRX::narrow(component));
+    DRX::MD5Context context;
+    DRX::MD5Init(context);
+    const std::string setName = DRX::narrow(aBodySetName);
+    DRX::MD5Update(context, setName.data(), setName.size());
+    for (const std::string& component : components)
+        DRX::MD5Update(context, component.data(), component.size());
+    const float tints[12] = {aTints.Primary.R,   aTints.Primary.G,   aTints.Primary.B,   aTints.Primary.A,
+                             aTints.Secondary.R, aTints.Secondary.G, aTints.Secondary.B, aTints.Secondary.A,
+                             aTints.Skin.R,      aTints.Skin.G,      aTints.Skin.B,      aTints.Skin.A};
+    DRX::MD5Update(context, tints, sizeof(tints));
+    DRX::MD5Digest digest{};
+    DRX::MD5Final(context, digest);
+    std::ostringstream key;
+    DRX::appendHexDigest(digest, key);
+    return key.str();
 }
 
 void AppearanceLoader::load()
@@ -103,17 +140,13 @@ void AppearanceLoader::load()
     if (mBodySet == nullptr)
         throw compositor_error(L"Failed to load body set '" + name + L"'" + (reason.empty() ? L"" : L": " + reason));
     mSlotTable.clear();
-    for (std::size_t group = 0; group < mBodySet->Groups.size(); ++group)
-        for (std::size_t slot = 0; slot < mBodySet->Groups[group].Slots.size(); ++slot)
-        {
-            FBodySlot& record = mBodySet->Groups[group].Slots[slot];
-            record.GroupIndex = static_cast<std::int32_t>(group);
-            record.ClaimedPriority = 0;
-            record.IndexInGroup = static_cast<std::int32_t>(slot);
+    mClaimedPriorities.clear();
+    mSlotRefs = {};
+    for (const FBodyGroup& group : mBodySet->Groups)
+        for (const FBodySlot& record : group.Slots)
             if (!mSlotTable.emplace(record.Name, &record).second)
                 throw compositor_error(L"Body set '" + name + L"' defines a duplicate body slot with name '" +
                                        record.Name + L"'");
-        }
     mWeaponType = 0;
     mLoadedComponents.clear();
     mKeptVisualizations.clear();
@@ -155,7 +188,6 @@ void AppearanceLoader::load()
     // Highest priority first; equal priorities keep their order.
     std::stable_sort(matching.begin(), matching.end(),
                      [](const auto& a, const auto& b) { return a.first->Priority > b.first->Priority; });
-    std::set<std::string> keptNames;
     if (GAppearanceLogging)
         logLine(L"  Priority filtering visualizations");
     std::vector<std::pair<FBodyVisualization*, UBodyComponent*>> kept;
@@ -169,7 +201,6 @@ void AppearanceLoader::load()
         }
         mKeptVisualizations.push_back(visualization);
         kept.emplace_back(visualization, component);
-        keptNames.insert(LowBytes(component->SourcePath));
     }
     if (GAppearanceLogging)
     {
@@ -177,21 +208,10 @@ void AppearanceLoader::load()
         for (const auto& [visualization, component] : kept)
             logLine(L"    '" + component->SourcePath + L"':" + indexOf(visualization, component));
     }
-    DRX::MD5Context context;
-    DRX::MD5Init(context);
-    const std::string setName = LowBytes(name);
-    DRX::MD5Update(context, setName.data(), setName.size());
-    for (const std::string& componentName : keptNames)
-        DRX::MD5Update(context, componentName.data(), componentName.size());
-    const float tints[12] = {mTints->Primary.R,   mTints->Primary.G,   mTints->Primary.B,   mTints->Primary.A,
-                             mTints->Secondary.R, mTints->Secondary.G, mTints->Secondary.B, mTints->Secondary.A,
-                             mTints->Skin.R,      mTints->Skin.G,      mTints->Skin.B,      mTints->Skin.A};
-    DRX::MD5Update(context, tints, sizeof(tints));
-    DRX::MD5Digest digest{};
-    DRX::MD5Final(context, digest);
-    std::ostringstream key;
-    DRX::appendHexDigest(digest, key);
-    mCacheKey = key.str();
+    std::vector<std::wstring> keptComponents;
+    for (const auto& [visualization, component] : kept)
+        keptComponents.push_back(component->SourcePath);
+    mCacheKey = cacheKeyOf(name, keptComponents, *mTints);
     if (GAppearanceLogging)
         logLine(L"    Generated hash '" + DRX::widen(mCacheKey) + L"' for appearance");
 }

@@ -5,7 +5,13 @@
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnArchive.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnWorld.h"
+#include "player/appearance/AppearancePawn.h"
+#include "player/appearance/BodySet.h"
+#include "platform/engine/Core.h"
 
 #include <algorithm>
 
@@ -122,8 +128,15 @@ void ComponentAppearanceProxy::logAttaching(const AttachEntry& aEntry) const
                    aEntry.socket.ToString());
 }
 
+void ComponentAppearanceProxy::checkAttachments() const
+{
+    for (const AttachEntry& entry : mAttachList)
+        entry.handler->requireClass(entry.component);
+}
+
 void ComponentAppearanceProxy::applyToMesh(USkeletalMeshComponent& aMesh)
 {
+    checkAttachments();
     for (UActorComponent* component : staleComponents())
         aMesh.DetachComponent(component);
     for (const AttachEntry& entry : mAttachList)
@@ -137,6 +150,7 @@ void ComponentAppearanceProxy::applyToMesh(USkeletalMeshComponent& aMesh)
 
 void ComponentAppearanceProxy::applyToActor(AActor& aActor)
 {
+    checkAttachments();
     for (UActorComponent* component : staleComponents())
     {
         aActor.DetachComponent(component);
@@ -156,11 +170,99 @@ void ComponentAppearanceProxy::applyToActor(AActor& aActor)
 void PawnAppearanceProxy::applyToPawn(APawn& aPawn)
 {
     log().line(L"  Applying PawnAppearanceProxy to pawn");
+    checkAttachments();
+    UPrimitiveComponent* collision = aPawn.CollisionComponent;
+    if (collision != nullptr && (collision->Owner != &aPawn || std::find(aPawn.Components.begin(), aPawn.Components.end(),
+                                                                         collision) == aPawn.Components.end()))
+    {
+        log().line(L"    attaching collision component");
+        aPawn.AttachComponent(collision);
+    }
+    if (aPawn.Mesh != nullptr && aPawn.Mesh->HasAnyFlags(RF_AppearanceAttached))
+        aPawn.Mesh = nullptr;
     applyToActor(aPawn);
+    if (aPawn.Mesh == nullptr)
+        for (UActorComponent* component : aPawn.Components)
+            if (component != nullptr && component->HasAnyFlags(RF_AppearanceAttached) &&
+                component->IsA(USkeletalMeshComponent::StaticClass()))
+            {
+                aPawn.Mesh = static_cast<USkeletalMeshComponent*>(component);
+                break;
+            }
+    // No size (the placeholder box, a pawn job alone) keeps the pawn's own.
     if (collisionHeight <= 0.0f || aPawn.CylinderComponent == nullptr)
         return;
     log().line(L"    setting collision size:");
     log().line(L"      radius: " + std::to_wstring(collisionRadius));
     log().line(L"      height: " + std::to_wstring(collisionHeight));
+    const float previous =
+        collision != nullptr && collision->IsA(UCylinderComponent::StaticClass())
+            ? static_cast<UCylinderComponent*>(collision)->CollisionHeight
+            : 0.0f;
     aPawn.CylinderComponent->SetCylinderSize(collisionRadius, collisionHeight);
+    // The location is the cylinder's centre: the feet stay where they were.
+    if (previous > 0.0f)
+        aPawn.Location.Z += collisionHeight - previous;
+    if (UWorld* world = aPawn.GetWorld())
+        world->FindSpot(FVector(collisionRadius, collisionRadius, collisionHeight), aPawn.Location);
+}
+
+void CompositedAppearanceProxy::applyToMeshComponent(USkeletalMeshComponent& aMesh, UBodySet& aBodySet,
+                                                     USkeletalMesh* aComposited)
+{
+    log().line(L"  Applying CompositedAppearanceProxy to skel mesh component");
+    checkAttachments();
+    const bool deferred = aMesh.bDeferredUpdate;
+    aMesh.bDeferredUpdate = true;
+    aMesh.SetSkeletalMesh(aComposited);
+    aMesh.bDeferredUpdate = deferred;
+    // Once per body set; a tree that does not load is logged by the loader
+    // and the mesh keeps what it plays.
+    if (aBodySet.AnimTree == nullptr && !aBodySet.AnimTreeName.empty() && !aBodySet.bAnimTreeFailed)
+    {
+        aBodySet.AnimTree = appLoadAnimTree(aBodySet.AnimTreeName, &aBodySet);
+        aBodySet.bAnimTreeFailed = aBodySet.AnimTree == nullptr;
+    }
+    if (aBodySet.AnimTree != nullptr && aMesh.AnimTreeTemplate != aBodySet.AnimTree)
+    {
+        aMesh.bDeferredUpdate = true;
+        UAnimTree* tree = appLoadAnimTree(aBodySet.AnimTreeName, &aMesh);
+        aMesh.Animations = tree;
+        aMesh.AnimTreeTemplate = tree != nullptr ? aBodySet.AnimTree : nullptr;
+        if (tree != nullptr)
+            aMesh.InitAnimTree();
+        aMesh.bDeferredUpdate = false;
+    }
+    applyToMesh(aMesh);
+}
+
+void CompositedAppearanceProxy::applyToPawn(APawn& aPawn, const GameBeing* aBeing, USkeletalMesh* aComposited)
+{
+    log().line(L"  Applying CompositedAppearanceProxy to pawn");
+    std::uint8_t stance = static_cast<std::uint8_t>(weaponType);
+    if (weaponType == 0)
+    {
+        // WEAP_Melee.
+        stance = 4;
+        log().line(L"    defaulting to WEAP_Melee");
+    }
+    auto* wearer = dynamic_cast<AppearancePawn*>(&aPawn);
+    UBodySet* bodySet = wearer != nullptr ? wearer->GetBodySet() : nullptr;
+    checkMsg(bodySet != nullptr, "NULL != aPawn.BodySet");
+    if (bodySet == nullptr)
+        return;
+    if (aPawn.Mesh != nullptr)
+        applyToMeshComponent(*aPawn.Mesh, *bodySet, aComposited);
+    wearer->SetWeaponStance(stance);
+    log().line(L"    setting body stance weapon to: " + std::to_wstring(weaponType));
+    if (aPawn.Mesh == nullptr)
+        return;
+    const bool deferred = aPawn.Mesh->bDeferredUpdate;
+    aPawn.Mesh->bDeferredUpdate = true;
+    wearer->BuildComponentSlotData();
+    wearer->CollectAttachedMeshes();
+    wearer->ApplyBodySetAnimSets(aBeing);
+    wearer->CollectAnimNodes();
+    wearer->AlignMeshToCylinder();
+    aPawn.Mesh->bDeferredUpdate = deferred;
 }

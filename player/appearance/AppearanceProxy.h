@@ -23,6 +23,9 @@
 
 class AActor;
 class APawn;
+class GameBeing;
+class UBodySet;
+class USkeletalMesh;
 class UActorComponent;
 class UClass;
 class ULightEnvironmentComponent;
@@ -63,8 +66,11 @@ public:
     ULightEnvironmentComponent* lightEnvironment() const;
     UStaticMeshComponent* staticMeshComponent() const;
 
+    // Both refuse a component of the wrong class for its policy before
+    // changing anything (compositor_error, AttachHandler::requireClass).
     void applyToActor(AActor& aActor);
     void applyToMesh(USkeletalMeshComponent& aMesh);
+    void checkAttachments() const;
 
     const std::vector<AttachEntry>& attachList() const { return mAttachList; }
     const std::vector<UActorComponent*>& existingList() const { return mExistingList; }
@@ -91,20 +97,34 @@ class PawnAppearanceProxy final : public ComponentAppearanceProxy
 public:
     using ComponentAppearanceProxy::ComponentAppearanceProxy;
 
-    // The stale components go, the new ones are attached, and the collision
-    // cylinder takes the proxy's size when it has one (the pawn stays where
-    // it stands: its movement settles it on the floor).
+    // The collision component attached; the stale components go and the
+    // new ones come; a mesh component the appearance made becomes the
+    // pawn's mesh when it has none (or had the previous appearance's, now
+    // gone); the collision cylinder takes the proxy's size when it has one,
+    // and the pawn moves up or down by the change of its half-height (so
+    // that it stands where it stood, also when the server placed it), then
+    // to the world's free spot for its new size.
     void applyToPawn(APawn& aPawn);
 
     float collisionRadius = 0.0f;
     float collisionHeight = 0.0f;
 };
 
-// What a composited appearance attaches to the character's skeletal mesh.
+// What a composited appearance attaches to the character's skeletal mesh,
+// and how the mesh component and the pawn take the composited mesh.
 class CompositedAppearanceProxy final : public ComponentAppearanceProxy
 {
 public:
     using ComponentAppearanceProxy::ComponentAppearanceProxy;
+
+    // The composited mesh on aMesh (its update deferred meanwhile), the body
+    // set's animation tree made for it unless its tree is already one of
+    // that tree (a tree kept keeps its state), then this proxy's entries.
+    void applyToMeshComponent(USkeletalMeshComponent& aMesh, UBodySet& aBodySet, USkeletalMesh* aComposited);
+    // The weapon stance (weaponType, 4 when none), the mesh component, then
+    // the game pawn's body-set steps for aBeing, with the mesh's update
+    // deferred. The pawn's body set must be set (fatal check).
+    void applyToPawn(APawn& aPawn, const GameBeing* aBeing, USkeletalMesh* aComposited);
 
     std::int32_t weaponType = 0;
 };

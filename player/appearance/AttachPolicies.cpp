@@ -1,121 +1,100 @@
 #include "player/appearance/AttachPolicies.h"
 
-#include "platform/engine/Core.h"
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "player/appearance/CompositorError.h"
 #include "world/sound/UARVAudioComponent.h"
 
 namespace
 {
-    // The component as T; a component of another class stops the program.
-    template <class T>
-    T* Required(UActorComponent* aComponent)
+    void AttachSkeletalToMesh(USkeletalMeshComponent& aMesh, USkeletalMeshComponent& aComponent, const FName& aSocket)
     {
-        const bool matches = aComponent != nullptr && aComponent->IsA(T::StaticClass());
-        checkMsg(matches, "component->IsA(RequiredClass)");
-        return matches ? static_cast<T*>(aComponent) : nullptr;
-    }
-
-    void AttachSkeletalToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent, const FName& aSocket)
-    {
-        auto* skeletal = Required<USkeletalMeshComponent>(aComponent);
-        if (skeletal == nullptr)
-            return;
-        aMesh.AttachComponentToSocket(skeletal, aSocket);
-        ++skeletal->TickTag;
-        skeletal->InitAnimTree();
+        aMesh.AttachComponentToSocket(&aComponent, aSocket);
+        if (aComponent.Animations != nullptr)
+        {
+            ++aComponent.TickTag;
+            aComponent.InitAnimTree();
+        }
     }
 }
 
-void DefaultAttachPolicy::attachToActor(AActor& aActor, UActorComponent* aComponent)
+void appRequireComponentClass(UActorComponent* aComponent, UClass* aRequired)
 {
-    aActor.AttachComponent(aComponent);
-}
-
-void DefaultAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent, const FName& aSocket)
-{
-    aMesh.AttachComponentToSocket(aComponent, aSocket);
-}
-
-void DisableAnimWarningAttachPolicy::attachToActor(AActor& aActor, UActorComponent* aComponent)
-{
-    auto* skeletal = Required<USkeletalMeshComponent>(aComponent);
-    if (skeletal == nullptr)
+    if (aComponent != nullptr && aComponent->IsA(aRequired))
         return;
+    throw compositor_error(L"Failed to convert component of type `" +
+                           (aComponent != nullptr ? aComponent->GetClass()->GetName() : FString(L"None")) +
+                           L"` to type `" + aRequired->GetName() + L"`");
+}
+
+void DefaultAttachPolicy::attachToActor(AActor& aActor, UActorComponent& aComponent)
+{
+    aActor.AttachComponent(&aComponent);
+}
+
+void DefaultAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent& aComponent, const FName& aSocket)
+{
+    aMesh.AttachComponentToSocket(&aComponent, aSocket);
+}
+
+void DisableAnimWarningAttachPolicy::attachToActor(AActor& aActor, USkeletalMeshComponent& aComponent)
+{
     // Attaching a mesh whose pose is not made yet: hold the pose update
     // until it is attached.
-    skeletal->bDeferredUpdate = true;
-    aActor.AttachComponent(skeletal);
-    skeletal->bDeferredUpdate = false;
+    aComponent.bDeferredUpdate = true;
+    aActor.AttachComponent(&aComponent);
+    aComponent.bDeferredUpdate = false;
 }
 
-void DisableAnimWarningAttachPolicy::attachToMesh(USkeletalMeshComponent&, UActorComponent* aComponent, const FName&)
+void DisableAnimWarningAttachPolicy::attachToMesh(USkeletalMeshComponent&, USkeletalMeshComponent&, const FName&) {}
+
+void BodyVisParticlePolicy::AttachPolicy::attachToActor(AActor& aActor, UParticleSystemComponent& aComponent)
 {
-    Required<USkeletalMeshComponent>(aComponent);
+    aActor.AttachComponent(&aComponent);
 }
 
-void BodyVisParticlePolicy::AttachPolicy::attachToActor(AActor& aActor, UActorComponent* aComponent)
+void BodyVisParticlePolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh,
+                                                       UParticleSystemComponent& aComponent, const FName& aSocket)
 {
-    if (auto* particles = Required<UParticleSystemComponent>(aComponent))
-        aActor.AttachComponent(particles);
+    aMesh.AttachComponentToSocket(&aComponent, aSocket);
 }
 
-void BodyVisParticlePolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent,
-                                                       const FName& aSocket)
+void BodyVisSoundPolicy::AttachPolicy::attachToActor(AActor& aActor, UARVAudioComponent& aComponent)
 {
-    if (auto* particles = Required<UParticleSystemComponent>(aComponent))
-        aMesh.AttachComponentToSocket(particles, aSocket);
+    aActor.AttachComponent(&aComponent);
+    aComponent.Play();
 }
 
-void BodyVisSoundPolicy::AttachPolicy::attachToActor(AActor& aActor, UActorComponent* aComponent)
-{
-    if (auto* sound = Required<UARVAudioComponent>(aComponent))
-    {
-        aActor.AttachComponent(sound);
-        sound->Play();
-    }
-}
-
-void BodyVisSoundPolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent,
+void BodyVisSoundPolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UARVAudioComponent& aComponent,
                                                     const FName& aSocket)
 {
-    if (auto* sound = Required<UARVAudioComponent>(aComponent))
-    {
-        aMesh.AttachComponentToSocket(sound, aSocket);
-        sound->Play();
-    }
+    aMesh.AttachComponentToSocket(&aComponent, aSocket);
+    aComponent.Play();
 }
 
-void BodyVisSocketPolicy::StaticAttachPolicy::attachToActor(AActor&, UActorComponent* aComponent)
+void BodyVisSocketPolicy::StaticAttachPolicy::attachToActor(AActor&, UStaticMeshComponent&) {}
+
+void BodyVisSocketPolicy::StaticAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh,
+                                                           UStaticMeshComponent& aComponent, const FName& aSocket)
 {
-    Required<UStaticMeshComponent>(aComponent);
+    aMesh.AttachComponentToSocket(&aComponent, aSocket);
 }
 
-void BodyVisSocketPolicy::StaticAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent,
-                                                           const FName& aSocket)
-{
-    if (auto* mesh = Required<UStaticMeshComponent>(aComponent))
-        aMesh.AttachComponentToSocket(mesh, aSocket);
-}
+void BodyVisSocketPolicy::SkelAttachPolicy::attachToActor(AActor&, USkeletalMeshComponent&) {}
 
-void BodyVisSocketPolicy::SkelAttachPolicy::attachToActor(AActor&, UActorComponent* aComponent)
-{
-    Required<USkeletalMeshComponent>(aComponent);
-}
-
-void BodyVisSocketPolicy::SkelAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent* aComponent,
-                                                         const FName& aSocket)
+void BodyVisSocketPolicy::SkelAttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh,
+                                                         USkeletalMeshComponent& aComponent, const FName& aSocket)
 {
     AttachSkeletalToMesh(aMesh, aComponent, aSocket);
 }
 
-void BodyVisSocketPolicy::SkelAttachShareAnimsPolicy::attachToActor(AActor&, UActorComponent* aComponent)
-{
-    Required<USkeletalMeshComponent>(aComponent);
-}
+void BodyVisSocketPolicy::SkelAttachShareAnimsPolicy::attachToActor(AActor&, USkeletalMeshComponent&) {}
 
 void BodyVisSocketPolicy::SkelAttachShareAnimsPolicy::attachToMesh(USkeletalMeshComponent& aMesh,
-                                                                   UActorComponent* aComponent, const FName& aSocket)
+                                                                   USkeletalMeshComponent& aComponent,
+                                                                   const FName& aSocket)
 {
+    aComponent.ParentAnimComponent = &aMesh;
     AttachSkeletalToMesh(aMesh, aComponent, aSocket);
 }

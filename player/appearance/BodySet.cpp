@@ -1,6 +1,7 @@
 #include "player/appearance/BodySet.h"
 
 #include "common/DRXString.h"
+#include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMapFile.h"
@@ -175,6 +176,51 @@ namespace
     {
         return DRX::widen(aText);
     }
+
+    // "<keyword> <s1> <s2> <s3> <anim set path>" into aEntries; false with aError.
+    bool ReadAnimSetEntry(const FString& aPath, const FStatement& aStatement, std::vector<FBodyAnimSetEntry>& aEntries,
+                          std::wstring& aError)
+    {
+        std::int32_t selectors[3] = {};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!ParseInt(aStatement.Words[i + 1], 0, 255, selectors[i]))
+            {
+                aError = LineError(aPath, aStatement, L"an anim set needs three selectors from 0 to 255");
+                return false;
+            }
+        if (aEntries.size() >= MaxEntries)
+        {
+            aError = LineError(aPath, aStatement, L"too many anim sets");
+            return false;
+        }
+        UAnimSet* animations = appLoadAnimSet(Wide(aStatement.Words[4]));
+        if (animations == nullptr || animations->bPlaceholder)
+        {
+            aError = LineError(aPath, aStatement, L"no anim set " + Wide(aStatement.Words[4]));
+            return false;
+        }
+        aEntries.push_back({static_cast<std::uint8_t>(selectors[0]), static_cast<std::uint8_t>(selectors[1]),
+                            static_cast<std::uint8_t>(selectors[2]), 0, animations});
+        return true;
+    }
+
+    // The path of "<keyword> <path>" when every element of it is one a path
+    // may hold (the tree is loaded when a pawn is first dressed with it).
+    bool ReadTreeName(const FString& aPath, const FStatement& aStatement, FString& aName, std::wstring& aError)
+    {
+        const FString name = Wide(aStatement.Words[1]);
+        std::wistringstream elements(name);
+        bool good = !name.empty() && name.back() != L'.';
+        for (FString element; good && std::getline(elements, element, L'.');)
+            good = FObjectPath::ElementProblem(element) == nullptr;
+        if (!good)
+        {
+            aError = LineError(aPath, aStatement, L"an animation tree is named Package.Group.Name");
+            return false;
+        }
+        aName = name;
+        return true;
+    }
 }
 
 void UBodySet::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -185,6 +231,7 @@ void UBodySet::AddReferencedObjects(std::vector<UObject*>& aObjects)
         AddReferencedObject(aObjects, group.ParentMaterial);
     for (const FBodyAnimSetEntry& entry : AnimSetEntries)
         AddReferencedObject(aObjects, entry.AnimSet);
+    AddReferencedObject(aObjects, AnimTree);
 }
 
 void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
@@ -207,6 +254,9 @@ void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
         {
             AddReferencedObject(aObjects, socket.SkeletalMesh);
             AddReferencedObject(aObjects, socket.StaticMesh);
+            AddReferencedObject(aObjects, socket.AnimTree);
+            for (const FBodyAnimSetEntry& entry : socket.AnimSetEntries)
+                AddReferencedObject(aObjects, entry.AnimSet);
         }
         for (const FBodyParticle& particle : visualization.Particles)
             AddReferencedObject(aObjects, particle.Template);
@@ -302,45 +352,37 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
         {
             FBodySlot slot;
             slot.Name = Wide(statement.Words[1]);
-            const auto fraction = [](float aValue) { return aValue >= 0.0f && aValue <= 1.0f; };
-            if (!ParseFloat(statement.Words[2], slot.Left) || !ParseFloat(statement.Words[3], slot.Top) ||
-                !ParseFloat(statement.Words[4], slot.Right) || !ParseFloat(statement.Words[5], slot.Bottom) ||
+            // The compositors scale the fractions to texels: outside 0 ... 1
+            // a value would overflow the atlas and the integer it becomes.
+            const auto fraction = [](const std::string& aText, float& aValue) {
+                return ParseFloat(aText, aValue) && aValue >= 0.0f && aValue <= 1.0f;
+            };
+            if (!fraction(statement.Words[2], slot.Left) || !fraction(statement.Words[3], slot.Top) ||
+                !fraction(statement.Words[4], slot.Right) || !fraction(statement.Words[5], slot.Bottom) ||
                 set->Groups.back().Slots.size() >= MaxSlotsPerGroup)
             {
-                aError = LineError(aPath, statement, L"a slot needs four fractions: left, top, right, bottom");
+                aError = LineError(aPath, statement,
+                                   L"a slot needs four fractions from 0 to 1: left, top, right, bottom");
                 return nullptr;
             }
-            // Fractions of the atlas: outside 0 ... 1 the slot lies off it.
-            if (!fraction(slot.Left) || !fraction(slot.Top) || !fraction(slot.Right) || !fraction(slot.Bottom))
-            {
-                aError = LineError(aPath, statement, L"a slot's fractions lie from 0 to 1");
-                return nullptr;
-            }
+            slot.GroupIndex = static_cast<std::int32_t>(set->Groups.size() - 1);
+            slot.IndexInGroup = static_cast<std::int32_t>(set->Groups.back().Slots.size());
             set->Groups.back().Slots.push_back(slot);
         }
         else if (keyword == "AnimSet" && count == 5)
         {
-            std::int32_t selectors[3] = {};
-            for (std::size_t i = 0; i < 3; ++i)
-                if (!ParseInt(statement.Words[i + 1], 0, 255, selectors[i]))
-                {
-                    aError = LineError(aPath, statement, L"an anim set needs three selectors from 0 to 255");
-                    return nullptr;
-                }
-            if (set->AnimSetEntries.size() >= MaxEntries)
+            if (!ReadAnimSetEntry(aPath, statement, set->AnimSetEntries, aError))
+                return nullptr;
+        }
+        else if (keyword == "AnimTree" && count == 2)
+        {
+            if (!set->AnimTreeName.empty())
             {
-                aError = LineError(aPath, statement, L"too many anim sets");
+                aError = LineError(aPath, statement, L"a second AnimTree");
                 return nullptr;
             }
-            UAnimSet* animations = appLoadAnimSet(Wide(statement.Words[4]));
-            if (animations == nullptr || animations->bPlaceholder)
-            {
-                aError = LineError(aPath, statement, L"no anim set " + Wide(statement.Words[4]));
+            if (!ReadTreeName(aPath, statement, set->AnimTreeName, aError))
                 return nullptr;
-            }
-            set->AnimSetEntries.push_back({static_cast<std::uint8_t>(selectors[0]),
-                                           static_cast<std::uint8_t>(selectors[1]),
-                                           static_cast<std::uint8_t>(selectors[2]), 0, animations});
         }
         else if ((keyword == "TrackNode" || keyword == "JumpNode") && count == 2)
         {
@@ -418,6 +460,41 @@ namespace
                 return nullptr;
         }
         return data;
+    }
+}
+
+namespace
+{
+    // What follows a "Socket" line for its skeletal mesh; false with aError.
+    bool ReadSocketStatement(const FString& aPath, const FStatement& aStatement, FBodySocket& aSocket,
+                             std::wstring& aError)
+    {
+        const std::string& keyword = aStatement.Words[0];
+        const std::size_t count = aStatement.Words.size();
+        if (aSocket.SkeletalMesh == nullptr)
+        {
+            aError = LineError(aPath, aStatement, Wide(keyword) + L" for a socket without a skeletal mesh");
+            return false;
+        }
+        if (keyword == "SocketAnimSet" && count == 5)
+            return ReadAnimSetEntry(aPath, aStatement, aSocket.AnimSetEntries, aError);
+        if (keyword == "SocketTrackNode" && count == 2 && aSocket.TrackedNodeNames.size() < MaxEntries)
+        {
+            aSocket.TrackedNodeNames.push_back(FName(Wide(aStatement.Words[1])));
+            return true;
+        }
+        if (keyword == "SocketAnimTree" && count == 2)
+        {
+            // Sharing the character's pose, the mesh plays no tree of its own.
+            if (!aSocket.AnimTreeName.empty() || (aSocket.Flags & FBodySocket::ShareAnims) != 0)
+            {
+                aError = LineError(aPath, aStatement, L"a socket's tree once, and none for ShareAnims");
+                return false;
+            }
+            return ReadTreeName(aPath, aStatement, aSocket.AnimTreeName, aError);
+        }
+        aError = LineError(aPath, aStatement, L"not understood: " + Wide(keyword));
+        return false;
     }
 }
 
@@ -501,8 +578,14 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
                 socket.SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[3]));
             if (statement.Words[4] != "-")
                 socket.StaticMesh = appLoadStaticMesh(Wide(statement.Words[4]));
-            socket.Flags = count == 6 ? 1u : 0u;
+            socket.Flags = count == 6 ? FBodySocket::ShareAnims : 0u;
             component->Visualizations.back().Sockets.push_back(socket);
+        }
+        else if ((keyword == "SocketAnimTree" || keyword == "SocketAnimSet" || keyword == "SocketTrackNode") &&
+                 inVisualization && !component->Visualizations.back().Sockets.empty())
+        {
+            if (!ReadSocketStatement(aPath, statement, component->Visualizations.back().Sockets.back(), aError))
+                return nullptr;
         }
         else if (keyword == "Particle" && count == 4 && inVisualization &&
                  component->Visualizations.back().Particles.size() < MaxEntries)

@@ -15,13 +15,15 @@
 //   Group <name>                       starts a group
 //   Parameter <name>                   a texture parameter of the group's material
 //   Atlas <parameter> <width> <height>
-//   Slot <name> <left> <top> <right> <bottom>
+//   Slot <name> <left> <top> <right> <bottom>   fractions from 0 to 1
 //   AnimSet <selector 1> <selector 2> <selector 3> <anim set path>
 //                                      0-255 each, 0 matches any value; the
 //                                      pawn's mesh plays the matching sets
 //   TrackNode <node name>              a node of the tree the pawn files by name
 //   JumpNode <node name>               a sequence node the jump plays first
 //   AimSocket <socket name>            where others aim at this body
+//   AnimTree <animation tree path>     the pawn's tree (once; none: the mesh
+//                                      keeps what it plays)
 // A body component file:
 //   Weapon <type>                      0-255, 0 (the default) for none
 //   Visualization <body set path> <priority>
@@ -29,6 +31,11 @@
 //   Material <slot> <texture path>     a material painted into the slot
 //   Socket <slot> <socket> <skeletal mesh path|-> <static mesh path|-> [ShareAnims]
 //                                      meshes of their own at a socket of the character
+//                                      (ShareAnims: the skeletal mesh plays the
+//                                      character's pose); for its skeletal mesh:
+//   SocketAnimTree <animation tree path>   its own tree (not with ShareAnims)
+//   SocketAnimSet <s1> <s2> <s3> <anim set path>  as AnimSet, for its tree
+//   SocketTrackNode <node name>        a node of its tree the pawn files
 //   Particle <slot> <socket> <particle system path>
 //   Sound <slot> <socket> <sound event path>
 // (the slot of a socket, particle or sound element is claimed like a mesh's)
@@ -58,6 +65,7 @@
 #include <vector>
 
 class UAnimSet;
+class UAnimTree;
 class UMaterial;
 class UParticleSystem;
 class UStaticMesh;
@@ -66,6 +74,9 @@ class USkeletalMesh;
 class UTexture2D;
 class UBodySet;
 
+// A body set's slots are written once, by the reader, and only read after:
+// the compositing tasks of several appearances read them on workers at
+// once. What one appearance claims of them is its loader's.
 struct FBodySlot
 {
     FString Name;
@@ -74,9 +85,7 @@ struct FBodySlot
     float Top = 0.0f;
     float Right = 0.0f;
     float Bottom = 0.0f;
-    // Written by the appearance loader.
     std::int32_t GroupIndex = 0;
-    std::int32_t ClaimedPriority = 0;
     std::int32_t IndexInGroup = 0;
 };
 
@@ -101,7 +110,6 @@ struct FBodyMeshUV
     std::vector<FString> ExtraSlotNames;
     // The material of this entry instead of the mesh's; may be null.
     UObject* MaterialOverride = nullptr;
-    FBodySlot* SlotRef = nullptr;
 };
 
 struct FBodyMesh
@@ -114,16 +122,36 @@ struct FBodyMaterial
 {
     FString SlotName;
     UObject* Material = nullptr;
-    FBodySlot* SlotRef = nullptr;
 };
 
+// An animation set and the selectors of the pawns that play it (body
+// state, range, weapon stance; 0 matches any value).
+struct FBodyAnimSetEntry
+{
+    std::uint8_t Selector1 = 0;
+    std::uint8_t Selector2 = 0;
+    std::uint8_t Selector3 = 0;
+    std::uint8_t Spare = 0;
+    UAnimSet* AnimSet = nullptr;
+};
+
+// A mesh of its own at a socket of the character. Its skeletal mesh is the
+// pawn's attached mesh: the pawn plays its anim sets and files its tracked
+// nodes like its own.
 struct FBodySocket
 {
+    static constexpr std::uint32_t ShareAnims = 0x1;
+
     FString SlotName;
     FString SocketName;
     FString AnimTreeName;
-    // Bit 0: the mesh plays its parent's animation.
+    std::vector<FBodyAnimSetEntry> AnimSetEntries;
+    // Bit 0 (ShareAnims): the mesh plays its parent's animation.
     std::uint32_t Flags = 0;
+    // Loaded by the first appearance that attaches the mesh (the template
+    // the attached component's tree is made as); null before.
+    UAnimTree* AnimTree = nullptr;
+    std::vector<FName> TrackedNodeNames;
     USkeletalMesh* SkeletalMesh = nullptr;
     UStaticMesh* StaticMesh = nullptr;
 };
@@ -216,17 +244,6 @@ struct FBodyVisualization
     bool AppliesTo(const UBodySet* aBodySet) const;
 };
 
-// An animation set and the selectors of the pawns that play it (body
-// state, range, weapon stance; 0 matches any value).
-struct FBodyAnimSetEntry
-{
-    std::uint8_t Selector1 = 0;
-    std::uint8_t Selector2 = 0;
-    std::uint8_t Selector3 = 0;
-    std::uint8_t Spare = 0;
-    UAnimSet* AnimSet = nullptr;
-};
-
 class UBodySet : public UObject
 {
     DECLARE_CLASS(UBodySet, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -240,6 +257,13 @@ class UBodySet : public UObject
     std::vector<FName> JumpSequenceNodeNames;
     std::vector<FBodyAnimSetEntry> AnimSetEntries;
     FName AimSocketName;
+    // The pawn's animation tree: its path, and the tree loaded when a pawn
+    // is first dressed with the set (the template every pawn's tree is made
+    // as); none without the line.
+    FString AnimTreeName;
+    UAnimTree* AnimTree = nullptr;
+    // The tree did not load (logged once): the pawns keep what they play.
+    bool bAnimTreeFailed = false;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

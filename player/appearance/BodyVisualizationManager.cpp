@@ -2,6 +2,8 @@
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
+#include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/AppearanceLoader.h"
 #include "player/appearance/AppearanceProxy.h"
@@ -40,16 +42,16 @@ namespace
     // The slot pass, per element kind.
     void Collect(BodySlotCollector& aCollector, FBodyMesh& aMesh)
     {
-        for (FBodyMeshUV& uv : aMesh.UVs)
+        for (const FBodyMeshUV& uv : aMesh.UVs)
         {
-            uv.SlotRef = &aCollector.addSlot(uv.SlotName);
+            aCollector.addSlot(uv);
             for (const FString& extra : uv.ExtraSlotNames)
                 aCollector.addSlot(extra);
         }
     }
     void Collect(BodySlotCollector& aCollector, FBodyMaterial& aMaterial)
     {
-        aMaterial.SlotRef = &aCollector.addSlot(aMaterial.SlotName);
+        aCollector.addSlot(aMaterial);
     }
     template <class Element>
     void Collect(BodySlotCollector& aCollector, Element& aElement)
@@ -70,7 +72,20 @@ namespace
         {
             auto* mesh = ConstructObject<USkeletalMeshComponent>();
             mesh->SetSkeletalMesh(aSocket.SkeletalMesh);
-            const AttachHandler& handler = (aSocket.Flags & 1u) != 0
+            if (!aSocket.AnimTreeName.empty() && (aSocket.Flags & FBodySocket::ShareAnims) == 0)
+            {
+                if (aSocket.AnimTree == nullptr)
+                    aSocket.AnimTree = appLoadAnimTree(aSocket.AnimTreeName, aSocket.SkeletalMesh);
+                if (aSocket.AnimTree == nullptr)
+                    throw compositor_error(L"Failed to load animation tree `" + aSocket.AnimTreeName +
+                                           L"` for socketed component mesh `" + aSocket.SkeletalMesh->GetPathName() +
+                                           L"`");
+                mesh->bDeferredUpdate = true;
+                mesh->Animations = appLoadAnimTree(aSocket.AnimTreeName, mesh);
+                mesh->AnimTreeTemplate = mesh->Animations != nullptr ? aSocket.AnimTree : nullptr;
+                mesh->bDeferredUpdate = false;
+            }
+            const AttachHandler& handler = (aSocket.Flags & FBodySocket::ShareAnims) != 0
                                                ? PolicyAttachHandler<BodyVisSocketPolicy::SkelAttachShareAnimsPolicy>::Get()
                                                : PolicyAttachHandler<BodyVisSocketPolicy::SkelAttachPolicy>::Get();
             aProxy.addAttachment(handler, mesh, SocketOf(aSocket.SocketName));

@@ -3,9 +3,9 @@
 // visited in the record's order by two passes.
 //
 //   dispatch   the slot pass: every element's body slot found by name in
-//              the loader's table (the mesh UV entries' and materials'
-//              SlotRef written) and collected, for the slot claims; a name
-//              the body set lacks throws compositor_error
+//              the loader's table and collected (with the slot of each mesh
+//              UV entry and material), for the slot claims; a name the body
+//              set lacks throws compositor_error
 //   visualize  the socket, particle and sound elements become components
 //              on an appearance proxy, reusing what the previous
 //              appearance attached where it matches; meshes and materials

@@ -231,34 +231,40 @@ void CompositingProcess::walkComponents(WalkTarget& aTarget)
         aTarget.materials[group]->addMaterial(aMaterial, aSlot.Left, aSlot.Top, aSlot.Right, aSlot.Bottom,
                                               aSlot.IndexInGroup);
     };
+    const FBodySlotRefs& slots = mLoader.slotRefs();
     for (FBodyVisualization* visualization : mLoader.keptVisualizations())
     {
         for (const FBodyMesh& bodyMesh : visualization->Meshes)
         {
             if (bodyMesh.SkeletalMesh == nullptr)
                 throw compositor_error(L"No skeletal mesh defined for BodyMesh in bodySet '" + mBodySetName + L"'");
-            aTarget.mesh->addSource(bodyMesh);
+            std::vector<const FBodySlot*> uvSlots;
+            uvSlots.reserve(bodyMesh.UVs.size());
+            for (const FBodyMeshUV& uv : bodyMesh.UVs)
+                uvSlots.push_back(slots.of(uv));
+            aTarget.mesh->addSource(bodyMesh, uvSlots);
             ++meshes;
             for (std::size_t k = 0; k < bodyMesh.UVs.size(); ++k)
             {
                 const FBodyMeshUV& uv = bodyMesh.UVs[k];
                 ++materials;
-                checkMsg(uv.SlotRef != nullptr, "NULL != meshUV.SlotRef");
-                if (uv.SlotRef == nullptr)
+                checkMsg(uvSlots[k] != nullptr, "NULL != meshUV.SlotRef");
+                if (uvSlots[k] == nullptr)
                     continue;
                 UObject* material = uv.MaterialOverride;
                 if (material == nullptr && k < bodyMesh.SkeletalMesh->Materials.size())
                     material = bodyMesh.SkeletalMesh->Materials[k].Instance;
                 if (material == nullptr)
                     continue;
-                addMaterial(material, *uv.SlotRef);
+                addMaterial(material, *uvSlots[k]);
             }
         }
         for (const FBodyMaterial& bodyMaterial : visualization->Materials)
         {
-            checkMsg(bodyMaterial.SlotRef != nullptr, "NULL != bodyMaterial.SlotRef");
-            if (bodyMaterial.SlotRef != nullptr)
-                addMaterial(bodyMaterial.Material, *bodyMaterial.SlotRef);
+            const FBodySlot* slot = slots.of(bodyMaterial);
+            checkMsg(slot != nullptr, "NULL != bodyMaterial.SlotRef");
+            if (slot != nullptr)
+                addMaterial(bodyMaterial.Material, *slot);
         }
     }
     if (meshes == 0)
@@ -334,13 +340,31 @@ int CompositingProcess::run()
         mEventTask = nullptr;
         throw;
     }
-    mCleanup.clear();
     mEventTask->setRefCount(static_cast<std::int32_t>(tasks.size()) + 2);
-    bool spawned = CompositingTask::spawn(*meshTask);
-    for (CompositeMaterialTask* task : tasks)
-        spawned = CompositingTask::spawn(*task) && spawned;
-    spawned = CompositingTask::spawn(*mEventTask) && spawned;
-    checkMsg(spawned, "compositing tasks spawned");
+    // The event task first: while it is refused nothing has run and every
+    // task is still this run's to destroy.
+    if (!CompositingTask::spawn(*mEventTask))
+    {
+        destroyTasks();
+        mEventTask = nullptr;
+        throw compositor_error(L"Failed to spawn the compositing tasks");
+    }
+    mCleanup.clear();
+    std::vector<CompositingTask*> children{meshTask};
+    children.insert(children.end(), tasks.begin(), tasks.end());
+    std::size_t spawned = 0;
+    while (spawned < children.size() && CompositingTask::spawn(*children[spawned]))
+        ++spawned;
+    if (spawned < children.size())
+    {
+        // The scheduler stopped part-way: what it took still runs and ends
+        // quietly (the link says the run is over), the rest goes here.
+        mLink->cancelled.store(true);
+        mEventTask = nullptr;
+        for (std::size_t child = spawned; child < children.size(); ++child)
+            CompositingTask::discard(children[child]);
+        throw compositor_error(L"Failed to spawn the compositing tasks");
+    }
     return static_cast<int>(tasks.size()) + 1;
 }
 

@@ -18,6 +18,17 @@ bool CompositingTask::schedule(CompositingTask& aTask, bool aYield)
     return aYield ? host->enqueueTask(work) : host->spawnTask(work);
 }
 
+void CompositingTask::discard(CompositingTask* aTask)
+{
+    if (aTask == nullptr)
+        return;
+    CompositingTask* parent = aTask->mParent;
+    delete aTask;
+    if (parent != nullptr && parent->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+        !schedule(*parent, false))
+        delete parent;
+}
+
 void CompositingTask::run(CompositingTask* aTask)
 {
     aTask->mRecycled = false;

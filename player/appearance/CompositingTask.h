@@ -44,6 +44,11 @@ public:
     static bool spawn(CompositingTask& aTask);
     // Destroys a task that was never spawned (on the game thread).
     static void destroy(CompositingTask* aTask) { delete aTask; }
+    // A child the scheduler refused: destroyed here (on the game thread)
+    // and counted by its parent as finished, so that the parent still runs
+    // once its other children are done (a parent with no run left to wait
+    // for and no scheduler is destroyed too).
+    static void discard(CompositingTask* aTask);
 
 private:
     static void run(CompositingTask* aTask);

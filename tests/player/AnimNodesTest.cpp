@@ -8,6 +8,8 @@
 #include "events/EventFamily.h"
 #include "events/EventTypeRegistry.h"
 #include "events/GameEntitySubject.h"
+#include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimNotify.h"
 #include "player/ARVAnimClasses.h"
@@ -26,7 +28,9 @@
 #include "platform/engine/UnAnimTreeFile.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSkelControl.h"
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -582,11 +586,20 @@ TEST_F(AnimNodesTest, TheLimbControlPutsTheJointTargetBeyondTheMiddleJoint)
     ASSERT_EQ(out.size(), 3u);
 }
 
-TEST_F(AnimNodesTest, ThePawnPlaysTheSampleBodysTreeAndItsPoseFollowsTheSpeed)
+// Regression: every recomposition made the pawn's tree anew from a file beside the mesh, resetting its turn and its named animations.
+TEST_F(AnimNodesTest, ThePawnPlaysItsBodySetsTreeAndANewMeshOfTheSameSetKeepsItsState)
 {
-    mPawn->Mesh->AnimSets = {appLoadAnimSet(L"Characters.HumanMale.Body")};
-    mPawn->UpdateAnimTree();
+    std::wstring error;
+    UBodySet* male = appLoadBodySet(L"Characters.HumanMale.HumanMale", error);
+    ASSERT_NE(male, nullptr) << appToUTF8(error.c_str());
+    EXPECT_EQ(male->AnimTreeName, L"Characters.HumanMale.Body");
+    const auto dress = [&](UBodySet& aBodySet, USkeletalMesh* aMesh) {
+        mPawn->SetBodySet(&aBodySet, {});
+        CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*mPawn, nullptr, aMesh);
+    };
+    dress(*male, appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
     ASSERT_NE(mPawn->Mesh->Animations, nullptr);
+    EXPECT_EQ(mPawn->Mesh->AnimTreeTemplate, male->AnimTree);
     EXPECT_TRUE(EntityTest::CheckRecorder::Checks().empty());
     auto* speed = static_cast<UAnimNodeBlendList*>(mPawn->Mesh->Animations->FindAnimNode(L"Speed"));
     ASSERT_NE(speed, nullptr);
@@ -599,17 +612,55 @@ TEST_F(AnimNodesTest, ThePawnPlaysTheSampleBodysTreeAndItsPoseFollowsTheSpeed)
         Tick(0.05f);
     EXPECT_EQ(speed->ActiveChildIndex, 2);
     EXPECT_GT((mPawn->Mesh->SpaceBases[static_cast<std::size_t>(foot)].GetOrigin() - standing).Size(), 5.0f);
-    // The same mesh again keeps its tree; a new mesh gets a new one.
+
+    // A named animation plays on the controller and the turn is under way.
+    auto* controller = static_cast<UARVAnimController*>(mPawn->Mesh->Animations->FindAnimNode(L"Controller"));
+    auto* turn = static_cast<UARVAnim_TurnInPlace*>(mPawn->Mesh->Animations->FindAnimNode(L"Turn"));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(turn, nullptr);
+    ASSERT_NE(controller->PlayNamedAnim(L"attack", true, false), nullptr);
+    turn->YawOffset = 5000;
+
+    // Recomposed (a new mesh, the same body set): the same tree, as it was.
     UAnimNode* first = mPawn->Mesh->Animations;
-    mPawn->UpdateAnimTree();
+    dress(*male, appLoadSkeletalMesh(L"Characters.HumanMale.HeadA"));
     EXPECT_EQ(mPawn->Mesh->Animations, first);
-    mPawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
-    mPawn->UpdateAnimTree();
+    EXPECT_TRUE(controller->bPlayingNamed);
+    EXPECT_FLOAT_EQ(controller->PrimaryWeight, 1.0f);
+    EXPECT_EQ(turn->YawOffset, 5000);
+    // Another body set's tree replaces it.
+    UBodySet* female = appLoadBodySet(L"Characters.HumanFemale.HumanFemale", error);
+    ASSERT_NE(female, nullptr);
+    dress(*female, appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
     EXPECT_NE(mPawn->Mesh->Animations, first);
+    EXPECT_EQ(mPawn->Mesh->AnimTreeTemplate, female->AnimTree);
 }
 
 namespace
 {
+    std::vector<FScriptNotifyParams>& NotifyCalls()
+    {
+        static std::vector<FScriptNotifyParams> calls;
+        return calls;
+    }
+    UObject*& NotifyOwner()
+    {
+        static UObject* owner = nullptr;
+        return owner;
+    }
+    // A script function of the game pawn, as content would name one.
+    void OnStep(UObject& aOwner, FNativeFrame& aStack)
+    {
+        FScriptNotifyParams params;
+        params.ParamA = aStack.Read<std::int32_t>();
+        params.Name = aStack.Read<FName>();
+        params.ParamB = aStack.Read<std::int32_t>();
+        params.bParamD = aStack.Read<bool>();
+        params.bParamE = aStack.Read<bool>();
+        NotifyCalls().push_back(params);
+        NotifyOwner() = &aOwner;
+    }
+
     struct Event_Test_AnimNotified final : DRX::SubjectEvent<void>
     {
         void emit(DRX::EventSignal& aHub, bool aOwned) override { DRX::queueAs(*this, aHub, aOwned); }
@@ -663,15 +714,15 @@ TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
     auto* script = ConstructObject<UARVAnimNotify_Script>();
     script->NotifyFunction = FName(L"OnStep");
     script->ScriptParamA = 7;
-    std::vector<FScriptNotifyParams> calls;
-    UARVAnimNotify_Script::RegisterFunction(L"OnStep", [&](AActor& aOwner, const FScriptNotifyParams& aParams) {
-        EXPECT_EQ(&aOwner, mPawn);
-        calls.push_back(aParams);
-    });
+    std::vector<FScriptNotifyParams>& calls = NotifyCalls();
+    calls.clear();
+    static constexpr FNativeEntry OwnerNatives[] = {{L"intAARVGamePawnexecOnStep", &OnStep}, {L"", nullptr}};
+    appRegisterNatives(OwnerNatives);
     script->Notify(player);
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u) << "the owner's native of that name, through the engine's table";
     EXPECT_EQ(calls[0].ParamA, 7);
     EXPECT_EQ(calls[0].Name, player->GetFName());
+    EXPECT_EQ(NotifyOwner(), mPawn);
     // An owner outside any world (no level has begun play): nothing.
     auto* loose = ConstructObject<AARVGamePawn>();
     auto* looseMesh = ConstructObject<USkeletalMeshComponent>();
@@ -680,7 +731,6 @@ TEST_F(AnimNodesTest, TheNotifiesRaiseTheirEventsCallsAndJumpsOnlyForAGamePawn)
     script->Notify(player);
     EXPECT_EQ(calls.size(), 1u);
     player->SkelComponent = mPawn->Mesh;
-    UARVAnimNotify_Script::UnregisterFunction(L"OnStep");
 
     // The jump notify needs the pawn's controller: without one, nothing.
     auto* jump = ConstructObject<UARVAnimNotify_JumpEvent>();
@@ -873,4 +923,89 @@ TEST_F(AnimNodesTest, TheBoneNodesLeaveThePoseAloneWhereTheyHaveNothingToDo)
     expectPlain(L"PerBone"); // no branch and a weight for a bone that is not there
     EXPECT_EQ(std::count(perBone->Child2PerBoneWeight.begin(), perBone->Child2PerBoneWeight.end(), 0.0f),
               static_cast<std::ptrdiff_t>(mesh.RefSkeleton.size()));
+}
+
+// Regression: the script natives of the nodes were in no native table, so nothing in the program could reach them.
+TEST_F(AnimNodesTest, TheNodesScriptNativesAreInTheEnginesTableUnderTheirClassNames)
+{
+    UseTree("Node Root Engine.AnimTree\n  Child A Controller\n  Child B Physics\n"
+            "Node Controller ARVGame.ARVAnimController\n  Child Base Base\n  Child Primary One\n  Child Secondary Two\n"
+            "Node Base Engine.AnimNodeSequence\nNode One Engine.AnimNodeSequence\nNode Two Engine.AnimNodeSequence\n"
+            "Node Physics ARVGame.ARVAnim_BlendByPhysics\n  DefaultBlendTime 0.4\n  Child Ground G\n  Child Air A\n"
+            "Node G Engine.AnimNodeSequence\n  AnimSeqName p2\nNode A Engine.AnimNodeSequence\n"
+            "Control Kick ARVGame.ARVSkelControlWeaponRecoil\nBone Hand_R Kick\n");
+    auto* controller = Node<UARVAnimController>(L"Controller");
+    FNativeFrame play({FName(L"p3"), true, false});
+    ASSERT_TRUE(appCallNative(*controller, L"PlayNamedAnim", play));
+    EXPECT_EQ(std::get<UObject*>(play.Result()), Node<UAnimNodeSequence>(L"One"));
+    EXPECT_EQ(Node<UAnimNodeSequence>(L"One")->AnimSeqName, FName(L"p3"));
+    EXPECT_TRUE(controller->bPlayingNamed);
+    FNativeFrame second({FName(L"p4"), false, true});
+    ASSERT_TRUE(appCallNative(*controller, L"PlaySecondNamedAnim", second));
+    EXPECT_FLOAT_EQ(controller->SecondaryWeight, 0.5f);
+    FNativeFrame none;
+    ASSERT_TRUE(appCallNative(*controller, L"ClearAnim", none));
+    ASSERT_TRUE(appCallNative(*controller, L"ClearSecondAnim", none));
+    EXPECT_FLOAT_EQ(controller->BaseWeight, 1.0f);
+    FNativeFrame node({static_cast<UObject*>(Node<UAnimNodeSequence>(L"Base")), false, false});
+    ASSERT_TRUE(appCallNative(*controller, L"PlayAnimNode", node));
+    EXPECT_EQ(std::get<UObject*>(node.Result()), Node<UAnimNodeSequence>(L"Base"));
+
+    // The blend list's natives serve the lists derived from it.
+    auto* physics = Node<UARVAnim_BlendByPhysics>(L"Physics");
+    FNativeFrame blendTime({1});
+    ASSERT_TRUE(appCallNative(*physics, L"GetBlendTime", blendTime));
+    EXPECT_FLOAT_EQ(std::get<float>(blendTime.Result()), 0.4f);
+    FNativeFrame duration({0});
+    ASSERT_TRUE(appCallNative(*physics, L"GetAnimDuration", duration));
+    EXPECT_FLOAT_EQ(std::get<float>(duration.Result()), 1.0f);
+
+    auto* recoil = static_cast<UARVSkelControlWeaponRecoil*>(Tree()->FindSkelControl(L"Kick"));
+    FNativeFrame fire({0.5f, 3, false});
+    ASSERT_TRUE(appCallNative(*recoil, L"FireWeapon", fire));
+    EXPECT_TRUE(recoil->bRecoiling);
+
+    FNativeFrame unknown;
+    EXPECT_FALSE(appCallNative(*controller, L"FireWeapon", unknown)) << "not a function of the controller";
+    EXPECT_EQ(appFindNative(L"intUARVAnimControllerexecplaynamedanim"), nullptr) << "names match exactly";
+}
+
+// Regression: every bone was added in its local space, so a bone whose parents swing in the additive pose got nothing of the swing.
+TEST_F(AnimNodesTest, TheAdditiveNodeAddsAComponentSpaceBonesRotationWithItsParentsSwing)
+{
+    mPawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    UseTree("Node Root Engine.AnimTree\n  Child A Additive\n"
+            "Node Additive ARVGame.ARVAnim_AdditiveBlendPerBone\n  ReferenceAnimName walk\n  BoneWeights Hand_R:1\n"
+            "  Child Base Still\n  Child Add Walking\n"
+            "Node Still Engine.AnimNodeSequence\n  AnimSeqName idle\n"
+            "Node Walking Engine.AnimNodeSequence\n  AnimSeqName walk\n");
+    auto* additive = Node<UARVAnim_AdditiveBlendPerBone>(L"Additive");
+    additive->Children[0].Weight = 0.0f;
+    additive->Children[1].Weight = 1.0f;
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.3f, false);
+    const USkeletalMesh& mesh = *mPawn->Mesh->SkeletalMesh;
+    const std::size_t hand = static_cast<std::size_t>(mesh.MatchRefBone(L"Hand_R"));
+    const auto spaceOf = [&](UAnimNode& aNode) {
+        std::vector<FBoneAtom> atoms;
+        aNode.GetBoneAtoms(mesh, atoms);
+        std::vector<FMatrix> space;
+        appComposeSpaceBases(mesh.RefSkeleton, atoms, space);
+        return FQuat(space[hand]).Normalized();
+    };
+    const FQuat base = spaceOf(*Node<UAnimNode>(L"Still"));
+    const FQuat walked = spaceOf(*Node<UAnimNode>(L"Walking"));
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.0f, false);
+    const FQuat reference = spaceOf(*Node<UAnimNode>(L"Walking"));
+    Node<UAnimNodeSequence>(L"Walking")->SetPosition(0.3f, false);
+    const auto same = [](const FQuat& aA, const FQuat& aB) {
+        return std::fabs(aA.X * aB.X + aA.Y * aB.Y + aA.Z * aB.Z + aA.W * aB.W) > 0.9999f;
+    };
+    ASSERT_FALSE(same(walked, reference)) << "the arm swings between the two frames";
+    // The hand has no track of its own: locally there is nothing to add.
+    additive->bForceLocalSpaceBlend = true;
+    EXPECT_TRUE(same(spaceOf(*additive), base));
+    additive->bForceLocalSpaceBlend = false;
+    const FQuat expected = (base * (reference.Inverse() * walked).Normalized()).Normalized();
+    ASSERT_FALSE(same(expected, base));
+    EXPECT_TRUE(same(spaceOf(*additive), expected));
 }

@@ -11,6 +11,7 @@
 #include "events/ARVEventManager.h"
 #include "events/InputEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
@@ -374,7 +375,8 @@ TEST_F(ControllerTest, TheSampleBodyJumpsAtTheEndOfItsTakeOff)
     std::wstring error;
     UBodySet* body = appLoadBodySet(L"Characters.HumanMale.HumanMale", error);
     ASSERT_NE(body, nullptr);
-    pawn->applyBodySet(*body, &being);
+    pawn->SetBodySet(body, {});
+    CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*pawn, &being, pawn->Mesh->SkeletalMesh);
     FObjectPath::SetContentRoot({});
     ASSERT_EQ(pawn->JumpSequenceNodes.size(), 1u);
     const float takeOff = pawn->JumpSequenceNodes[0]->GetAnimLength();

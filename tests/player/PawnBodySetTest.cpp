@@ -13,6 +13,7 @@
 #include "player/ARVAnim_Aim.h"
 #include "player/ARVAnim_SequenceListPlayer.h"
 #include "player/ARVAnim_TurnInPlace.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
@@ -55,6 +56,13 @@ namespace
             return pawn;
         }
 
+        // What a composited appearance does to the pawn: its mesh stays.
+        void Dress(AARVGamePawn& aPawn, UBodySet& aBodySet)
+        {
+            aPawn.SetBodySet(&aBodySet, {});
+            CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(aPawn, nullptr, aPawn.Mesh->SkeletalMesh);
+        }
+
         UAnimNode* Node(AARVGamePawn& aPawn, const wchar_t* aName) const
         {
             return aPawn.Mesh->Animations != nullptr ? aPawn.Mesh->Animations->FindAnimNode(FName(aName)) : nullptr;
@@ -80,7 +88,7 @@ TEST_F(PawnBodySetTest, TheSampleBodySetNamesItsAnimSetNodesAndAimSocket)
 TEST_F(PawnBodySetTest, ApplyingTheBodySetFilesTheTreesNodesOnceAndAgainForANewTree)
 {
     mPawn->Mesh->AnimSets.clear();
-    mPawn->applyBodySet(*mBodySet, nullptr);
+    Dress(*mPawn, *mBodySet);
     ASSERT_NE(mPawn->Mesh->Animations, nullptr) << "the new mesh's tree is made at once";
     EXPECT_EQ(mPawn->Mesh->AnimSets, std::vector<UAnimSet*>{mBodySet->AnimSetEntries[0].AnimSet});
     EXPECT_EQ(mPawn->BodySet, mBodySet);
@@ -96,13 +104,16 @@ TEST_F(PawnBodySetTest, ApplyingTheBodySetFilesTheTreesNodesOnceAndAgainForANewT
         EXPECT_EQ(aPawn.JumpSequenceNodes[0]->AnimSeq->SequenceName, FName(L"jump_start"));
     };
     expectFiled(*mPawn);
-    mPawn->applyBodySet(*mBodySet, nullptr);
+    Dress(*mPawn, *mBodySet);
     expectFiled(*mPawn);
 
-    // A new mesh gets a new tree: the maps hold its nodes, none of the old.
+    // Another body set's tree: the maps hold its nodes, none of the old.
     UAnimNode* oldBlend = mPawn->BlendNodes.begin()->first;
     mPawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanFemale.Body"));
-    mPawn->UpdateAnimTree();
+    std::wstring error;
+    UBodySet* female = appLoadBodySet(L"Characters.HumanFemale.HumanFemale", error);
+    ASSERT_NE(female, nullptr);
+    Dress(*mPawn, *female);
     expectFiled(*mPawn);
     EXPECT_NE(mPawn->BlendNodes.begin()->first, oldBlend);
 
@@ -126,7 +137,10 @@ TEST_F(PawnBodySetTest, ABodyWithoutATreeOrNodesFilesNothingAndABodySetIsNeeded)
     auto* bare = ConstructObject<UBodySet>(UBodySet::StaticClass());
     bare->TrackedNodeNames = {FName(L"NoSuchNode"), FName(L"Idle")};
     bare->JumpSequenceNodeNames = {FName(L"ScriptBlend"), FName(L"NoSuchNode")};
-    mPawn->applyBodySet(*bare, nullptr);
+    bare->AnimTreeName = mBodySet->AnimTreeName;
+    bare->AnimTree = mBodySet->AnimTree;
+    Dress(*mPawn, *bare);
+    ASSERT_NE(mPawn->Mesh->Animations, nullptr);
     EXPECT_TRUE(mPawn->BlendNodes.empty() && mPawn->BlendListNodes.empty() && mPawn->SequenceListNodes.empty());
     EXPECT_TRUE(mPawn->JumpSequenceNodes.empty()) << "a blend is no sequence node";
     EXPECT_TRUE(mPawn->Mesh->AnimSets.empty()) << "a body set without anim sets plays none";
@@ -148,24 +162,37 @@ TEST_F(PawnBodySetTest, AnAnimSetPlaysWhereEachOfItsSelectorsMatchesOrIsAny)
         set->AnimSetEntries.push_back({static_cast<std::uint8_t>(one), static_cast<std::uint8_t>(two),
                                        static_cast<std::uint8_t>(three), 0, animSets.back()});
     }
+    set->AnimTreeName = mBodySet->AnimTreeName;
     struct Case
     {
+        std::int32_t weaponType;
         std::uint8_t stance;
         std::vector<std::size_t> played;
     };
-    // Without a being the body state and range selectors are 2.
-    for (const Case& c : {Case{4, {0, 2, 5}}, Case{3, {0, 3, 5}}, Case{0, {0, 2, 3, 5}}})
+    // Without a being the body state and range selectors are 2; an
+    // appearance without a weapon stands as melee (4).
+    for (const Case& c : {Case{0, 4, {0, 2, 5}}, Case{3, 3, {0, 3, 5}}, Case{4, 4, {0, 2, 5}}})
     {
         mPawn->BodyStateSelector = mPawn->RangeSelector = 0;
-        mPawn->WeaponStanceSelector = c.stance;
-        mPawn->applyBodySet(*set, nullptr);
+        mPawn->SetBodySet(set, {});
+        CompositedAppearanceProxy dresser(EntityAppearanceLog::create(0));
+        dresser.weaponType = c.weaponType;
+        dresser.applyToPawn(*mPawn, nullptr, mPawn->Mesh->SkeletalMesh);
         EXPECT_EQ(mPawn->BodyStateSelector, 2);
         EXPECT_EQ(mPawn->RangeSelector, 2);
+        EXPECT_EQ(mPawn->WeaponStanceSelector, c.stance);
         std::vector<UAnimSet*> expected;
         for (std::size_t index : c.played)
             expected.push_back(animSets[index]);
-        EXPECT_EQ(mPawn->Mesh->AnimSets, expected) << "stance " << int(c.stance);
+        EXPECT_EQ(mPawn->Mesh->AnimSets, expected) << "weapon type " << c.weaponType;
     }
+    // A pawn of any stance plays every stance's sets.
+    mPawn->WeaponStanceSelector = 0;
+    mPawn->ApplyBodySetAnimSets(nullptr);
+    std::vector<UAnimSet*> any;
+    for (std::size_t index : {0, 2, 3, 5})
+        any.push_back(animSets[index]);
+    EXPECT_EQ(mPawn->Mesh->AnimSets, any);
     // The tree's players looked their animations up in the new sets.
     const std::int32_t initTag = mPawn->Mesh->InitTag;
     mPawn->applyBodySetAnimSets(nullptr);
@@ -179,7 +206,7 @@ TEST_F(PawnBodySetTest, AnAnimSetPlaysWhereEachOfItsSelectorsMatchesOrIsAny)
 
 TEST_F(PawnBodySetTest, OthersAimAtTheBodySetsSocketOrElseAtTheOrigin)
 {
-    mPawn->applyBodySet(*mBodySet, nullptr);
+    Dress(*mPawn, *mBodySet);
     mPawn->Location = FVector(500.0f, 0.0f, 0.0f);
     mPawn->Mesh->UpdateSkelPose(0.0f);
     AARVGamePawn* shooter = Wearer(L"Characters.HumanMale.Body");

@@ -9,6 +9,9 @@
 #include "player/AARVCamera_Player.h"
 #include "player/AARVController_Player.h"
 #include "player/AARVGameInfo.h"
+#include "platform/engine/UnNatives.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "player/AARVGamePawn.h"
 #include "player/UARVViewportClient.h"
 #include "platform/engine/UnLevel.h"
@@ -173,7 +176,32 @@ TEST_F(PawnTest, TheViewportClientAllowsTheConsoleOnlyInPlayInEditor)
     GIsEditor = false;
     GIsPlayInEditorWorld = false;
     EXPECT_FALSE(client->CallNative(L"intUARVViewportClientexecshouldallowconsole", result)) << "names match exactly";
-    EXPECT_EQ(UARVViewportClient::FindNative(L""), nullptr) << "the end marker is no native";
+    EXPECT_FALSE(UARVViewportClient::IsNative(L"")) << "the end marker is no native";
+    EXPECT_EQ(appFindNative(L""), nullptr);
+}
+
+// Regression: the component drew nothing, for the renderer asks components for their dynamic lines and it had none.
+TEST_F(PawnTest, TheWorldRendererDrawsTheLineOfSightAndCullsItOutOfView)
+{
+    auto* actor = mLevel->SpawnActor<AARVLOSActor>();
+    actor->setLOS(FVector(1000.0f, 0.0f, 100.0f), FVector(1000.0f, 500.0f, 100.0f), false);
+    FSceneViewInit init;
+    init.ViewLocation = FVector(0.0f, 0.0f, 100.0f);
+    FWorldDrawList list;
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    ASSERT_EQ(list.Lines.size(), 1u);
+    ExpectVector(list.Lines[0].Start, {1000.0f, 0.0f, 100.0f});
+    ExpectVector(list.Lines[0].End, {1000.0f, 500.0f, 100.0f});
+    EXPECT_EQ(list.Lines[0].Color, (FLinearColor{1.0f, 0.0f, 0.0f, 1.0f})) << "blocked: opaque red";
+    actor->setLOS(FVector(1000.0f, 0.0f, 100.0f), FVector(1000.0f, 500.0f, 100.0f), true);
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    ASSERT_EQ(list.Lines.size(), 1u);
+    EXPECT_EQ(list.Lines[0].Color, (FLinearColor{0.0f, 1.0f, 0.0f, 1.0f})) << "clear: opaque green";
+    // Looking the other way, its bounds are out of view.
+    init.ViewRotation = FRotator{0, 32768, 0};
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    EXPECT_TRUE(list.Lines.empty());
+    EXPECT_EQ(list.Culled, 1);
 }
 
 TEST_F(PawnTest, TheLineOfSightIsGreenWhenClearRedWhenBlockedAndNeverCulled)

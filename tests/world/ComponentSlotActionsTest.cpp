@@ -71,7 +71,8 @@ namespace
             std::wstring error;
             UBodySet* set = appLoadBodySet(Set, error);
             ASSERT_NE(set, nullptr) << DRX::narrow(error);
-            mPawn->setBodyData(set, aComponents, BuildComponentSlotData(aComponents, set));
+            mPawn->SetBodySet(set, aComponents);
+            mPawn->BuildComponentSlotData();
         }
 
         template <class T>

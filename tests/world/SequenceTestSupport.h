@@ -6,6 +6,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
+#include "player/ARVAnimClasses.h"
 #include "world/SequenceManager.h"
 #include "world/SequenceWorldHost.h"
 
@@ -117,6 +118,8 @@ protected:
         mLevel = ULevel::GetPersistentLevel(mWorld);
         SetSequenceWorldHost(&mHost);
         USeqAct_TestRecorder::Fired().clear();
+        // The game's node classes and their natives, as the program's start-up has them.
+        RegisterARVAnimClasses();
     }
     void TearDown() override
     {

@@ -10,6 +10,10 @@
 #include "events/WorldEvents.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/TestTempPath.h"
+#include "platform/engine/UnNatives.h"
+#include "player/ARVAnimController.h"
+#include "player/appearance/BodySet.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/ARVAnimClasses.h"
 #include "player/AARVGamePawn.h"
 #include "platform/engine/UnActorComponent.h"
@@ -276,9 +280,10 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     drone->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), drone);
     drone->Mesh->Owner = drone;
     drone->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-    drone->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
-    // The tree beside the body, as the game pawn gives it.
-    drone->UpdateAnimTree();
+    // Dressed with the body set's tree, as a composited appearance does.
+    std::wstring setError;
+    drone->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", setError), {});
+    CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*drone, nullptr, drone->Mesh->SkeletalMesh);
     appInitPaths(previousBase, appUserDir());
     ASSERT_TRUE(loaded) << error;
     ASSERT_NE(drone->Mesh->SkeletalMesh, nullptr);
@@ -313,6 +318,58 @@ TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
     EXPECT_FALSE(actions[0]->bActive);
     EXPECT_EQ(actions[0]->Flags & USeqAct_PlayOneShot::FlagFailed, 0u);
     EXPECT_EQ(blend->Child2WeightTarget, 0.0f);
+    // Then it waves: the named animation on the tree's controller, called
+    // through the controller's script native.
+    TickLevelSequences(0.05f);
+    auto* controller = static_cast<UARVAnimController*>(drone->Mesh->Animations->FindAnimNode(FName(L"Controller")));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->bPlayingNamed);
+    const auto* primary = static_cast<const UAnimNodeSequence*>(controller->Children[1].Anim);
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->AnimSeqName, FName(L"wave"));
+    EXPECT_TRUE(primary->bPlaying);
+}
+
+// The level script's call of a native: on the target, or on a node of its tree.
+TEST_F(ServerPlayTest, ACallNativeActionCallsTheTargetsNativeOrFiresNotFound)
+{
+    auto* pawn = mWorld->SpawnActor<AARVGamePawn>();
+    ASSERT_NE(pawn->Mesh, nullptr);
+    UAnimTree* tree = ConstructObject<UAnimTree>(UAnimTree::StaticClass(), pawn->Mesh);
+    auto* controller = ConstructObject<UARVAnimController>(UARVAnimController::StaticClass(), tree);
+    controller->NodeName = FName(L"Controller");
+    auto* primary = ConstructObject<UAnimNodeSequence>(UAnimNodeSequence::StaticClass(), controller);
+    controller->Children = {{FName(L"Base"), nullptr, 1.0f}, {FName(L"Primary"), primary, 0.0f}, {FName(L"Secondary"), nullptr, 0.0f}};
+    tree->Children = {{FName(L"Child"), controller, 1.0f}};
+    pawn->Mesh->Animations = tree;
+    pawn->Mesh->InitAnimTree();
+    std::vector<FNativeValue> parsed;
+    EXPECT_TRUE(USeqAct_CallNative::ParseArguments(L"wave,False,3,0.5", parsed));
+    EXPECT_EQ(parsed, (std::vector<FNativeValue>{FName(L"wave"), false, 3, 0.5f}));
+    EXPECT_FALSE(USeqAct_CallNative::ParseArguments(L"../x", parsed));
+    struct Case
+    {
+        const wchar_t* function;
+        const wchar_t* node;
+        std::int32_t output;
+    };
+    for (const Case& entry : {Case{L"PlayNamedAnim", L"Controller", 0}, Case{L"PlayNamedAnim", L"None", 1},
+                              Case{L"NoSuchNative", L"Controller", 1}, Case{L"PlayNamedAnim", L"NoSuchNode", 1}})
+    {
+        SCOPED_TRACE(appToUTF8(entry.function) + " " + appToUTF8(entry.node));
+        auto* call = ConstructObject<USeqAct_CallNative>(USeqAct_CallNative::StaticClass(), mLevel);
+        call->FunctionName = FName(entry.function);
+        call->NodeName = FName(entry.node);
+        call->Arguments = L"p0,True,False";
+        call->OutputLinks.resize(2);
+        auto* target = ConstructObject<USeqVar_Object>(USeqVar_Object::StaticClass(), call);
+        target->ObjValue = pawn;
+        call->VariableLinks.push_back({L"Target", {target}});
+        controller->bPlayingNamed = false;
+        call->Activated(0);
+        EXPECT_EQ(controller->bPlayingNamed, entry.output == 0);
+    }
+    EXPECT_EQ(primary->AnimSeqName, FName(L"p0"));
 }
 
 // A message without its source or its cooked sequence was filed as a play of

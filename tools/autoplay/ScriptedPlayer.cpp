@@ -794,6 +794,8 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
     if (mFinished)
         return;
     watchTheCamp();
+    watchTheArmedGuard();
+    watchTheWave();
     if (mWatchFootsteps && !mHeardFootstep)
         listenForFootsteps();
     if (mLeaving)

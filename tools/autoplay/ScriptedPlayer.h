@@ -214,6 +214,10 @@ private:
     // Logs once each what the camp region's level script shows: the Training
     // Drone's scripted attack and its greeting in the chat (no step waits).
     void watchTheCamp();
+    // The Training Drone's guard holding its stun pistol (ScriptedAppearance.cpp)
+    // and the drone's wave after its greeting.
+    void watchTheArmedGuard();
+    void watchTheWave();
     // Logs the first footstep sound the walking character makes.
     void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
@@ -269,6 +273,8 @@ private:
     std::string mRewardChosen;
     bool mSawDroneAttack = false;
     bool mSawGreeting = false;
+    bool mSawArmedGuard = false;
+    bool mSawWave = false;
     // During the walk: whether a footstep's sound event plays.
     bool mWatchFootsteps = false;
     bool mHeardFootstep = false;

@@ -296,6 +296,30 @@ def animations():
     })
     result.update(tree_animations())
     result.update(death_animation())
+    result.update(armed_animations())
+    return result
+
+
+def armed_animations():
+    """The stun pistol's stance (drawn, then held out) and the drone's wave."""
+    result = {}
+    # The right arm comes up from the side and holds the pistol out in front.
+    times = [0.0, 0.2, 0.4]
+    result["pistol_draw"] = (times, {
+        "UpperArm_R": {"rotation": [quat_z(a) for a in (0.0, 0.9, 1.45)]},
+        "LowerArm_R": {"rotation": [quat_z(a) for a in (0.0, 0.3, 0.1)]},
+    })
+    times = [0.0, 1.0]
+    result["pistol_aim"] = (times, {
+        "UpperArm_R": {"rotation": [quat_z(1.45) for _ in times]},
+        "LowerArm_R": {"rotation": [quat_z(0.1) for _ in times]},
+    })
+    # The greeting: the left arm raised, the forearm swinging twice.
+    times = [1.2 * i / 8 for i in range(9)]
+    result["wave"] = (times, {
+        "UpperArm_L": {"rotation": [quat_x(-2.6) for _ in times]},
+        "LowerArm_L": {"rotation": [quat_x(0.45 * math.sin(4 * math.pi * t / 1.2)) for t in times]},
+    })
     return result
 
 
@@ -406,6 +430,22 @@ def add_skeleton(gltf):
     return nodes
 
 
+def skinned_primitive(gltf, geometry, material):
+    """One primitive of a skinned mesh, each vertex on one bone."""
+    positions, normals, uvs, bones, indices = geometry
+    return {
+        "attributes": {
+            "POSITION": gltf.accessor("f", "VEC3", 5126, positions, 34962, minmax=True),
+            "NORMAL": gltf.accessor("f", "VEC3", 5126, normals, 34962),
+            "TEXCOORD_0": gltf.accessor("f", "VEC2", 5126, uvs, 34962),
+            "JOINTS_0": gltf.accessor("B", "VEC4", 5121, [(b, 0, 0, 0) for b in bones], 34962),
+            "WEIGHTS_0": gltf.accessor("f", "VEC4", 5126, [(1.0, 0.0, 0.0, 0.0) for _ in bones], 34962),
+        },
+        "indices": gltf.accessor("H", "SCALAR", 5123, indices, 34963),
+        "material": material,
+    }
+
+
 def skinned_file(pieces, materials):
     """pieces: list of (geometry, material index); materials: (name, colour, png)."""
     gltf = Gltf()
@@ -419,20 +459,7 @@ def skinned_file(pieces, materials):
     gltf.json["skins"] = [skin]
     for name, colour, png in materials:
         gltf.material(name, colour, png)
-    primitives = []
-    for geometry, material in pieces:
-        positions, normals, uvs, bones, indices = geometry
-        primitives.append({
-            "attributes": {
-                "POSITION": gltf.accessor("f", "VEC3", 5126, positions, 34962, minmax=True),
-                "NORMAL": gltf.accessor("f", "VEC3", 5126, normals, 34962),
-                "TEXCOORD_0": gltf.accessor("f", "VEC2", 5126, uvs, 34962),
-                "JOINTS_0": gltf.accessor("B", "VEC4", 5121, [(b, 0, 0, 0) for b in bones], 34962),
-                "WEIGHTS_0": gltf.accessor("f", "VEC4", 5126, [(1.0, 0.0, 0.0, 0.0) for _ in bones], 34962),
-            },
-            "indices": gltf.accessor("H", "SCALAR", 5123, indices, 34963),
-            "material": material,
-        })
+    primitives = [skinned_primitive(gltf, geometry, material) for geometry, material in pieces]
     gltf.json["meshes"].append({"name": "Body", "primitives": primitives})
     gltf.node({"name": "BodyMesh", "mesh": 0, "skin": 0})
     animation_list = []
@@ -601,8 +628,17 @@ Node Turn ARVGame.ARVAnim_TurnInPlace
   Turns 12000:TurnRight -12000:TurnLeft
   TurnTolerance 2000
   TurnBlendTime 0.15
-  Child Base Idle
+  Child Base Armed
   Child Turning TurnPlayer
+# Standing, a pawn with a pistol (weapon stance 2) holds it out; drawing it
+# plays when its stance turns from melee (4) to pistol.
+Node Armed ARVGame.ARVAnim_BlendByWeapon
+  DefaultBlendTime 0.2
+  Child Other Idle
+  Child Pistol PistolStance
+Node PistolStance ARVGame.ARVAnim_TransitionByStance
+  AnimSeqName pistol_aim
+  StanceTransitions 0:0:4:0:0:2:pistol_draw
 Node TurnPlayer ARVGame.ARVAnim_TurnInPlace_Player
   TurnAnims TurnRight:turn_right TurnLeft:turn_left
 Node Idle Engine.AnimNodeSequence
@@ -682,6 +718,63 @@ Control Recoil ARVGame.ARVSkelControlWeaponRecoil
   RotationCurve 600 0 0 40 0 0 0 0 0 0 0 0 0.02 0.1
 Bone Hand_R Recoil
 """
+
+
+# The stun pistol held in the right hand (Characters.Gear.StunPistol): a mesh
+# of its own with a two-bone skeleton (the grip and the emitter, which
+# pushes forward and back while charged), its animations and its small tree.
+PISTOL_BONES = [("Grip", None, (0.0, 0.0, 0.0)), ("Emitter", "Grip", (-0.16, 0.02, 0.0))]
+PISTOL_COLOUR = (0.2, 0.22, 0.26, 1.0)
+PISTOL_TREE = """AnimTree 1
+# The stun pistol: idle, or charged (level scripts blend \"Charge\" in).
+Node Root Engine.AnimTree
+  Child Body Charge
+Node Charge Engine.AnimNodeBlend
+  Child Idle PistolIdle
+  Child Charged PistolCharged
+Node PistolIdle Engine.AnimNodeSequence
+  AnimSeqName idle
+  bPlaying true
+  bLooping true
+Node PistolCharged Engine.AnimNodeSequence
+  AnimSeqName charge
+  bPlaying true
+  bLooping true
+"""
+
+
+def stun_pistol(root):
+    gltf = Gltf()
+    nodes = {}
+    for name, parent, head in PISTOL_BONES:
+        parent_head = PISTOL_BONES[[b[0] for b in PISTOL_BONES].index(parent)][2] if parent else (0.0, 0.0, 0.0)
+        local = [h - p for h, p in zip(head, parent_head)]
+        nodes[name] = gltf.node({"name": name, "translation": local}, root=parent is None)
+    gltf.json["nodes"][nodes["Grip"]]["children"] = [nodes["Emitter"]]
+    joints = [nodes[name] for name, _, _ in PISTOL_BONES]
+    inverse = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -h[0], -h[1], -h[2], 1) for _, _, h in PISTOL_BONES]
+    gltf.json["skins"] = [{"joints": joints, "inverseBindMatrices": gltf.accessor("f", "MAT4", 5126, inverse),
+                           "skeleton": joints[0]}]
+    gltf.material("StunPistol", PISTOL_COLOUR)
+    # A grip down the hand and a barrel forward (as the body: facing -X, up +Y).
+    geometry = merge([box((0.0, -0.04, 0.0), (0.04, 0.1, 0.03), 0), box((-0.08, 0.02, 0.0), (0.18, 0.05, 0.04), 0),
+                      box((-0.17, 0.02, 0.0), (0.03, 0.06, 0.06), 1)])
+    primitive = skinned_primitive(gltf, geometry, 0)
+    gltf.json["meshes"].append({"name": "StunPistol", "primitives": [primitive]})
+    gltf.node({"name": "StunPistolMesh", "mesh": 0, "skin": 0})
+    animation_list = []
+    rest = PISTOL_BONES[1][2]
+    forward = (rest[0] - 0.03, rest[1], rest[2])
+    for name, times, places in (("idle", [0.0, 1.0], [rest, rest]),
+                                ("charge", [0.0, 0.25, 0.5], [rest, forward, rest])):
+        sampler = {"input": gltf.accessor("f", "SCALAR", 5126, times),
+                   "output": gltf.accessor("f", "VEC3", 5126, places), "interpolation": "LINEAR"}
+        animation_list.append({"name": name, "samplers": [sampler],
+                               "channels": [{"sampler": 0,
+                                             "target": {"node": nodes["Emitter"], "path": "translation"}}]})
+    gltf.json["animations"] = animation_list
+    write(os.path.join(root, "Characters", "Gear", "StunPistol.glb"), gltf.bytes())
+    write(os.path.join(root, "Characters", "Gear", "StunPistol.animtree"), PISTOL_TREE.encode())
 
 
 def anim_trees(root):
@@ -840,8 +933,8 @@ def sample_map(origin):
 def sample_level_script():
     # "PersistentLevel.DroneGreeting", which the local server's region plays
     # through its cooked event sequence (kind 5000): the being that plays it
-    # (the event's source) plays its attack once, whatever the play's view. "Greeted" is the one it
-    # greets: the play's primary target, or what the server names.
+    # (the event's source) plays its attack once, whatever the play's view, then waves. "Greeted" is
+    # the one it greets: the play's primary target, or what the server names.
     return [
         "Begin Sequence Name=Main_Sequence",
         "  Begin Object Class=Engine.Sequence Name=DroneGreeting",
@@ -871,6 +964,18 @@ def sample_level_script():
         "      Output=\"Failed\"",
         "      Output=\"Unused\"",
         "      Output=\"Finished\"",
+        "      Link=(Output=3,Op=Wave,Input=0)",
+        "      VarLink=\"Target\"",
+        "      Var=(Link=0,Var=Greeter)",
+        "    End Object",
+        # Then it waves: a named animation on the tree's controller, through the
+        # controller's script native.
+        "    Begin Object Class=Engine.SeqAct_CallNative Name=Wave",
+        "      FunctionName=PlayNamedAnim",
+        "      NodeName=Controller",
+        "      Arguments=wave,False,False",
+        "      Output=\"Called\"",
+        "      Output=\"Not found\"",
         "      VarLink=\"Target\"",
         "      Var=(Link=0,Var=Greeter)",
         "    End Object",
@@ -1213,6 +1318,7 @@ def main():
     characters(root, textures["Cloth"])
     combat_vest(root, textures["Cloth"])
     anim_trees(root)
+    stun_pistol(root)
     static_meshes(root, textures)
     being_meshes(root)
     cover_mesh(root)

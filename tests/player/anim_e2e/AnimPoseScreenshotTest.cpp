@@ -3,6 +3,8 @@
 // air. Each frame is read back and written as a PNG ("anim_idle.png",
 // "anim_turn.png", "anim_run.png", "anim_jump.png");
 // the poses must differ where the pawn stands and the sky must not.
+#include "player/appearance/BodySet.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
 #include "tests/RenderTestWindow.h"
@@ -66,8 +68,10 @@ TEST(AnimPoseScreenshots, ThePawnsTreeStandsRunsAndJumpsInTheWorld)
     ASSERT_NE(pawn, nullptr);
     pawn->Mesh->Translation = FVector(0, 0, -88);
     pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
-    pawn->UpdateAnimTree();
+    std::wstring setError;
+    pawn->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", setError), {});
+    CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*pawn, nullptr, pawn->Mesh->SkeletalMesh);
+    pawn->Mesh->Translation = FVector(0, 0, -88);
     ASSERT_NE(pawn->Mesh->Animations, nullptr) << "the body has its tree";
 
     const auto pose = [&](float aSeconds) {

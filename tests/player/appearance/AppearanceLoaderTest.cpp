@@ -152,6 +152,18 @@ TEST_F(AppearanceLoaderTest, TheKeyIgnoresRequestOrderAndComponentsThatDoNotAppl
     EXPECT_NE(keyOf({L"Characters.HumanMale.Head", L"Characters.HumanMale.Hands"}, red), both);
 }
 
+// Regression: the key took the low byte of each character, so names differing past ASCII shared a key.
+TEST(AppearanceCacheKey, IsMadeOfTheNamesAsUTF8)
+{
+    const AppearanceTint none{};
+    const std::string plain = AppearanceLoader::cacheKeyOf(L"Set", {L"Part\u0101"}, none);
+    EXPECT_NE(AppearanceLoader::cacheKeyOf(L"Set", {L"Part\u0201"}, none), plain) << "low bytes both 0x01";
+    EXPECT_NE(AppearanceLoader::cacheKeyOf(L"Set\u0141", {L"Part\u0101"}, none),
+              AppearanceLoader::cacheKeyOf(L"Set\u0241", {L"Part\u0101"}, none));
+    EXPECT_EQ(AppearanceLoader::cacheKeyOf(L"Set", {L"B", L"A", L"B"}, none),
+              AppearanceLoader::cacheKeyOf(L"Set", {L"A", L"B"}, none));
+}
+
 TEST_F(AppearanceLoaderTest, FiveTakesTheSharedSlotFromThreeAndANegativePriorityUsingASlotIsDropped)
 {
     component("High", Head(5));

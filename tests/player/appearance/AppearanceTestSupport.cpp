@@ -4,6 +4,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnObjectPath.h"
+#include "player/ARVAnimClasses.h"
 #include "player/appearance/CompositingProcess.h"
 #include "player/appearance/CompositorAllocator.h"
 
@@ -104,6 +105,8 @@ namespace AppearanceTest
     void Fixture::SetUp()
     {
         FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+        // The sample body sets' trees name the game's node classes.
+        RegisterARVAnimClasses();
         CompositorAllocator::connectFreeCallbacks();
     }
 
@@ -168,16 +171,12 @@ namespace AppearanceTest
         return mesh;
     }
 
-    FBodyMesh BodyMeshOf(USkeletalMesh* aMesh, const std::vector<FBodySlot*>& aSlots)
+    BodySource BodyMeshOf(USkeletalMesh* aMesh, const std::vector<const FBodySlot*>& aSlots)
     {
-        FBodyMesh body;
-        body.SkeletalMesh = aMesh;
-        for (FBodySlot* slot : aSlots)
-        {
-            FBodyMeshUV uv;
-            uv.SlotRef = slot;
-            body.UVs.push_back(uv);
-        }
+        BodySource body;
+        body.Mesh.SkeletalMesh = aMesh;
+        body.Mesh.UVs.resize(aSlots.size());
+        body.Slots = aSlots;
         return body;
     }
 

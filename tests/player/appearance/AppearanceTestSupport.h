@@ -57,8 +57,14 @@ namespace AppearanceTest
     // with U = V = 0.5, in sections of material 0 (one per aSections).
     USkeletalMesh* MakeMesh(const std::vector<FMeshBone>& aSkeleton, std::uint32_t aVertices, std::uint8_t aBone = 0,
                             std::uint32_t aSections = 1);
+    // A body mesh and the slot each of its UV entries goes into.
+    struct BodySource
+    {
+        FBodyMesh Mesh;
+        std::vector<const FBodySlot*> Slots;
+    };
     // A body mesh of aMesh whose material k goes into aSlots[k].
-    FBodyMesh BodyMeshOf(USkeletalMesh* aMesh, const std::vector<FBodySlot*>& aSlots);
+    BodySource BodyMeshOf(USkeletalMesh* aMesh, const std::vector<const FBodySlot*>& aSlots);
 
     // The sample human composited on aHost's workers from aHead and the
     // sample torso, legs and hands, finished at the game thread's drain; the

@@ -2,7 +2,9 @@
 
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnActorComponent.h"
+#include "player/appearance/AppearanceProxy.h"
 #include "player/appearance/AttachPolicies.h"
+#include "player/appearance/CompositorError.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +86,32 @@ TEST_F(AttachPoliciesTest, EachPolicyAttachesItsKindToTheActorOrTheMeshSocketAsI
     auto* held = ConstructObject<USkeletalMeshComponent>();
     PolicyAttachHandler<DisableAnimWarningAttachPolicy>::Get().attachToActor(*mActor, held);
     EXPECT_FALSE(held->bDeferredUpdate) << "the hold is lifted once attached";
+}
+
+// Regression: a component of the wrong class for its policy was skipped with a failed check instead of failing the appearance.
+TEST_F(AttachPoliciesTest, AComponentOfAnotherClassIsRefusedWithTheConversionTextBeforeAnythingIsAttached)
+{
+    auto* particles = ConstructObject<UParticleSystemComponent>();
+    const AttachHandler& skeletal = PolicyAttachHandler<BodyVisSocketPolicy::SkelAttachPolicy>::Get();
+    try
+    {
+        skeletal.attachToMesh(*mMesh, particles, FName(L"Grip"));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const compositor_error& error)
+    {
+        EXPECT_EQ(error.message(),
+                  L"Failed to convert component of type `ParticleSystemComponent` to type `SkeletalMeshComponent`");
+    }
+    EXPECT_TRUE(mMesh->Attachments.empty());
+
+    // A proxy whose second entry is wrong leaves its target as it was.
+    CompositedAppearanceProxy proxy(EntityAppearanceLog::create(0));
+    proxy.addAttachment(PolicyAttachHandler<BodyVisSocketPolicy::StaticAttachPolicy>::Get(),
+                        ConstructObject<UStaticMeshComponent>(), FName(L"Grip"));
+    proxy.addAttachment(skeletal, particles, FName(L"Grip"));
+    EXPECT_THROW(proxy.applyToMesh(*mMesh), compositor_error);
+    EXPECT_THROW(proxy.applyToActor(*mActor), compositor_error);
+    EXPECT_TRUE(mMesh->Attachments.empty());
+    EXPECT_TRUE(mActor->Components.empty());
 }

@@ -14,6 +14,8 @@
 #include "platform/engine/UnTextureComposite.h"
 #include "player/appearance/ARVMaterialCompositor.h"
 #include "player/appearance/BodySet.h"
+#include "events/WorldEvents.h"
+#include "player/appearance/CompositeAndWait.h"
 #include "player/appearance/CompositeMaterialTask.h"
 #include "player/appearance/CompositingProcess.h"
 
@@ -205,7 +207,8 @@ TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSa
 {
     const std::string head = "RefMesh Characters.HumanMale.Body\n";
     write("Anims.bodyset", head + "AnimSet 1 0 255 Characters.HumanMale.Body\nTrackNode ScriptBlend\n"
-                                  "TrackNode Scripted\nJumpNode JumpUp\nAimSocket Chest\n");
+                                  "TrackNode Scripted\nJumpNode JumpUp\nAimSocket Chest\n"
+                                  "AnimTree Characters.HumanMale.Body\n");
     std::wstring error;
     UBodySet* set = appLoadBodySet(L"Characters.HumanMale.Anims", error);
     ASSERT_NE(set, nullptr) << DRX::narrow(error);
@@ -218,6 +221,8 @@ TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSa
     EXPECT_EQ(set->TrackedNodeNames, (std::vector<FName>{FName(L"ScriptBlend"), FName(L"Scripted")}));
     EXPECT_EQ(set->JumpSequenceNodeNames, std::vector<FName>{FName(L"JumpUp")});
     EXPECT_EQ(set->AimSocketName, FName(L"Chest"));
+    EXPECT_EQ(set->AnimTreeName, L"Characters.HumanMale.Body");
+    EXPECT_EQ(set->AnimTree, nullptr) << "loaded when a pawn is first dressed";
 
     const std::pair<const char*, const wchar_t*> bad[] = {
         {"AnimSet 0 0 256 Characters.HumanMale.Body", L"line 2: an anim set needs three selectors from 0 to 255"},
@@ -228,10 +233,13 @@ TEST_F(CompositingProcessTest, ABodySetReadsItsAnimSetsNodeNamesAndAimSocketOrSa
         {"AimSocket Chest Head", L"line 2: not understood: AimSocket"},
         // Regression: slot fractions were only checked for being finite, so a huge slot's region wrapped the
         // atlas check's int sum and a worker wrote past the atlas; atlases had no memory budget.
-        {"Group Body\nSlot Head 16000000 0 32000000 0.25", L"line 3: a slot's fractions lie from 0 to 1"},
-        {"Group Body\nSlot Head 0 -0.25 0.25 0.25", L"line 3: a slot's fractions lie from 0 to 1"},
-        {"Group Body\nSlot Head 0 0 0.25 1.01", L"line 3: a slot's fractions lie from 0 to 1"},
+        {"Group Body\nSlot Head 16000000 0 32000000 0.25", L"line 3: a slot needs four fractions from 0 to 1: left, top, right, bottom"},
+        {"Group Body\nSlot Head 0 -0.25 0.25 0.25", L"line 3: a slot needs four fractions from 0 to 1: left, top, right, bottom"},
+        {"Group Body\nSlot Head 0 0 0.25 1.01", L"line 3: a slot needs four fractions from 0 to 1: left, top, right, bottom"},
         {"Group Body\nAtlas Diffuse 4096 4096\nAtlas Normal 16 16", L"line 4: the body set's atlases take more than 64 MiB"},
+        {"AnimTree Characters.HumanMale.Body\nAnimTree Characters.HumanMale.Body", L"line 3: a second AnimTree"},
+        {"AnimTree ../Body", L"line 2: an animation tree is named Package.Group.Name"},
+        {"AnimTree", L"line 2: not understood: AnimTree"},
     };
     for (std::size_t i = 0; i < std::size(bad); ++i)
     {
@@ -327,10 +335,9 @@ TEST_F(CompositingProcessTest, OnWorkersTheRunEndsOnTheGameThreadAtTheNextDrain)
 
 TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupOverHigherOnes)
 {
-    // Group 1's region, snapped to whole texels, runs past its atlas; group 2's region does not fit its 64 x 64
-    // source.
+    // Neither group 1's region nor group 2's fits its 64 x 64 source.
     const std::string groups = "Group Skin\nParameter Diffuse\nAtlas Diffuse 128 128\nSlot Head 0 0 0.25 0.25\n"
-                               "Group Cloth\nParameter Diffuse\nAtlas Diffuse 66 66\nSlot Torso 0.05 0.05 1 1\n"
+                               "Group Cloth\nParameter Diffuse\nAtlas Diffuse 64 64\nSlot Torso 0 0 0.25 0.25\n"
                                "Group Legs\nParameter Diffuse\nAtlas Diffuse 100 100\nSlot Legs 0 0 1 1\n";
     write("Split.bodyset", "RefMesh Characters.HumanMale.Body\n" + groups);
     for (const char* part : {"Head", "Torso", "Legs"})
@@ -343,9 +350,10 @@ TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupO
     {
         bool brokenMesh;
         const wchar_t* expected;
+        const wchar_t* names;
     };
-    for (const Case& entry : {Case{true, L"Mesh Composition: Incompatible skeletal meshes ["},
-                              Case{false, L"Material Composition: Destination atlas [Diffuse] not large enough"}})
+    for (const Case& entry : {Case{true, L"Mesh Composition: Incompatible skeletal meshes [", L""},
+                              Case{false, L"Material Composition: Material compositing size mismatch", L"Characters.HumanMale.SplitTorso"}})
     {
         mComponents = {L"Characters.HumanMale.SplitHead", L"Characters.HumanMale.SplitTorso",
                        L"Characters.HumanMale.SplitLegs"};
@@ -357,6 +365,14 @@ TEST_F(CompositingProcessTest, TheMeshErrorWinsOverGroupErrorsAndTheLowestGroupO
         mHost.drain();
         ASSERT_EQ(mRecorder.calls, 1);
         EXPECT_THAT(mRecorder.error, ::testing::StartsWith(entry.expected));
+        if (*entry.names != L'\0')
+        {
+            // Group 1's source, a texture of the torso's component.
+            std::wstring error;
+            const UBodyComponent* component = appLoadBodyComponent(entry.names, error);
+            ASSERT_NE(component, nullptr);
+            EXPECT_THAT(mRecorder.error, ::testing::HasSubstr(component->GetPathName() + L"."));
+        }
     }
 }
 
@@ -549,6 +565,159 @@ TEST_F(CompositingProcessTest, WithDONTUSECOMPOSITECACHEAComposedMeshIsNotStored
     appSetCmdLine(commandLine);
     EXPECT_EQ(mRecorder.error, L"");
     EXPECT_TRUE(mHost.mCache.empty());
+}
+
+// Regression: each load rewrote the shared slots' group and number and the elements' slot references while earlier runs' tasks read them on workers.
+TEST_F(CompositingProcessTest, SeveralAppearancesOfOneBodySetComposeAtOnceOnTheWorkers)
+{
+    StartRenderingThread();
+    const std::vector<CompositingProcess::ComponentSet> looks = {
+        {L"Characters.HumanMale.Head", L"Characters.HumanMale.Torso", L"Characters.HumanMale.Legs",
+         L"Characters.HumanMale.Hands"},
+        {L"Characters.HumanMale.Head", L"Characters.HumanMale.Torso"},
+        {L"Characters.HumanMale.Legs", L"Characters.HumanMale.Hands"},
+        {L"Characters.HumanMale.Head", L"Characters.HumanMale.Legs", L"Characters.HumanMale.Hands"},
+        {L"Characters.HumanMale.Torso"},
+        {L"Characters.HumanMale.Hands", L"Characters.HumanMale.Head"},
+    };
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::vector<std::unique_ptr<CompositingProcess>> processes;
+    // Every run starts (and loads) while the runs before it compose.
+    for (const CompositingProcess::ComponentSet& look : looks)
+    {
+        recorders.push_back(std::make_unique<Recorder>());
+        processes.push_back(
+            std::make_unique<CompositingProcess>(L"Characters.HumanMale.Test", recorders.back().get(), look, mTint));
+        recorders.back()->process = processes.back().get();
+        processes.back()->start();
+    }
+    mHost.drain();
+    for (std::size_t look = 0; look < looks.size(); ++look)
+    {
+        SCOPED_TRACE(look);
+        ASSERT_EQ(recorders[look]->calls, 1);
+        EXPECT_EQ(recorders[look]->error, L"");
+        ASSERT_NE(recorders[look]->mesh, nullptr);
+        EXPECT_EQ(recorders[look]->mesh->LODModels.front().Sections.size(), looks[look].size());
+    }
+    // The slots are as the body set was read.
+    std::wstring error;
+    const UBodySet* set = appLoadBodySet(L"Characters.HumanMale.Test", error);
+    ASSERT_NE(set, nullptr);
+    for (std::size_t slot = 0; slot < set->Groups[0].Slots.size(); ++slot)
+    {
+        EXPECT_EQ(set->Groups[0].Slots[slot].GroupIndex, 0);
+        EXPECT_EQ(set->Groups[0].Slots[slot].IndexInGroup, static_cast<std::int32_t>(slot));
+    }
+}
+
+namespace
+{
+    // The test host's workers, refusing every spawn from the given one on
+    // (the scheduler stopped).
+    class RefusingHost final : public ICompositingHost
+    {
+    public:
+        RefusingHost(TestHost& aWorkers, int aAccepted) : mWorkers(aWorkers), mAccepted(aAccepted) {}
+        USkeletalMesh* findCachedMesh(const std::string&) override { return nullptr; }
+        void storeCachedMesh(const std::string&, USkeletalMesh*) override {}
+        bool spawnTask(std::function<void()> aWork) override
+        {
+            return mAccepted-- > 0 && mWorkers.spawnTask(std::move(aWork));
+        }
+        bool enqueueTask(std::function<void()> aWork) override { return mWorkers.enqueueTask(std::move(aWork)); }
+
+    private:
+        TestHost& mWorkers;
+        std::atomic<int> mAccepted;
+    };
+}
+
+// Regression: a refused spawn left the run unfinished (the job asynchronous for ever, the synchronous wait spinning).
+TEST_F(CompositingProcessTest, ARefusedSpawnEndsTheRunWithItsErrorAndWhatWasTakenEndsQuietly)
+{
+    StartRenderingThread();
+    // Refused: the event task, the mesh task, the first material task.
+    for (const int accepted : {0, 1, 2})
+    {
+        SCOPED_TRACE(accepted);
+        RefusingHost host(mHost, accepted);
+        SetCompositingHost(&host);
+        mRecorder = Recorder{};
+        auto process = makeProcess();
+        process->start();
+        EXPECT_EQ(mRecorder.calls, 1);
+        EXPECT_EQ(mRecorder.error, L"Failed to spawn the compositing tasks");
+        process.reset();
+        mHost.drain();
+        ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+        EXPECT_EQ(mRecorder.calls, 1);
+        // Every compositor went, refused or run.
+        EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
+    }
+    SetCompositingHost(&mHost);
+}
+
+namespace
+{
+    // Keeps the work it is given until run.
+    class HoldingHost final : public ICompositingHost
+    {
+    public:
+        USkeletalMesh* findCachedMesh(const std::string&) override { return nullptr; }
+        void storeCachedMesh(const std::string&, USkeletalMesh*) override {}
+        bool spawnTask(std::function<void()> aWork) override
+        {
+            mHeld.push_back(std::move(aWork));
+            return true;
+        }
+        bool enqueueTask(std::function<void()> aWork) override { return spawnTask(std::move(aWork)); }
+        void runAll()
+        {
+            while (!mHeld.empty())
+            {
+                std::function<void()> work = std::move(mHeld.front());
+                mHeld.erase(mHeld.begin());
+                work();
+            }
+        }
+
+    private:
+        std::vector<std::function<void()>> mHeld;
+    };
+
+    struct Broadcasts
+    {
+        Broadcasts() { ARVEventManager::GetInstance().Connect(this, &Broadcasts::onPostLoad); }
+        ~Broadcasts() { ARVEventManager::GetInstance().Disconnect(this, &Broadcasts::onPostLoad); }
+        void onPostLoad(const Event_Level_PostLoad*, void*) { ++count; }
+        int count = 0;
+    };
+}
+
+// Regression: the synchronous wait spun for ever on a run whose tasks never came back, and delivered none of the hub's queued events.
+TEST_F(CompositingProcessTest, TheSynchronousWaitEndsAtItsLimitAndBroadcastsMeanwhile)
+{
+    HoldingHost host;
+    SetCompositingHost(&host);
+    StartRenderingThread();
+    Broadcasts broadcasts;
+    ARVEventManager::GetInstance().Emit(new Event_Level_PostLoad());
+    std::wstring error;
+    UBodySet* bodySet = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    USkeletalMesh* mesh = CompositeAndWait(L"Characters.HumanMale.Test", mComponents, mTint, error, bodySet, {}, nullptr,
+                                           std::chrono::milliseconds(50));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50));
+    EXPECT_EQ(mesh, nullptr);
+    EXPECT_EQ(bodySet, nullptr);
+    EXPECT_EQ(error, L"Composition of body set 'Characters.HumanMale.Test' did not finish in 50 ms");
+    EXPECT_EQ(broadcasts.count, 1) << "the hub's queued event is delivered during the wait";
+    // The run is gone; its tasks end quietly when they do run.
+    host.runAll();
+    ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+    EXPECT_FALSE(ARVEventManager::GetInstance().IsHeard(typeid(Event_Core_SerializeHook)));
+    SetCompositingHost(&mHost);
 }
 
 namespace

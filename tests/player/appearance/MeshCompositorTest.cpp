@@ -12,7 +12,7 @@ namespace
     class MeshCompositorTest : public Fixture
     {
     protected:
-        FBodySlot mSlot{L"Torso", 0.25f, 0.0f, 0.75f, 0.5f, 1, 0, 0};
+        FBodySlot mSlot{L"Torso", 0.25f, 0.0f, 0.75f, 0.5f, 1, 0};
         std::vector<FMeshBone> mSkeleton = Chain({L"Root", L"Spine", L"Head"});
         USkeletalMesh* mDestination = ConstructObject<USkeletalMesh>();
 
@@ -36,11 +36,11 @@ namespace
 TEST_F(MeshCompositorTest, SecondSourceIndicesAndChunksStartAfterTheFirstSourcesVertices)
 {
     USkeletalMesh* reference = MakeMesh(mSkeleton, 3);
-    FBodyMesh first = BodyMeshOf(MakeMesh(mSkeleton, 100, 1), {&mSlot});
-    FBodyMesh second = BodyMeshOf(MakeMesh(mSkeleton, 50, 2), {&mSlot});
+    const BodySource first = BodyMeshOf(MakeMesh(mSkeleton, 100, 1), {&mSlot});
+    const BodySource second = BodyMeshOf(MakeMesh(mSkeleton, 50, 2), {&mSlot});
     ARVMeshCompositor compositor(mDestination, reference);
-    compositor.addSource(first);
-    compositor.addSource(second);
+    compositor.addSource(first.Mesh, first.Slots);
+    compositor.addSource(second.Mesh, second.Slots);
     ASSERT_TRUE(compositor.compose());
 
     ASSERT_EQ(lod().Chunks.size(), 2u);
@@ -73,10 +73,10 @@ TEST_F(MeshCompositorTest, SecondSourceIndicesAndChunksStartAfterTheFirstSources
 
 TEST_F(MeshCompositorTest, TextureCoordinatesMoveIntoTheSlotsRectangle)
 {
-    FBodySlot slot{L"Head", 0.25f, 0.0f, 0.75f, 0.5f, 0, 0, 0};
-    FBodyMesh source = BodyMeshOf(MakeMesh(mSkeleton, 4), {&slot});
+    FBodySlot slot{L"Head", 0.25f, 0.0f, 0.75f, 0.5f, 0, 0};
+    const BodySource source = BodyMeshOf(MakeMesh(mSkeleton, 4), {&slot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(source);
+    compositor.addSource(source.Mesh, source.Slots);
     ASSERT_TRUE(compositor.compose());
     const FRigidSkinVertex& vertex = lod().Chunks[0].RigidVertices[0];
     EXPECT_FLOAT_EQ(vertex.U, 0.5f);
@@ -91,11 +91,11 @@ TEST_F(MeshCompositorTest, AChunkSharedBySectionsIsCopiedOnceWithTheFirstSection
     // Two sections over the one chunk: materials 1 and 0.
     FStaticLODModel& model = mesh->LODModels.front();
     model.Sections = {{1, 0, 0, 2}, {0, 0, 6, 2}};
-    FBodySlot low{L"Low", 0.0f, 0.0f, 0.5f, 0.5f, 0, 0, 0};
-    FBodySlot high{L"High", 0.5f, 0.5f, 1.0f, 1.0f, 0, 0, 1};
-    FBodyMesh source = BodyMeshOf(mesh, {&low, &high});
+    FBodySlot low{L"Low", 0.0f, 0.0f, 0.5f, 0.5f, 0, 0};
+    FBodySlot high{L"High", 0.5f, 0.5f, 1.0f, 1.0f, 0, 1};
+    const BodySource source = BodyMeshOf(mesh, {&low, &high});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(source);
+    compositor.addSource(source.Mesh, source.Slots);
     ASSERT_TRUE(compositor.compose());
     ASSERT_EQ(lod().Chunks.size(), 1u);
     EXPECT_EQ(compositor.vertices().size(), 6u);
@@ -115,10 +115,10 @@ TEST_F(MeshCompositorTest, ClosedPartsKeepTheirShadowFlagsAndAnOpenPartIsFlooded
     for (std::uint32_t index : {0u, 1u, 2u, 0u, 3u, 1u, 1u, 3u, 2u, 2u, 3u, 0u, 4u, 5u, 6u, 6u, 5u, 7u, 6u, 7u, 8u})
         model.IndexBuffer.Add(index);
     model.Sections = {{0, 0, 0, 7}};
-    FBodySlot slot{L"All", 0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 0};
-    FBodyMesh source = BodyMeshOf(mesh, {&slot});
+    FBodySlot slot{L"All", 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
+    const BodySource source = BodyMeshOf(mesh, {&slot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(source);
+    compositor.addSource(source.Mesh, source.Slots);
     ASSERT_TRUE(compositor.compose());
     EXPECT_THAT(lod().ShadowTriangleDoubleSided, ::testing::ElementsAre(0, 0, 0, 0, 1, 1, 1));
 }
@@ -135,7 +135,7 @@ TEST_F(MeshCompositorTest, TheFloodMarksEveryTriangleJoinedToAnOpenEdge)
 
 TEST_F(MeshCompositorTest, TheSkeletonCheckComparesRootsAndParentsByName)
 {
-    FBodySlot slot{L"All", 0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 0};
+    FBodySlot slot{L"All", 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
     USkeletalMesh* reference = MakeMesh(mSkeleton, 3);
     struct Case
     {
@@ -158,9 +158,9 @@ TEST_F(MeshCompositorTest, TheSkeletonCheckComparesRootsAndParentsByName)
     for (const Case& entry : cases)
     {
         USkeletalMesh* destination = ConstructObject<USkeletalMesh>();
-        FBodyMesh source = BodyMeshOf(MakeMesh(entry.skeleton, 3, entry.bone), {&slot});
+        const BodySource source = BodyMeshOf(MakeMesh(entry.skeleton, 3, entry.bone), {&slot});
         ARVMeshCompositor compositor(destination, reference);
-        compositor.addSource(source);
+        compositor.addSource(source.Mesh, source.Slots);
         const std::wstring error = ComposeError(compositor);
         if (entry.compatible)
             EXPECT_EQ(error, L"");
@@ -173,9 +173,9 @@ TEST_F(MeshCompositorTest, ASectionWhoseMaterialHasNoUVEntryFails)
 {
     USkeletalMesh* mesh = MakeMesh(mSkeleton, 3);
     mesh->LODModels.front().Sections[0].MaterialIndex = 3;
-    FBodyMesh source = BodyMeshOf(mesh, {&mSlot, &mSlot, &mSlot});
+    const BodySource source = BodyMeshOf(mesh, {&mSlot, &mSlot, &mSlot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(source);
+    compositor.addSource(source.Mesh, source.Slots);
     EXPECT_EQ(ComposeError(compositor),
               L"Mesh Composition: UV index [3] not defined in component for [" + mesh->GetPathName() + L"]");
 }
@@ -184,11 +184,11 @@ TEST_F(MeshCompositorTest, TheFirstSourceSetsTheBoundsAndLaterOnesExtendThem)
 {
     USkeletalMesh* small = MakeMesh(mSkeleton, 3);
     USkeletalMesh* large = MakeMesh(mSkeleton, 40);
-    FBodyMesh first = BodyMeshOf(small, {&mSlot});
-    FBodyMesh second = BodyMeshOf(large, {&mSlot});
+    const BodySource first = BodyMeshOf(small, {&mSlot});
+    const BodySource second = BodyMeshOf(large, {&mSlot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(first);
-    compositor.addSource(second);
+    compositor.addSource(first.Mesh, first.Slots);
+    compositor.addSource(second.Mesh, second.Slots);
     ASSERT_TRUE(compositor.compose());
     EXPECT_FLOAT_EQ(mDestination->Bounds.Min.X, 0.0f);
     EXPECT_FLOAT_EQ(mDestination->Bounds.Max.X, 39.0f);
@@ -198,11 +198,11 @@ TEST_F(MeshCompositorTest, TheFirstSourceSetsTheBoundsAndLaterOnesExtendThem)
 TEST_F(MeshCompositorTest, MergedVerticesPast65535MakeTheIndexListsThirtyTwoBit)
 {
     // Regression: indices of a merged mesh above 65,535 wrapped to 16 bits.
-    FBodyMesh first = BodyMeshOf(MakeMesh(mSkeleton, 40000), {&mSlot});
-    FBodyMesh second = BodyMeshOf(MakeMesh(mSkeleton, 40000), {&mSlot});
+    const BodySource first = BodyMeshOf(MakeMesh(mSkeleton, 40000), {&mSlot});
+    const BodySource second = BodyMeshOf(MakeMesh(mSkeleton, 40000), {&mSlot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(first);
-    compositor.addSource(second);
+    compositor.addSource(first.Mesh, first.Slots);
+    compositor.addSource(second.Mesh, second.Slots);
     ASSERT_TRUE(compositor.compose());
     EXPECT_EQ(lod().IndexBuffer.GetDataTypeSize(), 4u);
     EXPECT_EQ(lod().ShadowIndices.GetDataTypeSize(), 4u);
@@ -217,8 +217,8 @@ TEST_F(MeshCompositorTest, ABoneMapEntryAbove255IsAnError)
     // Regression: a bone map entry above 255 was cut to its low byte.
     USkeletalMesh* mesh = MakeMesh(mSkeleton, 3);
     mesh->LODModels.front().Chunks[0].BoneMap[0] = 300;
-    FBodyMesh source = BodyMeshOf(mesh, {&mSlot});
+    const BodySource source = BodyMeshOf(mesh, {&mSlot});
     ARVMeshCompositor compositor(mDestination, nullptr);
-    compositor.addSource(source);
+    compositor.addSource(source.Mesh, source.Slots);
     EXPECT_THAT(ComposeError(compositor), ::testing::HasSubstr(L"Bone map entry [300]"));
 }

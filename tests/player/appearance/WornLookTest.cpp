@@ -12,6 +12,7 @@
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPawn.h"
@@ -373,4 +374,79 @@ TEST_F(VisualizationTest, TheSynchronousCompositorAttachesTheSocketsAndReusesThe
     EXPECT_EQ(mesh->Attachments[0].Component, hands);
     SynchronousCompositor(*mesh, mSet, {L"Characters.HumanMale.Plain"}, {}).composite();
     EXPECT_TRUE(mesh->Attachments.empty());
+}
+
+// Regression: the weapon type was never given to the pawn and the socket's skeletal mesh was neither filed, animated nor posed.
+TEST_F(WornLookTest, TheStunPistolSitsInTheRightHandWithItsTreeAndTheStanceShowsIt)
+{
+    RegisterARVAnimClasses();
+    GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
+    Completions completions;
+    std::set<std::wstring> armed = Entered;
+    armed.insert(L"Characters.Gear.StunPistol");
+    {
+        const GameEntityBase::AppearanceTransaction transaction(*mBeing);
+        mBeing->setTint(AppearanceTint{});
+        mBeing->setAppearance(Male, armed);
+    }
+    GameEntityManager::setGamePawnClass(nullptr);
+    ASSERT_EQ(completions.count, 1);
+    AARVGamePawn* pawn = AARVGamePawn::Cast(mBeing->getPawn());
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_EQ(pawn->WeaponStanceSelector, 2) << "the pistol's weapon type";
+    ASSERT_EQ(pawn->AttachedMeshRecords.size(), 1u);
+    USkeletalMeshComponent* pistol = pawn->AttachedMeshMap[pawn->AttachedMeshRecords[0]];
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_EQ(pistol->AttachParent, pawn->Mesh);
+    EXPECT_EQ(pistol->AttachBoneName, FName(L"Hand_R"));
+    ASSERT_NE(pistol->Animations, nullptr) << "its socket's own tree";
+    ASSERT_EQ(pistol->AnimSets.size(), 1u);
+    EXPECT_NE(pistol->AnimSets[0]->FindAnimSequence(FName(L"charge")), nullptr);
+    // The socket's tracked node is filed with the body's, on its own mesh.
+    UAnimNode* charge = pawn->FindFiledAnimNode(UAnimNodeBlend::StaticClass(), FName(L"Charge"), *pistol);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(charge->SkelComponent, pistol);
+    // The body's tree holds the pistol out; the renderer poses the pistol too.
+    const std::int32_t poses = pistol->TickTag;
+    pawn->Mesh->UpdateSkelPoseWithAttachments(0.1f);
+    EXPECT_GT(pistol->TickTag, poses);
+    auto* weapon = static_cast<UAnimNodeBlendList*>(pawn->Mesh->Animations->FindAnimNode(FName(L"Armed")));
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->ActiveChildIndex, 1);
+    auto* stance = static_cast<UAnimNodeSequence*>(pawn->Mesh->Animations->FindAnimNode(FName(L"PistolStance")));
+    ASSERT_NE(stance, nullptr);
+    EXPECT_EQ(stance->AnimSeqName, FName(L"pistol_draw")) << "from melee to pistol, it is drawn";
+
+    // Put away: melee again, the pistol gone from the hand and the records.
+    mBeing->setAppearance(Male, Entered);
+    ASSERT_EQ(completions.count, 2);
+    EXPECT_EQ(pawn->WeaponStanceSelector, 4);
+    EXPECT_TRUE(pawn->AttachedMeshRecords.empty());
+    EXPECT_EQ(pistol->AttachParent, nullptr);
+    pawn->Mesh->UpdateSkelPoseWithAttachments(0.1f);
+    EXPECT_EQ(weapon->ActiveChildIndex, 0);
+}
+
+// Regression: the pawn kept its location when its cylinder changed, so a pawn the server placed sank into the floor or floated.
+TEST_F(WornLookTest, ThePawnStandsWhereItStoodWhenItsCylinderChanges)
+{
+    {
+        const GameEntityBase::AppearanceTransaction transaction(*mBeing);
+        mBeing->setTint(AppearanceTint{});
+        mBeing->setAppearance(L"Characters.HumanMale.Nowhere", Entered);
+    }
+    APawn* pawn = mBeing->getPawn();
+    ASSERT_NE(pawn, nullptr);
+    float radius = 0.0f;
+    float before = 0.0f;
+    pawn->GetBoundingCylinder(radius, before);
+    pawn->Location = FVector(100.0f, 200.0f, 300.0f);
+    mBeing->setAppearance(Male, Entered);
+    float after = 0.0f;
+    pawn->GetBoundingCylinder(radius, after);
+    ASSERT_NE(after, before);
+    EXPECT_FLOAT_EQ(pawn->Location.Z - after, 300.0f - before) << "the feet stay at the same height";
+    ASSERT_NE(pawn->Mesh, nullptr);
+    EXPECT_FLOAT_EQ(pawn->Mesh->Translation.Z, -after) << "the mesh at the cylinder's bottom";
+    EXPECT_TRUE(pawn->Mesh->HasAnyFlags(RF_AppearanceAttached)) << "the appearance's mesh component";
 }

@@ -539,6 +539,20 @@ TEST_F(AutoplayInterface, TheCampRegionsScriptPlaysTheDronesAttackAndTheWalkItsF
     EXPECT_FALSE(said("A footstep plays: ").empty()) << mClient->output();
 }
 
+// The guard's stun pistol in its socket with its stance, and the drone's wave
+// that the camp's level script plays through the drone's tree controller.
+TEST_F(AutoplayInterface, TheGuardHoldsItsPistolAndTheDroneWavesThroughItsController)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient());
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The Sentry Drone holds ", 240)) << mClient->output();
+    EXPECT_TRUE(mClient->waitFor("Autoplay: The Training Drone's controller plays wave", 240)) << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    EXPECT_EQ(said("The Sentry Drone holds "),
+              "Characters.Gear.StunPistol in its right hand; weapon stance 2, its body holds it out");
+    for (const char* shot : {"Screenshot of the camp with the armed guard: ", "Screenshot of the Training Drone waving: "})
+        EXPECT_FALSE(said(shot).empty()) << shot;
+}
+
 TEST_F(AutoplayInterface, AServerThatDiesMidSessionLeavesTheSignInWithAMessageAndWholeFiles)
 {
     // A silent server counts as gone after 5 s instead of 30.

@@ -14,6 +14,8 @@
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceJobs.h"
+#include "player/appearance/AppearanceProxy.h"
+#include "player/appearance/BodySet.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -77,7 +79,15 @@ namespace
         void start() override
         {
             if (APawn* target = pawn())
+            {
                 appDressPawnMesh(*target, appLoadSkeletalMesh(L"Characters.HumanMale.Body"), L"Characters.HumanMale.Body");
+                // The body set's tree, as a composited appearance gives it.
+                std::wstring error;
+                if (auto* game = AARVGamePawn::Cast(target))
+                    game->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", error), {});
+                CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*target, nullptr,
+                                                                                      target->Mesh->SkeletalMesh);
+            }
             complete();
         }
     };
@@ -144,9 +154,6 @@ TEST_F(SequencesEndToEnd, TheServersSequencePlaysTheDronesAttackAndItsForeignObj
     };
     const auto attacking = [&] {
         AARVGamePawn* pawn = AARVGamePawn::Cast(dronePawn());
-        // As its tick does: the tree beside the body it wears.
-        if (pawn != nullptr)
-            pawn->UpdateAnimTree();
         TickLevelSequences(0.01f);
         if (pawn == nullptr || pawn->Mesh == nullptr)
             return false;
