@@ -29,17 +29,19 @@ endif()
 # that under the sanitizers (1.8 GB), and enough of them at once ran a
 # machine out of memory; the link of a large program takes about as much. So
 # the test folders' compiles (ARV_HEAVY_POOL, set over them at the top) and
-# every link run in Ninja pools sized from the memory free at configure
-# time: two thirds of it for the compiles, a third for the links. Library
-# units are smaller, and only the job count bounds them.
+# every link run in Ninja pools sized from the machine's memory: two thirds
+# of it for those compiles, a third for the links (7 and 3 jobs under the
+# sanitizers on 23.5 GB). Library units are smaller, and only the job count
+# bounds them. The memory free at configure time is no measure for a whole
+# build: on a shared machine it swung between 1.4 and 7.6 GB in a minute.
 if(ARV_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   set(_arv_job_mb 2048)
 else()
   set(_arv_job_mb 1024)
 endif()
-cmake_host_system_information(RESULT _arv_free_mb QUERY AVAILABLE_PHYSICAL_MEMORY)
-math(EXPR _arv_heavy_jobs "${_arv_free_mb} * 2 / 3 / ${_arv_job_mb}")
-math(EXPR _arv_link_jobs "${_arv_free_mb} / 3 / ${_arv_job_mb}")
+cmake_host_system_information(RESULT _arv_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _arv_heavy_jobs "${_arv_memory_mb} * 2 / 3 / ${_arv_job_mb}")
+math(EXPR _arv_link_jobs "${_arv_memory_mb} / 3 / ${_arv_job_mb}")
 foreach(pool _arv_heavy_jobs _arv_link_jobs)
   if(${pool} LESS 1)
     set(${pool} 1)

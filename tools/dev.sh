@@ -36,7 +36,7 @@ jobs=$(nproc)
 if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
 fi
-mem_available_mb() { awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo; }
+mem_total_mb() { awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo; }
 configure() { # configure <dir> [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -76,16 +76,16 @@ tsan_tests=(tests/platform/server/test_platform_server tests/events/test_events 
             tests/player/appearance/test_player_appearance)
 
 # Each fuzz harness for its full time from a copy of its committed corpus,
-# side by side: as many at once as there are cores, and as memory allows at
-# each one's RSS limit. Each one's output (and any crashing input) is kept
-# in build/fuzz-output/; a harness that fails fails the step once all have
-# run.
+# side by side: as many at once as there are cores, and as the machine's
+# memory holds at each one's RSS limit. Each one's output (and any crashing
+# input) is kept in build/fuzz-output/; a harness that fails fails the step
+# once all have run.
 fuzz_seconds=${ARV_FUZZ_SECONDS:-30}
 fuzz_rss_mb=2048
 fuzz_harnesses() { # fuzz_harnesses <tree>
   local out=$PWD/build/fuzz-output slots harness name status
   local running=() failed=()
-  slots=$(( $(mem_available_mb) / fuzz_rss_mb ))
+  slots=$(( $(mem_total_mb) / fuzz_rss_mb ))
   (( slots <= jobs )) || slots=$jobs
   (( slots >= 1 )) || slots=1
   rm -rf "$out"
