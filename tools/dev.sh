@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Sets a Debian 12 machine up for the project, builds it, and then either runs
 # the program on the sample content ("run") or runs every test ("test").
-#   bash tools/dev.sh run    install, build, start the local server and the game
-#                            on its sign-in screen (without a display: the
-#                            scripted player plays the sample session under
-#                            Xvfb and saves a screenshot of each screen)
+#   bash tools/dev.sh run    install, build the program (the game, the widget
+#                            library, the local server and the scripted player),
+#                            start the local server and the game on its sign-in
+#                            screen (without a display: the scripted player plays
+#                            the sample session under Xvfb and saves a
+#                            screenshot of each screen)
 #   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers:
 #                            the threaded ones under ThreadSanitizer, all under
-#                            AddressSanitizer and UndefinedBehaviorSanitizer)
+#                            AddressSanitizer and UndefinedBehaviorSanitizer), and
+#                            print each step's time
 set -euo pipefail
 mode=${1:-run}
 cd "$(dirname "$0")/.."
@@ -25,15 +28,44 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# The cores this run may use: nproc follows taskset and the CPU set.
 jobs=$(nproc)
+# The compiler cache of every tree is kept in the plain tree's folder: the
+# fuzz and ThreadSanitizer trees, made anew each run, compile from it the
+# next time.
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
+fi
+mem_total_mb() { awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo; }
 configure() { # configure <dir> [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
-build() { # build <dir> [cmake options...]
-  configure "$@"
-  cmake --build "$1" -j "$jobs"
+
+# The sanitizer trees carry line tables only, which is all their reports
+# need (function, file and line of each frame): full debug information is a
+# third of their compile time. The plain tree keeps it, for the debugger.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
+# Each step's time and the load average at its end, printed when the test
+# command stops, whether it passed or not.
+step_times=()
+step() { # step <name> <command...>
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  step_times+=("$(printf '%-28s %6d s   load %s' "$name" $((SECONDS - start)) "$(cut -d' ' -f1-3 /proc/loadavg)")")
 }
+report_steps() {
+  [ ${#step_times[@]} -gt 0 ] || return 0
+  echo "Steps (on $jobs cores):"
+  printf '  %s\n' "${step_times[@]}"
+  printf '  %-28s %6d s\n' "in all" "$SECONDS"
+}
+
+# What the run command builds: the game, the widget library, the local
+# server and the scripted player.
+run_targets=(ARVGame ARVWidgets arv-localserver arv-autoplay)
 
 # The test programs whose tests run threads: the transport, the event queues,
 # the network thread, the web login's request thread, crash capture and the
@@ -43,9 +75,95 @@ tsan_tests=(tests/platform/server/test_platform_server tests/events/test_events 
             tests/net/login/test_net_login tests/platform/os/test_platform_os tests/common/test_common
             tests/player/appearance/test_player_appearance)
 
+# Each fuzz harness for its full time from a copy of its committed corpus,
+# side by side: as many at once as there are cores, and as the machine's
+# memory holds at each one's RSS limit. Each one's output (and any crashing
+# input) is kept in build/fuzz-output/; a harness that fails fails the step
+# once all have run.
+fuzz_seconds=${ARV_FUZZ_SECONDS:-30}
+fuzz_rss_mb=2048
+fuzz_harnesses() { # fuzz_harnesses <tree>
+  local out=$PWD/build/fuzz-output slots harness name status
+  local running=() failed=()
+  slots=$(( $(mem_total_mb) / fuzz_rss_mb ))
+  (( slots <= jobs )) || slots=$jobs
+  (( slots >= 1 )) || slots=1
+  rm -rf "$out"
+  mkdir -p "$out"
+  echo "Fuzzing each harness for $fuzz_seconds s, $slots at once"
+  # Each harness leaves its exit status in <name>.status once it ends.
+  fuzz_reap() { # waits for a running harness to end and reports it
+    local i
+    while :; do
+      for i in "${!running[@]}"; do
+        name=${running[$i]}
+        [ -f "$out/$name.status" ] || continue
+        unset "running[$i]"
+        status=$(cat "$out/$name.status")
+        rm -rf "$out/$name.corpus"
+        if [ "$status" = 0 ]; then
+          echo "Fuzzed $name:"
+          tail -3 "$out/$name.log"
+        else
+          tail -100 "$out/$name.log"
+          echo "Fuzzing $name failed (exit $status): $out/$name.log"
+          failed+=("$name")
+        fi
+        return 0
+      done
+      sleep 1
+    done
+  }
+  for harness in "$1"/fuzzers/*; do
+    [ -x "$harness" ] && [ -f "$harness" ] || continue
+    while (( ${#running[@]} >= slots )); do fuzz_reap; done
+    name=$(basename "$harness")
+    mkdir "$out/$name.corpus"
+    cp -r "fuzz/corpus/$name/." "$out/$name.corpus/" 2>/dev/null || true
+    (
+      status=0
+      "$harness" -max_total_time="$fuzz_seconds" -rss_limit_mb="$fuzz_rss_mb" -print_final_stats=0 \
+        -artifact_prefix="$out/$name-" "$out/$name.corpus" >"$out/$name.log" 2>&1 || status=$?
+      echo "$status" >"$out/$name.status"
+    ) &
+    running+=("$name")
+  done
+  while (( ${#running[@]} > 0 )); do fuzz_reap; done
+  wait
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "Fuzzing failed: ${failed[*]}"
+    return 1
+  fi
+}
+
+# The threaded tests under ThreadSanitizer, one program after another.
+# The crash handler's late hook uses the heap on purpose (once the crash
+# helper holds its snapshot), so signal-unsafe calls are not reported;
+# tools/tsan.supp says what else is left out and why.
+# Address randomisation off: ThreadSanitizer's fixed memory layout does
+# not fit every kernel's random mappings.
+tsan_run() { # tsan_run <tree>
+  local program output
+  for program in "${tsan_tests[@]}"; do
+    echo "ThreadSanitizer: ${program##*/}"
+    output=$(mktemp)
+    if TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
+      setarch "$(uname -m)" --addr-no-randomize "$1/$program" --gtest_brief=1 >"$output" 2>&1; then
+      grep -E '^\[  (PASSED|SKIPPED) ' "$output" || true
+      rm -f "$output"
+    else
+      cat "$output"
+      rm -f "$output"
+      echo "ThreadSanitizer: ${program##*/} failed"
+      return 1
+    fi
+  done
+}
+
 case "$mode" in
   run)
-    build build
+    configure build
+    cmake --build build -j "$jobs" --target "${run_targets[@]}"
     # The local server on loopback; its announcement gives the web login's
     # URL and the authority the client is to trust for it.
     announce=$(mktemp)
@@ -92,54 +210,32 @@ case "$mode" in
     fi
     ;;
   test)
+    trap report_steps EXIT
     # The official glTF validator, which a CTest test runs over the sample meshes.
-    npm install --silent --no-audit --no-fund --prefix .cache/gltf-validator gltf-validator@2.0.0-dev.3.10
-    build build
-    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
-    # Each fuzz harness, for a bounded time, from its committed corpus.
+    step "validator: install" npm install --silent --no-audit --no-fund --prefix .cache/gltf-validator gltf-validator@2.0.0-dev.3.10
+    step "plain: configure" configure build
+    step "plain: build" cmake --build build -j "$jobs"
+    step "plain: suite" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     if ls fuzz/*.cmake >/dev/null 2>&1; then
-      CC=clang CXX=clang++ build build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
-        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
-      for harness in build-fuzz/fuzzers/*; do
-        [ -x "$harness" ] && [ -f "$harness" ] || continue
-        name=$(basename "$harness")
-        corpus=$(mktemp -d)
-        cp -r "fuzz/corpus/$name/." "$corpus/" 2>/dev/null || true
-        echo "Fuzzing $name for ${ARV_FUZZ_SECONDS:-30} s"
-        "$harness" -max_total_time="${ARV_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -3
-        rm -rf "$corpus"
-      done
+      CC=clang CXX=clang++ step "fuzz: configure" configure build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
+        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" "${line_tables[@]}"
+      # Only the harnesses and what they link.
+      step "fuzz: build" cmake --build build-fuzz -j "$jobs" --target arv_fuzzers
+      step "fuzz: run" fuzz_harnesses build-fuzz
       # Each sanitizer tree goes once its step is done: together they would
       # not fit every machine's disk.
       rm -rf build-fuzz
     fi
-    # The threaded tests under ThreadSanitizer; only their programs are built.
-    # The crash handler's late hook uses the heap on purpose (once the crash
-    # helper holds its snapshot), so signal-unsafe calls are not reported;
-    # tools/tsan.supp says what else is left out and why.
-    # Address randomisation off: ThreadSanitizer's fixed memory layout does
-    # not fit every kernel's random mappings.
-    configure build-tsan -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF
-    cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
-    for program in "${tsan_tests[@]}"; do
-      echo "ThreadSanitizer: ${program##*/}"
-      output=$(mktemp)
-      if TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-        setarch "$(uname -m)" --addr-no-randomize "build-tsan/$program" --gtest_brief=1 >"$output" 2>&1; then
-        grep -E '^\[  (PASSED|SKIPPED) ' "$output" || true
-        rm -f "$output"
-      else
-        cat "$output"
-        rm -f "$output"
-        echo "ThreadSanitizer: ${program##*/} failed"
-        exit 1
-      fi
-    done
+    # Only the threaded tests' programs are built.
+    step "tsan: configure" configure build-tsan -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF "${line_tables[@]}"
+    step "tsan: build" cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
+    step "tsan: run" tsan_run build-tsan
     rm -rf build-tsan
     # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF
+    step "asan: configure" configure build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF "${line_tables[@]}"
+    step "asan: build" cmake --build build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+      step "asan: suite" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: bash tools/dev.sh run|test" >&2
