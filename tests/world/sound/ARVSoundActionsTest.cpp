@@ -66,7 +66,7 @@ TEST_F(SoundActionsTest, EffectKindsMapToDSPTypes)
 
 TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPauseResumes)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Start();
     FMOD::SetCallRecorder(&mRecorder);
     auto* action = ConstructObject<UARVSeqAct_PauseSound>();
@@ -97,7 +97,7 @@ TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPause
 
 TEST_F(SoundActionsTest, AnEffectChainSitsBetweenTheCategoryHeadAndItsEventsUntilRemovedOnce)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Start();
     FMOD::DSP* head = Head("music");
     FMOD::DSP* events = Inputs(head).at(0);
@@ -154,7 +154,7 @@ TEST_F(SoundActionsTest, AnEffectChainSitsBetweenTheCategoryHeadAndItsEventsUnti
 
 TEST_F(SoundActionsTest, APlayWithoutTargetsPlaysOncePerPlayerControllerAtItsPawnForTheDilatedLength)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     APlayerController* first = AddPlayer(100.0f);
     APlayerController* second = AddPlayer(-300.0f);
@@ -180,7 +180,7 @@ TEST_F(SoundActionsTest, APlayWithoutTargetsPlaysOncePerPlayerControllerAtItsPaw
 
 TEST_F(SoundActionsTest, AStopWhileRunningStopsTheHeldComponentAndSendsTheStopAndAReplayRestartsTheTime)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     AddPlayer(0.0f);
     auto* target = mWorld->SpawnActor<AActor>(NAME_None, {500.0f, 0.0f, 0.0f});
