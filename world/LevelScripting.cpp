@@ -26,6 +26,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSequence.h"
+#include "platform/engine/UnSequencePackage.h"
 #include "world/SeqEvents.h"
 #include "world/SequenceManager.h"
 
@@ -54,16 +55,10 @@ std::optional<float> SequenceWorldEngineHost::option(const wchar_t* aName) const
 
 USequence* SequenceWorldEngineHost::loadSequence(const FString& aPath)
 {
-    // Only scripts that content already loaded are played: a name from the
-    // server never makes the engine load anything else.
-    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
-    {
-        UObject* object = UObject::GetObjectAt(i);
-        if (object != nullptr && object->IsA(USequence::StaticClass()) && object->GetOuter() != nullptr &&
-            !object->GetOuter()->IsA(USequence::StaticClass()) && SamePath(object->GetPathName(), aPath))
-            return static_cast<USequence*>(object);
-    }
-    return nullptr;
+    // A script of content's level-script packages, loaded on its first use;
+    // the path is checked like every outside name, so a name the server
+    // sends never leaves the content folder.
+    return appLoadSequence(aPath);
 }
 
 UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)

@@ -5,6 +5,7 @@
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSequencePackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnTexture.h"
 
@@ -360,6 +361,7 @@ void appResetAssets()
     unroot(cache.Textures);
     unroot(cache.ParticleSystems);
     cache.Placeholders.clear();
+    appResetSequencePackages();
 }
 
 std::vector<FString> appGetPlaceholderPaths()

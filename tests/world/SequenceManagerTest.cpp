@@ -414,3 +414,40 @@ TEST_F(SequenceManagerTest, ALevelScriptOfAStreamingLevelIsFoundByItsPackageAndU
     mWorld->StreamingLevels.front()->LoadedLevel = nullptr;
     EXPECT_EQ(Manager().findLevelSequence(L"Town.Doors"), nullptr);
 }
+
+namespace
+{
+    std::vector<std::string> GFailedChecks;
+    void RecordCheck(const char* aExpression, const char*, int) { GFailedChecks.push_back(aExpression); }
+}
+
+// Pools followed the name's spelling: two spellings of one level script made two references on it, and the reset tripped the parent check on the second.
+TEST_F(SequenceManagerTest, TwoSpellingsOfOneScriptShareItsPoolAndTheResetDeletesItOnce)
+{
+    const FFailAssertHandler previous = GFailAssertHandler;
+    GFailAssertHandler = &RecordCheck;
+    GFailedChecks.clear();
+    auto* levelScript = ConstructObject<USequence>(USequence::StaticClass(), mLevel, FName(L"Doors"));
+    CreateGameSequence(mLevel)->AddSequenceObject(levelScript);
+    ActionSequenceHandle first = Manager().acquireSequence(L"PersistentLevel.Doors", SpawnEntity(1));
+    ActionSequenceHandle second = Manager().acquireSequence(L"persistentlevel.DOORS", SpawnEntity(2));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(Manager().totalCount(), 1u);
+
+    // A package's script named two ways: the idle copy serves the other spelling.
+    DefineScript(L"Pkg.Strike");
+    mHost.mSequences[L"pkg.strike"] = mHost.mSequences[L"Pkg.Strike"];
+    ActionSequenceHandle copy = Manager().acquireSequence(L"Pkg.Strike", SpawnEntity(3));
+    ASSERT_TRUE(copy);
+    ActionSequenceRef* made = copy.get();
+    Manager().releaseSequence(made);
+    EXPECT_EQ(Manager().acquireSequence(L"pkg.strike", SpawnEntity(4)).get(), made);
+    EXPECT_EQ(Manager().totalCount(), 2u);
+
+    first = second = copy = ActionSequenceHandle();
+    Manager().reset();
+    EXPECT_TRUE(GFailedChecks.empty()) << GFailedChecks.front();
+    EXPECT_EQ(levelScript->ParentSequence, nullptr);
+    GFailAssertHandler = previous;
+}

@@ -3,6 +3,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapValue.h"
 #include "platform/engine/UnPlayer.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
@@ -187,6 +188,44 @@ USeqAct_CrossFadeMusicTracks::~USeqAct_CrossFadeMusicTracks()
         GWorldMusic = nullptr;
 }
 
+void USeqAct_CrossFadeMusicTracks::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    Track = static_cast<const USeqAct_CrossFadeMusicTracks&>(aOther).Track;
+}
+
+bool USeqAct_CrossFadeMusicTracks::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                                  FString& aError)
+{
+    if (aKey != L"Track")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::vector<FString> fields;
+    FMusicTrack track;
+    if (!MapValue::ParseFields(aValue, {L"FadeInTime", L"FadeInVolumeLevel", L"TheSoundEventName"}, fields) ||
+        !MapValue::ParseFloat(fields[0], track.FadeInTime) || !MapValue::ParseFloat(fields[1], track.FadeInVolumeLevel) ||
+        !MapValue::ParseQuoted(fields[2], track.TheSoundEventName))
+        return SequenceValue::Refuse(aKey, aValue, aError, L"(FadeInTime=s,FadeInVolumeLevel=v,TheSoundEventName=\"path\")");
+    Track = track;
+    return true;
+}
+
+void USeqAct_CrossFadeMusicTracks::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Track", L"(FadeInTime=" + SequenceValue::Number(Track.FadeInTime) + L",FadeInVolumeLevel=" +
+                                    SequenceValue::Number(Track.FadeInVolumeLevel) + L",TheSoundEventName=" +
+                                    MapValue::Quoted(Track.TheSoundEventName) + L")");
+}
+
+void USeqAct_CrossFadeMusicTracks::Activated(std::int32_t aInputIndex)
+{
+    // The impulse a pending switch queued itself only keeps it running.
+    if (aInputIndex != 0 || bLatentPending)
+        return;
+    mStartWhenCurrent = true;
+    execCrossFadeTrack(Track);
+}
+
 void USeqAct_CrossFadeMusicTracks::execCrossFadeTrack(const FMusicTrack& aTrack)
 {
     const auto same = [](const FString& a, const FString& b) {
@@ -220,8 +259,11 @@ bool USeqAct_CrossFadeMusicTracks::UpdateOp(float)
             CurrentFadeInTime = PendingTrack.FadeInTime;
             CurrentFadeInVolumeLevel = PendingTrack.FadeInVolumeLevel;
             GWorldMusic = this;
+            if (mStartWhenCurrent)
+                music->Play();
         }
     }
+    mStartWhenCurrent = false;
     ActivateOutputLink(0);
     bLatentPending = false;
     return true;

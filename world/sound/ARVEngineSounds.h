@@ -133,6 +133,14 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     };
 
     ~USeqAct_CrossFadeMusicTracks() override;
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "Track=(FadeInTime=s,FadeInVolumeLevel=v,TheSoundEventName="...")".
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    // A level script's impulse on input 0 asks for Track, and once that
+    // track is current it starts it: the action's script side, which the
+    // native switch leaves the starting to.
+    void Activated(std::int32_t aInputIndex) override;
     void execCrossFadeTrack(const FMusicTrack& aTrack);
     // Stops the music of every cross-fade action of the level's root
     // sequence (not of nested ones).
@@ -146,6 +154,8 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     static USeqAct_CrossFadeMusicTracks* GWorldMusic;
     static FString GWorldMusicText;
 
+    // The track a level script's impulse switches to.
+    FMusicTrack Track;
     UARVAudioComponent* CurrentMusic = nullptr;
     float CurrentFadeInTime = 0.0f;
     float CurrentFadeInVolumeLevel = 0.0f;
@@ -153,6 +163,9 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     double RequestTime = 0.0;
     // The engine's latent flag of a level-script op.
     bool bLatentPending = false;
+
+private:
+    bool mStartWhenCurrent = false;
 };
 
 // The actor's play-sound native: "ClientHearSound" (path, source actor,
