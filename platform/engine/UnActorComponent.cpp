@@ -250,12 +250,6 @@ void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObject
         AddReferencedObject(aObjects, attachment.Component);
 }
 
-void UParticleSystemComponent::SetTemplate(UParticleSystem* aTemplate)
-{
-    Template = aTemplate;
-    bIsActive = aTemplate != nullptr;
-}
-
 void UParticleSystemComponent::SetVectorParameter(const FName& aName, const FVector& aValue)
 {
     for (FParameter& parameter : mVectorParameters)
@@ -308,4 +302,6 @@ void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObje
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Template);
+    for (UActorComponent* sound : SoundComponents)
+        AddReferencedObject(aObjects, sound);
 }

@@ -5,16 +5,19 @@
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnParticleFile.h"
 #include "platform/engine/UnSequencePackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnTexture.h"
 
+#include <filesystem>
 #include <map>
 
 namespace
 {
     constexpr const char* MeshExtension = ".glb";
     constexpr const char* TextureExtension = ".png";
+    constexpr const char* ParticleExtension = ".upart";
     // The placeholder texture: 2 x 2 magenta, the colour no asset has.
     constexpr std::uint8_t Magenta[4] = {255, 0, 255, 255};
 
@@ -304,7 +307,20 @@ UParticleSystem* appLoadParticleSystem(const FString& aPath)
     if (system == nullptr)
         return nullptr;
     const std::size_t placeholdersBefore = Cache().Placeholders.size();
-    system->Sprite = appLoadWorldTexture(aPath);
+    // A particle file gives the emitters; without one the path is a texture
+    // drawn as the system's one sprite.
+    std::filesystem::path file;
+    std::string error;
+    std::error_code missing;
+    if (FObjectPath::Resolve(aPath, ParticleExtension, file, error) && std::filesystem::exists(file, missing))
+    {
+        std::string text;
+        if (!appReadFileBytes(file.string(), FParticleFileLimits::MaxFileBytes, text, error) ||
+            !ParseParticleText(text, appToUTF8(aPath) + ParticleExtension, *system, error))
+            LogPlaceholder(aPath, error);
+    }
+    else
+        system->Sprite = appLoadWorldTexture(aPath);
     system->bPlaceholder = Cache().Placeholders.size() != placeholdersBefore;
     Store(Cache().ParticleSystems, aPath, system);
     return system;

@@ -1,5 +1,9 @@
 #include "platform/engine/UnMapFile.h"
 
+#include "platform/engine/UnEmitter.h"
+#include "platform/engine/UnInterp.h"
+#include "platform/engine/UnRigidBody.h"
+
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnCamera.h"
 #include "platform/engine/UnController.h"
@@ -47,6 +51,13 @@ namespace
             USeqVar_String::StaticClass();
             USeqVar_Name::StaticClass();
             USeqVar_Vector::StaticClass();
+            // The engine's effects: emitters, rigid-body pushes and matinee.
+            AEmitter::StaticClass();
+            USeqAct_SpawnEmitter::StaticClass();
+            USeqAct_RadialImpulse::StaticClass();
+            USeqAct_Interp::StaticClass();
+            UInterpTrackFloatProperty::StaticClass();
+            UInterpTrackEvent::StaticClass();
             return true;
         }();
         static_cast<void>(registered);
@@ -57,7 +68,8 @@ namespace
     // device is made).
     bool IsLaterLayerClass(const FString& aClassPath)
     {
-        return aClassPath == L"Engine.AmbientSoundARV" || aClassPath == L"ARVGame.ARVSequenceTargetDummy";
+        return aClassPath == L"Engine.AmbientSoundARV" || aClassPath == L"ARVGame.ARVSequenceTargetDummy" ||
+               aClassPath == L"Engine.KActor" || aClassPath == L"Engine.KActorSpawnable";
     }
 
     std::string Trim(const std::string& aText)

@@ -27,6 +27,8 @@ void FWorldDrawList::Reset()
     Bones.clear();
     Sprites.clear();
     Lines.clear();
+    ParticleVertices.clear();
+    ParticleBatches.clear();
     Culled = 0;
 }
 
@@ -177,6 +179,11 @@ namespace
         if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
         {
             const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
+            if (!component.EmitterInstances.empty())
+            {
+                AppendParticleDraws(component, aView, aList);
+                return;
+            }
             if (!component.bIsActive || component.Template == nullptr || component.IsDrawnAsRing())
                 return;
             const FVector location = component.GetLocalToWorld().GetOrigin();

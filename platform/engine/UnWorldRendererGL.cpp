@@ -425,6 +425,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         }
     }
     DrawLinesAndSprites(state, aList);
+    state.Stats.DrawCalls += RenderWorldParticles(aList, viewProjection);
 
     // The canvas draws next with client arrays: no buffer may stay bound.
     glBindVertexArray(0);
@@ -448,6 +449,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
 
 void ReleaseWorldRenderer()
 {
+    ReleaseWorldParticleRenderer();
     FRendererState& state = State();
     for (auto& entry : state.Meshes)
         Release(entry.second);
