@@ -176,7 +176,7 @@ ActionSequenceHandle SequenceManager::acquireSequence(const std::wstring& aName,
         idle.erase(idle.begin());
         ++mCounts.reused;
         debugf("Kismet", "Script %s: idle copy taken again (%zu made, %zu taken again, %zu cleaned)",
-               DRX::logText(key).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
+               DRX::logText(aName).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
     }
     else if (static_cast<float>(totalCount()) >= static_cast<float>(static_cast<std::int32_t>(option(L"kismetMaxSequences", DefaultMaxSequences))))
     {
@@ -196,7 +196,7 @@ ActionSequenceHandle SequenceManager::acquireSequence(const std::wstring& aName,
         ref = new ActionSequenceRef(copy);
         ++mCounts.made;
         debugf("Kismet", "Script %s: private copy made (%zu made, %zu taken again, %zu cleaned)",
-               DRX::logText(key).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
+               DRX::logText(aName).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
     }
     else
     {
@@ -246,7 +246,7 @@ void SequenceManager::cleanupIdleSequences()
         mIdleByName[ref->getPoolKey()].erase(ref);
         ++mCounts.cleaned;
         debugf("Kismet", "Script %s: idle copy cleaned (%zu made, %zu taken again, %zu cleaned)",
-               DRX::logText(ref->getPoolKey()).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
+               DRX::logText(ref->getSequence() != nullptr ? ref->getSequence()->ObjName : ref->getPoolKey()).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
         delete ref;
         deleted += 1.0f;
     }

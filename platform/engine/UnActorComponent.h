@@ -108,8 +108,13 @@ class UStaticMeshComponent : public UPrimitiveComponent
     DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     UStaticMesh* StaticMesh = nullptr;
+    // The component's own materials by the mesh's material index (null:
+    // the mesh's own), drawn instead of the mesh's.
+    std::vector<UMaterialInstanceConstant*> Materials;
 
     void SetStaticMesh(UStaticMesh* aMesh) { StaticMesh = aMesh; }
+    void SetMaterial(std::int32_t aIndex, UMaterialInstanceConstant* aMaterial);
+    UMaterialInstanceConstant* GetMaterial(std::int32_t aIndex) const;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnTexture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -41,6 +42,8 @@ namespace
         std::map<FString, FCacheEntry<UAnimSet>> AnimSets;
         std::map<FString, FCacheEntry<UTexture2D>> Textures;
         std::map<FString, FCacheEntry<UParticleSystem>> ParticleSystems;
+        std::map<FString, FCacheEntry<UMaterialInstanceConstant>> Materials;
+        std::vector<FString> MissingMaterials;
         std::vector<FString> Placeholders;
     };
 
@@ -326,6 +329,34 @@ UParticleSystem* appLoadParticleSystem(const FString& aPath)
     return system;
 }
 
+UMaterialInstanceConstant* appLoadMaterial(const FString& aPath)
+{
+    if (UMaterialInstanceConstant* cached = Cached(Cache().Materials, aPath))
+        return cached;
+    std::filesystem::path file;
+    std::string error;
+    std::error_code missing;
+    if (!FObjectPath::Resolve(aPath, TextureExtension, file, error) || !std::filesystem::exists(file, missing))
+    {
+        std::vector<FString>& said = Cache().MissingMaterials;
+        if (std::find(said.begin(), said.end(), aPath) == said.end())
+        {
+            said.push_back(aPath);
+            debugf("Warning", "Material %s not loaded: %s", appToUTF8(aPath).c_str(),
+                   error.empty() ? "no such texture" : error.c_str());
+        }
+        return nullptr;
+    }
+    auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(),
+                                                                UObject::GetTransientOuter());
+    if (material == nullptr)
+        return nullptr;
+    material->AddToRoot();
+    material->Texture = appLoadWorldTexture(aPath);
+    Store(Cache().Materials, aPath, material);
+    return material;
+}
+
 bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string& aError)
 {
     std::string bytes;
@@ -376,6 +407,8 @@ void appResetAssets()
     unroot(cache.AnimSets);
     unroot(cache.Textures);
     unroot(cache.ParticleSystems);
+    unroot(cache.Materials);
+    cache.MissingMaterials.clear();
     cache.Placeholders.clear();
     appResetSequencePackages();
 }

@@ -43,6 +43,7 @@ namespace
             USequenceAction::StaticClass();
             USeqAct_Latent::StaticClass();
             USeqEvent_Console::StaticClass();
+            USeqEvent_LevelLoaded::StaticClass();
             USeqVar_Object::StaticClass();
             USeqVar_ObjectList::StaticClass();
             USeqVar_Float::StaticClass();
@@ -665,6 +666,11 @@ bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string&
                 }
     }
     sequence->InitializeSequence();
+    // Play begins on the level: its loaded events fire (their outputs run
+    // at the script's next update).
+    if (AActor* info = aLevel.GetWorldInfo())
+        for (USeqEvent_LevelLoaded* loaded : sequence->FindSeqObjects<USeqEvent_LevelLoaded>())
+            loaded->CheckActivate(info, nullptr);
     return true;
 }
 

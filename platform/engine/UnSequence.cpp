@@ -423,10 +423,15 @@ void ReleaseGameSequence(ULevel* aLevel)
     if (sequence == nullptr)
         return;
     // The map's nested scripts are objects of the level too (a level script
-    // is found by its level and name): they give their names up with it.
-    for (USequence* nested : sequence->FindSeqObjects<USequence>())
-        if (nested->GetOuter() == aLevel)
-            nested->Rename(NAME_None);
+    // is found by its level and name): they give their names up with it,
+    // also those a reference played and took out of the script when it was
+    // deleted.
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+    {
+        UObject* object = UObject::GetObjectAt(i);
+        if (object != nullptr && object != sequence && object->GetOuter() == aLevel && object->IsA(USequence::StaticClass()))
+            object->Rename(NAME_None);
+    }
     sequence->CleanUp();
     sequence->Rename(NAME_None);
     sequence->RemoveFromRoot();

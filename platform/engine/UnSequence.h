@@ -282,6 +282,12 @@ class USeqEvent_Console : public USequenceEvent
     FName ConsoleEventName;
 };
 
+// Fires once play begins on its level: when the map's script is made.
+class USeqEvent_LevelLoaded : public USequenceEvent
+{
+    DECLARE_CLASS(USeqEvent_LevelLoaded, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+};
+
 class USequence : public USequenceOp
 {
     DECLARE_CLASS(USequence, USequenceOp, CLASS_Intrinsic | CLASS_Transient, Engine)

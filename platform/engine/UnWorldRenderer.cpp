@@ -145,6 +145,12 @@ namespace
                 return;
             }
             AddMesh(aList, mesh->RenderData, mesh->Materials, toWorld, aLit);
+            // The component's own materials stand in for the mesh's.
+            const FWorldDrawRecord& record = aList.Records.back();
+            for (std::size_t index = 0; index < mesh->RenderData->Sections.size(); ++index)
+                if (const UMaterialInstanceConstant* own = component.GetMaterial(mesh->RenderData->Sections[index].MaterialIndex))
+                    if (const UTexture2D* texture = own->GetRenderTexture())
+                        aList.Sections[record.FirstSection + index] = {texture->GetResource(), {1.0f, 1.0f, 1.0f, 1.0f}};
             return;
         }
         if (aComponent.IsA(USkeletalMeshComponent::StaticClass()))

@@ -29,6 +29,7 @@ namespace
             {L"Engine.SeqAct_Latent", {"VarLink=\"Target\""}},
             {L"Engine.SequenceEvent", {"Enabled=False", "PlayerOnly=True", "MaxTriggerCount=3", "ReTriggerDelay=0.5"}},
             {L"Engine.SeqEvent_Console", {"ConsoleEventName=gotoLogin"}},
+            {L"Engine.SeqEvent_LevelLoaded", {"MaxTriggerCount=2"}},
             {L"Engine.SequenceVariable", {"VarName=\"Plain\""}},
             {L"Engine.SeqVar_Object", {"VarName=\"Who\"", "ObjValue=Rock"}},
             {L"Engine.SeqVar_ObjectList", {"Object=Rock", "Object=None"}},
