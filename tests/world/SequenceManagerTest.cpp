@@ -1,6 +1,9 @@
 #include "SequenceTestSupport.h"
 
 #include "cooked/CookedKismetEvents.h"
+#include "events/ARVEventManager.h"
+#include "platform/engine/CoreEvents.h"
+#include "platform/engine/UnArchive.h"
 #include "world/EventActivationTable.h"
 #include "world/SeqEvents.h"
 
@@ -450,4 +453,24 @@ TEST_F(SequenceManagerTest, TwoSpellingsOfOneScriptShareItsPoolAndTheResetDelete
     EXPECT_TRUE(GFailedChecks.empty()) << GFailedChecks.front();
     EXPECT_EQ(levelScript->ParentSequence, nullptr);
     GFailAssertHandler = previous;
+}
+
+// The references' scripts and actors were never reported to the collector: the manager's and the references' addReferencedObjects had no caller.
+TEST_F(SequenceManagerTest, TheCollectorHookReportsThePlayedCopiesAndTheirActors)
+{
+    DefineScript(L"Pkg.Held");
+    APawn* owner = SpawnEntity(4);
+    APawn* target = SpawnEntity(5);
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.Held", owner);
+    ASSERT_TRUE(handle);
+    handle->addTarget(target, true);
+    std::vector<UObject*> collected;
+    {
+        FArchiveObjectReferenceCollector collector(&collected);
+        Event_Core_SerializeHook hook;
+        hook.mArchive = &collector;
+        ARVEventManager::GetInstance().EmitImmediate(&hook);
+    }
+    for (UObject* expected : std::initializer_list<UObject*>{handle->getSequence(), owner, target})
+        EXPECT_NE(std::find(collected.begin(), collected.end(), expected), collected.end()) << appToUTF8(expected->GetName());
 }
