@@ -1,5 +1,7 @@
 #include "world/SeqEvents.h"
 
+#include "world/sound/ARVAudioDevice.h"
+
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPlayer.h"
@@ -172,4 +174,7 @@ void RegisterSequenceClasses()
     USeqAct_PlayBIE::StaticClass();
     USeqAct_PlayRecoil::StaticClass();
     URecoil::StaticClass();
+    // The sound actions and tracks are level-script classes too: a map's
+    // script names them (the ring's matinee, the world's music).
+    ARVAudioDevice::RegisterClasses();
 }

@@ -18,7 +18,6 @@
 #include "platform/engine/UnMapFile.h"
 #include "world/SeqAnimActions.h"
 #include "world/SeqEvents.h"
-#include "world/sound/ARVAudioDevice.h"
 
 #include <filesystem>
 #include <memory>
@@ -267,8 +266,6 @@ TEST_F(ServerPlayTest, CookedElementFromATemporaryArchivePlaysAtTheNextBroadcast
 TEST_F(ServerPlayTest, TheSampleMapsDroneGreetingPlaysTheSourcesAttack)
 {
     RegisterSequenceClasses();
-    // The ring's opening matinee in the same script has a sound track.
-    ARVAudioDevice::RegisterClasses();
     const std::string previousBase = appBaseDir();
     appInitPaths(ARV_CONTENT_DIR, appUserDir());
     std::string error;

@@ -15,7 +15,6 @@
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "platform/engine/UnWorld.h"
-#include "world/sound/ARVAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +159,6 @@ TEST_F(SkyDomeTest, EachSampleMapHoldsItsRingWithThePrefabItsRecordNames)
     };
     RegisterWorldActorClasses();
     RegisterSequenceClasses();
-    // The rings' opening matinees have sound tracks.
-    ARVAudioDevice::RegisterClasses();
     for (const Case& each : {Case{L"Maps/Sample", L"Arcway_800", L"PersistentLevel.ArcwayBase", FVector(-600, -300, 0)},
                              Case{L"Maps/Ringside", L"Arcway_801", L"PersistentLevel.ArcwayRingside", FVector(0, 0, 0)}})
     {
