@@ -68,9 +68,11 @@ FString UARVCoverNodeComponent::coverMaterialName() const
 
 void UARVCoverNodeComponent::refreshCoverMaterial()
 {
-    // The stand-in engine draws meshes with their own materials; the name is
-    // kept for the editor's display of the node's categories.
+    // The material of the node's categories and ownership, on the node's
+    // first material; one that cannot be loaded changes nothing.
     CoverMaterial = coverMaterialName();
+    if (UMaterialInstanceConstant* material = appLoadMaterial(CoverMaterial))
+        SetMaterial(0, material);
 }
 
 void UARVCoverNodeComponent::setCoverMesh()

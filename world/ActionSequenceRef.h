@@ -44,6 +44,10 @@ public:
     void computeScopeKey(std::int32_t aInstanceId, std::int32_t aEventKind);
 
     USequence* getSequence() const { return mSequence; }
+    // The manager's pool of the reference: the path of the script it was
+    // made from (however the name asked for was spelt).
+    const std::wstring& getPoolKey() const { return mPoolKey; }
+    void setPoolKey(std::wstring aKey) { mPoolKey = std::move(aKey); }
     AActor* getBoundActor() const { return mBoundActor; }
     std::int32_t getBoundEntityId() const { return mBoundEntityId; }
     std::int32_t getImpactTime() const { return mImpactTime; }
@@ -72,6 +76,7 @@ private:
     std::int32_t mUseCount = 0;
     std::uint32_t mScopeKey = 0;
     float mLastBindTime = 0.0f;
+    std::wstring mPoolKey;
     std::vector<USeqVar_ObjectList*> mTargetsVariables;
     std::vector<USeqVar_Object*> mPrimaryTargetVariables;
     std::vector<USeqVar_Object*> mSourceVariables;

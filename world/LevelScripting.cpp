@@ -26,6 +26,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSequence.h"
+#include "platform/engine/UnSequencePackage.h"
 #include "world/SeqEvents.h"
 #include "world/SequenceManager.h"
 
@@ -33,6 +34,18 @@
 
 namespace
 {
+    // An entity the server names: an entered one, or the character the
+    // player plays, which is not among the entered entities (a play whose
+    // source is the player was dropped, and the player's place for culling
+    // was never found).
+    GameEntityBase* FindNamedEntity(std::int32_t aEntityId)
+    {
+        if (GameEntityBase* entered = EntityManager::FindEntity(aEntityId, false))
+            return entered;
+        GameEntityBase* controlled = EntityManager::FindControlledEntity();
+        return controlled != nullptr && controlled->getEntityId() == aEntityId ? controlled : nullptr;
+    }
+
     bool SamePath(const FString& aLeft, const FString& aRight)
     {
         return aLeft.size() == aRight.size() &&
@@ -54,16 +67,10 @@ std::optional<float> SequenceWorldEngineHost::option(const wchar_t* aName) const
 
 USequence* SequenceWorldEngineHost::loadSequence(const FString& aPath)
 {
-    // Only scripts that content already loaded are played: a name from the
-    // server never makes the engine load anything else.
-    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
-    {
-        UObject* object = UObject::GetObjectAt(i);
-        if (object != nullptr && object->IsA(USequence::StaticClass()) && object->GetOuter() != nullptr &&
-            !object->GetOuter()->IsA(USequence::StaticClass()) && SamePath(object->GetPathName(), aPath))
-            return static_cast<USequence*>(object);
-    }
-    return nullptr;
+    // A script of content's level-script packages, loaded on its first use;
+    // the path is checked like every outside name, so a name the server
+    // sends never leaves the content folder.
+    return appLoadSequence(aPath);
 }
 
 UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)
@@ -83,24 +90,24 @@ UObject* SequenceWorldEngineHost::loadObject(const FString& aPath)
 
 void SequenceWorldEngineHost::setSequenceTarget(std::int32_t aBeingId, std::int32_t aTargetId)
 {
-    if (auto* being = dynamic_cast<GameBeing*>(EntityManager::FindEntity(aBeingId, false)))
+    if (auto* being = dynamic_cast<GameBeing*>(FindNamedEntity(aBeingId)))
         being->setScriptTargetWatch(aTargetId);
 }
 
 bool SequenceWorldEngineHost::entityExists(std::int32_t aEntityId) const
 {
-    return EntityManager::FindEntity(aEntityId, false) != nullptr;
+    return FindNamedEntity(aEntityId) != nullptr;
 }
 
 AActor* SequenceWorldEngineHost::entityActor(std::int32_t aEntityId) const
 {
-    const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, false);
+    const GameEntityBase* entity = FindNamedEntity(aEntityId);
     return entity != nullptr ? entity->getPawn() : nullptr;
 }
 
 std::optional<FVector> SequenceWorldEngineHost::entityPosition(std::int32_t aEntityId) const
 {
-    const GameEntityBase* entity = EntityManager::FindEntity(aEntityId, false);
+    const GameEntityBase* entity = FindNamedEntity(aEntityId);
     if (entity == nullptr)
         return std::nullopt;
     if (const APawn* pawn = entity->getPawn())
@@ -183,7 +190,7 @@ std::optional<float> SequenceWorldEngineHost::localPlayerHealthFraction() const
 
 std::optional<std::int32_t> SequenceWorldEngineHost::entityAmmoType(std::int32_t aEntityId) const
 {
-    const auto* entity = dynamic_cast<const GameEntity*>(EntityManager::FindEntity(aEntityId, false));
+    const auto* entity = dynamic_cast<const GameEntity*>(FindNamedEntity(aEntityId));
     if (entity == nullptr)
         return std::nullopt;
     return entity->getEntityProperty(GameEntity::PropertyAmmunitionType);

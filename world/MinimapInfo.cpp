@@ -13,8 +13,13 @@ void UMinimapLayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
 
 void SortMinimapLayers(std::vector<UMinimapLayer*>& aLayers)
 {
+    // Heights compared as they are (a difference cut to an integer is no
+    // strict weak order: 0.3 and 0.6 would be equal, 0.6 and 1.2 not); a
+    // missing layer goes last.
     std::stable_sort(aLayers.begin(), aLayers.end(), [](const UMinimapLayer* aA, const UMinimapLayer* aB) {
-        return static_cast<std::int32_t>(aA->Height - aB->Height) < 0;
+        if (aA == nullptr || aB == nullptr)
+            return aA != nullptr && aB == nullptr;
+        return aA->Height < aB->Height;
     });
 }
 
@@ -34,13 +39,19 @@ std::int32_t UMinimapInfo::GetLayerIndexForHeight(float aHeight)
         SortMinimapLayers(Layers);
         MinimapFlags &= ~LayersUnsorted;
     }
-    const std::size_t count = Layers.size();
-    if (count == 1)
-        return 0;
-    std::size_t i = 1;
-    while (i < count && Layers[i] != nullptr && aHeight > Layers[i]->Height)
-        ++i;
-    return static_cast<std::int32_t>(i - 1);
+    // The first layer stands for every height up to the next one's; a
+    // missing layer is stepped over.
+    std::int32_t found = -1;
+    for (std::size_t i = 0; i < Layers.size(); ++i)
+    {
+        const UMinimapLayer* layer = Layers[i];
+        if (layer == nullptr)
+            continue;
+        if (found >= 0 && !(aHeight > layer->Height))
+            break;
+        found = static_cast<std::int32_t>(i);
+    }
+    return found;
 }
 
 void UMinimapInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)

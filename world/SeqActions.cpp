@@ -10,6 +10,7 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnTexture.h"
 #include "player/AARVGamePawn.h"
 #include "player/appearance/BodySet.h"
 #include "world/SequenceManager.h"
@@ -33,6 +34,20 @@ void USeqAct_ScopedVariable::CopyFrom(const USequenceObject& aOther, const FCopy
     const auto& other = static_cast<const USeqAct_ScopedVariable&>(aOther);
     VariableName = other.VariableName;
     ScopeKey = other.ScopeKey;
+}
+
+bool USeqAct_ScopedVariable::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                            FString& aError)
+{
+    if (aKey == L"VariableName")
+        return SequenceValue::Text(aKey, aValue, VariableName, aError);
+    return Super::ImportProperty(aKey, aValue, aLevel, aError);
+}
+
+void USeqAct_ScopedVariable::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"VariableName", MapValue::Quoted(VariableName));
 }
 
 void USeqAct_SetVariable::Activated(std::int32_t aInputIndex)
@@ -111,6 +126,28 @@ void USeqAct_GetAmmoType::CopyFrom(const USequenceObject& aOther, const FCopyMap
     AmmoNames = other.AmmoNames;
 }
 
+bool USeqAct_GetAmmoType::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                         FString& aError)
+{
+    if (aKey == L"AmmoNames")
+        return SequenceValue::AppendText(aKey, aValue, AmmoNames, KIS_AMMO_MAX, aError);
+    if (aKey != L"TestAmmoType")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::int32_t type = 0;
+    if (!SequenceValue::Int(aKey, aValue, 0, KIS_AMMO_MAX - 1, type, aError))
+        return false;
+    TestAmmoType = static_cast<std::uint8_t>(type);
+    return true;
+}
+
+void USeqAct_GetAmmoType::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    for (const FString& name : AmmoNames)
+        aOut.emplace_back(L"AmmoNames", MapValue::Quoted(name));
+    aOut.emplace_back(L"TestAmmoType", std::to_wstring(TestAmmoType));
+}
+
 void USeqAct_GetAmmoType::Activated(std::int32_t)
 {
     const bool declared = AmmoNames.size() == KIS_AMMO_MAX && OutputLinks.size() == KIS_AMMO_MAX + 1;
@@ -119,7 +156,7 @@ void USeqAct_GetAmmoType::Activated(std::int32_t)
     const SequenceWorldHost* host = GetSequenceWorldHost();
     if (!declared || host == nullptr)
         return;
-    for (const APawn* target : GetLinkedObjects<APawn>(L"Target"))
+    for (const AARVGamePawn* target : GetLinkedObjects<AARVGamePawn>(L"Target"))
     {
         const std::optional<std::int32_t> property = host->entityAmmoType(target->EntityID);
         if (!property)
@@ -183,13 +220,23 @@ namespace
         return !less(aLeft, aRight) && !less(aRight, aLeft);
     }
 
-    // A text property of the component-slot actions.
-    bool ImportText(const FString& aKey, const FString& aValue, FString& aOut, FString& aError)
+    // The mesh's materials, by material index, that were made from aSource:
+    // it is among their parents (the material itself is not compared).
+    std::vector<UMaterialInstanceConstant*> MadeFrom(const USkeletalMesh& aMesh, const UMaterialInstanceConstant& aSource)
     {
-        if (MapValue::ParseQuoted(aValue, aOut))
-            return true;
-        aError = L"bad value '" + aValue + L"' of '" + aKey + L"' (a quoted text)";
-        return false;
+        std::vector<UMaterialInstanceConstant*> made;
+        for (const FMeshMaterial& material : aMesh.Materials)
+        {
+            if (material.Instance == nullptr)
+                continue;
+            for (const UMaterialInstanceConstant* parent = material.Instance->Parent; parent != nullptr; parent = parent->Parent)
+                if (parent == &aSource)
+                {
+                    made.push_back(material.Instance);
+                    break;
+                }
+        }
+        return made;
     }
 
     template <class TComponent>
@@ -216,9 +263,9 @@ bool USeqAct_ComponentSlotData::ImportProperty(const FString& aKey, const FStrin
                                                FString& aError)
 {
     if (aKey == L"SlotName")
-        return ImportText(aKey, aValue, SlotName, aError);
+        return SequenceValue::Text(aKey, aValue, SlotName, aError);
     if (aKey == L"DataName")
-        return ImportText(aKey, aValue, DataName, aError);
+        return SequenceValue::Text(aKey, aValue, DataName, aError);
     return Super::ImportProperty(aKey, aValue, aLevel, aError);
 }
 
@@ -281,7 +328,7 @@ bool USeqAct_ComponentSlotAttachment::ImportProperty(const FString& aKey, const 
                                                      FString& aError)
 {
     if (aKey == L"AttachmentName")
-        return ImportText(aKey, aValue, AttachmentName, aError);
+        return SequenceValue::Text(aKey, aValue, AttachmentName, aError);
     return Super::ImportProperty(aKey, aValue, aLevel, aError);
 }
 
@@ -320,6 +367,11 @@ void USeqAct_ComponentSlotAttachment::Activated(std::int32_t aInputIndex)
                 if (SameName(item.Name, AttachmentName))
                     for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Particle"))
                         variable->ObjValue = AttachedNamed<UParticleSystemComponent>(*pawn->Mesh, item.ComponentName);
+            for (const FBodyMaterialItem& item : entry->MaterialItems)
+                if (SameName(item.Name, AttachmentName) && item.Material != nullptr)
+                    for (UMaterialInstanceConstant* material : MadeFrom(*pawn->Mesh->SkeletalMesh, *item.Material))
+                        for (USeqVar_Object* variable : GetLinkedVariables<USeqVar_Object>(L"Material"))
+                            variable->ObjValue = material;
         }
     }
     Super::Activated(aInputIndex);

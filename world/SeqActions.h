@@ -4,6 +4,7 @@
 // thread only.
 #pragma once
 
+#include "platform/engine/UnActor.h"
 #include "platform/engine/UnSequence.h"
 
 #include <cstdint>
@@ -13,8 +14,11 @@
 // scope key of their reference's variables, given by the reference.
 class USeqAct_ScopedVariable : public USequenceAction
 {
-    DECLARE_CLASS(USeqAct_ScopedVariable, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(USeqAct_ScopedVariable, USequenceAction, CLASS_Intrinsic | CLASS_Transient | CLASS_Abstract, Engine)
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "VariableName": the name stored under; the scope key is the play's.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     FString VariableName;
     std::uint32_t ScopeKey = 0;
 };
@@ -37,13 +41,17 @@ class USeqAct_GetVariable : public USeqAct_ScopedVariable
     void Activated(std::int32_t aInputIndex) override;
 };
 
-// For each "Target" pawn with an entity: names its ammunition and fires
-// output 0 and output 1 + type. Declared with six names and seven outputs.
+// For each "Target" game pawn with an entity: names its ammunition and
+// fires output 0 and output 1 + type. Declared with six names and seven
+// outputs; the map gives the names as six "AmmoNames" lines and the type
+// used while the editor plays as "TestAmmoType".
 class USeqAct_GetAmmoType : public USequenceAction
 {
     DECLARE_CLASS(USeqAct_GetAmmoType, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
     static constexpr std::size_t KIS_AMMO_MAX = 6;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void Activated(std::int32_t aInputIndex) override;
     FString AmmoName;
     // Used while the editor plays a level.
@@ -102,7 +110,9 @@ class USeqAct_ComponentSlotData : public USequenceAction
 // attached-mesh items named AttachmentName (ignoring case) write the
 // component of their component name attached to the pawn's mesh (a
 // skeletal mesh component first, else a static mesh one) to "Mesh", the
-// particle items theirs to "Particle". The last match stays.
+// particle items theirs to "Particle", and the material items every
+// material of the pawn's mesh made from their material (one of its
+// parents) to "Material". The last match stays.
 class USeqAct_ComponentSlotAttachment : public USequenceAction
 {
     DECLARE_CLASS(USeqAct_ComponentSlotAttachment, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)

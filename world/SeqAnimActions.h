@@ -11,6 +11,7 @@
 
 #include "player/ARVAnim_SequenceListPlayer.h"
 #include "player/ARVSkelControlWeaponRecoil.h"
+#include "platform/engine/UnActor.h"
 #include "platform/engine/UnNatives.h"
 #include "platform/engine/UnSequence.h"
 
@@ -42,7 +43,7 @@ struct FPlayAnimBlendEntry
 
 class USeqAct_PlayAnimationBase : public USequenceAction
 {
-    DECLARE_CLASS(USeqAct_PlayAnimationBase, USequenceAction, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(USeqAct_PlayAnimationBase, USequenceAction, CLASS_Intrinsic | CLASS_Transient | CLASS_Abstract, Engine)
     // PlayFlags.
     static constexpr std::uint32_t FlagSearchTree = 0x1;
     static constexpr std::uint32_t FlagOwnPriority = 0x2;

@@ -1,5 +1,7 @@
 #include "world/SeqEvents.h"
 
+#include "world/sound/ARVAudioDevice.h"
+
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPlayer.h"
@@ -173,4 +175,7 @@ void RegisterSequenceClasses()
     USeqAct_PlayRecoil::StaticClass();
     USeqAct_CallNative::StaticClass();
     URecoil::StaticClass();
+    // The sound actions and tracks are level-script classes too: a map's
+    // script names them (the ring's matinee, the world's music).
+    ARVAudioDevice::RegisterClasses();
 }

@@ -3,6 +3,7 @@
 // the sequence references fill their variables. Main thread only.
 #pragma once
 
+#include "platform/engine/UnActor.h"
 #include "platform/engine/UnSequence.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 // An event that answers to one kind of its class's range: first kind + Index.
 class USeqEvent_Indexed : public USequenceEvent
 {
-    DECLARE_CLASS(USeqEvent_Indexed, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(USeqEvent_Indexed, USequenceEvent, CLASS_Intrinsic | CLASS_Transient | CLASS_Abstract, Engine)
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     // False at once unless enabled, not a test and the fired kind is the
     // class's first kind + Index; then the engine's check decides.
@@ -29,7 +30,7 @@ class USeqEvent_Indexed : public USequenceEvent
 // are ignored; when the engine's check passes, output 0 or 1 fires.
 class USeqEvent_LocalPlayerState : public USequenceEvent
 {
-    DECLARE_CLASS(USeqEvent_LocalPlayerState, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(USeqEvent_LocalPlayerState, USequenceEvent, CLASS_Intrinsic | CLASS_Transient | CLASS_Abstract, Engine)
     bool CheckActivate(AActor* aOriginator, AActor* aInstigator, bool bTest = false,
                        const std::vector<std::int32_t>* aActivateIndices = nullptr, bool aPushTop = false) override;
     // 0 or 1; empty when the state is unknown (then nothing fires).

@@ -152,52 +152,63 @@ ActionSequenceHandle SequenceManager::acquireSequence(const std::wstring& aName,
     if (option(L"kismetEnabled", 1.0f) == 0.0f)
         return {};
 
+    // The pools follow the script a name resolves to, not the name's
+    // spelling: two spellings of one level script share its one reference.
+    SequenceWorldHost* host = GetSequenceWorldHost();
+    USequence* loaded = host != nullptr ? host->loadSequence(aName) : nullptr;
+    USequence* level = loaded == nullptr ? findLevelSequence(aName) : nullptr;
+    if (loaded == nullptr && level == nullptr)
+    {
+        // Names come from the server too: only content's script packages
+        // and the map's own scripts play.
+        debugf("Kismet", "Sequence %s is neither a script of content's packages nor a script of this map; nothing plays",
+               DRX::logText(aName).c_str());
+        return {};
+    }
+    const std::wstring key = (loaded != nullptr ? loaded : level)->GetPathName();
+
     ActionSequenceRef* ref = nullptr;
-    auto& idle = mIdleByName[aName];
+    auto& idle = mIdleByName[key];
+    auto& inUse = mInUse[key];
     if (!idle.empty())
     {
         ref = *idle.begin();
         idle.erase(idle.begin());
+        ++mCounts.reused;
+        debugf("Kismet", "Script %s: idle copy taken again (%zu made, %zu taken again, %zu cleaned)",
+               DRX::logText(aName).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
     }
     else if (static_cast<float>(totalCount()) >= static_cast<float>(static_cast<std::int32_t>(option(L"kismetMaxSequences", DefaultMaxSequences))))
     {
         return {};
     }
+    else if (level != nullptr && !inUse.empty())
+    {
+        // A level's script is shared by every actor that plays it.
+        ref = *inUse.begin();
+    }
+    else if (loaded != nullptr)
+    {
+        USequence* copy = loaded->Duplicate();
+        if (copy == nullptr)
+            return {};
+        copy->ObjName = aName;
+        ref = new ActionSequenceRef(copy);
+        ++mCounts.made;
+        debugf("Kismet", "Script %s: private copy made (%zu made, %zu taken again, %zu cleaned)",
+               DRX::logText(aName).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
+    }
     else
     {
-        SequenceWorldHost* host = GetSequenceWorldHost();
-        USequence* loaded = host != nullptr ? host->loadSequence(aName) : nullptr;
-        USequence* copy = loaded != nullptr ? loaded->Duplicate() : nullptr;
-        auto& inUse = mInUse[aName];
-        if (copy != nullptr)
-        {
-            copy->ObjName = aName;
-            ref = new ActionSequenceRef(copy);
-        }
-        else if (!inUse.empty())
-        {
-            // A level's script is shared by every actor that plays it.
-            ref = *inUse.begin();
-        }
-        else if (USequence* level = findLevelSequence(aName))
-        {
-            level->ObjName = aName;
-            ref = new WorldSequenceRef(level);
-        }
-        else
-        {
-            // Names come from the server too: only content's loaded scripts
-            // and the map's own scripts play.
-            debugf("Kismet", "Sequence %s is neither a loaded script nor a script of this map; nothing plays",
-                   DRX::logText(aName).c_str());
-            return {};
-        }
+        level->ObjName = aName;
+        ref = new WorldSequenceRef(level);
     }
+    ref->setPoolKey(key);
 
     ref->bind(aOwner);
     const std::int32_t ownerId = ref->getBoundEntityId();
     mCurrent[ownerId] = ActionSequenceHandle(ref);
-    mInUse[aName].insert(ref);
+    inUse.insert(ref);
     mIdle.erase(ref);
     return ActionSequenceHandle(ref);
 }
@@ -232,8 +243,10 @@ void SequenceManager::cleanupIdleSequences()
         mIdle.erase(ref);
         std::erase_if(mCurrent, [ref](const auto& aEntry) { return aEntry.second.get() == ref; });
         checkMsg(ref->getSequence() != nullptr, "sequence");
-        if (ref->getSequence() != nullptr)
-            mIdleByName[ref->getSequence()->ObjName].erase(ref);
+        mIdleByName[ref->getPoolKey()].erase(ref);
+        ++mCounts.cleaned;
+        debugf("Kismet", "Script %s: idle copy cleaned (%zu made, %zu taken again, %zu cleaned)",
+               DRX::logText(ref->getSequence() != nullptr ? ref->getSequence()->ObjName : ref->getPoolKey()).c_str(), mCounts.made, mCounts.reused, mCounts.cleaned);
         delete ref;
         deleted += 1.0f;
     }
@@ -245,9 +258,9 @@ void SequenceManager::releaseSequence(ActionSequenceRef* aRef)
         return;
     if (SequenceWorldHost* host = GetSequenceWorldHost(); host != nullptr && aRef->getBoundEntityId() != 0)
         host->setSequenceTarget(aRef->getBoundEntityId(), 0);
-    const std::wstring& name = aRef->getSequence()->ObjName;
-    mInUse[name].erase(aRef);
-    mIdleByName[name].insert(aRef);
+    const std::wstring& key = aRef->getPoolKey();
+    mInUse[key].erase(aRef);
+    mIdleByName[key].insert(aRef);
     mIdle.insert(aRef);
 }
 
@@ -415,6 +428,11 @@ void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) cons
         for (const auto& [name, object] : scope->mObjects)
             if (object != nullptr)
                 aObjects.push_back(object);
+    // The scripts the references play, and the actors they are bound to.
+    for (const auto* pools : {&mInUse, &mIdleByName})
+        for (const auto& [key, refs] : *pools)
+            for (const ActionSequenceRef* ref : refs)
+                ref->addReferencedObjects(aObjects);
 }
 
 void SequenceManager::onSequence(Event_NetIn_onSequence* aEvent, void*)
@@ -526,7 +544,8 @@ void SequenceManager::onSerializeHook(const Event_Core_SerializeHook* aEvent, vo
 {
     if (aEvent == nullptr || aEvent->mArchive == nullptr)
         return;
-    for (auto& [key, scope] : mVariables)
-        for (auto& [name, object] : scope->mObjects)
-            *aEvent->mArchive << object;
+    std::vector<UObject*> held;
+    addReferencedObjects(held);
+    for (UObject* object : held)
+        *aEvent->mArchive << object;
 }

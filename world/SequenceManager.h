@@ -89,8 +89,18 @@ public:
 
     std::size_t idleCount() const { return mIdle.size(); }
     std::size_t totalCount() const;
-    // Every engine object the manager holds, for the collector.
+    // Every engine object the manager holds, for the collector: the
+    // variable store's objects, and each reference's script and actors.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // Private copies made, taken again from the idle pool and deleted by
+    // clean-up passes since the start (the log says each as it happens).
+    struct Counts
+    {
+        std::size_t made = 0;
+        std::size_t reused = 0;
+        std::size_t cleaned = 0;
+    };
+    const Counts& counts() const { return mCounts; }
 
     // A server-started play: filed until its cooked event sequence is ready.
     void onSequence(Event_NetIn_onSequence* aEvent, void* aSubject);
@@ -101,7 +111,7 @@ public:
     std::size_t pendingCount() const { return mPending.size(); }
     std::size_t deferredCount() const { return mDeferred.size(); }
 
-    // Passes every object of the variable store to the collector's archive.
+    // Passes every object addReferencedObjects gives to the collector's archive.
     void onSerializeHook(const Event_Core_SerializeHook* aEvent, void* aSubject);
     void onSequenceResetAll(const Event_Sequence_ResetAll* aEvent, void* aSubject);
     void onMapUnloaded(const Event_Map_Unloaded* aEvent, void* aSubject);
@@ -125,4 +135,5 @@ private:
     std::map<std::int32_t, ActionSequenceHandle> mCurrent;
     RefSet mIdle;
     std::multimap<std::int32_t, std::shared_ptr<KismetEventRecord>> mPending;
+    Counts mCounts;
 };

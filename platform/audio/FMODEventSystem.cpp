@@ -1,5 +1,7 @@
 #include "platform/audio/FMODEventSystemDetail.h"
 
+#include "platform/audio/OpenALConfiguration.h"
+
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
@@ -157,6 +159,7 @@ FMOD_RESULT EventSystem::init(int aMaxChannels, unsigned aInitFlags, void* /*aEx
         return FMOD_ERR_OUTPUT_SPEAKERMODE;
     mMaxChannels = aMaxChannels;
     mInitialised = true;
+    MarkLibraryStarted();
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
     if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE)

@@ -92,6 +92,8 @@ bool AActor::ImportProperty(const FString& aKey, const FString& aValue, FString&
         parsed = MapValue::ParseVector(aValue, DrawScale3D);
     else if (aKey == L"Hidden")
         parsed = MapValue::ParseBool(aValue, bHidden);
+    else if (aKey == L"CollideActors")
+        parsed = MapValue::ParseBool(aValue, bCollideActors);
     else if (aKey == L"Tag")
     {
         Tag = FName(aValue);
@@ -118,6 +120,8 @@ void AActor::ExportProperties(std::vector<std::pair<FString, FString>>& aPropert
         aProperties.emplace_back(L"DrawScale3D", MapValue::Vector(DrawScale3D));
     if (bHidden)
         aProperties.emplace_back(L"Hidden", MapValue::Bool(bHidden));
+    if (!bCollideActors)
+        aProperties.emplace_back(L"CollideActors", MapValue::Bool(bCollideActors));
     if (!Tag.IsNone())
         aProperties.emplace_back(L"Tag", Tag.ToString());
 }

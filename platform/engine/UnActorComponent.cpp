@@ -1,5 +1,7 @@
 #include "platform/engine/UnActorComponent.h"
 
+#include "platform/engine/UnTexture.h"
+
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnSkelControl.h"
@@ -35,10 +37,30 @@ void UPrimitiveComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
     AddReferencedObject(aObjects, AttachParent);
 }
 
+void UStaticMeshComponent::SetMaterial(std::int32_t aIndex, UMaterialInstanceConstant* aMaterial)
+{
+    // Material indices of a mesh are few; a bound keeps a bad index from
+    // growing the list without end.
+    constexpr std::int32_t MostMaterials = 64;
+    if (aIndex < 0 || aIndex >= MostMaterials)
+        return;
+    if (Materials.size() <= static_cast<std::size_t>(aIndex))
+        Materials.resize(static_cast<std::size_t>(aIndex) + 1, nullptr);
+    Materials[static_cast<std::size_t>(aIndex)] = aMaterial;
+}
+
+UMaterialInstanceConstant* UStaticMeshComponent::GetMaterial(std::int32_t aIndex) const
+{
+    return aIndex >= 0 && static_cast<std::size_t>(aIndex) < Materials.size() ? Materials[static_cast<std::size_t>(aIndex)]
+                                                                            : nullptr;
+}
+
 void UStaticMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, StaticMesh);
+    for (UMaterialInstanceConstant* material : Materials)
+        AddReferencedObject(aObjects, material);
 }
 
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* aMesh)
@@ -308,12 +330,6 @@ void USkeletalMeshComponent::AddReferencedObjects(std::vector<UObject*>& aObject
         AddReferencedObject(aObjects, attachment.Component);
 }
 
-void UParticleSystemComponent::SetTemplate(UParticleSystem* aTemplate)
-{
-    Template = aTemplate;
-    bIsActive = aTemplate != nullptr;
-}
-
 void UParticleSystemComponent::SetVectorParameter(const FName& aName, const FVector& aValue)
 {
     for (FParameter& parameter : mVectorParameters)
@@ -366,4 +382,6 @@ void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObje
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Template);
+    for (UActorComponent* sound : SoundComponents)
+        AddReferencedObject(aObjects, sound);
 }

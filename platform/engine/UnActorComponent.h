@@ -15,6 +15,7 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnName.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnParticles.h"
 
 #include <cstdint>
 #include <vector>
@@ -117,8 +118,13 @@ class UStaticMeshComponent : public UPrimitiveComponent
     DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     UStaticMesh* StaticMesh = nullptr;
+    // The component's own materials by the mesh's material index (null:
+    // the mesh's own), drawn instead of the mesh's.
+    std::vector<UMaterialInstanceConstant*> Materials;
 
     void SetStaticMesh(UStaticMesh* aMesh) { StaticMesh = aMesh; }
+    void SetMaterial(std::int32_t aIndex, UMaterialInstanceConstant* aMaterial);
+    UMaterialInstanceConstant* GetMaterial(std::int32_t aIndex) const;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 
@@ -249,17 +255,40 @@ private:
     std::vector<FBoneAtom> mAtoms;
 };
 
-// A particle system, drawn by the stand-in as its one sprite while active.
+// A particle system: its template's emitters run while it is active
+// (UnParticles.h); a template without emitters is drawn as its one sprite.
 class UParticleSystemComponent : public UPrimitiveComponent
 {
     DECLARE_CLASS(UParticleSystemComponent, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Engine)
 
+    ~UParticleSystemComponent() override;
+
     UParticleSystem* Template = nullptr;
     bool bIsActive = false;
+    // Every emitter ended (the system ran its course) since it was activated.
+    bool bSystemFinished = false;
     // Sets the template and activates it (a null template deactivates).
     void SetTemplate(UParticleSystem* aTemplate);
-    void ActivateSystem() { bIsActive = Template != nullptr; }
-    void DeactivateSystem() { bIsActive = false; }
+    // Starts the template's emitters from their beginning.
+    void ActivateSystem();
+    void DeactivateSystem();
+    // The emitters start again (the game's reset hook runs).
+    void ResetParticles();
+    // Advances the emitters (the particle ticker, while active); once every
+    // emitter has ended the system deactivates and is finished.
+    void TickParticles(float aDeltaSeconds);
+    // The system goes with its actor: emitters dropped, the game's
+    // destruction hook run.
+    void DestroyParticles();
+    std::size_t CountParticles() const;
+    std::vector<FParticleEmitterInstance> EmitterInstances;
+
+    // Game additions (the particle sounds): the sound components it
+    // started, in order, and the countdowns of the system's sound and start.
+    std::vector<UActorComponent*> SoundComponents;
+    float SoundCountdown = 0.0f;
+    float StartCountdown = 0.0f;
+    bool bSystemSoundPlayed = false;
 
     // Named vector parameters of the effect's instance. The stand-in reads
     // "InitialSize" (radius, half-height): such an effect is drawn as a ring

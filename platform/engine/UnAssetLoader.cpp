@@ -5,15 +5,20 @@
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnParticleFile.h"
+#include "platform/engine/UnSequencePackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnTexture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace
 {
     constexpr const char* MeshExtension = ".glb";
     constexpr const char* TextureExtension = ".png";
+    constexpr const char* ParticleExtension = ".upart";
     // The placeholder texture: 2 x 2 magenta, the colour no asset has.
     constexpr std::uint8_t Magenta[4] = {255, 0, 255, 255};
 
@@ -37,6 +42,8 @@ namespace
         std::map<FString, FCacheEntry<UAnimSet>> AnimSets;
         std::map<FString, FCacheEntry<UTexture2D>> Textures;
         std::map<FString, FCacheEntry<UParticleSystem>> ParticleSystems;
+        std::map<FString, FCacheEntry<UMaterialInstanceConstant>> Materials;
+        std::vector<FString> MissingMaterials;
         std::vector<FString> Placeholders;
         // Decoded texture bytes taken from FTextureLimits::MaxWorldBytes.
         std::size_t TextureBytes = 0;
@@ -347,10 +354,51 @@ UParticleSystem* appLoadParticleSystem(const FString& aPath)
     if (system == nullptr)
         return nullptr;
     const std::size_t placeholdersBefore = Cache().Placeholders.size();
-    system->Sprite = appLoadWorldTexture(aPath);
+    // A particle file gives the emitters; without one the path is a texture
+    // drawn as the system's one sprite.
+    std::filesystem::path file;
+    std::string error;
+    std::error_code missing;
+    if (FObjectPath::Resolve(aPath, ParticleExtension, file, error) && std::filesystem::exists(file, missing))
+    {
+        std::string text;
+        if (!appReadFileBytes(file.string(), FParticleFileLimits::MaxFileBytes, text, error) ||
+            !ParseParticleText(text, appToUTF8(aPath) + ParticleExtension, *system, error))
+            LogPlaceholder(aPath, error);
+    }
+    else
+        system->Sprite = appLoadWorldTexture(aPath);
     system->bPlaceholder = Cache().Placeholders.size() != placeholdersBefore;
     Store(Cache().ParticleSystems, aPath, system);
     return system;
+}
+
+UMaterialInstanceConstant* appLoadMaterial(const FString& aPath)
+{
+    if (UMaterialInstanceConstant* cached = Cached(Cache().Materials, aPath))
+        return cached;
+    std::filesystem::path file;
+    std::string error;
+    std::error_code missing;
+    if (!FObjectPath::Resolve(aPath, TextureExtension, file, error) || !std::filesystem::exists(file, missing))
+    {
+        std::vector<FString>& said = Cache().MissingMaterials;
+        if (std::find(said.begin(), said.end(), aPath) == said.end())
+        {
+            said.push_back(aPath);
+            debugf("Warning", "Material %s not loaded: %s", appToUTF8(aPath).c_str(),
+                   error.empty() ? "no such texture" : error.c_str());
+        }
+        return nullptr;
+    }
+    auto* material = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(),
+                                                                UObject::GetTransientOuter());
+    if (material == nullptr)
+        return nullptr;
+    material->AddToRoot();
+    material->Texture = appLoadWorldTexture(aPath);
+    Store(Cache().Materials, aPath, material);
+    return material;
 }
 
 bool appLoadTerrainHeights(const FString& aPath, ATerrain& aTerrain, std::string& aError)
@@ -409,8 +457,11 @@ void appResetAssets()
     unroot(cache.AnimSets);
     unroot(cache.Textures);
     unroot(cache.ParticleSystems);
+    unroot(cache.Materials);
+    cache.MissingMaterials.clear();
     cache.Placeholders.clear();
     cache.TextureBytes = 0;
+    appResetSequencePackages();
 }
 
 std::size_t appGetTextureBytes()

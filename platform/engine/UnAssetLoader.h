@@ -23,6 +23,7 @@
 #include <vector>
 
 class UAnimSet;
+class UMaterialInstanceConstant;
 class UParticleSystem;
 class USkeletalMesh;
 class UStaticMesh;
@@ -33,8 +34,12 @@ USkeletalMesh* appLoadSkeletalMesh(const FString& aPath);
 UAnimSet* appLoadAnimSet(const FString& aPath);
 // A texture of the world (".png" under the content root).
 UTexture2D* appLoadWorldTexture(const FString& aPath);
-// A particle system: its sprite is the PNG of the same path.
+// A particle system: the particle file of that path (UnParticleFile.h), else
+// a system drawn as the PNG of that path.
 UParticleSystem* appLoadParticleSystem(const FString& aPath);
+// A material: an instance drawing the PNG of that path; null (logged once)
+// when there is no such texture, so that what wanted it keeps its own.
+UMaterialInstanceConstant* appLoadMaterial(const FString& aPath);
 // Forgets every loaded asset (they are unrooted and collected).
 void appResetAssets();
 // The paths that gave placeholders since the last reset (tests read it).

@@ -55,6 +55,14 @@ UClass* UClass::StaticRegisterNativeClass(const wchar_t* aName, const wchar_t* a
     return slot.get();
 }
 
+std::vector<UClass*> UClass::GetRegisteredClasses()
+{
+    std::vector<UClass*> classes;
+    for (const auto& [key, registered] : Registry())
+        classes.push_back(registered.get());
+    return classes;
+}
+
 UClass* UClass::StaticFindClass(const FString& aPath)
 {
     std::lock_guard lock(RegistryLock());

@@ -48,6 +48,8 @@ public:
 
     // "Package.Name", without regard to case; null when no such class is registered.
     static UClass* StaticFindClass(const FString& aPath);
+    // Every class registered so far, ordered by path (what content can name).
+    static std::vector<UClass*> GetRegisteredClasses();
 
     const FString& GetName() const { return mName; }
     const FString& GetPackageName() const { return mPackage; }

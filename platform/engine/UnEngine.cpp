@@ -1,4 +1,6 @@
 #include "platform/engine/UnEngine.h"
+
+#include "platform/engine/UnParticles.h"
 #include "platform/engine/UnWorld.h"
 
 #include "platform/engine/BigWorldInfo.h"
@@ -128,8 +130,10 @@ void UGameEngine::Init()
     }
     if (mCurrentMap.empty())
         mCurrentMap = WithoutMapExtension(GetDefaultMap());
-    // The viewport draws the loaded map's world behind the interface.
+    // The viewport draws the loaded map's world behind the interface; its
+    // particle systems advance each frame.
     appInitWorldRenderer();
+    InstallParticleTicker();
     ULocalPlayer* player = ConstructObject<ULocalPlayer>();
     if (player == nullptr)
         return;

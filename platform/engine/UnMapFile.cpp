@@ -1,5 +1,9 @@
 #include "platform/engine/UnMapFile.h"
 
+#include "platform/engine/UnEmitter.h"
+#include "platform/engine/UnInterp.h"
+#include "platform/engine/UnRigidBody.h"
+
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnCamera.h"
 #include "platform/engine/UnController.h"
@@ -40,6 +44,7 @@ namespace
             USequenceAction::StaticClass();
             USeqAct_Latent::StaticClass();
             USeqEvent_Console::StaticClass();
+            USeqEvent_LevelLoaded::StaticClass();
             USeqVar_Object::StaticClass();
             USeqVar_ObjectList::StaticClass();
             USeqVar_Float::StaticClass();
@@ -48,6 +53,13 @@ namespace
             USeqVar_String::StaticClass();
             USeqVar_Name::StaticClass();
             USeqVar_Vector::StaticClass();
+            // The engine's effects: emitters, rigid-body pushes and matinee.
+            AEmitter::StaticClass();
+            USeqAct_SpawnEmitter::StaticClass();
+            USeqAct_RadialImpulse::StaticClass();
+            USeqAct_Interp::StaticClass();
+            UInterpTrackFloatProperty::StaticClass();
+            UInterpTrackEvent::StaticClass();
             return true;
         }();
         static_cast<void>(registered);
@@ -58,7 +70,8 @@ namespace
     // device is made).
     bool IsLaterLayerClass(const FString& aClassPath)
     {
-        return aClassPath == L"Engine.AmbientSoundARV" || aClassPath == L"ARVGame.ARVSequenceTargetDummy";
+        return aClassPath == L"Engine.AmbientSoundARV" || aClassPath == L"ARVGame.ARVSequenceTargetDummy" ||
+               aClassPath == L"Engine.KActor" || aClassPath == L"Engine.KActorSpawnable";
     }
 
     std::string Trim(const std::string& aText)
@@ -654,6 +667,11 @@ bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string&
                 }
     }
     sequence->InitializeSequence();
+    // Play begins on the level: its loaded events fire (their outputs run
+    // at the script's next update).
+    if (AActor* info = aLevel.GetWorldInfo())
+        for (USeqEvent_LevelLoaded* loaded : sequence->FindSeqObjects<USeqEvent_LevelLoaded>())
+            loaded->CheckActivate(info, nullptr);
     return true;
 }
 

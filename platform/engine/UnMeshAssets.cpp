@@ -1,4 +1,5 @@
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnParticles.h"
 
 #include "platform/engine/Core.h"
 #include "platform/engine/UnAnimNode.h"
@@ -173,4 +174,6 @@ void UParticleSystem::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Sprite);
+    for (UParticleEmitter* emitter : Emitters)
+        AddReferencedObject(aObjects, emitter);
 }

@@ -27,6 +27,7 @@
 class UAnimNotify;
 class UTexture2D;
 class UMaterialInstanceConstant;
+class UParticleEmitter;
 
 // What a mesh section is drawn with: a base colour and, optionally, the
 // base-colour texture (glTF's metallic-roughness base colour, nothing more).
@@ -229,7 +230,9 @@ class UAnimSet : public UObject
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };
 
-// A particle system as the stand-in draws it: one camera-facing sprite.
+// A particle system template: its emitters (UnParticles.h), read from a
+// particle file; a system without one is a texture drawn as one
+// camera-facing sprite.
 class UParticleSystem : public UObject
 {
     DECLARE_CLASS(UParticleSystem, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -241,6 +244,13 @@ class UParticleSystem : public UObject
     float SpriteSize = 32.0f;
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
     bool bPlaceholder = false;
+    std::vector<UParticleEmitter*> Emitters;
+    // Game addition: the system's sound event and its two offsets, seconds
+    // (a negative sound offset starts the emitters that much later, a
+    // negative start offset everything).
+    FString SoundEventName;
+    float SoundOffset = 0.0f;
+    float StartOffset = 0.0f;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

@@ -423,10 +423,15 @@ void ReleaseGameSequence(ULevel* aLevel)
     if (sequence == nullptr)
         return;
     // The map's nested scripts are objects of the level too (a level script
-    // is found by its level and name): they give their names up with it.
-    for (USequence* nested : sequence->FindSeqObjects<USequence>())
-        if (nested->GetOuter() == aLevel)
-            nested->Rename(NAME_None);
+    // is found by its level and name): they give their names up with it,
+    // also those a reference played and took out of the script when it was
+    // deleted.
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+    {
+        UObject* object = UObject::GetObjectAt(i);
+        if (object != nullptr && object != sequence && object->GetOuter() == aLevel && object->IsA(USequence::StaticClass()))
+            object->Rename(NAME_None);
+    }
     sequence->CleanUp();
     sequence->Rename(NAME_None);
     sequence->RemoveFromRoot();
@@ -459,13 +464,61 @@ void InstallSequenceTicker()
     static FSequenceTicker ticker;
 }
 
+bool SequenceValue::Refuse(const FString& aKey, const FString& aValue, FString& aError, const wchar_t* aExpected)
+{
+    aError = L"bad value '" + aValue + L"' of '" + aKey + L"'";
+    if (aExpected != nullptr)
+        aError += FString(L" (") + aExpected + L")";
+    return false;
+}
+
+bool SequenceValue::Text(const FString& aKey, const FString& aValue, FString& aOut, FString& aError)
+{
+    return MapValue::ParseQuoted(aValue, aOut) || Refuse(aKey, aValue, aError, L"a quoted text");
+}
+
+bool SequenceValue::Float(const FString& aKey, const FString& aValue, float& aOut, FString& aError)
+{
+    return MapValue::ParseFloat(aValue, aOut) || Refuse(aKey, aValue, aError, L"a number");
+}
+
+bool SequenceValue::Int(const FString& aKey, const FString& aValue, std::int32_t aMin, std::int32_t aMax,
+                        std::int32_t& aOut, FString& aError)
+{
+    std::int32_t value = 0;
+    if (!MapValue::ParseInt(aValue, value) || value < aMin || value > aMax)
+        return Refuse(aKey, aValue, aError,
+                      (L"a whole number from " + std::to_wstring(aMin) + L" to " + std::to_wstring(aMax)).c_str());
+    aOut = value;
+    return true;
+}
+
+bool SequenceValue::AppendText(const FString& aKey, const FString& aValue, std::vector<FString>& aList,
+                               std::size_t aMost, FString& aError)
+{
+    FString text;
+    if (!Text(aKey, aValue, text, aError))
+        return false;
+    if (aList.size() >= aMost)
+    {
+        aError = L"more than " + std::to_wstring(aMost) + L" of '" + aKey + L"'";
+        return false;
+    }
+    aList.push_back(std::move(text));
+    return true;
+}
+
+FString SequenceValue::Number(float aValue)
+{
+    return appFromUTF8(MapValue::FormatFloat(aValue));
+}
+
 // Map text of the sequence objects.
 namespace
 {
     bool BadValue(const FString& aKey, const FString& aValue, FString& aError)
     {
-        aError = L"bad value '" + aValue + L"' of '" + aKey + L"'";
-        return false;
+        return SequenceValue::Refuse(aKey, aValue, aError);
     }
 
     bool UnknownKey(const USequenceObject& aObject, const FString& aKey, FString& aError)
@@ -484,21 +537,27 @@ namespace
         return nullptr;
     }
 
-    bool ImportObjectName(const FString& aKey, const FString& aValue, const ULevel& aLevel, UObject*& aOut,
-                          FString& aError)
+    // An actor of aLevel, else an object of aVariable's own sequence (the
+    // node of an effect chain an action is given), by name.
+    bool ImportObjectName(const USequenceVariable& aVariable, const FString& aKey, const FString& aValue,
+                          const ULevel& aLevel, UObject*& aOut, FString& aError)
     {
         if (aValue == L"None")
         {
             aOut = nullptr;
             return true;
         }
-        AActor* actor = FindLevelActor(aLevel, aValue);
-        if (actor == nullptr)
+        UObject* found = FindLevelActor(aLevel, aValue);
+        if (found == nullptr && aVariable.ParentSequence != nullptr)
+            for (USequenceObject* sibling : aVariable.ParentSequence->SequenceObjects)
+                if (sibling != nullptr && sibling != &aVariable && sibling->GetFName() == FName(aValue))
+                    found = sibling;
+        if (found == nullptr)
         {
-            aError = L"'" + aValue + L"' of '" + aKey + L"' is not an actor of this level";
+            aError = L"'" + aValue + L"' of '" + aKey + L"' is neither an actor of this level nor an object of its sequence";
             return false;
         }
-        aOut = actor;
+        aOut = found;
         return true;
     }
 
@@ -556,7 +615,7 @@ bool USeqVar_Object::ImportProperty(const FString& aKey, const FString& aValue, 
 {
     if (aKey != L"ObjValue")
         return Super::ImportProperty(aKey, aValue, aLevel, aError);
-    return ImportObjectName(aKey, aValue, aLevel, ObjValue, aError);
+    return ImportObjectName(*this, aKey, aValue, aLevel, ObjValue, aError);
 }
 
 void USeqVar_Object::ExportProperties(FProperties& aOut) const
@@ -571,7 +630,7 @@ bool USeqVar_ObjectList::ImportProperty(const FString& aKey, const FString& aVal
     if (aKey != L"Object")
         return Super::ImportProperty(aKey, aValue, aLevel, aError);
     UObject* object = nullptr;
-    if (ObjList.size() >= MaxLinks || !ImportObjectName(aKey, aValue, aLevel, object, aError))
+    if (ObjList.size() >= MaxLinks || !ImportObjectName(*this, aKey, aValue, aLevel, object, aError))
         return aError.empty() ? BadValue(aKey, aValue, aError) : false;
     ObjList.push_back(object);
     return true;

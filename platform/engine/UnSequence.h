@@ -43,7 +43,7 @@ class USequenceObject : public UObject
 
     // The object's properties in a map file ("Key=Value", formats of
     // MapValue). aLevel is the level the map fills: object values name its
-    // actors, and nothing else. False with aError for a key the class does
+    // actors or the objects of their own sequence, and nothing else. False with aError for a key the class does
     // not know or a bad value. Links name objects of the same sequence,
     // which exist (without their properties) before the first import.
     using FProperties = std::vector<std::pair<FString, FString>>;
@@ -57,6 +57,24 @@ class USequenceObject : public UObject
     // The event kind last fired into the object (game addition).
     std::int32_t FiredKind = 0;
 };
+
+// Property values of level-script objects, shared by every class's
+// ImportProperty: each reads aValue for aKey, or refuses it with aError
+// naming the key, the value and what it should be.
+namespace SequenceValue
+{
+    bool Refuse(const FString& aKey, const FString& aValue, FString& aError, const wchar_t* aExpected = nullptr);
+    // A text in double quotes.
+    bool Text(const FString& aKey, const FString& aValue, FString& aOut, FString& aError);
+    bool Float(const FString& aKey, const FString& aValue, float& aOut, FString& aError);
+    // A whole number from aMin to aMax.
+    bool Int(const FString& aKey, const FString& aValue, std::int32_t aMin, std::int32_t aMax, std::int32_t& aOut,
+             FString& aError);
+    // One more text of a list of at most aMost (a key given once per entry).
+    bool AppendText(const FString& aKey, const FString& aValue, std::vector<FString>& aList, std::size_t aMost,
+                    FString& aError);
+    FString Number(float aValue);
+}
 
 class USequenceVariable : public USequenceObject
 {
@@ -262,6 +280,12 @@ class USeqEvent_Console : public USequenceEvent
     void ExportProperties(FProperties& aOut) const override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
     FName ConsoleEventName;
+};
+
+// Fires once play begins on its level: when the map's script is made.
+class USeqEvent_LevelLoaded : public USequenceEvent
+{
+    DECLARE_CLASS(USeqEvent_LevelLoaded, USequenceEvent, CLASS_Intrinsic | CLASS_Transient, Engine)
 };
 
 class USequence : public USequenceOp

@@ -27,6 +27,8 @@ void FWorldDrawList::Reset()
     Bones.clear();
     Sprites.clear();
     Lines.clear();
+    ParticleVertices.clear();
+    ParticleBatches.clear();
     Culled = 0;
 }
 
@@ -155,6 +157,12 @@ namespace
             }
             AddMesh(aList, mesh->RenderData, mesh->Materials, toWorld, aLit);
             aList.Records.back().bUnlit = !component.bAcceptsLights;
+            // The component's own materials stand in for the mesh's.
+            const FWorldDrawRecord& record = aList.Records.back();
+            for (std::size_t index = 0; index < mesh->RenderData->Sections.size(); ++index)
+                if (const UMaterialInstanceConstant* own = component.GetMaterial(mesh->RenderData->Sections[index].MaterialIndex))
+                    if (const UTexture2D* texture = own->GetRenderTexture())
+                        aList.Sections[record.FirstSection + index] = {texture->GetResource(), {1.0f, 1.0f, 1.0f, 1.0f}};
             return;
         }
         if (aComponent.IsA(USkeletalMeshComponent::StaticClass()))
@@ -189,6 +197,11 @@ namespace
         if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
         {
             const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
+            if (!component.EmitterInstances.empty())
+            {
+                AppendParticleDraws(component, aView, aList);
+                return;
+            }
             if (!component.bIsActive || component.Template == nullptr || component.IsDrawnAsRing())
                 return;
             const FVector location = component.GetLocalToWorld().GetOrigin();

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnParticles.h"
 #include "platform/engine/UnSceneView.h"
 
 #include <cstdint>
@@ -69,6 +70,15 @@ struct FWorldSprite
     std::uint32_t Plate = 0;
 };
 
+// A run of the frame's particle vertices drawn with one texture (null:
+// untextured), blended by their alpha.
+struct FWorldParticleBatch
+{
+    FTextureResource* Texture = nullptr;
+    std::uint32_t FirstVertex = 0;
+    std::uint32_t NumVertices = 0;
+};
+
 struct FWorldLine
 {
     FVector Start;
@@ -99,6 +109,9 @@ struct FWorldDrawList
     std::vector<FMatrix> Bones;
     std::vector<FWorldSprite> Sprites;
     std::vector<FWorldLine> Lines;
+    // The particle systems' sprites, built camera-facing (UnParticles.h).
+    std::vector<FParticleVertex> ParticleVertices;
+    std::vector<FWorldParticleBatch> ParticleBatches;
     // Records left out because they lay outside the view.
     std::uint32_t Culled = 0;
 
@@ -123,6 +136,10 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList);
 void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget);
 // Frees the GL objects the renderer made (before the context goes).
 void ReleaseWorldRenderer();
+// The particle batches of aList, after the world's opaque meshes (their own
+// shader and buffer; UnParticleRendererGL.cpp): the draw calls made.
+std::uint32_t RenderWorldParticles(const FWorldDrawList& aList, const FMatrix& aViewProjection);
+void ReleaseWorldParticleRenderer();
 
 // Counters of the last RenderWorldDrawList (benchmarks read them).
 struct FWorldRenderStats

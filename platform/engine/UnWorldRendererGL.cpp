@@ -429,6 +429,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         }
     }
     DrawLinesAndSprites(state, aList);
+    state.Stats.DrawCalls += RenderWorldParticles(aList, viewProjection);
 
     // The canvas draws next with client arrays: no buffer may stay bound.
     glBindVertexArray(0);
@@ -452,6 +453,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
 
 void ReleaseWorldRenderer()
 {
+    ReleaseWorldParticleRenderer();
     FRendererState& state = State();
     for (auto& entry : state.Meshes)
         Release(entry.second);

@@ -262,6 +262,8 @@ void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
             AddReferencedObject(aObjects, particle.Template);
         for (const FComponentSlotData& data : visualization.SlotData)
             AddReferencedObject(aObjects, data.Data);
+        for (const FBodyMaterialItem& item : visualization.MaterialItems)
+            AddReferencedObject(aObjects, item.Material);
     }
 }
 
@@ -624,6 +626,22 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
                 return nullptr;
             }
             items.push_back(FBodyAttachedItem{Wide(statement.Words[1]), Wide(statement.Words[2])});
+        }
+        else if (keyword == "MaterialItem" && count == 3 && inVisualization)
+        {
+            FBodyVisualization& visualization = component->Visualizations.back();
+            const FString group = Wide(statement.Words[2]);
+            const auto found = visualization.BodySet == nullptr
+                                   ? std::vector<FBodyGroup>::const_iterator()
+                                   : std::find_if(visualization.BodySet->Groups.begin(), visualization.BodySet->Groups.end(),
+                                                  [&group](const FBodyGroup& aGroup) { return aGroup.Name == group; });
+            if (visualization.BodySet == nullptr || found == visualization.BodySet->Groups.end() ||
+                visualization.MaterialItems.size() >= MaxEntries)
+            {
+                aError = LineError(aPath, statement, L"a material item names a group of the visualization's body set");
+                return nullptr;
+            }
+            visualization.MaterialItems.push_back(FBodyMaterialItem{Wide(statement.Words[1]), found->ParentMaterial});
         }
         else
         {

@@ -43,6 +43,8 @@
 //                                      data for the level script (below)
 //   Attach <name> <component name>     an attached-mesh item of the visualization
 //   ParticleItem <name> <component name>  a particle item
+//   MaterialItem <name> <group>        a material item: the body set's parent
+//                                      material of that group
 // The keys of SlotData (each once, none required): Input=<0-255> (0 any
 // input; n only when input n - 1 was pulsed), Float=<number>,
 // String=<text without blanks>, Name=<name>, Name2=<name>,
@@ -226,6 +228,13 @@ struct FBodyAttachedItem
     FString ComponentName;
 };
 
+// A material item: the materials of a pawn's mesh made from Material.
+struct FBodyMaterialItem
+{
+    FString Name;
+    UMaterialInstanceConstant* Material = nullptr;
+};
+
 struct FBodyVisualization
 {
     UBodySet* BodySet = nullptr;
@@ -239,6 +248,7 @@ struct FBodyVisualization
     std::vector<FComponentSlotData> SlotData;
     std::vector<FBodyAttachedItem> AttachedMeshes;
     std::vector<FBodyAttachedItem> ParticleItems;
+    std::vector<FBodyMaterialItem> MaterialItems;
 
     // Whether the visualization is for aBodySet (its body set or one of its list).
     bool AppliesTo(const UBodySet* aBodySet) const;

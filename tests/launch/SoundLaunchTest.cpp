@@ -23,8 +23,7 @@ std::string ReadLog(const std::filesystem::path& aUser)
 TEST(SoundLaunch, TheProgramPlaysTheSignInMusicAndIsSilentWithNosound)
 {
     AudioTest::TempFolder folder;
-    const auto wave = folder.path() / "game.wav";
-    AudioTest::UseWaveWriter(folder, wave);
+    const auto wave = AudioTest::UseWaveWriter();
     for (const bool nosound : {false, true})
     {
         SCOPED_TRACE(nosound);

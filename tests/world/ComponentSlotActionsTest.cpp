@@ -11,6 +11,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnTexture.h"
 #include "world/SeqActions.h"
 
 #include <filesystem>
@@ -212,4 +213,46 @@ TEST_F(ComponentSlotActionsTest, TheAttachmentActionNamesTheComponentsAttachedFo
     run(action, 0);
     EXPECT_EQ(mesh->ObjValue, barrel);
     EXPECT_EQ(particle->ObjValue, flash);
+}
+
+// The attachment action had no "Material" output: a level script could not reach a character's materials.
+TEST_F(ComponentSlotActionsTest, TheAttachmentActionNamesTheMeshsMaterialsMadeFromItsMaterialItems)
+{
+    UBodyComponent* skin = component("Skin", "Visualization Characters.HumanMale.Test 0\nMaterialItem Glow Body\n");
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->Visualizations[0].MaterialItems.size(), 1u);
+    UMaterialInstanceConstant* source = skin->Visualizations[0].MaterialItems[0].Material;
+    ASSERT_NE(source, nullptr);
+    dress({skin});
+    // The mesh's materials: one made from a child of the item's material,
+    // one of another, and the item's material itself (not compared).
+    auto* mesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass());
+    auto* child = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    child->SetParent(source);
+    auto* made = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    made->SetParent(child);
+    auto* other = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass());
+    for (UMaterialInstanceConstant* instance : {other, made, source})
+    {
+        FMeshMaterial entry;
+        entry.Instance = instance;
+        mesh->Materials.push_back(entry);
+    }
+    mPawn->Mesh = ConstructObject<USkeletalMeshComponent>(USkeletalMeshComponent::StaticClass(), mPawn);
+    mPawn->Mesh->Owner = mPawn;
+    mPawn->Mesh->SkeletalMesh = mesh;
+
+    auto* action = Add<USeqAct_ComponentSlotAttachment>(mGameSequence);
+    action->AttachmentName = L"glow";
+    variable<USeqVar_Object>(action, L"Target")->ObjValue = mPawn;
+    auto* material = variable<USeqVar_Object>(action, L"Material");
+    run(action, 0);
+    EXPECT_EQ(material->ObjValue, made);
+
+    // A material item must name a group of the body set.
+    write("Bad.bodycomponent", "Visualization Characters.HumanMale.Test 0\nMaterialItem Glow NoSuchGroup\n");
+    std::wstring error;
+    EXPECT_EQ(appLoadBodyComponent(L"Characters.HumanMale.Bad", error), nullptr);
+    EXPECT_NE(error.find(L"a material item names a group of the visualization's body set"), std::wstring::npos)
+        << DRX::narrow(error);
 }

@@ -12,6 +12,10 @@
 #include "world/ARVSpecCoverNode.h"
 #include "world/CoverPrefabs.h"
 #include "world/CoverSpace.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnTexture.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,45 @@ TEST_F(CoverNodesTest, TheMaterialNameJoinsHeightQualityAndOwnership)
     alone->CoverNodeComponent->refreshCoverMaterial();
     EXPECT_EQ(alone->CoverNodeComponent->CoverMaterial, L"ARV_Cover.CH-Low_CQ-Good_L-False");
     EXPECT_TRUE(alone->CoverNodeComponent->HiddenGame) << "a marker, not drawn in the game";
+}
+
+// The material was only named, never loaded: every cover node drew the marker mesh's own material.
+TEST_F(CoverNodesTest, TheNodesMaterialIsLoadedAndDrawnAndOneThatCannotBeLoadedChangesNothing)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    AStaticMeshActor* rock = MeshActor(*mLevel, FRotator());
+    auto* component = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), rock);
+    component->CoverHeight = 1;
+    component->CoverQuality = 2;
+    rock->AttachComponent(component);
+    component->setCoverMesh();
+    component->refreshCoverMaterial();
+    UMaterialInstanceConstant* material = component->GetMaterial(0);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, appLoadMaterial(L"ARV_Cover.CH-Mid_CQ-Best_L-True"));
+    ASSERT_NE(material->GetRenderTexture(), nullptr);
+    EXPECT_EQ(material->GetRenderTexture()->GetSizeX(), 16);
+
+    // What the world draws, where the node shows (the editor's view): the
+    // mesh's section with the node's material.
+    component->HiddenGame = false;
+    GWorld = mWorld;
+    FWorldDrawList list;
+    FSceneViewInit init;
+    init.ViewLocation = rock->Location - FVector(500.0f, 0.0f, 0.0f);
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    const auto drawn = std::find_if(list.Sections.begin(), list.Sections.end(), [&](const FWorldSectionMaterial& aSection) {
+        return aSection.Texture == material->GetRenderTexture()->GetResource();
+    });
+    EXPECT_NE(drawn, list.Sections.end());
+    GWorld = nullptr;
+
+    // A category without a material (height 9) keeps the material it had.
+    component->CoverHeight = 9;
+    component->refreshCoverMaterial();
+    EXPECT_EQ(component->GetMaterial(0), material);
+    appResetAssets();
+    FObjectPath::SetContentRoot({});
 }
 
 TEST_F(CoverNodesTest, ALegacySpecCoverNodeConvertsOnceAndSavesTheComponentsFields)

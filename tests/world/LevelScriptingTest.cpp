@@ -7,11 +7,17 @@
 #include "events/ARVEventManager.h"
 #include "events/UILoginEvents.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSequencePackage.h"
 #include "net/events/NetworkEvents.h"
 #include "world/LevelScripting.h"
 #include "world/SeqEvents.h"
 
+#include "tests/TestTempPath.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 class LevelScriptingTest : public SequenceTest
 {
@@ -82,7 +88,7 @@ TEST_F(LevelScriptingTest, ProgramHostRefusesObjectsThatAreNotOfThisMap)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Object Engine.SomethingElse named by a level script is not an object of this map; skipped"),
               std::string::npos) << log;
-    EXPECT_NE(log.find("Sequence Elsewhere.Script is neither a loaded script nor a script of this map; nothing plays"),
+    EXPECT_NE(log.find("Sequence Elsewhere.Script is neither a script of content's packages nor a script of this map; nothing plays"),
               std::string::npos) << log;
 }
 
@@ -141,4 +147,49 @@ TEST_F(LevelScriptingTest, TheEntryMapsGotoLoginShowsTheLogOnScreen)
     }
     ARVEventManager::GetInstance().Disconnect(&listener, &Listener::on);
     EXPECT_EQ(shown, (std::vector<std::string>{"Signed off. Sign in to play again.", "Signed off. Sign in to play again."}));
+}
+
+// Content had no scripts outside maps: the program host found only scripts already in memory, so no private copy was ever made, pooled or cleaned.
+TEST_F(LevelScriptingTest, TheProgramHostPlaysPrivateCopiesOfAPackagesScriptAndPoolsAndCleansThem)
+{
+    const std::filesystem::path root = ArvTest::TempPath("level-script-package");
+    std::filesystem::create_directories(root / "Scripts");
+    std::ofstream(root / "Scripts" / "Abilities.useq") << "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                                                          "  Begin Object Class=Engine.Sequence Name=Strike\n"
+                                                          "    Begin Object Class=Engine.SeqEvent_ActionBegin Name=Begin\n"
+                                                          "      Output=\"Out\"\n"
+                                                          "    End Object\n"
+                                                          "  End Object\nEnd Sequence\n";
+    FObjectPath::SetContentRoot(root);
+    RegisterSequenceClasses();
+    SequenceWorldEngineHost host;
+    SetSequenceWorldHost(&host);
+    SequenceManager& manager = SequenceManager::GetInstance();
+    const SequenceManager::Counts before = manager.counts();
+    APawn* pawn = SpawnEntity(3);
+    ActionSequenceHandle first = manager.acquireSequence(L"Scripts.Abilities.Strike", pawn);
+    ASSERT_TRUE(first);
+    USequence* copy = first->getSequence();
+    EXPECT_NE(copy, appLoadSequence(L"Scripts.Abilities.Strike")) << "a copy plays, not the package's template";
+    EXPECT_EQ(copy->ParentSequence, GetGameSequence(mLevel));
+    EXPECT_EQ(manager.counts().made, before.made + 1);
+
+    // Its end makes it idle; the next play takes it again.
+    manager.releaseSequence(first.get());
+    ActionSequenceHandle again = manager.acquireSequence(L"Scripts.Abilities.Strike", pawn);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(manager.counts().reused, before.reused + 1);
+
+    // Idle long enough and with the pool full, a clean-up pass deletes it.
+    manager.releaseSequence(again.get());
+    first = again = ActionSequenceHandle();
+    TickLevelSequences(31.0f); // past the default clean-up age of 30 s
+    SetSequenceWorldHost(&mHost);
+    mHost.mOptions[L"kismetMaxAvailableSequences"] = 1.0f;
+    mHost.mOptions[L"kismetCleanupAge"] = 30.0f;
+    mHost.mSequences.clear();
+    EXPECT_FALSE(manager.acquireSequence(L"Nothing.Here", pawn));
+    EXPECT_EQ(manager.counts().cleaned, before.cleaned + 1);
+    EXPECT_EQ(manager.idleCount(), 0u);
+    FObjectPath::SetContentRoot({});
 }

@@ -119,6 +119,30 @@ TEST(MinimapLayerTest, TheLayerByHeight)
     EXPECT_EQ(Layers({{900.0f, ground}})->GetLayerIndexForHeight(5.0f), 0);
 }
 
+// The sort compared the heights' difference cut to an integer (no strict weak order), and the lookup stopped at a missing layer.
+TEST(MinimapLayerTest, LayersSortByTheirHeightsAndTheLookupStepsOverAMissingLayer)
+{
+    UTexture2D* ground = Picture(L"Ground");
+    UMinimapInfo* info = Layers({{0.6f, ground}, {0.3f, ground}, {1.2f, ground}});
+    info->SortLayers();
+    EXPECT_FLOAT_EQ(info->Layers[0]->Height, 0.3f);
+    EXPECT_FLOAT_EQ(info->Layers[1]->Height, 0.6f);
+    EXPECT_FLOAT_EQ(info->Layers[2]->Height, 1.2f);
+
+    UMinimapInfo* gap = Layers({{0.0f, ground}, {400.0f, ground}, {800.0f, ground}});
+    gap->Layers[1] = nullptr;
+    EXPECT_EQ(gap->GetLayerIndexForHeight(500.0f), 0);
+    EXPECT_EQ(gap->GetLayerIndexForHeight(900.0f), 2);
+    gap->Layers.insert(gap->Layers.begin(), nullptr);
+    EXPECT_EQ(gap->GetLayerIndexForHeight(-5.0f), 1) << "the first layer there is stands for the lowest heights";
+    gap->MinimapFlags |= UMinimapInfo::LayersUnsorted;
+    EXPECT_EQ(gap->GetLayerIndexForHeight(900.0f), 1) << "sorted, the missing layers go last";
+    EXPECT_EQ(gap->Layers[2], nullptr);
+    UMinimapInfo* none = Layers({{0.0f, ground}});
+    none->Layers[0] = nullptr;
+    EXPECT_EQ(none->GetLayerIndexForHeight(5.0f), -1);
+}
+
 TEST_F(MinimapTest, ZoomIsClampedAndSetsTheTiling)
 {
     EXPECT_FLOAT_EQ(mMinimap->getTiling(), 0.5f);

@@ -176,7 +176,8 @@ TEST_F(SeqActionsTest, AmmoTypeOutOfRangeNamesTheFirstAmmunition)
     auto* action = Add<USeqAct_GetAmmoType>(gameSequence);
     action->AmmoNames = {L"Ballistic", L"Energy", L"Plasma", L"Sonic", L"Acid", L"Frost"};
     auto* target = Add<USeqVar_Object>(gameSequence);
-    APawn* pawn = SpawnEntity(8);
+    auto* pawn = mLevel->SpawnActor<AARVGamePawn>();
+    pawn->EntityID = 8;
     target->ObjValue = pawn;
     action->VariableLinks = {{L"Target", {target}}};
     RecordOutputs(gameSequence, action, 7);
@@ -189,6 +190,96 @@ TEST_F(SeqActionsTest, AmmoTypeOutOfRangeNamesTheFirstAmmunition)
         Run(gameSequence, action);
         EXPECT_EQ(action->AmmoName, name);
         EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, output}));
+    }
+}
+
+// A map could not name a variable action's variable or the ammunition names: every variable action shared the empty name and the ammunition check failed on each activation.
+TEST_F(SeqActionsTest, AMapsVariableAndAmmunitionActionsPlayWithTheNamesItsTextGives)
+{
+    auto* gamer = mLevel->SpawnActor<AARVGamePawn>(FName(L"Gamer"));
+    gamer->EntityID = 8;
+    auto* plain = mLevel->SpawnActor<APawn>(FName(L"Plain"));
+    plain->EntityID = 9;
+    mHost.mEntities[8] = {gamer, FVector()};
+    mHost.mEntities[9] = {plain, FVector()};
+    mHost.mAmmoType = 4;
+    const std::string ammo = "    AmmoNames=\"Ballistic\"\n    AmmoNames=\"Energy\"\n    AmmoNames=\"Plasma\"\n"
+                             "    AmmoNames=\"Sonic\"\n    AmmoNames=\"Acid\"\n    AmmoNames=\"Frost\"\n";
+    const std::string outputs = "    Output=\"Out\"\n    Output=\"1\"\n    Output=\"2\"\n    Output=\"3\"\n"
+                                "    Output=\"4\"\n    Output=\"5\"\n    Output=\"6\"\n";
+    const std::string text = "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                             "  Begin Object Class=Engine.SeqAct_SetVariable Name=Store\n"
+                             "    VariableName=\"Charge\"\n    VarLink=\"Float\"\n    Var=(Link=0,Var=Given)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqAct_GetVariable Name=Fetch\n"
+                             "    VariableName=\"charge\"\n    Output=\"Found\"\n    Output=\"Not found\"\n"
+                             "    VarLink=\"Float\"\n    Var=(Link=0,Var=Taken)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqAct_GetVariable Name=Other\n"
+                             "    VariableName=\"Heat\"\n    Output=\"Found\"\n    Output=\"Not found\"\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqAct_GetAmmoType Name=Ammo\n" + ammo + outputs +
+                             "    TestAmmoType=2\n    VarLink=\"Target\"\n    Var=(Link=0,Var=Shooters)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_Float Name=Given\n    FloatValue=2.5\n  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_Float Name=Taken\n  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_Object Name=Shooters\n    ObjValue=Gamer\n  End Object\n"
+                             "End Sequence\n";
+    RegisterSequenceClasses();
+    FMapData data;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(text, "Vars.umap", data, error)) << error;
+    ASSERT_TRUE(SpawnMapSequences(*mLevel, data, "Vars.umap", error)) << error;
+    USequence* script = GetGameSequence(mLevel);
+    const auto find = [script](const wchar_t* aName) {
+        return static_cast<USequenceOp*>(UObject::StaticFindObject(USequenceOp::StaticClass(), script, FName(aName)));
+    };
+    auto* fetch = static_cast<USeqAct_GetVariable*>(find(L"Fetch"));
+    auto* other = static_cast<USeqAct_GetVariable*>(find(L"Other"));
+    auto* ammoAction = static_cast<USeqAct_GetAmmoType*>(find(L"Ammo"));
+    ASSERT_TRUE(fetch != nullptr && other != nullptr && ammoAction != nullptr);
+    EXPECT_EQ(ammoAction->TestAmmoType, 2);
+    RecordOutputs(script, fetch, 2);
+    RecordOutputs(script, other, 2);
+    RecordOutputs(script, ammoAction, 7);
+
+    Run(script, find(L"Store"));
+    Run(script, fetch);
+    Run(script, other);
+    EXPECT_EQ(static_cast<USeqVar_Float*>(UObject::StaticFindObject(USeqVar_Float::StaticClass(), script, FName(L"Taken")))->FloatValue, 2.5f);
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, 1})) << "Charge found, Heat not";
+
+    // Only game pawns have ammunition: the plain pawn fires nothing.
+    USeqAct_TestRecorder::Fired().clear();
+    Run(script, ammoAction);
+    EXPECT_EQ(ammoAction->AmmoName, L"Acid");
+    EXPECT_EQ(USeqAct_TestRecorder::Fired(), (std::vector<std::int32_t>{0, 5}));
+    static_cast<USeqVar_Object*>(UObject::StaticFindObject(USeqVar_Object::StaticClass(), script, FName(L"Shooters")))->ObjValue = plain;
+    USeqAct_TestRecorder::Fired().clear();
+    Run(script, ammoAction);
+    EXPECT_TRUE(USeqAct_TestRecorder::Fired().empty());
+
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } refused[] = {
+        {"    VariableName=Charge\n", "bad value 'Charge' of 'VariableName' (a quoted text)"},
+        {"    AmmoNames=\"Extra\"\n", "more than 6 of 'AmmoNames'"},
+        {"    TestAmmoType=6\n", "bad value '6' of 'TestAmmoType' (a whole number from 0 to 5)"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.line);
+        const bool ammoLine = std::string(c.line).find("Ammo") != std::string::npos;
+        const std::string bad = "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                                "  Begin Object Class=Engine." + std::string(ammoLine ? "SeqAct_GetAmmoType" : "SeqAct_SetVariable") +
+                                " Name=Bad\n" + (ammoLine ? ammo : std::string()) + c.line + "  End Object\nEnd Sequence\n";
+        FMapData refusedData;
+        ASSERT_TRUE(ParseMapText(bad, "Bad.umap", refusedData, error)) << error;
+        error.clear();
+        EXPECT_FALSE(SpawnMapSequences(*mLevel, refusedData, "Bad.umap", error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "SequenceTestSupport.h"
 
 #include "cooked/CookedKismetEvents.h"
+#include "events/ARVEventManager.h"
+#include "platform/engine/CoreEvents.h"
+#include "platform/engine/UnArchive.h"
 #include "world/EventActivationTable.h"
 #include "world/SeqEvents.h"
 
@@ -413,4 +416,61 @@ TEST_F(SequenceManagerTest, ALevelScriptOfAStreamingLevelIsFoundByItsPackageAndU
     // An entry whose level is not loaded names nothing.
     mWorld->StreamingLevels.front()->LoadedLevel = nullptr;
     EXPECT_EQ(Manager().findLevelSequence(L"Town.Doors"), nullptr);
+}
+
+namespace
+{
+    std::vector<std::string> GFailedChecks;
+    void RecordCheck(const char* aExpression, const char*, int) { GFailedChecks.push_back(aExpression); }
+}
+
+// Pools followed the name's spelling: two spellings of one level script made two references on it, and the reset tripped the parent check on the second.
+TEST_F(SequenceManagerTest, TwoSpellingsOfOneScriptShareItsPoolAndTheResetDeletesItOnce)
+{
+    const FFailAssertHandler previous = GFailAssertHandler;
+    GFailAssertHandler = &RecordCheck;
+    GFailedChecks.clear();
+    auto* levelScript = ConstructObject<USequence>(USequence::StaticClass(), mLevel, FName(L"Doors"));
+    CreateGameSequence(mLevel)->AddSequenceObject(levelScript);
+    ActionSequenceHandle first = Manager().acquireSequence(L"PersistentLevel.Doors", SpawnEntity(1));
+    ActionSequenceHandle second = Manager().acquireSequence(L"persistentlevel.DOORS", SpawnEntity(2));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(Manager().totalCount(), 1u);
+
+    // A package's script named two ways: the idle copy serves the other spelling.
+    DefineScript(L"Pkg.Strike");
+    mHost.mSequences[L"pkg.strike"] = mHost.mSequences[L"Pkg.Strike"];
+    ActionSequenceHandle copy = Manager().acquireSequence(L"Pkg.Strike", SpawnEntity(3));
+    ASSERT_TRUE(copy);
+    ActionSequenceRef* made = copy.get();
+    Manager().releaseSequence(made);
+    EXPECT_EQ(Manager().acquireSequence(L"pkg.strike", SpawnEntity(4)).get(), made);
+    EXPECT_EQ(Manager().totalCount(), 2u);
+
+    first = second = copy = ActionSequenceHandle();
+    Manager().reset();
+    EXPECT_TRUE(GFailedChecks.empty()) << GFailedChecks.front();
+    EXPECT_EQ(levelScript->ParentSequence, nullptr);
+    GFailAssertHandler = previous;
+}
+
+// The references' scripts and actors were never reported to the collector: the manager's and the references' addReferencedObjects had no caller.
+TEST_F(SequenceManagerTest, TheCollectorHookReportsThePlayedCopiesAndTheirActors)
+{
+    DefineScript(L"Pkg.Held");
+    APawn* owner = SpawnEntity(4);
+    APawn* target = SpawnEntity(5);
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.Held", owner);
+    ASSERT_TRUE(handle);
+    handle->addTarget(target, true);
+    std::vector<UObject*> collected;
+    {
+        FArchiveObjectReferenceCollector collector(&collected);
+        Event_Core_SerializeHook hook;
+        hook.mArchive = &collector;
+        ARVEventManager::GetInstance().EmitImmediate(&hook);
+    }
+    for (UObject* expected : std::initializer_list<UObject*>{handle->getSequence(), owner, target})
+        EXPECT_NE(std::find(collected.begin(), collected.end(), expected), collected.end()) << appToUTF8(expected->GetName());
 }

@@ -242,4 +242,5 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
                 Driver::clickAt(static_cast<float>(viewport->GetSizeX()) * 0.5f,
                                 static_cast<float>(viewport->GetSizeY()) * 0.4f);
         });
+    addShockFieldShot();
 }

@@ -162,6 +162,11 @@ private:
     // The ring keypad dialled, the walk to the ring, Ringside, and the way
     // back from Ringside's keypad (ScriptedTravel.cpp).
     void addRingSteps();
+    // The engine's effects seen (ScriptedEffects.cpp): Shock Field's field
+    // once it came down, and the base ring opening after the dial (its
+    // portal, the crates beside it, what sounded), each a screenshot.
+    void addShockFieldShot();
+    void addRingOpenShot();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
     // Engine units from the character to the sample world's ring.

@@ -231,6 +231,7 @@ void ScriptedPlayer::addRingSteps()
             return true;
         },
         0);
+    addRingOpenShot();
     addWalkIntoRing();
     add("In Ringside",
         [this] {

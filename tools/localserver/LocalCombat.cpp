@@ -75,6 +75,32 @@ namespace
     }
 }
 
+void LocalCombat::SendImpactScript(State& aState, std::int32_t aPlayer, const AbilityRule& aRule, std::int32_t aTarget,
+                                   const std::string& aLocation, const Send& aSend)
+{
+    if (aRule.script == 0)
+        return;
+    DataType::PropertyList pairs;
+    if (!aLocation.empty())
+    {
+        DataType::PropertyTree pair;
+        pair.setProperty("name", std::string("Location"));
+        pair.setProperty("value", aLocation);
+        pairs.addProperty(pair);
+    }
+    DataType::PropertyTree play;
+    play.setProperty("SourceID", aPlayer);
+    play.setProperty("TargetID", aTarget);
+    play.setProperty("KismetEventSetSeqID", aRule.script);
+    play.setProperty("PrimaryTarget", static_cast<char>(aTarget != 0 ? 1 : 0));
+    play.setProperty("ImpactTime", std::int32_t(0));
+    play.setProperty("InstanceId", aState.nextInstance++);
+    play.setProperty("ViewType", char(0));
+    play.setProperty("NameValuePairs", pairs);
+    DRX_LOG_INFO(logger(), "the impact script " << aRule.script << " plays on " << (aTarget != 0 ? aTarget : aPlayer));
+    aSend(aPlayer, "onSequence", play);
+}
+
 void LocalCombat::SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
                             std::int32_t aSecondary, double aNow, float aSeconds)
 {
@@ -110,6 +136,8 @@ bool LocalCombat::load(const DataSection& aSection, std::string& aError)
                 !readSeconds(*child, "EffectSeconds", 0.0f, rule.effectSeconds, aError))
                 return false;
             if (child->openSection("Effect") && !readNumber(*child, "Effect", 1, 0x7FFFFFFF, rule.effect, aError))
+                return false;
+            if (child->openSection("Script") && !readNumber(*child, "Script", 1, 0x7FFFFFFF, rule.script, aError))
                 return false;
             mAbilities[id] = rule;
         }
@@ -238,6 +266,9 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
         {
             DRX_LOG_INFO(logger(), "ability " << ability << " lands at " << x << " " << y << " " << z);
             startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
+            std::ostringstream at;
+            at << "X=" << x << " Y=" << y << " Z=" << z;
+            SendImpactScript(aState, aPlayer, *rule, 0, at.str(), aSend);
         }
         return true;
     }
@@ -258,6 +289,7 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
         }
         startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
         hit(aState, aPlayer, aPlayer, target, ability, rule->damage, aSend);
+        SendImpactScript(aState, aPlayer, *rule, target, {}, aSend);
         if (health->second.first == 0)
         {
             aState.lootable.insert(target);

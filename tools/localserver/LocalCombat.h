@@ -4,7 +4,8 @@
 //   <Combat>
 //     <Known> 100 </Known>                      abilities the character starts with
 //     <Ability> <Id> 100 </Id> <Damage> 20 </Damage> <Cooldown> 3 </Cooldown>
-//               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds> </Ability>
+//               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds>
+//               <Script> 520 </Script> </Ability>  its impact's level script
 //     <Fighter> <Being> 2001 </Being> <Ability> 102 </Ability> <Damage> 4 </Damage>
 //               <Every> 2 </Every> </Fighter>    a being that strikes back once hit
 //     <Trainer> <Being> 2004 </Being> <Tree> 101 103 </Tree> </Trainer>
@@ -19,8 +20,12 @@
 //                          the player (type 5), onEffectResults (health, stat
 //                          7, down by the damage) and the being's new health;
 //                          at 0 the being dies and is noted lootable
+//                          and, with a Script, onSequence (the cooked event
+//                          sequence, the player on the being it hit)
 //   useAbilityOnGroundTarget  a known ability off cooldown aimed at a spot:
-//                          its cooldown and effect timers (it hits nobody)
+//                          its cooldown and effect timers (it hits nobody),
+//                          and its Script played by the player at the spot
+//                          (the name/value pair "Location")
 //   interact               with a trainer: its trees, then which it offers
 //   trainAbility           a trainable ability joins the known ones
 //   the tick               every fighter that was hit strikes the player
@@ -67,6 +72,7 @@ public:
         float cooldown = 0.0f; // seconds
         std::int32_t effect = 0; // 0: none
         float effectSeconds = 0.0f;
+        std::int32_t script = 0; // cooked event sequence of its impact; 0: none
     };
     struct Fighter
     {
@@ -100,6 +106,11 @@ public:
 
     // The player's timer aType of aId (aSecondary: the effect instance),
     // ending aSeconds after aNow.
+    // onSequence of aRule's impact script, when it has one: the player
+    // plays it on aTarget (0: none), with aLocation ("X=.. Y=.. Z=..",
+    // server space; empty: none) as the pair "Location".
+    static void SendImpactScript(State& aState, std::int32_t aPlayer, const AbilityRule& aRule, std::int32_t aTarget,
+                                 const std::string& aLocation, const Send& aSend);
     static void SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
                           std::int32_t aSecondary, double aNow, float aSeconds);
 

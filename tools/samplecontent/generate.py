@@ -23,6 +23,7 @@ import struct
 import sys
 import zlib
 
+import effects
 import ring_prefabs
 
 # --- PNG -------------------------------------------------------------------
@@ -999,8 +1000,7 @@ def sample_level_script():
         "      VarName=\"Greeted\"",
         "    End Object",
         "  End Object",
-        "End Sequence",
-    ]
+    ] + effects.world_music_objects() + ["End Sequence"]
 
 
 # Cover nodes beside the drones, facing the plain where the player walks
@@ -1116,6 +1116,30 @@ def cover_mesh(root):
     """The editor's marker of a cover node: a slab one metre wide and high."""
     write(os.path.join(root, "ARV_Cover", "CoverNode.glb"),
           static_file([(box((0.0, 0.5, 0.0), (0.1, 1.0, 1.0)), 0)], [("Cover", (0.2, 0.6, 1.0, 1.0), None)]))
+# The cover nodes' materials, "ARV_Cover.<height>_<quality>_<ownership>"
+# (world/ARVCoverNodeComponent.h): the quality's colour, brighter for
+# higher cover, striped for the nodes a mesh carries (L-True).
+COVER_HEIGHTS = [("CH-Low", 0.6), ("CH-Mid", 0.75), ("CH-High", 0.9), ("CH-LOS", 1.0)]
+COVER_QUALITIES = [("CQ-Good", (80, 200, 90)), ("CQ-Better", (230, 200, 60)), ("CQ-Best", (70, 140, 240)),
+                   ("CQ-None", (150, 150, 150))]
+
+
+def cover_materials(root):
+    for height, light in COVER_HEIGHTS:
+        for quality, colour in COVER_QUALITIES:
+            for ownership in ("L-True", "L-False"):
+                pixels = []
+                for y in range(16):
+                    row = []
+                    for x in range(16):
+                        stripe = ownership == "L-True" and (x + y) % 8 < 3
+                        shade = light * (0.55 if stripe else 1.0)
+                        row.append(tuple(int(c * shade) for c in colour) + (255,))
+                    pixels.append(row)
+                write(os.path.join(root, "ARV_Cover", "%s_%s_%s.png" % (height, quality, ownership)),
+                      png_rgba(16, 16, pixels))
+
+
 # --- Sky and regions ----------------------------------------------------------
 
 SKY_COLOR = (0.47, 0.64, 0.86)       # the sample map's SkyColor: what shows past the dome's edge
@@ -1322,6 +1346,7 @@ def main():
     static_meshes(root, textures)
     being_meshes(root)
     cover_mesh(root)
+    cover_materials(root)
     sky_dome(root)
     origin, samples = terrain_heights()
     write(os.path.join(root, "Maps", "Sample", "Heights.png"), png_gray16(TERRAIN_SIZE, TERRAIN_SIZE, samples))
@@ -1333,7 +1358,8 @@ def main():
     write(os.path.join(root, "Maps", "Ringside.umap"), ringside_map().encode())
     write(os.path.join(root, "Maps", "Sample_Cover.umap"), cover_map().encode())
     minimap_levels(root)
-    ring_prefabs.place_rings(root, static_file, write, textures["Rock"])
+    ring_prefabs.place_rings(root, static_file, write, textures["Rock"], terrain_height)
+    effects.write_effects(root, static_file, write)
     __import__("frontend").write_frontend(root, write, vector, login_script_objects())
 
 

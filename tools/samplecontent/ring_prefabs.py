@@ -12,6 +12,8 @@ import math
 import os
 import re
 
+import effects
+
 # The map of each world id the local server's gates lead to
 # (content/LocalServer/world.xml, <Rings>).
 WORLD_MAPS = {1: "Sample", 2: "Ringside"}
@@ -81,7 +83,7 @@ def ring_actor(ring_id, x, y, z, yaw):
     return lines
 
 
-def ring_sequence(prefab):
+def ring_sequence(prefab, ring_id):
     # The prefab's name after the level: "PersistentLevel.ArcwayBase".
     name = prefab.split(".")[-1]
     lines = ["  Begin Object Class=Engine.Sequence Name=" + name]
@@ -89,14 +91,17 @@ def ring_sequence(prefab):
         lines += ["    Begin Object Class=Engine.SeqEvent_Arcway Name=" + event,
                   "      Index=%d" % index,
                   "      MaxTriggerCount=0",
-                  "      Output=\"Out\"",
-                  "    End Object"]
-    return lines + ["  End Object"]
+                  "      Output=\"Out\""]
+        if event in effects.OPENING_LINKS:
+            lines.append("      Link=(Output=0,Op=Opening,Input=%d)" % effects.OPENING_LINKS[event])
+        lines.append("    End Object")
+    return lines + effects.ring_opening_objects(ring_id) + ["  End Object"]
 
 
-def with_ring(text, record):
-    """The map text with the ring's actor before its level script and the
-    prefab inside the map's Main_Sequence (made when the map has none)."""
+def with_ring(text, record, ground=None):
+    """The map text with the ring's actor (and its portal, and with aGround
+    the crates beside it) before its level script and the prefab inside
+    the map's Main_Sequence (made when the map has none)."""
     ring_id, _, x, y, z, yaw, prefab = record
     lines = text.rstrip("\n").split("\n")
     start = next((i for i, line in enumerate(lines) if line == "Begin Sequence Name=Main_Sequence"), None)
@@ -104,12 +109,21 @@ def with_ring(text, record):
         lines += ["Begin Sequence Name=Main_Sequence", "End Sequence"]
         start = len(lines) - 2
     end = lines.index("End Sequence", start)
-    lines[end:end] = ring_sequence(prefab)
-    lines[start:start] = ring_actor(ring_id, x, y, z, yaw)
+    lines[end:end] = ring_sequence(prefab, ring_id)
+    # Engine units: X = server z, Y = server x, Z = server y.
+    engine_x, engine_y, engine_z = z * 100, x * 100, y * 100
+    actors = ring_actor(ring_id, x, y, z, yaw)
+    actors += effects.ring_opening_actors(ring_id, engine_x, engine_y, engine_z, int(round(yaw * 65536 / 360.0)) % 65536,
+                                          (RING_RADIUS + RING_TUBE) * 100, fmt)
+    if ground is not None:
+        actors += effects.crate_stack(engine_x, engine_y, ground, fmt)
+    lines[start:start] = actors
     return "\n".join(lines) + "\n"
 
 
-def place_rings(root, static_file, write, stone_png):
+def place_rings(root, static_file, write, stone_png, ground):
+    """aGround(x, y): the sample map's ground height (engine units), where
+    the base ring's crates stand."""
     write(os.path.join(root, "Meshes", "Environment", "Ring.glb"),
           static_file([(ring_geometry(), 0)], [("Stone", (0.62, 0.6, 0.66, 1.0), stone_png)]))
     for record in ring_records(root):
@@ -119,4 +133,4 @@ def place_rings(root, static_file, write, stone_png):
         path = os.path.join(root, "Maps", map_name + ".umap")
         with open(path, encoding="utf-8") as f:
             text = f.read()
-        write(path, with_ring(text, record).encode())
+        write(path, with_ring(text, record, ground if map_name == "Sample" else None).encode())

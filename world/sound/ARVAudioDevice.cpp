@@ -29,22 +29,26 @@ FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale)
     return {aVector.X * aScale, aVector.Y * aScale, aVector.Z * aScale};
 }
 
+void ARVAudioDevice::RegisterClasses()
+{
+    RegisterPlayerSoundEvents();
+    ParticleSound::InstallHooks();
+    for (UClass* registered :
+         {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),
+          UActorFactoryAmbientSoundARV::StaticClass(),
+          AKActorSpawnable::StaticClass(), USeqAct_CrossFadeMusicTracks::StaticClass(),
+          UARVSeqAct_PauseSound::StaticClass(), UARVSeqAct_ApplyDSP::StaticClass(),
+          UARVSeqAct_DSPEffect::StaticClass(), USeqAct_PlaySound::StaticClass(),
+          UAnimNotify_ARVSound::StaticClass(), UInterpTrackSound::StaticClass(),
+          UARVInterpTrackSoundCategory::StaticClass()})
+        static_cast<void>(registered);
+}
+
 ARVAudioDevice* ARVAudioDevice::GetInstance()
 {
     if (GAudioDevice == nullptr)
     {
-        // The controller script's sound events and the engine classes of
-        // sound (which maps and scripts name), with or without sound.
-        RegisterPlayerSoundEvents();
-        for (UClass* registered :
-             {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),
-              UActorFactoryAmbientSoundARV::StaticClass(),
-              AKActorSpawnable::StaticClass(), USeqAct_CrossFadeMusicTracks::StaticClass(),
-              UARVSeqAct_PauseSound::StaticClass(), UARVSeqAct_ApplyDSP::StaticClass(),
-              UARVSeqAct_DSPEffect::StaticClass(), USeqAct_PlaySound::StaticClass(),
-              UAnimNotify_ARVSound::StaticClass(), UInterpTrackSound::StaticClass(),
-              UARVInterpTrackSoundCategory::StaticClass()})
-            static_cast<void>(registered);
+        RegisterClasses();
         GAudioDevice = new ARVAudioDevice();
     }
     return GAudioDevice;

@@ -45,6 +45,9 @@ public:
     static constexpr int DspBufferCount = 10;
 
     static ARVAudioDevice* GetInstance();
+    // The controller script's sound events and the engine classes of sound
+    // (which maps and scripts name); GetInstance runs it, sound on or off.
+    static void RegisterClasses();
     // The device when one exists, without making it.
     static ARVAudioDevice* Find();
     // Deletes the device and clears the instance pointer.

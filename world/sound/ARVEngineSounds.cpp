@@ -3,6 +3,9 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapValue.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPlayer.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
@@ -88,6 +91,45 @@ void AKActor::Tick(float aDeltaSeconds)
     bSlideActive = false;
 }
 
+bool AKActor::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
+{
+    FString* path = aKey == L"ImpactSound"    ? &ImpactSoundEventName
+                    : aKey == L"ImpactSound2" ? &ImpactSoundEventName2
+                    : aKey == L"SlideSound"   ? &SlideSoundEventName
+                                              : nullptr;
+    if (path == nullptr)
+        return Super::ImportProperty(aKey, aValue, aError);
+    if (MapValue::ParseQuoted(aValue, *path))
+        return true;
+    aError = L"bad value '" + aValue + L"' of '" + aKey + L"' (a quoted sound event path)";
+    return false;
+}
+
+void AKActor::ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const
+{
+    Super::ExportProperties(aProperties);
+    for (const auto& [key, path] : {std::pair{L"ImpactSound", &ImpactSoundEventName},
+                                    std::pair{L"ImpactSound2", &ImpactSoundEventName2},
+                                    std::pair{L"SlideSound", &SlideSoundEventName}})
+        if (!path->empty())
+            aProperties.emplace_back(key, MapValue::Quoted(*path));
+}
+
+void AKActor::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    // Made to be played again and again: neither played now nor destroyed
+    // when their event ends.
+    ARVAudioDevice* device = ARVAudioDevice::Find();
+    const auto make = [this, device](UARVAudioComponent*& aComponent, const FString& aPath) {
+        if (device != nullptr && aComponent == nullptr && !aPath.empty())
+            aComponent = device->createComponent(this, aPath, false, false);
+    };
+    make(ImpactSoundComponent, ImpactSoundEventName);
+    make(ImpactSoundComponent2, ImpactSoundEventName2);
+    make(SlideSoundComponent, SlideSoundEventName);
+}
+
 void AKActor::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
@@ -98,7 +140,7 @@ void AKActor::AddReferencedObjects(std::vector<UObject*>& aObjects)
 
 // --- Particle sounds
 
-void FParticleSystemSound::startSound(const FString& aPath, UParticleSystemComponent& aComponent)
+void ParticleSound::Start(const FString& aPath, UParticleSystemComponent& aComponent)
 {
     ARVAudioDevice* device = ARVAudioDevice::Find();
     if (aComponent.Template == nullptr || aPath.empty() || device == nullptr)
@@ -106,77 +148,86 @@ void FParticleSystemSound::startSound(const FString& aPath, UParticleSystemCompo
     UARVAudioComponent* sound = device->createComponent(aComponent.Owner, aPath, false, false);
     if (sound == nullptr)
         return;
-    Sounds.push_back(sound);
+    aComponent.SoundComponents.push_back(sound);
     sound->bFollowOwner = false;
     sound->Location = aComponent.GetLocalToWorld().GetOrigin();
     sound->bAutoDestroy = true;
     sound->Play();
 }
 
-void FParticleSystemSound::stopAll()
+void ParticleSound::StopAll(UParticleSystemComponent& aComponent)
 {
-    for (UARVAudioComponent* sound : Sounds)
-        StopWithAutoDestroy(sound);
-    Sounds.clear();
+    // Moved out first: stopping may reach back into the component.
+    std::vector<UActorComponent*> sounds;
+    sounds.swap(aComponent.SoundComponents);
+    for (UActorComponent* sound : sounds)
+        if (sound != nullptr && sound->IsA(UARVAudioComponent::StaticClass()))
+            StopWithAutoDestroy(static_cast<UARVAudioComponent*>(sound));
 }
 
-void FParticleSystemSound::reset(const FParticleSystemSoundSettings& aTemplate)
+void ParticleSound::Reset(UParticleSystemComponent& aComponent)
 {
-    stopAll();
-    bSystemSoundPlayed = false;
-    if (aTemplate.StartOffset < 0.0f)
+    StopAll(aComponent);
+    aComponent.bSystemSoundPlayed = false;
+    const UParticleSystem* system = aComponent.Template;
+    if (system == nullptr)
+        return;
+    if (system->StartOffset < 0.0f)
     {
-        SoundCountdown += -aTemplate.StartOffset;
-        StartCountdown += -aTemplate.StartOffset;
+        aComponent.SoundCountdown += -system->StartOffset;
+        aComponent.StartCountdown += -system->StartOffset;
     }
-    if (aTemplate.SoundOffset < 0.0f)
-        StartCountdown += -aTemplate.SoundOffset;
+    if (system->SoundOffset < 0.0f)
+        aComponent.StartCountdown += -system->SoundOffset;
     else
-        SoundCountdown += aTemplate.SoundOffset;
+        aComponent.SoundCountdown += system->SoundOffset;
 }
 
-bool FParticleSystemSound::tick(float aDeltaSeconds, const FParticleSystemSoundSettings& aTemplate,
-                                UParticleSystemComponent& aComponent)
+bool ParticleSound::Tick(UParticleSystemComponent& aComponent, float aDeltaSeconds)
 {
-    if (SoundCountdown > 0.0f)
-        SoundCountdown -= aDeltaSeconds;
-    else if (!bSystemSoundPlayed)
+    if (aComponent.SoundCountdown > 0.0f)
+        aComponent.SoundCountdown -= aDeltaSeconds;
+    else if (!aComponent.bSystemSoundPlayed)
     {
-        startSound(aTemplate.SoundEventName, aComponent);
-        bSystemSoundPlayed = true;
+        Start(aComponent.Template->SoundEventName, aComponent);
+        aComponent.bSystemSoundPlayed = true;
     }
-    if (StartCountdown > 0.0f)
+    if (aComponent.StartCountdown > 0.0f)
     {
-        StartCountdown -= aDeltaSeconds;
+        aComponent.StartCountdown -= aDeltaSeconds;
         return false;
     }
     return true;
 }
 
-void FParticleSystemSound::AddReferencedObjects(std::vector<UObject*>& aObjects)
+void ParticleSound::EmitterInit(UParticleSystemComponent&, FParticleEmitterInstance& aInstance)
 {
-    for (UARVAudioComponent* sound : Sounds)
-        aObjects.push_back(sound);
-}
-
-float FEmitterInstanceSound::init(const FEmitterSoundSettings& aEmitter)
-{
-    if (aEmitter.SoundOffset >= 0.0f)
-        SoundTime = aEmitter.SoundOffset;
+    aInstance.bSoundPlayed = false;
+    aInstance.SoundTime = 0.0f;
+    aInstance.ExtraDelay = 0.0f;
+    if (aInstance.Emitter->SoundOffset >= 0.0f)
+        aInstance.SoundTime = aInstance.Emitter->SoundOffset;
     else
-        ExtraDelay = -aEmitter.SoundOffset;
-    return ExtraDelay;
+        aInstance.ExtraDelay = -aInstance.Emitter->SoundOffset;
 }
 
-void FEmitterInstanceSound::update(const FEmitterSoundSettings& aEmitter, float aEmitterTime,
-                                   FParticleSystemSound& aSystem, UParticleSystemComponent& aComponent)
+void ParticleSound::EmitterUpdated(UParticleSystemComponent& aComponent, FParticleEmitterInstance& aInstance)
 {
     // A little ahead of its time: the event starts while the particles show.
     constexpr float Lead = 0.1f;
-    if (bSoundPlayed || aEmitterTime < SoundTime - Lead)
+    if (aInstance.bSoundPlayed || aInstance.EmitterTime() < aInstance.SoundTime - Lead)
         return;
-    aSystem.startSound(aEmitter.SoundEventName, aComponent);
-    bSoundPlayed = true;
+    Start(aInstance.Emitter->SoundEventName, aComponent);
+    aInstance.bSoundPlayed = true;
+}
+
+void ParticleSound::InstallHooks()
+{
+    GParticleSystemHooks.ComponentReset = &Reset;
+    GParticleSystemHooks.ComponentTick = &Tick;
+    GParticleSystemHooks.ComponentDestroyed = &StopAll;
+    GParticleSystemHooks.EmitterInit = &EmitterInit;
+    GParticleSystemHooks.EmitterUpdated = &EmitterUpdated;
 }
 
 // --- Music
@@ -185,6 +236,44 @@ USeqAct_CrossFadeMusicTracks::~USeqAct_CrossFadeMusicTracks()
 {
     if (GWorldMusic == this)
         GWorldMusic = nullptr;
+}
+
+void USeqAct_CrossFadeMusicTracks::CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap)
+{
+    Super::CopyFrom(aOther, aMap);
+    Track = static_cast<const USeqAct_CrossFadeMusicTracks&>(aOther).Track;
+}
+
+bool USeqAct_CrossFadeMusicTracks::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                                  FString& aError)
+{
+    if (aKey != L"Track")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::vector<FString> fields;
+    FMusicTrack track;
+    if (!MapValue::ParseFields(aValue, {L"FadeInTime", L"FadeInVolumeLevel", L"TheSoundEventName"}, fields) ||
+        !MapValue::ParseFloat(fields[0], track.FadeInTime) || !MapValue::ParseFloat(fields[1], track.FadeInVolumeLevel) ||
+        !MapValue::ParseQuoted(fields[2], track.TheSoundEventName))
+        return SequenceValue::Refuse(aKey, aValue, aError, L"(FadeInTime=s,FadeInVolumeLevel=v,TheSoundEventName=\"path\")");
+    Track = track;
+    return true;
+}
+
+void USeqAct_CrossFadeMusicTracks::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Track", L"(FadeInTime=" + SequenceValue::Number(Track.FadeInTime) + L",FadeInVolumeLevel=" +
+                                    SequenceValue::Number(Track.FadeInVolumeLevel) + L",TheSoundEventName=" +
+                                    MapValue::Quoted(Track.TheSoundEventName) + L")");
+}
+
+void USeqAct_CrossFadeMusicTracks::Activated(std::int32_t aInputIndex)
+{
+    // The impulse a pending switch queued itself only keeps it running.
+    if (aInputIndex != 0 || bLatentPending)
+        return;
+    mStartWhenCurrent = true;
+    execCrossFadeTrack(Track);
 }
 
 void USeqAct_CrossFadeMusicTracks::execCrossFadeTrack(const FMusicTrack& aTrack)
@@ -220,8 +309,11 @@ bool USeqAct_CrossFadeMusicTracks::UpdateOp(float)
             CurrentFadeInTime = PendingTrack.FadeInTime;
             CurrentFadeInVolumeLevel = PendingTrack.FadeInVolumeLevel;
             GWorldMusic = this;
+            if (mStartWhenCurrent)
+                music->Play();
         }
     }
+    mStartWhenCurrent = false;
     ActivateOutputLink(0);
     bLatentPending = false;
     return true;

@@ -4,19 +4,19 @@
 // interface's play-sound natives, which hand a path to the player
 // controllers' "ClientHearSound".
 //
-// The engine stand-in has no rigid-body physics and no particle emitters
-// or particle ticks: AKActor takes the collision reports and ticks that a
-// physics scene would give it, and the particle classes below are the sound
-// state that a particle system component and its emitter instances carry,
-// driven by the calls the particle framework would make. Main thread only.
+// AKActor takes the collision reports and ticks of the engine's rigid-body
+// actors; the particle sounds run from the particle classes' hooks. Main
+// thread only.
 #pragma once
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnRigidBody.h"
 #include "platform/engine/UnSequence.h"
 
 #include <vector>
 
 class UARVAudioComponent;
+class FParticleEmitterInstance;
 class UParticleSystemComponent;
 
 // The limits of a physical material that the rigid-body sounds use.
@@ -28,21 +28,30 @@ struct FSoundPhysicalMaterial
     float SlideReFireDelay = 0.5f;
 };
 
-class AKActor : public AActor
+class AKActor : public ADynamicSMActor
 {
-    DECLARE_CLASS(AKActor, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(AKActor, ADynamicSMActor, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     // Chooses between the two impact sounds, shared by every rigid-body
     // actor; true at start.
     static bool GImpactToggle;
     static const FSoundPhysicalMaterial DefaultPhysicalMaterial;
 
-    // The physics scene's collision report: speeds in engine units per
-    // second, the contact in world space.
-    void OnRigidBodyCollision(float aImpactSpeed, float aSlideSpeed, const FVector& aContact);
-    // A slide without contact since the last tick ends.
+    // The physics' collision report: speeds in engine units per second,
+    // the contact in world space.
+    void OnRigidBodyCollision(float aImpactSpeed, float aSlideSpeed, const FVector& aContact) override;
+    // The body's step, then: a slide without contact since the last tick ends.
     void Tick(float aDeltaSeconds) override;
+    // "ImpactSound", "ImpactSound2" and "SlideSound": the event paths its
+    // three sound components play (made when play begins).
+    bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
+    void PostBeginPlay() override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+
+    FString ImpactSoundEventName;
+    FString ImpactSoundEventName2;
+    FString SlideSoundEventName;
 
     // The mesh's override material, else its body's, else the default.
     const FSoundPhysicalMaterial& physicalMaterial() const;
@@ -66,58 +75,30 @@ class AKActorSpawnable : public AKActor
     DECLARE_CLASS(AKActorSpawnable, AKActor, CLASS_Intrinsic | CLASS_Transient, Engine)
 };
 
-// The sound settings of a particle system template and of an emitter.
-struct FParticleSystemSoundSettings
+// The particle sounds, on the game's fields of the particle classes
+// (UnParticles.h); the audio device's class registration installs them as
+// GParticleSystemHooks, so every particle system of the engine plays them.
+namespace ParticleSound
 {
-    FString SoundEventName;
-    float SoundOffset = 0.0f; // negative: the emitters start that much later
-    float StartOffset = 0.0f; // negative: everything starts that much later
-};
-struct FEmitterSoundSettings
-{
-    FString SoundEventName;
-    float SoundOffset = 0.0f; // negative: the particles start that much later
-};
-
-// The sound state of a particle system component: the sounds it started and
-// the two countdowns.
-class FParticleSystemSound
-{
-public:
     // Plays aPath where aComponent is now, not following it; the sound
     // destroys itself when its event ends.
-    void startSound(const FString& aPath, UParticleSystemComponent& aComponent);
-    // The component was set up again or its particles reset.
-    void reset(const FParticleSystemSoundSettings& aTemplate);
+    void Start(const FString& aPath, UParticleSystemComponent& aComponent);
+    // The component was set up again or its particles reset: its sounds
+    // stop and the countdowns move by the template's offsets.
+    void Reset(UParticleSystemComponent& aComponent);
     // The component's tick: false while the start countdown holds the
     // emitters back.
-    bool tick(float aDeltaSeconds, const FParticleSystemSoundSettings& aTemplate, UParticleSystemComponent& aComponent);
-    // The component is destroyed: every sound it started stops.
-    void stopAll();
-    void AddReferencedObjects(std::vector<UObject*>& aObjects);
-
-    std::vector<UARVAudioComponent*> Sounds;
-    float SoundCountdown = 0.0f;
-    float StartCountdown = 0.0f;
-    bool bSystemSoundPlayed = false;
-};
-
-// The sound state of one emitter instance.
-class FEmitterInstanceSound
-{
-public:
-    // The instance's initialisation; the delay (seconds) to add to the
-    // emitter's own start delay.
-    float init(const FEmitterSoundSettings& aEmitter);
-    // After the particles were updated; aEmitterTime counts from the end of
-    // the emitter's own start delay.
-    void update(const FEmitterSoundSettings& aEmitter, float aEmitterTime, FParticleSystemSound& aSystem,
-                UParticleSystemComponent& aComponent);
-
-    bool bSoundPlayed = false;
-    float SoundTime = 0.0f;
-    float ExtraDelay = 0.0f;
-};
+    bool Tick(UParticleSystemComponent& aComponent, float aDeltaSeconds);
+    // The component goes: every sound it started stops.
+    void StopAll(UParticleSystemComponent& aComponent);
+    // An emitter instance's set-up: its sound time, or the delay a negative
+    // offset adds before its particles.
+    void EmitterInit(UParticleSystemComponent& aComponent, FParticleEmitterInstance& aInstance);
+    // After its particles were updated: the emitter's event, once, 0.1 s
+    // before its sound time.
+    void EmitterUpdated(UParticleSystemComponent& aComponent, FParticleEmitterInstance& aInstance);
+    void InstallHooks();
+}
 
 // Switches the world's music: the track asked for becomes current in the
 // first latent update after the request's world time.
@@ -133,6 +114,14 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     };
 
     ~USeqAct_CrossFadeMusicTracks() override;
+    void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "Track=(FadeInTime=s,FadeInVolumeLevel=v,TheSoundEventName="...")".
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
+    // A level script's impulse on input 0 asks for Track, and once that
+    // track is current it starts it: the action's script side, which the
+    // native switch leaves the starting to.
+    void Activated(std::int32_t aInputIndex) override;
     void execCrossFadeTrack(const FMusicTrack& aTrack);
     // Stops the music of every cross-fade action of the level's root
     // sequence (not of nested ones).
@@ -146,6 +135,8 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     static USeqAct_CrossFadeMusicTracks* GWorldMusic;
     static FString GWorldMusicText;
 
+    // The track a level script's impulse switches to.
+    FMusicTrack Track;
     UARVAudioComponent* CurrentMusic = nullptr;
     float CurrentFadeInTime = 0.0f;
     float CurrentFadeInVolumeLevel = 0.0f;
@@ -153,6 +144,9 @@ class USeqAct_CrossFadeMusicTracks : public USeqAct_Latent
     double RequestTime = 0.0;
     // The engine's latent flag of a level-script op.
     bool bLatentPending = false;
+
+private:
+    bool mStartWhenCurrent = false;
 };
 
 // The actor's play-sound native: "ClientHearSound" (path, source actor,

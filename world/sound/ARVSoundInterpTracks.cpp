@@ -1,6 +1,7 @@
 #include "world/sound/ARVSoundInterpTracks.h"
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnMapValue.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/UARVAudioComponent.h"
 
@@ -13,7 +14,6 @@
 void UInterpTrackInstSound::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
-    AddReferencedObject(aObjects, GroupActor);
     AddReferencedObject(aObjects, PlayAudioComp);
 }
 
@@ -210,4 +210,113 @@ void UARVInterpTrackSoundCategory::UpdateTrack(float aTime, UARVInterpTrackInstS
     ARVAudioDevice* device = ARVAudioDevice::Find();
     if (FMOD::EventCategory* category = device != nullptr ? device->findCategory(CategoryName) : nullptr)
         category->setVolume(aInstance.CurrentValue);
+}
+
+// --- As tracks of the engine's matinee
+
+bool UInterpTrackSound::ImportSetting(const FString& aKey, const FString& aValue, FString& aError)
+{
+    if (aKey != L"ContinueSoundOnMatineeEnd")
+        return Super::ImportSetting(aKey, aValue, aError);
+    if (MapValue::ParseBool(aValue, bContinueSoundOnMatineeEnd))
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'ContinueSoundOnMatineeEnd'";
+    return false;
+}
+
+void UInterpTrackSound::ExportSettings(std::vector<std::pair<FString, FString>>& aOut) const
+{
+    aOut.emplace_back(L"ContinueSoundOnMatineeEnd", MapValue::Bool(bContinueSoundOnMatineeEnd));
+}
+
+bool UInterpTrackSound::ImportKey(float aTime, const FString& aValue, FString& aError)
+{
+    FString path;
+    if (!MapValue::ParseQuoted(aValue, path))
+    {
+        aError = L"bad value '" + aValue + L"' of a sound key (a quoted sound event path)";
+        return false;
+    }
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    insertKey(aTime, path);
+    return true;
+}
+
+std::vector<std::pair<float, FString>> UInterpTrackSound::ExportKeys() const
+{
+    std::vector<std::pair<float, FString>> keys;
+    for (const FSoundTrackKey& key : Sounds)
+        keys.emplace_back(key.Time, MapValue::Quoted(key.SoundEventName));
+    return keys;
+}
+
+void UInterpTrackSound::CopyFrom(const UInterpTrack& aOther)
+{
+    const auto& other = static_cast<const UInterpTrackSound&>(aOther);
+    Sounds = other.Sounds;
+    bContinueSoundOnMatineeEnd = other.bContinueSoundOnMatineeEnd;
+}
+
+void UInterpTrackSound::UpdateTrack(float aNewPosition, UInterpTrackInst& aInstance, bool aJump)
+{
+    if (aInstance.IsA(UInterpTrackInstSound::StaticClass()))
+        UpdateTrack(aNewPosition, static_cast<UInterpTrackInstSound&>(aInstance), aJump);
+}
+
+void UInterpTrackSound::TermTrackInst(UInterpTrackInst& aInstance)
+{
+    if (aInstance.IsA(UInterpTrackInstSound::StaticClass()))
+        TermTrackInst(static_cast<UInterpTrackInstSound&>(aInstance));
+}
+
+bool UARVInterpTrackSoundCategory::ImportSetting(const FString& aKey, const FString& aValue, FString& aError)
+{
+    if (aKey != L"Category")
+        return Super::ImportSetting(aKey, aValue, aError);
+    if (MapValue::ParseQuoted(aValue, CategoryName))
+        return true;
+    aError = L"bad value '" + aValue + L"' of 'Category' (a quoted category name)";
+    return false;
+}
+
+void UARVInterpTrackSoundCategory::ExportSettings(std::vector<std::pair<FString, FString>>& aOut) const
+{
+    aOut.emplace_back(L"Category", MapValue::Quoted(CategoryName));
+}
+
+bool UARVInterpTrackSoundCategory::ImportKey(float aTime, const FString& aValue, FString& aError)
+{
+    float volume = 0.0f;
+    if (!MapValue::ParseFloat(aValue, volume))
+    {
+        aError = L"bad value '" + aValue + L"' of a category key (a volume)";
+        return false;
+    }
+    const auto position =
+        std::find_if(Points.begin(), Points.end(), [&](const FCurvePoint& aPoint) { return aPoint.InVal > aTime; });
+    Points.insert(position, FCurvePoint{aTime, volume, 0.0f, 0.0f, 1});
+    autoSetTangents();
+    return true;
+}
+
+std::vector<std::pair<float, FString>> UARVInterpTrackSoundCategory::ExportKeys() const
+{
+    std::vector<std::pair<float, FString>> keys;
+    for (const FCurvePoint& point : Points)
+        keys.emplace_back(point.InVal, appFromUTF8(MapValue::FormatFloat(point.OutVal)));
+    return keys;
+}
+
+void UARVInterpTrackSoundCategory::CopyFrom(const UInterpTrack& aOther)
+{
+    const auto& other = static_cast<const UARVInterpTrackSoundCategory&>(aOther);
+    Points = other.Points;
+    CurveTension = other.CurveTension;
+    CategoryName = other.CategoryName;
+}
+
+void UARVInterpTrackSoundCategory::UpdateTrack(float aNewPosition, UInterpTrackInst& aInstance, bool)
+{
+    if (aInstance.IsA(UARVInterpTrackInstSoundCategory::StaticClass()))
+        UpdateTrack(aNewPosition, static_cast<UARVInterpTrackInstSoundCategory&>(aInstance));
 }

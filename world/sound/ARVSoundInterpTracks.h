@@ -1,11 +1,13 @@
 // Cinematic (matinee) sound: the sound track, whose keys start sound events
 // as playback crosses them, and the category track, which drives the volume
-// of a sound-event category along a curve. The engine stand-in has no
-// matinee: these are the tracks and their instances with the calls the
-// matinee framework and its editor make. Main thread only.
+// of a sound-event category along a curve; tracks of the engine's matinee
+// (UnInterp.h), with the calls its editor makes besides. In a map a sound
+// key's value is the quoted event path, a category key's the volume, and
+// the category track's setting "Category" the category's quoted name. Main
+// thread only.
 #pragma once
 
-#include "platform/engine/UnObject.h"
+#include "platform/engine/UnInterp.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,20 +16,28 @@ class AActor;
 class UARVAudioComponent;
 
 // The per-actor state of a sound track.
-class UInterpTrackInstSound : public UObject
+// The sound plays at the group's actor.
+class UInterpTrackInstSound : public UInterpTrackInst
 {
-    DECLARE_CLASS(UInterpTrackInstSound, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(UInterpTrackInstSound, UInterpTrackInst, CLASS_Intrinsic | CLASS_Transient, Engine)
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
-    // The actor of the track's group; the sound plays at it.
-    AActor* GroupActor = nullptr;
     UARVAudioComponent* PlayAudioComp = nullptr;
     float LastUpdatePosition = 0.0f;
 };
 
-class UInterpTrackSound : public UObject
+class UInterpTrackSound : public UInterpTrack
 {
-    DECLARE_CLASS(UInterpTrackSound, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(UInterpTrackSound, UInterpTrack, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    bool ImportSetting(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportSettings(std::vector<std::pair<FString, FString>>& aOut) const override;
+    bool ImportKey(float aTime, const FString& aValue, FString& aError) override;
+    std::vector<std::pair<float, FString>> ExportKeys() const override;
+    void CopyFrom(const UInterpTrack& aOther) override;
+    UClass* GetInstanceClass() const override { return UInterpTrackInstSound::StaticClass(); }
+    void UpdateTrack(float aNewPosition, UInterpTrackInst& aInstance, bool aJump) override;
+    void TermTrackInst(UInterpTrackInst& aInstance) override;
 
     struct FSoundTrackKey
     {
@@ -67,16 +77,24 @@ private:
     std::int32_t insertKey(float aTime, const FString& aPath);
 };
 
-class UARVInterpTrackInstSoundCategory : public UObject
+class UARVInterpTrackInstSoundCategory : public UInterpTrackInst
 {
-    DECLARE_CLASS(UARVInterpTrackInstSoundCategory, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(UARVInterpTrackInstSoundCategory, UInterpTrackInst, CLASS_Intrinsic | CLASS_Transient, Engine)
     float CurrentValue = 0.0f;
 };
 
 // The volume of CategoryName over time, on a curve of automatic tangents.
-class UARVInterpTrackSoundCategory : public UObject
+class UARVInterpTrackSoundCategory : public UInterpTrack
 {
-    DECLARE_CLASS(UARVInterpTrackSoundCategory, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(UARVInterpTrackSoundCategory, UInterpTrack, CLASS_Intrinsic | CLASS_Transient, Engine)
+
+    bool ImportSetting(const FString& aKey, const FString& aValue, FString& aError) override;
+    void ExportSettings(std::vector<std::pair<FString, FString>>& aOut) const override;
+    bool ImportKey(float aTime, const FString& aValue, FString& aError) override;
+    std::vector<std::pair<float, FString>> ExportKeys() const override;
+    void CopyFrom(const UInterpTrack& aOther) override;
+    UClass* GetInstanceClass() const override { return UARVInterpTrackInstSoundCategory::StaticClass(); }
+    void UpdateTrack(float aNewPosition, UInterpTrackInst& aInstance, bool aJump) override;
 
     struct FCurvePoint
     {

@@ -1,6 +1,7 @@
 #include "world/sound/ARVSoundSeqActions.h"
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnMapValue.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/sound/ARVAudioDevice.h"
@@ -28,6 +29,30 @@ void UARVSeqAct_PauseSound::CopyFrom(const USequenceObject& aOther, const FCopyM
 {
     Super::CopyFrom(aOther, aMap);
     Categories = static_cast<const UARVSeqAct_PauseSound&>(aOther).Categories;
+}
+
+bool UARVSeqAct_PauseSound::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                           FString& aError)
+{
+    if (aKey != L"Categories")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    if (mCategoriesRead >= Categories.size())
+    {
+        aError = L"more than 4 of 'Categories'";
+        return false;
+    }
+    return SequenceValue::Text(aKey, aValue, Categories[mCategoriesRead++], aError);
+}
+
+void UARVSeqAct_PauseSound::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    // Up to the last one named: an empty entry before it keeps its place.
+    std::size_t count = Categories.size();
+    while (count > 0 && Categories[count - 1].empty())
+        --count;
+    for (std::size_t i = 0; i < count; ++i)
+        aOut.emplace_back(L"Categories", MapValue::Quoted(Categories[i]));
 }
 
 void UARVSeqAct_PauseSound::Activated(std::int32_t aInputIndex)
@@ -73,6 +98,50 @@ void UARVSeqAct_DSPEffect::CopyFrom(const USequenceObject& aOther, const FCopyMa
     DefaultPan = other.DefaultPan;
     DefaultPriority = other.DefaultPriority;
     Parameters = other.Parameters;
+}
+
+bool UARVSeqAct_DSPEffect::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                          FString& aError)
+{
+    std::int32_t number = 0;
+    if (aKey == L"Kind")
+    {
+        // A byte: kinds the device does not map make no unit.
+        if (!SequenceValue::Int(aKey, aValue, 0, 255, number, aError))
+            return false;
+        Kind = static_cast<std::uint8_t>(number);
+        return true;
+    }
+    if (aKey == L"DefaultVolume")
+        return SequenceValue::Float(aKey, aValue, DefaultVolume, aError);
+    if (aKey == L"DefaultFrequency")
+        return SequenceValue::Float(aKey, aValue, DefaultFrequency, aError);
+    if (aKey == L"DefaultPan")
+        return SequenceValue::Float(aKey, aValue, DefaultPan, aError);
+    if (aKey == L"DefaultPriority")
+        return SequenceValue::Int(aKey, aValue, -0x7FFFFFFF, 0x7FFFFFFF, DefaultPriority, aError);
+    if (aKey != L"Parameters")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::vector<FString> fields;
+    float value = 0.0f;
+    if (!MapValue::ParseFields(aValue, {L"Index", L"Value"}, fields) || !MapValue::ParseInt(fields[0], number) ||
+        number < 0 || number >= static_cast<std::int32_t>(ParameterCount) || !MapValue::ParseFloat(fields[1], value))
+        return SequenceValue::Refuse(aKey, aValue, aError, L"(Index=0 to 14,Value=a number)");
+    Parameters[static_cast<std::size_t>(number)] = value;
+    return true;
+}
+
+void UARVSeqAct_DSPEffect::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"Kind", std::to_wstring(Kind));
+    aOut.emplace_back(L"DefaultVolume", SequenceValue::Number(DefaultVolume));
+    aOut.emplace_back(L"DefaultFrequency", SequenceValue::Number(DefaultFrequency));
+    aOut.emplace_back(L"DefaultPan", SequenceValue::Number(DefaultPan));
+    aOut.emplace_back(L"DefaultPriority", std::to_wstring(DefaultPriority));
+    for (std::size_t i = 0; i < ParameterCount; ++i)
+        if (Parameters[i] != 0.0f)
+            aOut.emplace_back(L"Parameters", L"(Index=" + std::to_wstring(i) + L",Value=" + SequenceValue::Number(Parameters[i]) + L")");
 }
 
 UARVSeqAct_DSPEffect::~UARVSeqAct_DSPEffect()
@@ -201,6 +270,42 @@ void USeqAct_PlaySound::CopyFrom(const USequenceObject& aOther, const FCopyMap& 
     KeyOffNames = other.KeyOffNames;
     UpdateNames = other.UpdateNames;
     UpdateValues = other.UpdateValues;
+}
+
+bool USeqAct_PlaySound::ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel,
+                                       FString& aError)
+{
+    if (aKey == L"SoundEventName")
+        return SequenceValue::Text(aKey, aValue, SoundEventName, aError);
+    if (aKey == L"KeyOffNames")
+        return SequenceValue::AppendText(aKey, aValue, KeyOffNames, MaxNames, aError);
+    if (aKey != L"UpdateParameters")
+        return Super::ImportProperty(aKey, aValue, aLevel, aError);
+    std::vector<FString> fields;
+    FString name;
+    float value = 0.0f;
+    if (!MapValue::ParseFields(aValue, {L"Name", L"Value"}, fields) || !MapValue::ParseQuoted(fields[0], name) ||
+        !MapValue::ParseFloat(fields[1], value))
+        return SequenceValue::Refuse(aKey, aValue, aError, L"(Name=\"a quoted text\",Value=a number)");
+    if (UpdateNames.size() >= MaxNames)
+    {
+        aError = L"more than 4 of 'UpdateParameters'";
+        return false;
+    }
+    UpdateNames.push_back(name);
+    UpdateValues.push_back(value);
+    return true;
+}
+
+void USeqAct_PlaySound::ExportProperties(FProperties& aOut) const
+{
+    Super::ExportProperties(aOut);
+    aOut.emplace_back(L"SoundEventName", MapValue::Quoted(SoundEventName));
+    for (const FString& name : KeyOffNames)
+        aOut.emplace_back(L"KeyOffNames", MapValue::Quoted(name));
+    for (std::size_t i = 0; i < std::min(UpdateNames.size(), UpdateValues.size()); ++i)
+        aOut.emplace_back(L"UpdateParameters",
+                          L"(Name=" + MapValue::Quoted(UpdateNames[i]) + L",Value=" + SequenceValue::Number(UpdateValues[i]) + L")");
 }
 
 bool USeqAct_PlaySound::hasImpulse(std::int32_t aInput) const

@@ -25,11 +25,17 @@ class UARVSeqAct_PauseSound : public USequenceAction
     UARVSeqAct_PauseSound() { InputLinkCount = 3; }
     ~UARVSeqAct_PauseSound() override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "Categories": up to four lines, filling the entries in order.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void Activated(std::int32_t aInputIndex) override;
 
     // Empty entries are skipped.
     std::array<FString, 4> Categories;
     bool bPaused = false;
+
+private:
+    std::size_t mCategoriesRead = 0;
 };
 
 // One effect of a chain; never activated itself. Its first output link
@@ -41,6 +47,10 @@ class UARVSeqAct_DSPEffect : public USequenceAction
 
     ~UARVSeqAct_DSPEffect() override;
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "Kind", "DefaultVolume", "DefaultFrequency", "DefaultPan",
+    // "DefaultPriority" and a "Parameters=(Index=i,Value=v)" line per value.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void Activated(std::int32_t) override {}
 
     // Makes this node's unit (once), sets it up, feeds it into aParent and
@@ -97,6 +107,10 @@ class USeqAct_PlaySound : public USeqAct_Latent
 
     USeqAct_PlaySound() { InputLinkCount = 10; }
     void CopyFrom(const USequenceObject& aOther, const FCopyMap& aMap) override;
+    // "SoundEventName", up to four "KeyOffNames" lines and up to four
+    // "UpdateParameters=(Name="...",Value=v)" lines.
+    bool ImportProperty(const FString& aKey, const FString& aValue, const ULevel& aLevel, FString& aError) override;
+    void ExportProperties(FProperties& aOut) const override;
     void Activated(std::int32_t aInputIndex) override;
     bool UpdateOp(float aDeltaSeconds) override;
 

@@ -34,20 +34,6 @@ std::string WaveWriterConfig(const std::filesystem::path& aWaveFile)
     return "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " + aWaveFile.string() + "\n";
 }
 
-void UseWaveWriter(const TempFolder& aFolder, const std::filesystem::path& aWaveFile)
-{
-    aFolder.write("alsoft.conf", WaveWriterConfig(aWaveFile));
-    setenv("ALSOFT_CONF", (aFolder.path() / "alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-}
-
-void UseNoDevice(const TempFolder& aFolder)
-{
-    aFolder.write("alsoft.conf", "[general]\ndrivers = no-such-driver\n");
-    setenv("ALSOFT_CONF", (aFolder.path() / "alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-}
-
 void WriteTone(const std::filesystem::path& aFile, double aSeconds)
 {
     std::filesystem::create_directories(aFile.parent_path());

@@ -1,7 +1,9 @@
 // Shared by the sound tests: a folder of the test's own, OpenAL Soft
 // pointed at its wave-file writer (or at no device), tone files, and the
-// analysis of what the writer wrote. Each test runs in its own process, so
-// the OpenAL configuration set here holds for the whole test.
+// analysis of what the writer wrote. OpenAL Soft reads its configuration
+// once a process, so every test of a binary plays through one: the wave
+// writer into one file of the process (AudioTestOutput.cpp), whether the
+// tests run one per process or all in one.
 #pragma once
 
 #include <filesystem>
@@ -26,10 +28,14 @@ private:
 // OpenAL Soft's configuration that writes everything played to aWaveFile
 // (the text of an alsoft.conf, for ALSOFT_CONF).
 std::string WaveWriterConfig(const std::filesystem::path& aWaveFile);
-// Makes OpenAL Soft write everything it plays to aWaveFile.
-void UseWaveWriter(const TempFolder& aFolder, const std::filesystem::path& aWaveFile);
-// Makes OpenAL Soft find no output at all.
-void UseNoDevice(const TempFolder& aFolder);
+// Makes OpenAL Soft write everything it plays to the process's wave file,
+// which it returns: each device opened from now on writes it from its
+// start, and closing the device finishes it. The first call chooses the
+// process's configuration (child processes inherit it).
+std::filesystem::path UseWaveWriter();
+// Makes the next device find no output: a folder takes the wave file's
+// place, so the writer cannot open it; UseWaveWriter gives it back.
+void UseNoDevice();
 
 // A mono 16-bit tone of aSeconds at 440 Hz.
 void WriteTone(const std::filesystem::path& aFile, double aSeconds);

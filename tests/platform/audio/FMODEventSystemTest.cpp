@@ -2,11 +2,14 @@
 #include "tests/HostileFile.h"
 
 #include "platform/audio/FMODEventSystem.h"
+#include "platform/audio/OpenALConfiguration.h"
 #include "platform/audio/SoundProject.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdlib>
 #include <thread>
 
 using namespace FMOD;
@@ -125,7 +128,7 @@ TEST(SoundProjectTest, ReadsWhatItWritesAndRefusesBadLinesWithTheirPlace)
 
 TEST_F(EventSystemTest, EventsAreFoundByPathWithoutRegardToCaseAndInfoInstancesNeverPlay)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     Open();
     EXPECT_NE(Get("test/tone"), nullptr);
     EXPECT_EQ(Get("Test/Missing"), nullptr);
@@ -146,8 +149,7 @@ TEST_F(EventSystemTest, EventsAreFoundByPathWithoutRegardToCaseAndInfoInstancesN
 
 TEST_F(EventSystemTest, TheWaveFileHoldsSoundWhereTheEventPlayedAndSilenceWhereItWasPaused)
 {
-    const auto wave = mFolder.path() / "out.wav";
-    AudioTest::UseWaveWriter(mFolder, wave);
+    const auto wave = AudioTest::UseWaveWriter();
     Open();
     ASSERT_TRUE(mSystem->isAudible());
     Event* tone = Get("Test/Tone");
@@ -175,7 +177,7 @@ TEST_F(EventSystemTest, TheWaveFileHoldsSoundWhereTheEventPlayedAndSilenceWhereI
 
 TEST_F(EventSystemTest, PausingTwiceIsPausingOnceAndStopOfACategoryStopsItsEvents)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     Open();
     Event* tone = Get("Test/Tone");
     Event* shortOne = Get("Test/Short");
@@ -211,7 +213,7 @@ TEST_F(EventSystemTest, PausingTwiceIsPausingOnceAndStopOfACategoryStopsItsEvent
 
 TEST_F(EventSystemTest, WithoutASoundDeviceEventsLoadAndTellTheirLengthButPlayNothing)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Open();
     EXPECT_FALSE(mSystem->isAudible());
     Event* shortOne = Get("Test/Short");
@@ -249,7 +251,7 @@ TEST_F(EventSystemTest, AFifoOrADeviceInPlaceOfASoundOrTheMusicIsRefusedWithoutB
 
 TEST_F(EventSystemTest, ProjectFilesAreRefusedWhenMissingBrokenOrOutsideTheMediaFolder)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     mFolder.write("Broken.sndproj", "project B\nevent X\n");
     Open();
     const struct
@@ -273,7 +275,7 @@ TEST_F(EventSystemTest, ProjectFilesAreRefusedWhenMissingBrokenOrOutsideTheMedia
 
 TEST_F(EventSystemTest, ARecorderSeesTheCallsAndScriptsTheirResults)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     CallRecorder recorder;
     recorder.scripted["EventSystem::init"] = {FMOD_ERR_OUTPUT_SPEAKERMODE};
     SetCallRecorder(&recorder);
@@ -295,8 +297,7 @@ TEST_F(EventSystemTest, ARecorderSeesTheCallsAndScriptsTheirResults)
 
 TEST_F(EventSystemTest, ParametersAndTheCategoryDriveTheVolumeAndAKeyOffEndsALoop)
 {
-    const auto wave = mFolder.path() / "out.wav";
-    AudioTest::UseWaveWriter(mFolder, wave);
+    const auto wave = AudioTest::UseWaveWriter();
     Open();
     Event* tone = Get("Test/Tone");
     ASSERT_NE(tone, nullptr);
@@ -344,7 +345,7 @@ TEST_F(EventSystemTest, ParametersAndTheCategoryDriveTheVolumeAndAKeyOffEndsALoo
 
 TEST_F(EventSystemTest, APausedCategoryHoldsItsEventsAndThoseStartedInIt)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     Open();
     Event* shortOne = Get("Test/Short");
     shortOne->start();
@@ -362,7 +363,7 @@ TEST_F(EventSystemTest, APausedCategoryHoldsItsEventsAndThoseStartedInIt)
 
 TEST_F(EventSystemTest, DSPUnitsWireBetweenACategoryHeadAndItsEventsWithoutCycles)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Open();
     System* system = nullptr;
     mSystem->getSystemObject(&system);
@@ -404,8 +405,7 @@ TEST_F(EventSystemTest, DSPUnitsWireBetweenACategoryHeadAndItsEventsWithoutCycle
 
 TEST_F(EventSystemTest, AReverbWiredIntoACategoryIsHeardAfterItsEventEnds)
 {
-    const auto wave = mFolder.path() / "out.wav";
-    AudioTest::UseWaveWriter(mFolder, wave);
+    const auto wave = AudioTest::UseWaveWriter();
     Open();
     ASSERT_TRUE(mSystem->hasEffects());
     System* system = nullptr;
@@ -437,4 +437,17 @@ TEST_F(EventSystemTest, AReverbWiredIntoACategoryIsHeardAfterItsEventEnds)
     while (first < static_cast<int>(windows.size()) && !windows[static_cast<std::size_t>(first)])
         ++first;
     EXPECT_GE(last - first, 20); // 400 ms and more of sound from 200 ms of tone
+}
+
+// A configuration chosen after OpenAL Soft had read its own was taken in silence and never used.
+TEST_F(EventSystemTest, TheProcessKeepsTheOpenALConfigurationItChoseFirst)
+{
+    AudioTest::UseWaveWriter();
+    Open();
+    const std::string chosen = GetProcessConfiguration();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_TRUE(SetProcessConfiguration(chosen));
+    EXPECT_FALSE(SetProcessConfiguration((mFolder.path() / "other.conf").string()));
+    EXPECT_EQ(GetProcessConfiguration(), chosen);
+    EXPECT_EQ(std::string(std::getenv("ALSOFT_CONF")), chosen);
 }

@@ -210,7 +210,7 @@ TEST_F(MapSequenceTest, BadScriptsAreRefusedWithTheirFileLineAndReason)
         {"    Output=\"Out\"\n    Link=(Output=0,Op=A,Input=3)\n", "m.umap:5: 'A' links to input 3 of 'A', which has 1"},
         {"    VarLink=\"Target\"\n    Var=(Link=0,Var=A)\n", "m.umap:7: 'A' of 'Var' is not a variable of this sequence"},
         {"  End Object\n  Begin Object Class=Engine.SeqVar_Object Name=O\n    ObjValue=Elsewhere\n",
-         "m.umap:8: 'Elsewhere' of 'ObjValue' is not an actor of this level"},
+         "m.umap:8: 'Elsewhere' of 'ObjValue' is neither an actor of this level nor an object of its sequence"},
         {"  End Object\n  Begin Object Class=Engine.PlayerStart Name=P\n",
          "m.umap:7: 'Engine.PlayerStart' is not a class of level-script objects"},
         {"  End Object\n  Begin Object Class=Engine.SequenceAction Name=P\n    Begin Object Class=Engine.SequenceAction "

@@ -418,6 +418,35 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     for (const char* screen : {"CharacterCreationWhole", "DroneFallen"})
         EXPECT_TRUE(fs::exists(mUserDir / "Screenshots" / (std::string(screen) + ".png"))) << screen;
 
+    // The engine's effects. The abilities' impact scripts play private
+    // copies of the package's scripts, taken again from the idle pool and
+    // cleaned from it; Shock Field's field shows its particles; the dial
+    // opens the base ring: its portal grown, the crates beside it knocked
+    // to the ground, the ring's sound and the crates' knocks played into the
+    // session's wave file; a screenshot of each.
+    {
+        const std::string& output = mClient->output();
+        EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: private copy made"), std::string::npos);
+        EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: idle copy taken again"), std::string::npos);
+        EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.ShockField: private copy made"), std::string::npos);
+        EXPECT_NE(output.find(": idle copy cleaned ("), std::string::npos) << "the pool cleaned in the session";
+        const std::string field = said("The shock field shows ");
+        ASSERT_FALSE(field.empty()) << output;
+        EXPECT_GE(std::stoi(field), 20) << field;
+        EXPECT_NE(output.find("Autoplay: The ring's portal is open"), std::string::npos);
+        std::smatch crates;
+        const std::string down = said("The crates beside the ring: ");
+        ASSERT_TRUE(std::regex_match(down, crates, std::regex("(\\d+) of 4 on the ground"))) << output;
+        EXPECT_GE(std::stoi(crates[1]), 3) << "the stack knocked over: " << down;
+        const std::string sounds = said("The open ring's sounds: ");
+        EXPECT_NE(sounds.find("Game/Ring/Open"), std::string::npos) << sounds;
+        EXPECT_NE(sounds.find("Game/Props/Knock"), std::string::npos) << sounds;
+        for (const char* screen : {"ShockField", "RingOpen"})
+        {
+            const fs::path shot = mUserDir / "Screenshots" / (std::string(screen) + ".png");
+            EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 1000u) << screen;
+        }
+    }
     // The same fonts as before the world.
     expectScreenshotMatches("SignInAfterWorld");
     expectSavedFilesWhole();

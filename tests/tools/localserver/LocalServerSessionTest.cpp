@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 #include <set>
+#include <tuple>
 
 using namespace EndToEnd;
 
@@ -483,6 +484,31 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     callCell(0, "ARVPlayer", "interact", interact);
     ASSERT_TRUE(waitFor("onTrainerOpen", 2));
     EXPECT_EQ(groundTimers(), 1u) << "the untrained use and the one while cooling down got no answer";
+
+    // Each use that landed played its impact script: the player on the
+    // drone it hit (Stun Bolt's, one for the one shot that landed), and at
+    // the spot the field came down (Shock Field's, with the spot).
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::string>> plays;
+    for (const HeardCall& call : heardCallsOf("onSequence"))
+    {
+        std::int32_t player = 0, target = 0, sequence = 0;
+        call.arguments.getProperty("SourceID", player);
+        call.arguments.getProperty("TargetID", target);
+        call.arguments.getProperty("KismetEventSetSeqID", sequence);
+        DataType::PropertyList pairs;
+        call.arguments.getProperty("NameValuePairs", pairs);
+        std::string spot;
+        for (auto at = pairs.begin(); at != pairs.end(); ++at)
+        {
+            DataType::PropertyTree pair;
+            std::string name;
+            if (at->getProperty(pair) && pair.getProperty("name", name) && name == "Location")
+                pair.getProperty("value", spot);
+        }
+        plays.emplace_back(player, target, sequence, spot);
+    }
+    EXPECT_EQ(plays, (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::string>>{
+                         {PlayerId, 2001, 520, ""}, {PlayerId, 0, 522, "X=18 Y=0 Z=30"}}));
     EXPECT_EQ(server.stop(), 0);
 }
 

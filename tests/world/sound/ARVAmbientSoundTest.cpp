@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         AudioDeviceTest::SetUp();
-        AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+        AudioTest::UseWaveWriter();
         GEngine = &mGame;
         mDevice = &Start();
     }

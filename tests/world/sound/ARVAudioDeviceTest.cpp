@@ -24,7 +24,7 @@ void Wait(int aMilliseconds) { std::this_thread::sleep_for(std::chrono::millisec
 
 TEST_F(AudioDeviceTest, StartsTheEventSystemInItsOrderAndRetriesOnceWithStereoAfterResult56)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     for (const bool refused : {false, true})
     {
         SCOPED_TRACE(refused);
@@ -51,7 +51,7 @@ TEST_F(AudioDeviceTest, StartsTheEventSystemInItsOrderAndRetriesOnceWithStereoAf
 
 TEST_F(AudioDeviceTest, AProjectIsLoadedOnceOnFirstUseUnderANameInAnyCase)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
     // At start-up each listed file is loaded, counted and released again.
@@ -75,7 +75,7 @@ TEST_F(AudioDeviceTest, AProjectIsLoadedOnceOnFirstUseUnderANameInAnyCase)
 
 TEST_F(AudioDeviceTest, ValidatesEventNamesAndTellsTheirLength)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     ARVAudioDevice& device = Start();
     const struct
     {
@@ -103,7 +103,7 @@ TEST_F(AudioDeviceTest, ValidatesEventNamesAndTellsTheirLength)
 
 TEST_F(AudioDeviceTest, WithSoundOffNothingOfTheEventSystemIsMade)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     mEngine.bUseSound = false;
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
@@ -116,7 +116,7 @@ TEST_F(AudioDeviceTest, WithSoundOffNothingOfTheEventSystemIsMade)
 
 TEST_F(AudioDeviceTest, AComponentMadeToPlayLeavesTheDeviceTheFrameAfterItsEventEnds)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     UARVAudioComponent* component = device.createComponent(nullptr, L"Test\\Short", true, false);
     ASSERT_NE(component, nullptr);
@@ -135,7 +135,7 @@ TEST_F(AudioDeviceTest, AComponentMadeToPlayLeavesTheDeviceTheFrameAfterItsEvent
 
 TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMapChangeStopsThem)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
     auto* controller = ConstructObject<APlayerController>();
@@ -174,7 +174,7 @@ TEST_F(AudioDeviceTest, ComponentsFollowTheirOwnerOrAPlayerControllersPawnAndAMa
 
 TEST_F(AudioDeviceTest, PlayingAPlayingComponentRestartsItsEventAndStopUnregistersIt)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
     UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Tone", false, false);
@@ -194,7 +194,7 @@ TEST_F(AudioDeviceTest, PlayingAPlayingAutoDestroyComponentRestartsItInsteadOfDe
 {
     // Regression: the restart's 3D refresh saw a started component whose
     // event had just been stopped, destroyed it and then started no event.
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Short", true, false);
     ASSERT_NE(component, nullptr);
@@ -206,7 +206,7 @@ TEST_F(AudioDeviceTest, PlayingAPlayingAutoDestroyComponentRestartsItInsteadOfDe
 
 TEST_F(AudioDeviceTest, AParameterSetWhileTheEventIsNotPlayingChangesNothingLater)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
     UARVAudioComponent* component = device.createComponent(nullptr, L"Test/Tone", false, false);

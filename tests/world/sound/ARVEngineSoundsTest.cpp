@@ -3,6 +3,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
@@ -36,6 +37,16 @@ protected:
         component->Template = ConstructObject<UParticleSystem>();
         component->Translation = {0.0f, 500.0f, 0.0f};
         return component;
+    }
+    // An emitter that loops for ever, spawning aRate a second.
+    static UParticleEmitter* Emitter(const FString& aSound, float aSoundOffset, float aRate)
+    {
+        auto* emitter = ConstructObject<UParticleEmitter>();
+        emitter->SoundEventName = aSound;
+        emitter->SoundOffset = aSoundOffset;
+        emitter->SpawnRate = aRate;
+        emitter->Loops = 0;
+        return emitter;
     }
 
     ARVAudioDevice* mDevice = nullptr;
@@ -126,7 +137,6 @@ TEST_F(EngineSoundsTest, TheCrossFadeSwitchesToAnotherTrackAfterTheRequestAndAMa
 
 TEST_F(EngineSoundsTest, ParticleSoundsWaitForTheirOffsetsAndStopWhenTheSystemResets)
 {
-    UParticleSystemComponent* component = ParticleComponent();
     const struct
     {
         float soundOffset, startOffset;
@@ -136,42 +146,62 @@ TEST_F(EngineSoundsTest, ParticleSoundsWaitForTheirOffsetsAndStopWhenTheSystemRe
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.soundOffset);
-        FParticleSystemSound sound;
-        const FParticleSystemSoundSettings settings{L"Test/Short", c.soundOffset, c.startOffset};
-        sound.reset(settings);
+        UParticleSystemComponent* component = ParticleComponent();
+        component->Template->SoundEventName = L"Test/Short";
+        component->Template->SoundOffset = c.soundOffset;
+        component->Template->StartOffset = c.startOffset;
+        component->Template->Emitters = {Emitter(L"", 0.0f, 100.0f)};
+        component->ActivateSystem();
         int tick = 0, held = 0;
-        while (!sound.bSystemSoundPlayed && tick < 20)
-            held += sound.tick(0.25f, settings, *component) ? 0 : 1, ++tick;
+        const auto step = [&] {
+            const float before = component->EmitterInstances.at(0).Time;
+            component->TickParticles(0.25f);
+            held += component->EmitterInstances.at(0).Time == before ? 1 : 0;
+            ++tick;
+        };
+        while (!component->bSystemSoundPlayed && tick < 20)
+            step();
         EXPECT_EQ(tick - 1, c.ticksBeforeSound);
         while (tick < 20)
-            held += sound.tick(0.25f, settings, *component) ? 0 : 1, ++tick;
+            step();
         EXPECT_EQ(held, c.ticksHeld);
-        ASSERT_EQ(sound.Sounds.size(), 1u);
-        EXPECT_FALSE(sound.Sounds[0]->bFollowOwner);
-        EXPECT_EQ(sound.Sounds[0]->Location, (FVector{0.0f, 500.0f, 0.0f}));
-        sound.Sounds[0]->Play();
-        UARVAudioComponent* played = sound.Sounds[0];
-        sound.reset(settings);
-        EXPECT_TRUE(sound.Sounds.empty());
+        ASSERT_EQ(component->SoundComponents.size(), 1u);
+        auto* played = static_cast<UARVAudioComponent*>(component->SoundComponents[0]);
+        EXPECT_FALSE(played->bFollowOwner);
+        EXPECT_EQ(played->Location, (FVector{0.0f, 500.0f, 0.0f}));
+        played->Play();
+        component->ResetParticles();
+        EXPECT_TRUE(component->SoundComponents.empty());
         EXPECT_FALSE(played->isPlaying());
     }
 
-    // An emitter's sound plays 0.1 s before its time, once, however it loops.
-    FParticleSystemSound system;
-    FEmitterInstanceSound emitter;
-    const FEmitterSoundSettings settings{L"Test/Short", 2.0f};
-    EXPECT_FLOAT_EQ(emitter.init(settings), 0.0f);
-    for (const float time : {0.5f, 1.0f, 1.85f})
-        emitter.update(settings, time, system, *component);
-    EXPECT_TRUE(system.Sounds.empty());
-    for (const float time : {1.9f, 0.2f, 1.95f})
-        emitter.update(settings, time, system, *component);
-    EXPECT_EQ(system.Sounds.size(), 1u);
-    FEmitterInstanceSound early;
-    EXPECT_FLOAT_EQ(early.init({L"Test/Short", -0.5f}), 0.5f);
-    early.update({L"Test/Short", -0.5f}, 0.0f, system, *component);
-    EXPECT_EQ(system.Sounds.size(), 2u);
-    system.stopAll();
+    // An emitter's sound plays 0.1 s before its time, once, however it
+    // loops; with a loop shorter than that never. A negative offset plays
+    // at once and holds the particles back.
+    UParticleSystemComponent* component = ParticleComponent();
+    UParticleEmitter* timed = Emitter(L"Test/Short", 2.0f, 0.0f);
+    timed->Duration = 3.0f;
+    UParticleEmitter* shortLoop = Emitter(L"Test/Tone", 2.0f, 0.0f);
+    shortLoop->Duration = 1.5f;
+    UParticleEmitter* early = Emitter(L"Test/Short", -0.5f, 0.0f);
+    early->BurstCount = 5;
+    component->Template->Emitters = {timed, shortLoop, early};
+    component->ActivateSystem();
+    component->TickParticles(0.05f);
+    EXPECT_EQ(component->SoundComponents.size(), 1u) << "the early emitter's, at its first update";
+    EXPECT_TRUE(component->EmitterInstances[2].Particles.empty());
+    int ticks = 1;
+    while (component->SoundComponents.size() < 2 && ticks < 100)
+        component->TickParticles(0.05f), ++ticks;
+    EXPECT_NEAR(static_cast<float>(ticks) * 0.05f, 1.9f, 0.051f) << "1.9 s, within a tick";
+    EXPECT_EQ(component->EmitterInstances[2].Particles.size(), 5u) << "spawned 0.5 s in";
+    for (int i = 0; i < 200; ++i)
+        component->TickParticles(0.05f);
+    EXPECT_EQ(component->SoundComponents.size(), 2u) << "once each; the short loop never";
+    component->DestroyParticles();
+    EXPECT_TRUE(component->SoundComponents.empty());
+    for (int frame = 0; frame < 3; ++frame)
+        mDevice->update();
     EXPECT_TRUE(mDevice->components().empty());
 }
 

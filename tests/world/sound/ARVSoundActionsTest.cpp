@@ -1,5 +1,7 @@
 #include "AudioDeviceFixture.h"
 
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
@@ -66,7 +68,7 @@ TEST_F(SoundActionsTest, EffectKindsMapToDSPTypes)
 
 TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPauseResumes)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Start();
     FMOD::SetCallRecorder(&mRecorder);
     auto* action = ConstructObject<UARVSeqAct_PauseSound>();
@@ -97,7 +99,7 @@ TEST_F(SoundActionsTest, PausingTwiceChangesTheCategoriesOnceAndToggleAfterPause
 
 TEST_F(SoundActionsTest, AnEffectChainSitsBetweenTheCategoryHeadAndItsEventsUntilRemovedOnce)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     Start();
     FMOD::DSP* head = Head("music");
     FMOD::DSP* events = Inputs(head).at(0);
@@ -154,7 +156,7 @@ TEST_F(SoundActionsTest, AnEffectChainSitsBetweenTheCategoryHeadAndItsEventsUnti
 
 TEST_F(SoundActionsTest, APlayWithoutTargetsPlaysOncePerPlayerControllerAtItsPawnForTheDilatedLength)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     APlayerController* first = AddPlayer(100.0f);
     APlayerController* second = AddPlayer(-300.0f);
@@ -180,7 +182,7 @@ TEST_F(SoundActionsTest, APlayWithoutTargetsPlaysOncePerPlayerControllerAtItsPaw
 
 TEST_F(SoundActionsTest, AStopWhileRunningStopsTheHeldComponentAndSendsTheStopAndAReplayRestartsTheTime)
 {
-    AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+    AudioTest::UseWaveWriter();
     ARVAudioDevice& device = Start();
     AddPlayer(0.0f);
     auto* target = mWorld->SpawnActor<AActor>(NAME_None, {500.0f, 0.0f, 0.0f});
@@ -220,4 +222,69 @@ TEST_F(SoundActionsTest, AStopWhileRunningStopsTheHeldComponentAndSendsTheStopAn
     action->Activated(USeqAct_PlaySound::InputPlay);
     EXPECT_FLOAT_EQ(action->RemainingTime, 0.5f);
     EXPECT_FALSE(action->bStopped);
+}
+
+// The sound actions had no map properties: a map could not name a category, an effect or an event, and its play-sound action played nothing.
+TEST_F(SoundActionsTest, AMapsSoundActionsPlayWithTheCategoriesEffectsAndEventsItsTextNames)
+{
+    AudioTest::UseWaveWriter();
+    ARVAudioDevice& device = Start();
+    APlayerController* player = AddPlayer(100.0f);
+    const std::string text = "ARVMap 1\nBegin Sequence Name=Main_Sequence\n"
+                             "  Begin Object Class=Engine.ARVSeqAct_PauseSound Name=Hush\n"
+                             "    Categories=\"\"\n    Categories=\"music\"\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.ARVSeqAct_DSPEffect Name=Muffle\n"
+                             "    Kind=2\n    Parameters=(Index=0,Value=800)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.ARVSeqAct_ApplyDSP Name=Apply\n"
+                             "    VarLink=\"Category\"\n    Var=(Link=0,Var=Which)\n"
+                             "    VarLink=\"Effect\"\n    Var=(Link=1,Var=Chain)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqAct_PlaySound Name=Play\n"
+                             "    SoundEventName=\"Test/Tone\"\n    KeyOffNames=\"Hold\"\n"
+                             "    UpdateParameters=(Name=\"Level\",Value=0.25)\n"
+                             "    VarLink=\"AudioComponent\"\n    Var=(Link=0,Var=Held)\n"
+                             "  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_String Name=Which\n    StrValue=\"music\"\n  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_Object Name=Chain\n    ObjValue=Muffle\n  End Object\n"
+                             "  Begin Object Class=Engine.SeqVar_Object Name=Held\n  End Object\n"
+                             "End Sequence\n";
+    FMapData data;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(text, "Sound.umap", data, error)) << error;
+    ULevel* level = ULevel::GetPersistentLevel(mWorld);
+    ASSERT_TRUE(SpawnMapSequences(*level, data, "Sound.umap", error)) << error;
+    USequence* script = GetGameSequence(level);
+    const auto op = [script](const wchar_t* aName) {
+        return static_cast<USequenceOp*>(UObject::StaticFindObject(USequenceOp::StaticClass(), script, FName(aName)));
+    };
+    FMOD::DSP* head = Head("music");
+    FMOD::DSP* events = Inputs(head).at(0);
+
+    script->QueueImpulse(op(L"Hush"), 0);
+    script->QueueImpulse(op(L"Apply"), 0);
+    script->QueueImpulse(op(L"Play"), USeqAct_PlaySound::InputPlay);
+    FMOD::SetCallRecorder(&mRecorder);
+    TickLevelSequences(0.05f);
+    bool paused = false;
+    device.findCategory(L"music")->getPaused(&paused);
+    EXPECT_TRUE(paused);
+    const auto* muffle = static_cast<UARVSeqAct_DSPEffect*>(op(L"Muffle"));
+    ASSERT_NE(muffle->Dsp, nullptr);
+    EXPECT_EQ(Inputs(head), std::vector<FMOD::DSP*>{muffle->Dsp});
+    EXPECT_EQ(Inputs(muffle->Dsp), std::vector<FMOD::DSP*>{events});
+    float cutoff = 0.0f;
+    muffle->Dsp->getParameter(0, &cutoff);
+    EXPECT_FLOAT_EQ(cutoff, 800.0f);
+    ASSERT_EQ(device.components().size(), 1u);
+    EXPECT_EQ(device.components()[0]->Owner, player->Pawn);
+    EXPECT_EQ(device.components()[0]->SoundEventName, L"Test/Tone");
+
+    // The held component takes the update parameter the map named.
+    auto* held = static_cast<USeqVar_Object*>(UObject::StaticFindObject(USeqVar_Object::StaticClass(), script, FName(L"Held")));
+    EXPECT_EQ(held->ObjValue, device.components()[0]);
+    script->QueueImpulse(op(L"Play"), USeqAct_PlaySound::FirstUpdate);
+    TickLevelSequences(0.05f);
+    EXPECT_EQ(Count("EventParameter::setValue", "Level 0.25"), 1);
 }

@@ -76,7 +76,7 @@ protected:
     // The device on OpenAL Soft's wave writer, its calls recorded from here.
     ARVAudioDevice& StartRecordedOnWaveWriter()
     {
-        AudioTest::UseWaveWriter(mFolder, mFolder.path() / "out.wav");
+        AudioTest::UseWaveWriter();
         ARVAudioDevice& device = Start();
         FMOD::SetCallRecorder(&mRecorder);
         return device;

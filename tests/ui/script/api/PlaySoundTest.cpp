@@ -23,7 +23,7 @@ FString LastName;
 
 TEST_F(PlaySoundTest, EveryPlayerControllerGetsClientPlaySoundAndItsScriptPlaysTheEvent)
 {
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     FMOD::SetCallRecorder(&mRecorder);
     ARVAudioDevice& device = Start();
     UWorld* world = mWorld;

@@ -1,0 +1,1 @@
+arv_bench(bench_particles SOURCES ParticlesBench.cpp DEPS arv_platform_engine)
