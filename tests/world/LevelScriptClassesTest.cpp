@@ -91,6 +91,7 @@ namespace
               "Parameters=(Index=0,Value=800)", "Parameters=(Index=14,Value=0.5)"}},
             {L"Engine.ARVSeqAct_ApplyDSP", {"VarLink=\"Category\""}},
             {L"Engine.SeqAct_SpawnEmitter", {"Template=Particles.Effects.Spark"}},
+            {L"Engine.SeqAct_CallNative", {"FunctionName=PlayNamedAnim", "NodeName=Controller", "Arguments=wave,False,False"}},
             {L"Engine.SeqAct_RadialImpulse", {"Radius=300", "Strength=900"}},
             {L"Engine.SeqAct_Interp",
              {"InputLinks=4", "Output=\"Completed\"", "Output=\"Reversed\"", "Output=\"Burst\"", "Length=3",

@@ -228,7 +228,7 @@ TEST_F(EventSystemTest, WithoutASoundDeviceEventsLoadAndTellTheirLengthButPlayNo
 TEST_F(EventSystemTest, AFifoOrADeviceInPlaceOfASoundOrTheMusicIsRefusedWithoutBlocking)
 {
     // Regression: sound files were opened blocking, so a FIFO in place of the music hung the sound device.
-    AudioTest::UseNoDevice(mFolder);
+    AudioTest::UseNoDevice();
     for (const ArvTest::EHostileFile kind : ArvTest::HostileFiles)
     {
         SCOPED_TRACE(ArvTest::Describe(kind));
