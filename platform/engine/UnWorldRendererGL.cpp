@@ -1,6 +1,7 @@
 // The rendering thread's half of the world renderer: GL 3.3 shaders, one
 // vertex and index buffer per render data, one texture buffer of the
-// frame's bone matrices. Engine matrices are row-vector, row-major: handed
+// frame's bone matrices, one buffer of the frame's sprites and lines (their
+// colour in each vertex). Engine matrices are row-vector, row-major: handed
 // to GL as they are, GLSL reads them as their transposes, which is what its
 // column-vector products need.
 #include "platform/engine/UnCanvas.h"
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -26,6 +28,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in uvec4 aBones;
 layout(location = 4) in vec4 aWeights;
+layout(location = 5) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform int uSkinned;
@@ -33,6 +36,7 @@ uniform int uBoneBase;
 uniform samplerBuffer uBoneMatrices;
 out vec3 vNormal;
 out vec2 vUV;
+out vec4 vColor;
 mat4 BoneMatrix(uint aBone)
 {
     int texel = (uBoneBase + int(aBone)) * 4;
@@ -48,6 +52,7 @@ void main()
     mat4 toWorld = uModel * skin;
     vNormal = mat3(toWorld) * aNormal;
     vUV = aUV;
+    vColor = aColor;
     vec4 clip = uViewProjection * (toWorld * vec4(aPosition, 1.0));
     // The engine's depth runs 0 ... 1 over w; GL's -1 ... 1.
     clip.z = 2.0 * clip.z - clip.w;
@@ -58,8 +63,10 @@ void main()
     const char* const FragmentShader = R"(#version 330
 in vec3 vNormal;
 in vec2 vUV;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uTextured;
+uniform int uVertexColor;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -68,7 +75,7 @@ uniform int uLit;
 out vec4 oColor;
 void main()
 {
-    vec4 base = uColor;
+    vec4 base = uVertexColor != 0 ? vColor : uColor;
     if (uTextured != 0)
         base *= texture(uTexture, vUV);
     float diffuse = uLit != 0 ? max(dot(normalize(vNormal), -uSunDirection), 0.0) : 0.0;
@@ -93,6 +100,27 @@ void main()
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
     }
 
+    // A vertex of the frame's sprites and lines.
+    struct FDynamicVertex
+    {
+        FVector Position;
+        float U = 0.0f;
+        float V = 0.0f;
+        FLinearColor Color;
+    };
+
+    void SetDynamicVertexLayout()
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(FDynamicVertex));
+        const auto offset = [](std::size_t aOffset) { return reinterpret_cast<const void*>(aOffset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, Position)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, U)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, Color)));
+    }
+
     struct FMeshBuffers
     {
         std::weak_ptr<const FMeshRenderData> Source;
@@ -107,13 +135,13 @@ void main()
         bool Ready = false;
         GLuint Program = 0;
         GLint Model = -1, ViewProjection = -1, Skinned = -1, BoneBase = -1, BoneMatrices = -1, Texture = -1,
-              Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
+              Textured = -1, VertexColor = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
         GLuint BoneBuffer = 0;
         GLuint BoneTexture = 0;
-        // Lines and sprites: vertices made each frame.
+        // Lines and sprites: vertices made each frame, uploaded at once.
         GLuint DynamicArray = 0;
         GLuint DynamicBuffer = 0;
-        std::vector<FMeshVertex> DynamicVertices;
+        std::vector<FDynamicVertex> DynamicVertices;
         std::map<const FMeshRenderData*, FMeshBuffers> Meshes;
         // Depth buffers of the texture targets drawn into (scene captures).
         struct FDepthBuffer
@@ -124,6 +152,8 @@ void main()
         };
         std::map<const FTextureResource*, FDepthBuffer> DepthBuffers;
         FWorldRenderStats Stats;
+        // The scene captures drawn since the last frame into a window.
+        FWorldRenderStats CaptureStats;
     };
 
     FRendererState& State()
@@ -185,6 +215,7 @@ void main()
         aState.BoneMatrices = uniform("uBoneMatrices");
         aState.Texture = uniform("uTexture");
         aState.Textured = uniform("uTextured");
+        aState.VertexColor = uniform("uVertexColor");
         aState.Color = uniform("uColor");
         aState.SunDirection = uniform("uSunDirection");
         aState.SunColor = uniform("uSunColor");
@@ -196,7 +227,7 @@ void main()
         glGenBuffers(1, &aState.DynamicBuffer);
         glBindVertexArray(aState.DynamicArray);
         glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
-        SetVertexLayout();
+        SetDynamicVertexLayout();
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         aState.Ready = true;
@@ -228,6 +259,7 @@ void main()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.IndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(aData->Indices.size() * sizeof(std::uint32_t)),
                      aData->Indices.data(), GL_STATIC_DRAW);
+        aState.Stats.Uploads += 2;
         SetVertexLayout();
         glBindVertexArray(0);
         return buffers;
@@ -276,66 +308,80 @@ void main()
 
 namespace
 {
-    FMeshVertex Vertex(const FVector& aPosition, float aU, float aV)
-    {
-        FMeshVertex vertex;
-        vertex.Position = aPosition;
-        vertex.U = aU;
-        vertex.V = aV;
-        return vertex;
-    }
-
-    // Unlit and in their own colour: debug lines, then sprites blended by
-    // their alpha without writing depth (they are see-through glows).
+    // Unlit and in their own colour: the debug lines in one draw, then the
+    // sprites blended by their alpha without writing depth (they are
+    // see-through glows), one draw per run of one texture in the list's
+    // sprite order. All their vertices go up in one upload.
     void DrawLinesAndSprites(FRendererState& aState, const FWorldDrawList& aList)
     {
         if (aList.Lines.empty() && aList.Sprites.empty())
             return;
+        std::vector<FDynamicVertex>& vertices = aState.DynamicVertices;
+        vertices.clear();
+        for (const FWorldLine& line : aList.Lines)
+        {
+            vertices.push_back({line.Start, 0.0f, 0.0f, line.Color});
+            vertices.push_back({line.End, 1.0f, 0.0f, line.Color});
+        }
+        // The view's right and up axes in the world: the view matrix's columns.
+        const FVector right(aList.ViewMatrix.M[0][0], aList.ViewMatrix.M[1][0], aList.ViewMatrix.M[2][0]);
+        const FVector up(aList.ViewMatrix.M[0][1], aList.ViewMatrix.M[1][1], aList.ViewMatrix.M[2][1]);
+        // A list that was never sorted draws its sprites in the order added.
+        const bool sorted = aList.SpriteOrder.size() == aList.Sprites.size();
+        for (std::size_t index = 0; index < aList.Sprites.size(); ++index)
+        {
+            const FWorldSprite& sprite = aList.Sprites[sorted ? aList.SpriteOrder[index] : index];
+            const FVector r = right * (sprite.Size * 0.5f);
+            const FVector u = up * ((sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f);
+            const FVector& c = sprite.Location;
+            const FLinearColor& colour = sprite.Color;
+            for (const FDynamicVertex& vertex :
+                 {FDynamicVertex{c - r - u, 0, 1, colour}, FDynamicVertex{c + r - u, 1, 1, colour},
+                  FDynamicVertex{c + r + u, 1, 0, colour}, FDynamicVertex{c - r - u, 0, 1, colour},
+                  FDynamicVertex{c + r + u, 1, 0, colour}, FDynamicVertex{c - r + u, 0, 0, colour}})
+                vertices.push_back(vertex);
+        }
         glUniform1i(aState.Skinned, 0);
         glUniform1i(aState.Lit, 0);
+        glUniform1i(aState.VertexColor, 1);
         glUniform3f(aState.Ambient, 1.0f, 1.0f, 1.0f);
         const FMatrix identity;
         glUniformMatrix4fv(aState.Model, 1, GL_FALSE, &identity.M[0][0]);
         glBindVertexArray(aState.DynamicArray);
         glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
-        std::vector<FMeshVertex>& vertices = aState.DynamicVertices;
-        const auto upload = [&vertices] {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FMeshVertex)),
-                         vertices.data(), GL_STREAM_DRAW);
-        };
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(aState.Textured, 0);
-        for (const FWorldLine& line : aList.Lines)
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FDynamicVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        ++aState.Stats.Uploads;
+        const auto lineVertices = static_cast<GLsizei>(aList.Lines.size() * 2);
+        if (lineVertices > 0)
         {
-            vertices = {Vertex(line.Start, 0, 0), Vertex(line.End, 1, 0)};
-            upload();
-            glUniform4f(aState.Color, line.Color.R, line.Color.G, line.Color.B, line.Color.A);
-            glDrawArrays(GL_LINES, 0, 2);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glUniform1i(aState.Textured, 0);
+            glDrawArrays(GL_LINES, 0, lineVertices);
             ++aState.Stats.DrawCalls;
         }
-        // The view's right and up axes in the world: the view matrix's columns.
-        const FVector right(aList.ViewMatrix.M[0][0], aList.ViewMatrix.M[1][0], aList.ViewMatrix.M[2][0]);
-        const FVector up(aList.ViewMatrix.M[0][1], aList.ViewMatrix.M[1][1], aList.ViewMatrix.M[2][1]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const FWorldSprite& sprite : aList.Sprites)
+        constexpr GLsizei SpriteVertices = 6;
+        for (std::size_t first = 0; first < aList.Sprites.size();)
         {
-            const FVector r = right * (sprite.Size * 0.5f);
-            const FVector u = up * ((sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f);
-            const FVector& c = sprite.Location;
-            vertices = {Vertex(c - r - u, 0, 1), Vertex(c + r - u, 1, 1), Vertex(c + r + u, 1, 0),
-                        Vertex(c - r - u, 0, 1), Vertex(c + r + u, 1, 0), Vertex(c - r + u, 0, 0)};
-            upload();
-            const GLuint texture = TextureOf(sprite.Texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1i(aState.Textured, texture != 0 ? 1 : 0);
-            glUniform4f(aState.Color, sprite.Color.R, sprite.Color.G, sprite.Color.B, sprite.Color.A);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
+            FTextureResource* const texture = aList.Sprites[sorted ? aList.SpriteOrder[first] : first].Texture;
+            std::size_t end = first + 1;
+            while (end < aList.Sprites.size() && aList.Sprites[sorted ? aList.SpriteOrder[end] : end].Texture == texture)
+                ++end;
+            const GLuint name = TextureOf(texture);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glUniform1i(aState.Textured, name != 0 ? 1 : 0);
+            glDrawArrays(GL_TRIANGLES, lineVertices + static_cast<GLsizei>(first) * SpriteVertices,
+                         static_cast<GLsizei>(end - first) * SpriteVertices);
             ++aState.Stats.DrawCalls;
+            aState.Stats.Triangles += static_cast<std::uint32_t>(end - first) * 2;
+            first = end;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        glUniform1i(aState.VertexColor, 0);
     }
 }
 
@@ -387,41 +433,74 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glBindBuffer(GL_TEXTURE_BUFFER, state.BoneBuffer);
     glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(aList.Bones.size(), 1) * sizeof(FMatrix)),
                  aList.Bones.empty() ? nullptr : aList.Bones.data(), GL_STREAM_DRAW);
+    ++state.Stats.Uploads;
     glBindTexture(GL_TEXTURE_BUFFER, state.BoneTexture);
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.BoneBuffer);
     glUniform1i(state.BoneMatrices, 1);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(state.Texture, 0);
 
+    glUniform1i(state.VertexColor, 0);
+    // Binds and uniforms only where they change: the list comes sorted by
+    // shader kind and texture.
+    GLuint boundArray = 0;
+    GLuint boundTexture = 0;
+    bool anyBound = false;
     for (const FWorldDrawRecord& record : aList.Records)
     {
         if (record.Mesh == nullptr || record.Mesh->Indices.empty())
             continue;
         const FMeshBuffers& buffers = Buffers(state, record.Mesh);
-        glBindVertexArray(buffers.VertexArray);
+        if (buffers.VertexArray != boundArray)
+        {
+            glBindVertexArray(buffers.VertexArray);
+            boundArray = buffers.VertexArray;
+        }
         glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
         glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
         glUniform1i(state.Lit, record.bLit ? 1 : 0);
-        for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
+        const std::vector<FMeshSection>& sections = record.Mesh->Sections;
+        const auto materialOf = [&](std::size_t aIndex) {
+            const std::size_t at = record.FirstSection + aIndex;
+            return at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
+        };
+        for (std::size_t index = 0; index < sections.size();)
         {
-            const FMeshSection& section = record.Mesh->Sections[index];
-            const std::size_t at = record.FirstSection + index;
-            const FWorldSectionMaterial material = at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
-            const GLuint texture = TextureOf(material.Texture);
-            const FLinearColor& color = material.Color;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            if (texture != 0)
+            // The sections that follow in the index buffer with the same
+            // material (a composited body's parts on one atlas) are one range.
+            const FWorldSectionMaterial material = materialOf(index);
+            const std::uint32_t firstIndex = sections[index].FirstIndex;
+            std::uint32_t count = sections[index].NumIndices;
+            std::size_t next = index + 1;
+            while (next < sections.size() && sections[next].FirstIndex == firstIndex + count)
             {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                const FWorldSectionMaterial following = materialOf(next);
+                if (following.Texture != material.Texture || !(following.Color == material.Color))
+                    break;
+                count += sections[next].NumIndices;
+                ++next;
             }
-            glUniform1i(state.Textured, texture != 0 ? 1 : 0);
+            index = next;
+            const GLuint texture = TextureOf(material.Texture);
+            if (!anyBound || texture != boundTexture)
+            {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                if (texture != 0)
+                {
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                }
+                glUniform1i(state.Textured, texture != 0 ? 1 : 0);
+                boundTexture = texture;
+                anyBound = true;
+            }
+            const FLinearColor& color = material.Color;
             glUniform4f(state.Color, color.R, color.G, color.B, color.A);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(section.NumIndices), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(section.FirstIndex) * sizeof(std::uint32_t)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
             ++state.Stats.DrawCalls;
-            state.Stats.Triangles += section.NumIndices / 3;
+            state.Stats.Triangles += count / 3;
         }
     }
     DrawLinesAndSprites(state, aList);
@@ -439,11 +518,16 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     if (aTarget.Texture != nullptr)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++state.CaptureStats.Captures;
+        state.CaptureStats.CaptureDrawCalls += state.Stats.DrawCalls;
         return;
     }
     ReleaseUnused(state);
+    FWorldRenderStats stats = state.Stats;
+    stats.Captures = std::exchange(state.CaptureStats.Captures, 0);
+    stats.CaptureDrawCalls = std::exchange(state.CaptureStats.CaptureDrawCalls, 0);
     std::lock_guard lock(GStatsMutex);
-    GStats = state.Stats;
+    GStats = stats;
 }
 
 void ReleaseWorldRenderer()
