@@ -352,39 +352,37 @@ namespace
             }
         }
     }
+}
 
-    // Draws the scene captures that are due, aDeltaSeconds after the frame
-    // before, into their targets; each list travels with its render command.
-    void DrawSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
+void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
+{
+    std::vector<USceneCapture2DComponent*> captures;
+    for (FActorIterator it(aWorld); it; ++it)
+        CollectCaptures(it->Components, captures);
+    for (USceneCapture2DComponent* capture : captures)
     {
-        std::vector<USceneCapture2DComponent*> captures;
-        for (FActorIterator it(aWorld); it; ++it)
-            CollectCaptures(it->Components, captures);
-        for (USceneCapture2DComponent* capture : captures)
-        {
-            UTextureRenderTarget2D* target = capture->GetDrawTarget();
-            FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
-            if (resource == nullptr || capture->Owner == nullptr || !capture->IsCaptureDue(aDeltaSeconds))
-                continue;
-            // The stand-in places the view from the owner's place along its
-            // axes (X its facing), wherever the capture is attached.
-            const FVector origin = capture->Owner->Location;
-            FVector forward;
-            FVector right;
-            FVector up;
-            FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
-            // It looks level at the point ViewLocation.Z above the component.
-            const FVector aim = origin + up * capture->ViewLocation.Z;
-            FSceneViewInit init;
-            init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
-            init.ViewRotation = (aim - init.ViewLocation).Rotation();
-            init.FOV = capture->FieldOfView;
-            init.SizeX = target->GetSizeX();
-            init.SizeY = target->GetSizeY();
-            auto list = std::make_shared<FWorldDrawList>();
-            BuildCaptureDrawList(aWorld, FSceneView(init), *capture->Owner, *list);
-            EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
-        }
+        UTextureRenderTarget2D* target = capture->GetDrawTarget();
+        FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
+        if (resource == nullptr || capture->Owner == nullptr || !capture->IsCaptureDue(aDeltaSeconds))
+            continue;
+        // The stand-in places the view from the owner's place along its
+        // axes (X its facing), wherever the capture is attached.
+        const FVector origin = capture->Owner->Location;
+        FVector forward;
+        FVector right;
+        FVector up;
+        FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
+        // It looks level at the point ViewLocation.Z above the component.
+        const FVector aim = origin + up * capture->ViewLocation.Z;
+        FSceneViewInit init;
+        init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
+        init.ViewRotation = (aim - init.ViewLocation).Rotation();
+        init.FOV = capture->FieldOfView;
+        init.SizeX = target->GetSizeX();
+        init.SizeY = target->GetSizeY();
+        auto list = std::make_shared<FWorldDrawList>();
+        BuildCaptureDrawList(aWorld, FSceneView(init), *capture->Owner, *list);
+        EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
     }
 }
 
@@ -428,7 +426,7 @@ void appInitWorldRenderer()
         BuildWorldDrawList(*world, view, list);
         if (!aViewport.HasWindow())
             return;
-        DrawSceneCaptures(*world, delta);
+        DrawWorldSceneCaptures(*world, delta);
         FRenderTarget* target = aViewport.GetRenderTarget();
         const FWorldDrawList* handed = &list;
         EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });

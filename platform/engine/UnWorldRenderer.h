@@ -129,6 +129,11 @@ void SortWorldDrawList(FWorldDrawList& aList);
 // Turns aList into GL calls into aTarget's framebuffer (the window's when it
 // is the viewport's). Rendering thread, with the window's context current.
 void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget);
+// Hands the scene captures of aWorld that are due (USceneCapture2DComponent::
+// IsCaptureDue), aDeltaSeconds after the frame before, to the rendering
+// thread, each with its list, drawn into its target. Game thread; the
+// viewport's draw calls it before the frame's list.
+void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds);
 // Frees the GL objects the renderer made (before the context goes).
 void ReleaseWorldRenderer();
 
