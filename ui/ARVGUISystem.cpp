@@ -168,7 +168,9 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         std::error_code error;
         std::filesystem::create_directories(logFolder, error);
         const std::string log = (logFolder / "Interface.log").string();
+        // The library leaves a logger that exists alone, its file too.
         mLogger = std::make_unique<ARVInterfaceLogger>();
+        mLogger->setLogFilename(log.c_str());
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
         PinGUIModules();

@@ -8,8 +8,9 @@
 // before anything is made of it. Events that come before the file is named
 // are kept (at most MaxEarlyEvents) and written when it is.
 //
-// Made before the GUI system and deleted after it by the one who made it
-// (the library uses a logger that exists and leaves it alone). Game thread.
+// Made and named before the GUI system and deleted after it by the one who
+// made it (the library uses a logger that exists and leaves it alone, its
+// file and level included). Game thread.
 #pragma once
 
 #include <CEGUI/Logger.h>

@@ -584,7 +584,11 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     {
         if (record.Mesh == nullptr || record.Mesh->Indices.empty())
             continue;
+        const std::uint32_t uploads = state.Stats.Uploads;
         const FMeshBuffers& buffers = Buffers(state, record.Mesh);
+        // Buffers made just now leave no vertex array bound.
+        if (state.Stats.Uploads != uploads)
+            boundArray = 0;
         if (buffers.VertexArray != boundArray)
         {
             glBindVertexArray(buffers.VertexArray);

@@ -24,6 +24,7 @@ namespace
     // Each walks a square of this side, metres, round its place.
     constexpr float WalkSide = 1.5f;
 
+    constexpr std::size_t Looks = 16;
     // The sample male body's choices (content/Characters/HumanMale).
     constexpr const char* Parts[][2] = {{"HeadA", "HeadB"}, {"TorsoA", "TorsoB"}, {"LegsA", "LegsB"}, {"HandsA", "HandsB"}};
     // Colours 0xRRGGBBAA: the crowd's clothes and skins, in turn.
@@ -46,13 +47,16 @@ namespace
             << "<Call><Method>onEntityFlags</Method><Arg><Name>aFlags</Name><Value>0</Value></Arg></Call>"
             << "<Call><Method>BeingAppearance</Method><Arg><Name>BodySet</Name>"
             << "<Value>Characters.HumanMale.HumanMale</Value></Arg><Arg><Name>ComponentList</Name>";
-        // Bit i of the index picks part i's choice: sixteen bodies.
+        // Sixteen looks, bit i of the look picking part i's choice, each with
+        // its tints: a crowd of sixteen bodies that the client composites once
+        // each and shares, as a town's crowd in the same few outfits.
+        const std::size_t look = aIndex % Looks;
         for (std::size_t part = 0; part < std::size(Parts); ++part)
-            xml << "<Element>Characters.HumanMale." << Parts[part][(aIndex >> part) & 1u] << "</Element>";
+            xml << "<Element>Characters.HumanMale." << Parts[part][(look >> part) & 1u] << "</Element>";
         xml << "</Arg></Call><Call><Method>onEntityTint</Method>"
-            << "<Arg><Name>primaryColorId</Name><Value>" << Clothes[aIndex % std::size(Clothes)] << "</Value></Arg>"
-            << "<Arg><Name>secondaryColorId</Name><Value>" << Clothes[(aIndex / 3) % std::size(Clothes)]
-            << "</Value></Arg><Arg><Name>skinColorId</Name><Value>" << Skins[aIndex % std::size(Skins)]
+            << "<Arg><Name>primaryColorId</Name><Value>" << Clothes[look % std::size(Clothes)] << "</Value></Arg>"
+            << "<Arg><Name>secondaryColorId</Name><Value>" << Clothes[(look / 3) % std::size(Clothes)]
+            << "</Value></Arg><Arg><Name>skinColorId</Name><Value>" << Skins[look % std::size(Skins)]
             << "</Value></Arg></Call>"
             << "<Call><Method>onBeingNameUpdate</Method><Arg><Name>BeingName</Name><Value>Crowd Walker " << aIndex + 1
             << "</Value></Arg></Call>"

@@ -247,9 +247,9 @@ public:
 
     // Adds aCount beings to the Player's beings, after the file's, walking
     // small squares in a block ahead of the start beyond the sample
-    // session's reach, each with its own name, level, health, parts and
-    // tints (LocalCrowd.cpp). False with aError for more than MaxCrowd or a
-    // world without a Player.
+    // session's reach, each with its own name, level and health, in sixteen
+    // looks of parts and tints (LocalCrowd.cpp). False with aError for more
+    // than MaxCrowd or a world without a Player.
     bool addCrowd(std::size_t aCount, std::string& aError);
 
     const EntityDescriptionMap& definitions() const { return mDefinitions; }
