@@ -3,20 +3,31 @@
 // animation trees), every skeletal mesh posed and the draw list built; on
 // the rendering thread the list turned into GL calls, ended with a finish so
 // the GPU work (Mesa's software rasteriser under xvfb-run) is counted. With
-// 200 beings walking in view of the camera, against the same map with no
-// beings. Each thread's share is a counter of its own (milliseconds a
-// frame). Without a display only the game thread runs.
+// 200 beings walking in view of the camera, dressed as in the game (bodies
+// composited from the sample parts, sixteen looks, each with its name plate
+// and health bar, and the player's and the target's portraits live at 30 a
+// second), against the same map with no beings. Each thread's share is a
+// counter of its own (milliseconds a frame), with the draws and the draws a
+// being. Without a display only the game thread runs.
 #include "bench/BenchSummary.h"
+#include "bench/CompositingBenchHost.h"
+#include "events/ARVEventQueue.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceProxy.h"
 #include "player/appearance/BodySet.h"
+#include "player/UARVFloatingInfoComponent.h"
+#include "player/appearance/CompositingHost.h"
+#include "player/appearance/CompositingProcess.h"
+#include "player/appearance/CompositorAllocator.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnSceneCapture.h"
+#include "platform/engine/UnTexture.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
@@ -31,6 +42,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -43,11 +55,82 @@ namespace
         return std::chrono::duration<double, std::milli>(Clock::now() - aStart).count();
     }
 
+    // The sample male body's choices; bit i of a look picks part i's.
+    constexpr const wchar_t* Parts[][2] = {{L"Characters.HumanMale.HeadA", L"Characters.HumanMale.HeadB"},
+                                           {L"Characters.HumanMale.TorsoA", L"Characters.HumanMale.TorsoB"},
+                                           {L"Characters.HumanMale.LegsA", L"Characters.HumanMale.LegsB"},
+                                           {L"Characters.HumanMale.HandsA", L"Characters.HumanMale.HandsB"}};
+    constexpr int Looks = 16;
+    // The HUD's portraits: 64 pixels square, live.
+    constexpr std::int32_t PortraitSize = 64;
+    constexpr float PortraitRate = 30.0f;
+
+    bool NoCover(std::int32_t, std::int32_t& aType)
+    {
+        aType = -1;
+        return true;
+    }
+
+    // The names' pictures are the interface font's work, done once a name.
+    bool NoText(const std::wstring&, const std::wstring&, UTextureRenderTarget2D*) { return true; }
+
+    // The sixteen looks composited as the appearance manager has them
+    // composited, on four workers; null where one failed.
+    std::vector<USkeletalMesh*> ComposeLooks()
+    {
+        struct Finished final : ICompositingProcessContinuation
+        {
+            void onCompositingFinished() override { done = true; }
+            bool done = false;
+        };
+        CompositorAllocator::connectFreeCallbacks();
+        ArvBench::ArenaHost host;
+        SetCompositingHost(&host);
+        std::vector<USkeletalMesh*> looks;
+        for (int look = 0; look < Looks; ++look)
+        {
+            CompositingProcess::ComponentSet parts;
+            for (std::size_t part = 0; part < std::size(Parts); ++part)
+                parts.insert(Parts[part][(look >> part) & 1]);
+            Finished finished;
+            USkeletalMesh* mesh = nullptr;
+            {
+                CompositingProcess process(L"Characters.HumanMale.HumanMale", &finished, parts, AppearanceTint{});
+                process.start();
+                host.wait();
+                ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+                mesh = finished.done && process.error().empty() ? process.mesh() : nullptr;
+                if (mesh != nullptr)
+                    mesh->AddToRoot();
+            }
+            ARVEventQueue::DispatchEvents(ARVEventQueue::GetQueue());
+            looks.push_back(mesh);
+        }
+        SetCompositingHost(nullptr);
+        return looks;
+    }
+
+    // A live portrait of aPawn, as the portrait manager makes one.
+    void AddPortrait(APawn& aPawn)
+    {
+        auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+        target->Init(PortraitSize, PortraitSize);
+        auto* capture = ConstructObject<USceneCaptureActorComponent>(USceneCaptureActorComponent::StaticClass(), &aPawn);
+        capture->ViewRotation = FRotator{0, 32768, 0};
+        capture->ViewLocation = FVector(150.0f, 0.0f, 60.0f);
+        capture->AddTextureTarget(target);
+        capture->FrameRate = PortraitRate;
+        capture->bCaptureContinuously = true;
+        capture->UpdateProjection();
+        aPawn.AttachComponent(capture);
+    }
+
     struct FGameScene
     {
         UWorld* World = nullptr;
         FSceneViewInit View;
         int Beings = 0;
+        std::vector<UARVFloatingInfoComponent*> Plates;
 
         explicit FGameScene(int aBeings)
         {
@@ -63,6 +146,8 @@ namespace
             std::string error;
             if (!LoadMapIntoWorld(*World, L"Maps/Sample", error))
                 std::fprintf(stderr, "%s\n", error.c_str());
+            const std::vector<USkeletalMesh*> looks = aBeings > 0 ? ComposeLooks() : std::vector<USkeletalMesh*>{};
+            UARVFloatingInfoComponent::Hooks() = {&NoCover, &NoText};
             for (int index = 0; index < aBeings; ++index)
             {
                 // A 20 x 10 grid in front of the camera, 150 units apart,
@@ -72,12 +157,25 @@ namespace
                 auto* pawn = World->SpawnActor<AARVGamePawn>(NAME_None, at);
                 if (pawn == nullptr || pawn->Mesh == nullptr)
                     continue;
+                USkeletalMesh* look = looks[static_cast<std::size_t>(index % Looks)];
+                if (look == nullptr)
+                    continue;
                 // Dressed as a composited appearance dresses it: the body set's tree.
                 std::wstring setError;
                 pawn->SetBodySet(appLoadBodySet(L"Characters.HumanMale.HumanMale", setError), {});
-                CompositedAppearanceProxy(EntityAppearanceLog::create(0))
-                    .applyToPawn(*pawn, nullptr, appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+                CompositedAppearanceProxy(EntityAppearanceLog::create(0)).applyToPawn(*pawn, nullptr, look);
                 pawn->Mesh->Translation = FVector(0, 0, -88);
+                if (pawn->Mesh->AnimSets.empty())
+                    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+                auto* plate = ConstructObject<UARVFloatingInfoComponent>(UARVFloatingInfoComponent::StaticClass(), pawn);
+                plate->Translation = FVector(0.0f, 0.0f, 130.0f);
+                pawn->AttachComponent(plate);
+                plate->SetDisplayName(L"Crowd Walker " + std::to_wstring(index + 1));
+                plate->SetHealthMeter(static_cast<float>(40 + index % 60), 100.0f);
+                Plates.push_back(plate);
+                // The player's and the target's portraits.
+                if (index < 2)
+                    AddPortrait(*pawn);
                 const float heading = static_cast<float>(index) * 0.7f;
                 const float speed = 150.0f + static_cast<float>(index % 5) * 40.0f;
                 pawn->Velocity = FVector(std::cos(heading) * speed, std::sin(heading) * speed, 0.0f);
@@ -92,15 +190,19 @@ namespace
         {
             World->RemoveFromRoot();
             appResetBodySets();
+            UARVFloatingInfoComponent::Hooks() = {};
             appResetAssets();
             GWorld = nullptr;
             UObject::StaticExit();
         }
 
-        // The game thread's frame, as the viewport's draw starts it.
-        void GameThreadFrame(FWorldDrawList& aList)
+        // The game thread's frame, as the viewport's draw starts it: the
+        // portraits' captures due go to the rendering thread before the list.
+        void GameThreadFrame(FWorldDrawList& aList, bool aCaptures)
         {
             World->Tick(FrameSeconds);
+            for (UARVFloatingInfoComponent* plate : Plates)
+                plate->UpdateFrame(FrameSeconds, &View.ViewLocation);
             for (FActorIterator it(*World); it; ++it)
             {
                 for (UActorComponent* component : it->Components)
@@ -110,6 +212,8 @@ namespace
                 }
             }
             BuildWorldDrawList(*World, FSceneView(View), aList);
+            if (aCaptures)
+                DrawWorldSceneCaptures(*World, FrameSeconds);
         }
     };
 
@@ -143,10 +247,11 @@ namespace
                 FRenderTarget* target = viewport != nullptr ? viewport->GetRenderTarget() : nullptr;
                 double gameMs = 0.0;
                 double renderMs = 0.0;
+                double portraitDraws = 0.0;
                 for (auto _ : aState)
                 {
                     const Clock::time_point gameStart = Clock::now();
-                    scene.GameThreadFrame(list);
+                    scene.GameThreadFrame(list, target != nullptr);
                     gameMs += MillisecondsSince(gameStart);
                     if (target != nullptr)
                     {
@@ -157,6 +262,7 @@ namespace
                         });
                         FlushRenderingCommands();
                         renderMs += MillisecondsSince(renderStart);
+                        portraitDraws += GetWorldRenderStats().CaptureDrawCalls;
                     }
                     benchmark::DoNotOptimize(list.Records.data());
                 }
@@ -165,7 +271,15 @@ namespace
                 aState.counters["rendering_thread_ms"] = target != nullptr ? renderMs / frames : 0.0;
                 aState.counters["records"] = static_cast<double>(list.Records.size());
                 if (target != nullptr)
-                    aState.counters["draw_calls"] = GetWorldRenderStats().DrawCalls;
+                {
+                    const FWorldRenderStats stats = GetWorldRenderStats();
+                    aState.counters["draw_calls"] = stats.DrawCalls;
+                    aState.counters["uploads"] = stats.Uploads;
+                    // A frame's on average: the portraits draw every other frame.
+                    aState.counters["portrait_draws"] = portraitDraws / frames;
+                    if (scene.Beings > 0)
+                        aState.counters["draws_a_being"] = static_cast<double>(stats.DrawCalls) / scene.Beings;
+                }
                 else
                     aState.SetLabel("no display: game thread only (run under xvfb-run)");
             }

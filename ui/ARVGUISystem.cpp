@@ -1,5 +1,6 @@
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVInputRouting.h"
+#include "ui/ARVInterfaceLogger.h"
 #include "ui/ARVUIScriptServices.h"
 
 #include "common/DRXFileSystem.h"
@@ -20,7 +21,10 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <utility>
 
 namespace
@@ -30,6 +34,33 @@ namespace
     // The sample font's size in pixels at the skin's 720 rows.
     constexpr float DefaultFontHeight = 15.0f;
     constexpr const wchar_t* DefaultFontName = L"ARVDefaultFont";
+
+    ARVGUISystem::ResourceProviderFactory GProviderFactory = nullptr;
+
+    // The GUI library loads its XML parser, image codec and window renderers
+    // (its module folder, "cegui-0.8") at every GUI system and unloads them
+    // with it; a state change then maps and relocates them again. Pinned
+    // once, its later loads find them loaded.
+    void PinGUIModules()
+    {
+        static bool pinned = false;
+        if (std::exchange(pinned, true))
+            return;
+        std::vector<std::string> modules;
+        dl_iterate_phdr(
+            [](dl_phdr_info* aInfo, std::size_t, void* aModules) {
+                if (aInfo->dlpi_name != nullptr && std::strstr(aInfo->dlpi_name, "/cegui-0.8/") != nullptr)
+                    static_cast<std::vector<std::string>*>(aModules)->push_back(aInfo->dlpi_name);
+                return 0;
+            },
+            &modules);
+        // Outside the walk: it holds the loader's list.
+        for (const std::string& module : modules)
+        {
+            if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+                dlclose(handle);
+        }
+    }
 
     std::string SettingOr(const wchar_t* aKey, const char* aDefault)
     {
@@ -58,6 +89,11 @@ std::string ARVGUISystem::InterfaceFolder()
         folder = DefaultInterfaceFolder;
     }
     return std::filesystem::path(folder).is_absolute() ? folder : DRX::joinPath(appBaseDir(), folder);
+}
+
+void ARVGUISystem::SetResourceProviderFactory(ResourceProviderFactory aFactory)
+{
+    GProviderFactory = aFactory;
 }
 
 ARVGUISystem* ARVGUISystem::Get()
@@ -122,13 +158,19 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
         mRenderer->setExternalWindowHost(&windows);
         CEGUI::ExternalWindow::inputHandler() = &windows;
-        mProvider = std::make_unique<CEGUI::ARVResourceProvider>(ResourceFolders(folder));
+        mProvider = GProviderFactory != nullptr
+                        ? GProviderFactory(ResourceFolders(folder))
+                        : std::make_unique<CEGUI::ARVResourceProvider>(ResourceFolders(folder));
         const std::filesystem::path logFolder = std::filesystem::path(appUserDir()) / "Logs";
         std::error_code error;
         std::filesystem::create_directories(logFolder, error);
         const std::string log = (logFolder / "Interface.log").string();
+        // The library leaves a logger that exists alone, its file too.
+        mLogger = std::make_unique<ARVInterfaceLogger>();
+        mLogger->setLogFilename(log.c_str());
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
+        PinGUIModules();
         // The widget library's window types, before any scheme maps them.
         CEGUI::registerARVWidgets();
         CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
@@ -222,6 +264,7 @@ ARVGUISystem::~ARVGUISystem()
         debugf("Warning", "User interface shut-down: %s", error.getMessage().c_str());
     }
     mFont.reset();
+    mLogger.reset();
     mProvider.reset();
     mRenderer.reset();
     if (mCacheFont != nullptr)

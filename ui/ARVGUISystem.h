@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class ARVInterfaceLogger;
 class UARVCacheFont;
 
 namespace CEGUI
@@ -63,6 +64,12 @@ public:
     // The folders the resource provider walks: the interface folder, then
     // the skin's.
     static std::vector<std::wstring> ResourceFolders(const std::string& aInterfaceFolder);
+    // What makes the resource provider of the GUI systems started after the
+    // call (null, the default: the interface's own provider). The benchmarks
+    // compare a state change with one whose files are held in memory.
+    using ResourceProviderFactory =
+        std::unique_ptr<CEGUI::ARVResourceProvider> (*)(const std::vector<std::wstring>& aFolders);
+    static void SetResourceProviderFactory(ResourceProviderFactory aFactory);
 
     // Moves aWindow, a child of the root sheet or of a module's sheet (a
     // plain window on the root that spans the display), by the least that
@@ -79,6 +86,8 @@ private:
 
     std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
     std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;
+    // "Interface.log": made before the GUI system, deleted after it.
+    std::unique_ptr<ARVInterfaceLogger> mLogger;
     std::unique_ptr<CEGUI::ARVGUICacheFont> mFont;
     UARVCacheFont* mCacheFont = nullptr;
     CEGUI::Event::ScopedConnection mMoved;

@@ -15,6 +15,24 @@ void USceneCapture2DComponent::RemoveTextureTarget(UTextureRenderTarget2D* aTarg
     TextureTargets.erase(std::remove(TextureTargets.begin(), TextureTargets.end(), aTarget), TextureTargets.end());
 }
 
+bool USceneCapture2DComponent::IsCaptureDue(float aDeltaSeconds)
+{
+    const bool moved = CapturedRevision != ProjectionRevision || !bCaptured;
+    CapturedRevision = ProjectionRevision;
+    bCaptured = true;
+    if (!bCaptureContinuously)
+        return moved;
+    SecondsSinceCapture += std::max(aDeltaSeconds, 0.0f);
+    const float interval = FrameRate >= 0.0001f ? 1.0f / FrameRate : 0.0f;
+    if (!moved && SecondsSinceCapture < interval)
+        return false;
+    // The time past the interval counts towards the next capture, so frames
+    // that do not divide it keep the rate on average; a long frame gives
+    // one capture, not a burst.
+    SecondsSinceCapture = std::min(std::max(SecondsSinceCapture - interval, 0.0f), interval);
+    return true;
+}
+
 UTextureRenderTarget2D* USceneCapture2DComponent::GetDrawTarget() const
 {
     UTextureRenderTarget2D* best = nullptr;

@@ -2,8 +2,10 @@
 // render targets (portraits). A capture keeps the targets it renders into,
 // its rate (0 captures once), the view relative to where it is attached and
 // its orthographic scale. The world renderer draws each capture into the
-// largest of its targets: every frame while it captures continuously, once
-// after each projection update otherwise, meshes and terrain only. The
+// largest of its targets: FrameRate times a second while it captures
+// continuously (every frame when the frames come slower), once after each
+// projection update otherwise; it draws the owner it frames and the world's
+// fixed scenery (BuildCaptureDrawList). The
 // stand-in takes the view location along the owner's axes (X its facing)
 // from the point ViewLocation.Z above the owner's place, looking level back
 // at that point.
@@ -40,14 +42,24 @@ class USceneCapture2DComponent : public UPrimitiveComponent
     float OrthoScale = 1.0f;
     // Bumped by UpdateProjection (the projection was recomputed).
     std::uint32_t ProjectionRevision = 0;
-    // The revision the renderer last drew (one-shot captures).
+    // The revision the renderer last drew.
     std::uint32_t CapturedRevision = 0;
+    // Seconds since the renderer last drew a continuous capture; whether it
+    // drew the capture at all.
+    float SecondsSinceCapture = 0.0f;
+    bool bCaptured = false;
     // Degrees, horizontal.
     float FieldOfView = 40.0f;
 
     void AddTextureTarget(UTextureRenderTarget2D* aTarget);
     void RemoveTextureTarget(UTextureRenderTarget2D* aTarget);
     void UpdateProjection() { ++ProjectionRevision; }
+    // Whether the renderer draws the capture in the frame that comes
+    // aDeltaSeconds after the one before (and, when it does, noted as drawn):
+    // first, and after each projection update; while capturing continuously
+    // also when 1 / FrameRate has passed since the last capture (every frame
+    // at a rate below 0.0001).
+    bool IsCaptureDue(float aDeltaSeconds);
     // The target it draws into (the largest); null without one.
     UTextureRenderTarget2D* GetDrawTarget() const;
 

@@ -230,10 +230,38 @@ std::shared_ptr<FMeshRenderData> appBuildSkeletalRenderData(const FStaticLODMode
         }
     }
     data->Indices.reserve(aModel.IndexBuffer.Num());
-    for (std::size_t i = 0; i < aModel.IndexBuffer.Num(); ++i)
-        data->Indices.push_back(aModel.IndexBuffer.Get(i));
+    // Sections of one material (a composited body's parts on one atlas)
+    // follow each other in the index list, so the renderer draws them as one
+    // range; the sections of each material keep their order.
+    std::vector<const FSkelMeshSection*> sections;
     for (const FSkelMeshSection& section : aModel.Sections)
-        data->Sections.push_back({section.BaseIndex, section.NumTriangles * 3, section.MaterialIndex});
+        sections.push_back(&section);
+    std::stable_sort(sections.begin(), sections.end(), [](const FSkelMeshSection* aA, const FSkelMeshSection* aB) {
+        return aA->MaterialIndex < aB->MaterialIndex;
+    });
+    const bool grouped = std::equal(sections.begin(), sections.end(), aModel.Sections.begin(),
+                                    [](const FSkelMeshSection* aSorted, const FSkelMeshSection& aOriginal) {
+                                        return aSorted == &aOriginal;
+                                    });
+    if (grouped)
+    {
+        for (std::size_t i = 0; i < aModel.IndexBuffer.Num(); ++i)
+            data->Indices.push_back(aModel.IndexBuffer.Get(i));
+        for (const FSkelMeshSection& section : aModel.Sections)
+            data->Sections.push_back({section.BaseIndex, section.NumTriangles * 3, section.MaterialIndex});
+        return data;
+    }
+    const std::size_t total = aModel.IndexBuffer.Num();
+    for (const FSkelMeshSection* section : sections)
+    {
+        // A section past the list's end keeps what lies inside it.
+        const std::size_t first = std::min<std::size_t>(section->BaseIndex, total);
+        const std::size_t end = std::min<std::size_t>(first + std::size_t{section->NumTriangles} * 3, total);
+        data->Sections.push_back({static_cast<std::uint32_t>(data->Indices.size()),
+                                  static_cast<std::uint32_t>(end - first), section->MaterialIndex});
+        for (std::size_t i = first; i < end; ++i)
+            data->Indices.push_back(aModel.IndexBuffer.Get(i));
+    }
     return data;
 }
 

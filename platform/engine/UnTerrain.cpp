@@ -99,6 +99,9 @@ bool ATerrain::SetHeights(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<
     NumVerticesY = aSizeY;
     Heights = std::move(aHeights);
     HeightsRevision = ++revisions;
+    const auto [low, high] = std::minmax_element(Heights.begin(), Heights.end());
+    mLowestHeight = *low;
+    mHighestHeight = *high;
     return true;
 }
 
@@ -149,10 +152,9 @@ FBox ATerrain::GetBounds() const
     FBox box;
     if (NumVerticesX < 2 || NumVerticesY < 2)
         return box;
-    const auto [low, high] = std::minmax_element(Heights.begin(), Heights.end());
     const float scaleZ = DrawScale3D.Z * DrawScale / SamplesPerUnit;
-    const float lowZ = Location.Z + (static_cast<float>(*low) - HeightZero) * scaleZ;
-    const float highZ = Location.Z + (static_cast<float>(*high) - HeightZero) * scaleZ;
+    const float lowZ = Location.Z + (static_cast<float>(mLowestHeight) - HeightZero) * scaleZ;
+    const float highZ = Location.Z + (static_cast<float>(mHighestHeight) - HeightZero) * scaleZ;
     box += FVector(Location.X, Location.Y, lowZ);
     box += FVector(Location.X + static_cast<float>(NumVerticesX - 1) * DrawScale3D.X * DrawScale,
                    Location.Y + static_cast<float>(NumVerticesY - 1) * DrawScale3D.Y * DrawScale, highZ);

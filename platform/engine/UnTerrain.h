@@ -95,6 +95,8 @@ class ATerrain : public AActor
     bool GetHeightAt(float aX, float aY, float& aOutZ) const;
     // The nearest hit of the segment with the surface; false when none.
     bool LineCheck(const FVector& aStart, const FVector& aEnd, FCheckResult& aHit) const;
+    // From the lowest and highest sample of the grid, found once per grid
+    // (traces and every view's culling ask each frame).
     FBox GetBounds() const;
 
     // Whether the cell size and height scale lie within the limits above.
@@ -107,6 +109,11 @@ class ATerrain : public AActor
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+
+private:
+    // The grid's lowest and highest sample, kept by SetHeights.
+    std::uint16_t mLowestHeight = 0;
+    std::uint16_t mHighestHeight = 0;
 };
 
 // The layers a resource draws: bit i stands for layer i. Only the low

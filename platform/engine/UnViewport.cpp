@@ -7,6 +7,7 @@
 #include "platform/engine/UnMessages.h"
 #include "platform/engine/UnOpenGL.h"
 #include "platform/engine/UnPNG.h"
+#include "platform/engine/UnScreenshotWriter.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <SDL.h>
@@ -132,8 +133,14 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
 
 FViewport::~FViewport()
 {
+    // The shots asked for are on disk once the viewport is gone.
     if (mWindow == nullptr)
+    {
+        FScreenshotWriter::Get().Flush();
         return;
+    }
+    FlushRenderingCommands();
+    FScreenshotWriter::Get().Flush();
     if (mCursor != nullptr)
     {
         SDL_SetCursor(SDL_GetDefaultCursor());
@@ -264,22 +271,19 @@ void FViewport::Draw()
     {
         const std::string path = std::exchange(mScreenshotPath, {});
         const bool exitAfter = mExitAfterShot && path == mCommandLineShot;
+        // The rendering thread only reads the frame back; the file is
+        // encoded and written on the screenshot writer's worker.
         EnqueueRenderCommand("Screenshot", [target, path] {
             FImageRGBA8 image;
             image.Pixels = GetCanvasBackEnd().ReadPixels(*target);
             image.SizeX = target->SizeX;
             image.SizeY = target->SizeY;
-            std::string error;
-            if (image.Pixels.empty())
-                debugf("Warning", "Screenshot %s not taken: nothing to read back (headless)", path.c_str());
-            else if (!appSavePNGFile(path, image, error))
-                debugf("Warning", "Screenshot not written: %s", error.c_str());
-            else
-                debugf("Log", "Screenshot written to %s", path.c_str());
+            FScreenshotWriter::Get().Write(path, std::move(image));
         });
         if (exitAfter)
         {
             FlushRenderingCommands();
+            FScreenshotWriter::Get().Flush();
             appPostQuitMessage();
         }
     }

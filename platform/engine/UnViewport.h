@@ -13,9 +13,10 @@
 // the viewport, cleared to black, handed to the client's Draw, flushed to
 // the rendering thread, followed by a pending screenshot and the present.
 //
-// Screenshots read the frame back on the rendering thread and write it as a
-// PNG file ("SCREENSHOT=<file>" on the command line takes the fifth drawn
-// frame and then asks the program to end). Threads: the main thread, but
+// Screenshots read the frame back on the rendering thread and hand it to
+// the screenshot writer's worker, which writes it as a PNG file
+// (UnScreenshotWriter.h; "SCREENSHOT=<file>" on the command line takes the
+// fifth drawn frame and then asks the program to end once it is written). Threads: the main thread, but
 // for what runs inside render commands.
 #pragma once
 
@@ -96,8 +97,9 @@ public:
     static void SetOverlay(FOverlayDrawer aDrawer);
     FViewportInputHandler* GetInputHandler() const { return mInputHandler; }
 
-    // Writes the next drawn frame to aPath (PNG). Headless: nothing to read,
-    // logged when the frame is drawn.
+    // Writes the next drawn frame to aPath (PNG), on the screenshot writer's
+    // worker: the file is there after FScreenshotWriter::Get().Flush() and
+    // after the viewport closes. Headless: nothing to read, logged.
     void RequestScreenshot(const std::string& aPath);
     // Frames drawn since the viewport opened.
     std::uint64_t GetFramesDrawn() const { return mFramesDrawn; }

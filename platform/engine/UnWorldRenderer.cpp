@@ -4,6 +4,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnSceneCapture.h"
 #include "platform/engine/UnTerrain.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -29,6 +31,7 @@ void FWorldDrawList::Reset()
     Lines.clear();
     ParticleVertices.clear();
     ParticleBatches.clear();
+    SpriteOrder.clear();
     Culled = 0;
 }
 
@@ -136,13 +139,18 @@ namespace
         aComponent.GetDynamicLines(aList.Lines);
     }
 
-    void AddComponent(FWorldDrawList& aList, const FSceneView& aView, const UActorComponent& aComponent, bool aLit)
+    // aOverlays: the component's sprites and lines too (the player's view).
+    void AddComponent(FWorldDrawList& aList, const FSceneView& aView, const UActorComponent& aComponent, bool aLit,
+                      bool aOverlays)
     {
         if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
             static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
             return;
-        AddDynamicLines(aList, aView, static_cast<const UPrimitiveComponent&>(aComponent));
-        static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicSprites(aView, aList.Sprites);
+        if (aOverlays)
+        {
+            AddDynamicLines(aList, aView, static_cast<const UPrimitiveComponent&>(aComponent));
+            static_cast<const UPrimitiveComponent&>(aComponent).GetDynamicSprites(aView, aList.Sprites);
+        }
         if (aComponent.IsA(UStaticMeshComponent::StaticClass()))
         {
             const auto& component = static_cast<const UStaticMeshComponent&>(aComponent);
@@ -190,11 +198,11 @@ namespace
             for (const FAttachment& attachment : component.Attachments)
             {
                 if (attachment.Component != nullptr)
-                    AddComponent(aList, aView, *attachment.Component, aLit);
+                    AddComponent(aList, aView, *attachment.Component, aLit, aOverlays);
             }
             return;
         }
-        if (aComponent.IsA(UParticleSystemComponent::StaticClass()))
+        if (aOverlays && aComponent.IsA(UParticleSystemComponent::StaticClass()))
         {
             const auto& component = static_cast<const UParticleSystemComponent&>(aComponent);
             if (!component.EmitterInstances.empty())
@@ -214,7 +222,37 @@ namespace
         }
     }
 
-    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor);
+    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor, bool aOverlays);
+
+    // The view, the light and the sky of aList; then aAdd for every actor of
+    // the loaded, visible levels.
+    template <typename AddFunction>
+    void FillWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList, AddFunction aAdd)
+    {
+        aList.Reset();
+        aList.ViewMatrix = aView.GetViewMatrix();
+        aList.ProjectionMatrix = aView.GetProjectionMatrix();
+        aList.ViewLocation = aView.GetViewLocation();
+        if (const AWorldInfo* info = aWorld.GetWorldInfo())
+        {
+            aList.SunDirection = info->SunRotation.Vector();
+            aList.SunColor = info->SunColor;
+            aList.AmbientColor = info->AmbientColor;
+            aList.SkyColor = info->SkyColor;
+        }
+        const auto addLevel = [&aAdd](const ULevel* aLevel) {
+            if (aLevel == nullptr)
+                return;
+            for (const AActor* actor : aLevel->GetActors())
+                aAdd(*actor);
+        };
+        addLevel(aWorld.GetPersistentLevel());
+        for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
+        {
+            if (streaming != nullptr && streaming->LoadedLevel != nullptr && streaming->bShouldBeVisible)
+                addLevel(streaming->LoadedLevel);
+        }
+    }
 
     // Two lists in turn: the game thread builds one while the rendering
     // thread may still draw the other; a fence after each frame's draw
@@ -240,36 +278,58 @@ void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre,
 
 void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList)
 {
-    aList.Reset();
-    aList.ViewMatrix = aView.GetViewMatrix();
-    aList.ProjectionMatrix = aView.GetProjectionMatrix();
-    aList.ViewLocation = aView.GetViewLocation();
-    if (const AWorldInfo* info = aWorld.GetWorldInfo())
-    {
-        aList.SunDirection = info->SunRotation.Vector();
-        aList.SunColor = info->SunColor;
-        aList.AmbientColor = info->AmbientColor;
-        aList.SkyColor = info->SkyColor;
-    }
-    std::vector<ULevel*> levels{aWorld.GetPersistentLevel()};
-    for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
-    {
-        if (streaming != nullptr && streaming->LoadedLevel != nullptr && streaming->bShouldBeVisible)
-            levels.push_back(streaming->LoadedLevel);
-    }
-    for (const ULevel* level : levels)
-    {
-        if (level == nullptr)
-            continue;
-        for (const AActor* actor : level->GetActors())
-            AddActor(aList, aView, *actor);
-    }
+    FillWorldDrawList(aWorld, aView, aList, [&](const AActor& aActor) { AddActor(aList, aView, aActor, true); });
     LayOutWorldPlates(aView, aList);
+    SortWorldDrawList(aList);
+}
+
+void BuildCaptureDrawList(UWorld& aWorld, const FSceneView& aView, const AActor& aSubject, FWorldDrawList& aList)
+{
+    FillWorldDrawList(aWorld, aView, aList, [&](const AActor& aActor) {
+        if (&aActor == &aSubject || !aActor.IsA(APawn::StaticClass()))
+            AddActor(aList, aView, aActor, false);
+    });
+    SortWorldDrawList(aList);
+}
+
+void SortWorldDrawList(FWorldDrawList& aList)
+{
+    // By pointer: what counts is that equal textures meet, in one order for
+    // the whole frame. The first section's is the record's.
+    const std::less<const FTextureResource*> before;
+    const auto textureOf = [&aList](const FWorldDrawRecord& aRecord) -> const FTextureResource* {
+        return aRecord.FirstSection < aList.Sections.size() ? aList.Sections[aRecord.FirstSection].Texture : nullptr;
+    };
+    // std::sort allocates nothing (a stable sort would, every frame): the
+    // records' section offsets, unique and rising in the order added, make
+    // it stable.
+    std::sort(aList.Records.begin(), aList.Records.end(),
+              [&](const FWorldDrawRecord& aA, const FWorldDrawRecord& aB) {
+                  const bool skinnedA = aA.NumBones > 0;
+                  const bool skinnedB = aB.NumBones > 0;
+                  if (skinnedA != skinnedB)
+                      return !skinnedA;
+                  const FTextureResource* textureA = textureOf(aA);
+                  const FTextureResource* textureB = textureOf(aB);
+                  if (textureA != textureB)
+                      return before(textureA, textureB);
+                  return aA.FirstSection < aB.FirstSection;
+              });
+    aList.SpriteOrder.resize(aList.Sprites.size());
+    for (std::size_t index = 0; index < aList.SpriteOrder.size(); ++index)
+        aList.SpriteOrder[index] = static_cast<std::uint32_t>(index);
+    std::sort(aList.SpriteOrder.begin(), aList.SpriteOrder.end(), [&](std::uint32_t aA, std::uint32_t aB) {
+        const FTextureResource* textureA = aList.Sprites[aA].Texture;
+        const FTextureResource* textureB = aList.Sprites[aB].Texture;
+        if (textureA != textureB)
+            return before(textureA, textureB);
+        return aA < aB;
+    });
 }
 
 namespace
 {
-    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor)
+    void AddActor(FWorldDrawList& aList, const FSceneView& aView, const AActor& aActor, bool aOverlays)
     {
         if (aActor.IsPendingKill() || aActor.bHidden)
             return;
@@ -293,7 +353,7 @@ namespace
             if (component != nullptr &&
                 !(component->IsA(UPrimitiveComponent::StaticClass()) &&
                   static_cast<const UPrimitiveComponent*>(component)->AttachParent != nullptr))
-                AddComponent(aList, aView, *component, lit);
+                AddComponent(aList, aView, *component, lit, aOverlays);
         }
     }
 }
@@ -318,45 +378,37 @@ namespace
             }
         }
     }
+}
 
-    // Draws the scene captures that are due into their targets; each list
-    // travels with its render command.
-    void DrawSceneCaptures(UWorld& aWorld)
+void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
+{
+    std::vector<USceneCapture2DComponent*> captures;
+    for (FActorIterator it(aWorld); it; ++it)
+        CollectCaptures(it->Components, captures);
+    for (USceneCapture2DComponent* capture : captures)
     {
-        std::vector<USceneCapture2DComponent*> captures;
-        for (FActorIterator it(aWorld); it; ++it)
-            CollectCaptures(it->Components, captures);
-        for (USceneCapture2DComponent* capture : captures)
-        {
-            UTextureRenderTarget2D* target = capture->GetDrawTarget();
-            FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
-            if (resource == nullptr || capture->Owner == nullptr ||
-                (!capture->bCaptureContinuously && capture->CapturedRevision == capture->ProjectionRevision))
-                continue;
-            capture->CapturedRevision = capture->ProjectionRevision;
-            // The stand-in places the view from the owner's place along its
-            // axes (X its facing), wherever the capture is attached.
-            const FVector origin = capture->Owner->Location;
-            FVector forward;
-            FVector right;
-            FVector up;
-            FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
-            // It looks level at the point ViewLocation.Z above the component.
-            const FVector aim = origin + up * capture->ViewLocation.Z;
-            FSceneViewInit init;
-            init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
-            init.ViewRotation = (aim - init.ViewLocation).Rotation();
-            init.FOV = capture->FieldOfView;
-            init.SizeX = target->GetSizeX();
-            init.SizeY = target->GetSizeY();
-            auto list = std::make_shared<FWorldDrawList>();
-            BuildWorldDrawList(aWorld, FSceneView(init), *list);
-            // Meshes and terrain only: sprites and lines are overlays of the
-            // player's view (name plates, markers).
-            list->Sprites.clear();
-            list->Lines.clear();
-            EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
-        }
+        UTextureRenderTarget2D* target = capture->GetDrawTarget();
+        FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
+        if (resource == nullptr || capture->Owner == nullptr || !capture->IsCaptureDue(aDeltaSeconds))
+            continue;
+        // The stand-in places the view from the owner's place along its
+        // axes (X its facing), wherever the capture is attached.
+        const FVector origin = capture->Owner->Location;
+        FVector forward;
+        FVector right;
+        FVector up;
+        FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
+        // It looks level at the point ViewLocation.Z above the component.
+        const FVector aim = origin + up * capture->ViewLocation.Z;
+        FSceneViewInit init;
+        init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
+        init.ViewRotation = (aim - init.ViewLocation).Rotation();
+        init.FOV = capture->FieldOfView;
+        init.SizeX = target->GetSizeX();
+        init.SizeY = target->GetSizeY();
+        auto list = std::make_shared<FWorldDrawList>();
+        BuildCaptureDrawList(aWorld, FSceneView(init), *capture->Owner, *list);
+        EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
     }
 }
 
@@ -400,7 +452,7 @@ void appInitWorldRenderer()
         BuildWorldDrawList(*world, view, list);
         if (!aViewport.HasWindow())
             return;
-        DrawSceneCaptures(*world);
+        DrawWorldSceneCaptures(*world, delta);
         FRenderTarget* target = aViewport.GetRenderTarget();
         const FWorldDrawList* handed = &list;
         EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });

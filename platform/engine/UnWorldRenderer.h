@@ -13,6 +13,16 @@
 // seen, released once the data's last holder lets go. Neither side reaches
 // into the other's objects: the list is all that crosses.
 //
+// Draws are what a crowd costs (the software rasteriser pays for each call,
+// whatever it draws), so the list leaves the game thread sorted: meshes by
+// shader kind and texture, sprites by texture (stable, so sprites of one
+// texture keep the order they were added in, a meter's fill over its
+// frame). The rendering thread draws a mesh's adjacent sections of one
+// material as one range, uploads the frame's sprites and lines in one
+// buffer, draws the lines in one call and the sprites in one call per run
+// of one texture. Whatever components hand the list (name plates, meters,
+// rings, particles, debug lines) passes through this.
+//
 // The viewport calls GWorldViewportDraw (installed by appInitWorldRenderer)
 // after clearing a frame and before the interface draws; a headless
 // viewport builds the list (so tests and benchmarks can read it) and draws
@@ -30,6 +40,7 @@
 struct FMeshRenderData;
 struct FRenderTarget;
 struct FTextureResource;
+class AActor;
 class FViewport;
 class UWorld;
 
@@ -112,15 +123,17 @@ struct FWorldDrawList
     // The particle systems' sprites, built camera-facing (UnParticles.h).
     std::vector<FParticleVertex> ParticleVertices;
     std::vector<FWorldParticleBatch> ParticleBatches;
+    // The sprites' drawing order (indices into Sprites), set by the sort.
+    std::vector<std::uint32_t> SpriteOrder;
     // Records left out because they lay outside the view.
     std::uint32_t Culled = 0;
 
     void Reset();
 };
 
-// Fills aList with what aView sees of aWorld (every loaded, visible level).
-// Skinned meshes are posed by their components' last pose; a placeholder
-// mesh is drawn as its box. Game thread.
+// Fills aList with what aView sees of aWorld (every loaded, visible level),
+// sorted as the file comment says. Skinned meshes are posed by their
+// components' last pose; a placeholder mesh is drawn as its box. Game thread.
 void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList& aList);
 // The name plates of aList (its sprites with a Plate number, each plate's
 // sprites side by side in the list) kept from covering each other on the
@@ -130,10 +143,23 @@ void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList&
 // neither places nor order change from frame to frame. BuildWorldDrawList
 // calls it. Game thread.
 void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList);
+// The list of a scene capture (a portrait) that frames aSubject: aSubject's
+// meshes and the world's fixed scenery (terrain, actors that are no pawn)
+// in aView, without sprites and lines, which are overlays of the player's
+// view. Other beings stay out: a crowd behind a portrait's subject would
+// cost its draws again in every portrait. Game thread.
+void BuildCaptureDrawList(UWorld& aWorld, const FSceneView& aView, const AActor& aSubject, FWorldDrawList& aList);
+// Sorts aList's records and sprites as the file comment says (stable).
+void SortWorldDrawList(FWorldDrawList& aList);
 
 // Turns aList into GL calls into aTarget's framebuffer (the window's when it
 // is the viewport's). Rendering thread, with the window's context current.
 void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget);
+// Hands the scene captures of aWorld that are due (USceneCapture2DComponent::
+// IsCaptureDue), aDeltaSeconds after the frame before, to the rendering
+// thread, each with its list, drawn into its target. Game thread; the
+// viewport's draw calls it before the frame's list.
+void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds);
 // Frees the GL objects the renderer made (before the context goes).
 void ReleaseWorldRenderer();
 // The particle batches of aList, after the world's opaque meshes (their own
@@ -141,11 +167,18 @@ void ReleaseWorldRenderer();
 std::uint32_t RenderWorldParticles(const FWorldDrawList& aList, const FMatrix& aViewProjection);
 void ReleaseWorldParticleRenderer();
 
-// Counters of the last RenderWorldDrawList (benchmarks read them).
+// Counters of the last RenderWorldDrawList into a window (tests and
+// benchmarks read them), with the scene captures drawn since the one before.
 struct FWorldRenderStats
 {
     std::uint32_t DrawCalls = 0;
     std::uint32_t Triangles = 0;
+    // Buffer uploads (glBufferData): the frame's bones, its sprites and
+    // lines, and the buffers of meshes drawn for the first time.
+    std::uint32_t Uploads = 0;
+    // Of the scene captures (portraits) drawn since the last frame.
+    std::uint32_t Captures = 0;
+    std::uint32_t CaptureDrawCalls = 0;
 };
 FWorldRenderStats GetWorldRenderStats();
 

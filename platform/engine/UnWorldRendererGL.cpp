@@ -1,6 +1,7 @@
 // The rendering thread's half of the world renderer: GL 3.3 shaders, one
 // vertex and index buffer per render data, one texture buffer of the
-// frame's bone matrices. Engine matrices are row-vector, row-major: handed
+// frame's bone matrices, one buffer of the frame's sprites and lines (their
+// colour in each vertex). Engine matrices are row-vector, row-major: handed
 // to GL as they are, GLSL reads them as their transposes, which is what its
 // column-vector products need.
 #include "platform/engine/UnCanvas.h"
@@ -13,10 +14,15 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -76,6 +82,59 @@ void main()
 }
 )";
 
+    // Sprites and lines: unlit, in the vertex's colour, times the texture of
+    // the vertex's unit (SpriteUnits of them; a unit past them: none).
+    const char* const SpriteVertexShader = R"(#version 330
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in uint aUnit;
+layout(location = 2) in vec2 aUV;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUV;
+out vec4 vColor;
+flat out uint vUnit;
+void main()
+{
+    vUV = aUV;
+    vColor = aColor;
+    vUnit = aUnit;
+    vec4 clip = uViewProjection * vec4(aPosition, 1.0);
+    clip.z = 2.0 * clip.z - clip.w;
+    gl_Position = clip;
+}
+)";
+
+    // The unit indexes an array of samplers: one texture read a pixel. The
+    // language asks such an index to be one value for the whole draw; a
+    // sprite's is one value per triangle, which is enough where every run
+    // of the shader covers pixels of one triangle, as on the software
+    // rasteriser (the interface's canvas does the same). Elsewhere, or
+    // without the extension, one unit: a draw per texture.
+    std::string SpriteFragmentShader(int aUnits, bool aIndexed)
+    {
+        const std::string count = std::to_string(aUnits);
+        std::string source = aIndexed ? "#version 330\n#extension GL_ARB_gpu_shader5 : require\n" : "#version 330\n";
+        source += "in vec2 vUV;\nin vec4 vColor;\nflat in uint vUnit;\nuniform sampler2D uUnits[" + count +
+                  "];\nout vec4 oColor;\nvoid main()\n{\n";
+        source += aIndexed ? "    vec4 texel = vUnit < " + count + "u ? texture(uUnits[min(vUnit, " + count +
+                                 "u - 1u)], vUV) : vec4(1.0);\n"
+                           : "    vec4 texel = vUnit < 1u ? texture(uUnits[0], vUV) : vec4(1.0);\n";
+        source += "    oColor = vColor * texel;\n}\n";
+        return source;
+    }
+
+    // Units a sprite draw samples on the software rasteriser: sixteen
+    // is what every GL 3.3 driver offers a fragment shader.
+    constexpr int SpriteUnits = 16;
+
+    // Mesa's software rasteriser runs a fragment shader on blocks of one
+    // triangle's pixels, so a per-triangle sampler index is uniform there.
+    bool IndexesUnitsPerTriangle()
+    {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
+    }
+
     // The attributes of FMeshVertex, for the bound vertex array and buffer.
     void SetVertexLayout()
     {
@@ -92,6 +151,40 @@ void main()
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
     }
+
+    // A vertex of the frame's sprites and lines: Unit is the texture unit
+    // its sprite's draw samples, or past the draw's units for none.
+    struct FDynamicVertex
+    {
+        FVector Position;
+        float U = 0.0f;
+        float V = 0.0f;
+        FLinearColor Color;
+        std::uint32_t Unit = 0;
+    };
+
+    void SetDynamicVertexLayout()
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(FDynamicVertex));
+        const auto offset = [](std::size_t aOffset) { return reinterpret_cast<const void*>(aOffset); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, stride, offset(offsetof(FDynamicVertex, Unit)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, U)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FDynamicVertex, Color)));
+    }
+
+    // One draw of sprites: its vertices and the textures on its units.
+    struct FSpriteDraw
+    {
+        GLint First = 0;
+        GLsizei Count = 0;
+        std::array<GLuint, SpriteUnits> Textures{};
+        std::uint32_t Used = 0;
+    };
 
     struct FMeshBuffers
     {
@@ -110,10 +203,17 @@ void main()
               Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
         GLuint BoneBuffer = 0;
         GLuint BoneTexture = 0;
-        // Lines and sprites: vertices made each frame.
+        // Sprites and lines; SpriteProgramUnits textures a draw.
+        GLuint SpriteProgram = 0;
+        GLint SpriteViewProjection = -1;
+        int SpriteProgramUnits = 1;
+        // Lines and sprites: vertices made each frame, uploaded at once.
         GLuint DynamicArray = 0;
         GLuint DynamicBuffer = 0;
-        std::vector<FMeshVertex> DynamicVertices;
+        std::vector<FDynamicVertex> DynamicVertices;
+        std::vector<FSpriteDraw> SpriteDraws;
+        // The frame's view and projection, for the sprites' program.
+        FMatrix ViewProjectionOfFrame;
         std::map<const FMeshRenderData*, FMeshBuffers> Meshes;
         // Depth buffers of the texture targets drawn into (scene captures).
         struct FDepthBuffer
@@ -124,6 +224,8 @@ void main()
         };
         std::map<const FTextureResource*, FDepthBuffer> DepthBuffers;
         FWorldRenderStats Stats;
+        // The scene captures drawn since the last frame into a window.
+        FWorldRenderStats CaptureStats;
     };
 
     FRendererState& State()
@@ -135,7 +237,8 @@ void main()
     std::mutex GStatsMutex;
     FWorldRenderStats GStats;
 
-    GLuint Compile(GLenum aKind, const char* aSource)
+    // aQuiet: a refusal the caller falls back from is not logged.
+    GLuint Compile(GLenum aKind, const char* aSource, bool aQuiet)
     {
         const GLuint shader = glCreateShader(aKind);
         glShaderSource(shader, 1, &aSource, nullptr);
@@ -146,33 +249,79 @@ void main()
         {
             char log[1024] = {};
             glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-            debugf("Warning", "World shader not compiled: %s", log);
+            if (!aQuiet)
+                debugf("Warning", "World shader not compiled: %s", log);
             glDeleteShader(shader);
             return 0;
         }
         return shader;
     }
 
-    bool Initialise(FRendererState& aState)
+    // The program of the two shaders; 0 when either is refused or they do
+    // not link.
+    GLuint Link(const char* aVertex, const char* aFragment, bool aQuiet)
     {
-        aState.Tried = true;
-        const GLuint vertex = Compile(GL_VERTEX_SHADER, VertexShader);
-        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, FragmentShader);
-        if (vertex == 0 || fragment == 0)
-            return false;
-        aState.Program = glCreateProgram();
-        glAttachShader(aState.Program, vertex);
-        glAttachShader(aState.Program, fragment);
-        glLinkProgram(aState.Program);
+        const GLuint vertex = Compile(GL_VERTEX_SHADER, aVertex, aQuiet);
+        const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, aFragment, aQuiet) : 0;
+        if (fragment == 0)
+        {
+            glDeleteShader(vertex);
+            return 0;
+        }
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
         glDeleteShader(vertex);
         glDeleteShader(fragment);
         GLint ok = 0;
-        glGetProgramiv(aState.Program, GL_LINK_STATUS, &ok);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok == 0)
         {
             char log[1024] = {};
-            glGetProgramInfoLog(aState.Program, sizeof(log), nullptr, log);
-            debugf("Warning", "World shaders not linked: %s; the world is not drawn", log);
+            glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+            if (!aQuiet)
+                debugf("Warning", "World shaders not linked: %s", log);
+            glDeleteProgram(program);
+            return 0;
+        }
+        return program;
+    }
+
+    // The sprites' program: SpriteUnits units where the sampler index may
+    // vary per triangle, else one.
+    void MakeSpriteProgram(FRendererState& aState)
+    {
+        if (IndexesUnitsPerTriangle())
+        {
+            aState.SpriteProgram =
+                Link(SpriteVertexShader, SpriteFragmentShader(SpriteUnits, true).c_str(), true);
+            aState.SpriteProgramUnits = SpriteUnits;
+        }
+        if (aState.SpriteProgram == 0)
+        {
+            aState.SpriteProgram = Link(SpriteVertexShader, SpriteFragmentShader(1, false).c_str(), false);
+            aState.SpriteProgramUnits = 1;
+        }
+        if (aState.SpriteProgram == 0)
+            return;
+        glUseProgram(aState.SpriteProgram);
+        aState.SpriteViewProjection = glGetUniformLocation(aState.SpriteProgram, "uViewProjection");
+        for (int unit = 0; unit < aState.SpriteProgramUnits; ++unit)
+            glUniform1i(glGetUniformLocation(aState.SpriteProgram, ("uUnits[" + std::to_string(unit) + "]").c_str()),
+                        unit);
+        glUseProgram(0);
+    }
+
+    bool Initialise(FRendererState& aState)
+    {
+        aState.Tried = true;
+        aState.Program = Link(VertexShader, FragmentShader, false);
+        if (aState.Program != 0)
+            MakeSpriteProgram(aState);
+        if (aState.Program == 0 || aState.SpriteProgram == 0)
+        {
+            debugf("Warning", "The world is not drawn: its shaders were refused");
             glDeleteProgram(aState.Program);
             aState.Program = 0;
             return false;
@@ -196,7 +345,7 @@ void main()
         glGenBuffers(1, &aState.DynamicBuffer);
         glBindVertexArray(aState.DynamicArray);
         glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
-        SetVertexLayout();
+        SetDynamicVertexLayout();
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         aState.Ready = true;
@@ -228,6 +377,7 @@ void main()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.IndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(aData->Indices.size() * sizeof(std::uint32_t)),
                      aData->Indices.data(), GL_STATIC_DRAW);
+        aState.Stats.Uploads += 2;
         SetVertexLayout();
         glBindVertexArray(0);
         return buffers;
@@ -276,64 +426,94 @@ void main()
 
 namespace
 {
-    FMeshVertex Vertex(const FVector& aPosition, float aU, float aV)
-    {
-        FMeshVertex vertex;
-        vertex.Position = aPosition;
-        vertex.U = aU;
-        vertex.V = aV;
-        return vertex;
-    }
-
-    // Unlit and in their own colour: debug lines, then sprites blended by
-    // their alpha without writing depth (they are see-through glows).
+    // Unlit and in their own colour: the debug lines in one draw, then the
+    // sprites blended by their alpha without writing depth (they are
+    // see-through glows) in the list's sprite order, one draw for each run
+    // of sprites whose textures fit the program's units (one texture a draw
+    // where the units cannot vary within one). All their vertices go up in
+    // one upload.
     void DrawLinesAndSprites(FRendererState& aState, const FWorldDrawList& aList)
     {
         if (aList.Lines.empty() && aList.Sprites.empty())
             return;
-        glUniform1i(aState.Skinned, 0);
-        glUniform1i(aState.Lit, 0);
-        glUniform3f(aState.Ambient, 1.0f, 1.0f, 1.0f);
-        const FMatrix identity;
-        glUniformMatrix4fv(aState.Model, 1, GL_FALSE, &identity.M[0][0]);
-        glBindVertexArray(aState.DynamicArray);
-        glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
-        std::vector<FMeshVertex>& vertices = aState.DynamicVertices;
-        const auto upload = [&vertices] {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FMeshVertex)),
-                         vertices.data(), GL_STREAM_DRAW);
-        };
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(aState.Textured, 0);
+        const auto units = static_cast<std::uint32_t>(aState.SpriteProgramUnits);
+        const std::uint32_t none = units;
+        std::vector<FDynamicVertex>& vertices = aState.DynamicVertices;
+        vertices.clear();
         for (const FWorldLine& line : aList.Lines)
         {
-            vertices = {Vertex(line.Start, 0, 0), Vertex(line.End, 1, 0)};
-            upload();
-            glUniform4f(aState.Color, line.Color.R, line.Color.G, line.Color.B, line.Color.A);
-            glDrawArrays(GL_LINES, 0, 2);
-            ++aState.Stats.DrawCalls;
+            vertices.push_back({line.Start, 0.0f, 0.0f, line.Color, none});
+            vertices.push_back({line.End, 1.0f, 0.0f, line.Color, none});
         }
         // The view's right and up axes in the world: the view matrix's columns.
         const FVector right(aList.ViewMatrix.M[0][0], aList.ViewMatrix.M[1][0], aList.ViewMatrix.M[2][0]);
         const FVector up(aList.ViewMatrix.M[0][1], aList.ViewMatrix.M[1][1], aList.ViewMatrix.M[2][1]);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const FWorldSprite& sprite : aList.Sprites)
+        // A list that was never sorted draws its sprites in the order added.
+        const bool sorted = aList.SpriteOrder.size() == aList.Sprites.size();
+        std::vector<FSpriteDraw>& draws = aState.SpriteDraws;
+        draws.clear();
+        for (std::size_t index = 0; index < aList.Sprites.size(); ++index)
         {
+            const FWorldSprite& sprite = aList.Sprites[sorted ? aList.SpriteOrder[index] : index];
+            const GLuint texture = TextureOf(sprite.Texture);
+            FSpriteDraw* draw = draws.empty() ? nullptr : &draws.back();
+            std::uint32_t unit = none;
+            for (std::uint32_t used = 0; draw != nullptr && texture != 0 && used < draw->Used; ++used)
+                unit = draw->Textures[used] == texture ? used : unit;
+            if (draw == nullptr || (texture != 0 && unit == none && draw->Used == units))
+            {
+                draw = &draws.emplace_back();
+                draw->First = static_cast<GLint>(vertices.size());
+            }
+            if (texture != 0 && unit == none)
+            {
+                unit = draw->Used++;
+                draw->Textures[unit] = texture;
+            }
             const FVector r = right * (sprite.Size * 0.5f);
             const FVector u = up * ((sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f);
             const FVector& c = sprite.Location;
-            vertices = {Vertex(c - r - u, 0, 1), Vertex(c + r - u, 1, 1), Vertex(c + r + u, 1, 0),
-                        Vertex(c - r - u, 0, 1), Vertex(c + r + u, 1, 0), Vertex(c - r + u, 0, 0)};
-            upload();
-            const GLuint texture = TextureOf(sprite.Texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1i(aState.Textured, texture != 0 ? 1 : 0);
-            glUniform4f(aState.Color, sprite.Color.R, sprite.Color.G, sprite.Color.B, sprite.Color.A);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
+            const FLinearColor& colour = sprite.Color;
+            for (const FDynamicVertex& vertex :
+                 {FDynamicVertex{c - r - u, 0, 1, colour, unit}, FDynamicVertex{c + r - u, 1, 1, colour, unit},
+                  FDynamicVertex{c + r + u, 1, 0, colour, unit}, FDynamicVertex{c - r - u, 0, 1, colour, unit},
+                  FDynamicVertex{c + r + u, 1, 0, colour, unit}, FDynamicVertex{c - r + u, 0, 0, colour, unit}})
+                vertices.push_back(vertex);
+            draw->Count += 6;
+        }
+        glUseProgram(aState.SpriteProgram);
+        const FMatrix viewProjection = aState.ViewProjectionOfFrame;
+        glUniformMatrix4fv(aState.SpriteViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+        glBindVertexArray(aState.DynamicArray);
+        glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FDynamicVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        ++aState.Stats.Uploads;
+        if (!aList.Lines.empty())
+        {
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(aList.Lines.size() * 2));
             ++aState.Stats.DrawCalls;
         }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const FSpriteDraw& draw : draws)
+        {
+            for (std::uint32_t unit = 0; unit < draw.Used; ++unit)
+            {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, draw.Textures[unit]);
+            }
+            glDrawArrays(GL_TRIANGLES, draw.First, draw.Count);
+            ++aState.Stats.DrawCalls;
+            aState.Stats.Triangles += static_cast<std::uint32_t>(draw.Count / 3);
+        }
+        for (std::uint32_t unit = units; unit-- > 1;)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -377,6 +557,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
 
     const FMatrix viewProjection = aList.ViewMatrix * projection;
     glUniformMatrix4fv(state.ViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+    state.ViewProjectionOfFrame = viewProjection;
     const FVector sun = aList.SunDirection.SafeNormal();
     glUniform3f(state.SunDirection, sun.X, sun.Y, sun.Z);
     glUniform3f(state.SunColor, aList.SunColor.R, aList.SunColor.G, aList.SunColor.B);
@@ -387,18 +568,32 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glBindBuffer(GL_TEXTURE_BUFFER, state.BoneBuffer);
     glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(aList.Bones.size(), 1) * sizeof(FMatrix)),
                  aList.Bones.empty() ? nullptr : aList.Bones.data(), GL_STREAM_DRAW);
+    ++state.Stats.Uploads;
     glBindTexture(GL_TEXTURE_BUFFER, state.BoneTexture);
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.BoneBuffer);
     glUniform1i(state.BoneMatrices, 1);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(state.Texture, 0);
 
+    // Binds and uniforms only where they change: the list comes sorted by
+    // shader kind and texture.
+    GLuint boundArray = 0;
+    GLuint boundTexture = 0;
+    bool anyBound = false;
     for (const FWorldDrawRecord& record : aList.Records)
     {
         if (record.Mesh == nullptr || record.Mesh->Indices.empty())
             continue;
+        const std::uint32_t uploads = state.Stats.Uploads;
         const FMeshBuffers& buffers = Buffers(state, record.Mesh);
-        glBindVertexArray(buffers.VertexArray);
+        // Buffers made just now leave no vertex array bound.
+        if (state.Stats.Uploads != uploads)
+            boundArray = 0;
+        if (buffers.VertexArray != boundArray)
+        {
+            glBindVertexArray(buffers.VertexArray);
+            boundArray = buffers.VertexArray;
+        }
         glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
         glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
@@ -407,25 +602,47 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             glUniform3f(state.Ambient, 1.0f, 1.0f, 1.0f);
         else
             glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
-        for (std::size_t index = 0; index < record.Mesh->Sections.size(); ++index)
+        const std::vector<FMeshSection>& sections = record.Mesh->Sections;
+        const auto materialOf = [&](std::size_t aIndex) {
+            const std::size_t at = record.FirstSection + aIndex;
+            return at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
+        };
+        for (std::size_t index = 0; index < sections.size();)
         {
-            const FMeshSection& section = record.Mesh->Sections[index];
-            const std::size_t at = record.FirstSection + index;
-            const FWorldSectionMaterial material = at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
-            const GLuint texture = TextureOf(material.Texture);
-            const FLinearColor& color = material.Color;
-            glBindTexture(GL_TEXTURE_2D, texture);
-            if (texture != 0)
+            // The sections that follow in the index buffer with the same
+            // material (a composited body's parts on one atlas) are one range.
+            const FWorldSectionMaterial material = materialOf(index);
+            const std::uint32_t firstIndex = sections[index].FirstIndex;
+            std::uint32_t count = sections[index].NumIndices;
+            std::size_t next = index + 1;
+            while (next < sections.size() && sections[next].FirstIndex == firstIndex + count)
             {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                const FWorldSectionMaterial following = materialOf(next);
+                if (following.Texture != material.Texture || !(following.Color == material.Color))
+                    break;
+                count += sections[next].NumIndices;
+                ++next;
             }
-            glUniform1i(state.Textured, texture != 0 ? 1 : 0);
+            index = next;
+            const GLuint texture = TextureOf(material.Texture);
+            if (!anyBound || texture != boundTexture)
+            {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                if (texture != 0)
+                {
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                }
+                glUniform1i(state.Textured, texture != 0 ? 1 : 0);
+                boundTexture = texture;
+                anyBound = true;
+            }
+            const FLinearColor& color = material.Color;
             glUniform4f(state.Color, color.R, color.G, color.B, color.A);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(section.NumIndices), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(section.FirstIndex) * sizeof(std::uint32_t)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
             ++state.Stats.DrawCalls;
-            state.Stats.Triangles += section.NumIndices / 3;
+            state.Stats.Triangles += count / 3;
         }
     }
     DrawLinesAndSprites(state, aList);
@@ -444,11 +661,16 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     if (aTarget.Texture != nullptr)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++state.CaptureStats.Captures;
+        state.CaptureStats.CaptureDrawCalls += state.Stats.DrawCalls;
         return;
     }
     ReleaseUnused(state);
+    FWorldRenderStats stats = state.Stats;
+    stats.Captures = std::exchange(state.CaptureStats.Captures, 0);
+    stats.CaptureDrawCalls = std::exchange(state.CaptureStats.CaptureDrawCalls, 0);
     std::lock_guard lock(GStatsMutex);
-    GStats = state.Stats;
+    GStats = stats;
 }
 
 void ReleaseWorldRenderer()
@@ -463,6 +685,8 @@ void ReleaseWorldRenderer()
     state.DepthBuffers.clear();
     if (state.Program != 0)
         glDeleteProgram(state.Program);
+    if (state.SpriteProgram != 0)
+        glDeleteProgram(state.SpriteProgram);
     if (state.BoneBuffer != 0)
         glDeleteBuffers(1, &state.BoneBuffer);
     if (state.BoneTexture != 0)

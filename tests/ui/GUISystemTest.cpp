@@ -14,9 +14,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
+    namespace fs = std::filesystem;
+
     std::vector<FRecordedDraw> DrawFrame()
     {
         GetRecordingCanvasBackEnd().Take();
@@ -102,6 +107,32 @@ TEST(GUISystem, EveryStartDrawsWithTheSameDefaultFont)
     EXPECT_EQ(font->getName(), "ARVDefaultFont") << "not a scheme's font in its place";
     UObject::CollectGarbage();
     EXPECT_EQ(defaultFont(), first) << "the running interface keeps it";
+    ARVGUISystem::Shutdown();
+    FViewport::Close();
+}
+
+// Every start writes "Interface.log" anew: the library's lines at its standard level, none of its informative ones.
+TEST(GUISystem, EveryStartWritesTheInterfaceLogAnewWithoutTheInformativeLines)
+{
+    OpenViewport("arv_gui_system_log");
+    const fs::path log = fs::path(appUserDir()) / "Logs" / "Interface.log";
+    const auto lines = [&log] {
+        std::ifstream in(log);
+        std::vector<std::string> read;
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    };
+    ASSERT_TRUE(ARVGUISystem::Start());
+    const std::vector<std::string> first = lines();
+    ASSERT_FALSE(first.empty()) << log;
+    ASSERT_TRUE(ARVGUISystem::Start());
+    const std::vector<std::string> second = lines();
+    EXPECT_LT(second.size(), first.size() * 3 / 2) << "written anew, not appended";
+    EXPECT_TRUE(std::any_of(second.begin(), second.end(),
+                            [](const std::string& aLine) { return aLine.find(" (Std) \t") != std::string::npos; }));
+    EXPECT_TRUE(std::none_of(second.begin(), second.end(),
+                             [](const std::string& aLine) { return aLine.find(" (Info) \t") != std::string::npos; }));
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }

@@ -428,6 +428,7 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames, 2.0, [] { Driver::press(SDL_SCANCODE_TAB); });
+    addDrawCount();
 
     add("Clearing the target (Escape)", {},
         [](std::string&) {

@@ -9,7 +9,8 @@
 //   character list -> the delete question (Play behind it, Escape), then a
 //   delete carried out -> (create the character when the list lacks it) ->
 //   play it, a double click's second click as the screen changes -> the HUD,
-//   a target by the targeting key, cleared by Escape -> a walk (W held over
+//   a target by the targeting key, the world's draws and frame rate counted,
+//   the target cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
 //   screenshot) -> a look round for the mission giver, his mission taken
 //   (unless left out, or the world has no giver) and a turn back -> the
@@ -193,6 +194,9 @@ private:
     void addWholeLookSteps();
     void addFallenDroneSteps();
     void addWorldEdgeSteps();
+    // The frames counted for a few seconds, then the beings, the draws and
+    // the frame rate of the world logged (ScriptedCrowd.cpp).
+    void addDrawCount();
     // A being looked for (ScriptedLookRound.cpp): the view dragged round the
     // character a part at a time, Tab at each view, until the target frame
     // names aWhom(); then the view dragged back as it stood.

@@ -2,7 +2,7 @@
 //
 //   arv-localserver [--world <file>] [--res <folder>] [--port <n>]
 //                   [--accounts <file>] [--login-port <n>] [--run-folder <folder>]
-//                   [--max-seconds <n>] [--cooked <folder>]
+//                   [--max-seconds <n>] [--cooked <folder>] [--crowd <n>]
 //   arv-localserver [--cooked <folder>] --bump-cooked-version <category>
 //
 // Two services: the game server (UDP, --port) and the web login (HTTPS,
@@ -27,6 +27,9 @@
 //   arv-localserver: web login on <https://127.0.0.1:port>
 //   arv-localserver: web login CA file <path>
 //   arv-localserver: ready
+//
+// --crowd adds that many walking beings to the played character's space
+// (LocalWorld::addCrowd), a crowd for the client to draw.
 //
 // The cooked game data comes from --cooked (LocalCookedData.h);
 // --bump-cooked-version raises one category's version there and exits, also
@@ -84,6 +87,8 @@ namespace
         std::string cooked = ARV_CONTENT_DIR "/LocalServer/cooked";
         // -1: serve; else the category whose version to bump.
         std::int32_t bumpCategory = -1;
+        // Walking beings added to the world's (LocalWorld::addCrowd).
+        std::size_t crowd = 0;
     };
 
     // The run folder this program made, removed with what it holds at exit;
@@ -183,6 +188,11 @@ namespace
                 if (!number<int>(value, 1, 24 * 3600, aOptions.maxSeconds))
                     return false;
             }
+            else if (name == "--crowd")
+            {
+                if (!number<std::size_t>(value, 0, LocalWorld::MaxCrowd, aOptions.crowd))
+                    return false;
+            }
             else
                 return false;
         }
@@ -197,7 +207,7 @@ int main(int aCount, char** aArguments)
     {
         std::fprintf(stderr, "usage: arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--accounts <file>] "
                      "[--login-port <n>] [--run-folder <folder>] [--max-seconds <n>] [--cooked <folder>] "
-                     "[--bump-cooked-version <category>]\n");
+                     "[--bump-cooked-version <category>] [--crowd <n>]\n");
         return 2;
     }
     if (options.bumpCategory >= 0)
@@ -223,7 +233,7 @@ int main(int aCount, char** aArguments)
 
     LocalWorld world;
     std::string error;
-    if (!world.load(options.world, options.resources, error))
+    if (!world.load(options.world, options.resources, error) || !world.addCrowd(options.crowd, error))
     {
         std::fprintf(stderr, "arv-localserver: %s\n", error.c_str());
         return 1;

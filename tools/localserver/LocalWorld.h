@@ -237,10 +237,20 @@ public:
     // Characters of the file, and of one session with those it creates: a
     // client lists a handful.
     static constexpr std::size_t MaxCharacters = 16;
+    // Beings the crowd switch adds: each is an entity, a body composited
+    // and a name plate on the client; five times the crowd it is measured with.
+    static constexpr std::size_t MaxCrowd = 1000;
 
     // Reads the entity definitions under aResourceRoot ("entities/entities.xml")
     // and then aWorldFile. False with the reason (file and element) in aError.
     bool load(const std::filesystem::path& aWorldFile, const std::filesystem::path& aResourceRoot, std::string& aError);
+
+    // Adds aCount beings to the Player's beings, after the file's, walking
+    // small squares in a block ahead of the start beyond the sample
+    // session's reach, each with its own name, level and health, in sixteen
+    // looks of parts and tints (LocalCrowd.cpp). False with aError for more
+    // than MaxCrowd or a world without a Player.
+    bool addCrowd(std::size_t aCount, std::string& aError);
 
     const EntityDescriptionMap& definitions() const { return mDefinitions; }
     std::uint8_t updateFrequency() const { return mUpdateFrequency; }

@@ -8,6 +8,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnScreenshotWriter.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnViewport.h"
 #include "tests/TestTempPath.h"
@@ -68,6 +69,7 @@ namespace
         aViewport.RequestScreenshot(shot.string());
         Frames(2);
         FlushRenderingCommands();
+        FScreenshotWriter::Get().Flush();
         EXPECT_TRUE(fs::exists(shot)) << shot;
         return shot;
     }

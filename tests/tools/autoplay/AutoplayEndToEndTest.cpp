@@ -63,6 +63,8 @@ namespace
                 std::ofstream(mUserDir / "world.xml") << world;
                 arguments = {"--world", (mUserDir / "world.xml").string()};
             }
+            for (const std::string& argument : serverArguments())
+                arguments.push_back(argument);
             mServer.emplace(arguments);
             ASSERT_TRUE(mServer->started());
             writeUserConfig("");
@@ -71,6 +73,8 @@ namespace
         }
         // XML added to the sample world's Characters; empty: the sample world.
         virtual std::string worldWith() const { return {}; }
+        // More of the local server's switches.
+        virtual std::vector<std::string> serverArguments() const { return {}; }
         void TearDown() override
         {
             mClient.reset();
@@ -92,12 +96,13 @@ namespace
                 << "[Engine.Engine]\nCACertPath=" << mServer->caCertPath() << "\n" << aMore;
         }
 
-        void startClient(const std::string& aLinger = "0")
+        // aSeconds: the client's longest run.
+        void startClient(const std::string& aLinger = "0", const std::string& aSeconds = "240")
         {
             mClient.emplace(std::vector<std::string>{"BASEDIR=" + std::string(ARV_CONTENT_DIR), "USERDIR=" + mUserDir.string(),
                                                      "AUTOPLAY_SERVER=" + mServer->webLoginUrl(), "AUTOPLAY_ACCOUNT=tester", "AUTOPLAY_WORLD=Local",
                                                      "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
-                                                     "SECONDS=240"},
+                                                     "SECONDS=" + aSeconds},
                             std::vector<std::string>{std::string("ARV_AUTOPLAY_PASSWORD=") + TesterPassword,
                                                      "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=wave",
                                                      "ALSOFT_CONF=" + (mUserDir / "alsoft.conf").string()});
@@ -633,4 +638,35 @@ TEST_F(AutoplayInterface, ALostDisplayClosesTheGameAsTheWindowsCloseDoes)
     EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
     EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
     EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
+}
+
+namespace
+{
+    // The sample world with a crowd of 200 more walking beings (the local
+    // server's crowd switch) beyond the session's reach.
+    class AutoplayCrowd : public AutoplayInterface
+    {
+    protected:
+        std::vector<std::string> serverArguments() const override { return {"--crowd", "200"}; }
+    };
+}
+
+// A crowd of 200 more beings: the whole session plays to its end, and the
+// world draws each being (body, name plate and meters) in at most three
+// draws a frame.
+TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
+{
+    ASSERT_NO_FATAL_FAILURE(startClient("0", "540"));
+    EXPECT_EQ(mClient->waitForExit(560), 0) << mClient->output();
+    expectInOrder({"Autoplay: The world drew ", "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
+                   "Exit: Exit complete"});
+    std::smatch drawn;
+    const std::string counted = said("The world drew ");
+    ASSERT_TRUE(std::regex_match(counted, drawn,
+                                 std::regex("(\\d+) beings with (\\d+) draws \\((\\d+) sprites, (\\d+) lines\\) at ([0-9.]+) frames a second")))
+        << counted;
+    const int beings = std::stoi(drawn[1]);
+    EXPECT_GT(beings, 100) << "the crowd is in view: " << counted;
+    EXPECT_LE(std::stod(drawn[2]), 3.0 * beings) << "draws a being: " << counted;
+    EXPECT_EQ(mServer->stop(), 0);
 }

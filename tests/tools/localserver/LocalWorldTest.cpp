@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -371,4 +372,49 @@ TEST_F(LocalWorldFiles, ABadTextListIsRefusedWithItsPlace)
         LocalWorld world;
         EXPECT_EQ(load(WorldWithComponents(components), world), "world.xml: " + refusal) << components;
     }
+}
+
+TEST_F(LocalWorldFiles, ACrowdWalksBesideTheWorldsBeingsWithIdsOfItsOwnAndIsBounded)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const std::size_t own = world.session()->beings.size();
+    ASSERT_TRUE(world.addCrowd(200, error)) << error;
+    const std::vector<LocalEntity>& beings = world.session()->beings;
+    ASSERT_EQ(beings.size(), own + 200);
+    std::set<EntityID> ids;
+    for (const LocalEntity& being : beings)
+        ids.insert(being.id);
+    EXPECT_EQ(ids.size(), beings.size()) << "every id once";
+    EXPECT_EQ(ids.count(world.session()->player.id), 0u);
+    std::set<std::string> names;
+    for (std::size_t index = own; index < beings.size(); ++index)
+    {
+        const LocalEntity& being = beings[index];
+        EXPECT_EQ(being.space, world.session()->player.space);
+        ASSERT_EQ(being.path.size(), 4u) << "walking";
+        EXPECT_GT(being.pathSpeed, 0.0f);
+        // Beyond the targeting key's 40 metres from where the session goes (z up to 11).
+        EXPECT_GT(being.position.z, 11.0f + 40.0f);
+        for (const LocalCall& call : being.calls)
+        {
+            std::string name;
+            if (call.arguments.getProperty("BeingName", name))
+                names.insert(name);
+        }
+    }
+    EXPECT_EQ(names.size(), 200u) << "each its own name";
+
+    LocalWorld other;
+    ASSERT_TRUE(other.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error));
+    EXPECT_FALSE(other.addCrowd(LocalWorld::MaxCrowd + 1, error));
+    EXPECT_EQ(error, "a crowd of 1001 beings: at most 1000");
+    LocalWorld noPlayer;
+    ASSERT_EQ(load("<LocalWorld> <Account> <Id> 1 </Id> <Type> Account </Type> </Account> </LocalWorld>", noPlayer), "");
+    EXPECT_FALSE(noPlayer.addCrowd(1, error));
+    EXPECT_EQ(error, "a crowd needs a world with a Player to walk beside");
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnScreenshotWriter.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
 #include "ui/ARVInputRouting.h"
@@ -113,6 +114,7 @@ TEST(TypingIntoTheWindow, AnAccountNameTypedIntoTheSampleLayoutShowsOnTheScreens
     viewport->RequestScreenshot(shot.string());
     Frames(2);
     FlushRenderingCommands();
+    FScreenshotWriter::Get().Flush();
     EXPECT_TRUE(fs::exists(shot)) << shot;
 
     // The system pointer over the window is a colour cursor made from an image, and can be hidden.

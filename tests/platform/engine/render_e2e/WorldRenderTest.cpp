@@ -9,6 +9,7 @@
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnTexture.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldRenderer.h"
@@ -107,5 +108,100 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     EXPECT_GT(red, 50);
     EXPECT_GT(yellow, 20);
 
+    ArvTest::CloseRenderWindow();
+}
+
+namespace
+{
+    // A being as the world draws one: a body of three sections on one
+    // material (a composited body's parts on their atlas), a name plate of
+    // its own texture, a meter of two untextured quads and a ring of lines.
+    class UBeingOverlay : public UPrimitiveComponent
+    {
+        DECLARE_CLASS(UBeingOverlay, UPrimitiveComponent, CLASS_Intrinsic | CLASS_Transient, Tests)
+    public:
+        FTextureResource* Name = nullptr;
+        void GetDynamicSprites(const FSceneView&, std::vector<FWorldSprite>& aSprites) const override
+        {
+            const FVector at = Owner->Location + FVector(0, 0, 120);
+            aSprites.push_back({at, 40.0f, 8.0f, Name, FLinearColor{1, 1, 1, 1}});
+            aSprites.push_back({at - FVector(0, 0, 10), 40.0f, 4.0f, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1}});
+            aSprites.push_back({at - FVector(0, 0, 10), 30.0f, 4.0f, nullptr, FLinearColor{0.9f, 0.1f, 0.1f, 1}});
+        }
+        void GetDynamicLines(std::vector<FWorldLine>& aLines) const override
+        {
+            appAddWorldEllipse(aLines, Owner->Location, FVector(30, 0, 0), FVector(0, 30, 0), FLinearColor{1, 1, 0, 1}, 12);
+        }
+    };
+
+    UStaticMesh* ThreePartBody()
+    {
+        auto* mesh = ConstructObject<UStaticMesh>();
+        auto data = std::make_shared<FMeshRenderData>();
+        for (int part = 0; part < 3; ++part)
+        {
+            for (const FVector& corner : {FVector(0, -20, 0), FVector(0, 20, 0), FVector(0, 0, 40)})
+            {
+                FMeshVertex vertex;
+                vertex.Position = corner + FVector(0, 0, 40.0f * static_cast<float>(part));
+                data->Indices.push_back(static_cast<std::uint32_t>(data->Vertices.size()));
+                data->Vertices.push_back(vertex);
+            }
+            data->Sections.push_back({static_cast<std::uint32_t>(part * 3), 3, 0});
+        }
+        mesh->RenderData = data;
+        mesh->Materials.push_back({L"Atlas", nullptr, FLinearColor{0.5f, 0.5f, 0.8f, 1}, nullptr});
+        mesh->Bounds += FVector(-20, -20, 0);
+        mesh->Bounds += FVector(20, 20, 120);
+        return mesh;
+    }
+}
+
+TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
+{
+    if (!ArvTest::HasDisplay())
+        GTEST_SKIP() << "runs under xvfb-run";
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
+    ASSERT_TRUE(viewport->HasWindow());
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    FSceneViewInit init;
+    init.ViewLocation = FVector(-900, 0, 300);
+    init.ViewRotation = FRotator{-1500, 0, 0};
+    init.SizeX = Width;
+    init.SizeY = Height;
+    const auto draws = [&] {
+        FWorldDrawList list;
+        BuildWorldDrawList(*world, FSceneView(init), list);
+        ArvTest::DrawAndReadBack(list, *viewport);
+        return GetWorldRenderStats();
+    };
+    const FWorldRenderStats empty = draws();
+
+    UStaticMesh* body = ThreePartBody();
+    constexpr int Beings = 40;
+    for (int being = 0; being < Beings; ++being)
+    {
+        AActor* actor = world->SpawnActor(AActor::StaticClass(), NAME_None,
+                                          FVector(150.0f * static_cast<float>(being / 8), -300.0f + 75.0f * static_cast<float>(being % 8), 0));
+        auto* mesh = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), actor);
+        mesh->SetStaticMesh(body);
+        actor->AttachComponent(mesh);
+        auto* overlay = ConstructObject<UBeingOverlay>(UBeingOverlay::StaticClass(), actor);
+        overlay->Name = UTexture2D::CreateFromRawColor(nullptr, L"Name" + std::to_wstring(being), 8, 2,
+                                                       std::vector<std::uint8_t>(8 * 2 * 4, 255))
+                            ->GetResource();
+        actor->AttachComponent(overlay);
+    }
+    draws();
+    // The second frame: the body's buffers were made with the first.
+    const FWorldRenderStats crowd = draws();
+    EXPECT_LE(crowd.DrawCalls - empty.DrawCalls, 3u * Beings)
+        << crowd.DrawCalls << " draws against " << empty.DrawCalls << " without the crowd";
+    // The bodies one draw each; the sprites and lines one upload beside the bones'.
+    EXPECT_GE(crowd.DrawCalls - empty.DrawCalls, static_cast<std::uint32_t>(Beings));
+    EXPECT_EQ(crowd.Uploads, 2u);
     ArvTest::CloseRenderWindow();
 }
