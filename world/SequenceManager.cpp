@@ -413,8 +413,7 @@ void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) cons
 {
     for (const auto& [key, scope] : mVariables)
         for (const auto& [name, object] : scope->mObjects)
-            if (object != nullptr)
-                aObjects.push_back(object);
+            UObject::AddReferencedObject(aObjects, object);
 }
 
 void SequenceManager::onSequence(Event_NetIn_onSequence* aEvent, void*)

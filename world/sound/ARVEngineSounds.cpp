@@ -156,7 +156,7 @@ bool FParticleSystemSound::tick(float aDeltaSeconds, const FParticleSystemSoundS
 void FParticleSystemSound::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     for (UARVAudioComponent* sound : Sounds)
-        aObjects.push_back(sound);
+        UObject::AddReferencedObject(aObjects, sound);
 }
 
 float FEmitterInstanceSound::init(const FEmitterSoundSettings& aEmitter)
