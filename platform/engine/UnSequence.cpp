@@ -4,6 +4,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -423,10 +424,11 @@ void ReleaseGameSequence(ULevel* aLevel)
     if (sequence == nullptr)
         return;
     // The map's nested scripts are objects of the level too (a level script
-    // is found by its level and name): they give their names up with it.
-    for (USequence* nested : sequence->FindSeqObjects<USequence>())
-        if (nested->GetOuter() == aLevel)
-            nested->Rename(NAME_None);
+    // is found by its level and name): they give their names up with it,
+    // also those the game has taken out of the level's script by now.
+    for (TObjectIterator<USequence> it; it; ++it)
+        if (*it != sequence && it->GetOuter() == aLevel)
+            it->Rename(NAME_None);
     sequence->CleanUp();
     sequence->Rename(NAME_None);
     sequence->RemoveFromRoot();
