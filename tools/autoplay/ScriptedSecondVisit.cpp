@@ -1,8 +1,8 @@
 // The scripted player's second visit (ScriptedPlayer.h). Before the first
-// log-off it stays in the world until the engine has collected garbage
-// twice (AUTOPLAY_COLLECTIONS) since it entered, whatever the purge
-// interval: the first collection frees what nothing reports, the second
-// would follow a reference left to it. After the log-off the character list still highlights the character
+// log-off it stays in the world for two purge intervals (AUTOPLAY_COLLECTIONS)
+// and until the engine has collected garbage twice since it entered: the
+// first collection frees what nothing reports, the second would follow a
+// reference left to it. After the log-off the character list still highlights the character
 // played, and Play takes it into the world again as it is: the action bar's
 // slot 1 holds the first ability, the ability book lists what it knows, the
 // minimap marks the beings around, and the Training Drone, found by looking
@@ -72,8 +72,11 @@ void ScriptedPlayer::addStayForCollections()
 {
     const auto wanted = [this] { return static_cast<std::uint32_t>(mSettings.collections); };
     add("Staying in the world for " + std::to_string(mSettings.collections) + " garbage collections",
+        // As many purge intervals as collections, and the collections: the
+        // purge's clock started with the engine, and travels collect too.
         [this, wanted] {
-            return PurgeInterval() <= 0.0 || UObject::GetGarbageCollectionCount() >= mCollectionsAtEntry + wanted();
+            return PurgeInterval() <= 0.0 || (UObject::GetGarbageCollectionCount() >= mCollectionsAtEntry + wanted() &&
+                                              OS::Seconds() - mEnteredAt >= wanted() * PurgeInterval());
         },
         [this](std::string&) {
             if (PurgeInterval() <= 0.0)
@@ -83,9 +86,10 @@ void ScriptedPlayer::addStayForCollections()
                        UObject::GetGarbageCollectionCount() - mCollectionsAtEntry, OS::Seconds() - mEnteredAt);
             return true;
         });
-    // The intervals from the entry, with a step's time for a slow frame.
+    // Until the intervals from the entry are over, and a step's time more
+    // for a slow frame: counted, as every time-out, from the step's start.
     mSteps.back().timeout = [this] {
-        return mSettings.collections * PurgeInterval() - (OS::Seconds() - mEnteredAt) + mSettings.stepTimeout;
+        return mEnteredAt + mSettings.collections * PurgeInterval() + mSettings.stepTimeout - mStepStartedAt;
     };
     mSteps.back().skip = [this] { return mSettings.collections == 0; };
 }
