@@ -78,5 +78,5 @@ bool ARVWatchDisplayLoss(SDL_Window* aWindow)
 
 bool ARVDisplayLost()
 {
-    return GLost.load();
+    return GLost.load() || GWindowGone.load();
 }

@@ -14,5 +14,8 @@ struct SDL_Window;
 // Watches aWindow's X connection and the window's own requests; false
 // (nothing watched) for a null window or one that is not on X11.
 bool ARVWatchDisplayLoss(SDL_Window* aWindow);
-// Whether the connection broke since the start.
+// Whether the connection broke or the window was destroyed since the start:
+// the window is not to be touched again (a request on it fails, and at
+// shut-down, once the window system's library has put Xlib's handler back,
+// that failure would end the process).
 bool ARVDisplayLost();
