@@ -272,12 +272,10 @@ void ActionSequenceRef::onSequenceFinished(const Event_Kismet_SequenceFinished*,
 
 void ActionSequenceRef::addReferencedObjects(std::vector<UObject*>& aObjects) const
 {
-    if (mSequence != nullptr)
-        aObjects.push_back(mSequence);
-    if (mBoundActor != nullptr)
-        aObjects.push_back(mBoundActor);
+    UObject::AddReferencedObject(aObjects, mSequence);
+    UObject::AddReferencedObject(aObjects, mBoundActor);
     for (AActor* target : mTargets)
-        aObjects.push_back(target);
+        UObject::AddReferencedObject(aObjects, target);
 }
 
 WorldSequenceRef::WorldSequenceRef(USequence* aSequence) : ActionSequenceRef(aSequence)

@@ -426,8 +426,7 @@ void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) cons
 {
     for (const auto& [key, scope] : mVariables)
         for (const auto& [name, object] : scope->mObjects)
-            if (object != nullptr)
-                aObjects.push_back(object);
+            UObject::AddReferencedObject(aObjects, object);
     // The scripts the references play, and the actors they are bound to.
     for (const auto* pools : {&mInUse, &mIdleByName})
         for (const auto& [key, refs] : *pools)

@@ -12,6 +12,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnSequence.h"
 #include "platform/engine/UnURL.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -185,10 +186,21 @@ bool UGameEngine::LoadMap(const FString& aURL)
 
     debugf("Log", "Loading map %s", appToUTF8(map).c_str());
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    // The last map's objects go before this one's are made: what it made
+    // and nothing holds any more is freed, so a map loaded again is made
+    // whole, under the names it had.
+    GWorld->CleanupWorld();
+    UObject::CollectGarbage();
     // A map whose actors cannot all be made leaves the world empty: the
     // travel still ends on that map (the server put the player there).
     if (!LoadMapDataIntoWorld(*GWorld, map, data, fileName, error))
         debugf("Error", "Map %s not loaded whole: %s", appToUTF8(map).c_str(), error.c_str());
+    std::size_t streamed = 0;
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        streamed += streaming != nullptr && streaming->LoadedLevel != nullptr ? 1 : 0;
+    debugf("Log", "Map %s loaded: %s level script, %zu of %zu streaming levels", appToUTF8(map).c_str(),
+           GetGameSequence(GWorld->GetPersistentLevel()) != nullptr ? "its" : "no", streamed,
+           GWorld->StreamingLevels.size());
     for (ULevel* loaded : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, loaded);
     ULevel* level = ULevel::GetCurrent();

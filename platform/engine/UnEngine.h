@@ -11,7 +11,9 @@
 // loads it. A map is "<BASEDIR>/<map>.umap", a map file (UnMapFile.h).
 // Loading a map: the file read and parsed, CALLBACK_LevelRemovedFromWorld
 // with no level, every actor of the world but the local players'
-// controllers (and what they own) destroyed, the map's actors and streaming
+// controllers (and what they own) destroyed and garbage collected (what the
+// last map made goes with it unless something still holds it), the map's
+// actors and streaming
 // levels loaded into GWorld, the map made current, the local players'
 // controllers spawned when missing, then CALLBACK_PostLoadMap. A map that
 // cannot be found or read changes nothing. Main thread only.

@@ -64,6 +64,10 @@ void ULevel::Cleanup()
     mWorldInfo = nullptr;
     ReleaseGameSequence(this);
     RemoveFromRoot();
+    // Its name is given up, as a destroyed actor's is: a map loaded again
+    // makes its levels under their names while the collector has not freed
+    // these yet.
+    Rename(NAME_None);
 }
 
 AActor* ULevel::SpawnActor(UClass* aClass, const FName& aName, const FVector& aLocation, const FRotator& aRotation,

@@ -33,8 +33,8 @@ class ULevel : public UObject
 
     UWorld* GetWorld() const;
 
-    // Destroys every actor, the world info too, and takes the level out of
-    // the root set; the next collection frees them all.
+    // Destroys every actor, the world info too, takes the level out of the
+    // root set and gives its name up; the next collection frees them all.
     void Cleanup();
 
     // Spawns an actor of aClass (AActor or derived, not abstract) at

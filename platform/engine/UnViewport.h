@@ -79,10 +79,10 @@ public:
     std::int32_t GetSizeY() const { return mTarget.SizeY; }
     bool HasWindow() const { return mWindow != nullptr; }
     SDL_Window* GetWindow() const { return mWindow; }
-    // The window's display connection is gone: the window, its context and
-    // its back end are let go without a call to the window system, which
-    // would wait for ever on the dead connection. The viewport is headless
-    // afterwards.
+    // The window's display connection or the window itself is gone: the
+    // window, its context and its back end are let go without a call to the
+    // window system, which would wait for ever on a dead connection or fail
+    // on a dead window. The viewport is headless afterwards.
     void AbandonWindow();
     FRenderTarget* GetRenderTarget() { return &mTarget; }
     FOpenGLCanvasBackEnd* GetOpenGLBackEnd() const { return mBackEnd.get(); }

@@ -1,5 +1,6 @@
 #include "world/Minimap.h"
 
+#include "tests/ReferenceCheck.h"
 #include "tests/world/MapTestHosts.h"
 
 #include "entities/BWCoordinates.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorld.h"
@@ -394,6 +396,40 @@ TEST(MinimapSampleMapTest, TheSampleTerrainsCellsHaveTwoLayersOfPictures)
     EXPECT_FALSE(MinimapHost::Program().traceUp(FVector{500.0f, 500.0f, 100.0f}, Minimap::TopHeight).has_value());
     GWorld = previous;
     world->RemoveFromRoot();
+    FObjectPath::SetContentRoot({});
+}
+
+// The world infos' minimap descriptions were reported past the collector's mark: the first collection freed them while held, the next followed them.
+TEST(MinimapSampleMapTest, TheMinimapDescriptionsOfTheLevelsOutliveCollections)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    for (ULevelStreaming* level : world->StreamingLevels)
+        MinimapHost::Program().minimapInfoOf(*level);
+    // The layers with pictures inside this world (earlier tests' worlds may stand).
+    const auto layers = [world] {
+        int count = 0;
+        for (TObjectIterator<UMinimapLayer> it; it; ++it)
+        {
+            const UObject* outer = it->GetOuter();
+            while (outer != nullptr && outer != world)
+                outer = outer->GetOuter();
+            count += outer != nullptr && it->Texture != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_EQ(layers(), 32) << "16 cells of two pictures";
+    EXPECT_EQ(BadReferences(), "");
+    UObject::CollectGarbage();
+    UObject::CollectGarbage();
+    EXPECT_EQ(layers(), 32);
+    world->CleanupWorld();
+    world->RemoveFromRoot();
+    UObject::CollectGarbage();
+    EXPECT_EQ(layers(), 0) << "an unloaded map's descriptions go with it";
     FObjectPath::SetContentRoot({});
 }
 

@@ -1,5 +1,7 @@
 #include "SequenceTestSupport.h"
 
+#include "tests/ReferenceCheck.h"
+
 #include "cooked/CookedKismetEvents.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/CoreEvents.h"
@@ -473,4 +475,23 @@ TEST_F(SequenceManagerTest, TheCollectorHookReportsThePlayedCopiesAndTheirActors
     }
     for (UObject* expected : std::initializer_list<UObject*>{handle->getSequence(), owner, target})
         EXPECT_NE(std::find(collected.begin(), collected.end(), expected), collected.end()) << appToUTF8(expected->GetName());
+}
+
+// The manager's and a reference's reports bypassed the collector's mark: what only they held was freed while held.
+TEST_F(SequenceManagerTest, WhatTheManagerAndAReferenceReportIsKept)
+{
+    DefineScript(L"Pkg.A");
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.A", SpawnEntity(1));
+    ASSERT_TRUE(handle);
+    // A target that left the level and a stored object: only the reference
+    // and the variable store hold them.
+    APawn* leaving = SpawnEntity(2);
+    handle->addTarget(leaving, false);
+    mLevel->DestroyActor(leaving);
+    Manager().setObjectVariable(9, L"Thing", ConstructObject<USeqVar_Object>());
+    UTestReferenceReporter::Make([&](std::vector<UObject*>& aObjects) {
+        Manager().addReferencedObjects(aObjects);
+        handle->addReferencedObjects(aObjects);
+    });
+    EXPECT_EQ(BadReferences(), "");
 }

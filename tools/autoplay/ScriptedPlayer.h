@@ -23,8 +23,11 @@
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past
-//   the screen's edge -> "/logoff" typed -> character list -> signed off to
-//   the sign-in screen -> close the window
+//   the screen's edge -> in the world until the engine has collected garbage
+//   twice -> "/logoff" typed -> character list, its highlighted character
+//   played again: the bar, the ability book, the minimap's marks, a shot
+//   with key 1 -> "/logoff" again -> signed off to the sign-in screen ->
+//   close the window
 //
 // What it knows of the world it learns as the interface does: the
 // character's place and the target's from the script API's units, and where
@@ -80,6 +83,12 @@ public:
         // Whether the mission giver's steps play; "AUTOPLAY_MISSION=0"
         // leaves them out.
         bool mission = true;
+        // "AUTOPLAY_CHECK_REFERENCES=1": the collector's reference check
+        // every frame, each bad reference logged (ScriptedReferenceCheck.cpp).
+        bool checkReferences = false;
+        // Garbage collections the first visit stays in the world for
+        // ("AUTOPLAY_COLLECTIONS=", at most MaxCollections; 0: no stay).
+        int collections = 2;
     };
 
     enum class Result : int
@@ -96,7 +105,8 @@ public:
 
     // Reads the settings from the command line ("AUTOPLAY_SERVER=",
     // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CHARACTER=",
-    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=") and the
+    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=", "AUTOPLAY_CHECK_REFERENCES=",
+    // "AUTOPLAY_COLLECTIONS=") and the
     // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
     // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
@@ -127,6 +137,9 @@ private:
     // Seconds between presses of the targeting key while it finds another
     // being first.
     static constexpr double TabEvery = 0.4;
+    // The most collections a visit waits for: at the default interval of a
+    // minute, ten keep the session within the quarter hour.
+    static constexpr int MaxCollections = 10;
 
     struct Step
     {
@@ -144,6 +157,9 @@ private:
         // Asked as the step comes up: true passes over it (a part of the
         // world that is not there, said in the log by an earlier step).
         std::function<bool()> skip;
+        // Seconds it may wait to be ready, asked as it comes up; empty: the
+        // settings' step time-out.
+        std::function<double()> timeout;
     };
 
     void buildSession();
@@ -168,6 +184,12 @@ private:
     // portal, the crates beside it, what sounded), each a screenshot.
     void addShockFieldShot();
     void addRingOpenShot();
+    // In the world until two garbage collections ran since it was entered;
+    // after the log-off the character list's highlighted character played
+    // again, its bar, ability book and minimap looked at and a shot fired
+    // with key 1, then a second log-off (ScriptedSecondVisit.cpp).
+    void addStayForCollections();
+    void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
     // Engine units from the character to the sample world's ring.
@@ -230,6 +252,9 @@ private:
     // Logs the first footstep sound the walking character makes.
     void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
+    // The reference check of one frame, and what all of them found.
+    void checkReferences();
+    void reportReferenceChecks() const;
     void screenshot(const std::string& aName, const std::string& aWhat);
     // Empties the edit box at aPath and types aText into it.
     bool fill(const char* aPath, const std::string& aText, std::string& aWhy);
@@ -284,6 +309,12 @@ private:
     bool mSawGreeting = false;
     bool mSawArmedGuard = false;
     bool mSawWave = false;
+    // The first entry into the world: when, and the collections run by then.
+    double mEnteredAt = 0.0;
+    std::uint32_t mCollectionsAtEntry = 0;
+    // The reference checks run and the bad references they found.
+    std::uint32_t mReferenceChecks = 0;
+    std::uint32_t mBadReferences = 0;
     // During the walk: whether a footstep's sound event plays.
     bool mWatchFootsteps = false;
     bool mHeardFootstep = false;

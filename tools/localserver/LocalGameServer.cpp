@@ -821,8 +821,15 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     }
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
+    // Each play enters the world as the first did: what the last play was
+    // sent and did (its fights, bag, missions, map markers) starts again.
     aSession.chat = {};
     aSession.rings = {};
+    aSession.combat = {};
+    aSession.items = {};
+    aSession.missions = {};
+    aSession.map = {};
+    aSession.crouched = false;
     aSession.playerId = freePlayerId(aSession);
     // The account goes; the character's entity comes, on the base and then
     // in its space, and is told which map to load.

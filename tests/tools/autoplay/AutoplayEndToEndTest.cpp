@@ -96,13 +96,16 @@ namespace
                 << "[Engine.Engine]\nCACertPath=" << mServer->caCertPath() << "\n" << aMore;
         }
 
-        // aSeconds: the client's longest run.
-        void startClient(const std::string& aLinger = "0", const std::string& aSeconds = "240")
+        // aMore: further arguments of the scripted player.
+        void startClient(const std::string& aLinger = "0", const std::vector<std::string>& aMore = {})
         {
-            mClient.emplace(std::vector<std::string>{"BASEDIR=" + std::string(ARV_CONTENT_DIR), "USERDIR=" + mUserDir.string(),
-                                                     "AUTOPLAY_SERVER=" + mServer->webLoginUrl(), "AUTOPLAY_ACCOUNT=tester", "AUTOPLAY_WORLD=Local",
-                                                     "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
-                                                     "SECONDS=" + aSeconds},
+            std::vector<std::string> arguments{"BASEDIR=" + std::string(ARV_CONTENT_DIR), "USERDIR=" + mUserDir.string(),
+                                               "AUTOPLAY_SERVER=" + mServer->webLoginUrl(), "AUTOPLAY_ACCOUNT=tester", "AUTOPLAY_WORLD=Local",
+                                               "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
+                                               "SECONDS=" + std::to_string(mSessionSeconds),
+                                               "AUTOPLAY_COLLECTIONS=" + std::string(mStayForCollections ? "2" : "0")};
+            arguments.insert(arguments.end(), aMore.begin(), aMore.end());
+            mClient.emplace(arguments,
                             std::vector<std::string>{std::string("ARV_AUTOPLAY_PASSWORD=") + TesterPassword,
                                                      "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=wave",
                                                      "ALSOFT_CONF=" + (mUserDir / "alsoft.conf").string()});
@@ -242,7 +245,51 @@ namespace
             return {};
         }
 
+        // At the sign-in screen the window is taken away by "xdotool <aCommand>":
+        // the game exits by itself, not by a signal, with the session it cut
+        // short as its exit code (2: not finished), saying aSays.
+        void expectClosedFromOutsideAsTheWindowsCloseDoes(const std::string& aCommand, const std::string& aSays)
+        {
+            ASSERT_NO_FATAL_FAILURE(startClient());
+            ASSERT_TRUE(mClient->waitFor("Autoplay: At the sign-in screen", 120)) << mClient->output();
+            const std::string command = "w=$(xdotool search --pid " + std::to_string(mClient->pid()) +
+                                        " | head -1) && xdotool " + aCommand + " \"$w\"";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            EXPECT_EQ(mClient->waitForExit(120), 2) << mClient->output();
+            EXPECT_NE(mClient->output().find(aSays), std::string::npos) << mClient->output();
+            EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
+            EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
+            EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
+        }
+
+        // The second visit's lines, in order, after a stay in the world of at
+        // least two collections and aSeconds: slot 1, the ability book, the
+        // minimap's marks and a shot are as on the first entry.
+        void expectSessionOutlivesCollectionsAndEntersAgain(double aSeconds) const
+        {
+            expectInOrder({"Autoplay: The engine collected garbage ", "Autoplay: Logging off",
+                           "Autoplay: The character list highlights Nova", "Autoplay: In the world again as Nova",
+                           "Autoplay: After entering again slot 1 shows 1 Stu",
+                           "Autoplay: After entering again the ability book lists Stun Bolt",
+                           "Autoplay: After entering again the minimap shows ",
+                           "Autoplay: The target frame shows Training Drone again: Health 80 / 100",
+                           "Autoplay: After the shot the target frame shows Health 60 / 100",
+                           "Autoplay: Back at the character list; signing off",
+                           "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)"});
+            std::smatch stay;
+            const std::string stayed = said("The engine collected garbage ");
+            ASSERT_TRUE(std::regex_match(stayed, stay, std::regex("(\\d+) times in the world, in (\\d+) s"))) << stayed;
+            EXPECT_GE(std::stoi(stay[1]), 2);
+            EXPECT_GE(std::stod(stay[2]), aSeconds);
+            EXPECT_GT(std::stoi(said("After entering again the minimap shows ")), 1) << "more marks than the player's";
+        }
+
         fs::path mUserDir;
+        // The session's bound (the engine's SECONDS), and whether its first
+        // visit stays in the world for two collections (at the default
+        // minute's interval, two minutes more).
+        int mSessionSeconds = 240;
+        bool mStayForCollections = false;
         std::optional<LocalServerProcess> mServer;
         std::optional<AutoplayProcess> mClient;
     };
@@ -250,8 +297,10 @@ namespace
 
 TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
 {
+    mStayForCollections = true;
+    mSessionSeconds = 480;
     ASSERT_NO_FATAL_FAILURE(startClient());
-    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
     expectInOrder({"Autoplay: At the sign-in screen; signing in with a wrong password",
                    "Autoplay: The sign-in screen says: Unknown account or wrong password.",
                    "Autoplay: Screenshot of the sign-in screen: ", "Autoplay: Signing in as tester",
@@ -499,11 +548,23 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
             EXPECT_EQ(line.find("a placeholder is drawn"), std::string::npos) << line;
         EXPECT_EQ(mClient->output().find("Appearance of entity"), std::string::npos) << "no appearance failed";
     }
+    // A session as long as a player's: in the world past two collections
+    // at the default interval (the second once followed what the first had
+    // freed), then a log-off and a second entry like the first; and the way
+    // home from Ringside made the sample map whole again.
+    expectSessionOutlivesCollectionsAndEntersAgain(120.0);
+    const std::regex wholeSample("Log: Map Maps/Sample loaded: its level script, 18 of 18 streaming levels");
+    const std::string& client = mClient->output();
+    EXPECT_EQ(std::distance(std::sregex_iterator(client.begin(), client.end(), wholeSample), std::sregex_iterator()), 3)
+        << "the first entry, the way home from Ringside and the second entry";
+    EXPECT_EQ(client.find("already holds an object of that name"), std::string::npos) << client;
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
     // characters with the session: Nova is made again, with its old name
     // and so its old folder.)
+    mStayForCollections = false;
+    mSessionSeconds = 240;
     ASSERT_NO_FATAL_FAILURE(startClient());
     EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
     EXPECT_EQ(said("The chat window is at "), chatMovedTo) << mClient->output();
@@ -625,18 +686,20 @@ TEST_F(AutoplayInterface, AServerThatDiesMidFightLeavesTheSignInWithAMessageAndW
 // The X window destroyed from outside ended in "terminate called without an active exception" and a crash package.
 TEST_F(AutoplayInterface, ALostDisplayClosesTheGameAsTheWindowsCloseDoes)
 {
-    ASSERT_NO_FATAL_FAILURE(startClient());
-    ASSERT_TRUE(mClient->waitFor("Autoplay: At the sign-in screen", 120)) << mClient->output();
     // The window's X client killed, as a window manager's "kill" or xkill does.
-    const std::string kill = "w=$(xdotool search --pid " + std::to_string(mClient->pid()) +
-                             " | head -1) && xdotool windowkill \"$w\"";
-    ASSERT_EQ(std::system(kill.c_str()), 0);
-    // Exits by itself, not by a signal; the scripted session it cut short
-    // is its exit code (2: not finished).
-    EXPECT_EQ(mClient->waitForExit(120), 2) << mClient->output();
-    EXPECT_NE(mClient->output().find("display connection was lost"), std::string::npos) << mClient->output();
-    EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
-    EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
+    expectClosedFromOutsideAsTheWindowsCloseDoes("windowkill", "display connection was lost");
+}
+
+// The collector followed objects it had freed two minutes into the world; a purge every second found it within the first minute.
+TEST_F(AutoplayInterface, TheSessionWithAPurgeEverySecondPlaysToItsEnd)
+{
+    writeUserConfig("TimeBetweenPurgingPendingKillObjects=1\n");
+    mStayForCollections = true;
+    ASSERT_NO_FATAL_FAILURE(startClient("0", {"AUTOPLAY_MISSION=0"}));
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
+    expectSessionOutlivesCollectionsAndEntersAgain(0.0);
+    EXPECT_NE(mClient->output().find("Autoplay: The world shows Maps/Sample again"), std::string::npos);
+    EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos);
     EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
 }
 
@@ -656,7 +719,8 @@ namespace
 // draws a frame.
 TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
 {
-    ASSERT_NO_FATAL_FAILURE(startClient("0", "540"));
+    mSessionSeconds = 540;
+    ASSERT_NO_FATAL_FAILURE(startClient("0"));
     EXPECT_EQ(mClient->waitForExit(560), 0) << mClient->output();
     expectInOrder({"Autoplay: The world drew ", "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
@@ -669,4 +733,28 @@ TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
     EXPECT_GT(beings, 100) << "the crowd is in view: " << counted;
     EXPECT_LE(std::stod(drawn[2]), 3.0 * beings) << "draws a being: " << counted;
     EXPECT_EQ(mServer->stop(), 0);
+}
+
+// The sample world's comings and goings (beings entering and leaving, the
+// character re-dressed, Ringside and back, a log-off and a second entry)
+// with a purge every frame: the collector's reference check finds nothing.
+TEST_F(AutoplayInterface, ComingsAndGoingsWithAPurgeEveryFrameLeaveNoBadReference)
+{
+    writeUserConfig("TimeBetweenPurgingPendingKillObjects=0.001\n");
+    ASSERT_NO_FATAL_FAILURE(startClient("0", {"AUTOPLAY_MISSION=0", "AUTOPLAY_CHECK_REFERENCES=1"}));
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
+    expectInOrder({"Autoplay: The inventory now shows Chest 1: Combat Vest x1", "Autoplay: The world shows Maps/Ringside",
+                   "Autoplay: The world shows Maps/Sample again", "Autoplay: In the world again as Nova",
+                   "Autoplay: The reference check ran "});
+    EXPECT_EQ(mClient->output().find("Autoplay: The reference check found: "), std::string::npos) << mClient->output();
+    std::smatch checks;
+    const std::string ran = said("The reference check ran ");
+    ASSERT_TRUE(std::regex_match(ran, checks, std::regex("(\\d+) times and found 0 bad references"))) << ran;
+    EXPECT_GT(std::stoi(checks[1]), 100) << "a check each frame";
+}
+
+// The game window destroyed from outside, its X connection still open (a tool's close), ended in "terminate called without an active exception" and a crash package.
+TEST_F(AutoplayInterface, AWindowDestroyedFromOutsideClosesTheGameAsItsCloseDoes)
+{
+    expectClosedFromOutsideAsTheWindowsCloseDoes("windowclose", "the game window was destroyed from outside");
 }

@@ -280,9 +280,18 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_LT(indexOf("reset 0 0"), indexOf("basePlayer 1000 0"));
     EXPECT_EQ(latestNames(), (std::vector<std::string>{"Ava", "Nova"}));
 
-    // Playing again works as the first time; Disconnect 1 ends the session.
+    // Playing again works as the first time: what the first entry was sent
+    // (the abilities, the bag, the beings' map markers) comes again; a
+    // play after the log-off once got none of it. Disconnect 1 ends the session.
+    const std::size_t knownBefore = callsOf("onKnownAbilitiesUpdate").size();
+    const std::size_t bagsBefore = callsOf("onBagInfo").size();
+    const std::size_t markersBefore = callsOf("onMapInfo").size();
     playCharacter(7);
     ASSERT_TRUE(waitFor("onClientMapLoad", 2));
+    callBase("onClientReady", {}, "ARVPlayer");
+    EXPECT_TRUE(waitFor("onKnownAbilitiesUpdate", knownBefore + 1));
+    EXPECT_TRUE(waitFor("onBagInfo", bagsBefore + 1));
+    EXPECT_TRUE(waitFor("onMapInfo", markersBefore + 1));
     logOffPlayer(1);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
     EXPECT_EQ(mDisconnected, std::vector<bool>{false}) << "the server ended it";

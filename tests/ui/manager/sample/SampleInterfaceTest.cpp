@@ -412,10 +412,11 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
                                                                    "Bob  (level 3)"}));
 
-    // Regression: a refilled list asked for its first character's looks on its
-    // own, which could follow a play request and end the session.
+    // The highlighted character was never taken as the choice: it had no
+    // preview on the first arrival. A refill takes it as a click does.
     Deliver();
-    EXPECT_TRUE(visuals.mRecords.empty()) << "only the player's choice asks for looks";
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{11});
+    visuals.mRecords.clear();
 
     // Delete asks first; keeping sends nothing.
     SelectLine("Characters/List", "Bob");
@@ -441,10 +442,15 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     Click("Characters/Play");
     Deliver();
     dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->clearAllSelections();
+    visuals.mRecords.clear();
     Lua("Characters_Fill()");
     ASSERT_NE(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem(), nullptr);
     EXPECT_EQ(std::string(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem()->getText().c_str()),
               "Bob  (level 3)");
+    // Regression: a refilled list asked for looks after a play request, which
+    // the server read as the played character's call and ended the session.
+    Deliver();
+    EXPECT_TRUE(visuals.mRecords.empty()) << "no looks asked for after Play";
 
     // Creation: a name is needed (spaces are none); the server's refusal shows.
     Click("Characters/Create");
