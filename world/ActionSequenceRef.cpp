@@ -270,12 +270,23 @@ void ActionSequenceRef::onSequenceFinished(const Event_Kismet_SequenceFinished*,
     endSequence(true);
 }
 
+void ActionSequenceRef::appendHeldObjects(std::vector<UObject*>& aHeld) const
+{
+    if (mSequence != nullptr)
+        aHeld.push_back(mSequence);
+    if (mBoundActor != nullptr)
+        aHeld.push_back(mBoundActor);
+    for (AActor* target : mTargets)
+        if (target != nullptr)
+            aHeld.push_back(target);
+}
+
 void ActionSequenceRef::addReferencedObjects(std::vector<UObject*>& aObjects) const
 {
-    UObject::AddReferencedObject(aObjects, mSequence);
-    UObject::AddReferencedObject(aObjects, mBoundActor);
-    for (AActor* target : mTargets)
-        UObject::AddReferencedObject(aObjects, target);
+    std::vector<UObject*> held;
+    appendHeldObjects(held);
+    for (UObject* object : held)
+        UObject::AddReferencedObject(aObjects, object);
 }
 
 WorldSequenceRef::WorldSequenceRef(USequence* aSequence) : ActionSequenceRef(aSequence)

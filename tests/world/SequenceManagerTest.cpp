@@ -477,6 +477,33 @@ TEST_F(SequenceManagerTest, TheCollectorHookReportsThePlayedCopiesAndTheirActors
         EXPECT_NE(std::find(collected.begin(), collected.end(), expected), collected.end()) << appToUTF8(expected->GetName());
 }
 
+// The hook reported its objects through the collector's mark into a list of its own: marked reached but never
+// scanned, the pawns it held lost their components in the middle of a session.
+TEST_F(SequenceManagerTest, TheHookLeavesTheCollectorsMarkToTheCollector)
+{
+    DefineScript(L"Pkg.Marked");
+    APawn* owner = SpawnEntity(6);
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.Marked", owner);
+    ASSERT_TRUE(handle);
+    // As at the start of a collection's mark.
+    const std::initializer_list<UObject*> held{handle->getSequence(), owner};
+    for (UObject* object : held)
+        object->SetFlags(RF_Unreachable);
+    std::vector<UObject*> collected;
+    {
+        FArchiveObjectReferenceCollector collector(&collected);
+        Event_Core_SerializeHook hook;
+        hook.mArchive = &collector;
+        ARVEventManager::GetInstance().EmitImmediate(&hook);
+    }
+    for (UObject* object : held)
+    {
+        EXPECT_NE(std::find(collected.begin(), collected.end(), object), collected.end()) << appToUTF8(object->GetName());
+        EXPECT_TRUE(object->HasAnyFlags(RF_Unreachable)) << appToUTF8(object->GetName()) << ": left for the collector to scan";
+        object->ClearFlags(RF_Unreachable);
+    }
+}
+
 // The manager's and a reference's reports bypassed the collector's mark: what only they held was freed while held.
 TEST_F(SequenceManagerTest, WhatTheManagerAndAReferenceReportIsKept)
 {
