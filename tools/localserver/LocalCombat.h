@@ -4,7 +4,10 @@
 //   <Combat>
 //     <Known> 100 </Known>                      abilities the character starts with
 //     <Ability> <Id> 100 </Id> <Damage> 20 </Damage> <Cooldown> 3 </Cooldown>
-//               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds> </Ability>
+//               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds>
+//               <Range> 30 </Range> <TrainingCost> 10 </TrainingCost> </Ability>
+//                                               range in metres (none: any distance),
+//                                               the cash a trainer asks for it
 //     <Fighter> <Being> 2001 </Being> <Ability> 102 </Ability> <Damage> 4 </Damage>
 //               <Every> 2 </Every> </Fighter>    a being that strikes back once hit
 //     <Trainer> <Being> 2004 </Being> <Tree> 101 103 </Tree> </Trainer>
@@ -12,18 +15,25 @@
 //
 // What it plays:
 //   on entering the world  onKnownAbilitiesUpdate with the known abilities
-//   useAbility             a known ability off cooldown on a living being:
-//                          the cooldown timer (type 2), the effect's timer on
+//   useAbility             a known ability off cooldown on a living being
+//                          in sight (State::reach) and in range: the
+//                          cooldown timer (type 2), the effect's timer on
 //                          the player (type 5), onEffectResults (health, stat
 //                          7, down by the damage) and the being's new health;
 //                          at 0 the being dies and is noted lootable
 //   useAbilityOnGroundTarget  a known ability off cooldown aimed at a spot:
 //                          its cooldown and effect timers (it hits nobody)
 //   interact               with a trainer: its trees, then which it offers
-//   trainAbility           a trainable ability joins the known ones
+//                          (the game server checks the reach first, and
+//                          closes the trainer when the player walks away)
+//   trainAbility           with the trainer open: an offered ability the
+//                          player does not know joins the known ones once
+//                          its training cost is paid (State::pay)
 //   the tick               every fighter that was hit strikes the player
 //                          every so many seconds until it dies
-// A use that the rules refuse gets no answer. Server time is the tick's
+// A use or training the rules refuse is answered with its error code
+// (LocalRefusals.h), but one that is only cooling down gets no answer (the
+// client knows its cooldowns). Server time is the tick's
 // (ticks / update frequency), as the client's clock reads it. State is per
 // session. Runs on the server's thread.
 #pragma once
@@ -34,6 +44,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +63,9 @@ public:
     static constexpr char AbilityTimer = 2;
     static constexpr char EffectTimer = 5;
     static constexpr char ItemTimer = 4;
+    // Metres a distance may exceed a range by: the player's position
+    // reaches the server a move late.
+    static constexpr float PositionSlack = 1.0f;
 
     struct AbilityRule
     {
@@ -59,6 +73,8 @@ public:
         float cooldown = 0.0f; // seconds
         std::int32_t effect = 0; // 0: none
         float effectSeconds = 0.0f;
+        float range = 0.0f; // metres; 0: any distance
+        std::int32_t trainingCost = 0;
     };
     struct Fighter
     {
@@ -83,6 +99,12 @@ public:
         std::int32_t trainer = 0;
         // Who hears that a being died at the player's hand (the missions).
         std::function<void(std::int32_t aBeing)> onKill;
+        // Metres from the player to a being, none when the player cannot
+        // see it (another map); unset: every being is seen, at any distance.
+        std::function<std::optional<float>(std::int32_t aBeing)> reach;
+        // Takes a cost from the player's cash; false when it does not pay.
+        // Unset: training costs nothing.
+        std::function<bool(std::int32_t aCost)> pay;
     };
 
     // Sends client method aMethod of entity aEntity.
@@ -104,11 +126,14 @@ public:
     bool answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
     void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
+    // The open trainer closes (the client has no word for it).
+    static void closeTrainer(State& aState) { aState.trainer = 0; }
 
 private:
     // The rule of aAbility when the player knows it and it is off cooldown;
-    // null (logged) otherwise.
-    const AbilityRule* ready(const State& aState, std::int32_t aAbility, double aServerTime) const;
+    // null otherwise (refused when unknown, logged when cooling down).
+    const AbilityRule* ready(const State& aState, std::int32_t aPlayer, std::int32_t aAbility, double aServerTime,
+                             const Send& aSend) const;
     // The use's cooldown and effect timers go out; the cooldown starts.
     void startTimers(State& aState, std::int32_t aPlayer, std::int32_t aAbility, const AbilityRule& aRule,
                      double aServerTime, const Send& aSend) const;
