@@ -280,7 +280,8 @@ TEST_F(ChatFeatures, EachErrorCodeWritesItsOwnTextOnceAndWaitsAreBounded)
     CreateCookedCategories({L"covernodes_local.pak"});
     auto* errors = LibCategoryRegistry::findCategoryOf<CookedErrorTextType>();
     errors->WriteStreamToFile(L"_2", R"(<COOKED_ERROR_TEXT ErrorID="2" Text="B text"/>)");
-    auto code = [](std::int16_t aId) {
+    // A code as the wire carries it (a UINT16) failed its signed read: no server error was ever shown.
+    auto code = [](std::uint16_t aId) {
         auto* event = new Event_NetIn_onErrorCode;
         event->setProperty("SystemID", static_cast<std::uint8_t>(1));
         event->setProperty("InstanceID", 0);
@@ -299,7 +300,7 @@ TEST_F(ChatFeatures, EachErrorCodeWritesItsOwnTextOnceAndWaitsAreBounded)
     EXPECT_EQ(chat().pendingErrorTextCount(), 0u);
 
     // A server naming texts it never sends cannot make the waits grow.
-    for (std::int16_t id = 100; id < 100 + 3 * static_cast<std::int16_t>(Communicator::MaxPendingErrorTexts); ++id)
+    for (std::uint16_t id = 100; id < 100 + 3 * Communicator::MaxPendingErrorTexts; ++id)
         code(id);
     Deliver();
     EXPECT_EQ(chat().pendingErrorTextCount(), Communicator::MaxPendingErrorTexts);
