@@ -12,11 +12,13 @@
 //   a target by the targeting key, cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
 //   screenshot) -> a look round for the mission giver, his mission taken
-//   (unless left out, or the world has no giver) and a turn back -> the
-//   Training Drone shot with key 1 until it falls, its loot taken, the
-//   Combat Vest worn from the bag, the mission's reward -> a trainer's
-//   ability learned and used with key 2 -> the loot sold to the vendor and
-//   bought back -> a way-mail sent and its reply read -> the Ring Keypad
+//   (unless left out, or the world has no giver) -> the Training Drone shot
+//   with key 1 until it falls, its loot taken, the Combat Vest worn from the
+//   bag, the mission's reward -> a trainer's ability learned and used with
+//   key 2 -> the vendor asked from afar (refused in the chat), the loot sold
+//   to it and bought back -> a way-mail sent and its reply read (each being
+//   it asks walked up to first and back from after: the server answers only
+//   within its reach) -> the Ring Keypad
 //   dialled, the walk into the ring, Ringside, the way back -> a full chat
 //   line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
