@@ -154,15 +154,16 @@ void GateTravel::eraseAwaiting(const Address* aAddress)
     std::erase(mAwaiting, aAddress);
 }
 
-GateTravel::Address& GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
+void GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
 {
+    if (!mAddressBound.room(aList.size()))
+        return;
     auto address = std::make_unique<Address>();
     address->mAwaitedId = aId;
     address->mKnown = aKnown;
     Address& added = *aList.emplace_back(std::move(address));
     mAwaiting.push_back(&added);
     LibCategoryRegistry::requestElement<DBGateInfo>(aId);
-    return added;
 }
 
 GateTravel::Address* GateTravel::findAddress(std::int32_t aAddressId) const
@@ -371,7 +372,12 @@ void GateTravel::onUpdateArcwayAddress(Event_NetIn_updateArcwayAddress* aEvent, 
     AddressList& from = hidden ? mKnown : mHidden;
     AddressList& to = hidden ? mHidden : mKnown;
     if (std::unique_ptr<Address> moved = takeOut(from))
-        to.push_back(std::move(moved));
+    {
+        if (mAddressBound.room(to.size()))
+            to.push_back(std::move(moved));
+        else
+            eraseAwaiting(moved.get());
+    }
     else
         addAddress(to, id, hidden ? 0 : 1);
 }

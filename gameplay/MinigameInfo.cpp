@@ -443,7 +443,7 @@ void MinigameInfo::onSpectateList(Event_NetIn_onSpectateList* aEvent, void*)
     aEvent->getProperty("playerNames", names);
     auto id = ids.begin();
     auto name = names.begin();
-    for (; id != ids.end() && name != names.end(); ++id, ++name)
+    for (; id != ids.end() && name != names.end() && mSpectateBound.room(mSpectateList.size()); ++id, ++name)
     {
         SpectateEntry entry;
         id->getProperty(entry.mPlayerId);
@@ -488,8 +488,10 @@ void MinigameInfo::onAddOrUpdateHelper(Event_NetIn_AddOrUpdateMinigameHelper* aE
     const bool existed = found != mHelpers.end();
     if (existed)
         *found = helper;
-    else
+    else if (mHelperBound.room(mHelpers.size()))
         mHelpers.push_back(helper);
+    else
+        return;
     auto update = std::make_unique<Event_UI_AddOrUpdateMinigameHelper>();
     update->mHelper = helper;
     update->mAlreadyListed = existed;
@@ -519,6 +521,8 @@ void MinigameInfo::onShowContact(Event_NetIn_ShowMinigameContact* aEvent, void*)
     contact.mName = ReadString(*aEvent, "Name");
     contact.mTitle = ReadString(*aEvent, "Title");
     contact.mIcon = ReadString(*aEvent, "Icon");
+    if (!mContactBound.room(mContacts.size()))
+        return;
     mContacts.push_back(std::move(contact));
     auto count = std::make_unique<Event_UI_MinigameContactCount>();
     count->mCount = static_cast<std::int32_t>(mContacts.size());

@@ -16,6 +16,8 @@
 // feature set. Game thread only.
 #pragma once
 
+#include "gameplay/ServerListBound.h"
+
 #include "events/UIRecords.h"
 
 #include <cstdint>
@@ -163,6 +165,11 @@ private:
     std::vector<SpectateEntry> mSpectateList;
     std::vector<Helper> mHelpers;
     std::vector<Contact> mContacts;
+    // The server's lists: a game has a few dozen players to watch, helpers
+    // and contacts each; a longer list is a fault or a flood.
+    ServerListBound mSpectateBound{"Minigame spectate list", 256};
+    ServerListBound mHelperBound{"Minigame helpers", 128};
+    ServerListBound mContactBound{"Minigame contacts", 128};
     std::string mGameName;
     std::string mDifficulty;
     std::int32_t mLevelRequirement = 0;

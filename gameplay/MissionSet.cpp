@@ -234,7 +234,7 @@ void MissionSet::onMissionUpdate(Event_NetIn_onMissionUpdate* aEvent, void*)
         else
             notifyLog();
     }
-    else
+    else if (mPendingMissionBound.roomFor(mPendingMissions, id))
     {
         const bool announce = mHooks.mPlayerDataLoaded && mHooks.mPlayerDataLoaded();
         mPendingMissions[id] = {status, announce};
@@ -299,7 +299,8 @@ void MissionSet::removeMission(std::int32_t aMissionId)
     const auto held = mMissions.find(aMissionId);
     if (held == mMissions.end())
     {
-        mPendingMissions[aMissionId] = {1, false};
+        if (mPendingMissionBound.roomFor(mPendingMissions, aMissionId))
+            mPendingMissions[aMissionId] = {1, false};
         return;
     }
     DRX::RefCountedObj<Mission> mission = held->second;
@@ -346,7 +347,7 @@ void MissionSet::onStepUpdate(Event_NetIn_onStepUpdate* aEvent, void*)
         step->mStatus = status;
         notifyLog();
     }
-    else
+    else if (mPendingStepBound.roomFor(mPendingSteps, id))
         mPendingSteps[id] = status;
     if (status == 1)
         playSequence(SequenceStepComplete);
@@ -387,7 +388,7 @@ void MissionSet::onObjectiveUpdate(Event_NetIn_onObjectiveUpdate* aEvent, void*)
         objective->mOptional = optional;
         notifyLog();
     }
-    else
+    else if (mPendingObjectiveBound.roomFor(mPendingObjectives, id))
     {
         // The optional flag waits for the objective's next update.
         mPendingObjectives[id] = status;
@@ -408,7 +409,7 @@ void MissionSet::onTaskUpdate(Event_NetIn_onTaskUpdate* aEvent, void*)
         task->mStatus = status;
         notifyLog();
     }
-    else
+    else if (mPendingTaskBound.roomFor(mPendingTasks, id))
         mPendingTasks[id] = status;
 }
 

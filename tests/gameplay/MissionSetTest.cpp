@@ -168,6 +168,30 @@ TEST_F(MissionSetTest, PendingPartStatusesApplyWhenTheMissionArrives)
     EXPECT_EQ(step.mObjectives[0].mTasks[0].mStatus, 2);
 }
 
+// Every unknown id the server named waited for its record without bound, each mission id asking for one more element.
+TEST_F(MissionSetTest, WhatWaitsForItsRecordIsBounded)
+{
+    for (std::int32_t id = 1; id <= 1100; ++id)
+    {
+        if (id <= 300)
+            missionUpdate(id, 0);
+        stepUpdate(id, 0);
+        objectiveUpdate(id, 0);
+        Event_NetIn_onTaskUpdate task;
+        task.setProperty("TaskID", id);
+        task.setProperty("Status", char(0));
+        Deliver(task);
+    }
+    EXPECT_EQ(mSet->getPendingCounts(), (std::array<std::size_t, 4>{256, 1024, 1024, 1024}));
+    EXPECT_EQ(LibCategoryRegistry::findCategoryOf<Mission>()->GetDeferredRequestCount(), 256u) << "the dropped are not asked for";
+    // A known id is still updated when the map is full.
+    missionUpdate(7, 1);
+    EXPECT_EQ(mSet->getPendingCounts()[0], 256u);
+    QueueReady(7, patrol());
+    mRecorder.take();
+    EXPECT_EQ(mSet->findMission(7), nullptr) << "its completion before the record stood";
+}
+
 // A record asked for twice while cached came twice and entered the log twice.
 TEST_F(MissionSetTest, ADuplicateReadyEventKeepsOneLogEntry)
 {

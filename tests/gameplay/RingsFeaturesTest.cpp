@@ -384,6 +384,21 @@ TEST_F(RingTravel, TheWayBackOpensWhetherTheFirstPassageEndsBeforeDuringOrAfterI
     }
 }
 
+// Each set-up list took every id the server sent, and asked for each record.
+TEST_F(RingTravel, TheSetUpListsAreBounded)
+{
+    Event_NetIn_setupArcwayInfo setup;
+    DRX::TypedPropertyList ids;
+    for (std::int32_t id = 1; id <= 300; ++id)
+        ids.addProperty(id);
+    for (const char* list : {"worldArcwayList", "knownArcwayList", "hiddenArcwayList"})
+        setup.setProperty(list, ids);
+    mGate.onSetupArcwayInfo(&setup, nullptr);
+    EXPECT_EQ(mGate.getWorldRings().size(), 256u);
+    EXPECT_EQ(mGate.getKnownAddresses().size(), 256u);
+    EXPECT_EQ(mGate.getHiddenAddresses().size(), 256u);
+}
+
 TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
 {
     const std::pair<float, std::int32_t> cases[] = {{1.5708f, 16384}, {3.1416f, 32768}, {-1.5708f, -16384}};
@@ -582,4 +597,39 @@ TEST_F(Minigames, SpectatingAnAbortedCallAndAnUnregisteredUpdate)
     EXPECT_EQ(mHeard.mLines, (std::vector<std::wstring>{L"Error: Could not find player to spectate.",
                                                         L"Call canceled by calling player.",
                                                         L"Call canceled by calling player."}));
+}
+
+// The spectate list grew with every list the server sent, and the helpers and contacts with every new one.
+TEST_F(Minigames, TheServersListsAreBoundedAndAKnownHelperIsStillUpdated)
+{
+    Event_NetIn_onSpectateList spectate;
+    DRX::TypedPropertyList ids;
+    DRX::TypedPropertyList names;
+    for (std::int32_t id = 0; id < 100; ++id)
+    {
+        ids.addProperty(id);
+        names.addProperty("Watcher " + std::to_string(id));
+    }
+    spectate.setProperty("playerIds", ids);
+    spectate.setProperty("playerNames", names);
+    for (int list = 0; list < 3; ++list)
+        mInfo.onSpectateList(&spectate, nullptr);
+    EXPECT_EQ(mInfo.getSpectateList().size(), 256u);
+    for (std::int32_t id = 1; id <= 200; ++id)
+    {
+        Event_NetIn_AddOrUpdateMinigameHelper helper;
+        helper.setProperty("PlayerId", id);
+        helper.setProperty("Name", std::string("Helper"));
+        mInfo.onAddOrUpdateHelper(&helper, nullptr);
+        Event_NetIn_ShowMinigameContact contact;
+        contact.setProperty("Id", id);
+        mInfo.onShowContact(&contact, nullptr);
+    }
+    EXPECT_EQ(mInfo.getHelpers().size(), 128u);
+    EXPECT_EQ(mInfo.getContacts().size(), 128u);
+    Event_NetIn_AddOrUpdateMinigameHelper known;
+    known.setProperty("PlayerId", std::int32_t{5});
+    known.setProperty("Name", std::string("Bea"));
+    mInfo.onAddOrUpdateHelper(&known, nullptr);
+    EXPECT_EQ(mInfo.getHelpers().at(4).mName, "Bea");
 }
