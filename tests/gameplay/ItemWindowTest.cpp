@@ -397,7 +397,14 @@ TEST_F(ItemWindowTest, ItemFactsByItemIdComeFromTheTypeRecordWithDefaultsWithout
         EXPECT_EQ(Value(with(c.mExpression, "102")), c.mMissing);
         EXPECT_EQ(Value(with(c.mExpression, "999")), c.mMissing);
     }
+    // The vault showed as shut whatever the server said.
     EXPECT_EQ(Value("isVaultOpen()"), "false");
+    Queue(new Event_NetIn_onVaultOpen);
+    Deliver();
+    EXPECT_EQ(Value("isVaultOpen()"), "true") << "opened by the server";
+    Queue(new Event_NetIn_onStoreClose);
+    Deliver();
+    EXPECT_EQ(Value("isVaultOpen()"), "false") << "closed with the store";
 }
 
 TEST_F(ItemWindowTest, ClosingTheWaymailWindowSendsNothingAndKeepsTheMessagesForTheNextOpening)
