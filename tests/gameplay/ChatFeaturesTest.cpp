@@ -112,7 +112,7 @@ namespace
         }
         void onQuestion(const Event_UI_GroupInvitation* aEvent, void*)
         {
-            mLines.push_back({L"question", aEvent->mGroup, aEvent->mInviterName, L""});
+            mLines.push_back({L"question", aEvent->mGroup, aEvent->mInviterName, aEvent->mWithdrawn ? L"withdrawn" : L""});
         }
         void onSend(const Event_NetOut_sendPlayerCommunication* aEvent, void*)
         {
@@ -419,6 +419,41 @@ TEST_F(ChatFeatures, AnInvitationWaitsForThePlayersAnswer)
     Deliver();
     EXPECT_EQ(mSent, (std::vector<Request>{{"team answer", "aRequestID=41 aResponse=0c"},
                                            {"squad answer", "aRequestID=42 aResponse=1c"}}));
+}
+
+namespace
+{
+    double gTeamNow = 0.0;
+    double TeamNow() { return gTeamNow; }
+}
+
+// An invitation nobody answered waited for ever, and a newer one of its kind left the older request unanswered.
+TEST_F(ChatFeatures, AnUnansweredInvitationExpiresDeclinedAndANewerOneDeclinesTheOlder)
+{
+    gTeamNow = 50.0;
+    TeamData team(ARVEventManager::GetInstance(), &TeamNow);
+    Incoming<Event_NetIn_onSquadInvite>({{"aInviterName", "Bea"}}, {{"aRequestID", 7}});
+    Incoming<Event_NetIn_onSquadInvite>({{"aInviterName", "Rowan"}}, {{"aRequestID", 8}});
+    Incoming<Event_NetIn_onTeamInvite>({{"aInviterName", "Kell"}}, {{"aRequestID", 9}});
+    Deliver();
+    EXPECT_EQ(mSent, (std::vector<Request>{{"squad answer", "aRequestID=7 aResponse=0c"}})) << "the older squad request";
+    mLines.clear();
+    mSent.clear();
+    gTeamNow += TeamData::InvitationSeconds - 1.0;
+    team.onFrameStart(nullptr, nullptr);
+    Deliver();
+    EXPECT_TRUE(mSent.empty()) << "still in time";
+    gTeamNow += 2.0;
+    team.onFrameStart(nullptr, nullptr);
+    Deliver();
+    EXPECT_EQ(mSent, (std::vector<Request>{{"squad answer", "aRequestID=8 aResponse=0c"},
+                                           {"team answer", "aRequestID=9 aResponse=0c"}}));
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"The squad invitation from Rowan expired."},
+                                         {L"question", 0, L"Rowan", L"withdrawn"},
+                                         {L"None", 9, L"", L"The team invitation from Kell expired."},
+                                         {L"question", 1, L"Kell", L"withdrawn"}}));
+    EXPECT_FALSE(team.isInvitationPending(TeamData::Group::Squad));
+    EXPECT_FALSE(team.answerInvitation(TeamData::Group::Team, true)) << "nothing left to answer";
 }
 
 TEST_F(ChatFeatures, SquadStateFollowsTheServersNotices)
