@@ -64,6 +64,25 @@ namespace
     {
         return ReadByteProperty(aEvent, aName);
     }
+
+    // aText as an XML attribute value between double quotes.
+    std::string EscapedAttribute(std::string_view aText)
+    {
+        std::string escaped;
+        for (const char c : aText)
+        {
+            switch (c)
+            {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default: escaped += c; break;
+            }
+        }
+        return escaped;
+    }
 }
 
 GateTravelHost::TravelData GateTravel::TravelDataOf(const EffectInstance& aEffect)
@@ -315,13 +334,13 @@ void GateTravel::checkCrossing()
 
 void GateTravel::writeAddressToMovie(const Address& aAddress, GFxMovieView& aMovie, std::int32_t aIndex) const
 {
-    char value[512];
-    std::snprintf(value, sizeof value, "<address g0=\"%i\" g1=\"%i\" g2=\"%i\" g3=\"%i\" g4=\"%i\" g5=\"%i\" name=\"%s\"/>",
-                  GetGateAddressSymbol(aAddress.mRecord, 0), GetGateAddressSymbol(aAddress.mRecord, 1),
-                  GetGateAddressSymbol(aAddress.mRecord, 2), GetGateAddressSymbol(aAddress.mRecord, 3),
-                  GetGateAddressSymbol(aAddress.mRecord, 4), GetGateAddressSymbol(aAddress.mRecord, 5),
-                  DRX::narrow(GetGateName(aAddress.mRecord)).c_str());
-    aMovie.SetVariable("address" + std::to_string(aIndex), value, GFxMovieView::SV_Sticky);
+    // The text is an XML element: the ring's name (a record's, from the
+    // server) is escaped as an attribute value, whole however long it is.
+    std::string value = "<address";
+    for (std::int32_t glyph = 0; glyph < 6; ++glyph)
+        value += " g" + std::to_string(glyph) + "=\"" + std::to_string(GetGateAddressSymbol(aAddress.mRecord, glyph)) + "\"";
+    value += " name=\"" + EscapedAttribute(DRX::narrow(GetGateName(aAddress.mRecord))) + "\"/>";
+    aMovie.SetVariable("address" + std::to_string(aIndex), value.c_str(), GFxMovieView::SV_Sticky);
 }
 
 void GateTravel::onSetupArcwayInfo(Event_NetIn_setupArcwayInfo* aEvent, void*)

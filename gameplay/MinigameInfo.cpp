@@ -1,5 +1,7 @@
 #include "gameplay/MinigameInfo.h"
 
+#include "commands/events/CommandEvents.h"
+
 #include "common/DRXPropertyTree.h"
 #include "gameplay/NetProperties.h"
 #include "common/DRXString.h"
@@ -81,6 +83,7 @@ MinigameInfo::MinigameInfo(MinigameHost& aHost) : mHost(aHost)
     hub.Connect(this, &MinigameInfo::onCallResult);
     hub.Connect(this, &MinigameInfo::onCallAbort);
     hub.Connect(this, &MinigameInfo::onFrameStart);
+    hub.Connect(this, &MinigameInfo::onStartCommand);
 }
 
 MinigameInfo::~MinigameInfo()
@@ -100,6 +103,7 @@ MinigameInfo::~MinigameInfo()
     hub.Disconnect(this, &MinigameInfo::onCallResult);
     hub.Disconnect(this, &MinigameInfo::onCallAbort);
     hub.Disconnect(this, &MinigameInfo::onFrameStart);
+    hub.Disconnect(this, &MinigameInfo::onStartCommand);
 }
 
 MinigameInfo::GameUrl MinigameInfo::SplitUrl(const std::string& aUrl)
@@ -185,6 +189,11 @@ void MinigameInfo::startMinigame()
     }
     SendEmpty<Event_NetOut_StartMinigame>();
     mConsidering = false;
+}
+
+void MinigameInfo::onStartCommand(const Event_SlashCmd_StartMinigame*, void*)
+{
+    startMinigame();
 }
 
 void MinigameInfo::endMinigame() const

@@ -28,6 +28,7 @@
 
 class GFxMovieView;
 class Event_NetIn_onStartMinigameDialog;
+class Event_SlashCmd_StartMinigame;
 class Event_NetIn_onStartMinigameDialogClose;
 class Event_NetIn_onStartMinigame;
 class Event_NetIn_onEndMinigame;
@@ -147,6 +148,8 @@ public:
     void onCallResult(Event_NetIn_MinigameCallResult* aEvent, void* aSubject);
     void onCallAbort(Event_NetIn_MinigameCallAbort* aEvent, void* aSubject);
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
+    // The start text command: startMinigame.
+    void onStartCommand(const Event_SlashCmd_StartMinigame* aEvent, void* aSubject);
 
 private:
     void startCountdown(float aLength, float aElapsed);

@@ -1,5 +1,7 @@
 #include "gameplay/MissionSet.h"
 
+#include "commands/events/CommandEvents.h"
+
 #include "common/DRXPropertyTree.h"
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/EntityEventHelpers.h"
@@ -50,6 +52,7 @@ MissionSet::MissionSet(DRX::EventSignal& aHub, Hooks aHooks, const ServerClock& 
     mHub.Connect(this, &MissionSet::onTaskUpdate);
     mHub.Connect(this, &MissionSet::onMissionOffer);
     mHub.Connect(this, &MissionSet::onMissionRewards);
+    mHub.Connect(this, &MissionSet::onAbandonCommand);
 }
 
 MissionSet::~MissionSet()
@@ -62,6 +65,7 @@ MissionSet::~MissionSet()
     mHub.Disconnect(this, &MissionSet::onTaskUpdate);
     mHub.Disconnect(this, &MissionSet::onMissionOffer);
     mHub.Disconnect(this, &MissionSet::onMissionRewards);
+    mHub.Disconnect(this, &MissionSet::onAbandonCommand);
     mRewards.reset();
 }
 
@@ -457,4 +461,12 @@ void MissionSet::onMissionRewards(Event_NetIn_MissionRewards* aEvent, void*)
     auto offer = std::make_unique<MissionRewards>(mHub);
     mRewards = std::move(offer);
     mRewards->read(*aEvent);
+}
+
+void MissionSet::onAbandonCommand(const Event_SlashCmd_AbandonMission* aEvent, void*)
+{
+    std::int32_t id = 0;
+    aEvent->getProperty("MissionId", id, 0);
+    if (const Mission* mission = findMission(id))
+        abandonMission(*mission);
 }

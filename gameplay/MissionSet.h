@@ -41,6 +41,7 @@ class Event_NetIn_onObjectiveUpdate;
 class Event_NetIn_onTaskUpdate;
 class Event_NetIn_MissionOffer;
 class Event_NetIn_MissionRewards;
+class Event_SlashCmd_AbandonMission;
 template <class K, class T>
 struct Event_Cache_ElementReady;
 
@@ -121,6 +122,9 @@ public:
     void onTaskUpdate(Event_NetIn_onTaskUpdate* aEvent, void* aSubject);
     void onMissionOffer(Event_NetIn_MissionOffer* aEvent, void* aSubject);
     void onMissionRewards(Event_NetIn_MissionRewards* aEvent, void* aSubject);
+    // The abandon text command ("MissionId"): abandons a mission of the log;
+    // nothing for another id.
+    void onAbandonCommand(const Event_SlashCmd_AbandonMission* aEvent, void* aSubject);
 
     static std::int64_t TimerKey(std::int32_t aMissionId, std::int32_t aPartId);
 

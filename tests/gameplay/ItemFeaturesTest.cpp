@@ -2,6 +2,7 @@
 // with equipped, full and unknown containers, its requests and equipment
 // rules, the loot list, the vendor's lists and maths, and way-mail.
 #include "tests/cooked/CookedTestSupport.h"
+#include "tests/gameplay/ProgramCommands.h"
 
 #include "commands/TextCommandManager.h"
 #include "commands/events/CommandEvents.h"
@@ -947,14 +948,9 @@ TEST_F(ItemFeatures, TypedItemCommandsReachTheirItemThroughTheProgramsCommandFil
     tap<Event_NetOut_GMRemoveItem>([](auto& e) { return "gm remove " + std::to_string(Int(e, "itemID")); });
     tap<Event_NetOut_PurchaseItems>([](auto& e) { return "buy " + Ids(e, "ItemIndices") + " x" + Ids(e, "Quantities"); });
     ItemCommands commands(ARVEventManager::GetInstance(), mInventory.get(), mVendor.get());
-    EventTypeRegistry registry;
-    registerCommandEventTypes(registry);
-    DRX::TextCommandManager manager(ARVEventManager::GetInstance(), registry);
-    for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
-    {
-        std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
-        ASSERT_TRUE(manager.loadCommandList(input, file)) << manager.lastLoadError();
-    }
+    GameplayTest::ProgramCommands program;
+    ASSERT_NO_FATAL_FAILURE(program.load());
+    DRX::TextCommandManager& manager = program.mManager;
     take();
 
     const struct

@@ -1,4 +1,5 @@
 #include "tests/gameplay/MissionTestSupport.h"
+#include "tests/gameplay/ProgramCommands.h"
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
@@ -382,4 +383,17 @@ TEST_F(MissionSetTest, RewardOfferWaitsForItsItemsAndSendsOnlyRealChoices)
     offer->getRewardGroup(3).mItems[1].mSelected = true;
     offer->requestRewards();
     EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"chosen 7 g1: 0 g4: 1"}));
+}
+
+// The abandon command had neither a row in the command files nor a handler: typed, it did nothing.
+TEST_F(MissionSetTest, TheAbandonCommandAbandonsAMissionOfTheLogByItsNumber)
+{
+    hold(patrol());
+    mRecorder.take();
+    GameplayTest::ProgramCommands program;
+    ASSERT_NO_FATAL_FAILURE(program.load());
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 7"));
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 8"));
+    EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"abandon 7"})) << "8 is no mission of the log";
+    EXPECT_NE(mSet->findMission(7), nullptr) << "until the server's update";
 }
