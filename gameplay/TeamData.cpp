@@ -37,7 +37,18 @@ namespace
     };
 }
 
-TeamData::TeamData(DRX::EventSignal& aHub, Clock aClock) : mHub(aHub), mClock(aClock != nullptr ? aClock : &OS::Seconds)
+namespace
+{
+    std::int32_t LocalPlayerId()
+    {
+        const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr && proxy->getEntity() != nullptr ? proxy->getEntity()->getEntityId() : 0;
+    }
+}
+
+TeamData::TeamData(DRX::EventSignal& aHub, Clock aClock, PlayerId aPlayerId)
+    : mHub(aHub), mClock(aClock != nullptr ? aClock : &OS::Seconds),
+      mPlayerId(aPlayerId != nullptr ? aPlayerId : &LocalPlayerId)
 {
     forEachHandler([this](auto aHandler) { mHub.Connect(this, aHandler); });
 }
@@ -91,8 +102,8 @@ void TeamData::memberLine(const DRX::GenericEvent& aEvent, const std::wstring& a
 
 bool TeamData::isLeading() const
 {
-    const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    return proxy != nullptr && proxy->getEntity() != nullptr && proxy->getEntity()->getEntityId() == mSquadLeaderId;
+    const std::int32_t player = mPlayerId();
+    return player != 0 && player == mSquadLeaderId;
 }
 
 void TeamData::onMemberJoinedSquad(const Event_NetIn_onMemberJoinedSquad* aEvent, void*)
@@ -310,8 +321,7 @@ void TeamData::kickFromSquad(const std::wstring& aPlayerName)
 
 void TeamData::inviteToSquad(const std::wstring& aPlayerName)
 {
-    const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (proxy == nullptr || proxy->getEntity() == nullptr)
+    if (mPlayerId() == 0)
         return;
     if (mInSquad && !isLeading())
         return Feedback(L"Can't invite; you are not the squad leader");

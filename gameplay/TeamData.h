@@ -40,8 +40,11 @@ public:
     static constexpr double InvitationSeconds = 60.0;
     // Seconds; the default is the process's steady clock.
     using Clock = double (*)();
+    // The local player's entity id, 0 without one; the default asks the
+    // local player proxy.
+    using PlayerId = std::int32_t (*)();
 
-    explicit TeamData(DRX::EventSignal& aHub, Clock aClock = nullptr);
+    explicit TeamData(DRX::EventSignal& aHub, Clock aClock = nullptr, PlayerId aPlayerId = nullptr);
     ~TeamData();
     TeamData(const TeamData&) = delete;
     TeamData& operator=(const TeamData&) = delete;
@@ -112,6 +115,7 @@ private:
 
     DRX::EventSignal& mHub;
     Clock mClock;
+    PlayerId mPlayerId;
     bool mInSquad = false;
     std::int32_t mSquadLeaderId = 0;
     std::vector<std::int32_t> mSquadMembers;
