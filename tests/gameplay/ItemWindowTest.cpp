@@ -198,6 +198,20 @@ namespace
             Queue(update);
         }
 
+        // The overseer's store: a Field Ration for 10, and a sell price
+        // when aSellPrice has fields.
+        static void openStore(const std::vector<std::pair<const char*, std::int32_t>>& aSellPrice)
+        {
+            DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
+            goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
+            auto* open = new Event_NetIn_onStoreOpen;
+            open->setProperty("EntityId", std::int32_t(2003));
+            open->setProperty("Items", List({goods}));
+            if (!aSellPrice.empty())
+                open->setProperty("SellPrices", List({Tree(aSellPrice)}));
+            Queue(open);
+        }
+
         // Message 9 from Kell, not read yet, and then its body.
         static void announceMail()
         {
@@ -313,13 +327,7 @@ TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
 
 TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
 {
-    DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
-    goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
-    auto* open = new Event_NetIn_onStoreOpen;
-    open->setProperty("EntityId", std::int32_t(2003));
-    open->setProperty("Items", List({goods}));
-    open->setProperty("SellPrices", List({Tree({{"itemId", 100}, {"cost", 5}})}));
-    Queue(open);
+    openStore({{"itemId", 100}, {"cost", 5}});
     Deliver();
     ASSERT_TRUE(Window("VendorWindow")->isVisible());
     EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration  (10)"});
@@ -366,12 +374,7 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
 // the defaults (and queuing nothing), the two forms of the missing icon.
 TEST_F(ItemWindowTest, ScriptEdgeCasesGiveTheirDefaultsAndChangeNothing)
 {
-    DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
-    goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
-    auto* open = new Event_NetIn_onStoreOpen;
-    open->setProperty("EntityId", std::int32_t(2003));
-    open->setProperty("Items", List({goods}));
-    Queue(open);
+    openStore({});
     announceMail();
     updateItem(102, 4242, 1, 3); // a type the cache does not hold
     Deliver();
