@@ -9,7 +9,6 @@
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace
 {
