@@ -40,6 +40,9 @@ enum EEditorCommand : std::int32_t
     IDM_CONVERT_TO_MOVER,
     IDM_PREFAB_CREATE,
     IDM_CONTENT_BROWSER,
+    // The context menu's placement submenu: one id per actor factory.
+    IDM_PLACE_ACTOR_FIRST = 10100,
+    IDM_PLACE_ACTOR_LAST = 10131,
 
     // The Build menu's ids (its handler serves 20267 to 20278).
     IDM_BUILD_GEOMETRY = 20267,

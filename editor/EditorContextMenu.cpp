@@ -3,9 +3,12 @@
 #include "editor/EditorCommandIds.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnStaticMeshActor.h"
+#include "world/ARVActorFactories.h"
 #include "world/ARVPrebuild.h"
+#include "world/ARVSkyDome.h"
 #include "world/ARVRegion.h"
 #include "world/CoverPrefabs.h"
 
@@ -28,6 +31,27 @@ namespace
     {
         aMenu.push_back({FMenuEntry::EKind::Item, aId, aLabel, FString(), false});
     }
+}
+
+const std::vector<UClass*>& EditorPlacementFactoryClasses()
+{
+    static const std::vector<UClass*> classes = [] {
+        RegisterWorldSpecFactories();
+        std::vector<UClass*> made;
+#define ARV_SPEC_FACTORY(Factory, Actor, MenuName) made.push_back(Factory::StaticClass());
+#include "world/ARVActorFactories.def"
+        made.push_back(UARVActorFactorySpawnSet::StaticClass());
+        made.push_back(UARVActorFactoryCoverNode::StaticClass());
+        made.push_back(UARVActorFactorySkyDome::StaticClass());
+        return made;
+    }();
+    return classes;
+}
+
+UActorFactory* MakePlacementFactory(std::size_t aIndex)
+{
+    const std::vector<UClass*>& classes = EditorPlacementFactoryClasses();
+    return aIndex < classes.size() ? ConstructObject<UActorFactory>(classes[aIndex]) : nullptr;
 }
 
 std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes)
@@ -93,6 +117,16 @@ std::vector<FMenuEntry> BuildContextMenu(const FSelectionFacts& aFacts)
         Item(menu, IDM_DELETE, L"Delete");
     }
     Item(menu, IDM_DESELECT_LEVELS, L"DeselectLevels");
+    menu.push_back({EKind::BeginSubmenu, 0, L"AddActor", FString(), false});
+    for (std::size_t index = 0; IDM_PLACE_ACTOR_FIRST + static_cast<std::int32_t>(index) <= IDM_PLACE_ACTOR_LAST; ++index)
+    {
+        const UActorFactory* factory = MakePlacementFactory(index);
+        if (factory == nullptr)
+            break;
+        menu.push_back({EKind::Item, IDM_PLACE_ACTOR_FIRST + static_cast<std::int32_t>(index), factory->GetMenuName(),
+                        FString(), true});
+    }
+    menu.push_back({EKind::EndSubmenu, 0, FString(), FString(), false});
     if (aFacts.bRegionSelected)
         Item(menu, IDM_SELECT_PLACEBENCH, L"SelectPlacebench");
     if (aFacts.bStaticMeshSelected)

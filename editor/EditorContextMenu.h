@@ -37,6 +37,12 @@ FSelectionFacts GatherSelectionFacts(const UUnrealEdEngine& aEditor);
 // shares, in the first such mesh's order; meshes without layouts are passed over.
 std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes);
 
+// The actor factory classes the placement submenu offers, in the order of
+// their ids from IDM_PLACE_ACTOR_FIRST.
+const std::vector<class UClass*>& EditorPlacementFactoryClasses();
+// A factory of entry aIndex (a new object, not rooted); null past the list.
+class UActorFactory* MakePlacementFactory(std::size_t aIndex);
+
 // The menu, in order. The label of 20078 is the localised "AddPrebuild"
 // format with the prebuild's name put in.
 std::vector<FMenuEntry> BuildContextMenu(const FSelectionFacts& aFacts);

@@ -12,6 +12,7 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnFileWrite.h"
 #include "platform/engine/UnLevel.h"
@@ -226,6 +227,16 @@ namespace
         aCommands.Bind(IDM_REATTACH_COVER_NODES, [](FContext& aContext) { ReattachCoverNodes(aContext.Editor); });
         aCommands.BindRange(IDM_COVER_PREFAB_FIRST, IDM_COVER_PREFAB_LAST, [](FContext& aContext) {
             ApplySharedCoverLayout(aContext.Editor, static_cast<std::size_t>(aContext.Id - IDM_COVER_PREFAB_FIRST));
+        });
+        aCommands.BindRange(IDM_PLACE_ACTOR_FIRST, IDM_PLACE_ACTOR_LAST, [](FContext& aContext) {
+            UActorFactory* factory = MakePlacementFactory(static_cast<std::size_t>(aContext.Id - IDM_PLACE_ACTOR_FIRST));
+            if (factory == nullptr)
+                return;
+            FString error;
+            if (!factory->CanCreateActor(error))
+                aContext.UI.ShowMessage(error);
+            else if (aContext.Editor.PlaceActor(*factory, aContext.ClickLocation) == nullptr)
+                aContext.UI.ShowMessage(factory->GetMenuName() + L" placed nothing; the editor log says why");
         });
         aCommands.Bind(IDM_CONVERT_TO_SKY_DOME, [](FContext& aContext) {
             ConvertSelectionToSkyDome(aContext.Editor);

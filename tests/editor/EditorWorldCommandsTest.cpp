@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorContextMenu.h"
+#include "platform/engine/UnActorFactory.h"
 #include "editor/EditorShell.h"
 #include "editor/LevelThumbnails.h"
 #include "editor/RandomActorSettings.h"
@@ -9,6 +11,8 @@
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTerrain.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -161,4 +165,29 @@ TEST(RandomActorSettings, ThePageShowsAndStoresTheLimitsWithinTheirRanges)
     page = FillRandomActorSettingsPage(flags, limits);
     EXPECT_EQ(page.UniformScaleMin, L"1.0");
     EXPECT_EQ(page.UniformScaleMax, L"1.0");
+}
+
+TEST_F(EditorWorldCommandsTest, AnActorPlacedAtTheClickTakesTheRandomLimitsTheToolsSwitchOn)
+{
+    std::int32_t id = 0;
+    for (std::size_t index = 0; UActorFactory* factory = MakePlacementFactory(index); ++index)
+        if (factory->GetMenuName() == L"Add Spawn Point")
+            id = IDM_PLACE_ACTOR_FIRST + static_cast<std::int32_t>(index);
+    ASSERT_NE(id, 0);
+
+    mEditor->SetFlag(EDITORFLAG_RandomRotation | EDITORFLAG_RandomScale | EDITORFLAG_UniformScale, true);
+    // Yaw from the Z limits, a quarter turn; one scale for all axes from X's.
+    mEditor->RandomLimits.Rotation[2] = {1.5707952f, 1.5707952f};
+    mEditor->RandomLimits.Scale[0] = {2.0f, 2.0f};
+    ASSERT_TRUE(Run(id, FVector(100, 200, 300)));
+    const std::vector<AActor*> placed = Selection().GetSelectedOf<AActor>();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front()->Location, FVector(100, 200, 300));
+    EXPECT_NEAR(static_cast<float>(placed.front()->Rotation.Yaw), 16383.0f, 2.0f);
+    EXPECT_EQ(placed.front()->Rotation.Pitch, 0);
+    EXPECT_EQ(placed.front()->DrawScale3D, FVector(2, 2, 2));
+
+    FString error;
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), error));
+    EXPECT_TRUE(placed.front()->IsPendingKill()) << "placing is one step of undo";
 }
