@@ -115,11 +115,14 @@ UARVPrebuild* CreatePrebuild(UUnrealEdEngine& aEditor, const FString& aPackage, 
         return nullptr;
     }
     prebuild->Data = appFromUTF8(PrebuildText(actors));
+    // An asset lives for the run, selected in the browser or not.
+    prebuild->AddToRoot();
     package->SetDirtyFlag(true);
     std::string error;
     if (!SavePrebuild(*prebuild, error))
     {
         // Nothing half-made stays: the asset goes with its unwritten file.
+        prebuild->RemoveFromRoot();
         prebuild->Rename(NAME_None);
         aMessage = L"The prebuild was not saved: " + appFromUTF8(error);
         return nullptr;
@@ -173,6 +176,7 @@ UARVPrebuild* LoadPrebuild(const FString& aObjectPath, std::string& aError)
         return nullptr;
     }
     prebuild->Data = appFromUTF8(text);
+    prebuild->AddToRoot();
     return prebuild;
 }
 

@@ -43,7 +43,8 @@ std::size_t AddPrebuild(UUnrealEdEngine& aEditor, const UARVPrebuild& aPrebuild,
 bool PrebuildFile(const FString& aObjectPath, std::filesystem::path& aFile, std::string& aError);
 bool SavePrebuild(const UARVPrebuild& aPrebuild, std::string& aError);
 // Reads the prebuild of aObjectPath ("Camps.Small.Fire") into its package
-// (made when missing); the object found when it is loaded already.
+// (made when missing); the object found when it is loaded already. Made and
+// read prebuilds are rooted: assets live for the run.
 UARVPrebuild* LoadPrebuild(const FString& aObjectPath, std::string& aError);
 // The object paths of every ".prebuild" file under the content folder, by path.
 std::vector<FString> FindPrebuildFiles();

@@ -33,7 +33,6 @@ UTransactor::FRecord UTransactor::Keep(AActor& aActor, FRecord::EKind aKind) con
 {
     FRecord record;
     record.Kind = aKind;
-    record.Actor = &aActor;
     record.Level = aActor.GetLevel();
     record.ClassPath = aActor.GetClass()->GetPathName();
     record.Name = aActor.GetName();
@@ -48,7 +47,8 @@ void UTransactor::Modify(AActor& aActor)
     if (transaction == nullptr)
         return;
     const bool kept = std::any_of(transaction->Records.begin(), transaction->Records.end(), [&](const FRecord& aRecord) {
-        return aRecord.Actor == &aActor;
+        return aRecord.Kind != FRecord::EKind::Destroyed && aRecord.Level == aActor.GetLevel() &&
+               aRecord.Name == aActor.GetName();
     });
     if (!kept)
         transaction->Records.push_back(Keep(aActor, FRecord::EKind::Modified));
@@ -63,11 +63,20 @@ void UTransactor::RecordSpawn(AActor& aActor)
 void UTransactor::RecordDestroy(AActor& aActor)
 {
     if (FTransaction* transaction = Current())
-    {
-        FRecord record = Keep(aActor, FRecord::EKind::Destroyed);
-        record.Actor = nullptr;
-        transaction->Records.push_back(std::move(record));
-    }
+        transaction->Records.push_back(Keep(aActor, FRecord::EKind::Destroyed));
+}
+
+AActor* UTransactor::Find(const FRecord& aRecord)
+{
+    // The level's list holds its live actors only; a destroyed one may still
+    // hold the name until the collector frees it.
+    if (aRecord.Level == nullptr)
+        return nullptr;
+    const FName name(aRecord.Name);
+    for (AActor* actor : aRecord.Level->GetActors())
+        if (actor != nullptr && !actor->IsPendingKill() && actor->GetFName() == name)
+            return actor;
+    return nullptr;
 }
 
 namespace
@@ -97,7 +106,7 @@ bool UTransactor::Undo(USelection* aSelection, FString& aError)
         ULevel* level = record->Level;
         if (level == nullptr)
             continue;
-        AActor* live = record->Actor != nullptr && !record->Actor->IsPendingKill() ? record->Actor : nullptr;
+        AActor* live = record->Kind == FRecord::EKind::Destroyed ? nullptr : Find(*record);
         if (live != nullptr && live == level->GetWorldInfo())
         {
             // The world info cannot go: its properties are set back in place.

@@ -8,7 +8,9 @@
 // again, and a modified actor is made anew from its kept properties, in its
 // level under its name (a fresh actor, so that properties the change set
 // and the old state did not name go back to their defaults too). Actors
-// made anew are selected when the originals were. Main thread only.
+// made anew are selected when the originals were. The records name actors
+// by level and name; loading another map resets the transactor, as the
+// levels go. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -57,7 +59,8 @@ private:
             Destroyed,
         };
         EKind Kind = EKind::Modified;
-        AActor* Actor = nullptr; // the live actor (Modified, Spawned)
+        // The actor is found again by level and name: a pointer kept here
+        // could outlive the actor once the collector has freed it.
         ULevel* Level = nullptr;
         FString ClassPath;
         FString Name;
@@ -71,6 +74,8 @@ private:
     };
 
     FRecord Keep(AActor& aActor, FRecord::EKind aKind) const;
+    // The live actor a record names; null when it is gone.
+    static AActor* Find(const FRecord& aRecord);
     FTransaction* Current();
 
     std::deque<FTransaction> mUndo;

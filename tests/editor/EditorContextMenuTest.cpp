@@ -5,6 +5,7 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorPrebuild.h"
+#include "editor/WxContentBrowser.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -200,13 +201,20 @@ TEST_F(EditorPrebuildTest, APrebuildIsSavedAsItsFileAndPlacedAgain)
     const std::filesystem::path file = mScratch / "Camps" / "Small" / "Fire.prebuild";
     ASSERT_TRUE(std::filesystem::exists(file));
 
-    // A later run finds it in the content and places it.
+    // A later run finds it in the content, the browser lists it framed in
+    // white, and it is placed again.
     UObject::CollectGarbage();
     const std::vector<FString> found = FindPrebuildFiles();
     ASSERT_EQ(found, std::vector<FString>{L"Camps.Small.Fire"});
     std::string error;
     UARVPrebuild* loaded = LoadPrebuild(found.front(), error);
     ASSERT_NE(loaded, nullptr) << error;
+    const std::vector<FBrowserEntry> listed = ListBrowserAssets(MakeBrowserTypes(mRegistry));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().Object, loaded);
+    EXPECT_EQ(listed.front().BorderColor.R & listed.front().BorderColor.G & listed.front().BorderColor.B &
+                  listed.front().BorderColor.A,
+              255);
     mEditor->BrowserSelection = {loaded};
     EXPECT_EQ(GatherSelectionFacts(*mEditor).Prebuild, loaded);
     ASSERT_TRUE(Run(IDM_ADD_PREBUILD, FVector(500, 0, 0)));

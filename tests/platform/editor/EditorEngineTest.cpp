@@ -145,3 +145,25 @@ TEST(EditorPackageCache, FindsMapsByNameOrPathWithoutCaseAndStaysInTheContent)
     cache.CachePaths(root, L"../..");
     EXPECT_EQ(cache.Num(), 0u) << "a map folder outside the content is refused";
 }
+
+// Regression: undo kept actor pointers, which the collector could free before the undo.
+TEST_F(EditorWorldTest, UndoFindsItsActorsAgainAfterTheCollectorRan)
+{
+    APlayerStart* made = nullptr;
+    {
+        FScopedTransaction transaction(mTrans, L"Place");
+        made = Spawn(L"Made", {});
+        mTrans.RecordSpawn(*made);
+    }
+    {
+        FScopedTransaction transaction(mTrans, L"Delete");
+        mTrans.RecordDestroy(*made);
+        mLevel->DestroyActor(made);
+    }
+    UObject::CollectGarbage();
+    FString error;
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    ASSERT_NE(Find(L"Made"), nullptr) << "the deletion taken back";
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(Find(L"Made"), nullptr) << "then the placing";
+}
