@@ -172,7 +172,8 @@ private:
     {
         std::uint8_t mSystemId = 0;
         std::int32_t mInstanceId = 0;
-        std::int16_t mErrorId = 0;
+        // The wire's unsigned 16-bit code, the key of its error text.
+        std::uint16_t mErrorId = 0;
     };
 
     template <class Handler>

@@ -64,6 +64,25 @@ namespace
     {
         return ReadByteProperty(aEvent, aName);
     }
+
+    // aText as an XML attribute value between double quotes.
+    std::string EscapedAttribute(std::string_view aText)
+    {
+        std::string escaped;
+        for (const char c : aText)
+        {
+            switch (c)
+            {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default: escaped += c; break;
+            }
+        }
+        return escaped;
+    }
 }
 
 GateTravelHost::TravelData GateTravel::TravelDataOf(const EffectInstance& aEffect)
@@ -154,15 +173,16 @@ void GateTravel::eraseAwaiting(const Address* aAddress)
     std::erase(mAwaiting, aAddress);
 }
 
-GateTravel::Address& GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
+void GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
 {
+    if (!mAddressBound.room(aList.size()))
+        return;
     auto address = std::make_unique<Address>();
     address->mAwaitedId = aId;
     address->mKnown = aKnown;
     Address& added = *aList.emplace_back(std::move(address));
     mAwaiting.push_back(&added);
     LibCategoryRegistry::requestElement<DBGateInfo>(aId);
-    return added;
 }
 
 GateTravel::Address* GateTravel::findAddress(std::int32_t aAddressId) const
@@ -314,13 +334,13 @@ void GateTravel::checkCrossing()
 
 void GateTravel::writeAddressToMovie(const Address& aAddress, GFxMovieView& aMovie, std::int32_t aIndex) const
 {
-    char value[512];
-    std::snprintf(value, sizeof value, "<address g0=\"%i\" g1=\"%i\" g2=\"%i\" g3=\"%i\" g4=\"%i\" g5=\"%i\" name=\"%s\"/>",
-                  GetGateAddressSymbol(aAddress.mRecord, 0), GetGateAddressSymbol(aAddress.mRecord, 1),
-                  GetGateAddressSymbol(aAddress.mRecord, 2), GetGateAddressSymbol(aAddress.mRecord, 3),
-                  GetGateAddressSymbol(aAddress.mRecord, 4), GetGateAddressSymbol(aAddress.mRecord, 5),
-                  DRX::narrow(GetGateName(aAddress.mRecord)).c_str());
-    aMovie.SetVariable("address" + std::to_string(aIndex), value, GFxMovieView::SV_Sticky);
+    // The text is an XML element: the ring's name (a record's, from the
+    // server) is escaped as an attribute value, whole however long it is.
+    std::string value = "<address";
+    for (std::int32_t glyph = 0; glyph < 6; ++glyph)
+        value += " g" + std::to_string(glyph) + "=\"" + std::to_string(GetGateAddressSymbol(aAddress.mRecord, glyph)) + "\"";
+    value += " name=\"" + EscapedAttribute(DRX::narrow(GetGateName(aAddress.mRecord))) + "\"/>";
+    aMovie.SetVariable("address" + std::to_string(aIndex), value.c_str(), GFxMovieView::SV_Sticky);
 }
 
 void GateTravel::onSetupArcwayInfo(Event_NetIn_setupArcwayInfo* aEvent, void*)
@@ -371,7 +391,12 @@ void GateTravel::onUpdateArcwayAddress(Event_NetIn_updateArcwayAddress* aEvent, 
     AddressList& from = hidden ? mKnown : mHidden;
     AddressList& to = hidden ? mHidden : mKnown;
     if (std::unique_ptr<Address> moved = takeOut(from))
-        to.push_back(std::move(moved));
+    {
+        if (mAddressBound.room(to.size()))
+            to.push_back(std::move(moved));
+        else
+            eraseAwaiting(moved.get());
+    }
     else
         addAddress(to, id, hidden ? 0 : 1);
 }

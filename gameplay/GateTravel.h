@@ -20,6 +20,8 @@
 // only.
 #pragma once
 
+#include "gameplay/ServerListBound.h"
+
 #include "common/DRXCountedBase.h"
 #include "common/DRXPropertyTreeTypes.h"
 #include "entities/localplayer/PlayerFeatures.h"
@@ -166,7 +168,8 @@ public:
     void travelEffectRemoved(const std::string& aSource, const std::string& aTarget, const void* aRemoved);
 
 private:
-    Address& addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown);
+    // Appends to aList and asks for the record; nothing (logged) past the bound.
+    void addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown);
     void eraseAwaiting(const Address* aAddress);
     bool isWorldRing(const Address* aAddress) const;
     void queueDial(std::int32_t aTarget, std::int32_t aSource) const;
@@ -178,6 +181,8 @@ private:
     AddressList mWorldRings;
     AddressList mKnown;
     AddressList mHidden;
+    // Each list: a world has a few rings, a player knows a few dozen.
+    ServerListBound mAddressBound{"Ring addresses of one list", 256};
     std::vector<Address*> mAwaiting;
     std::int32_t mOverridePitch = 0;
     std::int32_t mOverrideYaw = 0;

@@ -57,8 +57,6 @@ float UEngine::GetMaxTickRate(float, bool)
 
 namespace
 {
-    constexpr const wchar_t* MapExtension = L".umap";
-
     // A map name stays inside the content folder: relative, "/"-separated,
     // no empty, "." or ".." component, no drive, backslash or control
     // character. Null when it is fine, else what is wrong.
@@ -86,15 +84,6 @@ namespace
                 return nullptr;
             start = end + 1;
         }
-    }
-
-    FString WithoutMapExtension(const FString& aMap)
-    {
-        const FString extension = MapExtension;
-        const std::size_t size = extension.size();
-        if (aMap.size() > size && aMap.compare(aMap.size() - size, size, extension) == 0)
-            return aMap.substr(0, aMap.size() - size);
-        return aMap;
     }
 }
 
@@ -130,7 +119,7 @@ void UGameEngine::Init()
         }
     }
     if (mCurrentMap.empty())
-        mCurrentMap = WithoutMapExtension(GetDefaultMap());
+        mCurrentMap = appWithoutMapExtension(GetDefaultMap());
     // The viewport draws the loaded map's world behind the interface; its
     // particle systems advance each frame.
     appInitWorldRenderer();
@@ -166,7 +155,7 @@ bool UGameEngine::LoadMap(const FString& aURL)
         debugf("Error", "Travel to %s failed: the address is not valid", appToUTF8(aURL).c_str());
         return false;
     }
-    const FString map = WithoutMapExtension(url.Map.empty() ? GetDefaultMap() : url.Map);
+    const FString map = appWithoutMapExtension(url.Map.empty() ? GetDefaultMap() : url.Map);
     if (const char* problem = MapNameProblem(map))
     {
         debugf("Error", "Travel to %s failed: the map name \"%s\" is not allowed: %s", appToUTF8(aURL).c_str(),
@@ -230,6 +219,11 @@ void UGameEngine::Tick(float aDeltaSeconds)
         GWorld->TickNetDriver(aDeltaSeconds);
         GWorld->Tick(aDeltaSeconds);
     }
+    TickFrameEnd(aDeltaSeconds);
+}
+
+void UEngine::TickFrameEnd(float aDeltaSeconds)
+{
     FTickableObject::TickAll(aDeltaSeconds);
     if (GPreRenderHook != nullptr)
         GPreRenderHook();
@@ -259,9 +253,10 @@ void RegisterEngineClass(const std::string& aClassName, FEngineFactory aFactory)
 
 UEngine* CreateConfiguredEngine()
 {
-    FString className = L"Engine.GameEngine";
+    // In editor mode the editor's engine, [Engine.Engine] EditorEngine.
+    FString className = GIsEditor ? L"UnrealEd.UnrealEdEngine" : L"Engine.GameEngine";
     if (GConfig != nullptr)
-        GConfig->GetString(L"Engine.Engine", L"GameEngine", className, GEngineIni);
+        GConfig->GetString(L"Engine.Engine", GIsEditor ? L"EditorEngine" : L"GameEngine", className, GEngineIni);
     const auto found = EngineClasses().find(appToUTF8(className));
     if (found == EngineClasses().end())
     {

@@ -74,6 +74,14 @@ protected:
     // [Engine.Engine] TimeBetweenPurgingPendingKillObjects, seconds between
     // garbage collections of the game engine's tick; 0 never collects.
     float mTimeBetweenPurges = 60.0f;
+
+    // The end of every engine's frame: the tickable objects, GPreRenderHook,
+    // the viewport's tick (its events, then its draw), and a garbage
+    // collection once the purge interval has passed.
+    void TickFrameEnd(float aDeltaSeconds);
+
+private:
+    float mTimeSinceLastPurge = 0.0f;
 };
 
 class UBigWorldInfo;
@@ -119,7 +127,6 @@ private:
     // bad or the map file cannot be read.
     bool LoadMap(const FString& aURL);
 
-    float mTimeSinceLastPurge = 0.0f;
     bool mTravelPending = false;
     FString mTravelURL;
     FString mCurrentMap;
@@ -136,7 +143,8 @@ extern FPreRenderHook GPreRenderHook;
 
 using FEngineFactory = std::function<UEngine*()>;
 void RegisterEngineClass(const std::string& aClassName, FEngineFactory aFactory);
-// The configured engine, or null (with a warning) when its class is unknown.
+// The configured engine ([Engine.Engine] GameEngine, or EditorEngine in
+// editor mode), or null (with a warning) when its class is unknown.
 UEngine* CreateConfiguredEngine();
 
 // An object the engine ticks once a frame, from construction to destruction.

@@ -1,6 +1,7 @@
 #include "platform/engine/UnLevel.h"
 
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -125,6 +126,7 @@ void ULevel::Tick(float aDeltaSeconds)
 void ULevel::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, Package);
     for (AActor* actor : mActors)
         AddReferencedObject(aObjects, actor);
 }

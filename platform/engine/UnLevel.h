@@ -16,6 +16,7 @@
 #include <vector>
 
 class AWorldInfo;
+class UPackage;
 class UWorld;
 
 class ULevel : public UObject
@@ -62,6 +63,12 @@ class ULevel : public UObject
     void Tick(float aDeltaSeconds);
 
     const std::vector<AActor*>& GetActors() const { return mActors; }
+    // The package of the map the level was loaded from (UnPackage.h); null
+    // for a level made in memory. The level keeps it alive.
+    UPackage* Package = nullptr;
+    // The persistent level is hidden in the editor's views (a streaming
+    // level's own flag is ULevelStreaming::bShouldBeVisibleInEditor).
+    bool bHiddenInEditor = false;
     AWorldInfo* GetWorldInfo() const { return mWorldInfo; }
 
     // Whether components moved by a placement change update their collision

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -143,6 +145,25 @@ TEST(MinimapLayerTest, LayersSortByTheirHeightsAndTheLookupStepsOverAMissingLaye
     UMinimapInfo* none = Layers({{0.0f, ground}});
     none->Layers[0] = nullptr;
     EXPECT_EQ(none->GetLayerIndexForHeight(5.0f), -1);
+// A level's minimap kept its layers while a collection destroyed them: the next collection crashed on them.
+TEST(MinimapLayerTest, ACollectionKeepsTheLayersAndPicturesOfAMinimapThatIsKept)
+{
+    UTexture2D* picture = Picture(L"KeptPicture");
+    UMinimapInfo* info = Layers({{0.0f, picture}, {400.0f, picture}});
+    auto* holder = ConstructObject<AWorldInfo>(AWorldInfo::StaticClass());
+    holder->Minimap = info;
+    holder->AddToRoot();
+    UObject::CollectGarbage();
+    std::vector<const UObject*> alive;
+    for (FObjectIterator it; it; ++it)
+        alive.push_back(*it);
+    const auto kept = [&](const UObject* aObject) { return std::find(alive.begin(), alive.end(), aObject) != alive.end(); };
+    EXPECT_TRUE(kept(info));
+    EXPECT_TRUE(kept(info->Layers[0]) && kept(info->Layers[1])) << "the layers";
+    EXPECT_TRUE(kept(picture)) << "their picture";
+    for (const UObject* object : alive)
+        EXPECT_FALSE(object->HasAnyFlags(RF_Unreachable));
+    holder->RemoveFromRoot();
 }
 
 TEST_F(MinimapTest, ZoomIsClampedAndSetsTheTiling)

@@ -15,6 +15,7 @@
 #include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneView.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "tools/autoplay/ScriptedLooks.h"
@@ -178,6 +179,11 @@ ScriptedPlayer::~ScriptedPlayer()
 void ScriptedPlayer::onPreRender(const Event_UI_PreRender* aEvent, void*)
 {
     mTargetInFront = false;
+    if (aEvent->mView != nullptr)
+    {
+        const FVector& ahead = aEvent->mView->GetViewDirection();
+        mViewTurns = std::fmod(std::atan2(ahead.Y, ahead.X) / (2.0f * static_cast<float>(M_PI)) + 1.0f, 1.0f);
+    }
     if (aEvent->mView == nullptr || !ARVScript::unitExists(GameEntityManager::UnitTarget))
         return;
     ScriptedView view;

@@ -13,11 +13,13 @@
 //   the target cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
 //   screenshot) -> a look round for the mission giver, his mission taken
-//   (unless left out, or the world has no giver) and a turn back -> the
-//   Training Drone shot with key 1 until it falls, its loot taken, the
-//   Combat Vest worn from the bag, the mission's reward -> a trainer's
-//   ability learned and used with key 2 -> the loot sold to the vendor and
-//   bought back -> a way-mail sent and its reply read -> the Ring Keypad
+//   (unless left out, or the world has no giver) -> the Training Drone shot
+//   with key 1 until it falls, its loot taken, the Combat Vest worn from the
+//   bag, the mission's reward -> a trainer's ability learned and used with
+//   key 2 -> the vendor asked from afar (refused in the chat), the loot sold
+//   to it and bought back -> a way-mail sent and its reply read (each being
+//   it asks walked up to first and back from after: the server answers only
+//   within its reach) -> the Ring Keypad
 //   dialled, the walk into the ring, Ringside, the way back -> a full chat
 //   line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
@@ -192,8 +194,6 @@ private:
     void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
-    // Engine units from the character to the sample world's ring.
-    float RingDistance() const;
     // Steps: when the dial has not taken the character across yet, it
     // turns to this map's ring (A or D) and walks into it (W), steering
     // as it goes, until the map changes.
@@ -201,9 +201,30 @@ private:
     // One frame of that walk; true once the character is in the ring or
     // the map changed.
     bool steerIntoRing();
-    // A walk towards the ring is within aReach of it, or walked past its
-    // nearest point (mRingNearest follows).
-    bool nearRing(float aReach);
+    // Steering (ScriptedTravel.cpp): D held until its sign shows, then each
+    // frame A or D towards aTo from aAt, W while the facing is on it (true
+    // then); and every key let go.
+    void startSteering();
+    bool steerTowards(const FVector& aAt, const FVector& aTo);
+    void stopSteering();
+    // The walk up to the being the target frame names, until it stands
+    // within a word's reach (ScriptedApproach.cpp), as a person walks up to
+    // whom they ask: the server answers only within its interaction range.
+    // The walk back goes to where the first walk up since the last walk
+    // back set out from, turns to the facing it had then and drags the view
+    // round behind it, so that the view stands as it stood for the steps
+    // after it.
+    void addApproach(std::function<std::string()> aWhom);
+    void addApproach(const std::string& aWhom)
+    {
+        addApproach([aWhom] { return aWhom; });
+    }
+    void addWalkBack();
+    // One frame of a walk to aTo: true once within aReach (keys let go).
+    // Held back by something in the way, it steps aside a moment.
+    bool walkTo(const FVector& aTo, float aReach);
+    // Every key of a walk let go.
+    void stopWalking();
     // The mission of the giver (being 2012): taken before the fight, its
     // reward chosen after it; passed over, said in the log, when the
     // settings leave it out or the world has no giver (ScriptedMission.cpp).
@@ -290,7 +311,6 @@ private:
     int mCashBefore = -1;      // the vendor's cash line before the sale
     std::string mMapBefore;    // the map the ring was dialled from
     double mDialledAt = 0.0;
-    float mRingNearest = 0.0f; // the walk to the ring: nearest yet
     float mTurnFrom = 0.0f; // the facing before turning round, in turns
     bool mHoldingWalk = false;
     // The walk into the ring: the ring's place in this map, and which
@@ -299,6 +319,22 @@ private:
     float mTurnSign = 0.0f;
     int mTurning = 0; // RingTurnKey's last answer
     float mSteerFrom = 0.0f;
+    // The walks up to a being and back (ScriptedApproach.cpp).
+    struct Approach
+    {
+        bool away = false;      // walked up, not yet back
+        FVector from;           // where it set out
+        float facing = 0.0f;    // its facing then, in turns
+        int leg = 0;            // of the walk in hand: 0 not begun, then each part
+        float nearest = 0.0f;   // the nearest to the goal yet
+        double nearestAt = 0.0; // when it got there
+        double asideUntil = 0.0;
+        int asides = 0;         // times it stepped aside
+        double draggedAt = 0.0;
+    };
+    Approach mApproach;
+    // The heading of the last frame's view, in turns (as the facing).
+    float mViewTurns = 0.0f;
     // The mission giver's name; empty: no giver in this world.
     std::string mMissionGiver;
     // The bag's rows and cash line before the reward, and the reward chosen.

@@ -281,6 +281,13 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
     if (!readCount(*world, "UpdateFrequency", 1, 100, frequency, aError))
         return false;
     mUpdateFrequency = static_cast<std::uint8_t>(frequency);
+    if (const DataSectionPtr range = world->openSection("InteractionRange"))
+    {
+        // Metres: a being across the widest map is still a typing error.
+        mInteractionRange = range->asFloat(-1.0f);
+        if (!(mInteractionRange > 0.0f && mInteractionRange <= 1000.0f))
+            return refuse(*range, "expected an interaction range from 0 to 1000 metres", aError);
+    }
     mLogOffMethod = world->readString("LogOffOn");
 
     bool haveAccount = false;
@@ -350,7 +357,7 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!(name == "Rings" ? mRings.load(*child, aError) : mMissions.load(*child, aError)))
                 return false;
         }
-        else if (name != "UpdateFrequency" && name != "LogOffOn")
+        else if (name != "UpdateFrequency" && name != "LogOffOn" && name != "InteractionRange")
         {
             return refuse(*child, "unknown element", aError);
         }

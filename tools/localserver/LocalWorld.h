@@ -3,6 +3,8 @@
 //
 //   <LocalWorld>
 //     <UpdateFrequency> 10 </UpdateFrequency>   ticks per second, 1-100
+//     <InteractionRange> 4 </InteractionRange>  metres from a being within which the
+//                                               player may use it (interact); none: any
 //     <Space> <Id> 1 </Id> <Key> 2 </Key> <Data> text </Data> </Space>   0 or more
 //     <Account> ...entity... </Account>         the client's own entity
 //     <Entity> ...entity... </Entity>           0 or more others, sent with the account
@@ -254,6 +256,8 @@ public:
 
     const EntityDescriptionMap& definitions() const { return mDefinitions; }
     std::uint8_t updateFrequency() const { return mUpdateFrequency; }
+    // Metres; 0: any distance.
+    float interactionRange() const { return mInteractionRange; }
     const LocalEntity& account() const { return mAccount; }
     const std::vector<LocalEntity>& entities() const { return mEntities; }
     const std::vector<LocalSpaceData>& spaceData() const { return mSpaceData; }
@@ -294,6 +298,7 @@ private:
 
     EntityDescriptionMap mDefinitions;
     std::uint8_t mUpdateFrequency = 10;
+    float mInteractionRange = 0.0f;
     LocalEntity mAccount;
     std::vector<LocalEntity> mEntities;
     std::vector<LocalAnswer> mAnswers;

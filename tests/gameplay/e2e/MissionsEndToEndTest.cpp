@@ -93,10 +93,19 @@ namespace
             GameEntitiesEndToEnd::TearDown();
         }
 
-        // Speaks to the giver and picks his one topic in the greeting
-        // window: the dialog window's text.
+        // The played character's move to (aX, aZ), server metres: the
+        // server answers an interaction only within its reach.
+        void stepTo(float aX, float aZ)
+        {
+            const Position3D at{aX, 0.0f, aZ};
+            connection().addMove(1001, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
+            connection().send();
+        }
+        // Speaks to the giver (at -3, 6) from beside him and picks his one
+        // topic in the greeting window: the dialog window's text.
         std::string speak()
         {
+            stepTo(-1.0f, 6.0f);
             Send<Event_NetOut_Interact>({{"OverrideTarget", Giver}});
             if (!runUntil([] { return Shown("GreetWindow"); }))
                 return "no greeting";
@@ -194,7 +203,9 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1003) == vests + 1 && mInventory.getCash() == 300; }));
     EXPECT_EQ(mMissions.getMissionCount(), 0);
 
-    // The drone's loot (three cobalt samples) makes a ration at the workbench.
+    // The drone's loot (three cobalt samples, taken beside it at 11, 20)
+    // makes a ration at the workbench.
+    stepTo(11.0f, 18.0f);
     Send<Event_NetOut_Interact>({{"OverrideTarget", Drone}});
     Send<Event_NetOut_LootItem>({{"Index", 0}, {"aItemIndex", 0}});
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1002) == 3; }));

@@ -332,14 +332,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: Slot 3 shows 3 SF", "Autoplay: The ground target's reticule lies at (",
                    "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
-                   // Sold and bought back: the cash (the mission's 50 quorite in it)
-                   // goes up by the price and back.
+                   // Sold and bought back: the cash (the mission's 50 quorite in it,
+                   // the two trainings' 10 each out) goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
-                   "Autoplay: The vendor window says: Drone Overseer  -  your cash: 300 quorite",
+                   "Autoplay: The vendor window says: Drone Overseer  -  your cash: 280 quorite",
                    "Autoplay: The vendor buys Cobalt Sample  (5)",
-                   "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 305 quorite",
+                   "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 285 quorite",
                    "Autoplay: The vendor sells back Cobalt Sample  (5)",
-                   "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 300 quorite",
+                   "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 280 quorite",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
                    "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
@@ -381,7 +381,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The dialog says: That Training Drone has gone wild",
                    "Autoplay: The dialog's first answer is Accept", "Autoplay: The dialog window covers (",
                    "Autoplay: Screenshot of the mission dialog: ", "Autoplay: The mission journal's button shows",
-                   "Autoplay: The view is dragged back ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
+                   "Autoplay: The character walked back to ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
                    "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
                    "Autoplay: Before the reward the inventory says Cash: 250",
                    "Autoplay: The target frame shows Sergeant Brandt after dragging the view ",
@@ -389,11 +389,33 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The reward chooser says 50 quorite, 100 experience",
                    "Autoplay: The reward chooser offers Combat Vest  (choose 1)", "Autoplay: The reward chooser closed",
                    "Autoplay: The reward is in the bag: Main 2: Combat Vest x1",
-                   "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The view is dragged back ",
+                   "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The character walked back to ",
                    "Autoplay: The target frame shows Trainer Kell"});
-    const std::string lookedRound = said("The target frame shows Sergeant Brandt after dragging the view ");
-    EXPECT_EQ(said("The view is dragged back "), lookedRound.substr(0, lookedRound.find(" round")))
-        << "the view stands as before";
+    // The server answers only within its reach of a being: the character
+    // walks up to each being it asks (the fallen drone for its loot, the
+    // dummy for Power Strike's blow) and back to where it set out, the view
+    // as it stood; the vendor asked from afar is refused in the chat.
+    expectInOrder({"Autoplay: Walking up to Sergeant Brandt from (", "Autoplay: The character stands before Sergeant Brandt",
+                   "Autoplay: The mission giver offers Drone Trouble", "Autoplay: The character walked back to ",
+                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: Walking up to Training Drone from (",
+                   "Autoplay: The loot window shows Cobalt Sample x3", "Autoplay: The character walked back to ",
+                   "Autoplay: Walking up to Sergeant Brandt from (", "Autoplay: The reward chooser closed",
+                   "Autoplay: The character walked back to ", "Autoplay: Walking up to Trainer Kell from (",
+                   "Autoplay: The trainer offers Power Strike", "Autoplay: Walking up to Practice Dummy from (",
+                   "Autoplay: The target frame shows Health 465 / 500", "Autoplay: The character walked back to ",
+                   "Autoplay: Asking Drone Overseer (/interact)", "Autoplay: The chat window says: You are too far away.",
+                   "Autoplay: Walking up to Drone Overseer from (", "Autoplay: The vendor window says: Drone Overseer",
+                   "Autoplay: The character walked back to "});
+    const std::string& output = mClient->output();
+    const std::regex walkedBack("walked back to \\(-?\\d+, -?\\d+, -?\\d+\\), (\\d+) units from where it set out; the "
+                                "view is ([0-9.]+) of a turn off its facing then");
+    int walksBack = 0;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), walkedBack); it != std::sregex_iterator(); ++it, ++walksBack)
+    {
+        EXPECT_LE(std::stoi((*it)[1]), 60) << it->str();
+        EXPECT_LE(std::stof((*it)[2]), 0.011f) << it->str();
+    }
+    EXPECT_EQ(walksBack, 5) << output;
     // The dialog window itself: around it the world and the beings move.
     expectWindowShotMatches("Dialog", "dialog");
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Dialog", "Combat",

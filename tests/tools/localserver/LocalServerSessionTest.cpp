@@ -235,9 +235,9 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
                           {2005, 7, 500, 500}}));
 
     // Cell calls: the player's list request is answered; targets (the
-    // player's own and a being's) and an interaction are taken without an
-    // answer; a cell call to an entity the client does not see is dropped and
-    // the session goes on.
+    // player's own and a being's) are taken without an answer, an
+    // interaction with a being out of reach is refused; a cell call to an
+    // entity the client does not see is dropped and the session goes on.
     ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
     // The walking beings' map markers come with the ticks, not as answers.
     const std::size_t heardBefore = mHeard.size() - callsOf("onMapInfo").size();
@@ -253,7 +253,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(waitFor("onSpectateList", 1));
     EXPECT_EQ(heardCallsOf("onSpectateList")[0].receiver, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeard.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeard.size() - callsOf("onMapInfo").size(), heardBefore + 2) << "the other calls have no answer";
+    ASSERT_EQ(callsOf("onErrorCode").size(), 1u) << "the drone stands 16 m away";
     // Crouching toggles the player's state field's crouching bit.
     callCell(0, "ARVPlayer", "toggleCrouch", {});
     callCell(0, "ARVPlayer", "toggleCrouch", {});
@@ -427,8 +428,9 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     result.getProperty("Delta", delta);
     EXPECT_EQ(delta, -20);
 
-    // Cooling down, an ability the player does not know, a being without
-    // health: no answer. The drone strikes back within its 2 seconds.
+    // Cooling down (also at a being without health): no answer; an ability
+    // the player does not know: refused. The drone strikes back within its
+    // 2 seconds.
     use(100, 2001);
     use(101, 2001);
     use(100, 2004);
@@ -438,9 +440,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     EXPECT_EQ(source, 2001);
     EXPECT_EQ(health(PlayerId), 196);
     EXPECT_EQ(health(2001), 60) << "the refused uses took nothing";
+    ASSERT_TRUE(runUntil([&] { return !errorCodes().empty(); }));
+    EXPECT_EQ(errorCodes(), std::vector<int>{18}) << "an unknown ability";
 
-    // The trainer offers its tree; what the player knows is not trainable,
-    // and a trained ability joins the known ones.
+    // The trainer (at 18, 34) offers its tree; what the player knows is not
+    // trainable, and a trained ability joins the known ones.
+    stepTo(18.0f, 32.0f);
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2004});
     callCell(0, "ARVPlayer", "interact", interact);

@@ -191,6 +191,16 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Step/> </Path> <Call>",
          "world.xml: Player/Being/Path/Step: unknown element"},
         {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Path/> <Yaw>", "world.xml: Player/Path: only beings walk a path"},
+        // The rules of reach: ranges in metres, the bags an item type fits.
+        {"</Player>", "</Player> <InteractionRange> 0 </InteractionRange>",
+         "world.xml: InteractionRange: expected an interaction range from 0 to 1000 metres"},
+        {"</Player>", "</Player> <Combat> <Ability> <Id> 1 </Id> <Damage> 1 </Damage> <Range> -3 </Range> </Ability> </Combat>",
+         "world.xml: Combat/Ability/Range: expected a range from 0 to 10000 metres"},
+        {"</Player>", "</Player> <Items> <Fits> <Type> 5 </Type> </Fits> </Items>", "world.xml: Items/Fits: no Bags"},
+        {"</Player>", "</Player> <Items> <Fits> <Type> 5 </Type> <Bags> 1 16 </Bags> </Fits> </Items>",
+         "world.xml: Items/Fits/Bags: only a sale puts items into the buyback bag"},
+        {"</Player>", "</Player> <Items> <Fits> <Type> 5 </Type> <Bags> 1 chest </Bags> </Fits> </Items>",
+         "world.xml: Items/Fits/Bags: \"chest\" is no bag id"},
         // Region scripts: calls of the player, each region once.
         {"</Player>", "</Player> <RegionScripts> <Region> <Id> 0 </Id> </Region> </RegionScripts>",
          "world.xml: RegionScripts/Region/Id: a region's Id is a whole number from 1 to 2147483647"},
