@@ -289,6 +289,8 @@ TEST_F(ChatWindowTest, AWordLongerThanALineWrapsAndReadsBackWhole)
     EXPECT_LE(item->getItemPixelSize().d_width, width) << "no line wider than the window";
     EXPECT_GT(item->getItemPixelSize().d_height, 3 * item->getFont()->getLineSpacing()) << "wrapped over lines";
     EXPECT_FALSE(output->getHorzScrollbar()->isVisible());
+}
+
 namespace
 {
     // The scripts' answers reach this test's team data.

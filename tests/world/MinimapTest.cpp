@@ -145,6 +145,8 @@ TEST(MinimapLayerTest, LayersSortByTheirHeightsAndTheLookupStepsOverAMissingLaye
     UMinimapInfo* none = Layers({{0.0f, ground}});
     none->Layers[0] = nullptr;
     EXPECT_EQ(none->GetLayerIndexForHeight(5.0f), -1);
+}
+
 // A level's minimap kept its layers while a collection destroyed them: the next collection crashed on them.
 TEST(MinimapLayerTest, ACollectionKeepsTheLayersAndPicturesOfAMinimapThatIsKept)
 {
