@@ -120,7 +120,7 @@ void ScriptedPlayer::addSecondVisitSteps()
             debugf("Autoplay", "In the world again as %s", Logged(Driver::text(PlayerName)).c_str());
             return true;
         });
-    add("The action bar again", [] { return Driver::text(FirstSlot).rfind("1 Stu", 0) == 0; },
+    add("The action bar again", [] { return Driver::text(FirstSlot).rfind("1 SB", 0) == 0; },
         [](std::string&) {
             debugf("Autoplay", "After entering again slot 1 shows %s", Logged(Driver::text(FirstSlot)).c_str());
             Driver::press(SDL_SCANCODE_P);

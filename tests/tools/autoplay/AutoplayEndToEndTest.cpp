@@ -269,7 +269,7 @@ namespace
         {
             expectInOrder({"Autoplay: The engine collected garbage ", "Autoplay: Logging off",
                            "Autoplay: The character list highlights Nova", "Autoplay: In the world again as Nova",
-                           "Autoplay: After entering again slot 1 shows 1 Stu",
+                           "Autoplay: After entering again slot 1 shows 1 SB",
                            "Autoplay: After entering again the ability book lists Stun Bolt",
                            "Autoplay: After entering again the minimap shows ",
                            "Autoplay: The target frame shows Training Drone again: Health 80 / 100",
@@ -501,7 +501,6 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // to the ground, the ring's sound and the crates' knocks played into the
     // session's wave file; a screenshot of each.
     {
-        const std::string& output = mClient->output();
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: private copy made"), std::string::npos);
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: idle copy taken again"), std::string::npos);
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.ShockField: private copy made"), std::string::npos);
