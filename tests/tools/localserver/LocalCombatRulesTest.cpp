@@ -61,7 +61,7 @@ TEST(LocalCombatRules, AnAbilityNeedsALivingTargetInSightAndInItsRange)
         {"beyond Stun Bolt's 30 m and its slack", 100, Drone, 31.5f, refused(Code::OutOfRange)},
         {"no being", 100, 4242, 5.0f, refused(Code::TargetNotAlive)},
         {"not known", 101, Drone, 2.0f, refused(Code::UnknownAbility)},
-        {"within its range", 100, Drone, 30.5f, "onTimerUpdate onTimerUpdate onEffectResults onStatUpdate "},
+        {"within its range", 100, Drone, 30.5f, "onTimerUpdate onTimerUpdate onEffectResults onStatUpdate onSequence "},
     };
     for (const Case& each : cases)
     {

@@ -330,13 +330,14 @@ TEST_F(LocalServerHostile, PurchasesTakeOnlyQuantitiesTheGoodsAndTheCashAllow)
     }
     EXPECT_EQ(refusal("sellItems", Trade("ItemIds", {mRation}, {2})), Code::BadQuantity);
 
-    // Honoured: three rations as one stack, for 30.
+    // Honoured: three rations for 30, joining the five held.
     callCell(0, "ARVPlayer", "purchaseItems", Trade("ItemIndices", {0}, {3}));
     ASSERT_TRUE(runUntil([&] { return cash() == 220; }));
     const auto bought = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(Int(bought[0], "dbid"), 1001);
-    EXPECT_EQ(Int(bought[0], "stackSize"), 3);
+    EXPECT_EQ(Int(bought[0], "id"), mRation) << "the same stack";
+    EXPECT_EQ(Int(bought[0], "stackSize"), 8);
 }
 
 TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsRecipient)

@@ -281,15 +281,17 @@ TEST_F(LocalServerItems, ARationHealsHealthComesBackAndTheSameItemStacks)
     EXPECT_TRUE(healedResult) << "the heal shows as a result";
 
     // Two rations bought join the four held (one slot holds 20).
+    stepTo(0.0f, 28.0f);
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2003});
     callCell(0, "ARVPlayer", "interact", interact);
     ASSERT_TRUE(waitFor("onStoreOpen", 1));
     DataType::PropertyTree buy;
-    buy.setProperty("ItemIndices", Ids({0, 0}));
+    buy.setProperty("ItemIndices", Ids({0}));
+    buy.setProperty("Quantities", Ids({2}));
     const std::size_t updates = callsOf("onUpdateItem").size();
     callCell(0, "ARVPlayer", "purchaseItems", buy);
-    ASSERT_TRUE(waitFor("onUpdateItem", updates + 2));
+    ASSERT_TRUE(waitFor("onUpdateItem", updates + 1));
     const auto bought = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(Int(bought[0], "id"), ration) << "the same stack";
