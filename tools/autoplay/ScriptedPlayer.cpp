@@ -423,6 +423,7 @@ void ScriptedPlayer::buildSession()
         },
         [this](std::string&) {
             debugf("Autoplay", "The player frame shows %s", Logged(Driver::text(PlayerName)).c_str());
+            debugf("Autoplay", "The player frame shows level %s", Logged(Driver::text("PlayerLevel")).c_str());
             debugf("Autoplay", "The target frame shows %s", Logged(Driver::text(TargetName)).c_str());
             screenshot("HUD", "the HUD with its target");
             return true;
