@@ -140,6 +140,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
 
     // The trainer stands farther ahead: Tab, farther each time, finds it.
     addTargeting(TrainerName);
+    addTargetPortraitSteps(TrainerName, "TrainerTarget");
     addInteract(TrainerName);
     add("The trainer window",
         [] { return Driver::shows(TrainerPanel) && RowWith(Driver::rows(TrainerRows), Learned) >= 0; },

@@ -516,6 +516,7 @@ void ScriptedPlayer::buildSession()
     addMailSteps();
     addMinigameSteps();
     addRingSteps();
+    addRingChatSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.
