@@ -417,11 +417,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
         const std::string portrait = said("The target portrait window covers ");
         ASSERT_TRUE(std::regex_match(portrait, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)")))
             << mClient->output();
+        // The middle of the picture, inside the image window's frame.
+        const int width = std::stoi(covers[3]);
+        const int height = std::stoi(covers[4]);
         int colour[3] = {0, 0, 0};
         std::string why;
         ASSERT_TRUE(MeanColour(mUserDir / "Screenshots" / "TrainerTarget.png",
-                               ScreenshotArea{std::stoi(covers[1]), std::stoi(covers[2]), std::stoi(covers[3]),
-                                              std::stoi(covers[4])},
+                               ScreenshotArea{std::stoi(covers[1]) + width / 4, std::stoi(covers[2]) + height / 4,
+                                              width / 2, height / 2},
                                colour, why))
             << why;
         EXPECT_GT(std::max({colour[0], colour[1], colour[2]}), 40) << "Trainer Kell's portrait is black";
