@@ -233,20 +233,31 @@ void GateTravel::triggerGateEvent(const Address& aRing, std::int32_t aCode)
     mHost.activatePrefab(GetGatePrefabSequence(aRing.mRecord), aCode);
 }
 
+void GateTravel::ringOpened(Address& aRing, std::int32_t aCode, std::int32_t aOtherAddress)
+{
+    triggerGateEvent(aRing, aCode);
+    aRing.mState = StateOpen;
+    if (!aRing.mCrossable)
+        return;
+    // The player's own passage is open: said in the chat, with where it
+    // leads once that ring's record is in.
+    const Address* other = aOtherAddress != 0 ? findAddress(aOtherAddress) : nullptr;
+    const std::wstring name = other != nullptr && other->hasRecord() ? GetGateName(other->mRecord) : std::wstring();
+    Communicator::GetInstance().writeLocalFeedback(name.empty() ? L"The ring is open: walk through it to travel."
+                                                                : L"The ring to " + name +
+                                                                      L" is open: walk through it to travel.");
+}
+
 void GateTravel::openGate(Address& aRing, bool aCrossable, std::int32_t aOtherAddress)
 {
+    if (aCrossable)
+        aRing.mCrossable = true;
     if (mHost.hasPrefab(GetGatePrefabSequence(aRing.mRecord)))
     {
         if (aRing.mState == StateNotSetUp)
-        {
-            triggerGateEvent(aRing, EventMakeGateNow);
-            aRing.mState = StateOpen;
-        }
+            ringOpened(aRing, EventMakeGateNow, aOtherAddress);
         else if (aRing.mState == 7)
-        {
-            triggerGateEvent(aRing, EventMakeGate);
-            aRing.mState = StateOpen;
-        }
+            ringOpened(aRing, EventMakeGate, aOtherAddress);
         else
         {
             // Reset at once: the ring stands closed, so the frame steps dial
@@ -258,8 +269,6 @@ void GateTravel::openGate(Address& aRing, bool aCrossable, std::int32_t aOtherAd
             aRing.mDialStart = 0.0f;
         }
     }
-    if (aCrossable)
-        aRing.mCrossable = true;
 }
 
 void GateTravel::closeGate(Address& aRing)
@@ -306,8 +315,7 @@ void GateTravel::dialStep(Address& aRing, std::int32_t aStep)
     }
     else if (aStep == 7)
     {
-        triggerGateEvent(aRing, EventMakeGate);
-        aRing.mState = StateOpen;
+        ringOpened(aRing, EventMakeGate, aRing.mDialledAddress);
         aRing.mDialStart = 0.0f;
         aRing.mDialledAddress = 0;
     }

@@ -11,7 +11,8 @@
 // Ring states: -1 set up (record not in), 0 closed, 1 to 7 dialling steps
 // done, 8 open. The gate event codes (6100 make gate ... 6113 cross gate)
 // are written to the log, never to the player's chat: they are debugging
-// lines of the level scripts.
+// lines of the level scripts. The chat hears when a ring the player may
+// cross opens (a feedback line naming where it leads).
 //
 // The world side (clock, the player's position and effects, prefabs,
 // movement, the keypad movie) comes through a host; the program's host is
@@ -175,6 +176,9 @@ private:
     void queueDial(std::int32_t aTarget, std::int32_t aSource) const;
     // A glyph step that raises the state (6106 to 6112 and the failure).
     void raiseState(Address& aRing) const;
+    // aRing opens with the gate event aCode; a crossable one tells the
+    // player, naming the ring aOtherAddress it leads to (0: unknown).
+    void ringOpened(Address& aRing, std::int32_t aCode, std::int32_t aOtherAddress);
 
     GateTravelHost& mHost;
     std::uint8_t mPointOfOrigin = 0;

@@ -4,6 +4,7 @@
 #include "tests/cooked/CookedTestSupport.h"
 
 #include "common/DRXString.h"
+#include "events/SystemEvents.h"
 #include "events/UIChatEvents.h"
 #include "gameplay/ChatTextFilter.h"
 #include "gameplay/Communicator.h"
@@ -422,6 +423,49 @@ TEST_F(ChatFeatures, ChatCommandsSendTheirRequestsAndRefuseWhatTheClientCanTell)
     EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 0, L"<Unknown>", L"Grüße ☆"},
                                          {L"None", 9, L"", L"You are not in channel: 3 "},
                                          {L"None", 9, L"", L"No player has nickname T"}}));
+}
+
+TEST_F(ChatFeatures, OwnLinesWaitForAQuietServerAndAreSaidOnceItIsHeardAgain)
+{
+    // Regression: with the server gone, own lines were echoed as said until the connection was given up.
+    double silence = 3.0;
+    chat().setServerSilence([&silence] { return silence; });
+    const auto frame = [] {
+        const Event_Sys_FrameStart start{0.016f};
+        ARVEventManager::GetInstance().EmitImmediate(&start);
+        Deliver();
+    };
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"anyone?"}});
+    Command<Event_SlashCmd_Emote>({{"TextMessage", L"waves"}});
+    Deliver();
+    EXPECT_EQ(mSent.size(), 2u) << "sent all the same";
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Waiting for the server: anyone?"},
+                                         {L"None", 9, L"", L"Waiting for the server: waves"}}));
+    mLines.clear();
+    frame();
+    EXPECT_TRUE(mLines.empty()) << "still quiet";
+
+    // Heard again: the held lines are said, in order, and a new one at once.
+    silence = 0.05;
+    frame();
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"back"}});
+    Deliver();
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 0, L"<Unknown>", L"anyone?"},
+                                         {L"None", 1, L"<Unknown>", L"waves"},
+                                         {L"None", 0, L"<Unknown>", L"back"}}));
+    EXPECT_EQ(chat().heldEchoCount(), 0u);
+
+    // Quiet until the connection is lost: the line is never said.
+    mLines.clear();
+    silence = 2.5;
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"lost"}});
+    Deliver();
+    silence = -1.0; // offline
+    frame();
+    silence = 0.0;
+    frame();
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Waiting for the server: lost"}}));
+    chat().setServerSilence({});
 }
 
 TEST_F(ChatFeatures, NicknamesAndLeavingAreReportedAsFeedback)

@@ -251,8 +251,9 @@ TEST_F(RingTravel, ARecordClosesTheRingAndADepartureDialsInQuarterSecondStepsSev
     frameAt(103.0f);
     EXPECT_TRUE(mHost.takeCodes().empty());
 
+    // The gate event lines go to the log; the chat hears only that the passage is open.
     Broadcast();
-    EXPECT_TRUE(mHeard.mLines.empty()) << "gate event lines go to the log, not to the chat";
+    EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"The ring to Far Side is open: walk through it to travel."});
 }
 
 TEST_F(RingTravel, AHiddenAddressDialsThoughTheKeypadNeverListsIt)
@@ -356,6 +357,10 @@ TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
     EXPECT_EQ(mHost.takeCodes().size(), 8u) << "six glyphs, the origin, and the opening";
     EXPECT_EQ(ring().mState, GateTravel::StateOpen);
     EXPECT_TRUE(ring().mCrossable);
+    // Only the way back is told (the ring the player came out of is no
+    // passage), without its name: ring 800 has no record here.
+    Broadcast();
+    EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"The ring is open: walk through it to travel."});
 }
 
 // The way back from the arrival ring: the first passage's effect ending

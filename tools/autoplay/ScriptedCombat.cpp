@@ -142,6 +142,7 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
     // The trainer stands farther ahead: Tab, farther each time, finds it;
     // the character walks up to it to ask.
     addTargeting(TrainerName);
+    addTargetPortraitSteps(TrainerName, "TrainerTarget");
     addApproach(TrainerName);
     addInteract(TrainerName);
     add("The trainer window",

@@ -434,6 +434,7 @@ void ScriptedPlayer::buildSession()
         },
         [this](std::string&) {
             debugf("Autoplay", "The player frame shows %s", Logged(Driver::text(PlayerName)).c_str());
+            debugf("Autoplay", "The player frame shows level %s", Logged(Driver::text("PlayerLevel")).c_str());
             debugf("Autoplay", "The target frame shows %s", Logged(Driver::text(TargetName)).c_str());
             screenshot("HUD", "the HUD with its target");
             return true;
@@ -527,6 +528,7 @@ void ScriptedPlayer::buildSession()
     addMailSteps();
     addMinigameSteps();
     addRingSteps();
+    addRingChatSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.

@@ -240,6 +240,11 @@ private:
     // The frames counted for a few seconds, then the beings, the draws and
     // the frame rate of the world logged (ScriptedCrowd.cpp).
     void addDrawCount();
+    // What the HUD and the chat tell (ScriptedPortraits.cpp): once aWhom
+    // is the target, its portrait's place and a shot aShot of it (or that
+    // none shows); the chat's lines about the rings, after the travel.
+    void addTargetPortraitSteps(const std::string& aWhom, const std::string& aShot);
+    void addRingChatSteps();
     // A being looked for (ScriptedLookRound.cpp): the view dragged round the
     // character a part at a time, Tab at each view, until the target frame
     // names aWhom(); then the view dragged back as it stood.

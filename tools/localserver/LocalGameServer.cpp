@@ -530,11 +530,18 @@ void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const Loc
             continue;
         }
         const auto from = std::find_if(aCall.from.begin(), aCall.from.end(),
-                                       [&](const auto& aEach) { return aEach.first == names[i]; });
+                                       [&](const auto& aEach) { return aEach.argument == names[i]; });
+        if (from != aCall.from.end() && aSource != nullptr && from->sourceType != method.argumentTypes()[i].get())
+        {
+            DataType::PropertyTree widened;
+            LocalWidenInteger(*aSource, from->source, *from->sourceType, widened, names[i], *method.argumentTypes()[i]);
+            method.argumentTypes()[i]->writeProperty(aBundle, widened, name);
+            continue;
+        }
         if (from != aCall.from.end() && aSource != nullptr)
         {
             tree = aSource;
-            name = from->second;
+            name = from->source;
         }
         else if (aRepeat && aSource != nullptr &&
                  std::find(aCall.given.begin(), aCall.given.end(), names[i]) == aCall.given.end())

@@ -15,11 +15,15 @@
 #include "gameplay/DialogController.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/MissionSet.h"
+#include "launch/ARVChatScriptHost.h"
+#include "launch/ARVItemScriptHost.h"
 #include "launch/ARVMissionScriptHost.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptChatApi.h"
+#include "ui/script/ScriptItemApi.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -82,10 +86,18 @@ namespace
             sources.mDialogs = [] { return GDialogs; };
             sources.mCrafting = [] { return GCrafting; };
             ARVMissionScriptHost::install(sources);
+            // What the scripts write to the chat reaches the program's communicator and the chat window;
+            // item names come from this test's inventory.
+            ARVChatScriptHost::install();
+            ARVItemScriptHost::Features items;
+            items.mInventory = &mInventory;
+            ARVItemScriptHost::install(items);
         }
         void TearDown() override
         {
             ARVMissionScriptHost::install(ARVMissionScriptHost::Sources{});
+            ARVScriptChatHost::install(nullptr);
+            ARVScriptItemHost::install(nullptr);
             SampleInterface::Stop();
             mCrafting.reset();
             ARVEventManager::GetInstance().BroadCastEvents();
@@ -213,10 +225,20 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     Lua("Missions_OnToggleCrafting()");
     ASSERT_TRUE(Shown("CraftingWindow"));
     EXPECT_EQ(Text("CraftingWindow/Status"), "A tool allows crafting now.");
+    // The blueprint reads as what it makes, of what, by the items' names.
+    const auto* blueprints = static_cast<CEGUI::Listbox*>(Window("CraftingWindow/List"));
+    ASSERT_TRUE(runUntil([&] {
+        return blueprints->getItemCount() == 1 &&
+               std::string(blueprints->getListboxItemFromIndex(0)->getText().c_str()) ==
+                   "Field Ration x1 from Cobalt Sample x2";
+    })) << (blueprints->getItemCount() > 0 ? blueprints->getListboxItemFromIndex(0)->getText().c_str() : "no row");
     Pick("CraftingWindow/List", 0);
     Lua("Missions_Craft()");
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1001) == rations + 1; }));
     EXPECT_EQ(mInventory.countItems(1002), 1);
+    // And the chat says what was made.
+    ASSERT_TRUE(runUntil([] { return Text("ChatOutput").find("You make Field Ration.") != std::string::npos; }))
+        << Text("ChatOutput");
     EXPECT_TRUE(mFeedback.empty()) << "no check failed";
 
     EXPECT_EQ(server.stop(), 0);

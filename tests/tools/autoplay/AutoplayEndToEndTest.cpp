@@ -484,6 +484,31 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     const std::string back = said("From below the world the character came back ");
     ASSERT_FALSE(back.empty()) << mClient->output();
     EXPECT_LE(std::stoi(back), 5) << back;
+    // What the HUD and the chat tell (ScriptedPortraits.cpp): the player
+    // frame's level from the server, Trainer Kell's portrait drawn (it was
+    // black), and the ring's opening in the chat.
+    EXPECT_EQ(said("The player frame shows level "), "1");
+    {
+        std::smatch covers;
+        const std::string portrait = said("The target portrait window covers ");
+        ASSERT_TRUE(std::regex_match(portrait, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)")))
+            << mClient->output();
+        // The middle of the picture, inside the image window's frame.
+        const int width = std::stoi(covers[3]);
+        const int height = std::stoi(covers[4]);
+        int colour[3] = {0, 0, 0};
+        std::string why;
+        ASSERT_TRUE(MeanColour(mUserDir / "Screenshots" / "TrainerTarget.png",
+                               ScreenshotArea{std::stoi(covers[1]) + width / 4, std::stoi(covers[2]) + height / 4,
+                                              width / 2, height / 2},
+                               colour, why))
+            << why;
+        EXPECT_GT(std::max({colour[0], colour[1], colour[2]}), 40) << "Trainer Kell's portrait is black";
+    }
+    EXPECT_NE(mClient->output().find("Autoplay: The chat says: The ring to Ringside is open: walk through it to travel.\n"),
+              std::string::npos)
+        << mClient->output();
+
     // Nothing of the interface covers the minimap.
     for (const char* shot : {"HUD", "Walk", "Combat"})
     {

@@ -65,6 +65,14 @@ namespace
             request.setProperty("PlayerId", aId);
             callBase("playCharacter", request);
         }
+        // Signs in to aServer and plays Ava (7) up to the map load order.
+        void playAva(const LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(waitFor("onCharacterList", 1));
+            playCharacter(7);
+            ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+        }
         void logOffPlayer(char aDisconnect)
         {
             DataType::PropertyTree request;
@@ -341,6 +349,21 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     callsOf("onTargetUpdate")[0].getProperty("TargetId", targetId);
     EXPECT_EQ(heardCallsOf("onTargetUpdate")[0].receiver, PlayerId);
     EXPECT_EQ(targetId, 2002);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The player frame showed no level: the played character's level (INT8 in the list) never reached its being (INT32).
+TEST_F(LocalServerSession, ThePlayedCharacterEntersWithItsLevel)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(playAva(server));
+    ASSERT_TRUE(waitFor("onLevelUpdate", 1));
+    const std::vector<HeardCall> levels = heardCallsOf("onLevelUpdate");
+    EXPECT_EQ(levels[0].receiver, PlayerId);
+    std::int32_t level = 0;
+    EXPECT_TRUE(levels[0].arguments.getProperty("Level", level));
+    EXPECT_EQ(level, 5) << "Ava's level";
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -657,10 +680,7 @@ TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitFor("onCharacterList", 1));
-    playCharacter(7);
-    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+    ASSERT_NO_FATAL_FAILURE(playAva(server));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(runUntil([&] { return heard("create 2003"); }));
 

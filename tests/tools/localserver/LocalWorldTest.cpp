@@ -164,6 +164,13 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<LogOffArg> Disconnect </LogOffArg>", "<LogOffArg> Disconnected </LogOffArg>",
          "world.xml: Player/LogOffArg: \"Disconnected\" is no integer argument of logOff"},
         {"<From> name </From>", "<From> playable </From>", "world.xml: Player/Call/Arg/From: \"playable\" is no STRING"},
+        // An integer is taken into a wider one only: a character's INT8 level has values a UINT8 has not.
+        {"<Method> onBeingNameUpdate </Method> <Arg> <Name> BeingName </Name> <From> name </From>",
+         "<Method> onSquadLeft </Method> <Arg> <Name> aReason </Name> <From> level </From>",
+         "world.xml: Player/Call/Arg/From: \"level\" is no UINT8"},
+        {"<Method> onBeingNameUpdate </Method> <Arg> <Name> BeingName </Name> <From> name </From>",
+         "<Method> onAlignmentUpdate </Method> <Arg> <Name> alignment </Name> <From> playerId </From>",
+         "world.xml: Player/Call/Arg/From: \"playerId\" is no INT8"},
         {"<Yaw> 0.5 </Yaw>", "<Yaw> half </Yaw>", "world.xml: Player/Yaw: Yaw is no number"},
         {"<Type> ARVMob </Type>", "<Type> ARVMobile </Type>", "world.xml: Player/Being: unknown entity type \"ARVMobile\""},
         {"<Method> onLevelUpdate </Method>", "<Method> onLevelUp </Method>",

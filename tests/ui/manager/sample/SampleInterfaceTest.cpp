@@ -666,6 +666,32 @@ TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
     GEngine = previous;
 }
 
+// Ctrl+A in a multi-line box (a way-mail's body, a note) selects its whole text, every line, and types nothing.
+TEST_F(SampleInterfaceTest, CtrlASelectsTheWholeTextOfAMultiLineBox)
+{
+    ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    constexpr std::uint32_t LeftControl = 162;
+    Pulse();
+    auto* box = static_cast<CEGUI::MultiLineEditbox*>(
+        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/MultiLineEditbox", "NotesBox"));
+    box->setArea(CEGUI::URect(CEGUI::UDim(0.3f, 0), CEGUI::UDim(0.3f, 0), CEGUI::UDim(0.6f, 0), CEGUI::UDim(0.6f, 0)));
+    Context().getRootWindow()->addChild(box);
+    box->setText("first line\nsecond line");
+    const std::string text = box->getText().c_str();
+    box->activate();
+    ASSERT_EQ(routing.focusedTextBox(), box);
+    routing.onKeyDown(LeftControl);
+    routing.onKeyDown('A', U"a");
+    routing.onKeyUp('A');
+    routing.onKeyUp(LeftControl);
+    Pulse();
+    // Every line the player typed (the box keeps a closing line end of its own).
+    EXPECT_EQ(box->getSelectionStartIndex(), 0u);
+    EXPECT_EQ(box->getText().substr(0, box->getSelectionEndIndex()).c_str(), std::string("first line\nsecond line"));
+    EXPECT_EQ(box->getText().c_str(), text) << "no a typed";
+    CEGUI::WindowManager::getSingleton().destroyWindow(box);
+}
+
 TEST_F(SampleInterfaceTest, TheServerTheProgramWasStartedForComesBeforeTheRememberedOne)
 {
     for (const char* configured : {"", "https://127.0.0.1:4242"})
