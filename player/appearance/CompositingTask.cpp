@@ -18,15 +18,22 @@ bool CompositingTask::schedule(CompositingTask& aTask, bool aYield)
     return aYield ? host->enqueueTask(work) : host->spawnTask(work);
 }
 
+void CompositingTask::release(CompositingTask* aTask)
+{
+    while (aTask != nullptr)
+    {
+        CompositingTask* parent = aTask->mParent;
+        delete aTask;
+        if (parent == nullptr || parent->mRefCount.fetch_sub(1, std::memory_order_acq_rel) != 1 ||
+            schedule(*parent, false))
+            return;
+        aTask = parent;
+    }
+}
+
 void CompositingTask::discard(CompositingTask* aTask)
 {
-    if (aTask == nullptr)
-        return;
-    CompositingTask* parent = aTask->mParent;
-    delete aTask;
-    if (parent != nullptr && parent->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
-        !schedule(*parent, false))
-        delete parent;
+    release(aTask);
 }
 
 void CompositingTask::run(CompositingTask* aTask)
@@ -34,21 +41,16 @@ void CompositingTask::run(CompositingTask* aTask)
     aTask->mRecycled = false;
     aTask->mYield = false;
     aTask->execute();
-    if (aTask->mRecycled)
+    if (!aTask->mRecycled)
     {
-        // This run held one count; the last holder spawns the next run.
-        if (aTask->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        {
-            const bool spawned = schedule(*aTask, aTask->mYield);
-            checkMsg(spawned, "compositing task respawned");
-        }
+        release(aTask);
         return;
     }
-    CompositingTask* parent = aTask->mParent;
-    delete aTask;
-    if (parent != nullptr && parent->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        const bool spawned = schedule(*parent, false);
-        checkMsg(spawned, "compositing continuation spawned");
-    }
+    // This run held one count; the last holder spawns the next run.
+    if (aTask->mRefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const bool spawned = schedule(*aTask, aTask->mYield);
+    checkMsg(spawned, "compositing task respawned");
+    if (!spawned)
+        release(aTask);
 }

@@ -52,6 +52,11 @@ public:
 
 private:
     static void run(CompositingTask* aTask);
+    // A task that runs no more (finished, or its next run refused):
+    // destroyed and counted by its parent as finished; a parent left with
+    // nothing to wait for runs, or, refused too, goes the same way, so
+    // that nothing of a refused tree is kept.
+    static void release(CompositingTask* aTask);
     static bool schedule(CompositingTask& aTask, bool aYield);
 
     std::atomic<std::int32_t> mRefCount{0};
