@@ -766,7 +766,7 @@ namespace
             return fail("not a glTF 2.0 binary file");
         const std::size_t length = ReadU32(aBytes + 8);
         const std::size_t jsonLength = ReadU32(aBytes + 12);
-        if (length > aSize || ReadU32(aBytes + 16) != 0x4E4F534Au || jsonLength > length - 20)
+        if (length > aSize || length < 20 || ReadU32(aBytes + 16) != 0x4E4F534Au || jsonLength > length - 20)
             return fail("the file's chunks do not fit in it");
         std::size_t binLength = 0;
         const std::size_t binHeader = 20 + jsonLength;

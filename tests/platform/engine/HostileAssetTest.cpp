@@ -147,7 +147,13 @@ TEST_F(HostileAssetTest, GlbFilesPastTheReadersBoundsAreRefusedBeforeTheyAreWalk
         std::string glb;
         const char* error;
     };
+    // Regression: a total length under the header's 20 bytes wrapped the chunk check, and the JSON was read past the
+    // end of the file.
+    std::string shortLength = Glb(R"({"asset":{"version":"2.0"}})");
+    shortLength.replace(8, 4, std::string(4, '\0'));
+    shortLength.replace(12, 4, std::string("\0\0\0\x8e", 4));
     const Case cases[] = {
+        {shortLength, "the file's chunks do not fit in it"},
         {Glb(R"({"asset":{"version":"2.0"},"extras":)" + std::string(5000, '[') + std::string(5000, ']') + "}"),
          "the file's JSON nests more than 32 deep"},
         {Glb(R"({"asset":{"version":"2.0"},"extras":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"[[[["})"),
