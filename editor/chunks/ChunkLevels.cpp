@@ -119,6 +119,21 @@ bool IsWorldWideActor(const AActor&)
     return false;
 }
 
+ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVector& aOrigin, float aMaxDistance)
+{
+    if (GWorld == nullptr)
+        return nullptr;
+    auto* streaming = ConstructObject<ULevelStreamingDistance>(ULevelStreamingDistance::StaticClass(), GWorld);
+    if (streaming == nullptr)
+        return nullptr;
+    streaming->PackageName = aPackageName;
+    streaming->Origin = aOrigin;
+    streaming->MaxDistance = aMaxDistance;
+    streaming->DrawColor = FLinearColor{RandomUnit(), RandomUnit(), RandomUnit(), 1.0f};
+    GWorld->StreamingLevels.push_back(streaming);
+    return streaming;
+}
+
 ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition, const FString& aPrefix,
                               const FString& aFolder, bool aCreate)
 {
@@ -147,15 +162,9 @@ ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition
     const EChunkFile source = ProvideChunkFile(aEditor, file);
     if (source == EChunkFile::Missing)
         return nullptr;
-    auto* streaming = ConstructObject<ULevelStreamingDistance>(ULevelStreamingDistance::StaticClass(), GWorld);
-    if (streaming == nullptr)
-        return nullptr;
-    streaming->PackageName = packageName;
-    streaming->Origin = FVector(aPosition.X + HalfChunk, aPosition.Y + HalfChunk, aPosition.Z);
-    streaming->MaxDistance = CreatedChunkDistance;
-    streaming->DrawColor = FLinearColor{RandomUnit(), RandomUnit(), RandomUnit(), 1.0f};
-    GWorld->StreamingLevels.push_back(streaming);
-    if (!appLoadStreamingLevel(*GWorld, *streaming, appToUTF8(GWorld->MapName)))
+    ULevelStreamingDistance* streaming = AttachChunkLevel(
+        packageName, FVector(aPosition.X + HalfChunk, aPosition.Y + HalfChunk, aPosition.Z), CreatedChunkDistance);
+    if (streaming == nullptr || !appLoadStreamingLevel(*GWorld, *streaming, appToUTF8(GWorld->MapName)))
         return nullptr;
     if (source == EChunkFile::Copied)
     {

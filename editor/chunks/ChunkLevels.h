@@ -34,6 +34,13 @@ bool IsChunkableActor(const AActor& aActor);
 // component, so none is.
 bool IsWorldWideActor(const AActor& aActor);
 
+class ULevelStreamingDistance;
+
+// A distance-streamed level of aPackageName appended to the world's list,
+// at aOrigin, with a random draw colour; not loaded yet. Null when the
+// object cannot be made.
+ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVector& aOrigin, float aMaxDistance);
+
 // The loaded level of the chunk that holds aPosition. With aCreate, a
 // chunk not yet in the world is made: its map copied from the chunk
 // template ("ChunkTemplateMap" of UnrealEd.int) unless a file of that name

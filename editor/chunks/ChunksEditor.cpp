@@ -2,6 +2,8 @@
 
 #include "editor/EditorRegistry.h"
 #include "editor/chunks/MapChunkManager.h"
+#include "editor/chunks/WorldBrowserRuns.h"
+#include "platform/editor/UnEdEngine.h"
 
 namespace
 {
@@ -19,5 +21,13 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
         return true;
     }();
     static_cast<void>(registered);
-    static_cast<void>(aRegistry);
+    aRegistry.RegisterBatchRun(L"LOADPARTIALMAP", &RunWorldBrowserEdit);
+    aRegistry.RegisterBatchRun(L"CREATESHIPMAP", &RunWorldBrowserBuildShip);
+    aRegistry.RegisterBatchRun(L"SORTLAYERS", &RunWorldBrowserSortLayers);
+    aRegistry.RegisterBatchRun(L"BWEXPORT", &RunWorldBrowserExport);
+    aRegistry.RegisterBatchRun(L"BUILDLIGHTING", &RunWorldBrowserBuildLighting);
+    aRegistry.RegisterCommandletMain(L"Editor.CreateMapsCommandlet", [](const FString&) {
+        UUnrealEdEngine* editor = GetEditorEngine();
+        return editor != nullptr ? RunCreateMapsCommandlet(*editor) : 1;
+    });
 }

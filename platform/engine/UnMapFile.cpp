@@ -910,7 +910,7 @@ namespace
     }
 }
 
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
 {
     ULevel* persistent = aWorld.GetPersistentLevel();
     if (persistent == nullptr)
@@ -918,7 +918,12 @@ bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aErro
         aError = "the world has no persistent level";
         return false;
     }
-    if (!SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError))
+    return SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError);
+}
+
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+{
+    if (!SavePersistentLevelToMap(aWorld, aFile, aError))
         return false;
     for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
         if (streaming != nullptr && streaming->LoadedLevel != nullptr && !SaveStreamingLevelToMap(*streaming, aError))

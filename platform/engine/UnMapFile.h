@@ -185,5 +185,7 @@ bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const st
 // folder. False with aError at the first file that fails; the files
 // written before it stay written.
 bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+// The persistent level alone (with its list of streaming levels).
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
 // One loaded streaming level as its own map file, as SaveWorldToMap writes it.
 bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError);

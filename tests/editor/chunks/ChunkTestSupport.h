@@ -5,7 +5,9 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "platform/engine/UnChunkGrid.h"
+#include "editor/chunks/WorldBrowserRequest.h"
 #include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
 
 #include <sstream>
 #include <string>
@@ -44,6 +46,14 @@ namespace ChunkTest
     protected:
         void SetUp() override
         {
+            // The editor's texts from the content; the request file in a
+            // user folder of the case's own.
+            mUserDir = ArvTest::TempPath(std::string("arv-chunks-user-") +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::remove_all(mUserDir);
+            appInitPaths(ARV_CONTENT_DIR, mUserDir.string());
+            mPreviousConfig = GConfig;
+            GConfig = &mConfig;
             RegisterChunksEditor(mRegistry);
             EditorTest::EditorFixture::SetUp();
         }
@@ -51,7 +61,30 @@ namespace ChunkTest
         {
             appSetCmdLine(L"");
             EditorTest::EditorFixture::TearDown();
+            GConfig = mPreviousConfig;
         }
+
+        void WriteRequest(const std::string& aLine) const
+        {
+            std::ofstream(appWorldBrowserRequestFile(), std::ios::binary) << aLine << "\n";
+        }
+        bool RequestExists() const { return std::filesystem::exists(appWorldBrowserRequestFile()); }
+        std::string ReadContent(const std::string& aRelative) const
+        {
+            std::ifstream stream(mScratch / aRelative, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(stream), {});
+        }
+        ULevelStreaming* FindStreaming(const std::string& aPackage) const
+        {
+            for (ULevelStreaming* streaming : GWorld->StreamingLevels)
+                if (streaming != nullptr && streaming->PackageName == appFromUTF8(aPackage))
+                    return streaming;
+            return nullptr;
+        }
+
+        std::filesystem::path mUserDir;
+        FConfigCacheIni mConfig;
+        FConfigCacheIni* mPreviousConfig = nullptr;
 
         // "Maps/<aWorld>/<aWorld>.umap" declaring aChunks at the browser's
         // origins, and a chunk map with one static mesh for each of aFiles.
