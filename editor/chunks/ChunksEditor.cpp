@@ -1,15 +1,55 @@
 #include "editor/chunks/ChunksEditor.h"
 
+#include "editor/EditorCommandIds.h"
 #include "editor/EditorRegistry.h"
+#include "editor/EditorUI.h"
+#include "editor/chunks/BuildMenu.h"
+#include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/MapChunkManager.h"
+#include "editor/chunks/TerrainSplit.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLocalize.h"
 
 namespace
 {
+    using FContext = FEditorCommandContext;
+    using FExecute = FEditorCommandRegistry::FExecute;
+
     std::unique_ptr<FEditorExtension> MakeChunkManager(UUnrealEdEngine&)
     {
         return std::make_unique<MapChunkManager>();
+    }
+
+    // A chunked world saves its chunk maps with it (actors re-homed first);
+    // any other world saves as the shell does.
+    void BindSaves(FEditorCommandRegistry& aCommands)
+    {
+        aCommands.Bind(IDM_SAVE, [shellSave = aCommands.GetHandler(IDM_SAVE)](FContext& aContext) {
+            if (!IsChunkedWorld())
+            {
+                if (shellSave)
+                    shellSave(aContext);
+                return;
+            }
+            SaveWorldLevelsAndSpecs(aContext.Editor, &aContext.UI, true, false, false);
+            aContext.UI.RefreshViews();
+        });
+        aCommands.Bind(IDM_SAVE_AS, [shellSaveAs = aCommands.GetHandler(IDM_SAVE_AS)](FContext& aContext) {
+            if (IsChunkedWorld())
+                aContext.UI.ShowMessage(Localize(L"UnrealEd", L"ARV_Warn_NoChunkedSaveAs", L"UnrealEd"));
+            else if (shellSaveAs)
+                shellSaveAs(aContext);
+        });
+        // The menu's split asks its questions in the frame.
+        aCommands.Bind(IDM_SPLIT_TERRAIN, [](FContext& aContext) {
+            SetTerrainSplitUI(&aContext.UI);
+            FEditorLogDevice log;
+            aContext.Editor.Exec(L"MAP SPLIT_TO_10x10", log);
+            SetTerrainSplitUI(nullptr);
+            aContext.UI.RefreshViews();
+        });
     }
 }
 
@@ -30,4 +70,7 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
         UUnrealEdEngine* editor = GetEditorEngine();
         return editor != nullptr ? RunCreateMapsCommandlet(*editor) : 1;
     });
+    aRegistry.RegisterExec(L"MAP SPLIT_TO_10x10", &SplitTerrainCommand);
+    BindSaves(aRegistry.Commands);
+    BindBuildMenu(aRegistry);
 }

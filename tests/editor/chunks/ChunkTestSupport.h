@@ -6,6 +6,7 @@
 
 #include "platform/engine/UnChunkGrid.h"
 #include "editor/chunks/WorldBrowserRequest.h"
+#include "events/ARVEventManager.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
 
@@ -56,6 +57,10 @@ namespace ChunkTest
             GConfig = &mConfig;
             RegisterChunksEditor(mRegistry);
             EditorTest::EditorFixture::SetUp();
+            // Its menu bindings wrap the shell's, as the launch orders them.
+            RegisterChunksEditor(mRegistry);
+            // What earlier cases queued is theirs.
+            ARVEventManager::GetInstance().BroadCastEvents();
         }
         void TearDown() override
         {
