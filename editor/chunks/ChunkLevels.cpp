@@ -80,6 +80,9 @@ namespace
             if (actor == nullptr || actor->IsPendingKill() || !actor->IsA(ATerrain::StaticClass()))
                 continue;
             actor->Location = actor->Location + shift;
+            // Its heights are the chunk's own from now on: saving them into
+            // the template's picture would change every later chunk.
+            static_cast<ATerrain*>(actor)->HeightmapPath.clear();
             wchar_t name[32];
             std::swprintf(name, 32, L"Terrain_%04hx%04hx%lc", static_cast<unsigned short>(aX),
                           static_cast<unsigned short>(aY), static_cast<wint_t>(letter++));
