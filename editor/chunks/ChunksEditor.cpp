@@ -5,6 +5,7 @@
 #include "editor/EditorUI.h"
 #include "editor/chunks/BuildMenu.h"
 #include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunkRefactor.h"
 #include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/MapChunkManager.h"
 #include "editor/chunks/TerrainSplit.h"
@@ -24,7 +25,7 @@ namespace
 
     // A chunked world saves its chunk maps with it (actors re-homed first);
     // any other world saves as the shell does.
-    void BindSaves(FEditorCommandRegistry& aCommands)
+    void BindChunkedWorldCommands(FEditorCommandRegistry& aCommands)
     {
         aCommands.Bind(IDM_SAVE, [shellSave = aCommands.GetHandler(IDM_SAVE)](FContext& aContext) {
             if (!IsChunkedWorld())
@@ -41,6 +42,13 @@ namespace
                 aContext.UI.ShowMessage(Localize(L"UnrealEd", L"ARV_Warn_NoChunkedSaveAs", L"UnrealEd"));
             else if (shellSaveAs)
                 shellSaveAs(aContext);
+        });
+        // The actors a prebuild is made of go to their chunks.
+        aCommands.Bind(IDM_CREATE_PREBUILD, [shellCreate = aCommands.GetHandler(IDM_CREATE_PREBUILD)](FContext& aContext) {
+            if (shellCreate)
+                shellCreate(aContext);
+            if (IsChunkedWorld())
+                MoveSelectedActorsToChunkLevels(aContext.Editor);
         });
         // The menu's split asks its questions in the frame.
         aCommands.Bind(IDM_SPLIT_TERRAIN, [](FContext& aContext) {
@@ -71,6 +79,6 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
         return editor != nullptr ? RunCreateMapsCommandlet(*editor) : 1;
     });
     aRegistry.RegisterExec(L"MAP SPLIT_TO_10x10", &SplitTerrainCommand);
-    BindSaves(aRegistry.Commands);
+    BindChunkedWorldCommands(aRegistry.Commands);
     BindBuildMenu(aRegistry);
 }

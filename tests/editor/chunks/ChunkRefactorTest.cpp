@@ -150,3 +150,16 @@ TEST_F(ChunkRefactorTest, FailedServiceCommitsOfASaveAreReported)
     EXPECT_EQ(result.Errors[0], "spawn points not committed: the service is down");
     EXPECT_EQ(mUI.Messages.size(), 1u);
 }
+
+TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)
+{
+    LoadTwoChunks();
+    AActor* rock = Rock(*GWorld->GetPersistentLevel(), FVector(300, 300, 0));
+    Select({rock});
+    mUI.Package = L"Prebuilds";
+    mUI.Name = L"Camp";
+    ASSERT_TRUE(Run(IDM_CREATE_PREBUILD));
+    EXPECT_EQ(Count(*mChunk0), 2u);
+    ASSERT_EQ(Selection().Num(), 1u);
+    EXPECT_EQ(Selection().GetSelectedOf<AActor>().front()->GetLevel(), mChunk0);
+}
