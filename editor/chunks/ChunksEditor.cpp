@@ -8,6 +8,7 @@
 #include "editor/chunks/ChunkRefactor.h"
 #include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/MapChunkManager.h"
+#include "editor/chunks/MapLoadCommand.h"
 #include "editor/chunks/TerrainSplit.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "platform/editor/UnEdEngine.h"
@@ -79,6 +80,7 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
         return editor != nullptr ? RunCreateMapsCommandlet(*editor) : 1;
     });
     aRegistry.RegisterExec(L"MAP SPLIT_TO_10x10", &SplitTerrainCommand);
+    aRegistry.RegisterExec(L"MAP LOAD", &MapLoadCommand);
     BindChunkedWorldCommands(aRegistry.Commands);
     BindBuildMenu(aRegistry);
 }

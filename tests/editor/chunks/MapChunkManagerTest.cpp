@@ -190,11 +190,11 @@ TEST_F(MapChunkManagerTest, PartialLoadsListDeclaredChunksAndLeaveTheAnnouncemen
 TEST_F(MapChunkManagerTest, APlayWorldLoadSendsNoneOfTheEditorsLoadEvents)
 {
     WriteWorld("W", {{0, 0}}, {{0, 0}});
-    Load("W");
+    ASSERT_TRUE(mEditor->Exec(L"map load file=\"W.umap\""));
     FEventLog log;
-    std::string error;
-    ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error, true)) << error;
+    ASSERT_TRUE(mEditor->Exec(L"MAP LOAD FILE=W PLAYWORLD=1"));
     EXPECT_TRUE(log.Names.empty());
+    EXPECT_FALSE(mEditor->Exec(L"MAP LOAD FILE=Missing")) << "a map the folder does not have";
     EXPECT_EQ(Manager().GetChunkFlags({0, 0}), ChunkLoaded | NeighboursLoaded) << "the edited world's state stays";
 }
 

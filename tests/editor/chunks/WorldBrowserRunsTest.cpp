@@ -168,3 +168,19 @@ TEST_F(WorldBrowserRunsTest, CreateMakesNewChunksFromTheTemplateAndLeavesExistin
     EXPECT_NE(saved.find("Terrain_00020003A"), std::string::npos) << saved;
     EXPECT_FALSE(RequestExists());
 }
+
+TEST_F(WorldBrowserRunsTest, AChunkMapThatWillNotLoadIsLoggedAndTheRunGoesOn)
+{
+    // Regression: settling waited for every level to load, also one whose file never will.
+    WriteWorld("W", {}, {{1, 0}});
+    WriteChunk("W", {0, 0}, "Begin Actor Class=Engine.NoSuchClass\nEnd Actor\n");
+    appSetCmdLine(L"EDITOR -LOADPARTIALMAP");
+    WriteRequest("WB-UNREAL|edit|W|x|W|W-00000000.umap|x|x|x|x|W-00010000.umap|x|x|x|x|W-00020000.umap|x|x|x|x");
+    RunWorldBrowserEdit(*mEditor);
+    ULevelStreaming* broken = FindStreaming("Maps/W/W-00000000");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->bLoadFailed);
+    EXPECT_TRUE(FindStreaming("Maps/W/W-00020000")->bLoadFailed) << "no file at all";
+    EXPECT_NE(FindStreaming("Maps/W/W-00010000")->LoadedLevel, nullptr);
+    EXPECT_FALSE(RequestExists());
+}
