@@ -78,6 +78,8 @@ enum EEditorCommand : std::int32_t
     IDM_RANDOM_ROTATE = 26477,
     IDM_RANDOM_SCALE = 26478,
     IDM_RANDOM_SETTINGS = 26479,
+    // The engine's new-terrain wizard (chunked worlds).
+    IDM_NEW_TERRAIN = 26486,
     IDM_SAVE_BIG_WORLD_CHUNKS = 26482,
     IDM_OPEN_AVATAR_SET_EDITOR = 26483,
 

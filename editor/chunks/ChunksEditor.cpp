@@ -11,6 +11,7 @@
 #include "editor/chunks/MapLoadCommand.h"
 #include "editor/chunks/TerrainSplit.h"
 #include "editor/chunks/WorldBrowserRuns.h"
+#include "editor/chunks/WxNewTerrainWizard.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLocalize.h"
 
@@ -51,6 +52,7 @@ namespace
             if (IsChunkedWorld())
                 MoveSelectedActorsToChunkLevels(aContext.Editor);
         });
+        aCommands.Bind(IDM_NEW_TERRAIN, [](FContext& aContext) { RunNewTerrainWizard(aContext); });
         // The menu's split asks its questions in the frame.
         aCommands.Bind(IDM_SPLIT_TERRAIN, [](FContext& aContext) {
             SetTerrainSplitUI(&aContext.UI);

@@ -1,7 +1,10 @@
 // The chunk tools as the world browser drives ARVGame's editor, under Xvfb,
 // on a copy of the chunked sample world: -LOADPARTIALMAP with a request
 // opens the two chunks it names in the window (screenshot against its
-// reference) and deletes the request.
+// reference) and deletes the request; Tools > New Terrain's wizard makes a
+// chunked world of the chunks it is asked for. Each case is a run of its own
+// (the program starts once a process).
+#include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
@@ -83,6 +86,91 @@ namespace
     };
     FPartialScript* GScript = nullptr;
 
+    // Opens the wizard, fills its first page, pages to the end and closes.
+    class FWizardScript : public wxTimer
+    {
+    public:
+        explicit FWizardScript(WxEditorFrame& aFrame) : mFrame(aFrame) {}
+        void Notify() override
+        {
+            // Ticks of 100 ms: each step comes well within half a minute.
+            constexpr int MaxTicks = 300;
+            if (mStep > 3)
+                return;
+            if (++mTicks > MaxTicks)
+            {
+                GSeen.Failure = "the wizard step " + std::to_string(mStep) + " waited too long";
+                mStep = 4;
+                mFrame.Close();
+                return;
+            }
+            wxWizard* wizard = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<wxWizard*>(window))
+                    wizard = found;
+            switch (mStep)
+            {
+            case 0:
+                if (FViewport* viewport = FViewport::Get(); viewport == nullptr || viewport->GetFramesDrawn() < 10)
+                    return;
+                wxPostEvent(&mFrame, wxCommandEvent(wxEVT_MENU, IDM_NEW_TERRAIN));
+                break;
+            case 1:
+            {
+                if (wizard == nullptr || !wizard->IsShown())
+                    return;
+                auto* prefix = dynamic_cast<wxTextCtrl*>(wizard->FindWindow(XRCID("IDEC_MAP_FILE_PREFIX")));
+                auto* chunks = dynamic_cast<wxTextCtrl*>(wizard->FindWindow(XRCID("IDEC_X_TERRAIN_CHUNKS")));
+                if (prefix == nullptr || chunks == nullptr)
+                {
+                    GSeen.Failure = "the first page has no name or chunk field";
+                    return;
+                }
+                prefix->SetValue(wxT("Dunes"));
+                chunks->SetValue(wxT("2"));
+                Forward(*wizard);
+                break;
+            }
+            case 2:
+                if (wizard == nullptr)
+                    return;
+                if (wizard->FindWindow(XRCID("IDCB_LAYER_SETUP")) == nullptr)
+                    GSeen.Failure = "the second page has no layer setup";
+                Forward(*wizard);
+                break;
+            case 3:
+                if (wizard != nullptr && wizard->IsShown())
+                    return;
+                for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+                    GSeen.Loaded.push_back(streaming->PackageName);
+                mFrame.Close();
+                break;
+            }
+            ++mStep;
+        }
+
+    private:
+        static void Forward(wxWizard& aWizard)
+        {
+            if (wxWindow* button = aWizard.FindWindow(wxID_FORWARD))
+            {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
+                click.SetEventObject(button);
+                wxPostEvent(button, click);
+            }
+        }
+        WxEditorFrame& mFrame;
+        int mTicks = 0;
+        int mStep = 0;
+    };
+    FWizardScript* GWizardScript = nullptr;
+
+    void StartWizardScript(WxEditorFrame& aFrame)
+    {
+        GWizardScript = new FWizardScript(aFrame);
+        GWizardScript->Start(100);
+    }
+
     void StartScript(WxEditorFrame& aFrame)
     {
         GScript = new FPartialScript(aFrame);
@@ -133,6 +221,27 @@ TEST(ChunkedWorldEndToEnd, APartialLoadOpensTheTwoRequestedChunksInTheWindow)
         CompareScreenshot(GShot, fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "partial_load.png");
     EXPECT_TRUE(difference.compared) << difference.why;
     EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << GShot.string();
+    if (!HasFailure())
+        fs::remove_all(run);
+}
+
+TEST(ChunkedWorldEndToEnd, TheNewTerrainWizardMakesTheChunkedWorldItIsAskedFor)
+{
+    const fs::path run = fs::temp_directory_path() / ("arv_chunked_wizard_" + std::to_string(::getpid()));
+    fs::remove_all(run);
+    const fs::path content = CopyContent(run);
+    const std::string baseArgument = "BASEDIR=" + content.string();
+    const std::string userArgument = "USERDIR=" + (run / "user").string();
+    const char* arguments[] = {"ARVGame", "EDITOR", baseArgument.c_str(), userArgument.c_str(), "UNATTENDED", nullptr};
+    ARVInstallEditor();
+    WxUnrealEdApp::SetFrameObserver(&StartWizardScript);
+    EXPECT_EQ(ARVMain(5, arguments), 0);
+    delete GWizardScript;
+
+    EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
+    EXPECT_EQ(GSeen.Loaded, (std::vector<FString>{L"Maps/Dunes/Dunes-00000000", L"Maps/Dunes/Dunes-00010000"}));
+    for (const char* file : {"Dunes.umap", "Dunes-00000000.umap", "Dunes-00010000.umap"})
+        EXPECT_TRUE(fs::exists(content / "Maps" / "Dunes" / file)) << file;
     if (!HasFailure())
         fs::remove_all(run);
 }
