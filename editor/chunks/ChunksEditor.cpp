@@ -7,6 +7,7 @@
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunkRefactor.h"
 #include "editor/chunks/ChunkSave.h"
+#include "editor/chunks/CreateCommand.h"
 #include "editor/chunks/MapChunkManager.h"
 #include "editor/chunks/MapLoadCommand.h"
 #include "editor/chunks/TerrainSplit.h"
@@ -83,6 +84,7 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
     });
     aRegistry.RegisterExec(L"MAP SPLIT_TO_10x10", &SplitTerrainCommand);
     aRegistry.RegisterExec(L"MAP LOAD", &MapLoadCommand);
+    aRegistry.RegisterExec(L"CREATE", &CreateCommand);
     BindChunkedWorldCommands(aRegistry.Commands);
     BindBuildMenu(aRegistry);
 }

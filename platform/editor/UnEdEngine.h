@@ -137,6 +137,11 @@ public:
     std::uint32_t EditorFlags = 0;
     FRandomPlacementLimits RandomLimits;
     FEditorCamera Camera;
+    // The editor's click location and the viewport pixel the mouse was last
+    // over (-1 before it was over the viewport): what "CREATE" places at.
+    FVector ClickLocation;
+    std::int32_t CursorX = -1;
+    std::int32_t CursorY = -1;
     // The content browser's selection (assets, not actors).
     std::vector<UObject*> BrowserSelection;
     // Lines the viewport draws over the world this frame (selection boxes).

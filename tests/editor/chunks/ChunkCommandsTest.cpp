@@ -9,6 +9,7 @@
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
+#include "world/ARVSpecActors.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,23 @@ TEST_F(ChunkCommandsTest, TheExportRunHandsTheRangeOverWithChunkMapXFirst)
     EXPECT_EQ(exporter.Bounds, (std::vector<std::int32_t>{2, 3, -1, 0}));
     EXPECT_EQ(exporter.Levels, (std::vector<FString>{L"Maps/W/W-0002ffff", L"Maps/W/W-0003ffff"}));
     EXPECT_FALSE(RequestExists());
+}
+
+TEST_F(ChunkCommandsTest, CreateSpawnPointSetPlacesASpawnSetAndOtherWordsDoNothing)
+{
+    mEditor->ClickLocation = FVector(100, 200, 0);
+    const auto spawnSets = [] {
+        std::size_t count = 0;
+        for (FActorIterator it(*GWorld); it; ++it)
+            count += it->IsA(AARVSpecSpawnSet::StaticClass()) ? 1 : 0;
+        return count;
+    };
+    for (const wchar_t* nothing : {L"CREATE", L"CREATE FOO"})
+        EXPECT_TRUE(mEditor->Exec(nothing)) << "handled";
+    EXPECT_EQ(spawnSets(), 0u);
+    ASSERT_TRUE(mEditor->Exec(L"create spawnpointset"));
+    ASSERT_EQ(spawnSets(), 1u);
+    ASSERT_EQ(Selection().Num(), 1u);
+    EXPECT_EQ(Selection().GetSelectedOf<AActor>().front()->Location, FVector(100, 200, 0))
+        << "no viewport to trace from: the last click location";
 }
