@@ -8,6 +8,7 @@
 #include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/LevelBuilder.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnBrush.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnChunkGrid.h"
 #include "platform/engine/UnLevel.h"
@@ -16,6 +17,8 @@
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnWorld.h"
+
+#include <cwctype>
 
 namespace
 {
@@ -26,10 +29,11 @@ namespace
     const FString BuildCombatZones = L"BUILDCOMBATZONES FROMDEFINEPATHS=0";
     const FString BuildLighting = L"BUILDLIGHTING";
 
+    // Only a chunked world: refactoring marks the world chunked, which a
+    // build of a plain map must not do.
     void Refactor(UUnrealEdEngine& aEditor)
     {
-        if (GWorld != nullptr)
-            RefactorLevelChunks(aEditor, GWorld->GetBaseMapName(), GetWorldFolder(GWorld->GetBaseMapName()));
+        RefactorLevelChunksIfChunked(aEditor);
     }
 
     bool AnyLevelHidden()
@@ -50,13 +54,10 @@ namespace
             GLevelBuilder().Run(*GWorld, command);
     }
 
-    // The level geometry is the stand-in's terrains and meshes as they are:
-    // there is no brush geometry to rebuild, and the log says so.
     void RebuildGeometry(UUnrealEdEngine& aEditor, const wchar_t* aCommand)
     {
         FEditorLogDevice log;
-        if (aEditor.Exec(aCommand, log) == EExecResult::Unknown)
-            debugf("Editor", "%ls: this world has no brush geometry to rebuild", aCommand);
+        aEditor.Exec(aCommand, log);
     }
 
     void MapChunks(FContext& aContext)
@@ -147,8 +148,27 @@ namespace
     }
 }
 
+bool RebuildGeometryCommand(const std::vector<FString>& aArguments, FOutputDevice& aOut)
+{
+    if (GWorld == nullptr)
+    {
+        aOut.Log(L"MAP REBUILD: there is no world");
+        return false;
+    }
+    const bool visibleOnly = !aArguments.empty() && aArguments[0].size() == 10 &&
+                             std::equal(aArguments[0].begin(), aArguments[0].end(), L"ALLVISIBLE",
+                                        [](wchar_t aA, wchar_t aB) { return static_cast<wchar_t>(std::towupper(aA)) == aB; });
+    std::size_t nodes = 0;
+    const std::vector<ULevel*> levels = visibleOnly ? VisibleLevels(*GWorld) : GWorld->GetLevels();
+    for (ULevel* level : levels)
+        nodes += appRebuildLevelModel(*level);
+    aOut.Log(L"MAP REBUILD: " + std::to_wstring(nodes) + L" node(s) in " + std::to_wstring(levels.size()) + L" level(s)");
+    return true;
+}
+
 void BindBuildMenu(FEditorRegistry& aRegistry)
 {
+    aRegistry.RegisterExec(L"MAP REBUILD", &RebuildGeometryCommand);
     FEditorCommandRegistry& commands = aRegistry.Commands;
     for (std::int32_t id = IDM_BUILD_GEOMETRY; id <= IDM_BUILD_ALL; ++id)
         commands.Bind(id, [shellEntry = commands.GetHandler(id)](FContext& aContext) { MenuBuild(aContext, shellEntry); });

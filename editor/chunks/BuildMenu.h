@@ -6,6 +6,14 @@
 // their turn. Main thread only.
 #pragma once
 
-class FEditorRegistry;
+#include "platform/engine/Core.h"
 
+#include <vector>
+
+class FEditorRegistry;
+class FOutputDevice;
+
+// Its handlers and "MAP REBUILD [ALLVISIBLE]", which builds the model of
+// every level (of the levels shown) from its brushes.
 void BindBuildMenu(FEditorRegistry& aRegistry);
+bool RebuildGeometryCommand(const std::vector<FString>& aArguments, FOutputDevice& aOut);

@@ -42,6 +42,7 @@ namespace
             AWorldInfo::StaticClass();
             AStaticMeshActor::StaticClass();
             ATerrain::StaticClass();
+            ABrush::StaticClass();
             APlayerStart::StaticClass();
             ACameraActor::StaticClass();
             USequence::StaticClass();

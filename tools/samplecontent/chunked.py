@@ -1,7 +1,7 @@
 """The chunked sample world for the editor's chunk tools: a persistent map
 that declares chunks -1..0 on both axes as distance-streamed levels, a chunk
-map for each (a 101 x 101 terrain of 100 patches with its height PNG, and a
-few static meshes), and the chunk template map new chunks are copied from.
+map for each (a 101 x 101 terrain of 100 patches with its height PNG, a
+few static meshes and a brush), and the chunk template map new chunks are copied from.
 The game never opens these maps."""
 
 import math
@@ -57,6 +57,13 @@ def chunk_map(cx, cy, vector):
                   "  Location=" + vector(x - CHUNK / 2, y - CHUNK / 2, height(wx, wy) - BROWSER_Z),
                   "  StaticMesh=Meshes.Environment." + mesh,
                   "End Actor"]
+    # A stone floor: a brush of one face, the level geometry of the chunk.
+    floor_x, floor_y = 2500, 6500
+    floor_z = height(CHUNK * cx + floor_x, CHUNK * cy + floor_y) + 20
+    lines += ["Begin Actor Class=Engine.Brush Name=Floor_1",
+              "  Location=" + vector(floor_x - CHUNK / 2, floor_y - CHUNK / 2, floor_z - BROWSER_Z),
+              "  Polygon=" + ";".join(vector(x, y, 0) for x, y in ((0, 0), (400, 0), (400, 400), (0, 400))),
+              "End Actor"]
     return "\n".join(lines) + "\n"
 
 

@@ -5,7 +5,9 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/chunks/LevelBuilder.h"
 #include "editor/chunks/WorldBrowserRuns.h"
+#include "platform/engine/UnBrush.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -190,4 +192,47 @@ TEST_F(ChunkCommandsTest, CreateSpawnPointSetPlacesASpawnSetAndOtherWordsDoNothi
     ASSERT_EQ(Selection().Num(), 1u);
     EXPECT_EQ(Selection().GetSelectedOf<AActor>().front()->Location, FVector(100, 200, 0))
         << "no viewport to trace from: the last click location";
+}
+
+TEST_F(ChunkCommandsTest, MapRebuildMakesEachLevelsModelFromItsBrushes)
+{
+    const std::string brush = "Begin Actor Class=Engine.Brush Name=Ramp\n  Location=(X=10,Y=0,Z=0)\n"
+                              "  DrawScale3D=(X=2,Y=1,Z=1)\n"
+                              "  Polygon=(X=0,Y=0,Z=0);(X=100,Y=0,Z=0);(X=0,Y=100,Z=0)\n"
+                              "  Polygon=(X=0,Y=0,Z=0);(X=0,Y=100,Z=0);(X=0,Y=0,Z=100);(X=0,Y=50,Z=120)\nEnd Actor\n";
+    WriteWorld("W", {{0, 0}}, {}, brush);
+    WriteChunk("W", {0, 0}, brush);
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error)) << error;
+    ULevel* chunk = FindStreaming("Maps/W/W-00000000")->LoadedLevel;
+    ASSERT_TRUE(Run(IDM_BUILD_GEOMETRY));
+    ULevel* persistent = GWorld->GetPersistentLevel();
+    ASSERT_EQ(persistent->Model.Nodes.size(), 2u);
+    EXPECT_EQ(chunk->Model.Nodes.size(), 2u);
+    const FBspNode& floor = persistent->Model.Nodes[0];
+    EXPECT_EQ(floor.Vertices[1], FVector(210, 0, 0)) << "scaled and placed";
+    EXPECT_EQ(floor.Normal, FVector(0, 0, 1));
+    EXPECT_EQ(persistent->Model.Nodes[1].Vertices.size(), 4u);
+
+    // ALLVISIBLE leaves hidden levels as they are.
+    FindStreaming("Maps/W/W-00000000")->bShouldBeVisibleInEditor = false;
+    chunk->Model.Nodes.clear();
+    ASSERT_TRUE(mEditor->Exec(L"MAP REBUILD ALLVISIBLE"));
+    EXPECT_TRUE(chunk->Model.Nodes.empty());
+
+    // A brush is saved with its faces.
+    ASSERT_TRUE(mEditor->SaveMap((mScratch / "Maps" / "W" / "W.umap").string(), error)) << error;
+    EXPECT_NE(ReadContent("Maps/W/W.umap").find("Polygon=(X=0,Y=0,Z=0);(X=100,Y=0,Z=0);(X=0,Y=100,Z=0)"),
+              std::string::npos);
+    FMapData data;
+    for (const char* bad : {"(X=0,Y=0,Z=0);(X=1,Y=0,Z=0)", "(X=0,Y=0,Z=0);(X=1,Y=0,Z=0);nothing", ""})
+    {
+        const std::string text = std::string("ARVMap 1\nBegin Actor Class=Engine.Brush\n  Polygon=") + bad + "\nEnd Actor\n";
+        ASSERT_TRUE(ParseMapText(text, "Bad.umap", data, error));
+        ULevel* level = ULevel::CreateLevel(GWorld, FName(L"Scratch"));
+        EXPECT_FALSE(SpawnMapActors(*level, data, FVector(), "Bad.umap", error)) << bad;
+        EXPECT_NE(error.find("of property 'Polygon'"), std::string::npos) << error;
+        level->Cleanup();
+        UObject::CollectGarbage();
+    }
 }
