@@ -3,6 +3,7 @@
 #include "tests/editor/chunks/ChunkTestSupport.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/LevelBuilder.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "platform/engine/UnBrush.h"
@@ -235,4 +236,12 @@ TEST_F(ChunkCommandsTest, MapRebuildMakesEachLevelsModelFromItsBrushes)
         level->Cleanup();
         UObject::CollectGarbage();
     }
+}
+
+TEST_F(ChunkCommandsTest, ABrowserPrefixNamesChunksAfterTheWorldsMap)
+{
+    GWorld->MapName = L"Maps/Desert/wb_desert";
+    EXPECT_EQ(ChunkPrefixFor(L"WB_desert"), L"desert");
+    EXPECT_EQ(ChunkPrefixFor(L"Desert"), L"Desert");
+    EXPECT_EQ(GetWorldFolder(L"Desert"), L"Maps/Desert");
 }
