@@ -46,15 +46,18 @@ enum EEditorCommand : std::int32_t
 
     // The Build menu's ids (its handler serves 20267 to 20278).
     IDM_BUILD_GEOMETRY = 20267,
-    IDM_BUILD_LIGHTING = 20268,
-    IDM_BUILD_PATHS = 20269,
-    IDM_BUILD_COVER = 20270,
+    IDM_BUILD_VISIBLE_GEOMETRY = 20268,
+    IDM_BUILD_LIGHTING = 20269,
+    IDM_BUILD_PATHS = 20270,
     IDM_BUILD_MAP_CHUNKS = 20271,
     IDM_HIDE_LEVELS = 20272,
     IDM_UNHIDE_LEVELS = 20273,
+    // Served by the handler; no entry sends it.
+    IDM_BUILD_UNUSED = 20274,
     IDM_BUILD_THUMBNAILS = 20275,
     IDM_SIGNAL_WORLD_DIRTY = 20276,
-    IDM_BUILD_ALL = 20277,
+    IDM_BUILD_COVER = 20277,
+    IDM_BUILD_ALL = 20278,
 
     // The viewport context menu's.
     IDM_ADD_COVER_NODE_TO_MESH = 20008,
@@ -75,6 +78,8 @@ enum EEditorCommand : std::int32_t
     IDM_RANDOM_ROTATE = 26477,
     IDM_RANDOM_SCALE = 26478,
     IDM_RANDOM_SETTINGS = 26479,
+    // The engine's new-terrain wizard (chunked worlds).
+    IDM_NEW_TERRAIN = 26486,
     IDM_SAVE_BIG_WORLD_CHUNKS = 26482,
     IDM_OPEN_AVATAR_SET_EDITOR = 26483,
 

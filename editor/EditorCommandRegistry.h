@@ -44,6 +44,13 @@ public:
     // Ids aFirst ... aLast to one handler (the context's Id says which).
     void BindRange(std::int32_t aFirst, std::int32_t aLast, const FExecute& aExecute, const FUpdate& aUpdate = {});
     bool HasHandler(std::int32_t aId) const { return mHandlers.count(aId) > 0; }
+    // The id's handler, so that a later binding can run it in its turn;
+    // empty when there is none.
+    FExecute GetHandler(std::int32_t aId) const
+    {
+        const auto found = mHandlers.find(aId);
+        return found != mHandlers.end() ? found->second.Execute : FExecute();
+    }
     FEditorCommandState GetState(std::int32_t aId, const UUnrealEdEngine& aEditor) const;
     // False (nothing run) for an id without a handler or a disabled one.
     bool Execute(FEditorCommandContext& aContext) const;

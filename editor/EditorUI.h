@@ -17,6 +17,12 @@ public:
     virtual bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) = 0;
     // A map file to open or save as (under the map folder); false on Cancel.
     virtual bool AskMapFile(bool aSave, FString& aPath) = 0;
+    // A yes / no question; true on yes. Unattended runs answer no.
+    virtual bool AskYesNo(const FString& aQuestion)
+    {
+        static_cast<void>(aQuestion);
+        return false;
+    }
     // The views show the world again (after a change they cannot hear of).
     virtual void RefreshViews() = 0;
 };

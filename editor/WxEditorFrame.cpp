@@ -209,6 +209,11 @@ bool WxEditorFrame::AskText(const FString& aTitle, const FString& aCaption, FStr
     return true;
 }
 
+bool WxEditorFrame::AskYesNo(const FString& aQuestion)
+{
+    return wxMessageBox(wxString(aQuestion.c_str()), wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_QUESTION, this) == wxYES;
+}
+
 bool WxEditorFrame::AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName)
 {
     return RunPackageGroupNameDialog(this, aPackage, aGroup, aName);

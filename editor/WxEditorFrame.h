@@ -46,6 +46,7 @@ public:
 
     void ShowMessage(const FString& aText) override;
     bool AskText(const FString& aTitle, const FString& aCaption, FString& aText) override;
+    bool AskYesNo(const FString& aQuestion) override;
     bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) override;
     bool AskMapFile(bool aSave, FString& aPath) override;
     void RefreshViews() override;

@@ -7,6 +7,7 @@
 #undef DECLARE_CLASS
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/combobox.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
@@ -18,6 +19,7 @@
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>

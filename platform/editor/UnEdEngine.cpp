@@ -2,12 +2,15 @@
 
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
+#include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnObjectPath.h"
@@ -158,7 +161,7 @@ bool UUnrealEdEngine::Exec(const FString& aCommand)
     return Exec(aCommand, log) == EExecResult::Done;
 }
 
-bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError)
+bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld)
 {
     if (GWorld == nullptr)
     {
@@ -171,10 +174,11 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError)
     if (!appReadMapFile(mapName, data, fileName, aError))
         return false;
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
-    const Event_Editor_PreLoadMap preLoad;
-    hub.EmitImmediate(&preLoad);
-    const Event_Editor_PreRemoveAllLevelsFromWorld preRemove;
-    hub.EmitImmediate(&preRemove);
+    if (!aPlayWorld)
+    {
+        const Event_Editor_PreLoadMap preLoad;
+        hub.EmitImmediate(&preLoad);
+    }
     if (mSelection != nullptr)
     {
         mSelection->DeselectAll();
@@ -182,12 +186,50 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError)
     }
     Trans.Reset();
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
-    const bool loaded = LoadMapDataIntoWorld(*GWorld, mapName, data, fileName, aError);
+    // The world first declares its streaming levels unloaded, so the chunk
+    // tools see every level the map names before any is stripped or read.
+    std::vector<bool> shouldLoad;
+    for (FMapStreamingLevel& entry : data.StreamingLevels)
+    {
+        shouldLoad.push_back(entry.bShouldBeLoaded);
+        entry.bShouldBeLoaded = false;
+    }
+    bool loaded = LoadMapDataIntoWorld(*GWorld, mapName, data, fileName, aError);
+    if (!aPlayWorld)
+    {
+        const Event_Editor_PreRemoveAllLevelsFromWorld preRemove;
+        hub.EmitImmediate(&preRemove);
+    }
+    const FString& commandLine = appCmdLine();
+    if (!aPlayWorld && (appHasEditorSwitch(commandLine, L"LOADPARTIALMAP") ||
+                        appHasEditorSwitch(commandLine, L"SORTLAYERS") || appHasEditorSwitch(commandLine, L"BWEXPORT")))
+    {
+        GWorld->StreamingLevels.clear();
+        shouldLoad.clear();
+    }
+    if (GWorld->StreamingLevels.size() > MaxEditorStreamingLevels)
+    {
+        aError = appToUTF8(Localize(L"UnrealEd", L"TooManyMapsEditor", L"UnrealEd"));
+        debugf("Error", "%s: %zu streaming levels: %s", fileName.c_str(), GWorld->StreamingLevels.size(), aError.c_str());
+        return false;
+    }
+    for (std::size_t i = 0; loaded && i < shouldLoad.size() && i < GWorld->StreamingLevels.size(); ++i)
+    {
+        ULevelStreaming* streaming = GWorld->StreamingLevels[i];
+        if (streaming == nullptr || !shouldLoad[i])
+            continue;
+        streaming->bShouldBeLoaded = true;
+        appLoadStreamingLevel(*GWorld, *streaming, fileName);
+    }
     for (ULevel* level : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, level);
     debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
-    const Event_Editor_PostLoadMap postLoad;
-    hub.EmitImmediate(&postLoad);
+    // A partial load's run announces the world once it has attached its chunks.
+    if (!aPlayWorld && !appHasEditorSwitch(commandLine, L"LOADPARTIALMAP"))
+    {
+        const Event_Editor_PostLoadMap postLoad;
+        hub.EmitImmediate(&postLoad);
+    }
     GCallbackEvent->Send(CALLBACK_MapChange);
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
     return loaded;

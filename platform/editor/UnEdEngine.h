@@ -98,12 +98,22 @@ public:
     // world maps under the content folder ("Maps").
     static FString GetMapPath();
 
-    // Opens the map aMapName ("Maps/Sample"): Event_Editor_PreLoadMap,
-    // Event_Editor_PreRemoveAllLevelsFromWorld, the load, then
-    // Event_Editor_PostLoadMap and CALLBACK_MapChange, the selection and
-    // the undo buffer emptied. False with aError (the world as it was) when
-    // the map cannot be read.
-    bool LoadMap(const FString& aMapName, std::string& aError);
+    // An interactive load refuses worlds of more streaming levels: the
+    // editor holds every chunk's level objects at once.
+    static constexpr std::size_t MaxEditorStreamingLevels = 100;
+
+    // Opens the map aMapName ("Maps/Sample"): Event_Editor_PreLoadMap, the
+    // map read with its streaming levels declared,
+    // Event_Editor_PreRemoveAllLevelsFromWorld, the streaming levels
+    // dropped when LOADPARTIALMAP, SORTLAYERS or BWEXPORT is on the command
+    // line, those that should be loaded read, then Event_Editor_PostLoadMap
+    // (not for LOADPARTIALMAP, whose run sends it) and CALLBACK_MapChange;
+    // the selection and the undo buffer emptied. A play world
+    // (aPlayWorld) sends none of the three events. False with aError when
+    // the map cannot be read (the world as it was), or, the world being the
+    // new one, when it keeps more than MaxEditorStreamingLevels streaming
+    // levels ("TooManyMapsEditor") or an actor of it cannot be made.
+    bool LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld = false);
     // Saves the world as aFile (SaveWorldToMap) and caches the file.
     bool SaveMap(const std::string& aFile, std::string& aError);
     // The map file of the open map; empty before one is opened.
@@ -127,6 +137,11 @@ public:
     std::uint32_t EditorFlags = 0;
     FRandomPlacementLimits RandomLimits;
     FEditorCamera Camera;
+    // The editor's click location and the viewport pixel the mouse was last
+    // over (-1 before it was over the viewport): what "CREATE" places at.
+    FVector ClickLocation;
+    std::int32_t CursorX = -1;
+    std::int32_t CursorY = -1;
     // The content browser's selection (assets, not actors).
     std::vector<UObject*> BrowserSelection;
     // Lines the viewport draws over the world this frame (selection boxes).

@@ -125,6 +125,8 @@ void FEditorViewportClient::MouseMove(std::uint32_t aButtons, std::int32_t aX, s
     const std::int32_t dy = aY - mLastY;
     mLastX = aX;
     mLastY = aY;
+    mEditor.CursorX = aX;
+    mEditor.CursorY = aY;
     if (aButtons == 0 || (dx == 0 && dy == 0))
         return;
     if (std::abs(aX - mDownX) > ClickSlop || std::abs(aY - mDownY) > ClickSlop)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnBrush.h"
 
 #include <vector>
 
@@ -70,6 +71,9 @@ class ULevel : public UObject
     // level's own flag is ULevelStreaming::bShouldBeVisibleInEditor).
     bool bHiddenInEditor = false;
     AWorldInfo* GetWorldInfo() const { return mWorldInfo; }
+
+    // Built from the level's brushes by the editor (UnBrush.h); empty until then.
+    FLevelModel Model;
 
     // Whether components moved by a placement change update their collision
     // too (the collision argument of AActor::ForceUpdateComponents).

@@ -42,6 +42,7 @@ namespace
             AWorldInfo::StaticClass();
             AStaticMeshActor::StaticClass();
             ATerrain::StaticClass();
+            ABrush::StaticClass();
             APlayerStart::StaticClass();
             ACameraActor::StaticClass();
             USequence::StaticClass();
@@ -703,15 +704,19 @@ bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string&
     return true;
 }
 
+bool appIsMapActor(const AActor& aActor)
+{
+    return !aActor.IsPendingKill() && !aActor.IsA(AController::StaticClass()) && !aActor.IsA(ACamera::StaticClass()) &&
+           !(aActor.IsA(ABigWorldEntity::StaticClass()) && !static_cast<const ABigWorldEntity&>(aActor).IsPlacedInMap()) &&
+           !aActor.IsA(AGameInfo::StaticClass());
+}
+
 FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
 {
     FMapData data;
     for (AActor* actor : aLevel.GetActors())
     {
-        if (actor == nullptr || actor->IsPendingKill() || actor->IsA(AController::StaticClass()) ||
-            actor->IsA(ACamera::StaticClass()) ||
-            (actor->IsA(ABigWorldEntity::StaticClass()) && !static_cast<ABigWorldEntity*>(actor)->IsPlacedInMap()) ||
-            actor->IsA(AGameInfo::StaticClass()))
+        if (actor == nullptr || !appIsMapActor(*actor))
             continue;
         FMapActor entry;
         entry.ClassPath = actor->GetClass()->GetPathName();
@@ -782,51 +787,68 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
     if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
         return false;
     SpawnMapScriptOrWarn(*persistent, data, fileName);
-    std::size_t worldActors = data.Actors.size();
-    std::size_t index = 0;
     for (const FMapStreamingLevel& entry : data.StreamingLevels)
     {
         ULevelStreaming* streaming = appMakeStreamingLevel(aWorld, entry);
         if (streaming == nullptr)
             continue;
         aWorld.StreamingLevels.push_back(streaming);
-        ++index;
-        if (!entry.bShouldBeLoaded)
-            continue;
-        FMapData levelData;
-        std::string levelFile;
-        std::string error;
-        ULevel* level = nullptr;
-        if (appReadMapFile(entry.PackageName, levelData, levelFile, error) &&
-            levelData.Actors.size() > FMapLimits::MaxWorldActors - worldActors)
-            error = "the world would hold more than " + std::to_string(FMapLimits::MaxWorldActors) + " actors";
-        else if (error.empty())
-        {
-            worldActors += levelData.Actors.size();
-            level = ULevel::CreateLevel(&aWorld, FName(L"StreamingLevel_" + std::to_wstring(index)));
-            if (level == nullptr)
-                error = "its level could not be made";
-        }
-        if (level != nullptr && !SpawnMapActors(*level, levelData, entry.Origin, levelFile, error))
-        {
-            level->Cleanup();
-            level = nullptr;
-        }
-        if (level == nullptr)
-        {
-            streaming->bLoadFailed = true;
-            debugf("Warning", "Streaming level %s of %s not loaded: %s", appToUTF8(entry.PackageName).c_str(),
-                   fileName.c_str(), error.c_str());
-            continue;
-        }
-        level->Package = UPackage::ForMap(entry.PackageName);
-        if (level->Package != nullptr)
-            level->Package->SetDirtyFlag(false);
-        SpawnMapScriptOrWarn(*level, levelData, levelFile);
-        if (!levelData.StreamingLevels.empty())
-            debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
-        streaming->LoadedLevel = level;
+        if (entry.bShouldBeLoaded)
+            appLoadStreamingLevel(aWorld, *streaming, fileName);
     }
+    return true;
+}
+
+bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const std::string& aWorldFile)
+{
+    if (aStreaming.LoadedLevel != nullptr)
+        return true;
+    if (aStreaming.bLoadFailed)
+        return false;
+    std::size_t worldActors = 0;
+    // What the maps placed: the world info each level makes is not counted.
+    for (ULevel* loaded : aWorld.GetLevels())
+        worldActors += loaded->GetActors().size() - (loaded->GetWorldInfo() != nullptr ? 1 : 0);
+    std::size_t index = 0;
+    for (ULevelStreaming* other : aWorld.StreamingLevels)
+        if (++index, other == &aStreaming)
+            break;
+    FMapData levelData;
+    std::string levelFile;
+    std::string error;
+    ULevel* level = nullptr;
+    if (appReadMapFile(aStreaming.PackageName, levelData, levelFile, error) &&
+        levelData.Actors.size() > FMapLimits::MaxWorldActors - std::min(worldActors, FMapLimits::MaxWorldActors))
+        error = "the world would hold more than " + std::to_string(FMapLimits::MaxWorldActors) + " actors";
+    else if (error.empty())
+    {
+        // A level dropped earlier keeps its name until it is collected.
+        FName name(L"StreamingLevel_" + std::to_wstring(index));
+        while (UObject::StaticFindObject(nullptr, &aWorld, name) != nullptr)
+            name = FName(L"StreamingLevel_" + std::to_wstring(++index));
+        level = ULevel::CreateLevel(&aWorld, name);
+        if (level == nullptr)
+            error = "its level could not be made";
+    }
+    if (level != nullptr && !SpawnMapActors(*level, levelData, aStreaming.Origin, levelFile, error))
+    {
+        level->Cleanup();
+        level = nullptr;
+    }
+    if (level == nullptr)
+    {
+        aStreaming.bLoadFailed = true;
+        debugf("Warning", "Streaming level %s of %s not loaded: %s", appToUTF8(aStreaming.PackageName).c_str(),
+               aWorldFile.c_str(), error.c_str());
+        return false;
+    }
+    level->Package = UPackage::ForMap(aStreaming.PackageName);
+    if (level->Package != nullptr)
+        level->Package->SetDirtyFlag(false);
+    SpawnMapScriptOrWarn(*level, levelData, levelFile);
+    if (!levelData.StreamingLevels.empty())
+        debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
+    aStreaming.LoadedLevel = level;
     return true;
 }
 
@@ -889,7 +911,7 @@ namespace
     }
 }
 
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
 {
     ULevel* persistent = aWorld.GetPersistentLevel();
     if (persistent == nullptr)
@@ -897,17 +919,27 @@ bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aErro
         aError = "the world has no persistent level";
         return false;
     }
-    if (!SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError))
+    return SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError);
+}
+
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+{
+    if (!SavePersistentLevelToMap(aWorld, aFile, aError))
         return false;
-    const std::string extension = appToUTF8(appMapExtension());
     for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
-    {
-        if (streaming == nullptr || streaming->LoadedLevel == nullptr)
-            continue;
-        std::filesystem::path file;
-        if (!FObjectPath::ResolveSplit(streaming->PackageName, L'/', extension.c_str(), file, aError) ||
-            !SaveLevel(*streaming->LoadedLevel, streaming->Origin, nullptr, file.string(), aError))
+        if (streaming != nullptr && streaming->LoadedLevel != nullptr && !SaveStreamingLevelToMap(*streaming, aError))
             return false;
-    }
     return true;
+}
+
+bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError)
+{
+    if (aStreaming.LoadedLevel == nullptr)
+    {
+        aError = appToUTF8(aStreaming.PackageName) + ": not loaded";
+        return false;
+    }
+    std::filesystem::path file;
+    return FObjectPath::ResolveSplit(aStreaming.PackageName, L'/', appToUTF8(appMapExtension()).c_str(), file, aError) &&
+           SaveLevel(*aStreaming.LoadedLevel, aStreaming.Origin, nullptr, file.string(), aError);
 }

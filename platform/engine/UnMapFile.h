@@ -53,7 +53,9 @@
 #include <utility>
 #include <vector>
 
+class AActor;
 class ULevel;
+class ULevelStreaming;
 class UWorld;
 
 struct FMapLimits
@@ -66,7 +68,10 @@ struct FMapLimits
     static constexpr std::size_t MaxLineLength = 4096;
     static constexpr std::size_t MaxActors = 65536;
     static constexpr std::size_t MaxPropertiesPerActor = 256;
-    static constexpr std::size_t MaxStreamingLevels = 64;
+    // A chunked world declares one streaming level per chunk map: room for
+    // a world of 32 x 32 chunks, so the editor can read a map past its own
+    // limit of 100 and refuse it by name.
+    static constexpr std::size_t MaxStreamingLevels = 1024;
     // The world with all its streaming levels: two full levels. Streaming
     // levels past it are not loaded (each level alone may be full, but 40
     // levels of 20,000 actors took the memory of the machine).
@@ -146,6 +151,8 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
 // of entities (pawns) are not part of a map and are left out, but for the
 // entity actors placed in it (ABigWorldEntity::IsPlacedInMap).
 FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
+// Whether aActor is part of a map as ExportLevel writes it.
+bool appIsMapActor(const AActor& aActor);
 
 // Reads the map file of aMapName ("Maps/Sample": the file
 // "<content>/Maps/Sample.umap", the name checked as an object path) into
@@ -163,6 +170,12 @@ bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aErr
 bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFileName, std::string& aError);
 bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& aData,
                           const std::string& aFileName, std::string& aError);
+// Loads one streaming level of aWorld from its map file at its origin (the
+// engine's level streaming). True when it is loaded (already or now); false
+// when its file is refused or its actors would take the world past
+// MaxWorldActors: then bLoadFailed is set and logged with aWorldFile, and
+// the level is never tried again.
+bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const std::string& aWorldFile);
 // Writes aWorld's persistent level (and the list of its streaming levels)
 // as the map file aFile, and each loaded streaming level as its own map file
 // (its actors taken back by its Origin), each through a temporary file
@@ -172,3 +185,7 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
 // folder. False with aError at the first file that fails; the files
 // written before it stay written.
 bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+// The persistent level alone (with its list of streaming levels).
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+// One loaded streaming level as its own map file, as SaveWorldToMap writes it.
+bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError);

@@ -241,6 +241,17 @@ bool ATerrain::ImportProperty(const FString& aKey, const FString& aValue, FStrin
         MarkHeightsSaved();
         return true;
     }
+    if (aKey == L"EdgeFlags")
+    {
+        std::int32_t flags = 0;
+        if (!MapValue::ParseInt(aValue, flags) || flags < 0 || static_cast<std::uint32_t>(flags) > TERRAINEDGE_All)
+        {
+            aError = L"bad value '" + aValue + L"' of property 'EdgeFlags'";
+            return false;
+        }
+        EdgeFlags = static_cast<std::uint32_t>(flags);
+        return true;
+    }
     if (aKey == L"Layer")
     {
         FTerrainLayer layer;
@@ -303,6 +314,8 @@ void ATerrain::ExportProperties(std::vector<std::pair<FString, FString>>& aPrope
     Super::ExportProperties(aProperties);
     if (!HeightmapPath.empty())
         aProperties.emplace_back(L"Heightmap", HeightmapPath);
+    if (EdgeFlags != 0)
+        aProperties.emplace_back(L"EdgeFlags", std::to_wstring(EdgeFlags));
     for (const FTerrainLayer& layer : Layers)
     {
         if (layer.TexturePath.empty())

@@ -77,11 +77,22 @@ enum ETerrainNeighbor : std::uint8_t
     TERRAINNEIGHBOR_Count,
 };
 
+// Bits of ATerrain::EdgeFlags: the borders of a chunked world's terrain
+// that the world browser marks as the edge of the area being edited.
+constexpr std::uint32_t TERRAINEDGE_West = 0x1;
+constexpr std::uint32_t TERRAINEDGE_North = 0x2;
+constexpr std::uint32_t TERRAINEDGE_East = 0x4;
+constexpr std::uint32_t TERRAINEDGE_South = 0x8;
+constexpr std::uint32_t TERRAINEDGE_All = 0xf;
+
 class ATerrain : public AActor
 {
     DECLARE_CLASS(ATerrain, AActor, CLASS_Intrinsic | CLASS_Transient, Engine)
 
     ATerrain() { bWorldGeometry = true; }
+
+    // TERRAINEDGE_ bits ("EdgeFlags=5"; written only when set).
+    std::uint32_t EdgeFlags = 0;
 
     // The grid's largest side, samples: the terrain is drawn as one mesh,
     // and 1025 x 1025 samples are about the vertices of the largest mesh

@@ -10,6 +10,7 @@
 #include "platform/engine/UnWorldInfo.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <cmath>
 
 UWorld* GWorld = nullptr;
@@ -144,6 +145,17 @@ void UWorld::Tick(float aDeltaTime)
 ULevel* UWorld::GetPersistentLevel()
 {
     return ULevel::GetPersistentLevel(this);
+}
+
+FString UWorld::GetBaseMapName() const
+{
+    const std::size_t slash = MapName.find_last_of(L"/.");
+    FString name = slash == FString::npos ? MapName : MapName.substr(slash + 1);
+    if (name == L"Combat_Terrain_Test")
+        return L"CombatSim";
+    if (name.size() >= 3 && std::towlower(name[0]) == L'w' && std::towlower(name[1]) == L'b' && name[2] == L'_')
+        name.erase(0, 3);
+    return name;
 }
 
 AWorldInfo* UWorld::GetWorldInfo()

@@ -75,6 +75,10 @@ class UWorld : public UObject, public FNetworkNotify
     std::vector<ULevelStreaming*> StreamingLevels;
     // The map loaded last ("Maps/Sample"), empty before the first.
     FString MapName;
+    // The map's own name, the last element of MapName, as the world's tools
+    // name it: without a leading "wb_" (any case), and "CombatSim" for
+    // "Combat_Terrain_Test".
+    FString GetBaseMapName() const;
 
     // Destroys every actor of every level but the local players'
     // controllers, and drops the streaming levels.

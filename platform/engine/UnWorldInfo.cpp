@@ -17,6 +17,8 @@ bool AWorldInfo::ImportProperty(const FString& aKey, const FString& aValue, FStr
         parsed = MapValue::ParseColor(aValue, AmbientColor);
     else if (aKey == L"SkyColor")
         parsed = MapValue::ParseColor(aValue, SkyColor);
+    else if (aKey == L"ChunkedWorld")
+        parsed = MapValue::ParseBool(aValue, bChunkedWorld);
     else if (aKey == L"MinimapLayer")
     {
         std::vector<FString> fields;
@@ -48,6 +50,8 @@ void AWorldInfo::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
     for (const FMinimapLayerEntry& layer : MinimapLayers)
         aProperties.emplace_back(L"MinimapLayer", L"(Texture=" + layer.TexturePath + L",Height=" +
                                                       appFromUTF8(MapValue::FormatFloat(layer.Height)) + L")");
+    if (bChunkedWorld)
+        aProperties.emplace_back(L"ChunkedWorld", L"True");
 }
 
 void AWorldInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)

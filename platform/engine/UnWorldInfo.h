@@ -36,8 +36,12 @@ class AWorldInfo : public AActor
         float Height = 0.0f;
     };
     std::vector<FMinimapLayerEntry> MinimapLayers;
+    // The world is one persistent map plus a chunk map per 10000 x 10000
+    // square, each a distance-streamed level ("ChunkedWorld=True"; written
+    // only when set).
+    bool bChunkedWorld = false;
 
-    // "GravityZ", "KillZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor", "MinimapLayer".
+    // "GravityZ", "KillZ", "SunRotation", "SunColor", "AmbientColor", "SkyColor", "MinimapLayer", "ChunkedWorld".
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -41,11 +41,17 @@ namespace EditorTest
             aPath = Path;
             return Answer;
         }
+        bool AskYesNo(const FString& aQuestion) override
+        {
+            Questions.push_back(aQuestion);
+            return Answer;
+        }
         void RefreshViews() override {}
 
         bool Answer = true;
         FString Text, Package, Group, Name, Path;
         std::vector<FString> Messages;
+        std::vector<FString> Questions;
     };
 
     class EditorFixture : public ::testing::Test

@@ -1361,6 +1361,7 @@ def main():
     ring_prefabs.place_rings(root, static_file, write, textures["Rock"], terrain_height)
     effects.write_effects(root, static_file, write)
     __import__("frontend").write_frontend(root, write, vector, login_script_objects())
+    __import__("chunked").write_chunked_sample(root, write, png_gray16, vector)
 
 
 if __name__ == "__main__":

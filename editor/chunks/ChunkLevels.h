@@ -1,0 +1,57 @@
+// Chunk levels of a chunked world: finding (and creating from the chunk
+// template map) the distance-streamed level of the chunk that holds a
+// position, and the level an actor belongs in. A chunk map is named
+// FChunkGrid::MapName(prefix, cx, cy) and lies in the world's folder, a map
+// folder under the content ("Maps/ChunkedSample"). Main thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+#include "platform/engine/UnMath.h"
+
+class AActor;
+class ULevel;
+class UUnrealEdEngine;
+
+// Streaming distances of chunk levels (engine units): a created chunk is
+// seen from its neighbours' centres; the world browser's chunks from two
+// chunks further.
+constexpr float CreatedChunkDistance = 25000.0f;
+constexpr float BrowserChunkDistance = 50000.0f;
+
+// "<MapPath>/<aName>": where a world's persistent map and chunk maps lie.
+FString GetWorldFolder(const FString& aName);
+// The name chunk maps of aPrefix get: the world's base map name for a
+// prefix that begins with "wb_" (any case).
+FString ChunkPrefixFor(const FString& aPrefix);
+
+// Whether the world's chunk behaviour is on (the world info's bChunkedWorld).
+bool IsChunkedWorld();
+// Actors a chunked world keeps in their chunk's level: what a map holds,
+// but the world info.
+bool IsChunkableActor(const AActor& aActor);
+// Chunkable actors that light or fog the whole world (directional lights,
+// height fog); the persistent level keeps them. The stand-in has no such
+// component, so none is.
+bool IsWorldWideActor(const AActor& aActor);
+
+class ULevelStreamingDistance;
+
+// A distance-streamed level of aPackageName appended to the world's list,
+// at aOrigin, with a random draw colour; not loaded yet. Null when the
+// object cannot be made.
+ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVector& aOrigin, float aMaxDistance);
+
+// The loaded level of the chunk that holds aPosition. With aCreate, a
+// chunk not yet in the world is made: its map copied from the chunk
+// template ("ChunkTemplateMap" of UnrealEd.int) unless a file of that name
+// exists already (whose edits a copy would lose), attached at aPosition +
+// (5000, 5000, 0) and loaded, its terrains moved into the chunk and named
+// "Terrain_xxxxyyyyA" on. Null (logged) when it is not there and not to be
+// made, the template is missing, the name is refused or the level does not
+// load.
+ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition, const FString& aPrefix,
+                              const FString& aFolder, bool aCreate);
+// Its own level outside a chunked world; the persistent level for a world-
+// wide actor; else its chunk's loaded level, or null when that is not loaded.
+ULevel* GetChunkLevelForActor(UUnrealEdEngine& aEditor, AActor& aActor, const FString& aPrefix,
+                              const FString& aFolder);

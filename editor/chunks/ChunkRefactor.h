@@ -1,0 +1,33 @@
+// Keeping a chunked world's actors in their chunks: moving actors into the
+// chunk level that holds them (world-wide actors into the persistent
+// level), refactoring a whole world, re-homing the selection after a paste
+// or a drag. Terrains are never moved. Main thread only.
+#pragma once
+
+#include "platform/engine/Core.h"
+
+#include <vector>
+
+class AActor;
+class UUnrealEdEngine;
+
+// Moves each actor whose target level (GetChunkLevelForActor) is loaded and
+// not its own: consecutive actors of one (source, target) pair move as one
+// group, as a copy in the target made from its map properties, the original
+// destroyed. The moved copies (and the actors that stayed) become the
+// selection. Returns the number of actors the last group moved, 0 when no
+// group formed.
+std::size_t MoveActorsToChunkLevels(UUnrealEdEngine& aEditor, const std::vector<AActor*>& aActors,
+                                    const FString& aPrefix, const FString& aFolder);
+// The selected chunkable actors, moved as above with the world's map name
+// as prefix and its folder.
+std::size_t MoveSelectedActorsToChunkLevels(UUnrealEdEngine& aEditor);
+// Marks the world chunked, moves every chunkable actor of every level and
+// drops the loaded chunk levels left without chunkable actors. The count of
+// MoveActorsToChunkLevels.
+std::size_t RefactorLevelChunks(UUnrealEdEngine& aEditor, const FString& aPackageName, const FString& aFolder);
+// RefactorLevelChunks of the world's own map and folder when it is chunked;
+// 0 otherwise.
+std::size_t RefactorLevelChunksIfChunked(UUnrealEdEngine& aEditor);
+// The folder a chunked world's chunk maps lie in: the folder of its map.
+FString GetWorldMapFolder();

@@ -1,0 +1,112 @@
+#include "editor/chunks/ChunkSave.h"
+
+#include "editor/EditorUI.h"
+#include "editor/chunks/ChunkRefactor.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObject.h"
+#include "platform/engine/UnPackage.h"
+#include "platform/engine/UnWorld.h"
+
+namespace
+{
+    FChunkServiceHooks* GHooks = nullptr;
+
+    bool IsChanged(const ULevel* aLevel)
+    {
+        return aLevel != nullptr && (aLevel->Package == nullptr || aLevel->Package->IsDirty());
+    }
+}
+
+void SetChunkServiceHooks(FChunkServiceHooks* aHooks)
+{
+    GHooks = aHooks;
+}
+
+FChunkServiceHooks* GetChunkServiceHooks()
+{
+    return GHooks;
+}
+
+void LoadWorldSpecs(UWorld& aWorld, bool aPointSetsFirst)
+{
+    if (GHooks == nullptr)
+        return;
+    if (aPointSetsFirst)
+        GHooks->LoadPointSets(aWorld);
+    GHooks->LoadSpawnPoints(aWorld);
+    if (!aPointSetsFirst)
+        GHooks->LoadPointSets(aWorld);
+}
+
+FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aList, bool aOnlyChanged)
+{
+    FWorldSaveResult result;
+    if (GWorld == nullptr)
+        return result;
+    if (aList.bPersistent && (!aOnlyChanged || IsChanged(GWorld->GetPersistentLevel())))
+    {
+        std::string error;
+        const std::string file = aEditor.GetMapFile();
+        if (file.empty())
+            result.Errors.push_back("the world has no map file");
+        else if (!SavePersistentLevelToMap(*GWorld, file, error))
+            result.Errors.push_back(error);
+        else
+        {
+            aEditor.PackageCache.CachePackage(file);
+            result.bSaved = true;
+        }
+    }
+    for (const ULevelStreaming* streaming : aList.Levels)
+    {
+        if (streaming == nullptr || streaming->LoadedLevel == nullptr ||
+            (aOnlyChanged && !IsChanged(streaming->LoadedLevel)))
+            continue;
+        std::string error;
+        if (!SaveStreamingLevelToMap(*streaming, error))
+            result.Errors.push_back(error);
+        else
+            result.bSaved = true;
+    }
+    if (GHooks != nullptr)
+    {
+        std::string error;
+        if (!GHooks->SaveSpawnPoints(*GWorld, error))
+            result.Errors.push_back("spawn points not committed: " + error);
+        error.clear();
+        if (!GHooks->CommitPointSets(*GWorld, error))
+            result.Errors.push_back("point sets not committed: " + error);
+    }
+    return result;
+}
+
+FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aUI, bool aIncludePersistent,
+                                         bool aOnlyChanged, bool aSkipRefactoring)
+{
+    FWorldSaveList list;
+    list.bPersistent = aIncludePersistent;
+    UObject::CollectGarbage();
+    if (!aSkipRefactoring && RefactorLevelChunksIfChunked(aEditor) > 0)
+    {
+        const FString warning = Localize(L"UnrealEd", L"ActorsMovedMustRebuildLighting", L"UnrealEd");
+        debugf("Warning", "%s", appToUTF8(warning).c_str());
+        if (aUI != nullptr)
+            aUI->ShowMessage(warning);
+    }
+    if (GWorld != nullptr)
+        for (ULevelStreaming* streaming : GWorld->StreamingLevels)
+            if (streaming != nullptr && streaming->LoadedLevel != nullptr)
+                list.Levels.push_back(streaming);
+    FWorldSaveResult result = SaveWorlds(aEditor, list, aOnlyChanged);
+    for (const std::string& error : result.Errors)
+    {
+        debugf("Error", "Save: %s", error.c_str());
+        if (aUI != nullptr)
+            aUI->ShowMessage(L"Not saved: " + appFromUTF8(error));
+    }
+    return result;
+}

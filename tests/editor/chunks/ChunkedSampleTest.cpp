@@ -1,0 +1,99 @@
+#include "editor/chunks/ChunkLevels.h"
+
+#include "tests/editor/chunks/ChunkTestSupport.h"
+
+#include "editor/chunks/MapChunkManager.h"
+#include "editor/chunks/WorldBrowserRuns.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace ChunkTest;
+
+namespace
+{
+    // A copy of the content's chunked sample world and chunk template.
+    class ChunkedSampleTest : public ChunkFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ChunkFixture::SetUp();
+            const std::filesystem::path maps = std::filesystem::path(ARV_CONTENT_DIR) / "Maps";
+            std::filesystem::copy(maps / "ChunkedSample", mScratch / "Maps" / "ChunkedSample",
+                                  std::filesystem::copy_options::recursive);
+            for (const char* file : {"ChunkTemplate.umap", "ChunkTemplate_Heights.png"})
+                std::filesystem::copy_file(maps / file, mScratch / "Maps" / file);
+            mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
+        }
+    };
+}
+
+TEST_F(ChunkedSampleTest, TheSampleWorldOpensWithItsFourChunksOfAHundredPatches)
+{
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    EXPECT_TRUE(IsChunkedWorld());
+    ASSERT_EQ(GWorld->StreamingLevels.size(), 4u);
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+    {
+        SCOPED_TRACE(appToUTF8(streaming->PackageName));
+        ASSERT_NE(streaming->LoadedLevel, nullptr);
+        std::size_t terrains = 0;
+        for (const AActor* actor : streaming->LoadedLevel->GetActors())
+            if (actor->IsA(ATerrain::StaticClass()))
+            {
+                ++terrains;
+                EXPECT_EQ(static_cast<const ATerrain*>(actor)->NumPatchesX(), 100);
+                // The chunk's terrain covers its square from the corner.
+                EXPECT_EQ(actor->Location, FVector(streaming->Origin.X - 5000, streaming->Origin.Y - 5000, 0));
+            }
+        EXPECT_EQ(terrains, 1u);
+    }
+    MapChunkManager* manager = FindChunkManager(*mEditor);
+    for (int x = -1; x <= 0; ++x)
+        for (int y = 0; y <= 1; ++y)
+            EXPECT_EQ(manager->GetChunkFlags({x, y}), ChunkLoaded | NeighboursLoaded) << x << "," << y;
+}
+
+TEST_F(ChunkedSampleTest, ANewChunkFromTheTemplateKeepsItsHeightsApartFromTheTemplates)
+{
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    const std::string templateHeights = ReadContent("Maps/ChunkTemplate_Heights.png");
+    ULevel* level = GetOrCreateChunkLevel(*mEditor, FVector(10000, 0, 0), L"ChunkedSample", L"Maps/ChunkedSample", true);
+    ASSERT_NE(level, nullptr);
+    ATerrain* terrain = nullptr;
+    for (AActor* actor : level->GetActors())
+        if (actor->IsA(ATerrain::StaticClass()))
+            terrain = static_cast<ATerrain*>(actor);
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->GetName(), L"Terrain_00010000A");
+    terrain->SetHeight(3, 3, 1234);
+    terrain->UpdatePatches(2, 2, 4, 4);
+    EXPECT_EQ(GetOrCreateChunkLevel(*mEditor, FVector(10001, 5, 0), L"ChunkedSample", L"Maps/ChunkedSample", true), level)
+        << "found loaded: nothing copied";
+    ASSERT_TRUE(mEditor->SaveMap((mScratch / "Maps" / "ChunkedSample" / "ChunkedSample.umap").string(), error)) << error;
+    EXPECT_EQ(ReadContent("Maps/ChunkTemplate_Heights.png"), templateHeights);
+    EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "ChunkedSample" / "ChunkedSample-00010000" /
+                                        "Terrain_00010000A_Heights.png"));
+
+    // A prefix whose chunk names would pass the name limit makes nothing.
+    EXPECT_EQ(GetOrCreateChunkLevel(*mEditor, FVector(), FString(60, L'p'), L"Maps/ChunkedSample", true), nullptr);
+}
+
+TEST_F(ChunkedSampleTest, APartialLoadOpensTwoChunksOfTheRequest)
+{
+    appSetCmdLine(L"EDITOR -LOADPARTIALMAP");
+    WriteRequest("WB-UNREAL|edit|ChunkedSample|x|ChunkedSample|ChunkedSample-ffff0000.umap|-w|x|x|x|"
+                 "ChunkedSample-00000000.umap|x|x|-e|x|");
+    RunWorldBrowserEdit(*mEditor);
+    ASSERT_EQ(GWorld->StreamingLevels.size(), 2u);
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        EXPECT_NE(streaming->LoadedLevel, nullptr) << appToUTF8(streaming->PackageName);
+    MapChunkManager* manager = FindChunkManager(*mEditor);
+    EXPECT_EQ(manager->GetChunkFlags({0, 1}), ChunkLoaded) << "declared neighbours stay unloaded";
+    EXPECT_EQ(manager->GetChunkFlags({1, 1}), 0);
+    EXPECT_FALSE(RequestExists());
+}
