@@ -703,12 +703,12 @@ bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string&
     return true;
 }
 
-FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin, const FMapExportOptions& aOptions)
 {
     FMapData data;
     for (AActor* actor : aLevel.GetActors())
     {
-        if (actor == nullptr || actor->IsPendingKill() || actor->IsA(AController::StaticClass()) ||
+        if (actor == nullptr || actor->IsPendingKill() || (aOptions.LeaveOut != nullptr && aOptions.LeaveOut(*actor)) || actor->IsA(AController::StaticClass()) ||
             actor->IsA(ACamera::StaticClass()) ||
             (actor->IsA(ABigWorldEntity::StaticClass()) && !static_cast<ABigWorldEntity*>(actor)->IsPlacedInMap()) ||
             actor->IsA(AGameInfo::StaticClass()))
@@ -863,7 +863,7 @@ namespace
     }
 
     bool SaveLevel(const ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
-                   const std::string& aFile, std::string& aError)
+                   const std::string& aFile, std::string& aError, const FMapExportOptions& aOptions)
     {
         std::error_code absoluteError;
         const FString objectPath =
@@ -876,7 +876,7 @@ namespace
         // Heights first: a map never names a PNG that is not written.
         if (!SaveEditedHeights(aLevel, objectPath, aError))
             return false;
-        FMapData data = ExportLevel(aLevel, aOrigin);
+        FMapData data = ExportLevel(aLevel, aOrigin, aOptions);
         if (aStreaming != nullptr)
             for (const ULevelStreaming* streaming : *aStreaming)
                 if (streaming != nullptr)
@@ -889,7 +889,7 @@ namespace
     }
 }
 
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError, const FMapExportOptions& aOptions)
 {
     ULevel* persistent = aWorld.GetPersistentLevel();
     if (persistent == nullptr)
@@ -897,7 +897,7 @@ bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aErro
         aError = "the world has no persistent level";
         return false;
     }
-    if (!SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError))
+    if (!SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError, aOptions))
         return false;
     const std::string extension = appToUTF8(appMapExtension());
     for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
@@ -906,7 +906,7 @@ bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aErro
             continue;
         std::filesystem::path file;
         if (!FObjectPath::ResolveSplit(streaming->PackageName, L'/', extension.c_str(), file, aError) ||
-            !SaveLevel(*streaming->LoadedLevel, streaming->Origin, nullptr, file.string(), aError))
+            !SaveLevel(*streaming->LoadedLevel, streaming->Origin, nullptr, file.string(), aError, aOptions))
             return false;
     }
     return true;

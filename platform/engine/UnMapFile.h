@@ -53,6 +53,7 @@
 #include <utility>
 #include <vector>
 
+class AActor;
 class ULevel;
 class UWorld;
 
@@ -145,7 +146,14 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
 // class), positions taken back by aOrigin. Controllers, cameras and actors
 // of entities (pawns) are not part of a map and are left out, but for the
 // entity actors placed in it (ABigWorldEntity::IsPlacedInMap).
-FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
+// What a save leaves out beyond that.
+struct FMapExportOptions
+{
+    // Actors that live elsewhere (the editor's spec actors, which the
+    // content service keeps); null: none.
+    bool (*LeaveOut)(const AActor& aActor) = nullptr;
+};
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin, const FMapExportOptions& aOptions = {});
 
 // Reads the map file of aMapName ("Maps/Sample": the file
 // "<content>/Maps/Sample.umap", the name checked as an object path) into
@@ -171,4 +179,5 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
 // gets "<map>.<terrain>_Heights"). Each file must lie in the content
 // folder. False with aError at the first file that fails; the files
 // written before it stay written.
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError,
+                    const FMapExportOptions& aOptions = {});
