@@ -8,7 +8,9 @@
 #   negative, "NaN" as a NaN; empty text or trailing characters are a type
 #   error;
 # - an empty bool is a type error, like any text but "true", "false", "1"
-#   and "0".
+#   and "0";
+# - a null wide-string attribute is left out (the runtime writes it empty,
+#   which would read back as an empty name rather than none).
 # Fails when the generator's text has changed.
 file(READ ${IN} text)
 foreach(call soap_float2s soap_s2float)
@@ -28,6 +30,12 @@ string(FIND "${text}" "#include \"UnRPCH.h\"" found)
 if(found EQUAL -1)
   message(FATAL_ERROR "UnRPCValues: no binding header include in ${IN}")
 endif()
+set(null_string [=[soap_set_attr\(soap, "([A-Za-z]+)", (\(\(unrpc__[A-Za-z0-9]+\*\)a\)->[A-Za-z]+) \? soap_wstring2s\(soap, \(\(unrpc__[A-Za-z0-9]+\*\)a\)->[A-Za-z]+\) : "", 2\);]=])
+string(REGEX MATCH "${null_string}" found "${text}")
+if(NOT found)
+  message(FATAL_ERROR "UnRPCValues: no wide-string attribute writer found in ${IN}")
+endif()
+string(REGEX REPLACE "${null_string}" [=[if (\2) soap_set_attr(soap, "\1", soap_wstring2s(soap, \2), 2);]=] text "${text}")
 file(READ ${CMAKE_CURRENT_LIST_DIR}/UnRPCValues.inc prologue)
 string(REPLACE "#include \"UnRPCH.h\"" "#include \"UnRPCH.h\"\n${prologue}" text "${text}")
 file(WRITE ${OUT} "${text}")

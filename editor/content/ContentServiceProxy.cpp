@@ -134,7 +134,7 @@ namespace UnRPC
         const int status = aCall(soap, endpoint, nullptr, std::forward<Args>(aArgs)...);
         // The runtime reports an answer that ends inside its body as an end
         // of file; for the callers that is a document not well formed.
-        if (status == SOAP_EOF && soap->part == SOAP_IN_BODY)
+        if (status == SOAP_EOF && soap->status == 200)
             return soap->error = CutOffStatus;
         return status;
     }
