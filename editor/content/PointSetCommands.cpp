@@ -42,7 +42,8 @@ namespace
         point->SpawnSetName = SpecService::Text(aSet.name);
         point->PointId = lowId;
         point->PointSystemId = static_cast<std::int32_t>(static_cast<std::uint32_t>(aPoint.systemid));
-        point->setSpecId(static_cast<std::uint64_t>(static_cast<std::int64_t>(lowId)));
+        // The point's low 32 bits as a signed number, as the set's points are numbered.
+        point->SpecId = std::to_wstring(lowId);
         point->SetHidden(true);
         point->PointIndex = static_cast<std::int32_t>(aIndex);
         point->OwningSpawnSet = &aRegion;

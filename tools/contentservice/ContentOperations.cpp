@@ -163,6 +163,8 @@ namespace UnRPC
             return error;
         // Spawn points carry no world: they join the world the service was last asked about.
         const std::wstring world = GContentService().CurrentWorld;
+        if (world.empty())
+            return soap_sender_fault(aSoap, "No world", "Spawn points join the world last loaded: load a world first.");
         for (const unrpc__SpawnPointCreateData* entry : aSpawnPoints->spawnPoint)
         {
             if (entry == nullptr)
