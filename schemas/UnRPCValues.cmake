@@ -10,7 +10,10 @@
 # - an empty bool is a type error, like any text but "true", "false", "1"
 #   and "0";
 # - a null wide-string attribute is left out (the runtime writes it empty,
-#   which would read back as an empty name rather than none).
+#   which would read back as an empty name rather than none);
+# - a point-set list whose answer breaks off keeps the sets read whole
+#   before the break (the runtime drops the whole list); a set cut off
+#   itself is never in it.
 # Fails when the generator's text has changed.
 file(READ ${IN} text)
 foreach(call soap_float2s soap_s2float)
@@ -36,6 +39,23 @@ if(NOT found)
   message(FATAL_ERROR "UnRPCValues: no wide-string attribute writer found in ${IN}")
 endif()
 string(REGEX REPLACE "${null_string}" [=[if (\2) soap_set_attr(soap, "\1", soap_wstring2s(soap, \2), 2);]=] text "${text}")
+set(list_reader "SOAP_FMAC4 soap_in_PointerTounrpc__PointSetList2(struct soap *soap")
+set(list_reset "		if (!(*a)->soap_in(soap, tag, NULL))\n		{	*a = NULL;\n			return NULL;\n		}")
+string(FIND "${text}" "${list_reader}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "UnRPCValues: the point-set list reader not found in ${IN}")
+endif()
+string(SUBSTRING "${text}" 0 ${at} head)
+string(SUBSTRING "${text}" ${at} -1 tail)
+string(FIND "${tail}" "${list_reset}" reset_at)
+if(reset_at EQUAL -1)
+  message(FATAL_ERROR "UnRPCValues: the point-set list reader's reset not found in ${IN}")
+endif()
+string(LENGTH "${list_reset}" reset_length)
+string(SUBSTRING "${tail}" 0 ${reset_at} before)
+math(EXPR after_at "${reset_at} + ${reset_length}")
+string(SUBSTRING "${tail}" ${after_at} -1 after)
+set(text "${head}${before}		if (!(*a)->soap_in(soap, tag, NULL))\n			return NULL;${after}")
 file(READ ${CMAKE_CURRENT_LIST_DIR}/UnRPCValues.inc prologue)
 string(REPLACE "#include \"UnRPCH.h\"" "#include \"UnRPCH.h\"\n${prologue}" text "${text}")
 file(WRITE ${OUT} "${text}")

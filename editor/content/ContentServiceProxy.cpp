@@ -45,9 +45,12 @@ namespace
         soap_init(context);
         // Plain flushed HTTP: the length counted first and sent as
         // Content-Length, no chunks, no compression, no keep-alive; lenient
-        // decoding.
+        // decoding. Answers are read as plain trees: the records' own "id"
+        // attributes are data, not multi-reference ids, which would leave
+        // every record of a cut-off answer unplaced and refuse two records
+        // with one id.
         context->mode = 0;
-        context->imode = 0;
+        context->imode = SOAP_XML_TREE;
         context->omode = SOAP_IO_LENGTH;
         soap_set_namespaces(context, UnRPC_namespaces);
         return context;

@@ -73,11 +73,20 @@ TEST_F(ContentServiceTest, ACutOffPointSetAnswerKeepsWholeSetsAndCommitsNone)
     EXPECT_EQ(GContentServiceProxy.PointSetGet2(world.data(), nullptr, nullptr, response), UnRPC::CutOffStatus);
     GContentServiceProxy.FreeDecoded();
 
+    const std::string before = ServiceFile("ChunkedSample.PointSets.xml");
     ASSERT_TRUE(SpecCommands::LoadPointSets(*GWorld));
-    EXPECT_EQ(GBoxes.size(), 1u);
+    EXPECT_EQ(GBoxes.size(), 1u) << "told once";
+    // The answer breaks inside the third set: the first two came whole, the third is dropped.
+    ASSERT_EQ(Actors<AARVSpecRegion>().size(), 2u);
+    EXPECT_EQ(Region(L"Old_Mill_Yard"), nullptr);
     for (AARVSpecRegion* region : Actors<AARVSpecRegion>())
+    {
+        EXPECT_EQ(region->RegionComponent->Points.size(), 2u);
         EXPECT_TRUE(SpecCommands::IsCutOffSet(region->getSpecId()));
-    EXPECT_FALSE(SpecCommands::CommitPointSets(*GWorld) && !Actors<AARVSpecRegion>().empty());
+    }
+    EXPECT_FALSE(SpecCommands::CommitPointSets(*GWorld));
+    EXPECT_EQ(ServiceFile("ChunkedSample.PointSets.xml"), before) << "nothing cut off was committed";
+    EXPECT_EQ(GBoxes.size(), 1u);
 }
 
 TEST_F(ContentServiceTest, AHangingServiceEndsAtTheReceiveTimeoutAndTwoCallsInARowWork)
