@@ -257,6 +257,9 @@ void ReportContentServiceFault(bool aQuiet)
 
 void ConfigureContentServiceFromIni()
 {
+    // An editor made without configuration keeps the build's endpoint.
+    if (GConfig == nullptr)
+        return;
     UnRPC::FContentServiceSettings settings = GContentServiceProxy.GetSettings();
     FString host;
     if (GConfig->GetString(L"ContentService", L"Host", host, GEngineIni))

@@ -123,5 +123,5 @@ private:
 };
 
 // Reads [ContentService] of the engine ini into GContentServiceProxy; a
-// refused value is logged and the default kept.
+// refused value is logged and the default kept; nothing without GConfig.
 void ConfigureContentServiceFromIni();
