@@ -6,17 +6,13 @@
 #include "editor/content/SpecCommands.h"
 #include "platform/engine/UnMsgBox.h"
 #include "tests/editor/EditorTestSupport.h"
-#include "tests/tools/SpawnWithOutput.h"
+#include "tests/tools/contentservice/ContentServiceProcess.h"
 #include "world/ARVSpecActors.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace ContentTest
 {
@@ -51,23 +47,8 @@ namespace ContentTest
         // Starts the service with aArguments and points the proxy at it.
         void Start(std::vector<std::string> aArguments = {}, const std::string& aData = SampleData)
         {
-            std::vector<std::string> arguments{ARV_CONTENTSERVICE_PROGRAM, "--data", aData,
-                                               "--run-folder", (mScratch / "service").string(), "--max-seconds", "60"};
-            arguments.insert(arguments.end(), aArguments.begin(), aArguments.end());
-            mService = SpawnWithOutput(arguments, {}, false);
-            ASSERT_GE(mService.pid, 0);
-            FILE* out = fdopen(mService.output, "r");
-            char line[256];
-            int port = 0;
-            while (std::fgets(line, sizeof(line), out) != nullptr)
-            {
-                std::sscanf(line, "arv-contentservice: service on 127.0.0.1:%d", &port);
-                if (std::string(line).find("ready") != std::string::npos)
-                    break;
-            }
-            std::fclose(out);
-            ASSERT_GT(port, 0);
-            Point(port);
+            ASSERT_TRUE(mService.start(ARV_CONTENTSERVICE_PROGRAM, aData, (mScratch / "service").string(), aArguments));
+            Point(mService.port());
         }
 
         void Point(int aPort, int aReceiveTimeout = 5)
@@ -81,14 +62,7 @@ namespace ContentTest
             ASSERT_TRUE(GContentServiceProxy.Configure(settings, error)) << error;
         }
 
-        void Stop()
-        {
-            if (mService.pid <= 0)
-                return;
-            kill(mService.pid, SIGTERM);
-            waitpid(mService.pid, nullptr, 0);
-            mService.pid = -1;
-        }
+        void Stop() { mService.stop(); }
 
         template <class T>
         std::vector<T*> Actors()
@@ -124,7 +98,7 @@ namespace ContentTest
             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
 
-        SpawnedProcess mService;
+        ContentServiceProcess mService;
         FMessageBoxObserver mPreviousObserver = nullptr;
         UnRPC::FContentServiceSettings mSettings;
     };
