@@ -7,7 +7,9 @@
 
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <strings.h>
 #include <new>
 
 namespace
@@ -17,6 +19,9 @@ namespace
     constexpr int MaxPort = 65535;
     // A time-out beyond an hour is a typing error, not a wish.
     constexpr int MaxTimeoutSeconds = 3600;
+    // The largest answer read: a whole chunked world's spec is a few MiB; a
+    // service that claims more is refused before anything is allocated for it.
+    constexpr std::uint64_t MaxAnswerBytes = 64ull << 20;
 
     bool IsLoopbackHost(const std::string& aHost)
     {
@@ -36,6 +41,23 @@ namespace
         return "http://" + host + ":" + std::to_string(aSettings.Port) + "/soap/Placebench/UnRPC.asmx";
     }
 
+    int (*GParseHeader)(struct soap*, const char*, const char*) = nullptr;
+
+    // The runtime reads an answer that is not 200 OK whole into one block of
+    // its announced length: a length past the bound is refused unread.
+    int ParseBoundedHeader(struct soap* aSoap, const char* aKey, const char* aValue)
+    {
+        if (aKey != nullptr && aValue != nullptr && strcasecmp(aKey, "Content-Length") == 0)
+        {
+            errno = 0;
+            char* end = nullptr;
+            const unsigned long long length = std::strtoull(aValue, &end, 10);
+            if (errno != 0 || end == aValue || length > MaxAnswerBytes)
+                return aSoap->error = SOAP_EOM;
+        }
+        return GParseHeader(aSoap, aKey, aValue);
+    }
+
     struct soap* MakeContext()
     {
         // The system allocator: the context outlives the engine's.
@@ -52,6 +74,9 @@ namespace
         context->mode = 0;
         context->imode = SOAP_XML_TREE;
         context->omode = SOAP_IO_LENGTH;
+        context->recv_maxlength = MaxAnswerBytes;
+        GParseHeader = context->fparsehdr;
+        context->fparsehdr = ParseBoundedHeader;
         soap_set_namespaces(context, UnRPC_namespaces);
         return context;
     }
