@@ -251,3 +251,24 @@ TEST_F(SpecCommandsTest, BrowsingAPointSetAsksTheContentTool)
     EXPECT_FALSE(SpecCommands::BrowsePointSet(12345));
     EXPECT_TRUE(GBoxes.empty());
 }
+
+TEST_F(SpecCommandsTest, WithoutAServiceCommittingShowsTheDetailOncePerNewRegion)
+{
+    StartFixture();
+    const int port = mService.port();
+    Stop();
+    Point(port);
+    AddChunk(L"Maps/Forest_00000000");
+    for (const wchar_t* name : {L"New_Path", L"Other_Path"})
+        GWorld->SpawnActor<AARVSpecWayPoints>(NAME_None, FVector(500.0f, 500.0f, 0.0f))->RegionName = name;
+    AARVSpecRegion* existing = GWorld->SpawnActor<AARVSpecWayPoints>(NAME_None, FVector(600.0f, 600.0f, 0.0f));
+    existing->RegionName = L"Known_Path";
+    existing->setSpecId(70);
+    GWorld->DeletedPointSetIds = {80};
+    EXPECT_FALSE(SpecCommands::CommitPointSets(*GWorld));
+    EXPECT_EQ(GBoxes.size(), 2u);
+    for (const std::string& box : GBoxes)
+        EXPECT_EQ(box.back(), '\n');
+    EXPECT_EQ(GWorld->DeletedPointSetIds, std::vector<std::uint64_t>{80});
+    EXPECT_EQ(existing->getSpecId(), 70u);
+}
