@@ -2,6 +2,7 @@
 // world "Forest"), against arv-contentservice.
 #include "tests/editor/content/ContentServiceFixture.h"
 
+#include "editor/EditorCommandIds.h"
 #include "platform/engine/UnWorld.h"
 #include "world/ARVPointTextComponent.h"
 
@@ -271,4 +272,19 @@ TEST_F(SpecCommandsTest, WithoutAServiceCommittingShowsTheDetailOncePerNewRegion
         EXPECT_EQ(box.back(), '\n');
     EXPECT_EQ(GWorld->DeletedPointSetIds, std::vector<std::uint64_t>{80});
     EXPECT_EQ(existing->getSpecId(), 70u);
+}
+
+TEST_F(SpecCommandsTest, ARecordThisUserMayNotChangeCannotBeDeleted)
+{
+    StartFixture();
+    ASSERT_TRUE(SpecCommands::LoadPointSets(*GWorld));
+    AARVSpecRegion* readOnly = Region(L"Old_Gate");
+    AARVSpecRegion* editable = Region(L"Pond_Circle");
+    ASSERT_NE(readOnly, nullptr);
+    ASSERT_NE(editable, nullptr);
+    Select({readOnly, editable});
+    ASSERT_TRUE(Run(IDM_DELETE));
+    EXPECT_FALSE(readOnly->IsPendingKill());
+    EXPECT_TRUE(editable->IsPendingKill());
+    EXPECT_EQ(GWorld->DeletedPointSetIds, std::vector<std::uint64_t>{30});
 }
