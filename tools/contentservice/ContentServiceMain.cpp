@@ -35,7 +35,8 @@ namespace
     constexpr int Backlog = 8;
     // A whole test session fits; a forgotten service does not linger.
     constexpr int DefaultMaxSeconds = 600;
-    // The answer is cut off after this many bytes of its body.
+    // A cut-off answer stops after this many bytes, headers included: past
+    // the envelope (about 500 bytes), inside the records of a list answer.
     constexpr std::size_t CutOffBytes = 1500;
 
     struct FOptions
