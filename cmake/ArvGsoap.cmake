@@ -26,6 +26,12 @@
 #     seconds) followed by the binding's own TYPEMAP (its namespace
 #     prefixes).
 #
+#   arv_gsoap_binding(<Namespace> HEADER <gsoap header>)
+#     The same from a gSOAP declaration header of our own (a web service
+#     with its operations): soapcpp2 reads it straight, and the library also
+#     holds the client calls (soap_call_<op>) and the service's dispatcher
+#     (<Namespace>_serve) with one soap_serve_<op> per operation.
+#
 # Use of a binding: soap_new1() with symbolic mode flags only (SOAP_XML_TREE
 # for plain XML without SOAP id/href, SOAP_C_UTFSTRING, SOAP_XML_STRICT to
 # enforce required elements when reading), then
@@ -87,7 +93,11 @@ function(arv_gsoap_env target)
 endfunction()
 
 function(arv_gsoap_binding ns)
-  cmake_parse_arguments(A "" "TYPEMAP" "SCHEMAS" ${ARGN})
+  cmake_parse_arguments(A "" "TYPEMAP;HEADER" "SCHEMAS" ${ARGN})
+  if(A_HEADER)
+    _arv_gsoap_header_binding(${ns} ${A_HEADER})
+    return()
+  endif()
   get_property(env_target GLOBAL PROPERTY ARV_GSOAP_ENV_TARGET)
   get_property(import_path GLOBAL PROPERTY ARV_GSOAP_IMPORT_PATH)
   get_property(shared_typemap GLOBAL PROPERTY ARV_GSOAP_TYPEMAP)
@@ -144,6 +154,37 @@ function(arv_gsoap_binding ns)
 
   _arv_gsoap_generated_library(arv_schema_${ns} GEN_DIR ${gen}
     SOURCES ${gen}/${ns}C.cpp ${gen}/${ns}Namespaces.cpp
+    DEFINES WITH_NOGLOBAL
+    DEPS ${env_target})
+endfunction()
+
+function(_arv_gsoap_header_binding ns header)
+  get_property(env_target GLOBAL PROPERTY ARV_GSOAP_ENV_TARGET)
+  get_property(import_path GLOBAL PROPERTY ARV_GSOAP_IMPORT_PATH)
+  get_property(imports GLOBAL PROPERTY ARV_GSOAP_IMPORTS)
+  if(NOT env_target)
+    message(FATAL_ERROR "arv_gsoap_binding(${ns}): call arv_gsoap_env first")
+  endif()
+  set(gen ${PROJECT_BINARY_DIR}/schemas/gen/${ns})
+  file(MAKE_DIRECTORY ${gen})
+  get_filename_component(path ${header} ABSOLUTE)
+  add_custom_command(
+    OUTPUT ${gen}/${ns}C.cpp ${gen}/${ns}H.h ${gen}/${ns}Stub.h ${gen}/${ns}.nsmap
+           ${gen}/${ns}Client.cpp ${gen}/${ns}Server.cpp
+    COMMAND ${ARV_SOAPCPP2} -n -L -x -w -p${ns} -q${ns} -d ${gen} -I${import_path} ${path}
+    DEPENDS ${path} ${imports}
+    COMMENT "soapcpp2: ${ns}"
+    VERBATIM)
+  file(WRITE ${gen}/${ns}Binding.h.in
+    "// Generated: the ${ns} binding, its calls and its namespace table.\n"
+    "#pragma once\n\n#include \"${ns}H.h\"\n\n"
+    "extern SOAP_NMAC struct Namespace ${ns}_namespaces[];\n")
+  configure_file(${gen}/${ns}Binding.h.in ${gen}/${ns}Binding.h COPYONLY)
+  file(WRITE ${gen}/${ns}Namespaces.cpp.in
+    "// Generated: the ${ns} namespace table.\n#include \"${ns}Binding.h\"\n#include \"${ns}.nsmap\"\n")
+  configure_file(${gen}/${ns}Namespaces.cpp.in ${gen}/${ns}Namespaces.cpp COPYONLY)
+  _arv_gsoap_generated_library(arv_schema_${ns} GEN_DIR ${gen}
+    SOURCES ${gen}/${ns}C.cpp ${gen}/${ns}Client.cpp ${gen}/${ns}Server.cpp ${gen}/${ns}Namespaces.cpp
     DEFINES WITH_NOGLOBAL
     DEPS ${env_target})
 endfunction()

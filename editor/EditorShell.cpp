@@ -63,7 +63,7 @@ namespace
         for (AActor* actor : selection.GetSelectedOf<AActor>())
         {
             ULevel* level = actor->GetLevel();
-            if (level == nullptr || actor == level->GetWorldInfo())
+            if (level == nullptr || actor == level->GetWorldInfo() || actor->bNoDelete)
                 continue;
             aEditor.Trans.RecordDestroy(*actor);
             selection.Deselect(actor);

@@ -25,6 +25,12 @@ struct Event_Editor_PostLoadMap
 {
 };
 
+// After the editor saved the world's map, whether the save succeeded or not.
+struct Event_Editor_PostSaveWorld
+{
+    bool bSaved = false;
+};
+
 // Queued not owned (one static instance): the chunk list is loaded.
 struct Event_Editor_ChunkManagerLoaded
 {

@@ -55,6 +55,12 @@ void AARVSpecActor::setSpecId(std::uint64_t aId)
     SpecId = FormatSpecId(aId);
 }
 
+void AARVSpecActor::SetEditable(bool aEditable)
+{
+    bEditable = aEditable;
+    bNoDelete = !aEditable;
+}
+
 bool AARVSpecActor::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
     bool parsed = true;
@@ -124,7 +130,9 @@ void AARVSpecSpawnPoint::PostEditChangeProperty()
 void AARVSpecSpawnPoint::Destroyed()
 {
     Super::Destroyed();
-    if (UWorld* world = GetWorld())
+    // A spawn set's point carries its point's id, which is the set's to
+    // delete, not a spawn point record's.
+    if (UWorld* world = GetWorld(); world != nullptr && OwningSpawnSet == nullptr && SpawnSetId == 0)
         AddOnce(world->DeletedSpawnPointIds, getSpecId());
 }
 
@@ -175,6 +183,12 @@ std::uint64_t AARVSpecRegion::getSpecId() const
 void AARVSpecRegion::setSpecId(std::uint64_t aId)
 {
     SpecId = FormatSpecId(aId);
+}
+
+void AARVSpecRegion::SetEditable(bool aEditable)
+{
+    bEditable = aEditable;
+    bNoDelete = !aEditable;
 }
 
 void AARVSpecRegion::Destroyed()

@@ -29,9 +29,13 @@ class AARVSpecActor : public AActor
     // Shows the actor in the editor.
     UStaticMeshComponent* DisplayComponent = nullptr;
     FString SpawnSetName;
+    // This user may change the record (the service checked it out to him).
+    bool bEditable = false;
 
     std::uint64_t getSpecId() const;
     void setSpecId(std::uint64_t aId);
+    // Sets bEditable; a record this user may not change cannot be deleted.
+    void SetEditable(bool aEditable);
 
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
@@ -47,6 +51,12 @@ class AARVSpecSpawnPoint : public AARVSpecActor
     std::uint64_t SpawnSetId = 0;
     // The spawn set that made the point, or null.
     AActor* OwningSpawnSet = nullptr;
+    // A spawn set's point: the low 32 bits of its id and system id, its
+    // annotation and its index in the set.
+    std::int32_t PointId = 0;
+    std::int32_t PointSystemId = 0;
+    FString Annotation;
+    std::int32_t PointIndex = 0;
 
     // In the editor the point shows as the editor's property sphere.
     void PostBeginPlay() override;
@@ -55,7 +65,8 @@ class AARVSpecSpawnPoint : public AARVSpecActor
     // Takes its id off the deleted list; nothing else (the actor's own
     // post-edit handling does not run for spawn points).
     void PostEditChangeProperty() override;
-    // A non-zero id joins DeletedSpawnPointIds unless it is there already.
+    // A non-zero id of a free spawn point (no owning spawn set) joins
+    // DeletedSpawnPointIds unless it is there already.
     void Destroyed() override;
 
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
@@ -74,9 +85,13 @@ class AARVSpecRegion : public AARVRegion
     FString SpecId;
     // The content service takes at most 60 characters.
     FString RegionName;
+    // This user may change the record (the service holds it writable).
+    bool bEditable = false;
 
     std::uint64_t getSpecId() const;
     void setSpecId(std::uint64_t aId);
+    // Sets bEditable; a record this user may not change cannot be deleted.
+    void SetEditable(bool aEditable);
 
     bool hasHeight() const override { return true; }
 

@@ -1,8 +1,124 @@
 #include "editor/content/ContentEditor.h"
 
 #include "editor/EditorRegistry.h"
+#include "editor/content/ContentServiceProxy.h"
+#include "editor/content/SpecCommands.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnWorld.h"
+#include "world/ARVSpecActors.h"
+#include "world/ARVSpecId.h"
+
+#include <memory>
+
+namespace
+{
+    // A map load in the editor with more streaming levels is a batch over
+    // the whole world, not a map being edited: its spec is not loaded.
+    constexpr std::size_t MaxStreamingLevelsForSpec = 100;
+
+    class FContentServiceExtension final : public FEditorExtension
+    {
+    public:
+        explicit FContentServiceExtension(UUnrealEdEngine& aEditor) : mEditor(aEditor)
+        {
+            ConfigureContentServiceFromIni();
+            mEditor.MapExportOptions.LeaveOut = &IsContentServiceActor;
+            DRX::EventSignal& hub = ARVEventManager::GetInstance();
+            hub.Connect(this, &FContentServiceExtension::onPostLoadMap);
+            hub.Connect(this, &FContentServiceExtension::onPostSaveWorld);
+        }
+
+        ~FContentServiceExtension() override
+        {
+            DRX::EventSignal& hub = ARVEventManager::GetInstance();
+            hub.Disconnect(this, &FContentServiceExtension::onPostLoadMap);
+            hub.Disconnect(this, &FContentServiceExtension::onPostSaveWorld);
+            mEditor.MapExportOptions.LeaveOut = nullptr;
+        }
+
+    private:
+        void onPostLoadMap(Event_Editor_PostLoadMap* aEvent, void* aSubject)
+        {
+            static_cast<void>(aEvent);
+            static_cast<void>(aSubject);
+            if (GWorld == nullptr || GWorld->StreamingLevels.size() > MaxStreamingLevelsForSpec)
+                return;
+            SpecCommands::LoadSpawnPoints(*GWorld);
+            SpecCommands::LoadPointSets(*GWorld);
+        }
+
+        void onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void* aSubject)
+        {
+            static_cast<void>(aEvent);
+            static_cast<void>(aSubject);
+            if (GWorld == nullptr)
+                return;
+            SpecCommands::SaveSpawnPoints(*GWorld);
+            SpecCommands::CommitPointSets(*GWorld);
+        }
+
+        UUnrealEdEngine& mEditor;
+    };
+
+    std::unique_ptr<FEditorExtension> MakeExtension(UUnrealEdEngine& aEditor)
+    {
+        return std::make_unique<FContentServiceExtension>(aEditor);
+    }
+
+    bool NeedsWorld(FOutputDevice& aOut)
+    {
+        if (GWorld != nullptr)
+            return true;
+        aOut.Log(L"There is no world.");
+        return false;
+    }
+}
+
+bool IsContentServiceActor(const AActor& aActor)
+{
+    return aActor.IsA(AARVSpecActor::StaticClass()) || aActor.IsA(AARVSpecRegion::StaticClass());
+}
 
 void RegisterContentEditor(FEditorRegistry& aRegistry)
 {
-    static_cast<void>(aRegistry);
+    static bool extensionRegistered = false;
+    if (!extensionRegistered)
+    {
+        UUnrealEdEngine::RegisterExtension(&MakeExtension);
+        extensionRegistered = true;
+    }
+    aRegistry.RegisterExec(L"SPEC LOAD", [](const std::vector<FString>&, FOutputDevice& aOut) {
+        if (!NeedsWorld(aOut))
+            return false;
+        const bool spawnPoints = SpecCommands::LoadSpawnPoints(*GWorld);
+        const bool pointSets = SpecCommands::LoadPointSets(*GWorld);
+        if (!spawnPoints || !pointSets)
+            aOut.Log(L"The spec was not loaded whole from the content service.");
+        return spawnPoints && pointSets;
+    });
+    aRegistry.RegisterExec(L"SPEC SAVE", [](const std::vector<FString>&, FOutputDevice& aOut) {
+        if (!NeedsWorld(aOut))
+            return false;
+        const bool spawnPoints = SpecCommands::SaveSpawnPoints(*GWorld);
+        const bool pointSets = SpecCommands::CommitPointSets(*GWorld);
+        if (!spawnPoints || !pointSets)
+            aOut.Log(L"The spec was not saved whole to the content service.");
+        return spawnPoints && pointSets;
+    });
+    aRegistry.RegisterExec(L"SPEC BROWSE", [](const std::vector<FString>& aArguments, FOutputDevice& aOut) {
+        const std::uint64_t id = aArguments.size() == 1 ? ParseSpecId(aArguments[0]) : 0;
+        if (id == 0)
+        {
+            aOut.Log(L"SPEC BROWSE takes one point set id.");
+            return false;
+        }
+        if (!SpecCommands::BrowsePointSet(id))
+        {
+            aOut.Log(L"The content service did not show the point set.");
+            return false;
+        }
+        return true;
+    });
 }

@@ -253,8 +253,17 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
         aError = "there is no world";
         return false;
     }
-    if (!SaveWorldToMap(*GWorld, aFile, aError))
-        return false;
+    const bool saved = SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
+    if (saved)
+        NoteMapSaved(aFile);
+    Event_Editor_PostSaveWorld afterSave;
+    afterSave.bSaved = saved;
+    ARVEventManager::GetInstance().EmitImmediate(&afterSave);
+    return saved;
+}
+
+void UUnrealEdEngine::NoteMapSaved(const std::string& aFile)
+{
     PackageCache.CachePackage(aFile);
     const FString mapName = PackageCache.MapNameOf(aFile);
     if (!mapName.empty())
@@ -269,7 +278,6 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
     }
     debugf("Editor", "Saved %s", aFile.c_str());
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
-    return true;
 }
 
 void UUnrealEdEngine::NoteWorldChange(AActor* aChanged)

@@ -17,6 +17,7 @@
 #include "platform/editor/UnPackageFileCache.h"
 #include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMath.h"
 #include "platform/engine/UnWorldRenderer.h"
 
@@ -114,7 +115,8 @@ public:
     // new one, when it keeps more than MaxEditorStreamingLevels streaming
     // levels ("TooManyMapsEditor") or an actor of it cannot be made.
     bool LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld = false);
-    // Saves the world as aFile (SaveWorldToMap) and caches the file.
+    // Saves the world as aFile (SaveWorldToMap with MapExportOptions) and
+    // caches the file; then Event_Editor_PostSaveWorld, whatever the outcome.
     bool SaveMap(const std::string& aFile, std::string& aError);
     // The map file of the open map; empty before one is opened.
     std::string GetMapFile() const;
@@ -133,6 +135,8 @@ public:
 
     UTransactor Trans;
     FEditorExecRegistry Commands;
+    // What the editor's map saves leave out.
+    FMapExportOptions MapExportOptions;
     FPackageFileCache PackageCache;
     std::uint32_t EditorFlags = 0;
     FRandomPlacementLimits RandomLimits;
@@ -152,6 +156,8 @@ public:
 
 private:
     void DestroyExtensions();
+    // The saved file cached, the world named after it, the views refreshed.
+    void NoteMapSaved(const std::string& aFile);
     void InstallWorldDraw();
 
     USelection* mSelection = nullptr;

@@ -72,6 +72,8 @@ class AActor : public UObject
     std::uint8_t Physics = PHYS_None;
 
     bool bHidden = false;
+    // The editor refuses to delete the actor.
+    bool bNoDelete = false;
     // Terrain and static level meshes: what cameras pull in front of and
     // TRACE_LevelGeometry / TRACE_Terrain find.
     bool bWorldGeometry = false;

@@ -711,12 +711,12 @@ bool appIsMapActor(const AActor& aActor)
            !aActor.IsA(AGameInfo::StaticClass());
 }
 
-FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin, const FMapExportOptions& aOptions)
 {
     FMapData data;
     for (AActor* actor : aLevel.GetActors())
     {
-        if (actor == nullptr || !appIsMapActor(*actor))
+        if (actor == nullptr || !appIsMapActor(*actor) || (aOptions.LeaveOut != nullptr && aOptions.LeaveOut(*actor)))
             continue;
         FMapActor entry;
         entry.ClassPath = actor->GetClass()->GetPathName();
@@ -885,7 +885,7 @@ namespace
     }
 
     bool SaveLevel(const ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
-                   const std::string& aFile, std::string& aError)
+                   const std::string& aFile, std::string& aError, const FMapExportOptions& aOptions)
     {
         std::error_code absoluteError;
         const FString objectPath =
@@ -898,7 +898,7 @@ namespace
         // Heights first: a map never names a PNG that is not written.
         if (!SaveEditedHeights(aLevel, objectPath, aError))
             return false;
-        FMapData data = ExportLevel(aLevel, aOrigin);
+        FMapData data = ExportLevel(aLevel, aOrigin, aOptions);
         if (aStreaming != nullptr)
             for (const ULevelStreaming* streaming : *aStreaming)
                 if (streaming != nullptr)
@@ -911,7 +911,8 @@ namespace
     }
 }
 
-bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError,
+                              const FMapExportOptions& aOptions)
 {
     ULevel* persistent = aWorld.GetPersistentLevel();
     if (persistent == nullptr)
@@ -919,20 +920,21 @@ bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::str
         aError = "the world has no persistent level";
         return false;
     }
-    return SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError);
+    return SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError, aOptions);
 }
 
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError, const FMapExportOptions& aOptions)
 {
-    if (!SavePersistentLevelToMap(aWorld, aFile, aError))
+    if (!SavePersistentLevelToMap(aWorld, aFile, aError, aOptions))
         return false;
     for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
-        if (streaming != nullptr && streaming->LoadedLevel != nullptr && !SaveStreamingLevelToMap(*streaming, aError))
+        if (streaming != nullptr && streaming->LoadedLevel != nullptr &&
+            !SaveStreamingLevelToMap(*streaming, aError, aOptions))
             return false;
     return true;
 }
 
-bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError)
+bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError, const FMapExportOptions& aOptions)
 {
     if (aStreaming.LoadedLevel == nullptr)
     {
@@ -941,5 +943,5 @@ bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aEr
     }
     std::filesystem::path file;
     return FObjectPath::ResolveSplit(aStreaming.PackageName, L'/', appToUTF8(appMapExtension()).c_str(), file, aError) &&
-           SaveLevel(*aStreaming.LoadedLevel, aStreaming.Origin, nullptr, file.string(), aError);
+           SaveLevel(*aStreaming.LoadedLevel, aStreaming.Origin, nullptr, file.string(), aError, aOptions);
 }

@@ -150,7 +150,14 @@ bool SpawnMapActors(ULevel& aLevel, const FMapData& aData, const FVector& aOrigi
 // class), positions taken back by aOrigin. Controllers, cameras and actors
 // of entities (pawns) are not part of a map and are left out, but for the
 // entity actors placed in it (ABigWorldEntity::IsPlacedInMap).
-FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin);
+// What a save leaves out beyond that.
+struct FMapExportOptions
+{
+    // Actors that live elsewhere (the editor's spec actors, which the
+    // content service keeps); null: none.
+    bool (*LeaveOut)(const AActor& aActor) = nullptr;
+};
+FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin, const FMapExportOptions& aOptions = {});
 // Whether aActor is part of a map as ExportLevel writes it.
 bool appIsMapActor(const AActor& aActor);
 
@@ -184,8 +191,11 @@ bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const st
 // gets "<map>.<terrain>_Heights"). Each file must lie in the content
 // folder. False with aError at the first file that fails; the files
 // written before it stay written.
-bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError,
+                    const FMapExportOptions& aOptions = {});
 // The persistent level alone (with its list of streaming levels).
-bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);
+bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError,
+                              const FMapExportOptions& aOptions = {});
 // One loaded streaming level as its own map file, as SaveWorldToMap writes it.
-bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError);
+bool SaveStreamingLevelToMap(const ULevelStreaming& aStreaming, std::string& aError,
+                             const FMapExportOptions& aOptions = {});

@@ -1,0 +1,66 @@
+#include "editor/content/SpecService.h"
+
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnWorld.h"
+#include "world/ARVSpecActors.h"
+
+namespace SpecService
+{
+    void ToService(const FVector& aLocation, float& aX, float& aY, float& aZ)
+    {
+        aX = aLocation.Y * 0.01f;
+        aY = aLocation.Z * 0.01f;
+        aZ = aLocation.X * 0.01f;
+    }
+
+    FVector ToEngine(float aX, float aY, float aZ)
+    {
+        return FVector(aZ * 100.0f, aX * 100.0f, aY * 100.0f);
+    }
+
+    void RequestBox(UWorld& aWorld, UnRPC::unrpc__Point3D& aMins, UnRPC::unrpc__Point3D& aMaxs)
+    {
+        const FChunkBox box = SpecCommands::GetLoadedChunkBounds(aWorld);
+        aMins.x = box.Min.Y;
+        aMins.y = box.Min.Z;
+        aMins.z = box.Min.X;
+        aMaxs.x = box.Max.Y;
+        aMaxs.y = box.Max.Z;
+        aMaxs.z = box.Max.X;
+    }
+
+    template <class T>
+    std::vector<T*> ActorsOf(UWorld& aWorld)
+    {
+        std::vector<T*> found;
+        for (ULevel* level : aWorld.GetLevels())
+            for (AActor* actor : level->GetActors())
+                if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(T::StaticClass()))
+                    found.push_back(static_cast<T*>(actor));
+        return found;
+    }
+
+    std::vector<AARVSpecSpawnPoint*> SpawnPoints(UWorld& aWorld)
+    {
+        return ActorsOf<AARVSpecSpawnPoint>(aWorld);
+    }
+
+    std::vector<AARVSpecRegion*> Regions(UWorld& aWorld)
+    {
+        return ActorsOf<AARVSpecRegion>(aWorld);
+    }
+
+    bool IsFree(const AARVSpecSpawnPoint& aPoint)
+    {
+        return aPoint.OwningSpawnSet == nullptr && aPoint.SpawnSetId == 0;
+    }
+
+    FName FreeObjectName(const FString& aName, const UObject* aOuter)
+    {
+        if (aName.empty() || FObjectPath::ElementProblem(aName) != nullptr)
+            return NAME_None;
+        const FName name(aName);
+        return UObject::StaticFindObject(nullptr, aOuter, name) == nullptr ? name : NAME_None;
+    }
+}
