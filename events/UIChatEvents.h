@@ -56,4 +56,6 @@ struct Event_UI_GroupInvitation
 {
     std::int32_t mGroup = 0;
     std::wstring mInviterName;
+    // The group's question is withdrawn (it expired): nothing to answer.
+    bool mWithdrawn = false;
 };

@@ -8,10 +8,13 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "events/CacheEvents.h"
 #include "events/EventSignal.h"
+#include "events/SystemEvents.h"
 #include "events/UIUnitEvents.h"
 #include "input/SystemOptionManager.h"
 #include "net/events/NetworkEvents.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnLog.h"
+#include "platform/os/OSTime.h"
 
 #include <memory>
 
@@ -71,12 +74,14 @@ void CombatQueue::Entry::post() const
     combat.release();
 }
 
-CombatQueue::CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer)
-    : mHub(aHub), mConcernsPlayer(aConcernsPlayer != nullptr ? aConcernsPlayer : &ConcernsLocalPlayer)
+CombatQueue::CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer, Clock aClock)
+    : mHub(aHub), mConcernsPlayer(aConcernsPlayer != nullptr ? aConcernsPlayer : &ConcernsLocalPlayer),
+      mClock(aClock != nullptr ? aClock : &OS::Seconds)
 {
     mHub.Connect(this, &CombatQueue::onEffectResults);
     mHub.Connect(this, &CombatQueue::onAbilityReady);
     mHub.Connect(this, &CombatQueue::onAbilityError);
+    mHub.Connect(this, &CombatQueue::onFrameStart);
 }
 
 CombatQueue::~CombatQueue()
@@ -84,14 +89,25 @@ CombatQueue::~CombatQueue()
     mHub.Disconnect(this, &CombatQueue::onEffectResults);
     mHub.Disconnect(this, &CombatQueue::onAbilityReady);
     mHub.Disconnect(this, &CombatQueue::onAbilityError);
+    mHub.Disconnect(this, &CombatQueue::onFrameStart);
 }
 
 bool CombatQueue::playerOnly() const
 {
     // Looked up per result: the options load after the player's features
-    // are made. Until they are there, every result is shown.
+    // are made. Until they are there, every result is shown. The value in
+    // force, not one the options window proposes and may still revert.
     auto option = SystemOptionManager::GetInstance().findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT");
-    return option.get() != nullptr && option->getProposed();
+    return option.get() != nullptr && option->getValue();
+}
+
+void CombatQueue::dropFront(const char* aWhy)
+{
+    ++mTimedOut;
+    if (appLogRepeat(mTimedOut, 4))
+        debugf("Warning", "Combat result of ability %d dropped: %s (%llu so far)", mPending.front()->mAbilityId, aWhy,
+               static_cast<unsigned long long>(mTimedOut));
+    mPending.pop_front();
 }
 
 void CombatQueue::onEffectResults(Event_NetIn_onEffectResults* aEvent, void*)
@@ -130,6 +146,9 @@ void CombatQueue::onEffectResults(Event_NetIn_onEffectResults* aEvent, void*)
         entry->mStatResults = SharedRef<StatResults>(stats.release());
     }
     const std::int32_t abilityId = entry->mAbilityId;
+    entry->mArrivedAt = mClock();
+    if (!mBound.room(mPending.size()))
+        mPending.pop_front();
     mPending.emplace_back(entry.release());
     LibCategoryRegistry::requestElement<Ability>(abilityId);
     flush();
@@ -137,12 +156,26 @@ void CombatQueue::onEffectResults(Event_NetIn_onEffectResults* aEvent, void*)
 
 void CombatQueue::flush()
 {
-    while (!mPending.empty() && mPending.front()->isReady())
+    const double now = mClock();
+    while (!mPending.empty())
     {
+        if (!mPending.front()->isReady())
+        {
+            if (now - mPending.front()->mArrivedAt < HeadSeconds)
+                return;
+            dropFront("its record did not come in time");
+            continue;
+        }
         const SharedRef<Entry> front = mPending.front();
         mPending.pop_front();
         front->post();
     }
+}
+
+void CombatQueue::onFrameStart(const Event_Sys_FrameStart*, void*)
+{
+    if (!mPending.empty())
+        flush();
 }
 
 void CombatQueue::onAbilityReady(const Event_Cache_ElementReady<std::int32_t, Ability>*, void*)

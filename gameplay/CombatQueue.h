@@ -5,12 +5,16 @@
 //
 // With the option "playerOnlySCT" (group "internal") on, results that
 // concern neither the local player's bound entity nor its controlled one are
-// dropped as they arrive. Made by the local player's feature set (the
-// start-up installs the factory). Game thread only.
+// dropped as they arrive. A record that never arrives would hold every
+// later result back: a result that waited HeadSeconds at the front is
+// dropped (logged) at the next frame, and the queue holds at most
+// MaxPending results (the oldest goes). Made by the local player's feature
+// set (the start-up installs the factory). Game thread only.
 #pragma once
 
 #include "common/DRXSharedRef.h"
 #include "events/UIRecords.h"
+#include "gameplay/ServerListBound.h"
 
 #include <cstdint>
 #include <list>
@@ -22,6 +26,7 @@ namespace DRX
 }
 class Ability;
 class Event_NetIn_onEffectResults;
+struct Event_Sys_FrameStart;
 template <class K, class T>
 struct Event_Cache_ElementReady;
 template <class K, class T>
@@ -39,6 +44,7 @@ public:
         std::int32_t mTargetId = 0;
         std::int32_t mAbilityId = 0;
         std::uint8_t mResultCode = 0;
+        double mArrivedAt = 0.0; // seconds of the queue's clock
         // Empty when the result changed no stat.
         SharedRef<StatResults> mStatResults;
 
@@ -51,8 +57,17 @@ public:
     // Whether a result concerns the local player; the default asks the
     // local player proxy.
     using PlayerTest = bool (*)(std::int32_t aSourceId, std::int32_t aTargetId);
+    // Seconds; the default is the process's steady clock.
+    using Clock = double (*)();
 
-    explicit CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer = nullptr);
+    // Seconds a result may wait at the front for its ability's record: a
+    // cached record comes within a frame or two, a requested one within a
+    // round trip.
+    static constexpr double HeadSeconds = 10.0;
+    // A fight sends a few results a second; more waiting is a fault.
+    static constexpr std::size_t MaxPending = 256;
+
+    explicit CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer = nullptr, Clock aClock = nullptr);
     ~CombatQueue();
     CombatQueue(const CombatQueue&) = delete;
     CombatQueue& operator=(const CombatQueue&) = delete;
@@ -64,11 +79,17 @@ public:
     void onEffectResults(Event_NetIn_onEffectResults* aEvent, void* aSubject);
     void onAbilityReady(const Event_Cache_ElementReady<std::int32_t, Ability>* aEvent, void* aSubject);
     void onAbilityError(const Event_Cache_ElementError<std::int32_t, Ability>* aEvent, void* aSubject);
+    void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
 
 private:
     bool playerOnly() const;
+    // Drops the front result, logged, as aWhy says.
+    void dropFront(const char* aWhy);
 
     DRX::EventSignal& mHub;
     PlayerTest mConcernsPlayer;
+    Clock mClock;
     std::list<SharedRef<Entry>> mPending;
+    ServerListBound mBound{"Combat results waiting for their ability's record", MaxPending};
+    std::uint64_t mTimedOut = 0;
 };

@@ -4,6 +4,7 @@
 #include "common/DRXString.h"
 #include "cooked/LibCategoryRegistry.h"
 #include "events/ARVEventManager.h"
+#include "events/SystemEvents.h"
 #include "events/UIChatEvents.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
@@ -58,10 +59,12 @@ Communicator::Communicator(DRX::EventSignal& aHub)
     forEachHandler([this](auto aHandler) { mHub.Connect(this, aHandler); });
     mHub.Connect(this, &Communicator::onErrorText);
     mHub.Connect(this, &Communicator::onErrorTextFailed);
+    mHub.Connect(this, &Communicator::onFrameStart);
 }
 
 Communicator::~Communicator()
 {
+    mHub.Disconnect(this, &Communicator::onFrameStart);
     mHub.Disconnect(this, &Communicator::onErrorTextFailed);
     mHub.Disconnect(this, &Communicator::onErrorText);
     forEachHandler([this](auto aHandler) { mHub.Disconnect(this, aHandler); });

@@ -9,7 +9,10 @@
 //
 // The outgoing side (CommunicatorRequests.cpp) turns the chat slash commands
 // and the script's chat calls into queued Event_NetOut_* requests; say and
-// emote are echoed into the player's own chat at once.
+// emote are echoed into the player's own chat at once, unless the server
+// has gone quiet: then a line is shown as waiting for the server and echoed
+// as said only once the server is heard from again (never, when the
+// connection is lost).
 //
 // It keeps the chat channels the player is in and the nicknames the server
 // announced (neither is cleared by a lost connection), and waits for cooked
@@ -38,9 +41,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+struct Event_Sys_FrameStart;
 struct Event_UI_MinigameText;
 
 class Communicator
@@ -62,6 +68,12 @@ public:
     // Error codes waiting for their text at once: a server that names texts
     // it never sends cannot make the list grow; the oldest wait is dropped.
     static constexpr std::size_t MaxPendingErrorTexts = 64;
+    // Seconds without a word from the server after which it counts as
+    // quiet: it ticks several times a second, so this is no ordinary lag.
+    static constexpr double ServerQuietSeconds = 2.0;
+    // Own lines waiting for a quiet server's return; past these a line is
+    // only shown as waiting (a player types a few lines a minute).
+    static constexpr std::size_t MaxHeldEchoes = 64;
 
     explicit Communicator(DRX::EventSignal& aHub);
     ~Communicator();
@@ -83,6 +95,12 @@ public:
     void showText(std::int32_t aTextType, const std::wstring& aText, const std::wstring& aSpeaker);
     // Asks for the special-words list (the account, when a character plays).
     void requestSpecialWords();
+    // Client seconds since the server was last heard from; below 0 without
+    // a connection (held lines are dropped). The program's is the net
+    // driver's, installed at start-up; without one the server is never
+    // quiet.
+    void setServerSilence(std::function<double()> aSilence) { mServerSilence = std::move(aSilence); }
+    std::size_t heldEchoCount() const { return mHeldEchoes.size(); }
 
     // The outgoing side. Texts travel as UTF-8.
     void sendPlayerCommunication(std::uint8_t aLanguage, std::uint8_t aChannel, const std::wstring& aTarget,
@@ -117,6 +135,9 @@ public:
     void onErrorCode(const Event_NetIn_onErrorCode* aEvent, void* aSubject);
     void onErrorText(const Event_Cache_ElementReady<std::int32_t, CookedErrorTextType>* aEvent, void* aSubject);
     void onErrorTextFailed(const Event_Cache_ElementError<std::int32_t, CookedErrorTextType>* aEvent, void* aSubject);
+    // Echoes the held lines once the server is heard from again; drops
+    // them once the connection is gone.
+    void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
 
     // The chat slash commands.
     void onTell(const Event_SlashCmd_Tell* aEvent, void* aSubject);
@@ -172,7 +193,8 @@ private:
     {
         std::uint8_t mSystemId = 0;
         std::int32_t mInstanceId = 0;
-        std::int16_t mErrorId = 0;
+        // The wire's unsigned 16-bit code, the key of its error text.
+        std::uint16_t mErrorId = 0;
     };
 
     template <class Handler>
@@ -201,4 +223,13 @@ private:
     // Error codes waiting for their text, oldest first.
     std::deque<ErrorInfoContext> mPendingErrors;
     std::size_t mDroppedErrorWaits = 0;
+    // Own lines said while the server was quiet, oldest first.
+    struct HeldEcho
+    {
+        std::int32_t mChannel = 0;
+        std::wstring mSpeaker;
+        std::wstring mText;
+    };
+    std::vector<HeldEcho> mHeldEchoes;
+    std::function<double()> mServerSilence;
 };

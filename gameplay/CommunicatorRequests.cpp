@@ -7,11 +7,13 @@
 #include "common/DRXString.h"
 #include "entities/GameBeing.h"
 #include "entities/localplayer/GameProxyPlayer.h"
+#include "events/SystemEvents.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -93,7 +95,34 @@ std::int32_t Communicator::requireChannel(const std::wstring& aName)
 void Communicator::sayLocally(std::int32_t aChannel, const std::wstring& aText)
 {
     sendPlayerCommunication(LanguageCommon, static_cast<std::uint8_t>(aChannel), std::wstring(), aText);
-    writeLocalMessage(LanguageCommon, aChannel, LocalSpeaker(), SpeakerFlagsNone, aText);
+    // A quiet server may be gone: the line is not shown as said until it is
+    // heard from again (held lines keep their order behind the first).
+    const bool quiet = mServerSilence && mServerSilence() > ServerQuietSeconds;
+    if (!quiet && mHeldEchoes.empty())
+    {
+        writeLocalMessage(LanguageCommon, aChannel, LocalSpeaker(), SpeakerFlagsNone, aText);
+        return;
+    }
+    writeLocalFeedback(L"Waiting for the server: " + aText);
+    if (mHeldEchoes.size() < MaxHeldEchoes)
+        mHeldEchoes.push_back({aChannel, LocalSpeaker(), aText});
+}
+
+void Communicator::onFrameStart(const Event_Sys_FrameStart*, void*)
+{
+    if (mHeldEchoes.empty())
+        return;
+    const double silence = mServerSilence ? mServerSilence() : 0.0;
+    if (silence > ServerQuietSeconds)
+        return;
+    // Offline: the connection is lost and the lines with it.
+    if (silence < 0.0)
+    {
+        mHeldEchoes.clear();
+        return;
+    }
+    for (const HeldEcho& echo : std::exchange(mHeldEchoes, {}))
+        writeLocalMessage(LanguageCommon, echo.mChannel, echo.mSpeaker, SpeakerFlagsNone, echo.mText);
 }
 
 template <class Out, class Fill>

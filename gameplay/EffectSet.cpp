@@ -114,7 +114,7 @@ void EffectSet::onTimerUpdate(Event_NetIn_TimerUpdate* aEvent, GameEntitySubject
         mTimers.addTimer(instanceId, completion);
         return;
     }
-    if (completion <= mClock.getServerTime())
+    if (completion <= mClock.getServerTime() || !mBound.room(mByInstance.size()))
         return;
     float totalTime = 0.0f;
     std::int32_t sourceId = 0;

@@ -17,6 +17,8 @@
 // set. Game thread only.
 #pragma once
 
+#include "gameplay/ServerListBound.h"
+
 #include "common/DRXCountedBase.h"
 #include "entities/GameEntityServices.h"
 #include "entities/ServerTimerQueue.h"
@@ -106,6 +108,8 @@ private:
 
     std::vector<EffectInstance*> mEffects;
     std::map<std::int32_t, std::unique_ptr<EffectInstance>> mByInstance;
+    // A being carries a few effects at once; more is a fault or a flood.
+    ServerListBound mBound{"Effects of one being", 128};
     std::vector<EffectInstance*> mAwaiting;
     std::int32_t mOwnerId;
     const ServerClock& mClock;

@@ -9,10 +9,11 @@
 #include "gameplay/ItemFeatures.h"
 #include "gameplay/MissionFeatures.h"
 #include "gameplay/RingsFeatures.h"
+#include "net/UBWNetDriver.h"
 
 void GameplayStartup::install()
 {
-    Communicator::GetInstance();
+    Communicator::GetInstance().setServerSilence(&UBWNetDriver::GetServerSilence);
     LocalChat::Hooks hooks;
     hooks.mWriteFeedback = [](const std::wstring& aText) { Communicator::GetInstance().writeLocalFeedback(aText); };
     hooks.mRequestSpecialWords = [] { Communicator::GetInstance().requestSpecialWords(); };

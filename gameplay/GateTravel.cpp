@@ -64,6 +64,25 @@ namespace
     {
         return ReadByteProperty(aEvent, aName);
     }
+
+    // aText as an XML attribute value between double quotes.
+    std::string EscapedAttribute(std::string_view aText)
+    {
+        std::string escaped;
+        for (const char c : aText)
+        {
+            switch (c)
+            {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&apos;"; break;
+            default: escaped += c; break;
+            }
+        }
+        return escaped;
+    }
 }
 
 GateTravelHost::TravelData GateTravel::TravelDataOf(const EffectInstance& aEffect)
@@ -154,15 +173,16 @@ void GateTravel::eraseAwaiting(const Address* aAddress)
     std::erase(mAwaiting, aAddress);
 }
 
-GateTravel::Address& GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
+void GateTravel::addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown)
 {
+    if (!mAddressBound.room(aList.size()))
+        return;
     auto address = std::make_unique<Address>();
     address->mAwaitedId = aId;
     address->mKnown = aKnown;
     Address& added = *aList.emplace_back(std::move(address));
     mAwaiting.push_back(&added);
     LibCategoryRegistry::requestElement<DBGateInfo>(aId);
-    return added;
 }
 
 GateTravel::Address* GateTravel::findAddress(std::int32_t aAddressId) const
@@ -213,20 +233,31 @@ void GateTravel::triggerGateEvent(const Address& aRing, std::int32_t aCode)
     mHost.activatePrefab(GetGatePrefabSequence(aRing.mRecord), aCode);
 }
 
+void GateTravel::ringOpened(Address& aRing, std::int32_t aCode, std::int32_t aOtherAddress)
+{
+    triggerGateEvent(aRing, aCode);
+    aRing.mState = StateOpen;
+    if (!aRing.mCrossable)
+        return;
+    // The player's own passage is open: said in the chat, with where it
+    // leads once that ring's record is in.
+    const Address* other = aOtherAddress != 0 ? findAddress(aOtherAddress) : nullptr;
+    const std::wstring name = other != nullptr && other->hasRecord() ? GetGateName(other->mRecord) : std::wstring();
+    Communicator::GetInstance().writeLocalFeedback(name.empty() ? L"The ring is open: walk through it to travel."
+                                                                : L"The ring to " + name +
+                                                                      L" is open: walk through it to travel.");
+}
+
 void GateTravel::openGate(Address& aRing, bool aCrossable, std::int32_t aOtherAddress)
 {
+    if (aCrossable)
+        aRing.mCrossable = true;
     if (mHost.hasPrefab(GetGatePrefabSequence(aRing.mRecord)))
     {
         if (aRing.mState == StateNotSetUp)
-        {
-            triggerGateEvent(aRing, EventMakeGateNow);
-            aRing.mState = StateOpen;
-        }
+            ringOpened(aRing, EventMakeGateNow, aOtherAddress);
         else if (aRing.mState == 7)
-        {
-            triggerGateEvent(aRing, EventMakeGate);
-            aRing.mState = StateOpen;
-        }
+            ringOpened(aRing, EventMakeGate, aOtherAddress);
         else
         {
             // Reset at once: the ring stands closed, so the frame steps dial
@@ -238,8 +269,6 @@ void GateTravel::openGate(Address& aRing, bool aCrossable, std::int32_t aOtherAd
             aRing.mDialStart = 0.0f;
         }
     }
-    if (aCrossable)
-        aRing.mCrossable = true;
 }
 
 void GateTravel::closeGate(Address& aRing)
@@ -286,8 +315,7 @@ void GateTravel::dialStep(Address& aRing, std::int32_t aStep)
     }
     else if (aStep == 7)
     {
-        triggerGateEvent(aRing, EventMakeGate);
-        aRing.mState = StateOpen;
+        ringOpened(aRing, EventMakeGate, aRing.mDialledAddress);
         aRing.mDialStart = 0.0f;
         aRing.mDialledAddress = 0;
     }
@@ -314,13 +342,13 @@ void GateTravel::checkCrossing()
 
 void GateTravel::writeAddressToMovie(const Address& aAddress, GFxMovieView& aMovie, std::int32_t aIndex) const
 {
-    char value[512];
-    std::snprintf(value, sizeof value, "<address g0=\"%i\" g1=\"%i\" g2=\"%i\" g3=\"%i\" g4=\"%i\" g5=\"%i\" name=\"%s\"/>",
-                  GetGateAddressSymbol(aAddress.mRecord, 0), GetGateAddressSymbol(aAddress.mRecord, 1),
-                  GetGateAddressSymbol(aAddress.mRecord, 2), GetGateAddressSymbol(aAddress.mRecord, 3),
-                  GetGateAddressSymbol(aAddress.mRecord, 4), GetGateAddressSymbol(aAddress.mRecord, 5),
-                  DRX::narrow(GetGateName(aAddress.mRecord)).c_str());
-    aMovie.SetVariable("address" + std::to_string(aIndex), value, GFxMovieView::SV_Sticky);
+    // The text is an XML element: the ring's name (a record's, from the
+    // server) is escaped as an attribute value, whole however long it is.
+    std::string value = "<address";
+    for (std::int32_t glyph = 0; glyph < 6; ++glyph)
+        value += " g" + std::to_string(glyph) + "=\"" + std::to_string(GetGateAddressSymbol(aAddress.mRecord, glyph)) + "\"";
+    value += " name=\"" + EscapedAttribute(DRX::narrow(GetGateName(aAddress.mRecord))) + "\"/>";
+    aMovie.SetVariable("address" + std::to_string(aIndex), value.c_str(), GFxMovieView::SV_Sticky);
 }
 
 void GateTravel::onSetupArcwayInfo(Event_NetIn_setupArcwayInfo* aEvent, void*)
@@ -371,7 +399,12 @@ void GateTravel::onUpdateArcwayAddress(Event_NetIn_updateArcwayAddress* aEvent, 
     AddressList& from = hidden ? mKnown : mHidden;
     AddressList& to = hidden ? mHidden : mKnown;
     if (std::unique_ptr<Address> moved = takeOut(from))
-        to.push_back(std::move(moved));
+    {
+        if (mAddressBound.room(to.size()))
+            to.push_back(std::move(moved));
+        else
+            eraseAwaiting(moved.get());
+    }
     else
         addAddress(to, id, hidden ? 0 : 1);
 }

@@ -11,7 +11,8 @@
 // Ring states: -1 set up (record not in), 0 closed, 1 to 7 dialling steps
 // done, 8 open. The gate event codes (6100 make gate ... 6113 cross gate)
 // are written to the log, never to the player's chat: they are debugging
-// lines of the level scripts.
+// lines of the level scripts. The chat hears when a ring the player may
+// cross opens (a feedback line naming where it leads).
 //
 // The world side (clock, the player's position and effects, prefabs,
 // movement, the keypad movie) comes through a host; the program's host is
@@ -19,6 +20,8 @@
 // connects the two effect handlers under the player's entity id. Game thread
 // only.
 #pragma once
+
+#include "gameplay/ServerListBound.h"
 
 #include "common/DRXCountedBase.h"
 #include "common/DRXPropertyTreeTypes.h"
@@ -166,18 +169,24 @@ public:
     void travelEffectRemoved(const std::string& aSource, const std::string& aTarget, const void* aRemoved);
 
 private:
-    Address& addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown);
+    // Appends to aList and asks for the record; nothing (logged) past the bound.
+    void addAddress(AddressList& aList, std::int32_t aId, std::int32_t aKnown);
     void eraseAwaiting(const Address* aAddress);
     bool isWorldRing(const Address* aAddress) const;
     void queueDial(std::int32_t aTarget, std::int32_t aSource) const;
     // A glyph step that raises the state (6106 to 6112 and the failure).
     void raiseState(Address& aRing) const;
+    // aRing opens with the gate event aCode; a crossable one tells the
+    // player, naming the ring aOtherAddress it leads to (0: unknown).
+    void ringOpened(Address& aRing, std::int32_t aCode, std::int32_t aOtherAddress);
 
     GateTravelHost& mHost;
     std::uint8_t mPointOfOrigin = 0;
     AddressList mWorldRings;
     AddressList mKnown;
     AddressList mHidden;
+    // Each list: a world has a few rings, a player knows a few dozen.
+    ServerListBound mAddressBound{"Ring addresses of one list", 256};
     std::vector<Address*> mAwaiting;
     std::int32_t mOverridePitch = 0;
     std::int32_t mOverrideYaw = 0;

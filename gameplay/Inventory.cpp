@@ -166,6 +166,8 @@ Inventory::Inventory(DRX::EventSignal& aHub) : mHub(aHub)
     mHub.Connect(this, &Inventory::onContainerInfo);
     mHub.Connect(this, &Inventory::onActiveSlotUpdate);
     mHub.Connect(this, &Inventory::onCashChanged);
+    mHub.Connect(this, &Inventory::onVaultOpen);
+    mHub.Connect(this, &Inventory::onStoreClose);
     mHub.Connect(this, &Inventory::onItemTypeReady);
     mHub.Connect(this, &Inventory::onContainerTypeReady);
     mHub.Connect(this, &Inventory::onUiInitialized);
@@ -178,6 +180,8 @@ Inventory::~Inventory()
     mHub.Disconnect(this, &Inventory::onContainerInfo);
     mHub.Disconnect(this, &Inventory::onActiveSlotUpdate);
     mHub.Disconnect(this, &Inventory::onCashChanged);
+    mHub.Disconnect(this, &Inventory::onVaultOpen);
+    mHub.Disconnect(this, &Inventory::onStoreClose);
     mHub.Disconnect(this, &Inventory::onItemTypeReady);
     mHub.Disconnect(this, &Inventory::onContainerTypeReady);
     mHub.Disconnect(this, &Inventory::onUiInitialized);
@@ -486,6 +490,16 @@ void Inventory::onCashChanged(Event_NetIn_CashChanged* aEvent, void*)
 {
     aEvent->getProperty("cash", mCash);
     QueueUi(Event_UI_InventoryUpdateCash{mCash});
+}
+
+void Inventory::onVaultOpen(Event_NetIn_onVaultOpen*, void*)
+{
+    mVaultOpen = true;
+}
+
+void Inventory::onStoreClose(Event_NetIn_onStoreClose*, void*)
+{
+    mVaultOpen = false;
 }
 
 void Inventory::onContainerTypeReady(Event_Cache_ElementReady<std::int32_t, DBInvContainer>* aEvent, void*)

@@ -34,6 +34,8 @@ class Event_NetIn_onRemoveItem;
 class Event_NetIn_onContainerInfo;
 class Event_NetIn_onActiveSlotUpdate;
 class Event_NetIn_CashChanged;
+class Event_NetIn_onVaultOpen;
+class Event_NetIn_onStoreClose;
 struct Event_UI_Initialized;
 template <class K, class T>
 struct Event_Cache_ElementReady;
@@ -149,9 +151,9 @@ public:
     std::int32_t getFilteredItemCount() const { return static_cast<std::int32_t>(mFilteredItems.size()); }
     std::int32_t getItemCount() const { return static_cast<std::int32_t>(mItems.size()); }
     std::int32_t getCash() const { return mCash; }
-    // Nothing on the client handles the server's vault-open notice, so the
-    // vault never shows as open.
-    bool isVaultOpen() const { return false; }
+    // The vault opens with the server's vault-open notice and closes as a
+    // store does, with the server's store-close.
+    bool isVaultOpen() const { return mVaultOpen; }
     std::int32_t getFilterMoniker() const { return mFilterMoniker; }
     const std::vector<std::unique_ptr<InventoryContainer>>& getContainers() const { return mContainers; }
     // The cached record, or empty after asking the cache for it.
@@ -192,6 +194,8 @@ public:
     void onContainerInfo(Event_NetIn_onContainerInfo* aEvent, void* aSubject);
     void onActiveSlotUpdate(Event_NetIn_onActiveSlotUpdate* aEvent, void* aSubject);
     void onCashChanged(Event_NetIn_CashChanged* aEvent, void* aSubject);
+    void onVaultOpen(Event_NetIn_onVaultOpen* aEvent, void* aSubject);
+    void onStoreClose(Event_NetIn_onStoreClose* aEvent, void* aSubject);
     void onItemTypeReady(Event_Cache_ElementReady<std::int32_t, DBInvItem>* aEvent, void* aSubject);
     void onContainerTypeReady(Event_Cache_ElementReady<std::int32_t, DBInvContainer>* aEvent, void* aSubject);
     void onUiInitialized(const Event_UI_Initialized* aEvent, void* aSubject);
@@ -211,6 +215,7 @@ private:
     std::vector<InventoryItem*> mFilteredItems;
     std::int32_t mFilterMoniker = 0;
     std::int32_t mCash = 0;
+    bool mVaultOpen = false;
     bool mHasPeers = false;
     Vendor* mVendor = nullptr;
     MailManager* mMail = nullptr;

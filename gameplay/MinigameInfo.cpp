@@ -1,5 +1,7 @@
 #include "gameplay/MinigameInfo.h"
 
+#include "commands/events/CommandEvents.h"
+
 #include "common/DRXPropertyTree.h"
 #include "gameplay/NetProperties.h"
 #include "common/DRXString.h"
@@ -81,6 +83,7 @@ MinigameInfo::MinigameInfo(MinigameHost& aHost) : mHost(aHost)
     hub.Connect(this, &MinigameInfo::onCallResult);
     hub.Connect(this, &MinigameInfo::onCallAbort);
     hub.Connect(this, &MinigameInfo::onFrameStart);
+    hub.Connect(this, &MinigameInfo::onStartCommand);
 }
 
 MinigameInfo::~MinigameInfo()
@@ -100,6 +103,7 @@ MinigameInfo::~MinigameInfo()
     hub.Disconnect(this, &MinigameInfo::onCallResult);
     hub.Disconnect(this, &MinigameInfo::onCallAbort);
     hub.Disconnect(this, &MinigameInfo::onFrameStart);
+    hub.Disconnect(this, &MinigameInfo::onStartCommand);
 }
 
 MinigameInfo::GameUrl MinigameInfo::SplitUrl(const std::string& aUrl)
@@ -185,6 +189,11 @@ void MinigameInfo::startMinigame()
     }
     SendEmpty<Event_NetOut_StartMinigame>();
     mConsidering = false;
+}
+
+void MinigameInfo::onStartCommand(const Event_SlashCmd_StartMinigame*, void*)
+{
+    startMinigame();
 }
 
 void MinigameInfo::endMinigame() const
@@ -443,7 +452,7 @@ void MinigameInfo::onSpectateList(Event_NetIn_onSpectateList* aEvent, void*)
     aEvent->getProperty("playerNames", names);
     auto id = ids.begin();
     auto name = names.begin();
-    for (; id != ids.end() && name != names.end(); ++id, ++name)
+    for (; id != ids.end() && name != names.end() && mSpectateBound.room(mSpectateList.size()); ++id, ++name)
     {
         SpectateEntry entry;
         id->getProperty(entry.mPlayerId);
@@ -488,8 +497,10 @@ void MinigameInfo::onAddOrUpdateHelper(Event_NetIn_AddOrUpdateMinigameHelper* aE
     const bool existed = found != mHelpers.end();
     if (existed)
         *found = helper;
-    else
+    else if (mHelperBound.room(mHelpers.size()))
         mHelpers.push_back(helper);
+    else
+        return;
     auto update = std::make_unique<Event_UI_AddOrUpdateMinigameHelper>();
     update->mHelper = helper;
     update->mAlreadyListed = existed;
@@ -519,6 +530,8 @@ void MinigameInfo::onShowContact(Event_NetIn_ShowMinigameContact* aEvent, void*)
     contact.mName = ReadString(*aEvent, "Name");
     contact.mTitle = ReadString(*aEvent, "Title");
     contact.mIcon = ReadString(*aEvent, "Icon");
+    if (!mContactBound.room(mContacts.size()))
+        return;
     mContacts.push_back(std::move(contact));
     auto count = std::make_unique<Event_UI_MinigameContactCount>();
     count->mCount = static_cast<std::int32_t>(mContacts.size());

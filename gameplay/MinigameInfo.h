@@ -16,6 +16,8 @@
 // feature set. Game thread only.
 #pragma once
 
+#include "gameplay/ServerListBound.h"
+
 #include "events/UIRecords.h"
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 
 class GFxMovieView;
 class Event_NetIn_onStartMinigameDialog;
+class Event_SlashCmd_StartMinigame;
 class Event_NetIn_onStartMinigameDialogClose;
 class Event_NetIn_onStartMinigame;
 class Event_NetIn_onEndMinigame;
@@ -145,6 +148,8 @@ public:
     void onCallResult(Event_NetIn_MinigameCallResult* aEvent, void* aSubject);
     void onCallAbort(Event_NetIn_MinigameCallAbort* aEvent, void* aSubject);
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
+    // The start text command: startMinigame.
+    void onStartCommand(const Event_SlashCmd_StartMinigame* aEvent, void* aSubject);
 
 private:
     void startCountdown(float aLength, float aElapsed);
@@ -163,6 +168,11 @@ private:
     std::vector<SpectateEntry> mSpectateList;
     std::vector<Helper> mHelpers;
     std::vector<Contact> mContacts;
+    // The server's lists: a game has a few dozen players to watch, helpers
+    // and contacts each; a longer list is a fault or a flood.
+    ServerListBound mSpectateBound{"Minigame spectate list", 256};
+    ServerListBound mHelperBound{"Minigame helpers", 128};
+    ServerListBound mContactBound{"Minigame contacts", 128};
     std::string mGameName;
     std::string mDifficulty;
     std::int32_t mLevelRequirement = 0;

@@ -1,5 +1,7 @@
 #include "gameplay/MissionSet.h"
 
+#include "commands/events/CommandEvents.h"
+
 #include "common/DRXPropertyTree.h"
 #include "cooked/LibCategoryRegistry.h"
 #include "entities/EntityEventHelpers.h"
@@ -50,6 +52,7 @@ MissionSet::MissionSet(DRX::EventSignal& aHub, Hooks aHooks, const ServerClock& 
     mHub.Connect(this, &MissionSet::onTaskUpdate);
     mHub.Connect(this, &MissionSet::onMissionOffer);
     mHub.Connect(this, &MissionSet::onMissionRewards);
+    mHub.Connect(this, &MissionSet::onAbandonCommand);
 }
 
 MissionSet::~MissionSet()
@@ -62,6 +65,7 @@ MissionSet::~MissionSet()
     mHub.Disconnect(this, &MissionSet::onTaskUpdate);
     mHub.Disconnect(this, &MissionSet::onMissionOffer);
     mHub.Disconnect(this, &MissionSet::onMissionRewards);
+    mHub.Disconnect(this, &MissionSet::onAbandonCommand);
     mRewards.reset();
 }
 
@@ -234,7 +238,7 @@ void MissionSet::onMissionUpdate(Event_NetIn_onMissionUpdate* aEvent, void*)
         else
             notifyLog();
     }
-    else
+    else if (mPendingMissionBound.roomFor(mPendingMissions, id))
     {
         const bool announce = mHooks.mPlayerDataLoaded && mHooks.mPlayerDataLoaded();
         mPendingMissions[id] = {status, announce};
@@ -299,7 +303,8 @@ void MissionSet::removeMission(std::int32_t aMissionId)
     const auto held = mMissions.find(aMissionId);
     if (held == mMissions.end())
     {
-        mPendingMissions[aMissionId] = {1, false};
+        if (mPendingMissionBound.roomFor(mPendingMissions, aMissionId))
+            mPendingMissions[aMissionId] = {1, false};
         return;
     }
     DRX::RefCountedObj<Mission> mission = held->second;
@@ -346,7 +351,7 @@ void MissionSet::onStepUpdate(Event_NetIn_onStepUpdate* aEvent, void*)
         step->mStatus = status;
         notifyLog();
     }
-    else
+    else if (mPendingStepBound.roomFor(mPendingSteps, id))
         mPendingSteps[id] = status;
     if (status == 1)
         playSequence(SequenceStepComplete);
@@ -387,7 +392,7 @@ void MissionSet::onObjectiveUpdate(Event_NetIn_onObjectiveUpdate* aEvent, void*)
         objective->mOptional = optional;
         notifyLog();
     }
-    else
+    else if (mPendingObjectiveBound.roomFor(mPendingObjectives, id))
     {
         // The optional flag waits for the objective's next update.
         mPendingObjectives[id] = status;
@@ -408,7 +413,7 @@ void MissionSet::onTaskUpdate(Event_NetIn_onTaskUpdate* aEvent, void*)
         task->mStatus = status;
         notifyLog();
     }
-    else
+    else if (mPendingTaskBound.roomFor(mPendingTasks, id))
         mPendingTasks[id] = status;
 }
 
@@ -456,4 +461,12 @@ void MissionSet::onMissionRewards(Event_NetIn_MissionRewards* aEvent, void*)
     auto offer = std::make_unique<MissionRewards>(mHub);
     mRewards = std::move(offer);
     mRewards->read(*aEvent);
+}
+
+void MissionSet::onAbandonCommand(const Event_SlashCmd_AbandonMission* aEvent, void*)
+{
+    std::int32_t id = 0;
+    aEvent->getProperty("MissionId", id, 0);
+    if (const Mission* mission = findMission(id))
+        abandonMission(*mission);
 }

@@ -15,11 +15,14 @@
 // factory). Game thread only.
 #pragma once
 
+#include "gameplay/ServerListBound.h"
+
 #include "common/DRXCountedBase.h"
 #include "cooked/CookedFeatureRecords.h"
 #include "entities/ServerTimerQueue.h"
 #include "gameplay/MissionRewards.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +41,7 @@ class Event_NetIn_onObjectiveUpdate;
 class Event_NetIn_onTaskUpdate;
 class Event_NetIn_MissionOffer;
 class Event_NetIn_MissionRewards;
+class Event_SlashCmd_AbandonMission;
 template <class K, class T>
 struct Event_Cache_ElementReady;
 
@@ -79,6 +83,11 @@ public:
     Mission* findMission(std::int32_t aMissionId) const;
     // The log position of a held mission, -1 when absent.
     std::int32_t indexOf(std::int32_t aMissionId) const;
+    // How many missions, steps, objectives and tasks wait for their record.
+    std::array<std::size_t, 4> getPendingCounts() const
+    {
+        return {mPendingMissions.size(), mPendingSteps.size(), mPendingObjectives.size(), mPendingTasks.size()};
+    }
 
     void selectMission(std::int32_t aIndex);
     void selectStep(std::int32_t aIndex);
@@ -113,6 +122,9 @@ public:
     void onTaskUpdate(Event_NetIn_onTaskUpdate* aEvent, void* aSubject);
     void onMissionOffer(Event_NetIn_MissionOffer* aEvent, void* aSubject);
     void onMissionRewards(Event_NetIn_MissionRewards* aEvent, void* aSubject);
+    // The abandon text command ("MissionId"): abandons a mission of the log;
+    // nothing for another id.
+    void onAbandonCommand(const Event_SlashCmd_AbandonMission* aEvent, void* aSubject);
 
     static std::int64_t TimerKey(std::int32_t aMissionId, std::int32_t aPartId);
 
@@ -142,6 +154,13 @@ private:
     std::map<std::int32_t, std::int32_t> mPendingObjectives;
     std::map<std::int32_t, bool> mPendingHidden;
     std::map<std::int32_t, std::int32_t> mPendingTasks;
+    // What waits for its mission's record: a log holds a few dozen missions
+    // of a handful of steps, objectives and tasks each. A mission past the
+    // bound is neither kept nor asked for.
+    ServerListBound mPendingMissionBound{"Missions waiting for their record", 256};
+    ServerListBound mPendingStepBound{"Mission steps waiting for their record", 1024};
+    ServerListBound mPendingObjectiveBound{"Mission objectives waiting for their record", 1024};
+    ServerListBound mPendingTaskBound{"Mission tasks waiting for their record", 1024};
     ServerTimerQueue mTimers;
     Mission* mSelectedMission = nullptr;
     Mission::Step* mSelectedStep = nullptr;

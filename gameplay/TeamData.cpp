@@ -6,7 +6,9 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "events/UIChatEvents.h"
 #include "gameplay/Communicator.h"
+#include "events/SystemEvents.h"
 #include "platform/engine/Core.h"
+#include "platform/os/OSTime.h"
 
 #include <algorithm>
 #include <memory>
@@ -26,15 +28,27 @@ namespace
     struct GroupTexts
     {
         const wchar_t* mInvited;
+        const wchar_t* mExpired;
     };
     constexpr GroupTexts Texts[] = {
-        {L" has invited you to a squad"},
-        {L" has invited you to a Team"},
-        {L" has invited you to a Command"},
+        {L" has invited you to a squad", L"The squad invitation from "},
+        {L" has invited you to a Team", L"The team invitation from "},
+        {L" has invited you to a Command", L"The command invitation from "},
     };
 }
 
-TeamData::TeamData(DRX::EventSignal& aHub) : mHub(aHub)
+namespace
+{
+    std::int32_t LocalPlayerId()
+    {
+        const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+        return proxy != nullptr && proxy->getEntity() != nullptr ? proxy->getEntity()->getEntityId() : 0;
+    }
+}
+
+TeamData::TeamData(DRX::EventSignal& aHub, Clock aClock, PlayerId aPlayerId)
+    : mHub(aHub), mClock(aClock != nullptr ? aClock : &OS::Seconds),
+      mPlayerId(aPlayerId != nullptr ? aPlayerId : &LocalPlayerId)
 {
     forEachHandler([this](auto aHandler) { mHub.Connect(this, aHandler); });
 }
@@ -69,6 +83,7 @@ void TeamData::forEachHandler(Handler&& aHandler)
     aHandler(&TeamData::onSquadKickCommand);
     aHandler(&TeamData::onSquadPromoteCommand);
     aHandler(&TeamData::onSquadLeaveCommand);
+    aHandler(&TeamData::onFrameStart);
 }
 
 void TeamData::lineAbout(std::int32_t aEntityId, const std::wstring& aRest) const
@@ -87,8 +102,8 @@ void TeamData::memberLine(const DRX::GenericEvent& aEvent, const std::wstring& a
 
 bool TeamData::isLeading() const
 {
-    const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    return proxy != nullptr && proxy->getEntity() != nullptr && proxy->getEntity()->getEntityId() == mSquadLeaderId;
+    const std::int32_t player = mPlayerId();
+    return player != 0 && player == mSquadLeaderId;
 }
 
 void TeamData::onMemberJoinedSquad(const Event_NetIn_onMemberJoinedSquad* aEvent, void*)
@@ -154,18 +169,42 @@ void TeamData::invited(Group aGroup, const DRX::GenericEvent& aEvent)
     checkMsg(hasRequest, "aEvent->getProperty( \"aRequestID\", requestId )");
     if (!hasInviter || !hasRequest)
         return;
-    // The player decides: the invitation waits for the answer (a newer one of
-    // the same kind replaces it).
+    // The player decides: the invitation waits for the answer. A newer one
+    // of the same kind is its question now: the older one is declined, so
+    // that each request the server made gets its one answer.
+    answerInvitation(aGroup, false);
     Invitation& invitation = mInvitations[Index(aGroup)];
     invitation.mPending = true;
     invitation.mRequestId = requestId;
-    const std::wstring name = DRX::widen(inviter);
-    Feedback(name + Texts[Index(aGroup)].mInvited);
+    invitation.mInviter = DRX::widen(inviter);
+    invitation.mExpiresAt = mClock() + InvitationSeconds;
+    Feedback(invitation.mInviter + Texts[Index(aGroup)].mInvited);
+    question(aGroup, invitation.mInviter, false);
+}
+
+void TeamData::question(Group aGroup, const std::wstring& aInviter, bool aWithdrawn)
+{
     auto question = std::make_unique<Event_UI_GroupInvitation>();
     question->mGroup = static_cast<std::int32_t>(aGroup);
-    question->mInviterName = name;
+    question->mInviterName = aInviter;
+    question->mWithdrawn = aWithdrawn;
     mHub.Emit(question.get());
     question.release(); // the hub owns it now
+}
+
+void TeamData::onFrameStart(const Event_Sys_FrameStart*, void*)
+{
+    const double now = mClock();
+    for (const Group group : {Group::Squad, Group::Team, Group::Command})
+    {
+        const Invitation& invitation = mInvitations[Index(group)];
+        if (!invitation.mPending || now < invitation.mExpiresAt)
+            continue;
+        const std::wstring inviter = invitation.mInviter;
+        answerInvitation(group, false);
+        Feedback(Texts[Index(group)].mExpired + inviter + L" expired.");
+        question(group, inviter, true);
+    }
 }
 
 bool TeamData::answerInvitation(Group aGroup, bool aAccept)
@@ -282,8 +321,7 @@ void TeamData::kickFromSquad(const std::wstring& aPlayerName)
 
 void TeamData::inviteToSquad(const std::wstring& aPlayerName)
 {
-    const GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
-    if (proxy == nullptr || proxy->getEntity() == nullptr)
+    if (mPlayerId() == 0)
         return;
     if (mInSquad && !isLeading())
         return Feedback(L"Can't invite; you are not the squad leader");

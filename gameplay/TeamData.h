@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+
+struct Event_Sys_FrameStart;
 #include <string>
 #include <vector>
 
@@ -32,8 +34,17 @@ public:
     };
     // Members a squad holds at the most.
     static constexpr std::size_t MaxSquadMembers = 6;
+    // Seconds an invitation waits for the player's answer; then it is
+    // declined for the player and its question withdrawn. A newer
+    // invitation of the same kind declines the older one.
+    static constexpr double InvitationSeconds = 60.0;
+    // Seconds; the default is the process's steady clock.
+    using Clock = double (*)();
+    // The local player's entity id, 0 without one; the default asks the
+    // local player proxy.
+    using PlayerId = std::int32_t (*)();
 
-    explicit TeamData(DRX::EventSignal& aHub);
+    explicit TeamData(DRX::EventSignal& aHub, Clock aClock = nullptr, PlayerId aPlayerId = nullptr);
     ~TeamData();
     TeamData(const TeamData&) = delete;
     TeamData& operator=(const TeamData&) = delete;
@@ -77,18 +88,23 @@ public:
     void onSquadKickCommand(const Event_SlashCmd_SquadKick* aEvent, void* aSubject);
     void onSquadPromoteCommand(const Event_SlashCmd_SquadPromote* aEvent, void* aSubject);
     void onSquadLeaveCommand(const Event_SlashCmd_SquadLeave* aEvent, void* aSubject);
+    // Declines the invitations whose time is up.
+    void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
 
 private:
     struct Invitation
     {
         bool mPending = false;
         std::int32_t mRequestId = 0;
+        std::wstring mInviter;
+        double mExpiresAt = 0.0;
     };
     static std::size_t Index(Group aGroup) { return static_cast<std::size_t>(aGroup); }
 
     template <class Handler>
     void forEachHandler(Handler&& aHandler);
     void invited(Group aGroup, const DRX::GenericEvent& aEvent);
+    void question(Group aGroup, const std::wstring& aInviter, bool aWithdrawn);
     // A line about the being of aEntityId; none when it is no entered being.
     void lineAbout(std::int32_t aEntityId, const std::wstring& aRest) const;
     // A team or command notice: the line about its "aMember".
@@ -98,6 +114,8 @@ private:
     void sendNamed(const std::wstring& aPlayerName);
 
     DRX::EventSignal& mHub;
+    Clock mClock;
+    PlayerId mPlayerId;
     bool mInSquad = false;
     std::int32_t mSquadLeaderId = 0;
     std::vector<std::int32_t> mSquadMembers;

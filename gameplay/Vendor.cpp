@@ -27,7 +27,7 @@ namespace
     // The quantity a window may select of one entry, and the start of each
     // limit before the purse and the currencies lower it.
     constexpr std::int32_t MaxSelectable = 99;
-    constexpr float LimitStart = 100.0f;
+    constexpr double LimitStart = 100.0;
 
     std::int32_t CostAmount(const VendorInvItem& aEntry, std::int32_t aWhich)
     {
@@ -125,12 +125,20 @@ void Vendor::clearFilterMoniker()
     queueUpdate(-1);
 }
 
+std::int32_t Vendor::selectableQuantity(const VendorInvItem& aEntry) const
+{
+    if (mMode == ModeRepair || mMode == ModeRecharge)
+        return 1;
+    const InventoryItem* item = aEntry.getItem();
+    return item != nullptr ? std::max(0, item->mStackSize) : MaxSelectable;
+}
+
 void Vendor::setSelectedQuantity(std::int32_t aPosition, std::int32_t aQuantity)
 {
     VendorInvItem* entry = getShownItem(aPosition);
     if (entry == nullptr)
         return;
-    entry->setSelectedQuantity(aQuantity);
+    entry->setSelectedQuantity(std::clamp(aQuantity, 0, selectableQuantity(*entry)));
     queueUpdate(-1);
 }
 
@@ -175,7 +183,7 @@ Vendor::SelectionCost Vendor::computeSelectionCost() const
             if (use == cost.mCurrencies.end())
                 use = cost.mCurrencies.insert(cost.mCurrencies.end(), CurrencyUse{entry, which, record->mId, 0});
             if (quantity > 0)
-                use->mAmount += quantity * amount;
+                use->mAmount += static_cast<std::int64_t>(quantity) * amount;
         }
     }
     return cost;
@@ -221,7 +229,7 @@ std::vector<Vendor::Place> Vendor::currencyPlaces() const
                 }
                 place = places.insert(places.end(), Place{entry->getRequestId(), which, type, 0});
             }
-            place->mAmount += amount * entry->getSelectedQuantity();
+            place->mAmount += static_cast<std::int64_t>(amount) * entry->getSelectedQuantity();
         }
     }
     return places;
@@ -262,12 +270,14 @@ Vendor::MaxQuantity Vendor::getMaxQuantity(std::int32_t aPosition) const
         return {item != nullptr ? item->mStackSize : 0, 0};
     const Inventory* items = inventory();
     const SelectionCost cost = computeSelectionCost();
-    float limits[3] = {LimitStart, LimitStart, LimitStart};
-    const float selected = static_cast<float>(entry->getSelectedQuantity());
+    // In double, from the 64-bit sums: the limits are compared as they are
+    // and only the result, within 0 to MaxSelectable, becomes an integer.
+    double limits[3] = {LimitStart, LimitStart, LimitStart};
+    const double selected = entry->getSelectedQuantity();
     if (const std::int32_t price = entry->getCashPrice(); price != 0)
     {
-        const float cash = static_cast<float>(items != nullptr ? items->getCash() : 0);
-        limits[0] = std::min(LimitStart, std::floor((cash - static_cast<float>(cost.mCash)) / static_cast<float>(price)) + selected);
+        const double cash = items != nullptr ? items->getCash() : 0;
+        limits[0] = std::min(LimitStart, std::floor((cash - static_cast<double>(cost.mCash)) / price) + selected);
     }
     for (std::int32_t which = 1; which <= 2; ++which)
     {
@@ -281,14 +291,14 @@ Vendor::MaxQuantity Vendor::getMaxQuantity(std::int32_t aPosition) const
         {
             if (use.mTypeId != type)
                 continue;
-            const float held = static_cast<float>(items != nullptr ? items->countItems(type) : 0);
-            limits[which] = std::min(limits[which], std::floor((held - static_cast<float>(use.mAmount)) / static_cast<float>(amount)) + selected);
+            const double held = items != nullptr ? items->countItems(type) : 0;
+            limits[which] = std::min(limits[which], std::floor((held - static_cast<double>(use.mAmount)) / amount) + selected);
         }
     }
-    float result = std::min({limits[0], limits[1], limits[2], static_cast<float>(MaxSelectable)});
+    double result = std::min({limits[0], limits[1], limits[2], static_cast<double>(MaxSelectable)});
     std::int32_t flags = 0;
-    auto capTo = [&](float aCap) {
-        const float before = result;
+    auto capTo = [&](double aCap) {
+        const double before = result;
         result = std::min(result, aCap);
         if (result == before && result != aCap && result == limits[0])
             flags |= LimitCash;
@@ -299,16 +309,17 @@ Vendor::MaxQuantity Vendor::getMaxQuantity(std::int32_t aPosition) const
         if (result == limits[0])
             flags |= LimitCash;
         break;
-    case ModeBuyback: capTo(static_cast<float>(item != nullptr ? item->mStackSize : 0)); break;
+    case ModeBuyback: capTo(item != nullptr ? item->mStackSize : 0); break;
     case ModeRepair:
-    case ModeRecharge: capTo(1.0f); break;
+    case ModeRecharge: capTo(1.0); break;
     default: break;
     }
     if (result == limits[1])
         flags |= LimitItem1;
     if (result == limits[2])
         flags |= LimitItem2;
-    return {static_cast<std::int32_t>(result), flags};
+    // A selection that already costs more than the purse leaves no room.
+    return {static_cast<std::int32_t>(std::clamp(result, 0.0, static_cast<double>(MaxSelectable))), flags};
 }
 
 template <class E>

@@ -48,12 +48,14 @@ public:
     // The cost queries report this many distinct currency types.
     static constexpr std::size_t CurrencyPlaces = 5;
 
+    // Sums of quantities times prices are 64-bit: a script may select up to
+    // the item's stack, each at a 32-bit price.
     struct CurrencyUse
     {
         const VendorInvItem* mEntry = nullptr;
         std::int32_t mWhich = 0; // 1 or 2
         std::int32_t mTypeId = 0;
-        std::int32_t mAmount = 0;
+        std::int64_t mAmount = 0;
     };
     struct SelectionCost
     {
@@ -65,7 +67,7 @@ public:
         std::int32_t mIndex = 0; // the first entry's request id; 0: free
         std::int32_t mWhich = 0;
         std::int32_t mTypeId = 0;
-        std::int32_t mAmount = 0;
+        std::int64_t mAmount = 0;
     };
     struct CurrencyReport
     {
@@ -102,7 +104,12 @@ public:
     void setMode(std::int32_t aMode);
     void setFilterMoniker(std::int32_t aMonikerId);
     void clearFilterMoniker();
+    // Clamped to what the entry allows (selectableQuantity).
     void setSelectedQuantity(std::int32_t aPosition, std::int32_t aQuantity);
+    // The most of aEntry a selection may hold: its item's stack for the
+    // player's own items, one repair or recharge, the window's largest
+    // quantity of goods.
+    std::int32_t selectableQuantity(const VendorInvItem& aEntry) const;
     void clearSelection();
     void selectAll();
 

@@ -11,6 +11,30 @@
 namespace
 {
     std::atomic<bool> GLost{false};
+    std::atomic<bool> GWindowGone{false};
+    // The game window's X id; its errors mean the window is gone.
+    std::atomic<unsigned long> GWindow{0};
+    using FXErrorHandler = int (*)(Display*, XErrorEvent*);
+    FXErrorHandler GPreviousErrorHandler = nullptr;
+
+    // A request on the game window failing (BadWindow, BadDrawable) means
+    // it was destroyed under the program (a tool's "close", a crashed window
+    // manager): the program closes as on the window's close. Every other
+    // error goes to the handler that was there before, Xlib's by default.
+    int OnError(Display* aDisplay, XErrorEvent* aError)
+    {
+        if (aError->resourceid == GWindow.load() && aError->resourceid != 0)
+        {
+            if (!GWindowGone.exchange(true))
+            {
+                std::fputs("Exit: the game window was destroyed from outside; closing as the window's close does\n",
+                           stderr);
+                appPostQuitMessage();
+            }
+            return 0;
+        }
+        return GPreviousErrorHandler != nullptr ? GPreviousErrorHandler(aDisplay, aError) : 0;
+    }
 
     int OnIOError(Display*)
     {
@@ -45,10 +69,14 @@ bool ARVWatchDisplayLoss(SDL_Window* aWindow)
     // returns, so that the exit handler below runs.
     XSetIOErrorHandler(&OnIOError);
     XSetIOErrorExitHandler(info.info.x11.display, &OnConnectionLost, nullptr);
+    GWindow.store(info.info.x11.window);
+    const FXErrorHandler previous = XSetErrorHandler(&OnError);
+    if (previous != &OnError)
+        GPreviousErrorHandler = previous;
     return true;
 }
 
 bool ARVDisplayLost()
 {
-    return GLost.load();
+    return GLost.load() || GWindowGone.load();
 }

@@ -35,12 +35,7 @@ void UARVGCHook::AddReferencedObjects(std::vector<UObject*>& aObjects)
     }
     for (UObject* object : collected)
     {
-        if (object == nullptr || IsInPermanentObjectPool(object))
-            continue;
-        if (object->HasAnyFlags(RF_Unreachable))
-        {
-            object->ClearFlags(RF_Unreachable);
-            aObjects.push_back(object);
-        }
+        if (!IsInPermanentObjectPool(object))
+            AddReferencedObject(aObjects, object);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnLog.h"
 #include "commands/ARVDebugOverlay.h"
+#include "world/ARVPrebuild.h"
 #include "world/LevelScripting.h"
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
@@ -249,6 +250,10 @@ void ARVGameStartupSteps::RegisterEntityClasses()
     GameEntityManager::setGamePawnClass(AARVGamePawn::StaticClass());
     AARVGameInfo::StaticClass();
     AARVSequenceTargetDummy::StaticClass();
+    // Native classes that script content of both modes names: the prebuild
+    // assets and the network-driver package's test class.
+    UARVPrebuild::StaticClass();
+    UTestIpDrv::StaticClass();
     RegisterARVAnimClasses();
     debugf("Init", "Client entity classes registered; pawns are %s, the player's controller %s",
            appToUTF8(AARVGamePawn::StaticClass()->GetName()).c_str(),

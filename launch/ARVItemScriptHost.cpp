@@ -438,7 +438,17 @@ namespace
             const Vendor* vendor = this->vendor();
             const VendorInvItem* entry = vendor != nullptr ? vendor->getShownItem(aIndex) : nullptr;
             if (entry == nullptr)
+            {
+                // The neutral table: the same fields, empty texts, zeros.
+                for (const char* text : {"Name", "Icon"})
+                    SetString(aState, text, std::wstring());
+                for (const char* number : {"Cost", "Quantity", "MaxQuantity", "LimitFlags", "Quality", "TechComp"})
+                    SetInteger(aState, number, 0);
+                SetString(aState, "Description", std::wstring());
+                SetInteger(aState, "ItemId", 0);
+                SetInteger(aState, "SellSize", 1);
                 return table;
+            }
             const bool goods = entry->getItem() == nullptr;
             SetString(aState, "Name", entry->getName(aPart));
             SetString(aState, "Icon", entry->getIcon(aPart));

@@ -8,6 +8,8 @@
 #include "input/SystemOptionManager.h"
 #include "launch/ARVTaskManager.h"
 #include "launch/LaunchEngineLoop.h"
+#include "platform/editor/UnEdCommandLine.h"
+#include "platform/editor/UnEdLaunch.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/os/OSSystem.h"
@@ -22,6 +24,7 @@
 wchar_t GCrashDumpPrefix[256] = {};
 wchar_t GVersionText[255] = L"0.0.0.0";
 FToolkitLoop GToolkitLoop = nullptr;
+FCommandletRunner GCommandletRunner = nullptr;
 
 // The program's version record, read back from the program file by
 // FileVersionInfo (the version in crash-dump names and crash reports).
@@ -70,13 +73,30 @@ int GuardedMain(const FString& aCommandLine)
 {
     BuildCrashDumpPrefix();
     DRX::CrashReporter::SetVersion(GVersionText);
+    GIsEditor = appIsEditorCommandLine(aCommandLine);
+    FString commandlet;
+    const bool commandletMode = Parse(aCommandLine, L"run=", commandlet) && !commandlet.empty();
+    // A commandlet is an editor tool: it runs on the editor's engine.
+    if (commandletMode)
+        GIsEditor = true;
     int errorLevel = GEngineLoop.PreInit(aCommandLine);
 
-    const bool toolkitMode = GIsEditor || ParseParam(aCommandLine, L"WXWINDOWS") || ParseParam(aCommandLine, L"REMOTECONTROL");
+    const bool toolkitMode = !commandletMode && (GIsEditor || ParseParam(aCommandLine, L"WXWINDOWS") ||
+                                                 ParseParam(aCommandLine, L"REMOTECONTROL"));
     GEngineLoop.SetToolkitMode(toolkitMode);
     const int workerCount = GameWorkerCount(OS::HardwareThreadCount());
 
-    if (toolkitMode)
+    if (commandletMode)
+    {
+        if (GCommandletRunner == nullptr)
+        {
+            debugf("Error", "Commandlets are not part of this build; run=%s cannot start", appToUTF8(commandlet).c_str());
+            errorLevel = 1;
+        }
+        else if (errorLevel == 0)
+            errorLevel = GCommandletRunner(commandlet, aCommandLine);
+    }
+    else if (toolkitMode)
     {
         if (errorLevel == 0 && !GIsRequestingExit)
         {
@@ -87,7 +107,10 @@ int GuardedMain(const FString& aCommandLine)
             }
             else
             {
-                errorLevel = RunInTaskScheduler(ARVTaskManager::GetInstance(), GToolkitLoop, workerCount, nullptr);
+                FToolkitLaunch launch;
+                launch.InitEngine = [] { return GEngineLoop.Init(); };
+                launch.TickEngine = [] { GEngineLoop.Tick(); };
+                errorLevel = RunInTaskScheduler(ARVTaskManager::GetInstance(), GToolkitLoop, workerCount, &launch);
             }
         }
     }

@@ -34,11 +34,20 @@ void BuildCrashDumpPrefix();
 // The body of the main loop's root task: ticks until exit is requested.
 int MainLoopBody(void* aArgument);
 
-// The toolkit's loop, installed by the editor: it calls FEngineLoop::Init
-// from its start-up and FEngineLoop::Tick while idle. Null until the editor
-// is linked; toolkit mode then fails with error level 1.
+// The toolkit's loop, installed by a program that carries the editor
+// (ARVGame.cpp): it is given the engine loop's steps (FToolkitLaunch) and
+// calls InitEngine from its start-up and TickEngine while idle. Null in a
+// program without the editor; toolkit mode then fails with error level 1.
+// Toolkit mode: "EDITOR" as the command line's first word (GIsEditor; the
+// word after it names the map to open), "WXWINDOWS" or "REMOTECONTROL".
 using FToolkitLoop = int (*)(void* aArgument);
 extern FToolkitLoop GToolkitLoop;
+// "run=<Name>": a commandlet (an editor tool without windows) runs in place
+// of the game and its exit code is the program's. Installed with the
+// editor; null: commandlets fail with error level 1. It is called once the
+// engine is pre-initialised and starts the engine itself.
+using FCommandletRunner = int (*)(const FString& aName, const FString& aCommandLine);
+extern FCommandletRunner GCommandletRunner;
 
 // The game's script packages with native classes, and all its script packages.
 void ListGameNativePackages(std::vector<FString>& aPackages);

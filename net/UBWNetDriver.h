@@ -68,6 +68,9 @@ class UBWNetDriver : public UNetDriver
     static void SelectServer(const FString& aServerName);
     // The server clock, seconds: 0 without a UBWNetDriver in GWorld.
     static double GetServerTime();
+    // Client seconds since the server of GWorld's driver was last heard
+    // from: -1 without a UBWNetDriver in GWorld or while it is offline.
+    static double GetServerSilence();
     // aSpan in units of the last server tick interval (client seconds);
     // 0 without a UBWNetDriver, aSpan itself when the interval is unknown.
     static double ScaleToServerTick(double aSpan);

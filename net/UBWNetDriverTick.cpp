@@ -150,6 +150,13 @@ double UBWNetDriver::GetServerTime()
     return driver != nullptr ? driver->ServerTime() : 0.0;
 }
 
+double UBWNetDriver::GetServerSilence()
+{
+    const UBWNetDriver* driver = WorldDriver();
+    const ::ServerConnection* connection = driver != nullptr ? driver->BWServerConnection : nullptr;
+    return connection != nullptr && connection->online() ? connection->secondsSinceHeard() : -1.0;
+}
+
 double UBWNetDriver::ScaleToServerTick(double aSpan)
 {
     const UBWNetDriver* driver = WorldDriver();

@@ -13,7 +13,7 @@
 
 FString AARVOfflineGamePawn::ConfigFile()
 {
-    return GEngineIni;
+    return GEditorIni;
 }
 
 GameBeing* AARVOfflineGamePawn::BecomeClientBeing(AARVGamePawn& aPawn)

@@ -36,8 +36,7 @@ class AARVOfflineGamePawn : public AARVGamePawn
     // The being's name inside the play-in-editor world.
     static constexpr const wchar_t* OfflineName = L"PIE:Offline Player";
 
-    // The configuration file of [ARVGame.OfflinePlayer]: the editor's; the
-    // engine ini until the editor has its own.
+    // The configuration file of [ARVGame.OfflinePlayer]: the editor's.
     static FString ConfigFile();
 
     // The engine's post-spawn step, then the entity (see the class comment).

@@ -194,7 +194,7 @@ case "$mode" in
       printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$user/Session.wav" >"$user/alsoft.conf"
       status=0
       ARV_AUTOPLAY_PASSWORD=arv-tester LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_CONF="$user/alsoft.conf" ALSOFT_DRIVERS=wave \
-        xvfb-run -a -s "-screen 0 1280x720x24" build/arv-autoplay "${game[@]}" SECONDS=300 \
+        xvfb-run -a -s "-screen 0 1280x720x24" build/arv-autoplay "${game[@]}" SECONDS=600 \
         AUTOPLAY_SERVER="$login" AUTOPLAY_ACCOUNT=tester AUTOPLAY_WORLD=Local AUTOPLAY_CHARACTER=Nova || status=$?
       echo "Screenshots:"
       ls -1 "$user"/Screenshots/*.png 2>/dev/null || echo "  none"

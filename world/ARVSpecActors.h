@@ -33,11 +33,6 @@ class AARVSpecActor : public AActor
     std::uint64_t getSpecId() const;
     void setSpecId(std::uint64_t aId);
 
-    // After a move in the editor (aFinished: the drag ended).
-    virtual void PostEditMove(bool aFinished) { static_cast<void>(aFinished); }
-    // After one of its properties was edited in the editor.
-    virtual void PostEditChangeProperty() {}
-
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
@@ -88,7 +83,7 @@ class AARVSpecRegion : public AARVRegion
     // A non-zero id joins DeletedPointSetIds unless it is there already.
     void Destroyed() override;
     // Takes its id off the deleted list.
-    virtual void PostEditChangeProperty();
+    void PostEditChangeProperty() override;
     // The editor's rotation notification: applied as given.
     virtual void EditorApplyRotation(const FRotator& aDelta);
     // After the engine's refresh: each point's attached actor moves to the
@@ -135,7 +130,7 @@ class AARVSpecSpawnSet : public AARVSpecRegion
     FVector transformPointLocation(const FVector& aLocation) const override;
     bool hasHeight() const override { return false; }
     // After a move (the factory places a new set with it).
-    virtual void PostEditMove(bool aFinished) { static_cast<void>(aFinished); }
+    void PostEditMove(bool aFinished) override { static_cast<void>(aFinished); }
 
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;

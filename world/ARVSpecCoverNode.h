@@ -34,7 +34,8 @@ class AARVSpecCoverNode : public AActor
     // move is finished, z snaps to a height category's value, y becomes the
     // width, and only the yaw of the rotation stays. A property edit of
     // "CoverNodeComponent" (any case) takes the draw scale from the component.
-    void PostEditMove(bool bFinished);
+    void PostEditMove(bool bFinished) override;
+    using AActor::PostEditChangeProperty;
     void PostEditChangeProperty(const FString& aPropertyName);
 
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;

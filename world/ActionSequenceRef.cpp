@@ -270,14 +270,23 @@ void ActionSequenceRef::onSequenceFinished(const Event_Kismet_SequenceFinished*,
     endSequence(true);
 }
 
-void ActionSequenceRef::addReferencedObjects(std::vector<UObject*>& aObjects) const
+void ActionSequenceRef::appendHeldObjects(std::vector<UObject*>& aHeld) const
 {
     if (mSequence != nullptr)
-        aObjects.push_back(mSequence);
+        aHeld.push_back(mSequence);
     if (mBoundActor != nullptr)
-        aObjects.push_back(mBoundActor);
+        aHeld.push_back(mBoundActor);
     for (AActor* target : mTargets)
-        aObjects.push_back(target);
+        if (target != nullptr)
+            aHeld.push_back(target);
+}
+
+void ActionSequenceRef::addReferencedObjects(std::vector<UObject*>& aObjects) const
+{
+    std::vector<UObject*> held;
+    appendHeldObjects(held);
+    for (UObject* object : held)
+        UObject::AddReferencedObject(aObjects, object);
 }
 
 WorldSequenceRef::WorldSequenceRef(USequence* aSequence) : ActionSequenceRef(aSequence)

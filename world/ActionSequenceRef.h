@@ -55,6 +55,8 @@ public:
     std::int32_t getUseCount() const { return mUseCount; }
     // The objects the reference holds, for the collector.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // The same objects, appended to aHeld without the collector's mark.
+    void appendHeldObjects(std::vector<UObject*>& aHeld) const;
 
     // Parses "X=1 Y=2 Z=3" (each only at the start of a word; a missing one
     // is 0) into (x, y, z).

@@ -7,8 +7,7 @@
 void UMinimapLayer::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
-    if (Texture != nullptr)
-        aObjects.push_back(Texture);
+    AddReferencedObject(aObjects, Texture);
 }
 
 void SortMinimapLayers(std::vector<UMinimapLayer*>& aLayers)
@@ -58,8 +57,5 @@ void UMinimapInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     for (UMinimapLayer* layer : Layers)
-    {
-        if (layer != nullptr)
-            aObjects.push_back(layer);
-    }
+        AddReferencedObject(aObjects, layer);
 }

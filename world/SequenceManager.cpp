@@ -422,17 +422,24 @@ bool SequenceManager::getIntVariable(std::uint32_t aKey, const std::wstring& aNa
     return GetValue(findScope(aKey), &SequenceVariableScope::mInts, aName, aValue, 0);
 }
 
-void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) const
+void SequenceManager::appendHeldObjects(std::vector<UObject*>& aHeld) const
 {
     for (const auto& [key, scope] : mVariables)
         for (const auto& [name, object] : scope->mObjects)
-            if (object != nullptr)
-                aObjects.push_back(object);
+            aHeld.push_back(object);
     // The scripts the references play, and the actors they are bound to.
     for (const auto* pools : {&mInUse, &mIdleByName})
         for (const auto& [key, refs] : *pools)
             for (const ActionSequenceRef* ref : refs)
-                ref->addReferencedObjects(aObjects);
+                ref->appendHeldObjects(aHeld);
+}
+
+void SequenceManager::addReferencedObjects(std::vector<UObject*>& aObjects) const
+{
+    std::vector<UObject*> held;
+    appendHeldObjects(held);
+    for (UObject* object : held)
+        UObject::AddReferencedObject(aObjects, object);
 }
 
 void SequenceManager::onSequence(Event_NetIn_onSequence* aEvent, void*)
@@ -544,8 +551,10 @@ void SequenceManager::onSerializeHook(const Event_Core_SerializeHook* aEvent, vo
 {
     if (aEvent == nullptr || aEvent->mArchive == nullptr)
         return;
+    // Handed over as they are: the collector's hook reports them in its
+    // turn, and a mark taken here would keep it from scanning them.
     std::vector<UObject*> held;
-    addReferencedObjects(held);
+    appendHeldObjects(held);
     for (UObject* object : held)
         *aEvent->mArchive << object;
 }

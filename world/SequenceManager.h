@@ -92,6 +92,8 @@ public:
     // Every engine object the manager holds, for the collector: the
     // variable store's objects, and each reference's script and actors.
     void addReferencedObjects(std::vector<UObject*>& aObjects) const;
+    // The same objects, appended to aHeld without the collector's mark.
+    void appendHeldObjects(std::vector<UObject*>& aHeld) const;
     // Private copies made, taken again from the idle pool and deleted by
     // clean-up passes since the start (the log says each as it happens).
     struct Counts

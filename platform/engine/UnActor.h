@@ -147,6 +147,11 @@ class AActor : public UObject
     // After all properties were imported (components are made here).
     virtual void PostImport() {}
 
+    // The editor's notices: the actor was moved (aFinished: the drag is
+    // over, false while it goes on), or one of its properties was changed.
+    virtual void PostEditMove(bool aFinished) { static_cast<void>(aFinished); }
+    virtual void PostEditChangeProperty() {}
+
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 
 private:

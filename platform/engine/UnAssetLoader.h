@@ -67,6 +67,9 @@ struct FGLTFLimits
     // Far above every sample asset, low enough that a hostile file cannot
     // make the loader allocate without bound.
     static constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
+    // The vertices and indices of the mesh a file makes (all its meshes'
+    // primitives); a refusal names the glTF mesh that passed them. A dense
+    // scan of a million vertices fits; every sample part has a few thousand.
     static constexpr std::size_t MaxVertices = 1u << 20;
     static constexpr std::size_t MaxIndices = 3u << 20;
     // Bone indices are 8-bit in the vertex format.

@@ -22,6 +22,17 @@ class UObject;
 // numbering is the engine's, CALLBACK_EventCount types in all.
 enum ECallbackEventType : std::int32_t
 {
+    // The editor's world changed (actors added, moved, removed, levels
+    // rebuilt): views that show the world update.
+    CALLBACK_MapChange = 4,
+    // Every editor viewport is drawn again, nothing else changes.
+    CALLBACK_RedrawAllViewports = 5,
+    // The editor's camera moved (the views that mark it follow).
+    CALLBACK_CameraMoved = 10,
+    // The editor's level list changed (levels added, hidden, saved).
+    CALLBACK_RefreshLevelViews = 16,
+    // Play in the editor ended.
+    CALLBACK_EndPIE = 35,
     // A level joined the world (the object is the level).
     CALLBACK_LevelAddedToWorld = 46,
     CALLBACK_LevelRemovedFromWorld = 47,

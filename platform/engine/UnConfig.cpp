@@ -14,6 +14,7 @@
 FConfigCacheIni* GConfig = nullptr;
 FString GEngineIni;
 FString GARVLocalIni;
+FString GEditorIni;
 
 namespace
 {
@@ -285,7 +286,7 @@ namespace
 {
     // Loads the default file, then the user's file over it, as one logical file.
     FString LoadLayered(const FString& aCommandLine, const wchar_t* aUserSwitch, const wchar_t* aDefaultSwitch,
-                        const char* aUserName, const char* aDefaultName)
+                        const char* aUserName, const char* aDefaultName, bool aWarnWhenMissing = true)
     {
         namespace fs = std::filesystem;
         FString userName = appFromUTF8(aUserName);
@@ -297,7 +298,7 @@ namespace
         const fs::path userPath = fs::path(appUserDir()) / "Config" / appToUTF8(userName);
         const FString logical = appFromUTF8(userPath.string());
         std::error_code error;
-        if (!GConfig->LoadFile(logical, defaultPath.string()) && !fs::exists(defaultPath, error))
+        if (!GConfig->LoadFile(logical, defaultPath.string()) && aWarnWhenMissing && !fs::exists(defaultPath, error))
             debugf("Warning", "Configuration file %s not found", defaultPath.string().c_str());
         GConfig->LoadFile(logical, userPath.string());
         return logical;
@@ -311,4 +312,7 @@ void appInitConfig(const FString& aCommandLine)
     GConfig = &cache;
     GEngineIni = LoadLayered(aCommandLine, L"ENGINEINI=", L"DEFENGINEINI=", "ARVEngine.ini", "DefaultEngine.ini");
     GARVLocalIni = LoadLayered(aCommandLine, L"ARVLOCALINI=", L"DEFARVLOCALINI=", "ARVLocal.ini", "DefaultARVLocal.ini");
+    // The editor's settings all have defaults: a content without them is no fault.
+    GEditorIni = LoadLayered(aCommandLine, L"EDITORINI=", L"DEFEDITORINI=", "ARVEditor.ini", "DefaultEditor.ini",
+                             false);
 }

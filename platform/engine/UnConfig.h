@@ -81,8 +81,11 @@ private:
 extern FConfigCacheIni* GConfig;
 extern FString GEngineIni;
 extern FString GARVLocalIni;
+// The editor's settings: "DefaultEditor.ini" under the user's "ARVEditor.ini".
+extern FString GEditorIni;
 
 // Sets up GConfig with the engine's and the game's local configuration from
-// the command line: "ENGINEINI="/"DEFENGINEINI=" and "ARVLOCALINI="/
-// "DEFARVLOCALINI=" override the names of the files.
+// the command line: "ENGINEINI="/"DEFENGINEINI=", "ARVLOCALINI="/
+// "DEFARVLOCALINI=" and "EDITORINI="/"DEFEDITORINI=" override the names of
+// the files.
 void appInitConfig(const FString& aCommandLine);

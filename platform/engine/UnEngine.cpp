@@ -12,6 +12,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnSequence.h"
 #include "platform/engine/UnURL.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -56,8 +57,6 @@ float UEngine::GetMaxTickRate(float, bool)
 
 namespace
 {
-    constexpr const wchar_t* MapExtension = L".umap";
-
     // A map name stays inside the content folder: relative, "/"-separated,
     // no empty, "." or ".." component, no drive, backslash or control
     // character. Null when it is fine, else what is wrong.
@@ -85,15 +84,6 @@ namespace
                 return nullptr;
             start = end + 1;
         }
-    }
-
-    FString WithoutMapExtension(const FString& aMap)
-    {
-        const FString extension = MapExtension;
-        const std::size_t size = extension.size();
-        if (aMap.size() > size && aMap.compare(aMap.size() - size, size, extension) == 0)
-            return aMap.substr(0, aMap.size() - size);
-        return aMap;
     }
 }
 
@@ -129,7 +119,7 @@ void UGameEngine::Init()
         }
     }
     if (mCurrentMap.empty())
-        mCurrentMap = WithoutMapExtension(GetDefaultMap());
+        mCurrentMap = appWithoutMapExtension(GetDefaultMap());
     // The viewport draws the loaded map's world behind the interface; its
     // particle systems advance each frame.
     appInitWorldRenderer();
@@ -165,7 +155,7 @@ bool UGameEngine::LoadMap(const FString& aURL)
         debugf("Error", "Travel to %s failed: the address is not valid", appToUTF8(aURL).c_str());
         return false;
     }
-    const FString map = WithoutMapExtension(url.Map.empty() ? GetDefaultMap() : url.Map);
+    const FString map = appWithoutMapExtension(url.Map.empty() ? GetDefaultMap() : url.Map);
     if (const char* problem = MapNameProblem(map))
     {
         debugf("Error", "Travel to %s failed: the map name \"%s\" is not allowed: %s", appToUTF8(aURL).c_str(),
@@ -185,10 +175,21 @@ bool UGameEngine::LoadMap(const FString& aURL)
 
     debugf("Log", "Loading map %s", appToUTF8(map).c_str());
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    // The last map's objects go before this one's are made: what it made
+    // and nothing holds any more is freed, so a map loaded again is made
+    // whole, under the names it had.
+    GWorld->CleanupWorld();
+    UObject::CollectGarbage();
     // A map whose actors cannot all be made leaves the world empty: the
     // travel still ends on that map (the server put the player there).
     if (!LoadMapDataIntoWorld(*GWorld, map, data, fileName, error))
         debugf("Error", "Map %s not loaded whole: %s", appToUTF8(map).c_str(), error.c_str());
+    std::size_t streamed = 0;
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        streamed += streaming != nullptr && streaming->LoadedLevel != nullptr ? 1 : 0;
+    debugf("Log", "Map %s loaded: %s level script, %zu of %zu streaming levels", appToUTF8(map).c_str(),
+           GetGameSequence(GWorld->GetPersistentLevel()) != nullptr ? "its" : "no", streamed,
+           GWorld->StreamingLevels.size());
     for (ULevel* loaded : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, loaded);
     ULevel* level = ULevel::GetCurrent();
@@ -218,6 +219,11 @@ void UGameEngine::Tick(float aDeltaSeconds)
         GWorld->TickNetDriver(aDeltaSeconds);
         GWorld->Tick(aDeltaSeconds);
     }
+    TickFrameEnd(aDeltaSeconds);
+}
+
+void UEngine::TickFrameEnd(float aDeltaSeconds)
+{
     FTickableObject::TickAll(aDeltaSeconds);
     if (GPreRenderHook != nullptr)
         GPreRenderHook();
@@ -247,9 +253,10 @@ void RegisterEngineClass(const std::string& aClassName, FEngineFactory aFactory)
 
 UEngine* CreateConfiguredEngine()
 {
-    FString className = L"Engine.GameEngine";
+    // In editor mode the editor's engine, [Engine.Engine] EditorEngine.
+    FString className = GIsEditor ? L"UnrealEd.UnrealEdEngine" : L"Engine.GameEngine";
     if (GConfig != nullptr)
-        GConfig->GetString(L"Engine.Engine", L"GameEngine", className, GEngineIni);
+        GConfig->GetString(L"Engine.Engine", GIsEditor ? L"EditorEngine" : L"GameEngine", className, GEngineIni);
     const auto found = EngineClasses().find(appToUTF8(className));
     if (found == EngineClasses().end())
     {

@@ -11,7 +11,9 @@
 // loads it. A map is "<BASEDIR>/<map>.umap", a map file (UnMapFile.h).
 // Loading a map: the file read and parsed, CALLBACK_LevelRemovedFromWorld
 // with no level, every actor of the world but the local players'
-// controllers (and what they own) destroyed, the map's actors and streaming
+// controllers (and what they own) destroyed and garbage collected (what the
+// last map made goes with it unless something still holds it), the map's
+// actors and streaming
 // levels loaded into GWorld, the map made current, the local players'
 // controllers spawned when missing, then CALLBACK_PostLoadMap. A map that
 // cannot be found or read changes nothing. Main thread only.
@@ -72,6 +74,14 @@ protected:
     // [Engine.Engine] TimeBetweenPurgingPendingKillObjects, seconds between
     // garbage collections of the game engine's tick; 0 never collects.
     float mTimeBetweenPurges = 60.0f;
+
+    // The end of every engine's frame: the tickable objects, GPreRenderHook,
+    // the viewport's tick (its events, then its draw), and a garbage
+    // collection once the purge interval has passed.
+    void TickFrameEnd(float aDeltaSeconds);
+
+private:
+    float mTimeSinceLastPurge = 0.0f;
 };
 
 class UBigWorldInfo;
@@ -117,7 +127,6 @@ private:
     // bad or the map file cannot be read.
     bool LoadMap(const FString& aURL);
 
-    float mTimeSinceLastPurge = 0.0f;
     bool mTravelPending = false;
     FString mTravelURL;
     FString mCurrentMap;
@@ -134,7 +143,8 @@ extern FPreRenderHook GPreRenderHook;
 
 using FEngineFactory = std::function<UEngine*()>;
 void RegisterEngineClass(const std::string& aClassName, FEngineFactory aFactory);
-// The configured engine, or null (with a warning) when its class is unknown.
+// The configured engine ([Engine.Engine] GameEngine, or EditorEngine in
+// editor mode), or null (with a warning) when its class is unknown.
 UEngine* CreateConfiguredEngine();
 
 // An object the engine ticks once a frame, from construction to destruction.

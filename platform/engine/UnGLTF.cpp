@@ -349,10 +349,13 @@ namespace
                 if (aSkinned != skinnedNode)
                     continue;
                 const FMatrix placement = aSkinned ? FMatrix() : Global(node);
-                for (const tinygltf::Primitive& primitive : mModel.meshes[static_cast<std::size_t>(entry.mesh)].primitives)
+                const tinygltf::Mesh& mesh = mModel.meshes[static_cast<std::size_t>(entry.mesh)];
+                const std::string meshName =
+                    "mesh " + (mesh.name.empty() ? std::to_string(entry.mesh) : "'" + mesh.name + "'");
+                for (const tinygltf::Primitive& primitive : mesh.primitives)
                 {
                     if (!AddPrimitive(primitive, placement, aSkinned, aError))
-                        return false;
+                        return Fail(aError, meshName + ": " + aError);
                 }
             }
             if (mOut.Mesh.Indices.empty())
@@ -500,7 +503,7 @@ namespace
                 return Fail(aError, "POSITION: " + aError);
             const std::size_t count = positions.size() / 3;
             if (mOut.Mesh.Vertices.size() + count > FGLTFLimits::MaxVertices)
-                return Fail(aError, "more than 1048576 vertices");
+                return Fail(aError, "more than " + std::to_string(FGLTFLimits::MaxVertices) + " vertices");
             if (attribute("NORMAL") >= 0 && (!mReader.ReadFloats(attribute("NORMAL"), 3, normals, aError) || normals.size() != count * 3))
                 return Fail(aError, "NORMAL: " + (aError.empty() ? std::string("count differs") : aError));
             if (attribute("TEXCOORD_0") >= 0 &&
@@ -524,8 +527,10 @@ namespace
                 for (std::size_t index = 0; index < count; ++index)
                     indices[index] = static_cast<std::uint32_t>(index);
             }
-            if (indices.size() % 3 != 0 || mOut.Mesh.Indices.size() + indices.size() > FGLTFLimits::MaxIndices)
-                return Fail(aError, "the triangle list is not whole or too long");
+            if (indices.size() % 3 != 0)
+                return Fail(aError, "the triangle list is not whole");
+            if (mOut.Mesh.Indices.size() + indices.size() > FGLTFLimits::MaxIndices)
+                return Fail(aError, "more than " + std::to_string(FGLTFLimits::MaxIndices) + " indices");
             const std::uint32_t base = static_cast<std::uint32_t>(mOut.Mesh.Vertices.size());
             for (std::size_t vertex = 0; vertex < count; ++vertex)
             {

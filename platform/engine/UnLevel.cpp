@@ -1,6 +1,7 @@
 #include "platform/engine/UnLevel.h"
 
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -64,6 +65,10 @@ void ULevel::Cleanup()
     mWorldInfo = nullptr;
     ReleaseGameSequence(this);
     RemoveFromRoot();
+    // Its name is given up, as a destroyed actor's is: a map loaded again
+    // makes its levels under their names while the collector has not freed
+    // these yet.
+    Rename(NAME_None);
 }
 
 AActor* ULevel::SpawnActor(UClass* aClass, const FName& aName, const FVector& aLocation, const FRotator& aRotation,
@@ -121,6 +126,7 @@ void ULevel::Tick(float aDeltaSeconds)
 void ULevel::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
+    AddReferencedObject(aObjects, Package);
     for (AActor* actor : mActors)
         AddReferencedObject(aObjects, actor);
 }

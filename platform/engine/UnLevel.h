@@ -16,6 +16,7 @@
 #include <vector>
 
 class AWorldInfo;
+class UPackage;
 class UWorld;
 
 class ULevel : public UObject
@@ -33,8 +34,8 @@ class ULevel : public UObject
 
     UWorld* GetWorld() const;
 
-    // Destroys every actor, the world info too, and takes the level out of
-    // the root set; the next collection frees them all.
+    // Destroys every actor, the world info too, takes the level out of the
+    // root set and gives its name up; the next collection frees them all.
     void Cleanup();
 
     // Spawns an actor of aClass (AActor or derived, not abstract) at
@@ -62,6 +63,12 @@ class ULevel : public UObject
     void Tick(float aDeltaSeconds);
 
     const std::vector<AActor*>& GetActors() const { return mActors; }
+    // The package of the map the level was loaded from (UnPackage.h); null
+    // for a level made in memory. The level keeps it alive.
+    UPackage* Package = nullptr;
+    // The persistent level is hidden in the editor's views (a streaming
+    // level's own flag is ULevelStreaming::bShouldBeVisibleInEditor).
+    bool bHiddenInEditor = false;
     AWorldInfo* GetWorldInfo() const { return mWorldInfo; }
 
     // Whether components moved by a placement change update their collision

@@ -6,15 +6,20 @@
 
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnCamera.h"
+#include "platform/engine/UnFileWrite.h"
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnGameInfo.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLevelStreamingDistance.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPlayerStart.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnURL.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 
@@ -28,7 +33,6 @@
 namespace
 {
     constexpr const char* Magic = "ARVMap";
-    constexpr const char* MapExtension = ".umap";
 
     // The engine's classes a map may name are registered before the first
     // look-up (classes register on first use).
@@ -431,13 +435,27 @@ bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapDa
         {
             std::filesystem::path file;
             std::string problem;
-            parsed = FObjectPath::ResolveSplit(value, L'/', MapExtension, file, problem);
+            parsed = FObjectPath::ResolveSplit(value, L'/', appToUTF8(appMapExtension()).c_str(), file, problem);
             level.PackageName = value;
         }
         else if (key == L"Origin")
             parsed = MapValue::ParseVector(value, level.Origin);
         else if (key == L"ShouldBeLoaded")
             parsed = MapValue::ParseBool(value, level.bShouldBeLoaded);
+        else if (key == L"ShouldBeVisible")
+            parsed = MapValue::ParseBool(value, level.bShouldBeVisible);
+        else if (key == L"ShouldBeVisibleInEditor")
+            parsed = MapValue::ParseBool(value, level.bShouldBeVisibleInEditor);
+        else if (key == L"Class")
+        {
+            parsed = value == ULevelStreamingDistance::StaticClass()->GetPathName() ||
+                     value == ULevelStreaming::StaticClass()->GetPathName();
+            level.bDistance = value == ULevelStreamingDistance::StaticClass()->GetPathName();
+        }
+        else if (key == L"MaxDistance")
+            parsed = MapValue::ParseFloat(value, level.MaxDistance) && level.MaxDistance >= 0.0f;
+        else if (key == L"DrawColor")
+            parsed = MapValue::ParseColor(value, level.DrawColor);
         else
         {
             aError = Fail(aFileName, lineNumber, "unknown property '" + appToUTF8(key) + "' of a streaming level");
@@ -471,6 +489,16 @@ std::string WriteMapText(const FMapData& aData)
         text += "  Package=" + appToUTF8(level.PackageName) + "\n";
         text += "  Origin=" + appToUTF8(MapValue::Vector(level.Origin)) + "\n";
         text += "  ShouldBeLoaded=" + appToUTF8(MapValue::Bool(level.bShouldBeLoaded)) + "\n";
+        if (!level.bShouldBeVisible)
+            text += "  ShouldBeVisible=False\n";
+        if (!level.bShouldBeVisibleInEditor)
+            text += "  ShouldBeVisibleInEditor=False\n";
+        if (level.bDistance)
+        {
+            text += "  Class=" + appToUTF8(ULevelStreamingDistance::StaticClass()->GetPathName()) + "\n";
+            text += "  MaxDistance=" + MapValue::FormatFloat(level.MaxDistance) + "\n";
+            text += "  DrawColor=" + appToUTF8(MapValue::Color(level.DrawColor)) + "\n";
+        }
         text += "End StreamingLevel\n";
     }
     for (const FMapActor& actor : aData.Actors)
@@ -712,9 +740,10 @@ FMapData ExportLevel(const ULevel& aLevel, const FVector& aOrigin)
 bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFileName, std::string& aError)
 {
     std::filesystem::path file;
-    if (!FObjectPath::ResolveSplit(aMapName, L'/', MapExtension, file, aError))
+    const std::string extension = appToUTF8(appMapExtension());
+    if (!FObjectPath::ResolveSplit(aMapName, L'/', extension.c_str(), file, aError))
         return false;
-    aFileName = appToUTF8(aMapName) + MapExtension;
+    aFileName = appToUTF8(aMapName) + extension;
     std::string text;
     if (!appReadFileBytes(file.string(), FMapLimits::MaxFileBytes, text, aError))
         return false;
@@ -745,6 +774,9 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
         return false;
     }
     aWorld.MapName = aMapName;
+    persistent->Package = UPackage::ForMap(aMapName);
+    if (persistent->Package != nullptr)
+        persistent->Package->SetDirtyFlag(false);
     // The last map's script goes with its actors, also when this map fails.
     ReleaseGameSequence(persistent);
     if (!SpawnMapActors(*persistent, data, FVector(), fileName, aError))
@@ -754,12 +786,9 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
     std::size_t index = 0;
     for (const FMapStreamingLevel& entry : data.StreamingLevels)
     {
-        auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), &aWorld);
+        ULevelStreaming* streaming = appMakeStreamingLevel(aWorld, entry);
         if (streaming == nullptr)
             continue;
-        streaming->PackageName = entry.PackageName;
-        streaming->Origin = entry.Origin;
-        streaming->bShouldBeLoaded = entry.bShouldBeLoaded;
         aWorld.StreamingLevels.push_back(streaming);
         ++index;
         if (!entry.bShouldBeLoaded)
@@ -790,12 +819,74 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
                    fileName.c_str(), error.c_str());
             continue;
         }
+        level->Package = UPackage::ForMap(entry.PackageName);
+        if (level->Package != nullptr)
+            level->Package->SetDirtyFlag(false);
         SpawnMapScriptOrWarn(*level, levelData, levelFile);
         if (!levelData.StreamingLevels.empty())
             debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
         streaming->LoadedLevel = level;
     }
     return true;
+}
+
+namespace
+{
+    // The height PNG of each terrain of aLevel whose heights changed (or
+    // have no file yet: it gets "<aObjectPath>.<terrain>_Heights").
+    bool SaveEditedHeights(const ULevel& aLevel, const FString& aObjectPath, std::string& aError)
+    {
+        for (AActor* actor : aLevel.GetActors())
+        {
+            if (actor == nullptr || actor->IsPendingKill() || !actor->IsA(ATerrain::StaticClass()))
+                continue;
+            auto* terrain = static_cast<ATerrain*>(actor);
+            if (!terrain->HeightsEdited())
+                continue;
+            const FString path =
+                terrain->HeightmapPath.empty() ? aObjectPath + L"." + terrain->GetName() + L"_Heights" : terrain->HeightmapPath;
+            std::filesystem::path file;
+            if (!FObjectPath::Resolve(path, ".png", file, aError))
+                return false;
+            std::error_code error;
+            std::filesystem::create_directories(file.parent_path(), error);
+            FImageGray16 image;
+            image.SizeX = terrain->NumVerticesX;
+            image.SizeY = terrain->NumVerticesY;
+            image.Samples = terrain->Heights;
+            if (!appSavePNGGray16File(file.string(), image, aError))
+                return false;
+            terrain->HeightmapPath = path;
+            terrain->MarkHeightsSaved();
+        }
+        return true;
+    }
+
+    bool SaveLevel(const ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
+                   const std::string& aFile, std::string& aError)
+    {
+        std::error_code absoluteError;
+        const FString objectPath =
+            FObjectPath::FromFile(std::filesystem::absolute(aFile, absoluteError).lexically_normal());
+        if (objectPath.empty())
+        {
+            aError = aFile + ": not inside the content folder " + FObjectPath::GetContentRoot().string();
+            return false;
+        }
+        // Heights first: a map never names a PNG that is not written.
+        if (!SaveEditedHeights(aLevel, objectPath, aError))
+            return false;
+        FMapData data = ExportLevel(aLevel, aOrigin);
+        if (aStreaming != nullptr)
+            for (const ULevelStreaming* streaming : *aStreaming)
+                if (streaming != nullptr)
+                    data.StreamingLevels.push_back(appDescribeStreamingLevel(*streaming));
+        if (!appSaveFileReplacing(aFile, WriteMapText(data), aError))
+            return false;
+        if (aLevel.Package != nullptr)
+            aLevel.Package->SetDirtyFlag(false);
+        return true;
+    }
 }
 
 bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError)
@@ -806,30 +897,17 @@ bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aErro
         aError = "the world has no persistent level";
         return false;
     }
-    FMapData data = ExportLevel(*persistent, FVector());
+    if (!SaveLevel(*persistent, FVector(), &aWorld.StreamingLevels, aFile, aError))
+        return false;
+    const std::string extension = appToUTF8(appMapExtension());
     for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
     {
-        if (streaming != nullptr)
-            data.StreamingLevels.push_back({streaming->PackageName, streaming->Origin, streaming->bShouldBeLoaded, 0});
-    }
-    const std::string text = WriteMapText(data);
-    const std::string temporary = aFile + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        if (!stream || !stream.write(text.data(), static_cast<std::streamsize>(text.size())) || !stream.flush())
-        {
-            aError = temporary + ": cannot be written";
-            std::remove(temporary.c_str());
+        if (streaming == nullptr || streaming->LoadedLevel == nullptr)
+            continue;
+        std::filesystem::path file;
+        if (!FObjectPath::ResolveSplit(streaming->PackageName, L'/', extension.c_str(), file, aError) ||
+            !SaveLevel(*streaming->LoadedLevel, streaming->Origin, nullptr, file.string(), aError))
             return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, aFile, error);
-    if (error)
-    {
-        aError = aFile + ": " + error.message();
-        std::remove(temporary.c_str());
-        return false;
     }
     return true;
 }

@@ -90,6 +90,12 @@ struct FMapStreamingLevel
     FVector Origin;
     bool bShouldBeLoaded = true;
     std::size_t Line = 0;
+    bool bShouldBeVisible = true;
+    bool bShouldBeVisibleInEditor = true;
+    // "Class=Engine.LevelStreamingDistance" (UnLevelStreamingDistance.h).
+    bool bDistance = false;
+    float MaxDistance = 0.0f;
+    FLinearColor DrawColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // A level-script object: its class ("Engine.SeqEvent_Console"), its name
@@ -158,5 +164,11 @@ bool appReadMapFile(const FString& aMapName, FMapData& aData, std::string& aFile
 bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& aData,
                           const std::string& aFileName, std::string& aError);
 // Writes aWorld's persistent level (and the list of its streaming levels)
-// as the map file aFile, through a temporary file renamed over the old one.
+// as the map file aFile, and each loaded streaming level as its own map file
+// (its actors taken back by its Origin), each through a temporary file
+// renamed over the old one. The height PNG of every terrain whose heights
+// changed is written before the map that names it (a terrain without one
+// gets "<map>.<terrain>_Heights"). Each file must lie in the content
+// folder. False with aError at the first file that fails; the files
+// written before it stay written.
 bool SaveWorldToMap(UWorld& aWorld, const std::string& aFile, std::string& aError);

@@ -4,10 +4,13 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPackage.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 FPostGarbageCollectionCallback GPostGarbageCollectionCallbacks[MaxPostGarbageCollectionCallbacks] = {};
@@ -26,6 +29,22 @@ namespace
         bool mActive = false;
     };
 
+    // The state of a VerifyReferences pass: the objects live when it began,
+    // the object being scanned, and what was found.
+    struct FReferenceCheck
+    {
+        std::unordered_set<const UObject*> mLive;
+        UObject* mReporter = nullptr;
+        std::vector<FBadObjectReference> mFound;
+
+        bool IsLive(const UObject* aObject) const;
+        void Record(const UObject* aObject, FBadObjectReference::EProblem aProblem);
+        // Checks what the reporter's scan appended from aFirst on: entries
+        // that are not live are recorded and dropped, entries still marked
+        // unreachable recorded and marked reached.
+        void InspectAppended(std::vector<UObject*>& aObjects, std::size_t aFirst);
+    };
+
     struct FObjectSystem
     {
         std::vector<UObject*> mObjects;          // by object index; null where destroyed
@@ -34,6 +53,9 @@ namespace
         FPendingObject mPending;
         UPackage* mTransientPackage = nullptr;
         bool mCollecting = false;
+        std::uint32_t mCollections = 0;
+        // Set while VerifyReferences marks.
+        FReferenceCheck* mCheck = nullptr;
 
         // The permanent object pool: one block, filled front to back.
         char* mPool = nullptr;
@@ -198,7 +220,14 @@ void UObject::AddReferencedObjects(std::vector<UObject*>& aObjects)
 
 void UObject::AddReferencedObject(std::vector<UObject*>& aObjects, UObject* aObject)
 {
-    if (aObject != nullptr && aObject->HasAnyFlags(RF_Unreachable))
+    if (aObject == nullptr)
+        return;
+    if (FReferenceCheck* check = Objects().mCheck; check != nullptr && !check->IsLive(aObject))
+    {
+        check->Record(aObject, FBadObjectReference::NotLive);
+        return;
+    }
+    if (aObject->HasAnyFlags(RF_Unreachable))
     {
         aObject->ClearFlags(RF_Unreachable);
         aObjects.push_back(aObject);
@@ -308,22 +337,63 @@ bool UObject::IsGarbageCollecting()
     return Objects().mCollecting;
 }
 
-void UObject::CollectGarbage(EObjectFlags aKeepFlags)
+namespace
 {
-    FObjectSystem& system = Objects();
-    checkMsg(!system.mCollecting, "!GIsGarbageCollecting");
-    if (system.mCollecting)
-        return;
-    system.mCollecting = true;
-    // A pass left by an exception (from a hook's subscriber) forgets its
-    // marks, so that nothing is destroyed on half a mark.
-    struct FAbandonGuard
+    FString DescribeObject(const UObject& aObject)
+    {
+        return aObject.GetClass()->GetName() + L" " + aObject.GetPathName();
+    }
+
+    bool FReferenceCheck::IsLive(const UObject* aObject) const
+    {
+        if (mLive.count(aObject) != 0)
+            return true;
+        // Made during the pass.
+        const std::vector<UObject*>& objects = Objects().mObjects;
+        return std::find(objects.begin(), objects.end(), aObject) != objects.end();
+    }
+
+    void FReferenceCheck::Record(const UObject* aObject, FBadObjectReference::EProblem aProblem)
+    {
+        FBadObjectReference bad;
+        bad.Reporter = mReporter != nullptr ? DescribeObject(*mReporter) : FString(L"the root set");
+        bad.Object = aObject;
+        if (aProblem != FBadObjectReference::NotLive)
+            bad.ObjectName = DescribeObject(*aObject);
+        bad.Problem = aProblem;
+        mFound.push_back(std::move(bad));
+    }
+
+    void FReferenceCheck::InspectAppended(std::vector<UObject*>& aObjects, std::size_t aFirst)
+    {
+        for (std::size_t i = aFirst; i < aObjects.size();)
+        {
+            UObject* object = aObjects[i];
+            if (!IsLive(object))
+            {
+                Record(object, FBadObjectReference::NotLive);
+                aObjects.erase(aObjects.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (object->HasAnyFlags(RF_Unreachable))
+            {
+                Record(object, FBadObjectReference::LeftUnreachable);
+                object->ClearFlags(RF_Unreachable);
+            }
+            ++i;
+        }
+    }
+
+    // Forgets a pass's marks: an abandoned collection (a hook's subscriber
+    // threw) or a check destroys nothing on them.
+    struct FMarkGuard
     {
         FObjectSystem& mSystem;
-        bool mDone = false;
-        ~FAbandonGuard()
+        bool mKeepMarks = false;
+        ~FMarkGuard()
         {
-            if (mDone)
+            mSystem.mCheck = nullptr;
+            if (mKeepMarks)
                 return;
             for (UObject* object : mSystem.mObjects)
             {
@@ -332,34 +402,94 @@ void UObject::CollectGarbage(EObjectFlags aKeepFlags)
             }
             mSystem.mCollecting = false;
         }
-    } guard{system};
+    };
 
     // Mark: everything starts unreachable except the roots, which are scanned
     // first. Objects made during the pass are never marked, so they stay.
-    std::vector<UObject*> toScan;
-    const std::size_t count = system.mObjects.size();
-    for (std::size_t i = 0; i < count; ++i)
+    void MarkReachable(FObjectSystem& aSystem, EObjectFlags aKeepFlags)
     {
-        UObject* object = system.mObjects[i];
-        if (object == nullptr)
-            continue;
-        if (object->HasAnyFlags(RF_RootSet | aKeepFlags) || IsInPermanentObjectPool(object))
+        std::vector<UObject*> toScan;
+        const std::size_t count = aSystem.mObjects.size();
+        for (std::size_t i = 0; i < count; ++i)
         {
-            object->ClearFlags(RF_Unreachable);
-            toScan.push_back(object);
+            UObject* object = aSystem.mObjects[i];
+            if (object == nullptr)
+                continue;
+            if (object->HasAnyFlags(RF_RootSet | aKeepFlags) || UObject::IsInPermanentObjectPool(object))
+            {
+                object->ClearFlags(RF_Unreachable);
+                toScan.push_back(object);
+            }
+            else
+            {
+                object->SetFlags(RF_Unreachable);
+            }
         }
-        else
+        // Index loop: each scan appends what it newly reached.
+        for (std::size_t i = 0; i < toScan.size(); ++i)
         {
-            object->SetFlags(RF_Unreachable);
+            FReferenceCheck* check = aSystem.mCheck;
+            const std::size_t first = toScan.size();
+            if (check != nullptr)
+                check->mReporter = toScan[i];
+            toScan[i]->AddReferencedObjects(toScan);
+            if (check != nullptr)
+                check->InspectAppended(toScan, first);
         }
     }
-    // Index loop: each scan appends what it newly reached.
-    for (std::size_t i = 0; i < toScan.size(); ++i)
-        toScan[i]->AddReferencedObjects(toScan);
-    guard.mDone = true;
+}
 
+std::string FBadObjectReference::Describe() const
+{
+    std::string text = appToUTF8(Reporter) + " reported ";
+    if (Problem == NotLive)
+    {
+        char address[32];
+        std::snprintf(address, sizeof(address), "%p", Object);
+        return text + "an object that is not live (" + address + ")";
+    }
+    return text + appToUTF8(ObjectName) + " without AddReferencedObject: it stayed marked unreachable";
+}
+
+void UObject::CollectGarbage(EObjectFlags aKeepFlags)
+{
+    FObjectSystem& system = Objects();
+    checkMsg(!system.mCollecting, "!GIsGarbageCollecting");
+    if (system.mCollecting)
+        return;
+    system.mCollecting = true;
+    {
+        FMarkGuard guard{system};
+        MarkReachable(system, aKeepFlags);
+        guard.mKeepMarks = true;
+    }
     PurgeUnreachable();
     system.mCollecting = false;
+    ++system.mCollections;
+}
+
+std::uint32_t UObject::GetGarbageCollectionCount()
+{
+    return Objects().mCollections;
+}
+
+std::vector<FBadObjectReference> UObject::VerifyReferences(EObjectFlags aKeepFlags)
+{
+    FObjectSystem& system = Objects();
+    checkMsg(!system.mCollecting, "!GIsGarbageCollecting");
+    if (system.mCollecting)
+        return {};
+    FReferenceCheck check;
+    for (const UObject* object : system.mObjects)
+    {
+        if (object != nullptr)
+            check.mLive.insert(object);
+    }
+    system.mCollecting = true;
+    system.mCheck = &check;
+    FMarkGuard guard{system};
+    MarkReachable(system, aKeepFlags);
+    return std::move(check.mFound);
 }
 
 void UObject::StaticExit()

@@ -9,6 +9,9 @@
 // default follows the object's outer and the fields its class declared; it
 // destroys the rest. Code that holds engine objects outside the object graph
 // reports them through the garbage-collector hook's Event_Core_SerializeHook.
+// VerifyReferences runs the same marking as a check: every reported object
+// must be live and be reported through AddReferencedObject, or a collection
+// would free what is still held and the next one follow the freed pointer.
 //
 // Threads: the main thread only (construction, flags, lookup, collection).
 #pragma once
@@ -18,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +54,28 @@ struct FObjectLifetimeHooks
     void (*Purged)(UObject* aObject) = nullptr;
 };
 extern FObjectLifetimeHooks GObjectLifetimeHooks;
+
+// A reference that the collector's reference check found wrong.
+struct FBadObjectReference
+{
+    enum EProblem : std::uint8_t
+    {
+        // No live engine object: freed by an earlier collection, or never one.
+        NotLive,
+        // Appended to the list without AddReferencedObject: it still carries
+        // RF_Unreachable, so the collection would destroy it while it is held.
+        LeftUnreachable,
+    };
+    // The class and path of the object whose AddReferencedObjects reported it.
+    FString Reporter;
+    const void* Object = nullptr;
+    // The reported object's class and path; empty when it is not live.
+    FString ObjectName;
+    EProblem Problem = NotLive;
+
+    // One line for a log or a test's failure.
+    std::string Describe() const;
+};
 
 class UObject
 {
@@ -94,6 +120,8 @@ public:
     virtual void AddReferencedObjects(std::vector<UObject*>& aObjects);
     // Appends aObject when the collector has not reached it yet (it still
     // carries RF_Unreachable), clearing the mark: so each object is scanned once.
+    // The one way to report an object; during VerifyReferences an object
+    // that is not live is recorded and skipped, never read.
     static void AddReferencedObject(std::vector<UObject*>& aObjects, UObject* aObject);
 
     // Makes an object of aClass inside aOuter (null: a top-level object).
@@ -111,6 +139,13 @@ public:
 
     static void CollectGarbage(EObjectFlags aKeepFlags = 0);
     static bool IsGarbageCollecting();
+    // How many collections have run since the program started.
+    static std::uint32_t GetGarbageCollectionCount();
+    // The collector's marking without its purge, checking each reference
+    // every reached object reports (FBadObjectReference); destroys nothing
+    // and leaves no mark. Empty when every reported object is kept rightly.
+    // The tests' check of the reporting; as costly as a collection.
+    static std::vector<FBadObjectReference> VerifyReferences(EObjectFlags aKeepFlags = 0);
     // Destroys every object (the engine's exit): nothing survives, the root
     // set included. Objects may be made again afterwards.
     static void StaticExit();

@@ -1,6 +1,7 @@
 #include "platform/engine/UnPNG.h"
 
 #include "platform/engine/UnFileRead.h"
+#include "platform/engine/UnFileWrite.h"
 
 #include <png.h>
 
@@ -148,14 +149,6 @@ bool WritePNG(const std::string& aPath, std::int32_t aSizeX, std::int32_t aSizeY
         std::remove(temporary.c_str());
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, aPath, error);
-    if (error)
-    {
-        aError = aPath + ": " + error.message();
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return appReplaceWithTemporary(temporary, aPath, aError);
 }
 }

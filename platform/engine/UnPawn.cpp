@@ -67,6 +67,19 @@ void APawn::PostBeginPlay()
         Mesh = MakeComponent<USkeletalMeshComponent>(*this);
 }
 
+void APawn::DetachComponent(UActorComponent* aComponent)
+{
+    if (aComponent == nullptr || std::find(Components.begin(), Components.end(), aComponent) == Components.end())
+        return;
+    Super::DetachComponent(aComponent);
+    if (aComponent == CylinderComponent)
+        CylinderComponent = nullptr;
+    if (aComponent == Mesh)
+        Mesh = nullptr;
+    if (aComponent == LightEnvironment)
+        LightEnvironment = nullptr;
+}
+
 bool APawn::ReachedDestination(const FVector& aDestination) const
 {
     float radius = 0.0f;

@@ -107,6 +107,9 @@ class APawn : public ABigWorldEntity
 
     // Makes the cylinder, mesh and light environment that are missing.
     void PostBeginPlay() override;
+    // A part taken off is no longer the pawn's: its field is cleared, so the
+    // pawn neither reports nor uses what it no longer holds.
+    void DetachComponent(UActorComponent* aComponent) override;
     // A destroyed pawn leaves its controller.
     void Destroyed() override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -4,6 +4,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -424,14 +425,10 @@ void ReleaseGameSequence(ULevel* aLevel)
         return;
     // The map's nested scripts are objects of the level too (a level script
     // is found by its level and name): they give their names up with it,
-    // also those a reference played and took out of the script when it was
-    // deleted.
-    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
-    {
-        UObject* object = UObject::GetObjectAt(i);
-        if (object != nullptr && object != sequence && object->GetOuter() == aLevel && object->IsA(USequence::StaticClass()))
-            object->Rename(NAME_None);
-    }
+    // also those the game has taken out of the level's script by now.
+    for (TObjectIterator<USequence> it; it; ++it)
+        if (*it != sequence && it->GetOuter() == aLevel)
+            it->Rename(NAME_None);
     sequence->CleanUp();
     sequence->Rename(NAME_None);
     sequence->RemoveFromRoot();

@@ -3,6 +3,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
 
 void AStaticMeshActor::EnsureComponent()
 {
@@ -21,6 +22,21 @@ void AStaticMeshActor::PostBeginPlay()
 
 bool AStaticMeshActor::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
+    if (aKey == L"DetachedCoverNode")
+    {
+        if (const char* problem = FObjectPath::ElementProblem(aValue))
+        {
+            aError = L"bad value '" + aValue + L"' of property 'DetachedCoverNode': " + appFromUTF8(problem);
+            return false;
+        }
+        if (DetachedCoverNodeNames.size() >= MaxDetachedCoverNodes)
+        {
+            aError = L"more than " + std::to_wstring(MaxDetachedCoverNodes) + L" detached cover nodes";
+            return false;
+        }
+        DetachedCoverNodeNames.push_back(aValue);
+        return true;
+    }
     if (aKey != L"StaticMesh")
     {
         bool handled = false;
@@ -43,6 +59,8 @@ void AStaticMeshActor::ExportProperties(std::vector<std::pair<FString, FString>>
     Super::ExportProperties(aProperties);
     if (StaticMeshComponent != nullptr && StaticMeshComponent->StaticMesh != nullptr)
         aProperties.emplace_back(L"StaticMesh", StaticMeshComponent->StaticMesh->SourcePath);
+    for (const FString& name : DetachedCoverNodeNames)
+        aProperties.emplace_back(L"DetachedCoverNode", name);
     if (GameProperties.Export != nullptr)
         GameProperties.Export(*this, aProperties);
 }

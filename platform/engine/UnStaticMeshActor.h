@@ -19,6 +19,11 @@ class AStaticMeshActor : public AActor
     // The cover-node components the mesh carries (the world's class), in the
     // order they were added; attached to the actor too.
     std::vector<UPrimitiveComponent*> CoverNodeComponents;
+    // The names of the cover-node actors its cover nodes were detached into,
+    // so that they can be attached again ("DetachedCoverNode", once a name).
+    std::vector<FString> DetachedCoverNodeNames;
+    // More than the nodes any mesh carries.
+    static constexpr std::size_t MaxDetachedCoverNodes = 4096;
 
     // Map properties of parts the game adds to mesh actors (its cover
     // nodes). Import gives false for a key that is not its own (aHandled
@@ -33,7 +38,8 @@ class AStaticMeshActor : public AActor
     static inline FGameProperties GameProperties{nullptr, nullptr};
 
     void PostBeginPlay() override;
-    // "StaticMesh" (an object path) besides the actor's own properties.
+    // "StaticMesh" (an object path) and "DetachedCoverNode" besides the
+    // actor's own properties.
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;

@@ -94,15 +94,20 @@ bool ATerrain::SetHeights(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<
     if (aSizeX < 2 || aSizeY < 2 || aSizeX > MaxVerticesPerSide || aSizeY > MaxVerticesPerSide ||
         aHeights.size() != static_cast<std::size_t>(aSizeX) * static_cast<std::size_t>(aSizeY))
         return false;
-    static std::uint64_t revisions = 0;
     NumVerticesX = aSizeX;
     NumVerticesY = aSizeY;
     Heights = std::move(aHeights);
-    HeightsRevision = ++revisions;
+    HeightsRevision = NextHeightsRevision();
     const auto [low, high] = std::minmax_element(Heights.begin(), Heights.end());
     mLowestHeight = *low;
     mHighestHeight = *high;
     return true;
+}
+
+std::uint64_t ATerrain::NextHeightsRevision()
+{
+    static std::uint64_t revisions = 0;
+    return ++revisions;
 }
 
 std::uint16_t ATerrain::GetHeight(std::int32_t aX, std::int32_t aY) const
@@ -233,6 +238,7 @@ bool ATerrain::ImportProperty(const FString& aKey, const FString& aValue, FStrin
             return false;
         }
         HeightmapPath = aValue;
+        MarkHeightsSaved();
         return true;
     }
     if (aKey == L"Layer")
@@ -253,6 +259,20 @@ bool ATerrain::ImportProperty(const FString& aKey, const FString& aValue, FStrin
         if (!MapValue::ParseFloat(aValue, Layers.back().Setup.MappingScale) || Layers.back().Setup.MappingScale <= 0.0f)
         {
             aError = L"bad value '" + aValue + L"' of property 'LayerScale'";
+            return false;
+        }
+        return true;
+    }
+    if (aKey == L"LayerPriority")
+    {
+        if (Layers.empty())
+        {
+            aError = L"LayerPriority before any Layer";
+            return false;
+        }
+        if (!MapValue::ParseInt(aValue, Layers.back().Priority))
+        {
+            aError = L"bad value '" + aValue + L"' of property 'LayerPriority'";
             return false;
         }
         return true;
@@ -290,6 +310,8 @@ void ATerrain::ExportProperties(std::vector<std::pair<FString, FString>>& aPrope
         aProperties.emplace_back(L"Layer", layer.TexturePath);
         if (layer.Setup.MappingScale != 1.0f)
             aProperties.emplace_back(L"LayerScale", appFromUTF8(MapValue::FormatFloat(layer.Setup.MappingScale)));
+        if (layer.Priority != 0)
+            aProperties.emplace_back(L"LayerPriority", std::to_wstring(layer.Priority));
     }
 }
 

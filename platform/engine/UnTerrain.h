@@ -50,6 +50,31 @@ struct FTerrainLayer
     // The texture drawn, and its object path (what the map names).
     UTexture2D* Texture = nullptr;
     FString TexturePath;
+    // Draw order: layers are drawn by ascending priority (SortLayers).
+    std::int32_t Priority = 0;
+    // The layer's weights in ATerrain::AlphaMaps; -1: none (the layer
+    // covers all of the terrain).
+    std::int32_t AlphaMapIndex = -1;
+};
+
+// One weight (0 ... 255) per height sample, in the grid's order.
+struct FAlphaMap
+{
+    std::vector<std::uint8_t> Data;
+};
+
+// The eight terrains around one, by direction: +X is east, +Y south.
+enum ETerrainNeighbor : std::uint8_t
+{
+    TERRAINNEIGHBOR_North,
+    TERRAINNEIGHBOR_NorthEast,
+    TERRAINNEIGHBOR_East,
+    TERRAINNEIGHBOR_SouthEast,
+    TERRAINNEIGHBOR_South,
+    TERRAINNEIGHBOR_SouthWest,
+    TERRAINNEIGHBOR_West,
+    TERRAINNEIGHBOR_NorthWest,
+    TERRAINNEIGHBOR_Count,
 };
 
 class ATerrain : public AActor
@@ -102,9 +127,48 @@ class ATerrain : public AActor
     // Whether the cell size and height scale lie within the limits above.
     bool HasSaneScale() const;
 
+    // Editing (UnTerrainEdit.cpp). A patch is one cell of the grid, so
+    // there are NumVerticesX - 1 by NumVerticesY - 1 of them. Height writes
+    // go through SetHeights or SetHeight followed by UpdatePatches, so that
+    // HeightsRevision tells every cache of the grid that it changed.
+    std::int32_t NumPatchesX() const { return NumVerticesX > 1 ? NumVerticesX - 1 : 0; }
+    std::int32_t NumPatchesY() const { return NumVerticesY > 1 ? NumVerticesY - 1 : 0; }
+    // Writes one sample (nothing outside the grid); UpdatePatches follows.
+    void SetHeight(std::int32_t aX, std::int32_t aY, std::uint16_t aHeight);
+    // The patches aMinX ... aMaxX by aMinY ... aMaxY changed (clamped to the
+    // grid): a new HeightsRevision.
+    void UpdatePatches(std::int32_t aMinX, std::int32_t aMinY, std::int32_t aMaxX, std::int32_t aMaxY);
+    // The heights differ from those last read from or written to the
+    // heightmap file (MarkHeightsSaved), or have no file yet.
+    bool HeightsEdited() const { return !Heights.empty() && (HeightmapPath.empty() || HeightsRevision != mSavedHeightsRevision); }
+    void MarkHeightsSaved() { mSavedHeightsRevision = HeightsRevision; }
+
+    // Orders the layers by ascending Priority, layers of one priority
+    // keeping their order; each keeps its alpha map.
+    void SortLayers();
+
+    // Splits the terrain at patch column aPatch (aAlongX) or row: a new
+    // terrain of the same level, class and layers takes the patches from
+    // aPatch on (sharing the vertex line at the cut), this one keeps those
+    // before it. Null (nothing changed) when aPatch is not inside the
+    // terrain (1 ... patches - 1) or the new actor cannot be made.
+    ATerrain* SplitAtPatch(std::int32_t aPatch, bool aAlongX);
+
+    // The terrains that touch this one's borders or corners (positions
+    // within NeighborTolerance), set by LinkNeighbors; null where none.
+    static constexpr float NeighborTolerance = 1e-8f;
+    ATerrain* Neighbors[TERRAINNEIGHBOR_Count] = {};
+    // Links every terrain of aTerrains with those of the list around it.
+    static void LinkNeighbors(const std::vector<ATerrain*>& aTerrains);
+    // Takes this terrain out of its neighbours' links.
+    void Destroyed() override;
+
+    std::vector<FAlphaMap> AlphaMaps;
+
     // "Heightmap" (object path of a 16-bit PNG), "Layer" (object path of a
-    // texture, once per layer) and "LayerScale" (texture repeats per cell of
-    // the last layer) besides the actor's own; a DrawScale or DrawScale3D
+    // texture, once per layer), "LayerScale" (texture repeats per cell of
+    // the last layer) and "LayerPriority" (its draw priority) besides the
+    // actor's own; a DrawScale or DrawScale3D
     // that leaves the scale limits is refused.
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
@@ -114,6 +178,8 @@ private:
     // The grid's lowest and highest sample, kept by SetHeights.
     std::uint16_t mLowestHeight = 0;
     std::uint16_t mHighestHeight = 0;
+    static std::uint64_t NextHeightsRevision();
+    std::uint64_t mSavedHeightsRevision = 0;
 };
 
 // The layers a resource draws: bit i stands for layer i. Only the low

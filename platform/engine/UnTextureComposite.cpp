@@ -1,15 +1,66 @@
 #include "platform/engine/UnTextureComposite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-void UTexture2DComposite::Init(std::int32_t aSizeX, std::int32_t aSizeY)
+namespace
+{
+    std::atomic<std::size_t> GCompositeBytes{0};
+    std::atomic<std::size_t> GCompositeBudget{FCompositeLimits::MaxWorldBytes};
+
+    // Takes aBytes from the budget, or nothing when they do not fit.
+    bool TakeBudget(std::size_t aBytes)
+    {
+        const std::size_t budget = GCompositeBudget.load();
+        std::size_t used = GCompositeBytes.load();
+        do
+        {
+            if (used > budget || aBytes > budget - used)
+                return false;
+        } while (!GCompositeBytes.compare_exchange_weak(used, used + aBytes));
+        return true;
+    }
+}
+
+std::size_t appGetCompositeTextureBytes()
+{
+    return GCompositeBytes.load();
+}
+
+void appSetCompositeTextureBudget(std::size_t aBytes)
+{
+    GCompositeBudget.store(aBytes != 0 ? aBytes : FCompositeLimits::MaxWorldBytes);
+}
+
+UTexture2DComposite::~UTexture2DComposite()
+{
+    releaseBudget();
+}
+
+void UTexture2DComposite::releaseBudget()
+{
+    GCompositeBytes.fetch_sub(std::exchange(mBudgetBytes, 0));
+}
+
+bool UTexture2DComposite::Init(std::int32_t aSizeX, std::int32_t aSizeY)
 {
     const std::int32_t sizeX = std::max(1, aSizeX);
     const std::int32_t sizeY = std::max(1, aSizeY);
-    mMips.assign(1, std::vector<std::uint8_t>(static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4, 0));
+    const std::size_t bytes = static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4;
+    releaseBudget();
+    mMips.clear();
+    if (!TakeBudget(bytes))
+    {
+        SetPixels(0, 0, {});
+        return false;
+    }
+    mBudgetBytes = bytes;
+    mMips.assign(1, std::vector<std::uint8_t>(bytes, 0));
     SetPixels(sizeX, sizeY, mMips.front());
+    return true;
 }
 
 bool UTexture2DComposite::IsValidRegion(const FSourceTexture2DRegion& aRegion) const

@@ -8,9 +8,15 @@
 // source with pixels, and the source's size equals the region's or the
 // region's flag bit 0 says the source is to be stretched over it.
 //
+// The atlases alive together share one budget (FCompositeLimits): every
+// composited character of the world paints its own, so a world of many
+// characters in large atlases would exhaust memory. Init refuses a size
+// the budget cannot take; a texture's share returns when it is resized or
+// destroyed.
+//
 // Threads: a composite texture is filled by one thread at a time (a
 // compositing task may own one on a worker); made and destroyed on the game
-// thread.
+// thread. The budget is shared by every thread.
 #pragma once
 
 #include "platform/engine/UnTexture.h"
@@ -31,14 +37,32 @@ struct FSourceTexture2DRegion
     UTexture2D* Texture2D = nullptr;
 };
 
+struct FCompositeLimits
+{
+    // The level-0 bytes (RGBA8) of every atlas alive: four body sets' worth
+    // of their largest atlases (64 MiB each), dozens of characters in the
+    // sizes characters use. The mips and the drawn copy take about as much
+    // again.
+    static constexpr std::size_t MaxWorldBytes = 256u * 1024u * 1024u;
+};
+// The level-0 bytes the composite textures alive now take from the budget.
+std::size_t appGetCompositeTextureBytes();
+// Another budget than FCompositeLimits::MaxWorldBytes (0: that one again),
+// for tests that show the budget without allocating it.
+void appSetCompositeTextureBudget(std::size_t aBytes);
+
 class UTexture2DComposite : public UTexture2D
 {
     DECLARE_CLASS(UTexture2DComposite, UTexture2D, CLASS_Intrinsic | CLASS_Transient, Engine)
 
+    ~UTexture2DComposite() override;
+
     std::vector<FSourceTexture2DRegion> SourceRegions;
 
-    // aSizeX x aSizeY, one level of transparent black.
-    void Init(std::int32_t aSizeX, std::int32_t aSizeY);
+    // aSizeX x aSizeY, one level of transparent black. False, leaving the
+    // texture empty (0 x 0), when the atlases alive would take more than
+    // the budget with it.
+    bool Init(std::int32_t aSizeX, std::int32_t aSizeY);
     // Paints the regions and makes aNumMips levels in all (at least 1; fewer
     // when the texture becomes 1 texel first).
     void UpdateCompositeTexture(std::int32_t aNumMips);
@@ -48,5 +72,9 @@ class UTexture2DComposite : public UTexture2D
     bool IsValidRegion(const FSourceTexture2DRegion& aRegion) const;
 
 private:
+    void releaseBudget();
+
     std::vector<std::vector<std::uint8_t>> mMips;
+    // What this texture took from the budget.
+    std::size_t mBudgetBytes = 0;
 };

@@ -1,5 +1,9 @@
 #include "platform/engine/UnURL.h"
 
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
+
+#include <algorithm>
 #include <cwctype>
 
 FURL::FURL(const FString& aText)
@@ -54,4 +58,33 @@ FURL::FURL(const FString& aText)
         Port = Valid ? value : DEFAULT_PORT;
     }
     Host = rest;
+}
+
+FString appMapExtension()
+{
+    // Longer than any extension a tool gives its files.
+    constexpr std::size_t MaxExtensionLength = 16;
+    FString extension;
+    if (GConfig == nullptr || !GConfig->GetString(L"URL", L"MapExt", extension, GEngineIni) || extension.empty())
+        return L".umap";
+    const bool plain = extension.size() <= MaxExtensionLength &&
+                       std::all_of(extension.begin(), extension.end(), [](wchar_t c) {
+                           return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
+                       });
+    if (!plain)
+    {
+        debugf("Warning", "[URL] MapExt \"%s\" is not a plain word; maps keep the extension umap",
+               appToUTF8(extension).c_str());
+        return L".umap";
+    }
+    return L"." + extension;
+}
+
+FString appWithoutMapExtension(const FString& aName)
+{
+    const FString extension = appMapExtension();
+    const std::size_t size = extension.size();
+    if (aName.size() > size && aName.compare(aName.size() - size, size, extension) == 0)
+        return aName.substr(0, aName.size() - size);
+    return aName;
 }

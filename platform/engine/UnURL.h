@@ -25,3 +25,10 @@ public:
     std::vector<FString> Op;
     bool Valid = true;
 };
+
+// The map files' extension with its dot: "." and [URL] MapExt of the engine
+// ini, "umap" when the key is missing or is not a plain word (letters and
+// digits, at most 16: it becomes part of every map's file name).
+FString appMapExtension();
+// aName without a trailing map extension ("Maps/Sample.umap" -> "Maps/Sample").
+FString appWithoutMapExtension(const FString& aName);

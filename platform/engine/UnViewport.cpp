@@ -93,11 +93,7 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
         debugf("Warning", "SDL video: %s", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the world renderer's depth test
+    SetContextAttributes();
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (aSettings.Fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
     mWindow = SDL_CreateWindow("ARV", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, aSettings.SizeX, aSettings.SizeY,
@@ -108,6 +104,20 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    return MakeContext();
+}
+
+void FViewport::SetContextAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the world renderer's depth test
+}
+
+bool FViewport::MakeContext()
+{
     SDL_GLContext context = SDL_GL_CreateContext(mWindow);
     if (context == nullptr)
     {
@@ -118,10 +128,13 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
     }
     mContext = context;
     SDL_GL_SetSwapInterval(0); // the engine's frame limiter paces frames
-    int width = aSettings.SizeX, height = aSettings.SizeY;
+    int width = mTarget.SizeX, height = mTarget.SizeY;
     SDL_GL_GetDrawableSize(mWindow, &width, &height);
-    mTarget.SizeX = width;
-    mTarget.SizeY = height;
+    if (width > 0 && height > 0)
+    {
+        mTarget.SizeX = width;
+        mTarget.SizeY = height;
+    }
     // The context moves to the rendering thread, where every GL call runs.
     SDL_GL_MakeCurrent(mWindow, nullptr);
     SDL_Window* window = mWindow;
@@ -131,7 +144,52 @@ bool FViewport::OpenWindow(const FViewportSettings& aSettings)
     return true;
 }
 
+bool FViewport::AttachNativeWindow(void* aNativeWindow, std::int32_t aSizeX, std::int32_t aSizeY)
+{
+    if (mWindow != nullptr || aNativeWindow == nullptr)
+        return false;
+    // SDL makes its context on the window's own visual, which the toolkit
+    // chose for OpenGL.
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        debugf("Warning", "SDL video: %s", SDL_GetError());
+        return false;
+    }
+    SetContextAttributes();
+    mWindow = SDL_CreateWindowFrom(aNativeWindow);
+    if (mWindow == nullptr)
+    {
+        debugf("Warning", "SDL cannot take the editor's window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    mForeignWindow = true;
+    if (aSizeX > 0 && aSizeY > 0)
+    {
+        mTarget.SizeX = aSizeX;
+        mTarget.SizeY = aSizeY;
+    }
+    if (!MakeContext())
+    {
+        mForeignWindow = false;
+        return false;
+    }
+    debugf("Init", "Viewport %dx%d in the editor's window", mTarget.SizeX, mTarget.SizeY);
+    return true;
+}
+
+void FViewport::SetSize(std::int32_t aSizeX, std::int32_t aSizeY)
+{
+    Resize(aSizeX, aSizeY);
+}
+
 FViewport::~FViewport()
+{
+    CloseWindow();
+}
+
+void FViewport::CloseWindow()
 {
     // The shots asked for are on disk once the viewport is gone.
     if (mWindow == nullptr)
@@ -144,15 +202,24 @@ FViewport::~FViewport()
     if (mCursor != nullptr)
     {
         SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(static_cast<SDL_Cursor*>(mCursor));
+        SDL_FreeCursor(static_cast<SDL_Cursor*>(std::exchange(mCursor, nullptr)));
     }
     SDL_Window* window = mWindow;
     EnqueueRenderCommand("ReleaseWorldRenderer", [] { ReleaseWorldRenderer(); });
     EnqueueRenderCommand("ReleaseContext", [window] { SDL_GL_MakeCurrent(window, nullptr); });
     SetCanvasBackEnd(nullptr); // flushes
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
-    SDL_DestroyWindow(mWindow);
+    mBackEnd.reset();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(std::exchange(mContext, nullptr)));
+    // A toolkit's window stays: SDL lets go of it without destroying it.
+    SDL_DestroyWindow(std::exchange(mWindow, nullptr));
+    mForeignWindow = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void FViewport::DetachNativeWindow()
+{
+    if (mForeignWindow)
+        CloseWindow();
 }
 
 void FViewport::ShowSystemCursor(bool aShow)
@@ -214,7 +281,8 @@ void FViewport::Tick(float)
 
 void FViewport::ProcessEvents()
 {
-    if (mWindow == nullptr)
+    // A toolkit's window gets its events through the toolkit.
+    if (mWindow == nullptr || mForeignWindow)
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)

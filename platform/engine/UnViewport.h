@@ -79,10 +79,10 @@ public:
     std::int32_t GetSizeY() const { return mTarget.SizeY; }
     bool HasWindow() const { return mWindow != nullptr; }
     SDL_Window* GetWindow() const { return mWindow; }
-    // The window's display connection is gone: the window, its context and
-    // its back end are let go without a call to the window system, which
-    // would wait for ever on the dead connection. The viewport is headless
-    // afterwards.
+    // The window's display connection or the window itself is gone: the
+    // window, its context and its back end are let go without a call to the
+    // window system, which would wait for ever on a dead connection or fail
+    // on a dead window. The viewport is headless afterwards.
     void AbandonWindow();
     FRenderTarget* GetRenderTarget() { return &mTarget; }
     FOpenGLCanvasBackEnd* GetOpenGLBackEnd() const { return mBackEnd.get(); }
@@ -116,6 +116,21 @@ public:
     std::int32_t GetSystemCursorWidth() const { return mCursorWidth; }
     std::int32_t GetSystemCursorHeight() const { return mCursorHeight; }
 
+    // Gives a headless viewport the window of another toolkit (the editor's
+    // OpenGL canvas: an X window id): SDL takes the window and makes its
+    // context on the window's visual, and frames are drawn into it on the
+    // rendering thread as into the viewport's own window. Input and size
+    // then come from that toolkit (SetSize); the viewport pumps no events.
+    // False (still headless, logged) when SDL cannot take the window or
+    // make a context on it, or a window is open already.
+    bool AttachNativeWindow(void* aNativeWindow, std::int32_t aSizeX, std::int32_t aSizeY);
+    bool HasForeignWindow() const { return mForeignWindow; }
+    // Before the toolkit's window goes: the context and SDL's hold on the
+    // window are released, and the viewport is headless again.
+    void DetachNativeWindow();
+    // The toolkit's window changed size (pixels); the client hears it.
+    void SetSize(std::int32_t aSizeX, std::int32_t aSizeY);
+
     // Reads the window's events and draws one frame (the engine's tick).
     void Tick(float aDeltaSeconds);
     void ProcessEvents();
@@ -124,10 +139,15 @@ public:
 private:
     explicit FViewport(const FViewportSettings& aSettings);
     bool OpenWindow(const FViewportSettings& aSettings);
+    static void SetContextAttributes();
+    void CloseWindow();
+    // The context on mWindow, moved to the rendering thread with the back end.
+    bool MakeContext();
     void Resize(std::int32_t aSizeX, std::int32_t aSizeY);
 
     FRenderTarget mTarget;
     SDL_Window* mWindow = nullptr;
+    bool mForeignWindow = false;
     void* mContext = nullptr;
     std::unique_ptr<FOpenGLCanvasBackEnd> mBackEnd;
     FViewportClient* mClient = nullptr;

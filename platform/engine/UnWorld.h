@@ -102,6 +102,8 @@ class ULevelStreaming : public UObject
     FVector Origin;
     bool bShouldBeLoaded = true;
     bool bShouldBeVisible = true;
+    // The editor shows the level's actors (its level list hides and shows it).
+    bool bShouldBeVisibleInEditor = true;
     // Made when loaded; null before and when the file cannot be read.
     ULevel* LoadedLevel = nullptr;
     // Its file was refused: loading it is over, and it stays unloaded.

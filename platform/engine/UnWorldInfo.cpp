@@ -53,6 +53,5 @@ void AWorldInfo::ExportProperties(std::vector<std::pair<FString, FString>>& aPro
 void AWorldInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
-    if (Minimap != nullptr)
-        aObjects.push_back(Minimap);
+    AddReferencedObject(aObjects, Minimap);
 }

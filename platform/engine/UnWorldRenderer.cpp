@@ -246,10 +246,13 @@ namespace
             for (const AActor* actor : aLevel->GetActors())
                 aAdd(*actor);
         };
-        addLevel(aWorld.GetPersistentLevel());
+        // The editor's level list may hide levels from its views.
+        if (ULevel* persistent = aWorld.GetPersistentLevel(); persistent != nullptr && !(GIsEditor && persistent->bHiddenInEditor))
+            addLevel(persistent);
         for (const ULevelStreaming* streaming : aWorld.StreamingLevels)
         {
-            if (streaming != nullptr && streaming->LoadedLevel != nullptr && streaming->bShouldBeVisible)
+            if (streaming != nullptr && streaming->LoadedLevel != nullptr && streaming->bShouldBeVisible &&
+                (!GIsEditor || streaming->bShouldBeVisibleInEditor))
                 addLevel(streaming->LoadedLevel);
         }
     }
@@ -412,22 +415,61 @@ void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
     }
 }
 
+void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
+                      const std::vector<FWorldLine>* aLines)
+{
+    GCurrentList ^= 1;
+    GListFences[GCurrentList].Wait();
+    FWorldDrawList& list = GLists[GCurrentList];
+    if (aWorld == nullptr || aInit == nullptr)
+    {
+        list.Reset();
+        return;
+    }
+    const FSceneView view(*aInit);
+    // The pose of every skeletal mesh for this frame. A notify the pose
+    // fires may attach a component to the actor (a footstep's sound),
+    // which moves the list: walked by index, not by iterator.
+    for (FActorIterator it(*aWorld); it; ++it)
+    {
+        for (std::size_t index = 0; index < it->Components.size(); ++index)
+        {
+            UActorComponent* component = it->Components[index];
+            if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
+                static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPoseWithAttachments(aDelta);
+        }
+    }
+    BuildWorldDrawList(*aWorld, view, list);
+    if (aLines != nullptr)
+        list.Lines.insert(list.Lines.end(), aLines->begin(), aLines->end());
+    if (!aViewport.HasWindow())
+        return;
+    DrawWorldSceneCaptures(*aWorld, aDelta);
+    FRenderTarget* target = aViewport.GetRenderTarget();
+    const FWorldDrawList* handed = &list;
+    EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });
+    GListFences[GCurrentList].BeginFence();
+}
+
+float appWorldFrameDelta()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const float delta = GLastFrame.time_since_epoch().count() == 0
+                            ? 0.0f
+                            : std::min(std::chrono::duration<float>(now - GLastFrame).count(), 0.25f);
+    GLastFrame = now;
+    return delta;
+}
+
 void appInitWorldRenderer()
 {
     GWorldViewportDraw = [](FViewport& aViewport) {
-        const auto now = std::chrono::steady_clock::now();
-        const float delta = GLastFrame.time_since_epoch().count() == 0
-                                ? 0.0f
-                                : std::min(std::chrono::duration<float>(now - GLastFrame).count(), 0.25f);
-        GLastFrame = now;
+        const float delta = appWorldFrameDelta();
         UWorld* world = GWorld;
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
-        GCurrentList ^= 1;
-        GListFences[GCurrentList].Wait();
-        FWorldDrawList& list = GLists[GCurrentList];
         if (world == nullptr || world->MapName.empty() || player == nullptr || player->Actor == nullptr)
         {
-            list.Reset();
+            appDrawWorldView(aViewport, nullptr, nullptr, delta);
             return;
         }
         FSceneViewInit init;
@@ -436,27 +478,7 @@ void appInitWorldRenderer()
         init.SizeY = aViewport.GetSizeY();
         player->LastView = init;
         player->bHasView = true;
-        const FSceneView view(init);
-        // The pose of every skeletal mesh for this frame. A notify the pose
-        // fires may attach a component to the actor (a footstep's sound),
-        // which moves the list: walked by index, not by iterator.
-        for (FActorIterator it(*world); it; ++it)
-        {
-            for (std::size_t index = 0; index < it->Components.size(); ++index)
-            {
-                UActorComponent* component = it->Components[index];
-                if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
-                    static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPoseWithAttachments(delta);
-            }
-        }
-        BuildWorldDrawList(*world, view, list);
-        if (!aViewport.HasWindow())
-            return;
-        DrawWorldSceneCaptures(*world, delta);
-        FRenderTarget* target = aViewport.GetRenderTarget();
-        const FWorldDrawList* handed = &list;
-        EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });
-        GListFences[GCurrentList].BeginFence();
+        appDrawWorldView(aViewport, world, &init, delta);
     };
 }
 

@@ -188,6 +188,14 @@ extern FWorldViewportDraw GWorldViewportDraw;
 // Installs the world's draw in GWorldViewportDraw: the view of the first
 // local player's controller (GetPlayerViewPoint) over GWorld.
 void appInitWorldRenderer();
+// The body of every installed draw: poses the skeletal meshes of aWorld by
+// aDelta seconds, builds the frame's list of what aInit sees (with aLines
+// added to its debug lines) and, when the viewport has a window, hands it to
+// the rendering thread. A null world or view leaves an empty list.
+void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
+                      const std::vector<FWorldLine>* aLines = nullptr);
+// Seconds since the previous call (0 the first time, at most 0.25).
+float appWorldFrameDelta();
 // The list of the last frame the installed draw built (tests and
 // benchmarks look at it).
 const FWorldDrawList& appGetLastWorldDrawList();

@@ -130,6 +130,7 @@ bool ServerConnection::openChannel(const Mercury::Address& aAddress, const std::
     mEntitiesEnabled = false;
     mLastTick = 0;
     mPreviousTickTime = mLastTickTime = 0.0;
+    mLastHeardTime = clientTime();
     mUpdateFrequency = DEFAULT_UPDATE_FREQUENCY;
     return true;
 }

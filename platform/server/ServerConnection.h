@@ -173,6 +173,9 @@ public:
     double updateFrequency() const { return mUpdateFrequency; }
     // Client seconds between the arrivals of the last two ticks (0 before two).
     double lastTickInterval() const { return mLastTickTime - mPreviousTickTime; }
+    // Client seconds since a message of the server's channel last came (since
+    // the channel opened before the first); 0 offline.
+    double secondsSinceHeard() const { return online() ? clientTime() - mLastHeardTime : 0.0; }
 
     // --- Lag and traffic ----------------------------------------------------------
     // Round-trip time of the channel, seconds; 0 offline.
@@ -253,6 +256,7 @@ private:
     std::uint32_t mLastTick = 0;
     double mPreviousTickTime = 0.0;
     double mLastTickTime = 0.0;
+    double mLastHeardTime = 0.0;
     double mUpdateFrequency = DEFAULT_UPDATE_FREQUENCY;
     mutable double mLastServerTime = 0.0;
 };

@@ -80,6 +80,7 @@ void ServerConnection::handleMessage(const Mercury::Address& aSource, Mercury::U
         aData.finish();
         return;
     }
+    mLastHeardTime = clientTime();
     if (!dispatch(aHeader.identifier, aData))
     {
         WARNING_MSG("ServerConnection: message %d from %s is malformed; dropped\n", static_cast<int>(aHeader.identifier),

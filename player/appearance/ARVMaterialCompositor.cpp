@@ -218,7 +218,11 @@ bool ARVMaterialCompositor::paintSource(const Source& aSource)
             checkMsg(destination != nullptr, "NULL != DestTexture");
             if (destination == nullptr)
                 continue;
-            destination->Init(width, height);
+            if (!destination->Init(width, height))
+                throw compositor_error(L"Material Composition: the atlases of the world's characters would take more "
+                                       L"than " +
+                                       std::to_wstring(FCompositeLimits::MaxWorldBytes >> 20) + L" MiB with atlas [" +
+                                       name.ToString() + L"] of [" + PathOf(mParent) + L"]");
             destination->CompressionNoAlpha = texture->CompressionNoAlpha;
             destination->CompressionNone = texture->CompressionNone;
             mDestination->SetTextureParameterValue(name, destination);

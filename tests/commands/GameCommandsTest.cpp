@@ -422,7 +422,7 @@ TEST_F(GameCommands, HelpListsThePlayersCommandsWithTheirDescriptionsOrDescribes
     type(L"/helpfull");
     EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Help output to log file."});
     ASSERT_EQ(mHost.mLog.size(), mManager.getCommands().size());
-    EXPECT_EQ(mHost.mLog[0], ", ,x,Yes,Yes,/abilitydebug [AbilityId],\"Reports an ability.\"");
+    EXPECT_EQ(mHost.mLog[0], ", ,x,Yes,No,/abandonmission MissionId,\"Abandons a mission of your journal.\"");
     bool listedWho = false;
     for (const std::string& line : mHost.mLog)
         listedWho = listedWho || line == ", ,x,Yes,No,/who [FilterString],\"Lists the players online.\"";

@@ -4,10 +4,12 @@
 #include "tests/cooked/CookedTestSupport.h"
 
 #include "common/DRXString.h"
+#include "events/SystemEvents.h"
 #include "events/UIChatEvents.h"
 #include "gameplay/ChatTextFilter.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/TeamData.h"
+#include "input/SystemOptionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +114,7 @@ namespace
         }
         void onQuestion(const Event_UI_GroupInvitation* aEvent, void*)
         {
-            mLines.push_back({L"question", aEvent->mGroup, aEvent->mInviterName, L""});
+            mLines.push_back({L"question", aEvent->mGroup, aEvent->mInviterName, aEvent->mWithdrawn ? L"withdrawn" : L""});
         }
         void onSend(const Event_NetOut_sendPlayerCommunication* aEvent, void*)
         {
@@ -235,6 +237,49 @@ TEST(ChatTextFilter, MasksWholeWordsAndKeepsTheSpacingOfTheText)
     EXPECT_EQ(ChatTextFilter::filterText(list, L"mouse"), L"mouse");
 }
 
+TEST_F(ChatFeatures, SpecialWordsAreMaskedWithTheOptionOnOnceTheirListArrived)
+{
+    CreateCookedCategories({L"covernodes_local.pak"});
+    SystemOptionManager& options = SystemOptionManager::GetInstance();
+    if (options.findOptionAs<SystemOptionBool>(L"ui", L"bleepSpecialWords").get() == nullptr)
+    {
+        options.registerDefaultCreators();
+        options.loadOptionGroups(std::string(ARV_CONTENT_DIR) + "/XML/SystemOptions.xml");
+    }
+    const auto bleep = options.findOptionAs<SystemOptionBool>(L"ui", L"bleepSpecialWords");
+    ASSERT_NE(bleep.get(), nullptr);
+    bleep->propose(true);
+    const auto say = [](const char* aText) {
+        Incoming<Event_NetIn_onPlayerCommunication>({{"Speaker", "Rowan"}, {"Text", aText}}, {},
+                                                    {{"Channel", 0}, {"Language", 2}, {"SpeakerFlags", 0}});
+    };
+    const auto masked = [](const std::wstring& aText) {
+        return aText.size() == 9 && aText.substr(0, 5) == L"what " &&
+               aText.substr(5).find_first_not_of(L"!@#$%^&*") == std::wstring::npos;
+    };
+    say("what frak");
+    Deliver();
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_EQ(mLines.back().mText, L"what frak") << "the list has not arrived";
+
+    auto* words = LibCategoryRegistry::findCategoryOf<CookedSpecialWordsType>();
+    words->WriteStreamToFile(L"_0", R"(<COOKED_SPECIAL_WORDS><SpecialWord Substring="1" Profanity="1" Flags="0" )"
+                                    R"(SpecialWord="frak"/></COOKED_SPECIAL_WORDS>)");
+    chat().requestSpecialWords();
+    Deliver();
+    say("what frak");
+    Deliver();
+    ASSERT_EQ(mLines.size(), 2u);
+    EXPECT_TRUE(masked(mLines.back().mText)) << DRX::narrow(mLines.back().mText);
+
+    bleep->propose(false);
+    say("what frak");
+    Deliver();
+    ASSERT_EQ(mLines.size(), 3u);
+    EXPECT_EQ(mLines.back().mText, L"what frak") << "the option off";
+    bleep->propose(true);
+}
+
 TEST_F(ChatFeatures, SystemTextsAreWrittenOnTheChannelsOfTheirType)
 {
     const struct
@@ -280,7 +325,8 @@ TEST_F(ChatFeatures, EachErrorCodeWritesItsOwnTextOnceAndWaitsAreBounded)
     CreateCookedCategories({L"covernodes_local.pak"});
     auto* errors = LibCategoryRegistry::findCategoryOf<CookedErrorTextType>();
     errors->WriteStreamToFile(L"_2", R"(<COOKED_ERROR_TEXT ErrorID="2" Text="B text"/>)");
-    auto code = [](std::int16_t aId) {
+    // A code as the wire carries it (a UINT16) failed its signed read: no server error was ever shown.
+    auto code = [](std::uint16_t aId) {
         auto* event = new Event_NetIn_onErrorCode;
         event->setProperty("SystemID", static_cast<std::uint8_t>(1));
         event->setProperty("InstanceID", 0);
@@ -299,7 +345,7 @@ TEST_F(ChatFeatures, EachErrorCodeWritesItsOwnTextOnceAndWaitsAreBounded)
     EXPECT_EQ(chat().pendingErrorTextCount(), 0u);
 
     // A server naming texts it never sends cannot make the waits grow.
-    for (std::int16_t id = 100; id < 100 + 3 * static_cast<std::int16_t>(Communicator::MaxPendingErrorTexts); ++id)
+    for (std::uint16_t id = 100; id < 100 + 3 * Communicator::MaxPendingErrorTexts; ++id)
         code(id);
     Deliver();
     EXPECT_EQ(chat().pendingErrorTextCount(), Communicator::MaxPendingErrorTexts);
@@ -379,6 +425,49 @@ TEST_F(ChatFeatures, ChatCommandsSendTheirRequestsAndRefuseWhatTheClientCanTell)
                                          {L"None", 9, L"", L"No player has nickname T"}}));
 }
 
+TEST_F(ChatFeatures, OwnLinesWaitForAQuietServerAndAreSaidOnceItIsHeardAgain)
+{
+    // Regression: with the server gone, own lines were echoed as said until the connection was given up.
+    double silence = 3.0;
+    chat().setServerSilence([&silence] { return silence; });
+    const auto frame = [] {
+        const Event_Sys_FrameStart start{0.016f};
+        ARVEventManager::GetInstance().EmitImmediate(&start);
+        Deliver();
+    };
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"anyone?"}});
+    Command<Event_SlashCmd_Emote>({{"TextMessage", L"waves"}});
+    Deliver();
+    EXPECT_EQ(mSent.size(), 2u) << "sent all the same";
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Waiting for the server: anyone?"},
+                                         {L"None", 9, L"", L"Waiting for the server: waves"}}));
+    mLines.clear();
+    frame();
+    EXPECT_TRUE(mLines.empty()) << "still quiet";
+
+    // Heard again: the held lines are said, in order, and a new one at once.
+    silence = 0.05;
+    frame();
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"back"}});
+    Deliver();
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 0, L"<Unknown>", L"anyone?"},
+                                         {L"None", 1, L"<Unknown>", L"waves"},
+                                         {L"None", 0, L"<Unknown>", L"back"}}));
+    EXPECT_EQ(chat().heldEchoCount(), 0u);
+
+    // Quiet until the connection is lost: the line is never said.
+    mLines.clear();
+    silence = 2.5;
+    Command<Event_SlashCmd_Say>({{"TextMessage", L"lost"}});
+    Deliver();
+    silence = -1.0; // offline
+    frame();
+    silence = 0.0;
+    frame();
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Waiting for the server: lost"}}));
+    chat().setServerSilence({});
+}
+
 TEST_F(ChatFeatures, NicknamesAndLeavingAreReportedAsFeedback)
 {
     auto nick = [](const std::string& aPlayer, const std::string& aNick, std::uint8_t aAdd) {
@@ -418,6 +507,90 @@ TEST_F(ChatFeatures, AnInvitationWaitsForThePlayersAnswer)
     Deliver();
     EXPECT_EQ(mSent, (std::vector<Request>{{"team answer", "aRequestID=41 aResponse=0c"},
                                            {"squad answer", "aRequestID=42 aResponse=1c"}}));
+}
+
+namespace
+{
+    double gTeamNow = 0.0;
+    double TeamNow() { return gTeamNow; }
+}
+
+// An invitation nobody answered waited for ever, and a newer one of its kind left the older request unanswered.
+TEST_F(ChatFeatures, AnUnansweredInvitationExpiresDeclinedAndANewerOneDeclinesTheOlder)
+{
+    gTeamNow = 50.0;
+    TeamData team(ARVEventManager::GetInstance(), &TeamNow);
+    Incoming<Event_NetIn_onSquadInvite>({{"aInviterName", "Bea"}}, {{"aRequestID", 7}});
+    Incoming<Event_NetIn_onSquadInvite>({{"aInviterName", "Rowan"}}, {{"aRequestID", 8}});
+    Incoming<Event_NetIn_onTeamInvite>({{"aInviterName", "Kell"}}, {{"aRequestID", 9}});
+    Deliver();
+    EXPECT_EQ(mSent, (std::vector<Request>{{"squad answer", "aRequestID=7 aResponse=0c"}})) << "the older squad request";
+    mLines.clear();
+    mSent.clear();
+    gTeamNow += TeamData::InvitationSeconds - 1.0;
+    team.onFrameStart(nullptr, nullptr);
+    Deliver();
+    EXPECT_TRUE(mSent.empty()) << "still in time";
+    gTeamNow += 2.0;
+    team.onFrameStart(nullptr, nullptr);
+    Deliver();
+    EXPECT_EQ(mSent, (std::vector<Request>{{"squad answer", "aRequestID=8 aResponse=0c"},
+                                           {"team answer", "aRequestID=9 aResponse=0c"}}));
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"The squad invitation from Rowan expired."},
+                                         {L"question", 0, L"Rowan", L"withdrawn"},
+                                         {L"None", 9, L"", L"The team invitation from Kell expired."},
+                                         {L"question", 1, L"Kell", L"withdrawn"}}));
+    EXPECT_FALSE(team.isInvitationPending(TeamData::Group::Squad));
+    EXPECT_FALSE(team.answerInvitation(TeamData::Group::Team, true)) << "nothing left to answer";
+}
+
+TEST_F(ChatFeatures, TheLeadersSquadCommandsAreSentAndAFullSquadOrAnotherLeaderRefusesThem)
+{
+    TeamData team(ARVEventManager::GetInstance(), nullptr, [] { return std::int32_t{1001}; });
+    struct Requests
+    {
+        void onInvite(Event_NetOut_SquadInvite* aEvent, void*) { note("invite", *aEvent); }
+        void onPromote(Event_NetOut_SquadPromote* aEvent, void*) { note("promote", *aEvent); }
+        void onKick(Event_NetOut_SquadKick* aEvent, void*) { note("kick", *aEvent); }
+        void note(const char* aWhat, const DRX::GenericEvent& aEvent)
+        {
+            std::string name;
+            aEvent.getProperty("aPlayerName", name);
+            mSent.push_back(std::string(aWhat) + " " + name);
+        }
+        std::vector<std::string> mSent;
+    } requests;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(&requests, &Requests::onInvite);
+    hub.Connect(&requests, &Requests::onPromote);
+    hub.Connect(&requests, &Requests::onKick);
+
+    Incoming<Event_NetIn_onSquadJoined>({}, {{"aLeader", 1001}});
+    for (std::int32_t member = 1; member <= 5; ++member)
+        Incoming<Event_NetIn_onMemberJoinedSquad>({}, {{"aMember", member}});
+    Deliver();
+    mLines.clear();
+    team.inviteToSquad(L"Bea");
+    team.promoteToSquadLeader(L"Rowan");
+    team.kickFromSquad(L"Kell");
+    Incoming<Event_NetIn_onMemberJoinedSquad>({}, {{"aMember", 6}});
+    Deliver();
+    team.inviteToSquad(L"Jack");
+    Incoming<Event_NetIn_onMemberPromotedSquad>({}, {{"aLeader", 2}});
+    Deliver();
+    team.promoteToSquadLeader(L"Rowan");
+    team.inviteToSquad(L"Bea");
+    Deliver();
+    EXPECT_EQ(requests.mSent, (std::vector<std::string>{"invite Bea", "promote Rowan", "kick Kell"}));
+    EXPECT_EQ(mLines, (std::vector<Line>{{L"None", 9, L"", L"Inviting player Bea"},
+                                         {L"None", 9, L"", L"Promoting player Rowan to squad leader"},
+                                         {L"None", 9, L"", L"Kicking player Kell"},
+                                         {L"None", 9, L"", L"Can't invite; your squad is full"},
+                                         {L"None", 9, L"", L"Can't promote; you are not squad leader"},
+                                         {L"None", 9, L"", L"Can't invite; you are not the squad leader"}}));
+    hub.Disconnect(&requests, &Requests::onInvite);
+    hub.Disconnect(&requests, &Requests::onPromote);
+    hub.Disconnect(&requests, &Requests::onKick);
 }
 
 TEST_F(ChatFeatures, SquadStateFollowsTheServersNotices)

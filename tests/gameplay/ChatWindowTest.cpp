@@ -2,6 +2,7 @@
 // communicator writes appear in its output, and a line typed into its input
 // goes to the text commands on Enter.
 #include "gameplay/Communicator.h"
+#include "gameplay/TeamData.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 
 #include "commands/ARVTextCommandMgr.h"
@@ -10,6 +11,9 @@
 #include "events/ARVEventManager.h"
 #include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptChatApi.h"
+#include "events/UIChatEvents.h"
+#include "events/UILoginEvents.h"
 #include "tests/commands/SayRecorder.h"
 
 #include "widgets/RichTextItemEntry.h"
@@ -17,6 +21,7 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -284,4 +289,75 @@ TEST_F(ChatWindowTest, AWordLongerThanALineWrapsAndReadsBackWhole)
     EXPECT_LE(item->getItemPixelSize().d_width, width) << "no line wider than the window";
     EXPECT_GT(item->getItemPixelSize().d_height, 3 * item->getFont()->getLineSpacing()) << "wrapped over lines";
     EXPECT_FALSE(output->getHorzScrollbar()->isVisible());
+}
+
+namespace
+{
+    // The scripts' answers reach this test's team data.
+    class TeamChatHost final : public ARVScriptChatHost
+    {
+    public:
+        explicit TeamChatHost(TeamData& aTeam) : mTeam(aTeam) {}
+        void sendChatMessage(std::uint8_t, std::uint8_t, const std::wstring&, const std::wstring&) override {}
+        void writeLocalFeedback(const std::wstring&) override {}
+        void writeLocalMessage(std::int32_t, std::int32_t, const std::wstring&, std::int32_t, const std::wstring&) override {}
+        const std::map<std::wstring, std::int32_t>* getChannels() const override { return nullptr; }
+        bool answerGroupInvitation(std::int32_t aGroup, bool aAccept) override
+        {
+            return mTeam.answerInvitation(static_cast<TeamData::Group>(aGroup), aAccept);
+        }
+
+    private:
+        TeamData& mTeam;
+    };
+
+    void Invite(const std::string& aInviter, std::int32_t aRequest, bool aSquad)
+    {
+        DRX::GenericEvent* event = aSquad ? static_cast<DRX::GenericEvent*>(new Event_NetIn_onSquadInvite)
+                                          : static_cast<DRX::GenericEvent*>(new Event_NetIn_onTeamInvite);
+        event->setProperty("aInviterName", aInviter);
+        event->setProperty("aRequestID", aRequest);
+        event->emit(ARVEventManager::GetInstance(), true);
+    }
+    void ClickButton(const char* aButton)
+    {
+        CEGUI::WindowEventArgs args(Window(aButton));
+        args.window->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    }
+    std::string Question()
+    {
+        return Window("TeamInvitation")->isVisible() ? Utf8(Window("TeamInvitation/Text")->getText()) : std::string();
+    }
+}
+
+// A squad invitation after a team one replaced the team's question: the team's was never answered.
+TEST_F(ChatWindowTest, EachKindOfInvitationHasItsOwnQuestionAndTheConnectionsEndClearsThem)
+{
+    TeamData team(ARVEventManager::GetInstance());
+    TeamChatHost host(team);
+    ARVScriptChatHost::install(&host);
+    Invite("Rowan", 41, false);
+    Invite("Bea", 42, true);
+    Deliver();
+    EXPECT_EQ(Question(), "Rowan invites you to a team.") << "the first question stays";
+    ClickButton("TeamInvitation/Accept");
+    EXPECT_FALSE(team.isInvitationPending(TeamData::Group::Team));
+    EXPECT_EQ(Question(), "Bea invites you to a squad.") << "then the other kind's";
+    ClickButton("TeamInvitation/Decline");
+    EXPECT_FALSE(team.isInvitationPending(TeamData::Group::Squad));
+    EXPECT_EQ(Question(), "");
+
+    Invite("Kell", 43, true);
+    Deliver();
+    EXPECT_EQ(Question(), "Kell invites you to a squad.");
+    auto* withdrawn = new Event_UI_GroupInvitation{0, L"Kell", true};
+    ARVEventManager::GetInstance().Emit(withdrawn);
+    Deliver();
+    EXPECT_EQ(Question(), "") << "an expired question goes";
+    Invite("Kell", 44, false);
+    Deliver();
+    ARVEventManager::GetInstance().Emit(new Event_UI_NetDisconnect);
+    Deliver();
+    EXPECT_EQ(Question(), "") << "cleared with the connection";
+    ARVScriptChatHost::install(nullptr);
 }

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace CombatTest;
 using Lines = std::vector<std::string>;
@@ -35,6 +37,46 @@ namespace
     {
         const Event_Sys_FrameStart frame{0.016f};
         ARVEventManager::GetInstance().EmitImmediate(&frame);
+    }
+
+    // A combat result of aAbility from aSource at aTarget, queued.
+    void EmitResult(std::int32_t aAbility, bool aStats, std::int32_t aSource = 1, std::int32_t aTarget = 2)
+    {
+        auto* event = new Event_NetIn_onEffectResults;
+        event->setProperty("SourceID", aSource);
+        event->setProperty("TargetID", aTarget);
+        event->setProperty("AbilityID", aAbility);
+        event->setProperty("EffectID", std::int32_t(0));
+        event->setProperty("ResultCode", std::uint8_t(0));
+        DRX::TypedPropertyList stats;
+        if (aStats)
+        {
+            DRX::TypedPropertyTree stat;
+            stat.setProperty("StatID", char(1));
+            stat.setProperty("Delta", std::int32_t(-12));
+            stat.setProperty("DamageCode", char(0));
+            stat.setProperty("StatResultCode", char(0));
+            stats.addProperty(stat);
+        }
+        event->setProperty("ClientEffectResultList", stats);
+        ARVEventManager::GetInstance().Emit(event);
+    }
+
+    // The combat queue's clock in the tests, seconds.
+    double gQueueNow = 0.0;
+    double QueueNow() { return gQueueNow; }
+
+    // The option "playerOnlySCT", declared from the sample options when the
+    // manager has none yet.
+    DRX::RefCountedObj<SystemOptionBool> PlayerOnlyOption()
+    {
+        SystemOptionManager& options = SystemOptionManager::GetInstance();
+        if (options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT").get() == nullptr)
+        {
+            options.registerDefaultCreators();
+            options.loadOptionGroups(std::string(ARV_CONTENT_DIR) + "/XML/SystemOptions.xml");
+        }
+        return options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT");
     }
 
     class CombatFeatures : public CombatFixture
@@ -332,26 +374,7 @@ TEST_F(CombatFeatures, TheTimerOfSlotZeroEndsLikeAnyOther)
 TEST_F(CombatFeatures, TheCombatQueueReleasesInArrivalOrderOnceEachRecordIsCached)
 {
     CombatQueue queue(ARVEventManager::GetInstance());
-    auto result = [](std::int32_t aAbility, bool aStats) {
-        auto* event = new Event_NetIn_onEffectResults;
-        event->setProperty("SourceID", std::int32_t(1));
-        event->setProperty("TargetID", std::int32_t(2));
-        event->setProperty("AbilityID", aAbility);
-        event->setProperty("EffectID", std::int32_t(0));
-        event->setProperty("ResultCode", std::uint8_t(0));
-        DRX::TypedPropertyList stats;
-        if (aStats)
-        {
-            DRX::TypedPropertyTree stat;
-            stat.setProperty("StatID", char(1));
-            stat.setProperty("Delta", std::int32_t(-12));
-            stat.setProperty("DamageCode", char(0));
-            stat.setProperty("StatResultCode", char(0));
-            stats.addProperty(stat);
-        }
-        event->setProperty("ClientEffectResultList", stats);
-        ARVEventManager::GetInstance().Emit(event);
-    };
+    const auto result = [](std::int32_t aAbility, bool aStats) { EmitResult(aAbility, aStats); };
     cache(MakeAbility(8, "Second", Required));
     result(7, true);
     result(8, false);
@@ -372,31 +395,75 @@ TEST_F(CombatFeatures, TheCombatQueueReleasesInArrivalOrderOnceEachRecordIsCache
 
 TEST_F(CombatFeatures, WithThePlayerOnlyOptionResultsBetweenOthersAreDroppedBeforeTheirRecordIsAsked)
 {
-    SystemOptionManager& options = SystemOptionManager::GetInstance();
-    if (options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT").get() == nullptr)
-    {
-        options.registerDefaultCreators();
-        options.loadOptionGroups(std::string(ARV_CONTENT_DIR) + "/XML/SystemOptions.xml");
-    }
-    const auto playerOnly = options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT");
+    const auto playerOnly = PlayerOnlyOption();
     ASSERT_NE(playerOnly.get(), nullptr);
     playerOnly->propose(true);
     CombatQueue queue(ARVEventManager::GetInstance(),
                       [](std::int32_t aSource, std::int32_t aTarget) { return aSource == 1001 || aTarget == 1001; });
     cache(MakeAbility(7, "Strike", Required));
     for (const auto& [source, target] : {std::pair{2, 3}, std::pair{2, 1001}})
-    {
-        auto* event = new Event_NetIn_onEffectResults;
-        event->setProperty("SourceID", std::int32_t(source));
-        event->setProperty("TargetID", std::int32_t(target));
-        event->setProperty("AbilityID", std::int32_t(7));
-        event->setProperty("EffectID", std::int32_t(0));
-        event->setProperty("ResultCode", std::uint8_t(0));
-        event->setProperty("ClientEffectResultList", DRX::TypedPropertyList());
-        ARVEventManager::GetInstance().Emit(event);
-    }
+        EmitResult(7, false, source, target);
     EXPECT_EQ(mRecorder.take(), Lines{"combat 2>1001 ability 7 no stats"});
     playerOnly->propose(false);
+}
+
+// The filter read the proposed value: a change the options window had not accepted yet (and could revert) filtered already.
+TEST_F(CombatFeatures, ThePlayerOnlyFilterFollowsTheOptionsAcceptedValue)
+{
+    // An option that waits for its acceptance, as the options window's are.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "arv-combat-options.xml";
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<ARVSystemOptions:optionGroups xmlns:ARVSystemOptions=\"http://schemas.drx.invalid/arv/options\">\n"
+                           "  <optionGroup name=\"internal\" text=\"Internal\" tooltip=\"\" internal=\"false\">\n"
+                           "    <option name=\"playerOnlySCT\" text=\"Own combat text only\" tooltip=\"\" optType=\"bool\" "
+                           "serverSynch=\"false\" version=\"0\" defaultBool=\"false\" waitsForApply=\"true\"/>\n"
+                           "  </optionGroup>\n"
+                           "</ARVSystemOptions:optionGroups>\n";
+    SystemOptionManager& options = SystemOptionManager::GetInstance();
+    if (options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT").get() == nullptr)
+    {
+        options.registerDefaultCreators();
+        options.loadOptionGroups(file.string());
+    }
+    std::filesystem::remove(file);
+    const auto playerOnly = options.findOptionAs<SystemOptionBool>(L"internal", L"playerOnlySCT");
+    ASSERT_NE(playerOnly.get(), nullptr);
+    if (!playerOnly->waitsForApply())
+        GTEST_SKIP() << "the option was declared before, without waiting for its acceptance";
+    CombatQueue queue(ARVEventManager::GetInstance(), [](std::int32_t aSource, std::int32_t) { return aSource == 1001; });
+    cache(MakeAbility(7, "Strike", Required));
+    playerOnly->propose(true);
+    EmitResult(7, false, 2, 3);
+    EXPECT_EQ(mRecorder.take(), Lines{"combat 2>3 ability 7 no stats"}) << "proposed, not accepted";
+    playerOnly->apply();
+    EmitResult(7, false, 2, 3);
+    EXPECT_EQ(mRecorder.take(), Lines{}) << "accepted";
+    playerOnly->propose(false);
+    playerOnly->apply();
+}
+
+// One record that never arrived held every later combat result back for ever, and the waiting results had no bound.
+TEST_F(CombatFeatures, AResultWhoseRecordNeverComesIsDroppedAfterItsTimeAndTheQueueIsBounded)
+{
+    gQueueNow = 100.0;
+    CombatQueue queue(ARVEventManager::GetInstance(), nullptr, &QueueNow);
+    cache(MakeAbility(8, "Second", Required));
+    EmitResult(77, false); // its record never comes
+    EmitResult(8, false);
+    FrameStart();
+    EXPECT_EQ(mRecorder.take(), Lines{});
+    gQueueNow += CombatQueue::HeadSeconds - 0.5;
+    FrameStart();
+    EXPECT_EQ(mRecorder.take(), Lines{}) << "still within its time";
+    gQueueNow += 1.0;
+    FrameStart();
+    EXPECT_EQ(mRecorder.take(), Lines{"combat 1>2 ability 8 no stats"});
+    EXPECT_EQ(queue.getPendingCount(), 0u);
+
+    for (std::size_t i = 0; i < CombatQueue::MaxPending + 20; ++i)
+        EmitResult(78, false);
+    mRecorder.take();
+    EXPECT_EQ(queue.getPendingCount(), CombatQueue::MaxPending);
 }
 
 TEST_F(CombatFeatures, AnEffectWaitsForItsRecordAndEndsWithItsTimer)
@@ -453,6 +520,23 @@ TEST_F(CombatFeatures, AnEffectWhoseInstanceIdIsNotPositiveStillExpires)
     mClock.mNow = 111.0f;
     FrameStart();
     EXPECT_EQ(effects.getEffectCount(), 0u);
+}
+
+// Every new instance id the server named became an effect of the being, and a record request, without bound.
+TEST_F(CombatFeatures, ABeingsEffectsAreBoundedAndAKnownInstanceIsStillUpdated)
+{
+    EffectSet effects(31, mClock);
+    for (std::int32_t instance = 1; instance <= 200; ++instance)
+        DeliverTimer(31, 5, 900, 110.0f, instance, 10.0f);
+    EXPECT_EQ(effects.getEffectCount(), 128u);
+    EXPECT_EQ(effects.getAwaitingCount(), 128u);
+    DeliverTimer(31, 5, 900, 120.0f, 5, 10.0f);
+    EXPECT_EQ(effects.getEffectCount(), 128u);
+    QueueReady(MakeEffect(900, "Burning"));
+    mRecorder.take();
+    mClock.mNow = 111.0f;
+    FrameStart();
+    EXPECT_EQ(effects.getEffectCount(), 1u) << "the known instance took its new completion";
 }
 
 TEST_F(CombatFeatures, UserDataIsPairedAndItsRemovalHeardAtOnce)

@@ -2,6 +2,7 @@
 // with equipped, full and unknown containers, its requests and equipment
 // rules, the loot list, the vendor's lists and maths, and way-mail.
 #include "tests/cooked/CookedTestSupport.h"
+#include "tests/gameplay/ProgramCommands.h"
 
 #include "commands/TextCommandManager.h"
 #include "commands/events/CommandEvents.h"
@@ -24,6 +25,8 @@
 #include "net/events/NetworkEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <cmath>
 #include <fstream>
@@ -531,6 +534,52 @@ TEST_F(ItemFeatures, TheMostAVendorLetsTheWindowSelectFollowsCashCurrenciesAndTh
     EXPECT_EQ(mVendor->getMaxQuantity(0).mQuantity, 1) << "a repair is one at a time";
 }
 
+// A script's selection was stored as given: quantity times price overflowed 32 bits, and the maximum cast an out-of-range float to an integer.
+TEST_F(ItemFeatures, AbsurdSelectionsAreClampedToWhatTheEntryAllowsAndSummedIn64Bits)
+{
+    standardInventory();
+    cacheItemType(700, L"Coin", {1});
+    items({{300, 700, 1, 5, 10}, {301, 700, 1, 6, 4}});
+    cacheItemType(800, L"Blaster", {1});
+    constexpr std::int32_t Dear = 2000000000;
+    OpenStore({{1, 800, Dear, {{700, Dear}}}, {2, 800, 30, {}}}, {{"300", Dear}, {"301", 1}}, {}, {{"300", 10}});
+    Broadcast();
+    Broadcast();
+    ASSERT_EQ(mVendor->getMode(), Vendor::ModeBuy);
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
+    struct Case
+    {
+        std::int32_t mMode;
+        std::int32_t mQuantity;
+        std::int32_t mSelected;
+    };
+    for (const Case& c : {Case{Vendor::ModeBuy, Most, 99}, Case{Vendor::ModeBuy, -5, 0},
+                          Case{Vendor::ModeBuy, std::numeric_limits<std::int32_t>::min(), 0},
+                          Case{Vendor::ModeSell, Most, 10}, Case{Vendor::ModeRepair, 1000, 1}})
+    {
+        SCOPED_TRACE(std::to_string(c.mMode) + " " + std::to_string(c.mQuantity));
+        mVendor->setMode(c.mMode);
+        mVendor->setSelectedQuantity(0, c.mQuantity);
+        EXPECT_EQ(mVendor->getShownItem(0)->getSelectedQuantity(), c.mSelected);
+        const Vendor::MaxQuantity max = mVendor->getMaxQuantity(0);
+        EXPECT_GE(max.mQuantity, 0);
+        EXPECT_LE(max.mQuantity, 99);
+    }
+    // 99 of the dear goods: cash and coins past 32 bits, and nothing more affordable.
+    mVendor->setMode(Vendor::ModeBuy);
+    mVendor->setSelectedQuantity(0, Most);
+    EXPECT_EQ(mVendor->computeSelectionCost().mCash, 99LL * Dear);
+    EXPECT_EQ(mVendor->getCurrencyUsed().mPlaces[0].mAmount, 99LL * Dear);
+    EXPECT_EQ(mVendor->getCurrencyRemaining().mPlaces[0].mAmount, 14 - 99LL * Dear) << "two stacks of coins, 14";
+    EXPECT_EQ(mVendor->getMaxQuantity(0).mQuantity, 0);
+    EXPECT_EQ(mVendor->getMaxQuantity(1).mQuantity, 0) << "the purse is spent on the first";
+    EXPECT_TRUE(mVendor->isOverBudget());
+    // The sale of the whole stack at the dear price.
+    mVendor->setMode(Vendor::ModeSell);
+    mVendor->setSelectedQuantity(0, Most);
+    EXPECT_EQ(mVendor->getCurrencyRemaining().mCashTotal, 100 + 10LL * Dear);
+}
+
 TEST_F(ItemFeatures, SelectAllKeepsWhatTheCashPaysForAndASoldItemMovesToTheBuybackList)
 {
     standardInventory();
@@ -899,14 +948,9 @@ TEST_F(ItemFeatures, TypedItemCommandsReachTheirItemThroughTheProgramsCommandFil
     tap<Event_NetOut_GMRemoveItem>([](auto& e) { return "gm remove " + std::to_string(Int(e, "itemID")); });
     tap<Event_NetOut_PurchaseItems>([](auto& e) { return "buy " + Ids(e, "ItemIndices") + " x" + Ids(e, "Quantities"); });
     ItemCommands commands(ARVEventManager::GetInstance(), mInventory.get(), mVendor.get());
-    EventTypeRegistry registry;
-    registerCommandEventTypes(registry);
-    DRX::TextCommandManager manager(ARVEventManager::GetInstance(), registry);
-    for (const char* file : {"SlashCommands.xml", "InternalSlashCommands.xml", "FinalSlashCommands.xml"})
-    {
-        std::ifstream input(std::string(ARV_CONTENT_DIR) + "/XML/" + file);
-        ASSERT_TRUE(manager.loadCommandList(input, file)) << manager.lastLoadError();
-    }
+    GameplayTest::ProgramCommands program;
+    ASSERT_NO_FATAL_FAILURE(program.load());
+    DRX::TextCommandManager& manager = program.mManager;
     take();
 
     const struct

@@ -198,6 +198,20 @@ namespace
             Queue(update);
         }
 
+        // The overseer's store: a Field Ration for 10, and a sell price
+        // when aSellPrice has fields.
+        static void openStore(const std::vector<std::pair<const char*, std::int32_t>>& aSellPrice)
+        {
+            DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
+            goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
+            auto* open = new Event_NetIn_onStoreOpen;
+            open->setProperty("EntityId", std::int32_t(2003));
+            open->setProperty("Items", List({goods}));
+            if (!aSellPrice.empty())
+                open->setProperty("SellPrices", List({Tree(aSellPrice)}));
+            Queue(open);
+        }
+
         // Message 9 from Kell, not read yet, and then its body.
         static void announceMail()
         {
@@ -313,13 +327,7 @@ TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
 
 TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
 {
-    DRX::TypedPropertyTree goods = Tree({{"index", 0}, {"itemId", 1001}, {"quantity", 1}});
-    goods.setProperty("costList", List({Tree({{"type", 1}, {"quantity", 10}})}));
-    auto* open = new Event_NetIn_onStoreOpen;
-    open->setProperty("EntityId", std::int32_t(2003));
-    open->setProperty("Items", List({goods}));
-    open->setProperty("SellPrices", List({Tree({{"itemId", 100}, {"cost", 5}})}));
-    Queue(open);
+    openStore({{"itemId", 100}, {"cost", 5}});
     Deliver();
     ASSERT_TRUE(Window("VendorWindow")->isVisible());
     EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration  (10)"});
@@ -361,6 +369,62 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
 }
 
+// The script functions' edge cases, as the scripts see them: monikers as
+// unsigned numbers both ways, out-of-range indexes and unknown ids giving
+// the defaults (and queuing nothing), the two forms of the missing icon.
+TEST_F(ItemWindowTest, ScriptEdgeCasesGiveTheirDefaultsAndChangeNothing)
+{
+    openStore({});
+    announceMail();
+    updateItem(102, 4242, 1, 3); // a type the cache does not hold
+    Deliver();
+    struct VendorUpdates
+    {
+        void on(const Event_UI_VendorUpdateSlot*, void*) { ++mCount; }
+        int mCount = 0;
+    } updates;
+    ARVEventManager::GetInstance().Connect(&updates, &VendorUpdates::on);
+    const struct
+    {
+        const char* mExpression;
+        const char* mValue;
+    } cases[] = {
+        // Monikers: a negative id comes back unsigned, and the unsigned form stores the same id.
+        {"(function() setInventoryFilterMoniker(-393584239) return getInventoryFilterMoniker() end)()", "3901383057"},
+        {"(function() setInventoryFilterMoniker(3901383057) return getInventoryFilterMoniker() end)()", "3901383057"},
+        {"(function() setVendorFilterMoniker(-393584239) return getVendorFilterMoniker() end)()", "3901383057"},
+        {"(function() clearVendorFilterMoniker() clearInventoryFilterMoniker() return getVendorItemCount() end)()", "1"},
+        // Containers and the filtered list.
+        {"getContainerSize(99)", "1"},
+        {"getActiveSlotForContainer(99)", "0"},
+        {"getIndexForFilteredInvItem(1, 4)", "0"},
+        {"getFilteredContainerId(5)", "0"},
+        // The missing icon: of an empty slot, and of an item whose record has not arrived.
+        {"getIconForSlot(1, 4)", "IconMissing"},
+        {"getIconForSlot(1, 3)", "set:CoreWidgets image:IconMissing"},
+        {"getNameForSlot(1, 4) .. '|' .. getNameForSlot(1, 3)", "Unknown|Unknown"},
+        // Mail: the header past the count.
+        {"next(mailGetHeaderInfo(mailGetHeaderCount()))", "nil"},
+        // Vendor: the neutral table of a missing entry.
+        {"(function() local t = getVendorItemInfo(-1, 0) return '[' .. t.Name .. '|' .. t.Icon .. '|' .. t.Description .. ']' "
+         ".. t.Cost .. t.Quantity .. t.MaxQuantity .. t.LimitFlags .. t.Quality .. t.TechComp .. t.ItemId .. '|' .. t.SellSize end)()",
+         "[||]0000000|1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mExpression);
+        EXPECT_EQ(Value(c.mExpression), c.mValue);
+    }
+    Deliver();
+    updates.mCount = 0;
+    // A selected quantity for a position outside the shown list changes nothing and queues no update.
+    EXPECT_EQ(Lua("setVendorSelectedQuantity(-1, 5) setVendorSelectedQuantity(getVendorItemCount(), 5)"), "");
+    Deliver();
+    EXPECT_EQ(updates.mCount, 0);
+    EXPECT_EQ(Value("getVendorItemInfo(0, 0).Quantity"), "0");
+    ARVEventManager::GetInstance().Disconnect(&updates, &VendorUpdates::on);
+}
+
 TEST_F(ItemWindowTest, ItemFactsByItemIdComeFromTheTypeRecordWithDefaultsWithoutOne)
 {
     DRX::RefCountedObj<DBInvItem> type(new DBInvItem);
@@ -397,7 +461,14 @@ TEST_F(ItemWindowTest, ItemFactsByItemIdComeFromTheTypeRecordWithDefaultsWithout
         EXPECT_EQ(Value(with(c.mExpression, "102")), c.mMissing);
         EXPECT_EQ(Value(with(c.mExpression, "999")), c.mMissing);
     }
+    // The vault showed as shut whatever the server said.
     EXPECT_EQ(Value("isVaultOpen()"), "false");
+    Queue(new Event_NetIn_onVaultOpen);
+    Deliver();
+    EXPECT_EQ(Value("isVaultOpen()"), "true") << "opened by the server";
+    Queue(new Event_NetIn_onStoreClose);
+    Deliver();
+    EXPECT_EQ(Value("isVaultOpen()"), "false") << "closed with the store";
 }
 
 TEST_F(ItemWindowTest, ClosingTheWaymailWindowSendsNothingAndKeepsTheMessagesForTheNextOpening)

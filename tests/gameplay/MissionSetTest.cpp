@@ -1,4 +1,5 @@
 #include "tests/gameplay/MissionTestSupport.h"
+#include "tests/gameplay/ProgramCommands.h"
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
@@ -166,6 +167,30 @@ TEST_F(MissionSetTest, PendingPartStatusesApplyWhenTheMissionArrives)
     EXPECT_FALSE(step.mObjectives[0].mOptional) << "the optional flag waits for the next update";
     EXPECT_FALSE(step.mObjectives[1].mHidden) << "the record's own hidden flag is not used";
     EXPECT_EQ(step.mObjectives[0].mTasks[0].mStatus, 2);
+}
+
+// Every unknown id the server named waited for its record without bound, each mission id asking for one more element.
+TEST_F(MissionSetTest, WhatWaitsForItsRecordIsBounded)
+{
+    for (std::int32_t id = 1; id <= 1100; ++id)
+    {
+        if (id <= 300)
+            missionUpdate(id, 0);
+        stepUpdate(id, 0);
+        objectiveUpdate(id, 0);
+        Event_NetIn_onTaskUpdate task;
+        task.setProperty("TaskID", id);
+        task.setProperty("Status", char(0));
+        Deliver(task);
+    }
+    EXPECT_EQ(mSet->getPendingCounts(), (std::array<std::size_t, 4>{256, 1024, 1024, 1024}));
+    EXPECT_EQ(LibCategoryRegistry::findCategoryOf<Mission>()->GetDeferredRequestCount(), 256u) << "the dropped are not asked for";
+    // A known id is still updated when the map is full.
+    missionUpdate(7, 1);
+    EXPECT_EQ(mSet->getPendingCounts()[0], 256u);
+    QueueReady(7, patrol());
+    mRecorder.take();
+    EXPECT_EQ(mSet->findMission(7), nullptr) << "its completion before the record stood";
 }
 
 // A record asked for twice while cached came twice and entered the log twice.
@@ -358,4 +383,17 @@ TEST_F(MissionSetTest, RewardOfferWaitsForItsItemsAndSendsOnlyRealChoices)
     offer->getRewardGroup(3).mItems[1].mSelected = true;
     offer->requestRewards();
     EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"chosen 7 g1: 0 g4: 1"}));
+}
+
+// The abandon command had neither a row in the command files nor a handler: typed, it did nothing.
+TEST_F(MissionSetTest, TheAbandonCommandAbandonsAMissionOfTheLogByItsNumber)
+{
+    hold(patrol());
+    mRecorder.take();
+    GameplayTest::ProgramCommands program;
+    ASSERT_NO_FATAL_FAILURE(program.load());
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 7"));
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 8"));
+    EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"abandon 7"})) << "8 is no mission of the log";
+    EXPECT_NE(mSet->findMission(7), nullptr) << "until the server's update";
 }

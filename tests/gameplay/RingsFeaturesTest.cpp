@@ -1,6 +1,8 @@
 // Ring travel and minigames over fake hosts: the gate records are built in
 // memory and announced as the cache would; the movies are files of a
 // temporary folder on a Flash engine of the test's own.
+#include "tests/gameplay/ProgramCommands.h"
+
 #include "cooked/DBGateInfo.h"
 #include "cooked/LibCategoryRegistry.h"
 #include "common/DRXPropertyList.h"
@@ -72,7 +74,8 @@ namespace
         void reapplyPlayerMovement() override { ++mReapplied; }
         GFxMovieView* openKeypadMovie() override
         {
-            return mKeypadPath.empty() ? nullptr : mFlash.OpenMovie(mKeypadPath, true, true);
+            mKeypad = mKeypadPath.empty() ? nullptr : mFlash.OpenMovie(mKeypadPath, true, true);
+            return mKeypad;
         }
 
         std::vector<std::int32_t> takeCodes() { return std::exchange(mCodes, {}); }
@@ -86,6 +89,7 @@ namespace
         int mReapplied = 0;
         std::string mKeypadPath;
         GFxEngine mFlash;
+        GFxMovieView* mKeypad = nullptr;
     };
 
     class FakeMinigameHost final : public MinigameHost
@@ -247,8 +251,9 @@ TEST_F(RingTravel, ARecordClosesTheRingAndADepartureDialsInQuarterSecondStepsSev
     frameAt(103.0f);
     EXPECT_TRUE(mHost.takeCodes().empty());
 
+    // The gate event lines go to the log; the chat hears only that the passage is open.
     Broadcast();
-    EXPECT_TRUE(mHeard.mLines.empty()) << "gate event lines go to the log, not to the chat";
+    EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"The ring to Far Side is open: walk through it to travel."});
 }
 
 TEST_F(RingTravel, AHiddenAddressDialsThoughTheKeypadNeverListsIt)
@@ -285,6 +290,29 @@ TEST_F(RingTravel, TheKeypadListsTheKnownAddressesButNotTheWorldsOwnRing)
     const auto& calls = mHost.mFlash.GetCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "invoke " + mHost.mKeypadPath + " gotoAndPlay Start"), calls.end());
     EXPECT_EQ(mGate.getPointOfOrigin(), 3);
+}
+
+// A ring's name went into the keypad's address element unescaped (and cut at 512 bytes): a quote ended the attribute.
+TEST_F(RingTravel, TheKeypadsAddressElementCarriesTheRingsNameEscaped)
+{
+    Event_NetIn_setupArcwayInfo setup;
+    DRX::TypedPropertyList world;
+    world.addProperty(std::int32_t{800});
+    DRX::TypedPropertyList known;
+    known.addProperty(std::int32_t{801});
+    setup.setProperty("worldArcwayList", world);
+    setup.setProperty("knownArcwayList", known);
+    mGate.onSetupArcwayInfo(&setup, nullptr);
+    announce(MakeGate(800, "Home", {1, 2, 3, 4, 5, 6}, 3, 0.0f, 0.0f, "RingHome"));
+    announce(MakeGate(801, "Jack &quot;Ringo&quot; &amp; Co &lt;1&gt; &apos;s", {8, 7, 0, 2, 9, 14}, 5, 900.0f, 900.0f,
+                      "RingFar"));
+    mHost.mKeypadPath = WriteMovie("RKP.arvmovie");
+    Event_NetIn_onDisplayRKP display;
+    mGate.onDisplayRKP(&display, nullptr);
+    ASSERT_NE(mHost.mKeypad, nullptr);
+    EXPECT_EQ(mHost.mKeypad->GetVariable("address0"),
+              "<address g0=\"8\" g1=\"7\" g2=\"0\" g3=\"2\" g4=\"9\" g5=\"14\" "
+              "name=\"Jack &quot;Ringo&quot; &amp; Co &lt;1&gt; &apos;s\"/>");
 }
 
 TEST_F(RingTravel, AnOpenCrossableRingIsCrossedWithinFiveMetresOnly)
@@ -329,6 +357,10 @@ TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
     EXPECT_EQ(mHost.takeCodes().size(), 8u) << "six glyphs, the origin, and the opening";
     EXPECT_EQ(ring().mState, GateTravel::StateOpen);
     EXPECT_TRUE(ring().mCrossable);
+    // Only the way back is told (the ring the player came out of is no
+    // passage), without its name: ring 800 has no record here.
+    Broadcast();
+    EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"The ring is open: walk through it to travel."});
 }
 
 // The way back from the arrival ring: the first passage's effect ending
@@ -382,6 +414,21 @@ TEST_F(RingTravel, TheWayBackOpensWhetherTheFirstPassageEndsBeforeDuringOrAfterI
         EXPECT_TRUE(ring().mCrossable);
         mHost.mTravel.clear();
     }
+}
+
+// Each set-up list took every id the server sent, and asked for each record.
+TEST_F(RingTravel, TheSetUpListsAreBounded)
+{
+    Event_NetIn_setupArcwayInfo setup;
+    DRX::TypedPropertyList ids;
+    for (std::int32_t id = 1; id <= 300; ++id)
+        ids.addProperty(id);
+    for (const char* list : {"worldArcwayList", "knownArcwayList", "hiddenArcwayList"})
+        setup.setProperty(list, ids);
+    mGate.onSetupArcwayInfo(&setup, nullptr);
+    EXPECT_EQ(mGate.getWorldRings().size(), 256u);
+    EXPECT_EQ(mGate.getKnownAddresses().size(), 256u);
+    EXPECT_EQ(mGate.getHiddenAddresses().size(), 256u);
 }
 
 TEST_F(RingTravel, ARotationOverrideStoresEngineUnits)
@@ -582,4 +629,65 @@ TEST_F(Minigames, SpectatingAnAbortedCallAndAnUnregisteredUpdate)
     EXPECT_EQ(mHeard.mLines, (std::vector<std::wstring>{L"Error: Could not find player to spectate.",
                                                         L"Call canceled by calling player.",
                                                         L"Call canceled by calling player."}));
+}
+
+// The spectate list grew with every list the server sent, and the helpers and contacts with every new one.
+TEST_F(Minigames, TheServersListsAreBoundedAndAKnownHelperIsStillUpdated)
+{
+    Event_NetIn_onSpectateList spectate;
+    DRX::TypedPropertyList ids;
+    DRX::TypedPropertyList names;
+    for (std::int32_t id = 0; id < 100; ++id)
+    {
+        ids.addProperty(id);
+        names.addProperty("Watcher " + std::to_string(id));
+    }
+    spectate.setProperty("playerIds", ids);
+    spectate.setProperty("playerNames", names);
+    for (int list = 0; list < 3; ++list)
+        mInfo.onSpectateList(&spectate, nullptr);
+    EXPECT_EQ(mInfo.getSpectateList().size(), 256u);
+    for (std::int32_t id = 1; id <= 200; ++id)
+    {
+        Event_NetIn_AddOrUpdateMinigameHelper helper;
+        helper.setProperty("PlayerId", id);
+        helper.setProperty("Name", std::string("Helper"));
+        mInfo.onAddOrUpdateHelper(&helper, nullptr);
+        Event_NetIn_ShowMinigameContact contact;
+        contact.setProperty("Id", id);
+        mInfo.onShowContact(&contact, nullptr);
+    }
+    EXPECT_EQ(mInfo.getHelpers().size(), 128u);
+    EXPECT_EQ(mInfo.getContacts().size(), 128u);
+    Event_NetIn_AddOrUpdateMinigameHelper known;
+    known.setProperty("PlayerId", std::int32_t{5});
+    known.setProperty("Name", std::string("Bea"));
+    mInfo.onAddOrUpdateHelper(&known, nullptr);
+    EXPECT_EQ(mInfo.getHelpers().at(4).mName, "Bea");
+}
+
+// The start command had neither a row in the command files nor a handler: typed, it did nothing.
+TEST_F(Minigames, TheStartCommandStartsTheConsideredMinigameOnly)
+{
+    GameplayTest::ProgramCommands program;
+    ASSERT_NO_FATAL_FAILURE(program.load());
+    struct Sent
+    {
+        void onStart(Event_NetOut_StartMinigame*, void*) { ++mStarts; }
+        int mStarts = 0;
+    } sent;
+    ARVEventManager::GetInstance().Connect(&sent, &Sent::onStart);
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/startminigame"));
+    Broadcast();
+    Broadcast();
+    EXPECT_EQ(sent.mStarts, 0);
+    EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"Error: You aren't considering a minigame to start."});
+    Event_NetIn_onStartMinigameDialog dialog;
+    dialog.setProperty("Name", std::string("CrystalGame"));
+    mInfo.onStartMinigameDialog(&dialog, nullptr);
+    ASSERT_TRUE(program.mManager.processCommandLine(L"/startminigame"));
+    Broadcast();
+    Broadcast();
+    EXPECT_EQ(sent.mStarts, 1);
+    ARVEventManager::GetInstance().Disconnect(&sent, &Sent::onStart);
 }

@@ -11,6 +11,17 @@
 #include <cctype>
 #include <sstream>
 
+namespace
+{
+    std::string ReadLaunchLog(const std::filesystem::path& aUser)
+    {
+        std::ifstream log(aUser / "Logs" / "Launch.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+}
+
 TEST(Launch, CrashDumpPrefixNamesTimeMachineUserAndVersion)
 {
     BuildCrashDumpPrefix();
@@ -73,14 +84,44 @@ TEST(Launch, ProgramRunsHeadlessForAFixedTimeAndExitsCleanly)
     fs::remove_all(user);
 }
 
+// The game's entry linked without the editor (ARVGameWithoutEditor).
 TEST(Launch, ToolkitModeWithoutTheEditorFailsClearly)
 {
     namespace fs = std::filesystem;
     const fs::path user = fs::temp_directory_path() / ("arv_toolkit_" + std::to_string(::getpid()));
-    const std::string command = std::string(ARV_GAME_BINARY) + " BASEDIR=" ARV_CONTENT_DIR " USERDIR=" +
+    const std::string command = std::string(ARV_GAME_WITHOUT_EDITOR_BINARY) + " BASEDIR=" ARV_CONTENT_DIR " USERDIR=" +
                                 user.string() + " WXWINDOWS 2>/dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadLaunchLog(user).find("The editor is not part of this build; toolkit mode cannot start"),
+              std::string::npos);
     fs::remove_all(user);
+}
+
+// Commandlets run by name on the editor's engine, without a window; the
+// program's exit code is theirs.
+TEST(Launch, CommandletsRunByNameAndSayWhenTheyHaveNoWork)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"NoSuchTool", "No commandlet named NoSuchTool"},
+                          Case{"BWExport", "The commandlet BWExportCommandlet has no work in this program"}})
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path user = fs::temp_directory_path() / ("arv_commandlet_" + std::to_string(::getpid()));
+        const std::string command = std::string(ARV_GAME_BINARY) + " run=" + c.name + " BASEDIR=" ARV_CONTENT_DIR
+                                    " USERDIR=" + user.string() + " nosound 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string log = ReadLaunchLog(user);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("Exit complete"), std::string::npos);
+        fs::remove_all(user);
+    }
 }

@@ -24,9 +24,9 @@ namespace
         {
             ManagerTest::SetUp();
             mPreviousConfig = GConfig;
-            mPreviousIni = GEngineIni;
+            mPreviousIni = GEditorIni;
             GConfig = &mConfig;
-            GEngineIni = L"OfflineTestEngine.ini";
+            GEditorIni = L"OfflineTestEditor.ini";
             ARVEventManager::GetInstance().Connect(this, &OfflinePawnTest::onCreated);
         }
         void TearDown() override
@@ -34,7 +34,7 @@ namespace
             ARVEventManager::GetInstance().Disconnect(this, &OfflinePawnTest::onCreated);
             GIsPlayInEditorWorld = false;
             GConfig = mPreviousConfig;
-            GEngineIni = mPreviousIni;
+            GEditorIni = mPreviousIni;
             ManagerTest::TearDown();
         }
         void onCreated(const Event_Player_Created* aEvent, void*) { mCreated.push_back(aEvent->mEntity); }
@@ -70,7 +70,7 @@ TEST_F(OfflinePawnTest, OutsidePlayInEditorThePawnGetsItsBeingButNoDressing)
 
 TEST_F(OfflinePawnTest, InsidePlayInEditorTheBeingIsAnnouncedAndDressedFromTheConfiguration)
 {
-    mConfig.LoadText(GEngineIni, "[ARVGame.OfflinePlayer]\nBodySet=HumanMale\n+Components=Boots\n+Components=Shirt\n"
+    mConfig.LoadText(GEditorIni, "[ARVGame.OfflinePlayer]\nBodySet=HumanMale\n+Components=Boots\n+Components=Shirt\n"
                                  "+Components=Boots\n");
     GIsPlayInEditorWorld = true;
     AARVOfflineGamePawn* pawn = Spawn();

@@ -1,5 +1,6 @@
 #include "world/Minimap.h"
 
+#include "tests/ReferenceCheck.h"
 #include "tests/world/MapTestHosts.h"
 
 #include "entities/BWCoordinates.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorld.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -141,6 +145,27 @@ TEST(MinimapLayerTest, LayersSortByTheirHeightsAndTheLookupStepsOverAMissingLaye
     UMinimapInfo* none = Layers({{0.0f, ground}});
     none->Layers[0] = nullptr;
     EXPECT_EQ(none->GetLayerIndexForHeight(5.0f), -1);
+}
+
+// A level's minimap kept its layers while a collection destroyed them: the next collection crashed on them.
+TEST(MinimapLayerTest, ACollectionKeepsTheLayersAndPicturesOfAMinimapThatIsKept)
+{
+    UTexture2D* picture = Picture(L"KeptPicture");
+    UMinimapInfo* info = Layers({{0.0f, picture}, {400.0f, picture}});
+    auto* holder = ConstructObject<AWorldInfo>(AWorldInfo::StaticClass());
+    holder->Minimap = info;
+    holder->AddToRoot();
+    UObject::CollectGarbage();
+    std::vector<const UObject*> alive;
+    for (FObjectIterator it; it; ++it)
+        alive.push_back(*it);
+    const auto kept = [&](const UObject* aObject) { return std::find(alive.begin(), alive.end(), aObject) != alive.end(); };
+    EXPECT_TRUE(kept(info));
+    EXPECT_TRUE(kept(info->Layers[0]) && kept(info->Layers[1])) << "the layers";
+    EXPECT_TRUE(kept(picture)) << "their picture";
+    for (const UObject* object : alive)
+        EXPECT_FALSE(object->HasAnyFlags(RF_Unreachable));
+    holder->RemoveFromRoot();
 }
 
 TEST_F(MinimapTest, ZoomIsClampedAndSetsTheTiling)
@@ -394,6 +419,40 @@ TEST(MinimapSampleMapTest, TheSampleTerrainsCellsHaveTwoLayersOfPictures)
     EXPECT_FALSE(MinimapHost::Program().traceUp(FVector{500.0f, 500.0f, 100.0f}, Minimap::TopHeight).has_value());
     GWorld = previous;
     world->RemoveFromRoot();
+    FObjectPath::SetContentRoot({});
+}
+
+// The world infos' minimap descriptions were reported past the collector's mark: the first collection freed them while held, the next followed them.
+TEST(MinimapSampleMapTest, TheMinimapDescriptionsOfTheLevelsOutliveCollections)
+{
+    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    for (ULevelStreaming* level : world->StreamingLevels)
+        MinimapHost::Program().minimapInfoOf(*level);
+    // The layers with pictures inside this world (earlier tests' worlds may stand).
+    const auto layers = [world] {
+        int count = 0;
+        for (TObjectIterator<UMinimapLayer> it; it; ++it)
+        {
+            const UObject* outer = it->GetOuter();
+            while (outer != nullptr && outer != world)
+                outer = outer->GetOuter();
+            count += outer != nullptr && it->Texture != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_EQ(layers(), 32) << "16 cells of two pictures";
+    EXPECT_EQ(BadReferences(), "");
+    UObject::CollectGarbage();
+    UObject::CollectGarbage();
+    EXPECT_EQ(layers(), 32);
+    world->CleanupWorld();
+    world->RemoveFromRoot();
+    UObject::CollectGarbage();
+    EXPECT_EQ(layers(), 0) << "an unloaded map's descriptions go with it";
     FObjectPath::SetContentRoot({});
 }
 

@@ -1,5 +1,7 @@
 #include "SequenceTestSupport.h"
 
+#include "tests/ReferenceCheck.h"
+
 #include "cooked/CookedKismetEvents.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/CoreEvents.h"
@@ -473,4 +475,50 @@ TEST_F(SequenceManagerTest, TheCollectorHookReportsThePlayedCopiesAndTheirActors
     }
     for (UObject* expected : std::initializer_list<UObject*>{handle->getSequence(), owner, target})
         EXPECT_NE(std::find(collected.begin(), collected.end(), expected), collected.end()) << appToUTF8(expected->GetName());
+}
+
+// The hook reported its objects through the collector's mark into a list of its own: marked reached but never
+// scanned, the pawns it held lost their components in the middle of a session.
+TEST_F(SequenceManagerTest, TheHookLeavesTheCollectorsMarkToTheCollector)
+{
+    DefineScript(L"Pkg.Marked");
+    APawn* owner = SpawnEntity(6);
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.Marked", owner);
+    ASSERT_TRUE(handle);
+    // As at the start of a collection's mark.
+    const std::initializer_list<UObject*> held{handle->getSequence(), owner};
+    for (UObject* object : held)
+        object->SetFlags(RF_Unreachable);
+    std::vector<UObject*> collected;
+    {
+        FArchiveObjectReferenceCollector collector(&collected);
+        Event_Core_SerializeHook hook;
+        hook.mArchive = &collector;
+        ARVEventManager::GetInstance().EmitImmediate(&hook);
+    }
+    for (UObject* object : held)
+    {
+        EXPECT_NE(std::find(collected.begin(), collected.end(), object), collected.end()) << appToUTF8(object->GetName());
+        EXPECT_TRUE(object->HasAnyFlags(RF_Unreachable)) << appToUTF8(object->GetName()) << ": left for the collector to scan";
+        object->ClearFlags(RF_Unreachable);
+    }
+}
+
+// The manager's and a reference's reports bypassed the collector's mark: what only they held was freed while held.
+TEST_F(SequenceManagerTest, WhatTheManagerAndAReferenceReportIsKept)
+{
+    DefineScript(L"Pkg.A");
+    ActionSequenceHandle handle = Manager().acquireSequence(L"Pkg.A", SpawnEntity(1));
+    ASSERT_TRUE(handle);
+    // A target that left the level and a stored object: only the reference
+    // and the variable store hold them.
+    APawn* leaving = SpawnEntity(2);
+    handle->addTarget(leaving, false);
+    mLevel->DestroyActor(leaving);
+    Manager().setObjectVariable(9, L"Thing", ConstructObject<USeqVar_Object>());
+    UTestReferenceReporter::Make([&](std::vector<UObject*>& aObjects) {
+        Manager().addReferencedObjects(aObjects);
+        handle->addReferencedObjects(aObjects);
+    });
+    EXPECT_EQ(BadReferences(), "");
 }

@@ -2,10 +2,11 @@
 // Drone targeted with Tab and shot with the action bar's key 1 until its
 // health on the target frame reads 0, the cooldown bar under slot 1 and the
 // effect under the player frame watched on the way; then the trainer
-// farther ahead targeted, "/interact" typed, Power Strike and Shock Field
-// trained in the trainer window, Power Strike used with key 2 on the
-// practice dummy beside it, and Shock Field aimed at the ground with key 3:
-// its reticule lies under the pointer until the click lets it go.
+// farther ahead targeted and walked up to, "/interact" typed, Power Strike
+// and Shock Field trained in the trainer window, Power Strike used with key
+// 2 on the practice dummy beside it (walked up to), and Shock Field aimed at
+// the ground with key 3: its reticule lies under the pointer until the click
+// lets it go; then the walk back.
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "common/DRXLogText.h"
@@ -138,8 +139,11 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
 
     aAfterTheFight();
 
-    // The trainer stands farther ahead: Tab, farther each time, finds it.
+    // The trainer stands farther ahead: Tab, farther each time, finds it;
+    // the character walks up to it to ask.
     addTargeting(TrainerName);
+    addTargetPortraitSteps(TrainerName, "TrainerTarget");
+    addApproach(TrainerName);
     addInteract(TrainerName);
     add("The trainer window",
         [] { return Driver::shows(TrainerPanel) && RowWith(Driver::rows(TrainerRows), Learned) >= 0; },
@@ -184,6 +188,8 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
             return true;
         },
         2, TabEvery, [] { Driver::press(SDL_SCANCODE_TAB); });
+    // Power Strike is a blow: the dummy within its reach.
+    addApproach(Dummy);
     add("Striking with the action bar's key 2",
         [] { return Driver::text(SecondSlot).rfind("2 PS", 0) == 0; },
         [](std::string&) {
@@ -243,4 +249,5 @@ void ScriptedPlayer::addCombatSteps(const std::function<void()>& aAfterTheFight)
                                 static_cast<float>(viewport->GetSizeY()) * 0.4f);
         });
     addShockFieldShot();
+    addWalkBack();
 }

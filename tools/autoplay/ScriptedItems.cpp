@@ -1,8 +1,9 @@
 // The scripted player's items (ScriptedPlayer.h): the fallen Training
-// Drone's loot taken from the loot window, the Combat Vest put on from the
-// bag in the inventory window, the loot sold to the Drone Overseer and
-// bought back, and a way-mail sent whose reply is read. Each step waits for
-// what the window shows after the server's answer.
+// Drone's loot taken from the loot window (walked up to), the Combat Vest
+// put on from the bag in the inventory window, the loot sold to the Drone
+// Overseer and bought back (asked from afar first, which the chat refuses,
+// then walked up to), and a way-mail sent whose reply is read. Each step
+// waits for what the window shows after the server's answer.
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "platform/engine/UnLog.h"
@@ -43,6 +44,9 @@ namespace
     const char* const MailRead = "WaymailWindow/Read";
     const char* const MailSend = "WaymailWindow/Send";
 
+    const char* const ChatOutput = "ChatOutput";
+    // The local server's refusal of a being out of reach (cooked error text 3).
+    const char* const TooFar = "You are too far away.";
     const char* const LootName = "Cobalt Sample";
     const char* const Vest = "Combat Vest";
     const char* const WornVest = "Chest 1: Combat Vest";
@@ -87,7 +91,8 @@ namespace
 
 void ScriptedPlayer::addLootSteps()
 {
-    // The fallen drone is still the target.
+    // The fallen drone is still the target: the character walks up to it.
+    addApproach(Drone);
     addInteract(Drone);
     add("The loot window", [] { return Driver::shows(Loot) && RowWith(Driver::rows(LootRows), LootName) >= 0; },
         [](std::string& aWhy) {
@@ -101,6 +106,7 @@ void ScriptedPlayer::addLootSteps()
             debugf("Autoplay", "The loot window no longer shows the %s", LootName);
             return !Driver::shows(Loot) || Driver::click(LootClose, aWhy);
         });
+    addWalkBack();
 
     // The bag: the loot in it, the vest put on.
     add("Opening the inventory (I)", [] { return !Driver::shows(Loot); },
@@ -139,7 +145,16 @@ void ScriptedPlayer::addLootSteps()
 
 void ScriptedPlayer::addVendorSteps()
 {
+    // Asked from afar, the vendor's server refuses and the chat says so;
+    // the character walks up to it and asks again.
     addTargeting(Overseer);
+    addInteract(Overseer);
+    add("The chat says the vendor is too far", [] { return Driver::text(ChatOutput).find(TooFar) != std::string::npos; },
+        [](std::string&) {
+            debugf("Autoplay", "The chat window says: %s", TooFar);
+            return true;
+        });
+    addApproach(Overseer);
     addInteract(Overseer);
     add("The vendor window", [] { return Driver::shows(Vendor) && VendorCash() >= 0; },
         [this](std::string& aWhy) {
@@ -176,6 +191,7 @@ void ScriptedPlayer::addVendorSteps()
             return Driver::click(VendorClose, aWhy);
         },
         ScreenshotSettleFrames);
+    addWalkBack();
 }
 
 void ScriptedPlayer::addMailSteps()

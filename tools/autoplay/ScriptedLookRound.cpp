@@ -5,7 +5,6 @@
 #include "tools/autoplay/ScriptedPlayer.h"
 
 #include "platform/engine/UnLog.h"
-#include "platform/engine/UnViewport.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "tools/autoplay/ScriptedLooks.h"
@@ -25,20 +24,9 @@ namespace
     // a time so that nothing passes by unseen, Tab pressed at each view
     // (enough to go through the beings in it), within a whole turn and a
     // time.
-    constexpr float LookStepPixels = 410.0f;
-    constexpr float TurnPixels = 65536.0f / 20.0f;
+    constexpr float LookStepPixels = ViewDragPixels;
     constexpr int TabsEachLook = 5;
     constexpr double LookRoundSeconds = 35.0;
-
-    // Where a drag of the view starts: over the world, below the windows
-    // at the top, above the chat; the drag goes LookStepPixels to the right.
-    std::pair<float, float> DragFrom()
-    {
-        const FViewport* viewport = FViewport::Get();
-        const float width = viewport != nullptr ? static_cast<float>(viewport->GetSizeX()) : 800.0f;
-        const float height = viewport != nullptr ? static_cast<float>(viewport->GetSizeY()) : 600.0f;
-        return {(width - LookStepPixels) / 2.0f, height * 0.45f};
-    }
 }
 
 void ScriptedPlayer::addLookRound(const std::shared_ptr<LookRound>& aLook, std::function<std::string()> aWhom)
@@ -64,8 +52,7 @@ void ScriptedPlayer::addLookRound(const std::shared_ptr<LookRound>& aLook, std::
                 return false;
             }
             // Nobody of that name in this view: the next part of the round.
-            const auto [x, y] = DragFrom();
-            Driver::dragAt(x, y, LookStepPixels, 0.0f);
+            DragView(LookStepPixels);
             ++look.steps;
             look.tabs = 0;
             return false;
@@ -91,9 +78,8 @@ void ScriptedPlayer::addTurnBack(const std::shared_ptr<LookRound>& aLook)
     // the steps after it see what they saw before.
     add("Turning the view back", {},
         [aLook](std::string&) {
-            const auto [x, y] = DragFrom();
             for (int step = 0; step < aLook->steps; ++step)
-                Driver::dragAt(x + LookStepPixels, y, -LookStepPixels, 0.0f);
+                DragView(-LookStepPixels);
             debugf("Autoplay", "The view is dragged back %d pixels", aLook->steps * static_cast<int>(LookStepPixels));
             return true;
         },

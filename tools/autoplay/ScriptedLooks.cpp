@@ -6,12 +6,14 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "ui/script/ScriptUnitApi.h"
 
 #include <CEGUI/Window.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ScriptedLooks
@@ -82,5 +84,15 @@ namespace ScriptedLooks
     {
         const ULoadingScreenManager* screen = GetGameLoadingScreen();
         return screen != nullptr && screen->bShown;
+    }
+
+    void DragView(float aPixels)
+    {
+        const FViewport* viewport = FViewport::Get();
+        const float width = viewport != nullptr ? static_cast<float>(viewport->GetSizeX()) : 800.0f;
+        const float height = viewport != nullptr ? static_cast<float>(viewport->GetSizeY()) : 600.0f;
+        const float pixels = std::clamp(aPixels, -ViewDragPixels, ViewDragPixels);
+        const float left = (width - ViewDragPixels) / 2.0f;
+        InterfaceDriver::dragAt(pixels > 0.0f ? left : left + ViewDragPixels, height * 0.45f, pixels, 0.0f);
     }
 }

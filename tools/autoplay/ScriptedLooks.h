@@ -43,4 +43,13 @@ namespace ScriptedLooks
     std::string MapShown();
     // The loading screen covers the world.
     bool Loading();
+
+    // The view dragged round the character with the mouse: the camera turns
+    // 20 units of 65536 a pixel (turning with the keys leaves the view where
+    // it is until the character walks). A drag goes at most ViewDragPixels,
+    // over the world, below the windows at the top, above the chat; to the
+    // right for aPixels above 0.
+    inline constexpr float ViewDragPixels = 410.0f;
+    inline constexpr float TurnPixels = 65536.0f / 20.0f;
+    void DragView(float aPixels);
 }

@@ -4,9 +4,10 @@
 // pressing Tab at each view until the target frame names him. Then he is
 // asked, the topic chosen in his greeting, the dialog shot and the mission
 // taken with its first answer (the journal's button shows once there is a
-// mission), and the view dragged back as it stood. After the drone's fall
-// and its loot: the bag looked at, the giver found and asked again, the
-// first reward chosen, and the bag looked at once more for what arrived.
+// mission). He is walked up to before he is asked, and walked back from
+// after. After the drone's fall and its loot: the bag looked at, the giver
+// found, walked up to and asked again, the first reward chosen, and the
+// bag looked at once more for what arrived.
 // While the world has no giver (being 2012), or the setting leaves the
 // mission out, these steps are passed over, said once in the log.
 #include "tools/autoplay/ScriptedPlayer.h"
@@ -108,6 +109,7 @@ void ScriptedPlayer::addMissionOfferSteps()
     const std::size_t first = mSteps.size();
     const auto look = std::make_shared<LookRound>();
     addLookRound(look, [this] { return mMissionGiver; });
+    addApproach([this] { return mMissionGiver; });
     addAskGiver("");
     add("The mission dialog", [] { return Driver::shows(Dialog) && !Driver::text(DialogText).empty(); },
         [this](std::string&) {
@@ -126,7 +128,9 @@ void ScriptedPlayer::addMissionOfferSteps()
                 debugf("Autoplay", "The mission tracker shows %s", Logged(Driver::text(Tracker)).c_str());
             return !Driver::shows(Dialog) || Driver::click(DialogClose, aWhy);
         });
-    addTurnBack(look);
+    // The walk brought the view round behind the character: the walk back,
+    // not a drag, sets it as it stood.
+    addWalkBack();
     skipFrom(first, [this] { return mMissionGiver.empty(); });
 }
 
@@ -150,6 +154,7 @@ void ScriptedPlayer::addMissionRewardSteps()
         2, KeyAgainEvery, PressIUnlessShown);
     const auto look = std::make_shared<LookRound>();
     addLookRound(look, [this] { return mMissionGiver; });
+    addApproach([this] { return mMissionGiver; });
     addAskGiver(" for the reward");
     add("Claiming the reward",
         [] { return Driver::shows(Dialog) && !Driver::text(DialogText).empty() && Driver::shows(DialogAnswer); },
@@ -193,6 +198,6 @@ void ScriptedPlayer::addMissionRewardSteps()
         2, KeyAgainEvery, PressIUnlessShown);
     add("The inventory closed after the reward", [] { return !Driver::shows(Inventory); },
         [](std::string&) { return true; });
-    addTurnBack(look);
+    addWalkBack();
     skipFrom(first, [this] { return mMissionGiver.empty(); });
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnSceneView.h"
 #include "platform/os/OSTime.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "tools/autoplay/ScriptedLooks.h"
@@ -50,7 +51,6 @@ namespace
     const char* const CharacterRows = "Characters/List";
     const char* const CharacterPlay = "Characters/Play";
     const char* const CharacterDelete = "Characters/Delete";
-    const char* const CharacterSignOff = "Characters/Back";
     const char* const DeleteQuestion = "CharacterDeleteWindow";
     const char* const DeleteConfirm = "CharacterDelete/Confirm";
     // The world's own character, deleted by the session (the local server
@@ -141,6 +141,10 @@ bool ScriptedPlayer::ReadSettings(const FString& aCommandLine, Settings& aSettin
     }
     if (Parse(aCommandLine, L"AUTOPLAY_MISSION=", value))
         aSettings.mission = value != L"0";
+    if (Parse(aCommandLine, L"AUTOPLAY_CHECK_REFERENCES=", value))
+        aSettings.checkReferences = value == L"1";
+    if (Parse(aCommandLine, L"AUTOPLAY_COLLECTIONS=", value))
+        aSettings.collections = std::clamp(static_cast<int>(std::wcstol(value.c_str(), nullptr, 10)), 0, MaxCollections);
     if (const char* password = std::getenv("ARV_AUTOPLAY_PASSWORD"))
         aSettings.password = password;
     if (aSettings.server.empty() || aSettings.account.empty() || aSettings.world.empty() || aSettings.character.empty() ||
@@ -175,6 +179,11 @@ ScriptedPlayer::~ScriptedPlayer()
 void ScriptedPlayer::onPreRender(const Event_UI_PreRender* aEvent, void*)
 {
     mTargetInFront = false;
+    if (aEvent->mView != nullptr)
+    {
+        const FVector& ahead = aEvent->mView->GetViewDirection();
+        mViewTurns = std::fmod(std::atan2(ahead.Y, ahead.X) / (2.0f * static_cast<float>(M_PI)) + 1.0f, 1.0f);
+    }
     if (aEvent->mView == nullptr || !ARVScript::unitExists(GameEntityManager::UnitTarget))
         return;
     ScriptedView view;
@@ -192,7 +201,7 @@ void ScriptedPlayer::add(std::string aName, std::function<bool()> aReady, std::f
                          int aSettleFrames, double aRepeatEvery, std::function<void()> aRepeat)
 {
     mSteps.push_back(Step{std::move(aName), std::move(aReady), std::move(aAct), aSettleFrames, aRepeatEvery,
-                          std::move(aRepeat), {}});
+                          std::move(aRepeat), {}, {}});
 }
 
 void ScriptedPlayer::skipFrom(std::size_t aFirst, const std::function<bool()>& aSkip)
@@ -411,7 +420,9 @@ void ScriptedPlayer::buildSession()
     // (pressed again while nothing or another being is targeted: the beings
     // come into view after the map, not always the drone first).
     add("In the world", [] { return Driver::shows(Hud) && Driver::shows(PlayerFrame); },
-        [](std::string&) {
+        [this](std::string&) {
+            mEnteredAt = OS::Seconds();
+            mCollectionsAtEntry = UObject::GetGarbageCollectionCount();
             debugf("Autoplay", "The target frame %s", Driver::shows(TargetFrame) ? "shows a target" : "shows no target");
             debugf("Autoplay", "Pressing the targeting key (Tab)");
             Driver::press(SDL_SCANCODE_TAB);
@@ -423,6 +434,7 @@ void ScriptedPlayer::buildSession()
         },
         [this](std::string&) {
             debugf("Autoplay", "The player frame shows %s", Logged(Driver::text(PlayerName)).c_str());
+            debugf("Autoplay", "The player frame shows level %s", Logged(Driver::text("PlayerLevel")).c_str());
             debugf("Autoplay", "The target frame shows %s", Logged(Driver::text(TargetName)).c_str());
             screenshot("HUD", "the HUD with its target");
             return true;
@@ -516,6 +528,7 @@ void ScriptedPlayer::buildSession()
     addMailSteps();
     addMinigameSteps();
     addRingSteps();
+    addRingChatSteps();
 
     // A full chat line keeps every key: the options key types nothing more
     // and opens nothing.
@@ -700,7 +713,8 @@ void ScriptedPlayer::buildSession()
 
     addWorldEdgeSteps();
 
-    // Log off to the character list, then close the window.
+    // Log off to the character list and play again, then close the window.
+    addStayForCollections();
     add("Logging off", [this] { return Driver::shows(ChatInput) && OS::Seconds() - mStepStartedAt >= mSettings.linger; },
         [this](std::string& aWhy) {
             if (!fill(ChatInput, "/logoff", aWhy))
@@ -711,12 +725,12 @@ void ScriptedPlayer::buildSession()
         });
     add("Back at the character list",
         [this] { return Driver::shows(Characters) && RowWith(Driver::rows(CharacterRows), mSettings.character) >= 0; },
-        [this](std::string& aWhy) {
+        [this](std::string&) {
             screenshot("CharactersAfterLogOff", "the character list after logging off");
-            mSignedIn = false; // signing off shows the sign-in screen on purpose
-            return Driver::click(CharacterSignOff, aWhy);
+            return true;
         },
         ScreenshotSettleFrames);
+    addSecondVisitSteps();
     // The sign-in screen again: drawn as before the visit to the world.
     add("Back at the sign-in screen", [] { return Driver::shows(SignIn) && Driver::shows(SignInAccount); },
         [this](std::string&) {
@@ -734,6 +748,7 @@ void ScriptedPlayer::finish(Result aResult, const std::string& aWhy)
     mResult = aResult;
     mLeaving = true;
     mLeaveFrames = 0;
+    reportReferenceChecks();
     debugf("Autoplay", "Session over: %s (exit code %d)", aWhy.c_str(), static_cast<int>(aResult));
 }
 
@@ -794,6 +809,7 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (mFinished)
         return;
+    checkReferences();
     watchTheCamp();
     watchTheArmedGuard();
     watchTheWave();
@@ -844,10 +860,11 @@ void ScriptedPlayer::onFrameStart(const Event_Sys_FrameStart*, void*)
     {
         if (step.ready && !step.ready())
         {
-            if (now - mStepStartedAt > mSettings.stepTimeout)
+            const double timeout = step.timeout ? step.timeout() : mSettings.stepTimeout;
+            if (now - mStepStartedAt > timeout)
             {
-                debugf("Autoplay", "Step \"%s\" timed out after %.0f s; showing: %s", step.name.c_str(),
-                       mSettings.stepTimeout, showing().c_str());
+                debugf("Autoplay", "Step \"%s\" timed out after %.0f s; showing: %s", step.name.c_str(), timeout,
+                       showing().c_str());
                 screenshot("TimedOut", "the screen when the step timed out");
                 finish(Result::Failed, "a step timed out");
             }

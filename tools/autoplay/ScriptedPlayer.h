@@ -13,18 +13,23 @@
 //   the target cleared by Escape -> a walk (W held over
 //   a set distance; the character then put on the walk's exact end for the
 //   screenshot) -> a look round for the mission giver, his mission taken
-//   (unless left out, or the world has no giver) and a turn back -> the
-//   Training Drone shot with key 1 until it falls, its loot taken, the
-//   Combat Vest worn from the bag, the mission's reward -> a trainer's
-//   ability learned and used with key 2 -> the loot sold to the vendor and
-//   bought back -> a way-mail sent and its reply read -> the Ring Keypad
+//   (unless left out, or the world has no giver) -> the Training Drone shot
+//   with key 1 until it falls, its loot taken, the Combat Vest worn from the
+//   bag, the mission's reward -> a trainer's ability learned and used with
+//   key 2 -> the vendor asked from afar (refused in the chat), the loot sold
+//   to it and bought back -> a way-mail sent and its reply read (each being
+//   it asks walked up to first and back from after: the server answers only
+//   within its reach) -> the Ring Keypad
 //   dialled, the walk into the ring, Ringside, the way back -> a full chat
 //   line
 //   that keeps the options key -> Enter opens the chat input: a chat line and
 //   its answer, a Chinese and Japanese line -> options and key bindings, one
 //   changed in each, closed by the title bar -> the chat window dragged past
-//   the screen's edge -> "/logoff" typed -> character list -> signed off to
-//   the sign-in screen -> close the window
+//   the screen's edge -> in the world until the engine has collected garbage
+//   twice -> "/logoff" typed -> character list, its highlighted character
+//   played again: the bar, the ability book, the minimap's marks, a shot
+//   with key 1 -> "/logoff" again -> signed off to the sign-in screen ->
+//   close the window
 //
 // What it knows of the world it learns as the interface does: the
 // character's place and the target's from the script API's units, and where
@@ -80,6 +85,12 @@ public:
         // Whether the mission giver's steps play; "AUTOPLAY_MISSION=0"
         // leaves them out.
         bool mission = true;
+        // "AUTOPLAY_CHECK_REFERENCES=1": the collector's reference check
+        // every frame, each bad reference logged (ScriptedReferenceCheck.cpp).
+        bool checkReferences = false;
+        // Garbage collections the first visit stays in the world for
+        // ("AUTOPLAY_COLLECTIONS=", at most MaxCollections; 0: no stay).
+        int collections = 2;
     };
 
     enum class Result : int
@@ -96,7 +107,8 @@ public:
 
     // Reads the settings from the command line ("AUTOPLAY_SERVER=",
     // "AUTOPLAY_ACCOUNT=", "AUTOPLAY_WORLD=", "AUTOPLAY_CHARACTER=",
-    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=") and the
+    // "AUTOPLAY_LINGER=", "AUTOPLAY_MISSION=", "AUTOPLAY_CHECK_REFERENCES=",
+    // "AUTOPLAY_COLLECTIONS=") and the
     // environment (ARV_AUTOPLAY_PASSWORD): the password stays off the command
     // line, where every user of the machine sees it.
     static bool ReadSettings(const FString& aCommandLine, Settings& aSettings, std::string& aError);
@@ -127,6 +139,9 @@ private:
     // Seconds between presses of the targeting key while it finds another
     // being first.
     static constexpr double TabEvery = 0.4;
+    // The most collections a visit waits for: at the default interval of a
+    // minute, ten keep the session within the quarter hour.
+    static constexpr int MaxCollections = 10;
 
     struct Step
     {
@@ -144,6 +159,9 @@ private:
         // Asked as the step comes up: true passes over it (a part of the
         // world that is not there, said in the log by an earlier step).
         std::function<bool()> skip;
+        // Seconds it may wait to be ready, asked as it comes up; empty: the
+        // settings' step time-out.
+        std::function<double()> timeout;
     };
 
     void buildSession();
@@ -168,10 +186,14 @@ private:
     // portal, the crates beside it, what sounded), each a screenshot.
     void addShockFieldShot();
     void addRingOpenShot();
+    // In the world until two garbage collections ran since it was entered;
+    // after the log-off the character list's highlighted character played
+    // again, its bar, ability book and minimap looked at and a shot fired
+    // with key 1, then a second log-off (ScriptedSecondVisit.cpp).
+    void addStayForCollections();
+    void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
-    // Engine units from the character to the sample world's ring.
-    float RingDistance() const;
     // Steps: when the dial has not taken the character across yet, it
     // turns to this map's ring (A or D) and walks into it (W), steering
     // as it goes, until the map changes.
@@ -179,9 +201,30 @@ private:
     // One frame of that walk; true once the character is in the ring or
     // the map changed.
     bool steerIntoRing();
-    // A walk towards the ring is within aReach of it, or walked past its
-    // nearest point (mRingNearest follows).
-    bool nearRing(float aReach);
+    // Steering (ScriptedTravel.cpp): D held until its sign shows, then each
+    // frame A or D towards aTo from aAt, W while the facing is on it (true
+    // then); and every key let go.
+    void startSteering();
+    bool steerTowards(const FVector& aAt, const FVector& aTo);
+    void stopSteering();
+    // The walk up to the being the target frame names, until it stands
+    // within a word's reach (ScriptedApproach.cpp), as a person walks up to
+    // whom they ask: the server answers only within its interaction range.
+    // The walk back goes to where the first walk up since the last walk
+    // back set out from, turns to the facing it had then and drags the view
+    // round behind it, so that the view stands as it stood for the steps
+    // after it.
+    void addApproach(std::function<std::string()> aWhom);
+    void addApproach(const std::string& aWhom)
+    {
+        addApproach([aWhom] { return aWhom; });
+    }
+    void addWalkBack();
+    // One frame of a walk to aTo: true once within aReach (keys let go).
+    // Held back by something in the way, it steps aside a moment.
+    bool walkTo(const FVector& aTo, float aReach);
+    // Every key of a walk let go.
+    void stopWalking();
     // The mission of the giver (being 2012): taken before the fight, its
     // reward chosen after it; passed over, said in the log, when the
     // settings leave it out or the world has no giver (ScriptedMission.cpp).
@@ -197,6 +240,11 @@ private:
     // The frames counted for a few seconds, then the beings, the draws and
     // the frame rate of the world logged (ScriptedCrowd.cpp).
     void addDrawCount();
+    // What the HUD and the chat tell (ScriptedPortraits.cpp): once aWhom
+    // is the target, its portrait's place and a shot aShot of it (or that
+    // none shows); the chat's lines about the rings, after the travel.
+    void addTargetPortraitSteps(const std::string& aWhom, const std::string& aShot);
+    void addRingChatSteps();
     // A being looked for (ScriptedLookRound.cpp): the view dragged round the
     // character a part at a time, Tab at each view, until the target frame
     // names aWhom(); then the view dragged back as it stood.
@@ -230,6 +278,9 @@ private:
     // Logs the first footstep sound the walking character makes.
     void listenForFootsteps();
     void finish(Result aResult, const std::string& aWhy);
+    // The reference check of one frame, and what all of them found.
+    void checkReferences();
+    void reportReferenceChecks() const;
     void screenshot(const std::string& aName, const std::string& aWhat);
     // Empties the edit box at aPath and types aText into it.
     bool fill(const char* aPath, const std::string& aText, std::string& aWhy);
@@ -265,7 +316,6 @@ private:
     int mCashBefore = -1;      // the vendor's cash line before the sale
     std::string mMapBefore;    // the map the ring was dialled from
     double mDialledAt = 0.0;
-    float mRingNearest = 0.0f; // the walk to the ring: nearest yet
     float mTurnFrom = 0.0f; // the facing before turning round, in turns
     bool mHoldingWalk = false;
     // The walk into the ring: the ring's place in this map, and which
@@ -274,6 +324,22 @@ private:
     float mTurnSign = 0.0f;
     int mTurning = 0; // RingTurnKey's last answer
     float mSteerFrom = 0.0f;
+    // The walks up to a being and back (ScriptedApproach.cpp).
+    struct Approach
+    {
+        bool away = false;      // walked up, not yet back
+        FVector from;           // where it set out
+        float facing = 0.0f;    // its facing then, in turns
+        int leg = 0;            // of the walk in hand: 0 not begun, then each part
+        float nearest = 0.0f;   // the nearest to the goal yet
+        double nearestAt = 0.0; // when it got there
+        double asideUntil = 0.0;
+        int asides = 0;         // times it stepped aside
+        double draggedAt = 0.0;
+    };
+    Approach mApproach;
+    // The heading of the last frame's view, in turns (as the facing).
+    float mViewTurns = 0.0f;
     // The mission giver's name; empty: no giver in this world.
     std::string mMissionGiver;
     // The bag's rows and cash line before the reward, and the reward chosen.
@@ -284,6 +350,12 @@ private:
     bool mSawGreeting = false;
     bool mSawArmedGuard = false;
     bool mSawWave = false;
+    // The first entry into the world: when, and the collections run by then.
+    double mEnteredAt = 0.0;
+    std::uint32_t mCollectionsAtEntry = 0;
+    // The reference checks run and the bad references they found.
+    std::uint32_t mReferenceChecks = 0;
+    std::uint32_t mBadReferences = 0;
     // During the walk: whether a footstep's sound event plays.
     bool mWatchFootsteps = false;
     bool mHeardFootstep = false;

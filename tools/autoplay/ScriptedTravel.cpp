@@ -39,10 +39,8 @@ namespace
     // walks through the open ring).
     constexpr double DialAnswerSeconds = 2.0;
     // Engine units from the ring's middle that count as inside it (the
-    // crossing takes 5 m), and past its nearest point that count as
-    // walked through.
+    // crossing takes 5 m).
     constexpr float RingReach = 100.0f;
-    constexpr float WalkedPast = 100.0f;
     // The character's facing in turns (the script API's unit orientation):
     // half a turn, give or take a few frames' turning.
     constexpr float HalfTurn = 0.5f;
@@ -81,12 +79,6 @@ int ScriptedPlayer::RingTurnKey(float aFacing, float aWanted, float aTurnSign, i
     return error * aTurnSign > 0.0f ? 1 : -1;
 }
 
-float ScriptedPlayer::RingDistance() const
-{
-    // The ring stands where the character arrived in this world.
-    return (CharacterAt().value_or(FVector()) - mWalkFrom).Size2D();
-}
-
 namespace
 {
     // The place of this map's ring: the sample maps name its actor
@@ -108,9 +100,26 @@ bool ScriptedPlayer::steerIntoRing()
     const std::optional<FVector> at = CharacterAt();
     if (MapShown() != mMapBefore || !mRingAt || !at)
         return true;
-    const FVector to = *mRingAt - *at;
-    if (to.Size2D() < RingReach)
-        return true;
+    return walkTo(*mRingAt, RingReach);
+}
+
+void ScriptedPlayer::startSteering()
+{
+    mTurnSign = 0.0f;
+    mTurning = 1;
+    mSteerFrom = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
+    Driver::hold(SDL_SCANCODE_D, true);
+}
+
+void ScriptedPlayer::stopSteering()
+{
+    for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W})
+        Driver::hold(key, false);
+}
+
+bool ScriptedPlayer::steerTowards(const FVector& aAt, const FVector& aTo)
+{
+    const FVector to = aTo - aAt;
     const float facing = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
     if (mTurnSign == 0.0f)
     {
@@ -121,12 +130,12 @@ bool ScriptedPlayer::steerIntoRing()
         mTurnSign = turned > 0.0f ? 1.0f : -1.0f;
     }
     const float wanted = std::fmod(std::atan2(to.Y, to.X) / (2.0f * static_cast<float>(M_PI)) + 1.0f, 1.0f);
-    const float error = TurnBetween(facing, wanted);
+    const bool walking = std::fabs(TurnBetween(facing, wanted)) < 2.0f * TurnSlack;
     mTurning = RingTurnKey(facing, wanted, mTurnSign, mTurning);
     Driver::hold(SDL_SCANCODE_D, mTurning > 0);
     Driver::hold(SDL_SCANCODE_A, mTurning < 0);
-    Driver::hold(SDL_SCANCODE_W, std::fabs(error) < 2.0f * TurnSlack);
-    return false;
+    Driver::hold(SDL_SCANCODE_W, walking);
+    return walking;
 }
 
 void ScriptedPlayer::addWalkIntoRing()
@@ -138,19 +147,16 @@ void ScriptedPlayer::addWalkIntoRing()
             if (!mHoldingWalk)
             {
                 mRingAt = RingInMap();
-                mTurnSign = 0.0f;
-                mTurning = 1;
-                mSteerFrom = ARVScript::unitOrientation(GameEntityManager::UnitPlayer);
                 mHoldingWalk = true;
-                Driver::hold(SDL_SCANCODE_D, true);
+                mApproach = {};
+                startSteering();
                 debugf("Autoplay", "The ring is dialled; walking into it from %s", CharacterPlace().c_str());
                 return false;
             }
             return steerIntoRing();
         },
         [this](std::string& aWhy) {
-            for (const SDL_Scancode key : {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W})
-                Driver::hold(key, false);
+            stopWalking();
             if (mHoldingWalk && !mRingAt && MapShown() == mMapBefore)
             {
                 aWhy = "this map has no ring to walk into";
@@ -162,13 +168,6 @@ void ScriptedPlayer::addWalkIntoRing()
             return true;
         },
         0);
-}
-
-bool ScriptedPlayer::nearRing(float aReach)
-{
-    const float distance = RingDistance();
-    mRingNearest = std::min(mRingNearest, distance);
-    return distance < aReach || distance > mRingNearest + WalkedPast;
 }
 
 void ScriptedPlayer::addKeypadDial(const std::string& aRing)
@@ -209,15 +208,17 @@ void ScriptedPlayer::addRingSteps()
             return true;
         },
         0);
+    // Steered and stepping round what is in its way (ScriptedApproach.cpp):
+    // it may stand a little off the walk's end after the walks up to beings.
     add("Walking back towards the ring (W held)", {},
         [this](std::string&) {
-            mRingNearest = RingDistance();
-            Driver::hold(SDL_SCANCODE_W, true);
+            mApproach = {};
+            startSteering();
             return true;
         });
-    add("Near the ring", [this] { return nearRing(KeypadInSight); },
-        [](std::string&) {
-            Driver::hold(SDL_SCANCODE_W, false);
+    add("Near the ring", [this] { return walkTo(mWalkFrom, KeypadInSight); },
+        [this](std::string&) {
+            stopWalking();
             debugf("Autoplay", "The character stopped near the ring at %s", CharacterPlace().c_str());
             return true;
         },

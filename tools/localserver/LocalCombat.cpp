@@ -4,6 +4,7 @@
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalIdList.h"
+#include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ namespace
     using LocalSections::readNumber;
     using LocalSections::readSeconds;
     using LocalSections::refuse;
+    using LocalRefusals::Code;
+
+    void Refuse(const LocalCombat::Send& aSend, std::int32_t aPlayer, std::int32_t aInstance, Code aCode,
+                const char* aWhy)
+    {
+        LocalRefusals::Refuse(aSend, aPlayer, LocalRefusals::System::Combat, aInstance, aCode, aWhy);
+    }
 
     // Ids separated by spaces; false for anything else.
     bool readIds(const DataSection& aSection, std::vector<std::int32_t>& aOut, std::string& aError)
@@ -139,6 +147,16 @@ bool LocalCombat::load(const DataSection& aSection, std::string& aError)
                 return false;
             if (child->openSection("Script") && !readNumber(*child, "Script", 1, 0x7FFFFFFF, rule.script, aError))
                 return false;
+            if (child->openSection("TrainingCost") &&
+                !readNumber(*child, "TrainingCost", 0, 1000000, rule.trainingCost, aError))
+                return false;
+            if (const DataSectionPtr range = child->openSection("Range"))
+            {
+                // Metres: within the widest map.
+                rule.range = range->asFloat(-1.0f);
+                if (!(rule.range > 0.0f && rule.range <= 10000.0f))
+                    return refuse(*range, "expected a range from 0 to 10000 metres", aError);
+            }
             mAbilities[id] = rule;
         }
         else if (name == "Fighter")
@@ -222,12 +240,13 @@ void LocalCombat::hit(State& aState, std::int32_t aPlayer, std::int32_t aSource,
     aSend(aTarget, "onStatUpdate", StatsOf(health.first, health.second));
 }
 
-const LocalCombat::AbilityRule* LocalCombat::ready(const State& aState, std::int32_t aAbility, double aServerTime) const
+const LocalCombat::AbilityRule* LocalCombat::ready(const State& aState, std::int32_t aPlayer, std::int32_t aAbility,
+                                                   double aServerTime, const Send& aSend) const
 {
     const auto rule = mAbilities.find(aAbility);
     if (rule == mAbilities.end() || aState.known.count(aAbility) == 0)
     {
-        DRX_LOG_INFO(logger(), "ability " << aAbility << " is not the player's; no answer");
+        Refuse(aSend, aPlayer, aAbility, Code::UnknownAbility, "an ability the player does not know");
         return nullptr;
     }
     if (const auto at = aState.readyAt.find(aAbility); at != aState.readyAt.end() && aServerTime < at->second)
@@ -262,7 +281,7 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
         aRequest.getProperty("LocationX", x);
         aRequest.getProperty("LocationY", y);
         aRequest.getProperty("LocationZ", z);
-        if (const AbilityRule* rule = ready(aState, ability, aServerTime))
+        if (const AbilityRule* rule = ready(aState, aPlayer, ability, aServerTime, aSend))
         {
             DRX_LOG_INFO(logger(), "ability " << ability << " lands at " << x << " " << y << " " << z);
             startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
@@ -278,13 +297,24 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
         std::int32_t target = 0;
         aRequest.getProperty("AbilityID", ability);
         aRequest.getProperty("TargetID", target);
-        const AbilityRule* rule = ready(aState, ability, aServerTime);
+        const AbilityRule* rule = ready(aState, aPlayer, ability, aServerTime, aSend);
         if (rule == nullptr)
             return true;
         const auto health = aState.health.find(target);
         if (health == aState.health.end() || health->second.first <= 0)
         {
-            DRX_LOG_INFO(logger(), "ability " << ability << " on " << target << ", which is no living being; no answer");
+            Refuse(aSend, aPlayer, target, Code::TargetNotAlive, "an ability on no living being");
+            return true;
+        }
+        const std::optional<float> distance = aState.reach ? aState.reach(target) : std::optional<float>(0.0f);
+        if (!distance)
+        {
+            Refuse(aSend, aPlayer, target, Code::TargetOutOfSight, "an ability on a being out of sight");
+            return true;
+        }
+        if (rule->range > 0.0f && *distance > rule->range + PositionSlack)
+        {
+            Refuse(aSend, aPlayer, target, Code::OutOfRange, "an ability on a being beyond its range");
             return true;
         }
         startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);
@@ -345,11 +375,24 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
             trainer != mTrainers.end() && std::any_of(trainer->second.begin(), trainer->second.end(), [&](const auto& aTree) {
                 return std::find(aTree.begin(), aTree.end(), ability) != aTree.end();
             });
-        if (!offered || !aState.known.insert(ability).second)
+        if (aState.trainer == 0 || trainer == mTrainers.end())
         {
-            DRX_LOG_INFO(logger(), "ability " << ability << " is not trainable here; no answer");
+            Refuse(aSend, aPlayer, ability, Code::NoTrainerOpen, "training with no trainer open");
             return true;
         }
+        if (!offered || aState.known.count(ability) != 0)
+        {
+            Refuse(aSend, aPlayer, ability, Code::NotOffered, "training an ability this trainer does not offer");
+            return true;
+        }
+        const auto rule = mAbilities.find(ability);
+        const std::int32_t cost = rule != mAbilities.end() ? rule->second.trainingCost : 0;
+        if (cost > 0 && aState.pay && !aState.pay(cost))
+        {
+            Refuse(aSend, aPlayer, ability, Code::NotEnoughCash, "training the cash does not pay for");
+            return true;
+        }
+        aState.known.insert(ability);
         SendKnown(aState, aPlayer, aSend);
         return true;
     }

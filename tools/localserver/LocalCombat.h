@@ -5,7 +5,10 @@
 //     <Known> 100 </Known>                      abilities the character starts with
 //     <Ability> <Id> 100 </Id> <Damage> 20 </Damage> <Cooldown> 3 </Cooldown>
 //               <Effect> 200 </Effect> <EffectSeconds> 6 </EffectSeconds>
-//               <Script> 520 </Script> </Ability>  its impact's level script
+//               <Range> 30 </Range> <TrainingCost> 10 </TrainingCost>
+//               <Script> 520 </Script> </Ability>  range in metres (none: any
+//                                               distance), the cash a trainer asks
+//                                               for it, its impact's level script
 //     <Fighter> <Being> 2001 </Being> <Ability> 102 </Ability> <Damage> 4 </Damage>
 //               <Every> 2 </Every> </Fighter>    a being that strikes back once hit
 //     <Trainer> <Being> 2004 </Being> <Tree> 101 103 </Tree> </Trainer>
@@ -15,8 +18,9 @@
 //
 // What it plays:
 //   on entering the world  onKnownAbilitiesUpdate with the known abilities
-//   useAbility             a known ability off cooldown on a living being:
-//                          the cooldown timer (type 2), the effect's timer on
+//   useAbility             a known ability off cooldown on a living being
+//                          in sight (State::reach) and in range: the
+//                          cooldown timer (type 2), the effect's timer on
 //                          the player (type 5), onEffectResults (health, stat
 //                          7, down by the damage) and the being's new health;
 //                          at 0 the being dies and is noted lootable
@@ -27,7 +31,11 @@
 //                          and its Script played by the player at the spot
 //                          (the name/value pair "Location")
 //   interact               with a trainer: its trees, then which it offers
-//   trainAbility           a trainable ability joins the known ones
+//                          (the game server checks the reach first, and
+//                          closes the trainer when the player walks away)
+//   trainAbility           with the trainer open: an offered ability the
+//                          player does not know joins the known ones once
+//                          its training cost is paid (State::pay)
 //   the tick               every fighter that was hit strikes the player
 //                          every so many seconds until it dies; a living
 //                          player below full health regains the
@@ -36,7 +44,9 @@
 //   heal                   what heals the player (a used ration): a living
 //                          player's health goes up, to its maximum at most,
 //                          with onEffectResults and the new health as a hit
-// A use that the rules refuse gets no answer. Server time is the tick's
+// A use or training the rules refuse is answered with its error code
+// (LocalRefusals.h), but one that is only cooling down gets no answer (the
+// client knows its cooldowns). Server time is the tick's
 // (ticks / update frequency), as the client's clock reads it. State is per
 // session. Runs on the server's thread.
 #pragma once
@@ -47,6 +57,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +76,9 @@ public:
     static constexpr char AbilityTimer = 2;
     static constexpr char EffectTimer = 5;
     static constexpr char ItemTimer = 4;
+    // Metres a distance may exceed a range by: the player's position
+    // reaches the server a move late.
+    static constexpr float PositionSlack = 1.0f;
 
     struct AbilityRule
     {
@@ -73,6 +87,8 @@ public:
         std::int32_t effect = 0; // 0: none
         float effectSeconds = 0.0f;
         std::int32_t script = 0; // cooked event sequence of its impact; 0: none
+        float range = 0.0f; // metres; 0: any distance
+        std::int32_t trainingCost = 0;
     };
     struct Fighter
     {
@@ -99,6 +115,12 @@ public:
         std::function<void(std::int32_t aBeing)> onKill;
         // Server time of the player's next regeneration.
         double nextRegeneration = 0.0;
+        // Metres from the player to a being, none when the player cannot
+        // see it (another map); unset: every being is seen, at any distance.
+        std::function<std::optional<float>(std::int32_t aBeing)> reach;
+        // Takes a cost from the player's cash; false when it does not pay.
+        // Unset: training costs nothing.
+        std::function<bool(std::int32_t aCost)> pay;
     };
 
     // Sends client method aMethod of entity aEntity.
@@ -126,11 +148,14 @@ public:
                 const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const;
     void tick(State& aState, std::int32_t aPlayer, double aServerTime, const Send& aSend) const;
     void heal(State& aState, std::int32_t aPlayer, std::int32_t aHealth, const Send& aSend) const;
+    // The open trainer closes (the client has no word for it).
+    static void closeTrainer(State& aState) { aState.trainer = 0; }
 
 private:
     // The rule of aAbility when the player knows it and it is off cooldown;
-    // null (logged) otherwise.
-    const AbilityRule* ready(const State& aState, std::int32_t aAbility, double aServerTime) const;
+    // null otherwise (refused when unknown, logged when cooling down).
+    const AbilityRule* ready(const State& aState, std::int32_t aPlayer, std::int32_t aAbility, double aServerTime,
+                             const Send& aSend) const;
     // The use's cooldown and effect timers go out; the cooldown starts.
     void startTimers(State& aState, std::int32_t aPlayer, std::int32_t aAbility, const AbilityRule& aRule,
                      double aServerTime, const Send& aSend) const;

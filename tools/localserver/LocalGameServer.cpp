@@ -73,6 +73,10 @@ LocalGameServer::LocalGameServer(const LocalWorld& aWorld, std::uint16_t aPort, 
 #define ARV_SERVE_BASEAPP_ELEMENT(aName, aId, aStyle, aParam) mNub.serveInterfaceElement(BaseAppInterface::aName, this);
     ARV_BASEAPP_MESSAGES(ARV_SERVE_BASEAPP_ELEMENT)
 #undef ARV_SERVE_BASEAPP_ELEMENT
+    if (const LocalSession* session = mWorld.session())
+        for (const LocalCall& call : session->player.calls)
+            if (call.method != nullptr && call.method->name() == "onClientMapLoad")
+                call.arguments.getProperty("mapPath", mStartMap);
 }
 
 LocalGameServer::~LocalGameServer()
@@ -150,6 +154,7 @@ void LocalGameServer::tick()
             sendPathMoves(session, time);
         if (session.beingsEntered && session.played >= 0)
             tickCombat(session);
+        checkReach(session);
         if (session.beingsEntered && session.played >= 0)
             LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
                            mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session));
@@ -525,11 +530,18 @@ void LocalGameServer::sendCall(Mercury::Bundle& aBundle, EntityID aId, const Loc
             continue;
         }
         const auto from = std::find_if(aCall.from.begin(), aCall.from.end(),
-                                       [&](const auto& aEach) { return aEach.first == names[i]; });
+                                       [&](const auto& aEach) { return aEach.argument == names[i]; });
+        if (from != aCall.from.end() && aSource != nullptr && from->sourceType != method.argumentTypes()[i].get())
+        {
+            DataType::PropertyTree widened;
+            LocalWidenInteger(*aSource, from->source, *from->sourceType, widened, names[i], *method.argumentTypes()[i]);
+            method.argumentTypes()[i]->writeProperty(aBundle, widened, name);
+            continue;
+        }
         if (from != aCall.from.end() && aSource != nullptr)
         {
             tree = aSource;
-            name = from->second;
+            name = from->source;
         }
         else if (aRepeat && aSource != nullptr &&
                  std::find(aCall.given.begin(), aCall.given.end(), names[i]) == aCall.given.end())
@@ -608,6 +620,7 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     DRX_LOG_INFO(logger(), "the client called " << aTarget.description->name() << "." << method->name() << " ("
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
     LocalRegions::onClientCall(*method, request);
+    checkReach(aSession);
     // Before the region scripts: the rings' regions are ring travel's.
     if (aSession.beingsEntered && aSession.played >= 0 &&
         mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
@@ -630,6 +643,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
     }
     if (base && !playSession(aSession, *method, request))
         return;
+    if (aSession.beingsEntered && aSession.played >= 0 && refuseOutOfReach(aSession, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     if (aSession.beingsEntered && aSession.played >= 0 && playMissions(aSession, *method, request))
     {
         aSession.channel->send();
@@ -821,14 +839,22 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     }
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
+    // Each play enters the world as the first did: what the last play was
+    // sent and did (its fights, bag, missions, map markers) starts again.
     aSession.chat = {};
     aSession.rings = {};
+    aSession.combat = {};
+    aSession.items = {};
+    aSession.missions = {};
+    aSession.map = {};
+    aSession.crouched = false;
     aSession.playerId = freePlayerId(aSession);
     // The account goes; the character's entity comes, on the base and then
     // in its space, and is told which map to load.
     const LocalEntity& player = session.player;
     const EntityID playerId = aSession.playerId;
     aSession.lastMove = LocalMove{player.position, {}, session.playerYaw};
+    aSession.mapPath = startMap();
     bundle.startMessage(ClientInterface::resetEntities);
     bundle << std::uint8_t{0};
     bundle.startMessage(ClientInterface::createBasePlayer);
@@ -869,6 +895,8 @@ LocalCombat::Send LocalGameServer::combatSend(Session& aSession)
         }
         call.arguments = aArguments;
         sendCall(aSession.channel->bundle(), static_cast<EntityID>(aEntity), call, nullptr, false);
+        if (call.method->name() == "onClientMapLoad")
+            onMapOrder(aSession, aArguments);
     };
 }
 
@@ -899,6 +927,13 @@ void LocalGameServer::tickCombat(Session& aSession)
         mWorld.missions().start(aSession.missions, aSession.playerId, send);
         aSession.combat.onKill = [this, &aSession](std::int32_t aBeing) {
             mWorld.missions().onKill(aSession.missions, aSession.playerId, aBeing, combatSend(aSession));
+        };
+        aSession.combat.reach = [this, &aSession](std::int32_t aBeing) { return reachTo(aSession, aBeing); };
+        aSession.combat.pay = [this, &aSession](std::int32_t aCost) {
+            if (aSession.items.cash < aCost)
+                return false;
+            LocalItems::addCash(aSession.items, aSession.playerId, -aCost, combatSend(aSession));
+            return true;
         };
     }
     mWorld.combat().tick(aSession.combat, aSession.playerId, static_cast<double>(mTick) / mWorld.updateFrequency(),

@@ -36,6 +36,13 @@
 // Every enabled session gets a tick message at the world's frequency, and,
 // once its beings entered, the moves of the beings that walk a path.
 //
+// Reach (LocalGameServerReach.cpp): the played character stands where its
+// last move put it, on the map its last map order named; the beings stand
+// on the map the character starts on. An interact with a being farther
+// than the world's interaction range is refused; a store, trainer, loot
+// list or greeting that was opened closes, and the client is told, once
+// the character walks out of reach or its map changes.
+//
 // Bounds: at most MaxSessions clients; a silent client is dropped after
 // ClientInactivitySeconds; a session the server ended keeps its channel for
 // LingerSeconds (so its last messages can still be resent), then goes.
@@ -54,9 +61,11 @@
 class LocalCookedData;
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +143,8 @@ private:
         // The looks the characters were made with, by player id (LocalLooks.h);
         // a character made elsewhere has the world's.
         std::map<std::int32_t, DataType::PropertyTree> looks;
+        // The map the played character is on (its last map order's).
+        std::string mapPath;
     };
     struct Credentials
     {
@@ -179,6 +190,20 @@ private:
     // The player's crouch toggle: the played character's state field with
     // the crouching bit flipped goes back to it. False for other calls.
     bool playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod);
+    // Reach (LocalGameServerReach.cpp). Metres from the played character to
+    // aBeing; none when it cannot see it (another map, or no such being).
+    std::optional<float> reachTo(const Session& aSession, std::int32_t aBeing) const;
+    // An interact with a being out of reach: refused, true. False otherwise.
+    bool refuseOutOfReach(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // What the character walked out of reach of closes.
+    void checkReach(Session& aSession);
+    // A map order went out: the character stands at its place on its map,
+    // and what was open closes.
+    void onMapOrder(Session& aSession, const DataType::PropertyTree& aArguments);
+    // Closes what is open (all, or what aClose picks by being), each with aCode.
+    void closeOpen(Session& aSession, const std::function<bool(std::int32_t aBeing)>& aClose, std::uint16_t aCode);
+    // The map the character starts on: the played entity's map order.
+    const std::string& startMap() const;
     // The tick's moves of the beings that walk a path.
     void sendPathMoves(Session& aSession, double aTime);
     // The played characters of other clients: the id a new play takes, the
@@ -223,4 +248,5 @@ private:
     static constexpr std::uint64_t DroppedWarnings = 8;
     std::uint64_t mDroppedDatagrams = 0;
     const LocalCookedData* mCookedData = nullptr;
+    std::string mStartMap;
 };

@@ -3,6 +3,8 @@
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalCombat.h"
+#include "tools/localserver/LocalIdList.h"
+#include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalWorld.h"
 
@@ -18,6 +20,15 @@ namespace
 
     using LocalSections::readNumber;
     using LocalSections::refuse;
+    using LocalRefusals::Code;
+
+    // A refused request: its code to the client; played (nothing else done).
+    bool Refused(const LocalItems::Send& aSend, std::int32_t aPlayer, std::int32_t aInstance, Code aCode,
+                 const char* aWhy)
+    {
+        LocalRefusals::Refuse(aSend, aPlayer, LocalRefusals::System::Items, aInstance, aCode, aWhy);
+        return true;
+    }
 
     std::string text(const DataSection& aSection, const char* aName)
     {
@@ -171,6 +182,20 @@ bool LocalItems::load(const DataSection& aSection, std::string& aError)
                 return refuse(*child, "a mail needs a From", aError);
             mMails.push_back(mail);
         }
+        else if (name == "Fits")
+        {
+            std::vector<std::int32_t> bags;
+            const DataSectionPtr list = child->openSection("Bags");
+            if (!readNumber(*child, "Type", 1, 0x7FFFFFFF, id, aError))
+                return false;
+            if (!list)
+                return refuse(*child, "no Bags", aError);
+            if (!LocalReadIdList(*list, bags, MaxRules, "bag id", aError))
+                return false;
+            if (std::find(bags.begin(), bags.end(), BuybackBag) != bags.end())
+                return refuse(*list, "only a sale puts items into the buyback bag", aError);
+            mFits[id] = bags;
+        }
         else if (name == "Wear")
         {
             Wear wear;
@@ -216,6 +241,22 @@ std::int32_t LocalItems::freeSlots(const State& aState) const
     const auto taken = std::count_if(aState.items.begin(), aState.items.end(),
                                      [](const auto& aEntry) { return aEntry.second.bag == 1; });
     return std::max<std::int32_t>(0, bag->second - static_cast<std::int32_t>(taken));
+}
+
+bool LocalItems::fits(std::int32_t aType, std::int32_t aBag) const
+{
+    const auto rule = mFits.find(aType);
+    if (rule == mFits.end())
+        return aBag == 1;
+    return std::find(rule->second.begin(), rule->second.end(), aBag) != rule->second.end();
+}
+
+void LocalItems::closeStore(State& aState, std::int32_t aPlayer, const Send& aSend)
+{
+    if (aState.vendor == 0)
+        return;
+    aState.vendor = 0;
+    aSend(aPlayer, "onStoreClose", {});
 }
 
 bool LocalItems::give(State& aState, std::int32_t aPlayer, std::int32_t aType, std::int32_t aStack,
@@ -467,6 +508,255 @@ void LocalItems::sendLook(State& aState, std::int32_t aPlayer, const Send& aSend
     aSend(aPlayer, "BeingAppearance", arguments);
 }
 
+bool LocalItems::moveItem(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest,
+                          const Send& aSend) const
+{
+    const std::int32_t id = Int(aRequest, "aItemId");
+    const auto item = aState.items.find(id);
+    const std::int32_t bag = Int(aRequest, "aTargetBag");
+    const std::int32_t slot = Int(aRequest, "aTargetSlot");
+    const std::int32_t quantity = Int(aRequest, "aQuantity");
+    if (item == aState.items.end() || item->second.bag == BuybackBag)
+        return Refused(aSend, aPlayer, id, Code::NotYourItem, "a move of an item the player does not hold");
+    const auto target = aState.bags.find(bag);
+    if (target == aState.bags.end() || slot < 1 || slot > target->second || !fits(item->second.type, bag))
+        return Refused(aSend, aPlayer, id, Code::CannotGoThere, "a move into a bag or slot the item may not go into");
+    // A part of a stack has nowhere to go but a slot of its own; the whole
+    // stack moves (-1 is the whole stack).
+    if (quantity != -1 && (quantity < 1 || quantity > item->second.stack))
+        return Refused(aSend, aPlayer, id, Code::BadQuantity, "a move of more than the stack, or of nothing");
+    const auto other = std::find_if(aState.items.begin(), aState.items.end(), [&](const auto& aEntry) {
+        return aEntry.first != id && aEntry.second.bag == bag && aEntry.second.slot == slot;
+    });
+    // The item in the slot swaps into the moved one's place: it must fit there.
+    if (other != aState.items.end() && !fits(other->second.type, item->second.bag))
+        return Refused(aSend, aPlayer, other->first, Code::CannotGoThere, "a swap that puts the other item where it may not go");
+    std::vector<Item> moved;
+    if (other != aState.items.end())
+    {
+        other->second.bag = item->second.bag;
+        other->second.slot = item->second.slot;
+        moved.push_back(other->second);
+    }
+    item->second.bag = bag;
+    item->second.slot = slot;
+    moved.push_back(item->second);
+    SendUpdates(aPlayer, moved, aSend);
+    sendLook(aState, aPlayer, aSend);
+    return true;
+}
+
+bool LocalItems::purchase(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest,
+                          const Send& aSend) const
+{
+    const auto goods = mVendors.find(aState.vendor);
+    if (aState.vendor == 0 || goods == mVendors.end())
+        return Refused(aSend, aPlayer, 0, Code::NoStoreOpen, "a purchase with no store open");
+    const std::vector<std::int32_t> indices = Ints(aRequest, "ItemIndices");
+    const std::vector<std::int32_t> quantities = Ints(aRequest, "Quantities");
+    if (quantities.size() != indices.size())
+        return Refused(aSend, aPlayer, 0, Code::BadQuantity, "a purchase without a quantity for each goods");
+    // All of it is checked before anything is bought.
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+    {
+        if (indices[i] < 0 || indices[i] >= static_cast<std::int32_t>(goods->second.size()))
+            return Refused(aSend, aPlayer, indices[i], Code::NotOffered, "a purchase of goods the store does not have");
+        if (quantities[i] < 1 || quantities[i] > MaxPurchase)
+            return Refused(aSend, aPlayer, indices[i], Code::BadQuantity, "a purchase of a quantity out of range");
+        total += static_cast<std::int64_t>(quantities[i]) * goods->second[static_cast<std::size_t>(indices[i])].price;
+    }
+    if (total > aState.cash)
+        return Refused(aSend, aPlayer, 0, Code::NotEnoughCash, "a purchase the cash does not pay for");
+    if (static_cast<std::size_t>(freeSlots(aState)) < indices.size())
+        return Refused(aSend, aPlayer, 0, Code::BagsFull, "a purchase that does not fit the backpack");
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        give(aState, aPlayer, goods->second[static_cast<std::size_t>(indices[i])].type, quantities[i], aSend);
+    aState.cash -= static_cast<std::int32_t>(total);
+    SendCash(aPlayer, aState.cash, aSend);
+    return true;
+}
+
+bool LocalItems::sellOrBuyback(State& aState, std::int32_t aPlayer, bool aSell, const DataType::PropertyTree& aRequest,
+                               const Send& aSend) const
+{
+    if (aState.vendor == 0 || mVendors.count(aState.vendor) == 0)
+        return Refused(aSend, aPlayer, 0, Code::NoStoreOpen, "a sale or buyback with no store open");
+    const std::vector<std::int32_t> ids = Ints(aRequest, "ItemIds");
+    const std::vector<std::int32_t> quantities = Ints(aRequest, "Quantities");
+    if (quantities.size() != ids.size())
+        return Refused(aSend, aPlayer, 0, Code::BadQuantity, "a sale or buyback without a quantity for each item");
+    // All of it is checked before anything moves: each item once, the whole
+    // stack, a slot for each, and for a buyback the cash.
+    const std::int32_t bag = aSell ? BuybackBag : 1;
+    std::int64_t price = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        const auto item = aState.items.find(ids[i]);
+        if (item == aState.items.end() || std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i), ids[i]) !=
+                                              ids.begin() + static_cast<std::ptrdiff_t>(i))
+            return Refused(aSend, aPlayer, ids[i], Code::NotYourItem, "a sale or buyback of an item not held, or twice");
+        if ((item->second.bag == BuybackBag) == aSell)
+            return Refused(aSend, aPlayer, ids[i], aSell ? Code::NotYourItem : Code::NotOffered,
+                           aSell ? "a sale of what the vendor holds" : "a buyback of what was not sold");
+        if (quantities[i] != item->second.stack)
+            return Refused(aSend, aPlayer, ids[i], Code::BadQuantity, "a sale or buyback of part of a stack");
+        const auto paid = aState.buybackPrice.find(ids[i]);
+        price += aSell ? 5 : (paid != aState.buybackPrice.end() ? paid->second : 0);
+    }
+    const auto taken = std::count_if(aState.items.begin(), aState.items.end(), [bag](const auto& aEntry) {
+        return aEntry.second.bag == bag;
+    });
+    const auto slots = aState.bags.find(bag);
+    if (slots == aState.bags.end() || slots->second - taken < static_cast<std::ptrdiff_t>(ids.size()))
+        return Refused(aSend, aPlayer, 0, Code::BagsFull, aSell ? "a sale the buyback bag has no room for"
+                                                                : "a buyback that does not fit the backpack");
+    if (!aSell && price > aState.cash)
+        return Refused(aSend, aPlayer, 0, Code::NotEnoughCash, "a buyback the cash does not pay for");
+    DataType::PropertyList updates;
+    std::vector<Item> moved;
+    for (const std::int32_t id : ids)
+    {
+        Item& item = aState.items.at(id);
+        const std::int32_t each = aSell ? 5 : aState.buybackPrice[id];
+        aState.cash += aSell ? each : -each;
+        aState.buybackPrice[id] = each;
+        const std::int32_t slot = freeSlot(aState, bag);
+        item.bag = bag;
+        item.slot = slot;
+        moved.push_back(item);
+        DataType::PropertyTree update;
+        update.setProperty("itemId", id);
+        update.setProperty("sellPrice", each);
+        update.setProperty("repairPrice", std::int32_t(0));
+        update.setProperty("rechargePrice", std::int32_t(0));
+        updates.addProperty(update);
+    }
+    if (!moved.empty())
+        SendUpdates(aPlayer, moved, aSend);
+    sendLook(aState, aPlayer, aSend);
+    SendCash(aPlayer, aState.cash, aSend);
+    DataType::PropertyTree store;
+    store.setProperty("ItemCostUpdates", updates);
+    aSend(aPlayer, "onStoreUpdate", store);
+    return true;
+}
+
+bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest,
+                          const Send& aSend) const
+{
+    // The result codes of the client's send result (sendMailResult).
+    enum : unsigned char
+    {
+        Sent = 0,
+        NoRecipient = 1,
+        NoAttachment = 2,
+        AttachmentToMany = 3,
+        NoCash = 4,
+        VaultWithoutItem = 5,
+        VaultWithCash = 6,
+        SentToVault = 7,
+        Unknown = 8,
+    };
+    // The client sends at most 50 recipients.
+    constexpr std::size_t MaxRecipients = 50;
+    DataType::PropertyList list;
+    aRequest.getProperty("Recipients", list);
+    std::vector<std::string> recipients;
+    bool tooMany = false;
+    for (const auto& element : list)
+    {
+        std::string name;
+        if (!element.getProperty(name))
+            continue;
+        tooMany = tooMany || recipients.size() == MaxRecipients;
+        if (!tooMany)
+            recipients.push_back(name);
+    }
+    const bool vault = (Int(aRequest, "RecipientFlags") & VaultFlag) != 0;
+    const std::int32_t cash = Int(aRequest, "Cash");
+    unsigned char cod = 0;
+    aRequest.getProperty("bCOD", cod);
+    const std::int32_t itemId = Int(aRequest, "ItemId");
+    const std::int32_t quantity = Int(aRequest, "ItemQuantity");
+    const auto attached = itemId != 0 ? aState.items.find(itemId) : aState.items.end();
+    const bool hasItem = attached != aState.items.end() && attached->second.bag != BuybackBag &&
+                         quantity >= 1 && quantity <= attached->second.stack;
+    const bool withCash = cash != 0;
+    const bool empty = std::any_of(recipients.begin(), recipients.end(), [](const std::string& aName) { return aName.empty(); });
+    unsigned char code = Sent;
+    if (tooMany || empty)
+        code = NoRecipient;
+    else if (vault && !recipients.empty())
+        code = AttachmentToMany;
+    else if (vault)
+        code = withCash ? VaultWithCash : !hasItem ? VaultWithoutItem : aState.vault.size() >= MaxVault ? NoRecipient : SentToVault;
+    else if (recipients.empty())
+        code = NoRecipient;
+    else if (itemId != 0 && !hasItem)
+        code = NoAttachment;
+    else if (recipients.size() > 1 && (withCash || itemId != 0))
+        code = AttachmentToMany;
+    // Cash on delivery is the price the recipient pays for the item: it
+    // needs both, and the sender pays nothing.
+    else if (cod != 0 && itemId == 0)
+        code = NoAttachment;
+    else if (cod != 0 && cash <= 0)
+        code = Unknown;
+    else if (cod == 0 && (cash < 0 || cash > aState.cash))
+        code = NoCash;
+    // A recipient's box is the player's own here: a full one fails him.
+    std::vector<std::string> delivered;
+    DataType::PropertyList failed;
+    if (code == Sent)
+    {
+        for (const std::string& name : recipients)
+        {
+            if (aState.mails.size() + delivered.size() < MaxMails)
+                delivered.push_back(name);
+            else
+                failed.addProperty(name);
+        }
+        if (delivered.empty())
+            code = NoRecipient;
+    }
+    if (code == Sent || code == SentToVault)
+    {
+        std::string subject;
+        aRequest.getProperty("Subject", subject);
+        if (cod == 0)
+            aState.cash -= cash;
+        if (hasItem)
+        {
+            Item sent = attached->second;
+            sent.stack = quantity;
+            if (code == SentToVault)
+                aState.vault.push_back(sent);
+            take(aState, aPlayer, itemId, quantity, aSend);
+            sendLook(aState, aPlayer, aSend);
+        }
+        for (const std::string& name : delivered)
+        {
+            Mail reply;
+            reply.id = aState.nextMail++;
+            reply.from = name;
+            reply.subject = "Re: " + subject;
+            reply.body = "Thank you for your message.";
+            aState.mails.push_back(reply);
+        }
+        SendCash(aPlayer, aState.cash, aSend);
+        sendHeaders(aState, aPlayer, aSend);
+    }
+    DataType::PropertyTree result;
+    result.setProperty("ResultCode", code);
+    result.setProperty("FailedRecipientFlags", std::int32_t(0));
+    result.setProperty("FailedRecipients", failed);
+    aSend(aPlayer, "sendMailResult", result);
+    DRX_LOG_INFO(logger(), "mail to " << recipients.size() << " recipients" << (vault ? " and the vault" : "")
+                                      << ": result " << static_cast<int>(code));
+    return true;
+}
+
 bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName,
                         const MethodDescription& aMethod, const DataType::PropertyTree& aRequest,
                         const std::set<std::int32_t>& aLootable, double aServerTime, const Send& aSend) const
@@ -476,34 +766,19 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
     const std::string& name = aMethod.name();
     auto placeNew = [&](std::int32_t aType, std::int32_t aStack) { return give(aState, aPlayer, aType, aStack, aSend); };
     if (name == "moveItem")
-    {
-        const auto item = aState.items.find(Int(aRequest, "aItemId"));
-        const std::int32_t bag = Int(aRequest, "aTargetBag");
-        std::int32_t slot = Int(aRequest, "aTargetSlot");
-        const auto target = aState.bags.find(bag);
-        if (item == aState.items.end() || target == aState.bags.end() || slot < 1 || slot > target->second)
-            return true;
-        std::vector<Item> moved;
-        for (auto& [id, other] : aState.items)
-            if (other.bag == bag && other.slot == slot && id != item->first)
-            {
-                other.bag = item->second.bag;
-                other.slot = item->second.slot;
-                moved.push_back(other);
-            }
-        item->second.bag = bag;
-        item->second.slot = slot;
-        moved.push_back(item->second);
-        SendUpdates(aPlayer, moved, aSend);
-        sendLook(aState, aPlayer, aSend);
-        return true;
-    }
+        return moveItem(aState, aPlayer, aRequest, aSend);
     if (name == "useItem" || name == "removeItem")
     {
         const bool use = name == "useItem";
-        const auto item = aState.items.find(Int(aRequest, use ? "aItemID" : "itemID"));
-        if (item == aState.items.end())
-            return true;
+        const std::int32_t id = Int(aRequest, use ? "aItemID" : "itemID");
+        const auto item = aState.items.find(id);
+        if (item == aState.items.end() || item->second.bag == BuybackBag)
+            return Refused(aSend, aPlayer, id, Code::NotYourItem, "a use or removal of an item the player does not hold");
+        std::int16_t quantity = 1;
+        if (!use)
+            aRequest.getProperty("quantity", quantity);
+        if (quantity < 1 || quantity > item->second.stack)
+            return Refused(aSend, aPlayer, id, Code::BadQuantity, "a removal of more than the stack, or of nothing");
         if (const auto cooldown = mCooldowns.find(item->second.type); use && cooldown != mCooldowns.end())
         {
             double& readyAt = aState.readyAt[cooldown->first];
@@ -516,11 +791,8 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
             LocalCombat::SendTimer(aSend, aPlayer, LocalCombat::ItemTimer, cooldown->first, 0, aServerTime,
                                    cooldown->second);
         }
-        std::int16_t quantity = 1;
-        if (!use)
-            aRequest.getProperty("quantity", quantity);
         const std::int32_t type = item->second.type;
-        take(aState, aPlayer, Int(aRequest, use ? "aItemID" : "itemID"), std::max<std::int32_t>(1, quantity), aSend);
+        take(aState, aPlayer, id, quantity, aSend);
         if (const auto heal = mHeals.find(type); use && heal != mHeals.end() && aState.onHeal)
             aState.onHeal(type, heal->second);
         sendLook(aState, aPlayer, aSend);
@@ -547,70 +819,20 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
     {
         auto left = aState.loot.find(aState.openLoot);
         const std::int32_t index = Int(aRequest, "Index");
-        if (left == aState.loot.end() || index < 0 || index >= static_cast<std::int32_t>(left->second.size()))
-            return true;
+        if (aState.openLoot == 0 || left == aState.loot.end())
+            return Refused(aSend, aPlayer, index, Code::NoLootOpen, "looting with no loot list open");
+        if (index < 0 || index >= static_cast<std::int32_t>(left->second.size()))
+            return Refused(aSend, aPlayer, index, Code::NotOffered, "looting an entry the list does not hold");
         if (!placeNew(left->second[index].type, left->second[index].quantity))
-            return true;
+            return Refused(aSend, aPlayer, index, Code::BagsFull, "looting into a full backpack");
         left->second.erase(left->second.begin() + index);
         sendLoot(aState, aPlayer, false, aSend);
         return true;
     }
     if (name == "purchaseItems")
-    {
-        const auto goods = mVendors.find(aState.vendor);
-        const std::vector<std::int32_t> indices = Ints(aRequest, "ItemIndices");
-        if (goods == mVendors.end())
-            return true;
-        for (const std::int32_t index : indices)
-        {
-            if (index < 0 || index >= static_cast<std::int32_t>(goods->second.size()))
-                continue;
-            const Goods& good = goods->second[static_cast<std::size_t>(index)];
-            if (good.price > aState.cash || !placeNew(good.type, 1))
-                continue;
-            aState.cash -= good.price;
-        }
-        SendCash(aPlayer, aState.cash, aSend);
-        return true;
-    }
+        return purchase(aState, aPlayer, aRequest, aSend);
     if (name == "sellItems" || name == "buybackItems")
-    {
-        const bool sell = name == "sellItems";
-        DataType::PropertyList updates;
-        std::vector<Item> moved;
-        for (const std::int32_t id : Ints(aRequest, "ItemIds"))
-        {
-            const auto item = aState.items.find(id);
-            if (item == aState.items.end() || (item->second.bag == BuybackBag) == sell)
-                continue;
-            const std::int32_t bag = sell ? BuybackBag : 1;
-            const std::int32_t slot = freeSlot(aState, bag);
-            if (slot == 0)
-                continue;
-            const std::int32_t price = sell ? 5 : aState.buybackPrice[id];
-            if (!sell && price > aState.cash)
-                continue;
-            aState.cash += sell ? price : -price;
-            aState.buybackPrice[id] = price;
-            item->second.bag = bag;
-            item->second.slot = slot;
-            moved.push_back(item->second);
-            DataType::PropertyTree update;
-            update.setProperty("itemId", id);
-            update.setProperty("sellPrice", price);
-            update.setProperty("repairPrice", std::int32_t(0));
-            update.setProperty("rechargePrice", std::int32_t(0));
-            updates.addProperty(update);
-        }
-        if (!moved.empty())
-            SendUpdates(aPlayer, moved, aSend);
-        sendLook(aState, aPlayer, aSend);
-        SendCash(aPlayer, aState.cash, aSend);
-        DataType::PropertyTree store;
-        store.setProperty("ItemCostUpdates", updates);
-        aSend(aPlayer, "onStoreUpdate", store);
-        return true;
-    }
+        return sellOrBuyback(aState, aPlayer, name == "sellItems", aRequest, aSend);
     if (name == "requestMailHeaders")
     {
         sendHeaders(aState, aPlayer, aSend);
@@ -634,49 +856,7 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         return true;
     }
     if (name == "sendMailMessage")
-    {
-        DataType::PropertyList recipients;
-        aRequest.getProperty("Recipients", recipients);
-        std::string to;
-        for (const auto& element : recipients)
-            if (element.getProperty(to))
-                break;
-        unsigned char code = to.empty() ? 1 : 0;
-        const auto attached = aState.items.find(Int(aRequest, "ItemId"));
-        if (code == 0 && Int(aRequest, "ItemId") != 0 && attached == aState.items.end())
-            code = 2;
-        const std::int32_t cash = Int(aRequest, "Cash");
-        if (code == 0 && (cash < 0 || cash > aState.cash))
-            code = 4;
-        if (code == 0 && aState.mails.size() < MaxMails)
-        {
-            std::string subject;
-            aRequest.getProperty("Subject", subject);
-            aState.cash -= cash;
-            if (attached != aState.items.end())
-            {
-                SendRemoval(aPlayer, attached->first, aSend);
-                aState.items.erase(attached);
-            }
-            // The recipient answers at once; the local server has no other
-            // player to deliver to.
-            Mail reply;
-            reply.id = aState.nextMail++;
-            reply.from = to;
-            reply.subject = "Re: " + subject;
-            reply.body = "Thank you for your message.";
-            aState.mails.push_back(reply);
-            SendCash(aPlayer, aState.cash, aSend);
-            sendHeaders(aState, aPlayer, aSend);
-        }
-        DataType::PropertyTree result;
-        result.setProperty("ResultCode", code);
-        result.setProperty("FailedRecipientFlags", std::int32_t(0));
-        result.setProperty("FailedRecipients", DataType::PropertyList());
-        aSend(aPlayer, "sendMailResult", result);
-        DRX_LOG_INFO(logger(), "mail to \"" << to << "\": result " << static_cast<int>(code));
-        return true;
-    }
+        return sendMail(aState, aPlayer, aRequest, aSend);
     if (name == "takeItemFromMailMessage" || name == "deleteMailMessage")
     {
         const std::int32_t id = Int(aRequest, "MailId");

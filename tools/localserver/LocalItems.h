@@ -13,37 +13,59 @@
 //     <Loot> <Being> 2001 </Being> <Type> 1002 </Type> <Quantity> 3 </Quantity> </Loot>
 //     <Mail> <From> Kell </From> <Subject> Welcome </Subject> <Body> ... </Body> </Mail>
 //     <Wear> <Type> 1003 </Type> <Bag> 7 </Bag> <Component> Characters.Gear.CombatVest </Component> </Wear>
+//     <Fits> <Type> 1003 </Type> <Bags> 1 7 </Bags> </Fits>     the bags a type may go into
 //   </Items>
+// A type without a Fits rule goes into the backpack (bag 1) alone; nothing
+// goes into the buyback bag (16) but by a sale.
 //
 // What it plays:
 //   on entering the world   the bags, the starting items, the cash
-//   moveItem                into a free slot of a known bag, or a swap with
-//                           the item there; the updates of both
+//   moveItem                the whole stack (quantity -1 or the stack size)
+//                           into a slot of a bag the type fits, or a swap
+//                           with the item there when that one fits the
+//                           moved one's bag; the updates of both
 //   useItem, removeItem     a use takes one of the stack, a removal the
-//                           quantity; the updates or removals follow; a
+//                           quantity (1 to the stack); the updates or
+//                           removals follow; a
 //                           type with a cooldown is refused while it cools
 //                           down, and each use starts it (timer type 4, the
 //                           item type's id), for every item of the type;
 //                           a use of a type that heals heals (State::onHeal)
-//   interact                with a vendor: its goods and the prices of the
-//                           player's items (sell at half, buy back the sold);
-//                           with a corpse of combat: its loot
-//   purchaseItems           goods the cash pays for into free slots
-//   sellItems               the item moves to the buyback bag (16) for cash
-//   buybackItems            back into a free slot for the same price
-//   lootItem                the entry into a free slot, then the new list
+//   interact                with a vendor: its store opens, with its goods
+//                           and the prices of the player's items (sell at
+//                           half, buy back the sold); with a corpse of
+//                           combat: its loot list opens (the game server
+//                           checks the reach first, and closes both when
+//                           the player walks away: closeStore, closeLoot)
+//   purchaseItems           with the store open: each goods its quantity
+//                           (1 to MaxPurchase), as one stack into a free
+//                           slot, when the cash pays for all of them
+//   sellItems               with the store open: each whole stack moves to
+//                           the buyback bag (16) for cash
+//   buybackItems            with the store open: back into a free slot for
+//                           the same price
+//   lootItem                with the loot open: the entry into a free
+//                           slot, then the new list
 //   requestMailHeaders, requestMailBody, sendMailMessage,
 //   takeItemFromMailMessage, deleteMailMessage
 //                           mail kept for the run: a sent message leaves
-//                           its attachment with the server and is answered
-//                           by a reply from the recipient
+//                           its cash (unless it is cash on delivery) and
+//                           the attached quantity with the server and is
+//                           answered by a reply from each recipient (the
+//                           local server has no other player to deliver
+//                           to: a recipient's box is the player's own, and
+//                           a full one fails that recipient); a message to
+//                           the vault (recipient flag 4) puts its item there
 //   what is worn            an item of a <Wear> type in its bag adds the
 //                           body component to the look the player entered
 //                           with (its BeingAppearance call); when a move,
 //                           removal or sale changes what is worn, the
 //                           look goes out again as BeingAppearance
-// A request the rules refuse gets no answer. State is per session. Runs on
-// the server's thread.
+// A request the rules refuse is answered with its error code
+// (LocalRefusals.h) and changes nothing; a refused mail has its result
+// code instead. Items in the buyback bag are the vendor's until bought
+// back: nothing but a buyback uses, moves, removes or mails them. State is
+// per session. Runs on the server's thread.
 #pragma once
 
 #include "platform/server/DataSection.h"
@@ -69,6 +91,12 @@ public:
     static constexpr std::size_t MaxMails = 64;
     // The client takes at most 64 components in one look.
     static constexpr std::size_t MaxWorn = 32;
+    // The most of one goods a purchase buys: the vendor window's largest
+    // quantity.
+    static constexpr std::int32_t MaxPurchase = 99;
+    // The vault holds what mail sent there (nothing shows it).
+    static constexpr std::size_t MaxVault = 64;
+    static constexpr std::int32_t VaultFlag = 4;
 
     struct Item
     {
@@ -123,6 +151,7 @@ public:
         std::function<std::int32_t(std::int32_t aType)> maxStack;
         // Who gives the player back health a used item heals (combat).
         std::function<void(std::int32_t aType, std::int32_t aHealth)> onHeal;
+        std::vector<Item> vault;
     };
 
     using Send = std::function<void(std::int32_t aEntity, const char* aMethod, const DataType::PropertyTree& aArguments)>;
@@ -145,6 +174,12 @@ public:
     static void addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmount, const Send& aSend);
     // The backpack's free slots.
     std::int32_t freeSlots(const State& aState) const;
+    // Whether an item of aType may go into aBag.
+    bool fits(std::int32_t aType, std::int32_t aBag) const;
+    // The open store or loot list closes: the store with onStoreClose (the
+    // client has no word for a loot list that closed). Nothing when none is open.
+    static void closeStore(State& aState, std::int32_t aPlayer, const Send& aSend);
+    static void closeLoot(State& aState) { aState.openLoot = 0; }
 
     // The look the player entered with: the arguments of the BeingAppearance
     // call among aPlayerCalls (none: what is worn changes no look).
@@ -160,6 +195,12 @@ private:
     void openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const;
     void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The answers that check most: true, as they are played or refused.
+    bool moveItem(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;
+    bool purchase(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;
+    bool sellOrBuyback(State& aState, std::int32_t aPlayer, bool aSell, const DataType::PropertyTree& aRequest,
+                       const Send& aSend) const;
+    bool sendMail(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;
     // The look again when what is worn changed.
     void sendLook(State& aState, std::int32_t aPlayer, const Send& aSend) const;
 
@@ -178,4 +219,5 @@ private:
         std::string component;
     };
     std::vector<Wear> mWears;
+    std::map<std::int32_t, std::vector<std::int32_t>> mFits; // item type, bags
 };

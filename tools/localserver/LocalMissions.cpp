@@ -431,7 +431,8 @@ void LocalMissions::craft(LocalItems::State& aItems, const LocalItems& aItemRule
     {
         const auto item = aItems.items.find(itemId);
         const bool listed = std::any_of(used.begin(), used.end(), [itemId](const auto& aUse) { return aUse.first == itemId; });
-        if (item == aItems.items.end() || listed)
+        // What was sold is the vendor's until it is bought back.
+        if (item == aItems.items.end() || listed || item->second.bag == LocalItems::BuybackBag)
             continue;
         const auto need = missing.find(item->second.type);
         if (need == missing.end() || need->second <= 0)
@@ -483,6 +484,7 @@ bool LocalMissions::answer(State& aState, LocalItems::State& aItems, const Local
         }
         if (count == 0)
             return false;
+        aState.greeted = target;
         DataType::PropertyTree greeting;
         greeting.setProperty("EntityId", target);
         greeting.setProperty("Choices", topics);
@@ -492,11 +494,12 @@ bool LocalMissions::answer(State& aState, LocalItems::State& aItems, const Local
     if (name == "initialResponse")
     {
         const std::int32_t topic = Int(aRequest, "DialogSetMapID");
-        const auto mission = std::find_if(mMissions.begin(), mMissions.end(),
-                                          [topic](const Mission& aEach) { return aEach.topic == topic; });
+        const auto mission = std::find_if(mMissions.begin(), mMissions.end(), [&](const Mission& aEach) {
+            return aEach.topic == topic && aEach.giver == aState.greeted;
+        });
         if (mission == mMissions.end())
         {
-            DRX_LOG_INFO(logger(), "topic " << topic << " is no mission's; no answer");
+            DRX_LOG_INFO(logger(), "topic " << topic << " is no mission of the giver greeted; no answer");
             return true;
         }
         showDialog(aState, aPlayer, *mission, aSend);

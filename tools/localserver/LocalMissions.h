@@ -24,7 +24,10 @@
 //   on entering the world  the known blueprints (onUpdateKnownCrafts) and
 //                          the crafting options (the workbench allows crafting)
 //   interact               with a giver: the greeting with the mission's topic
-//   initialResponse        the mission's topic: the dialog of its stage
+//                          (the game server checks the reach first, and
+//                          ends the talk when the player walks away)
+//   initialResponse        the topic of a mission of the giver greeted:
+//                          the dialog of its stage
 //   dialogButtonChoice     the open dialog's accept button: the mission, its
 //                          steps and objectives; its claim button: the last
 //                          objective and step, then the reward offer
@@ -105,6 +108,8 @@ public:
         // and the dialog shown.
         std::int32_t talking = 0;
         std::int32_t dialog = 0;
+        // The giver whose greeting the player has open (0: none).
+        std::int32_t greeted = 0;
     };
 
     using Send = LocalItems::Send;
@@ -117,6 +122,8 @@ public:
     // True when aMethod is one of the missions' or crafting's and was played.
     bool answer(State& aState, LocalItems::State& aItems, const LocalItems& aItemRules, std::int32_t aPlayer,
                 const MethodDescription& aMethod, const DataType::PropertyTree& aRequest, const Send& aSend) const;
+    // The talk with the giver ends (the client has no word for it).
+    static void endTalk(State& aState) { aState.greeted = aState.talking = aState.dialog = 0; }
     // Combat's word that aBeing died at the player's hand.
     void onKill(State& aState, std::int32_t aPlayer, std::int32_t aBeing, const Send& aSend) const;
 

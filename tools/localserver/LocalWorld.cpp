@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <type_traits>
 
@@ -86,6 +87,32 @@ namespace
     {
         const std::string kind = kindOf(aType);
         return kind != "FLOAT" && withNumberType(kind, [](auto) { return true; });
+    }
+
+    // The lowest and highest values of the integer type N.
+    template <class N>
+    std::pair<std::int64_t, std::uint64_t> rangeOf()
+    {
+        return {static_cast<std::int64_t>(std::numeric_limits<N>::min()),
+                static_cast<std::uint64_t>(std::numeric_limits<N>::max())};
+    }
+
+    // Whether every value of the integer kind of aFrom is a value of aTo's.
+    bool widens(const DataType& aFrom, const DataType& aTo)
+    {
+        if (!isIntegerKind(aFrom) || !isIntegerKind(aTo))
+            return false;
+        const auto range = [](const DataType& aType) {
+            std::pair<std::int64_t, std::uint64_t> values;
+            withNumberType(kindOf(aType), [&](auto aStored) {
+                values = rangeOf<typename decltype(aStored)::type>();
+                return true;
+            });
+            return values;
+        };
+        const auto from = range(aFrom);
+        const auto to = range(aTo);
+        return from.first >= to.first && from.second <= to.second;
     }
 
     // Stores aText under aName as the C++ type of aType's kind; false when the
@@ -255,6 +282,18 @@ bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, cons
     return setValue(aTree, aName, aType, aText);
 }
 
+bool LocalWidenInteger(const DataType::PropertyTree& aFrom, const std::string& aFromName, const DataType& aFromType,
+                       DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType)
+{
+    std::int64_t value = 0;
+    if (!widens(aFromType, aType) || !LocalIntegerValue(aFrom, aFromName, aFromType, value))
+        return false;
+    return withNumberType(kindOf(aType), [&](auto aStored) {
+        aTree.setProperty(aName, static_cast<typename decltype(aStored)::type>(value));
+        return true;
+    });
+}
+
 bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
                        std::int64_t& aValue)
 {
@@ -281,6 +320,13 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
     if (!readCount(*world, "UpdateFrequency", 1, 100, frequency, aError))
         return false;
     mUpdateFrequency = static_cast<std::uint8_t>(frequency);
+    if (const DataSectionPtr range = world->openSection("InteractionRange"))
+    {
+        // Metres: a being across the widest map is still a typing error.
+        mInteractionRange = range->asFloat(-1.0f);
+        if (!(mInteractionRange > 0.0f && mInteractionRange <= 1000.0f))
+            return refuse(*range, "expected an interaction range from 0 to 1000 metres", aError);
+    }
     mLogOffMethod = world->readString("LogOffOn");
 
     bool haveAccount = false;
@@ -350,7 +396,7 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!(name == "Rings" ? mRings.load(*child, aError) : mMissions.load(*child, aError)))
                 return false;
         }
-        else if (name != "UpdateFrequency" && name != "LogOffOn")
+        else if (name != "UpdateFrequency" && name != "LogOffOn" && name != "InteractionRange")
         {
             return refuse(*child, "unknown element", aError);
         }
@@ -747,9 +793,9 @@ bool LocalWorld::readCall(const DataSectionPtr& aSection, const EntityDescriptio
             const DataType* sourceType = aSource != nullptr ? typeOf(*aSource, from->asString()) : nullptr;
             if (sourceType == nullptr)
                 return refuse(*from, "\"" + from->asString() + "\" is nothing this call can take a value from", aError);
-            if (sourceType != &type)
+            if (sourceType != &type && !widens(*sourceType, type))
                 return refuse(*from, "\"" + from->asString() + "\" is no " + type.describe(), aError);
-            aCall.from.emplace_back(argument, from->asString());
+            aCall.from.push_back({argument, from->asString(), sourceType});
             continue;
         }
         if (const DataSectionPtr played = child->openSection("Played"))

@@ -3,6 +3,8 @@
 //
 //   <LocalWorld>
 //     <UpdateFrequency> 10 </UpdateFrequency>   ticks per second, 1-100
+//     <InteractionRange> 4 </InteractionRange>  metres from a being within which the
+//                                               player may use it (interact); none: any
 //     <Space> <Id> 1 </Id> <Key> 2 </Key> <Data> text </Data> </Space>   0 or more
 //     <Account> ...entity... </Account>         the client's own entity
 //     <Entity> ...entity... </Entity>           0 or more others, sent with the account
@@ -39,7 +41,8 @@
 //                  <Element> Characters.HumanMale.HeadA </Element> ... </Arg>   one text an element
 //   <From> takes the value from the call's source: in an answer the request's
 //   argument of that name, in a call of the Player the played character's
-//   field; the types must be the same.
+//   field; the types must be the same, or both integers whose every source
+//   value the argument holds (a character's INT8 level into an INT32).
 //
 //   <Characters>
 //     <ListCall> onCharacterList </ListCall>   client method of the account whose one
@@ -125,8 +128,16 @@ struct LocalCall
     // The arguments the file gave a value (the rest travel as their default,
     // or, in an answer, as the request's argument of the same name).
     std::vector<std::string> given;
-    // {argument, name in the source}: arguments taken from the call's source.
-    std::vector<std::pair<std::string, std::string>> from;
+    // Arguments taken from the call's source: the argument, its name in the
+    // source and the source's type there (an integer of a narrower kind is
+    // widened to the argument's).
+    struct From
+    {
+        std::string argument;
+        std::string source;
+        const DataType* sourceType = nullptr;
+    };
+    std::vector<From> from;
     // {argument, character field}: STRING arguments that end with the
     // played character's field (after the given value and a space).
     std::vector<std::pair<std::string, std::string>> played;
@@ -218,6 +229,12 @@ bool LocalIntegerValue(const DataType::PropertyTree& aTree, const std::string& a
 int LocalReadVector3List(const DataSectionPtr& aArgument, const DataType& aType, DataType::PropertyTree& aTree,
                          const std::string& aName, std::size_t aMax, std::string& aError);
 
+// Stores the integer aFromName of aFrom (of aFromType) under aName as a
+// value of aType's wider kind; false when aFrom has no such value or aType
+// does not hold every value of aFromType.
+bool LocalWidenInteger(const DataType::PropertyTree& aFrom, const std::string& aFromName, const DataType& aFromType,
+                       DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType);
+
 // Stores aText under aName as a value of aType (a simple kind); false when
 // the text is no such value.
 bool LocalSetValue(DataType::PropertyTree& aTree, const std::string& aName, const DataType& aType,
@@ -254,6 +271,8 @@ public:
 
     const EntityDescriptionMap& definitions() const { return mDefinitions; }
     std::uint8_t updateFrequency() const { return mUpdateFrequency; }
+    // Metres; 0: any distance.
+    float interactionRange() const { return mInteractionRange; }
     const LocalEntity& account() const { return mAccount; }
     const std::vector<LocalEntity>& entities() const { return mEntities; }
     const std::vector<LocalSpaceData>& spaceData() const { return mSpaceData; }
@@ -294,6 +313,7 @@ private:
 
     EntityDescriptionMap mDefinitions;
     std::uint8_t mUpdateFrequency = 10;
+    float mInteractionRange = 0.0f;
     LocalEntity mAccount;
     std::vector<LocalEntity> mEntities;
     std::vector<LocalAnswer> mAnswers;

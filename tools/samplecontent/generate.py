@@ -768,7 +768,7 @@ def stun_pistol(root):
     forward = (rest[0] - 0.03, rest[1], rest[2])
     for name, times, places in (("idle", [0.0, 1.0], [rest, rest]),
                                 ("charge", [0.0, 0.25, 0.5], [rest, forward, rest])):
-        sampler = {"input": gltf.accessor("f", "SCALAR", 5126, times),
+        sampler = {"input": gltf.accessor("f", "SCALAR", 5126, times, minmax=True),
                    "output": gltf.accessor("f", "VEC3", 5126, places), "interpolation": "LINEAR"}
         animation_list.append({"name": name, "samplers": [sampler],
                                "channels": [{"sampler": 0,

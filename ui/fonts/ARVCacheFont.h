@@ -19,6 +19,7 @@
 #pragma once
 
 #include "platform/engine/UnFont.h"
+#include "platform/engine/UnFactory.h"
 
 #include <cstdint>
 #include <memory>
@@ -111,9 +112,9 @@ private:
     std::uint64_t mResets = 0;
 };
 
-class UARVTrueTypeCacheFontFactory : public UObject
+class UARVTrueTypeCacheFontFactory : public UTrueTypeFontFactory
 {
-    DECLARE_CLASS(UARVTrueTypeCacheFontFactory, UObject, CLASS_Intrinsic | CLASS_Transient, Editor)
+    DECLARE_CLASS(UARVTrueTypeCacheFontFactory, UTrueTypeFontFactory, CLASS_Intrinsic | CLASS_Transient, Editor)
 
     static constexpr const wchar_t* Description = L"Cached Font Imported From TrueType";
 

@@ -292,7 +292,10 @@ ARV_FIRE(Event_UI_CommMessageReceived)
                   Text(aEvent.mChannelName), aEvent.mLanguage, Text(aEvent.mText));
 }
 ARV_FIRE(Event_UI_SplashMessageReceived) { aMachine.call(aFunction, aWindow, aEvent.mTextType, Text(aEvent.mText)); }
-ARV_FIRE(Event_UI_GroupInvitation) { aMachine.call(aFunction, aWindow, aEvent.mGroup, Text(aEvent.mInviterName)); }
+ARV_FIRE(Event_UI_GroupInvitation)
+{
+    aMachine.call(aFunction, aWindow, aEvent.mGroup, Text(aEvent.mInviterName), aEvent.mWithdrawn);
+}
 ARV_FIRE(Event_UI_BlueprintUpdate) { aMachine.call(aFunction, aWindow, aEvent.mBlueprintId); }
 ARV_FIRE(Event_UI_DisciplineExpertiseUpdate)
 {

@@ -15,7 +15,12 @@
 #include "gameplay/TeamData.h"
 #include "ui/script/ScriptChatApi.h"
 #include "net/events/NetworkEvents.h"
+#include "events/SystemEvents.h"
+#include "net/UBWNetDriver.h"
 #include "ui/script/GameEventHandlers.h"
+
+#include <csignal>
+#include <functional>
 
 #include <CEGUI/CEGUI.h>
 
@@ -143,6 +148,40 @@ TEST_F(ChatEndToEnd, SayAndWhoTypedIntoTheChatInputShowTheServersAnswersInTheOut
     TypeLine("/chat Nowhere hello?");
     ASSERT_TRUE(runUntil([&] { return Shows("You are not in channel: Nowhere\n"); })) << Output();
 
+    mEntities.mConnection.reset();
+    EXPECT_EQ(0, server.stop());
+}
+
+// With the server gone quiet, own lines were echoed as said until the connection was given up.
+TEST_F(ChatEndToEnd, ALineSaidWhileTheServerIsQuietWaitsForItAndIsSaidOnceItIsHeardAgain)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(logOn(server));
+    ASSERT_NO_FATAL_FAILURE(enterWorld());
+    // The program's communicator listens to the net driver so.
+    mCommunicator.setServerSilence(&UBWNetDriver::GetServerSilence);
+    const auto frames = [this](const std::function<bool()>& aDone, double aSeconds) {
+        return runUntil(
+            [&aDone] {
+                const Event_Sys_FrameStart start{0.01f};
+                ARVEventManager::GetInstance().EmitImmediate(&start);
+                return aDone();
+            },
+            aSeconds);
+    };
+
+    // The server stopped (as a hung or unplugged one is): silent past the quiet time.
+    ASSERT_EQ(::kill(server.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(frames([] { return UBWNetDriver::GetServerSilence() > Communicator::ServerQuietSeconds; }, 6.0));
+    TypeLine("/say anyone there?");
+    ASSERT_TRUE(frames([] { return Shows("Waiting for the server: anyone there?\n"); }, 3.0)) << Output();
+    EXPECT_FALSE(Shows("<Unknown>: anyone there?")) << "not said while the server is quiet";
+
+    // It goes on: the line is said.
+    ASSERT_EQ(::kill(server.pid(), SIGCONT), 0);
+    ASSERT_TRUE(frames([] { return Shows("Waiting for the server: anyone there?\n<Unknown>: anyone there?\n"); }, 10.0))
+        << Output();
     mEntities.mConnection.reset();
     EXPECT_EQ(0, server.stop());
 }

@@ -15,11 +15,15 @@
 #include "gameplay/DialogController.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/MissionSet.h"
+#include "launch/ARVChatScriptHost.h"
+#include "launch/ARVItemScriptHost.h"
 #include "launch/ARVMissionScriptHost.h"
 #include "net/events/NetworkEvents.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptChatApi.h"
+#include "ui/script/ScriptItemApi.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -82,10 +86,18 @@ namespace
             sources.mDialogs = [] { return GDialogs; };
             sources.mCrafting = [] { return GCrafting; };
             ARVMissionScriptHost::install(sources);
+            // What the scripts write to the chat reaches the program's communicator and the chat window;
+            // item names come from this test's inventory.
+            ARVChatScriptHost::install();
+            ARVItemScriptHost::Features items;
+            items.mInventory = &mInventory;
+            ARVItemScriptHost::install(items);
         }
         void TearDown() override
         {
             ARVMissionScriptHost::install(ARVMissionScriptHost::Sources{});
+            ARVScriptChatHost::install(nullptr);
+            ARVScriptItemHost::install(nullptr);
             SampleInterface::Stop();
             mCrafting.reset();
             ARVEventManager::GetInstance().BroadCastEvents();
@@ -93,10 +105,19 @@ namespace
             GameEntitiesEndToEnd::TearDown();
         }
 
-        // Speaks to the giver and picks his one topic in the greeting
-        // window: the dialog window's text.
+        // The played character's move to (aX, aZ), server metres: the
+        // server answers an interaction only within its reach.
+        void stepTo(float aX, float aZ)
+        {
+            const Position3D at{aX, 0.0f, aZ};
+            connection().addMove(1001, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
+            connection().send();
+        }
+        // Speaks to the giver (at -3, 6) from beside him and picks his one
+        // topic in the greeting window: the dialog window's text.
         std::string speak()
         {
+            stepTo(-1.0f, 6.0f);
             Send<Event_NetOut_Interact>({{"OverrideTarget", Giver}});
             if (!runUntil([] { return Shown("GreetWindow"); }))
                 return "no greeting";
@@ -194,7 +215,9 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1003) == vests + 1 && mInventory.getCash() == 300; }));
     EXPECT_EQ(mMissions.getMissionCount(), 0);
 
-    // The drone's loot (three cobalt samples) makes a ration at the workbench.
+    // The drone's loot (three cobalt samples, taken beside it at 11, 20)
+    // makes a ration at the workbench.
+    stepTo(11.0f, 18.0f);
     Send<Event_NetOut_Interact>({{"OverrideTarget", Drone}});
     Send<Event_NetOut_LootItem>({{"Index", 0}, {"aItemIndex", 0}});
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1002) == 3; }));
@@ -202,10 +225,20 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     Lua("Missions_OnToggleCrafting()");
     ASSERT_TRUE(Shown("CraftingWindow"));
     EXPECT_EQ(Text("CraftingWindow/Status"), "A tool allows crafting now.");
+    // The blueprint reads as what it makes, of what, by the items' names.
+    const auto* blueprints = static_cast<CEGUI::Listbox*>(Window("CraftingWindow/List"));
+    ASSERT_TRUE(runUntil([&] {
+        return blueprints->getItemCount() == 1 &&
+               std::string(blueprints->getListboxItemFromIndex(0)->getText().c_str()) ==
+                   "Field Ration x1 from Cobalt Sample x2";
+    })) << (blueprints->getItemCount() > 0 ? blueprints->getListboxItemFromIndex(0)->getText().c_str() : "no row");
     Pick("CraftingWindow/List", 0);
     Lua("Missions_Craft()");
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1001) == rations + 1; }));
     EXPECT_EQ(mInventory.countItems(1002), 1);
+    // And the chat says what was made.
+    ASSERT_TRUE(runUntil([] { return Text("ChatOutput").find("You make Field Ration.") != std::string::npos; }))
+        << Text("ChatOutput");
     EXPECT_TRUE(mFeedback.empty()) << "no check failed";
 
     EXPECT_EQ(server.stop(), 0);

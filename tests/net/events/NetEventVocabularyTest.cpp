@@ -275,7 +275,7 @@ TEST(NetEventSubscriptions, EachIncomingTypeHasItsStatedSubscribers)
 
     const std::map<std::string_view, std::size_t> several = {
         {"Event_NetIn_TimerUpdate", 6}, {"Event_NetIn_onEffectResults", 3}, {"Event_Net_Disconnected", 2},
-        {"Event_NetIn_onVaultOpen", 0}, {"Event_NetIn_onCrouchToggled", 0}};
+        {"Event_NetIn_onStoreClose", 2}, {"Event_NetIn_onCrouchToggled", 0}};
     for (const NetEventInfo& info : NetEvents())
     {
         if (info.mDirection != NetDirection::Incoming)

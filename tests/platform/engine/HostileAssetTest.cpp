@@ -338,3 +338,96 @@ TEST_F(HostileAssetTest, AMapWithCrLfLineEndsLoadsAndSaysSo)
     EXPECT_NE(log.find("Maps/Dos.umap:1: the map's lines end in CR-LF; the CRs are dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("Maps/Unix.umap"), std::string::npos) << log;
 }
+
+namespace
+{
+    // A mesh "Huge" of aVertices vertices on a grid of 1024 columns, with a
+    // triangle list over its rows (32-bit indices), as an exporter writes a
+    // dense scan; aSkinned: every vertex follows the one joint "Root".
+    std::string GridGlb(std::size_t aVertices, bool aSkinned)
+    {
+        constexpr std::size_t Columns = 1024;
+        std::vector<float> positions(aVertices * 3);
+        for (std::size_t vertex = 0; vertex < aVertices; ++vertex)
+        {
+            positions[vertex * 3] = static_cast<float>(vertex % Columns) * 0.01f;
+            positions[vertex * 3 + 2] = static_cast<float>(vertex / Columns) * 0.01f;
+        }
+        std::vector<std::uint32_t> indices;
+        for (std::size_t row = 0; row + 1 < aVertices / Columns; ++row)
+            for (std::size_t column = 0; column + 1 < Columns; ++column)
+            {
+                const auto at = static_cast<std::uint32_t>(row * Columns + column);
+                for (const std::uint32_t corner : {at, at + 1, at + static_cast<std::uint32_t>(Columns)})
+                    indices.push_back(corner);
+            }
+        std::string bin;
+        std::string views;
+        std::string accessors;
+        const auto text = [](std::size_t aValue) { return std::to_string(aValue); };
+        const auto add = [&](const void* aData, std::size_t aBytes, int aComponent, const char* aType, std::size_t aCount) {
+            const std::size_t index = views.empty() ? 0 : static_cast<std::size_t>(std::count(views.begin(), views.end(), '{'));
+            views += std::string(views.empty() ? "" : ",") + R"({"buffer":0,"byteOffset":)" + text(bin.size()) +
+                     R"(,"byteLength":)" + text(aBytes) + "}";
+            accessors += std::string(accessors.empty() ? "" : ",") + R"({"bufferView":)" + text(index) +
+                         R"(,"componentType":)" + std::to_string(aComponent) + R"(,"count":)" + text(aCount) +
+                         R"(,"type":")" + aType + R"("})";
+            bin.append(static_cast<const char*>(aData), aBytes);
+        };
+        add(positions.data(), positions.size() * sizeof(float), 5126, "VEC3", aVertices);
+        add(indices.data(), indices.size() * sizeof(std::uint32_t), 5125, "SCALAR", indices.size());
+        std::string attributes = R"("POSITION":0)";
+        std::string nodes = R"({"mesh":0})";
+        std::string skins;
+        if (aSkinned)
+        {
+            const std::vector<std::uint8_t> joints(aVertices * 4, 0);
+            std::vector<float> weights(aVertices * 4, 0.0f);
+            for (std::size_t vertex = 0; vertex < aVertices; ++vertex)
+                weights[vertex * 4] = 1.0f;
+            add(joints.data(), joints.size(), 5121, "VEC4", aVertices);
+            add(weights.data(), weights.size() * sizeof(float), 5126, "VEC4", aVertices);
+            attributes += R"(,"JOINTS_0":2,"WEIGHTS_0":3)";
+            nodes = R"({"mesh":0,"skin":0},{"name":"Root"})";
+            skins = R"("skins":[{"joints":[1]}],)";
+        }
+        return Glb(R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":)" + text(bin.size()) + R"(}],"bufferViews":[)" +
+                       views + R"(],"accessors":[)" + accessors + R"(],"meshes":[{"name":"Huge","primitives":[{"attributes":{)" +
+                       attributes + R"(},"indices":1}]}],)" + skins + R"("nodes":[)" + nodes + "]}",
+                   bin);
+    }
+}
+
+TEST_F(HostileAssetTest, AMeshOfAMillionVerticesLoadsAndOneMoreIsRefusedByItsName)
+{
+    // Regression: a mesh of 1,048,576 vertices gave an AddressSanitizer report when loaded.
+    UseScratchContent();
+    WriteFile("Meshes/Huge.glb", GridGlb(FGLTFLimits::MaxVertices, false));
+    WriteFile("Meshes/HugeBody.glb", GridGlb(FGLTFLimits::MaxVertices, true));
+    UStaticMesh* mesh = appLoadStaticMesh(L"Meshes.Huge");
+    EXPECT_FALSE(mesh->bPlaceholder);
+    EXPECT_EQ(mesh->RenderData->Vertices.size(), FGLTFLimits::MaxVertices);
+    USkeletalMesh* body = appLoadSkeletalMesh(L"Meshes.HugeBody");
+    EXPECT_FALSE(body->bPlaceholder);
+    EXPECT_EQ(body->RenderData->Vertices.size(), FGLTFLimits::MaxVertices);
+
+    // One vertex more, or two primitives whose triangle lists pass the
+    // bound together, are refused with the mesh's name.
+    std::string error;
+    EXPECT_FALSE(ReadGlb(GridGlb(FGLTFLimits::MaxVertices + 1, false), error));
+    EXPECT_EQ(error, "mesh 'Huge': more than 1048576 vertices");
+    const std::size_t half = FGLTFLimits::MaxIndices / 2 + 3; // whole triangles, together past the bound
+    const std::string bin = std::string(36, '\0') + std::string(half * 4, '\0');
+    const std::string dense =
+        Glb(R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":)" + std::to_string(bin.size()) +
+                R"(}],"bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":)" +
+                std::to_string(half * 4) +
+                R"(}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
+                R"({"bufferView":1,"componentType":5125,"count":)" +
+                std::to_string(half) +
+                R"(,"type":"SCALAR"}],"meshes":[{"name":"Dense","primitives":[{"attributes":{"POSITION":0},"indices":1},)"
+                R"({"attributes":{"POSITION":0},"indices":1}]}],"nodes":[{"mesh":0}]})",
+            bin);
+    EXPECT_FALSE(ReadGlb(dense, error));
+    EXPECT_EQ(error, "mesh 'Dense': more than 3145728 indices");
+}

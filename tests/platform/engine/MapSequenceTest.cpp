@@ -139,6 +139,24 @@ TEST_F(MapSequenceTest, TheNextMapReplacesTheLastMapsScript)
     EXPECT_EQ(again->FindSeqObjects<USeqEvent_Console>().size(), 1u);
 }
 
+// A nested script the game had taken out of the level's script (its shared reference deleted at the map's unload) kept its name: the map's script was not made again.
+TEST_F(MapSequenceTest, ANestedScriptTakenOutOfTheLevelsScriptGivesItsNameUpToo)
+{
+    UseScratchContent();
+    WriteFile("Maps/Scripted.umap", ScriptedMap);
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Scripted", error)) << error;
+    USequence* main = GetGameSequence(mWorld->GetPersistentLevel());
+    ASSERT_NE(main, nullptr);
+    const auto nested = main->FindSeqObjects<USequence>();
+    ASSERT_EQ(nested.size(), 1u);
+    main->RemoveObject(nested[0]);
+    ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Scripted", error)) << error;
+    USequence* again = GetGameSequence(mWorld->GetPersistentLevel());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FindSeqObjects<USequence>().size(), 1u);
+}
+
 TEST_F(MapSequenceTest, AStreamingLevelHasItsOwnScript)
 {
     UseScratchContent();

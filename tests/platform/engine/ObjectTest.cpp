@@ -34,9 +34,12 @@ namespace
                 throw std::runtime_error("hook failed");
             for (UObject* held : mHeld)
                 AddReferencedObject(aObjects, held);
+            // As a faulty hook reports: the collector's mark stays.
+            aObjects.insert(aObjects.end(), mAppended.begin(), mAppended.end());
         }
 
         std::vector<UObject*> mHeld;
+        std::vector<UObject*> mAppended;
         bool mThrow = false;
     };
 
@@ -253,4 +256,50 @@ TEST_F(ObjectTest, ReferenceCollectorListsEachObjectOnce)
     FArchive plain;
     plain << a;
     EXPECT_FALSE(plain.IsObjectReferenceCollector());
+}
+
+// A hook that appended its objects without clearing their mark got them freed while held; the next collection followed the freed pointers.
+TEST_F(ObjectTest, TheReferenceCheckFindsObjectsReportedPastTheMarkAndObjectsAlreadyGone)
+{
+    UTestHolder* holder = ConstructObject<UTestHolder>(UTestHolder::StaticClass(), nullptr, L"Holder");
+    holder->AddToRoot();
+    UTestThing* kept = Make(L"Kept");
+    UTestThing* appended = Make(L"Appended");
+    holder->mHeld = {kept};
+    EXPECT_TRUE(UObject::VerifyReferences().empty());
+
+    holder->mAppended = {appended};
+    std::vector<FBadObjectReference> found = UObject::VerifyReferences();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].Problem, FBadObjectReference::LeftUnreachable);
+    EXPECT_EQ(found[0].Object, appended);
+    EXPECT_EQ(found[0].Reporter, L"TestHolder Transient.Holder");
+    EXPECT_EQ(found[0].Describe(), "TestHolder Transient.Holder reported TestThing Transient.Appended without "
+                                   "AddReferencedObject: it stayed marked unreachable");
+    // The check destroys nothing and leaves no mark.
+    EXPECT_EQ(UTestThing::sLive, 3);
+    for (FObjectIterator it; it; ++it)
+        EXPECT_FALSE(it->HasAnyFlags(RF_Unreachable)) << appToUTF8(it->GetName());
+    EXPECT_FALSE(UObject::IsGarbageCollecting());
+
+    // What the faulty report got freed is, by the next report, no live
+    // object: the check names it without reading it, through either path.
+    const std::uint32_t collections = UObject::GetGarbageCollectionCount();
+    UObject::CollectGarbage();
+    EXPECT_EQ(UObject::GetGarbageCollectionCount(), collections + 1) << "a check is no collection";
+    EXPECT_EQ(UTestThing::sLive, 2);
+    holder->mHeld = {kept, appended};
+    found = UObject::VerifyReferences();
+    ASSERT_EQ(found.size(), 2u);
+    for (const FBadObjectReference& bad : found)
+    {
+        EXPECT_EQ(bad.Problem, FBadObjectReference::NotLive);
+        EXPECT_EQ(bad.Object, appended);
+        EXPECT_TRUE(bad.ObjectName.empty());
+        EXPECT_NE(bad.Describe().find("an object that is not live"), std::string::npos) << bad.Describe();
+    }
+    holder->mHeld = {kept};
+    holder->mAppended.clear();
+    EXPECT_TRUE(UObject::VerifyReferences().empty());
+    EXPECT_EQ(UObject::GetGarbageCollectionCount(), collections + 1);
 }

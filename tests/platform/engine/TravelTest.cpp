@@ -10,6 +10,7 @@
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorldRenderer.h"
+#include "tests/ReferenceCheck.h"
 #include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(TravelTest, ExistingMapUnloadsTheOldOneAndKeepsTheLocalController)
     ASSERT_NE(player, nullptr);
     APlayerController* controller = player->Actor;
     ASSERT_NE(controller, nullptr) << "spawned at Init, as the world exists";
-    AActor* leftover = mLevel->SpawnActor<AActor>();
+    const FName leftover = mLevel->SpawnActor<AActor>()->GetFName();
 
     mEngine.SetClientTravel(L"127.0.0.1/Maps/Sample.umap", TRAVEL_Absolute);
     EXPECT_TRUE(mCallbacks.mHeard.empty()) << "travel waits for the next tick";
@@ -97,7 +98,7 @@ TEST_F(TravelTest, ExistingMapUnloadsTheOldOneAndKeepsTheLocalController)
     EXPECT_EQ(mCallbacks.mHeard, (std::vector<std::string>{"47 no level", "49"}));
     EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
     EXPECT_FALSE(mEngine.HasPendingTravel());
-    EXPECT_TRUE(leftover->IsPendingKill());
+    EXPECT_EQ(UObject::StaticFindObject(nullptr, mLevel, leftover), nullptr) << "destroyed, and freed by the travel";
     EXPECT_EQ(player->Actor, controller);
     EXPECT_FALSE(controller->IsPendingKill());
 }
@@ -116,6 +117,34 @@ TEST_F(TravelTest, MissingOrUnsafeMapKeepsTheCurrentOne)
         EXPECT_EQ(mEngine.GetCurrentMap(), L"Maps/Sample");
         EXPECT_FALSE(survivor->IsPendingKill());
     }
+}
+
+// Coming back to a map soon after leaving it made none of its streaming levels: the last visit's levels still held their names.
+TEST_F(TravelTest, AMapLoadedAgainIsTheSameWorld)
+{
+    const auto levels = [this] {
+        std::vector<FString> names;
+        for (ULevel* level : mWorld->GetLevels())
+            names.push_back(level->GetName() + L" " + std::to_wstring(level->GetActors().size()));
+        return names;
+    };
+    Travel(L"127.0.0.1/Maps/Sample.umap");
+    const std::vector<FString> first = levels();
+    ASSERT_GT(first.size(), 10u) << "the persistent level and the streaming levels";
+    ULevel* firstLevel = mWorld->GetLevels()[1];
+    Travel(L"127.0.0.1/Maps/Entry.umap");
+    Travel(L"127.0.0.1/Maps/Sample.umap");
+    EXPECT_EQ(levels(), first);
+
+    // A level someone still holds stays, without its name.
+    firstLevel = mWorld->GetLevels()[1];
+    UTestReferenceReporter* holder =
+        UTestReferenceReporter::Make([&](std::vector<UObject*>& aObjects) { UObject::AddReferencedObject(aObjects, firstLevel); });
+    Travel(L"127.0.0.1/Maps/Sample.umap");
+    EXPECT_EQ(levels(), first);
+    EXPECT_NE(firstLevel->GetName(), first[1].substr(0, first[1].find(L' ')));
+    EXPECT_EQ(BadReferences(), "");
+    holder->RemoveFromRoot();
 }
 
 TEST_F(TravelTest, NoMapNameLoadsTheDefaultMap)

@@ -1,8 +1,11 @@
 #include "WorldTestSupport.h"
 
+#include "tests/ReferenceCheck.h"
+
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayerStart.h"
 #include "platform/engine/UnSceneView.h"
@@ -233,4 +236,31 @@ TEST_F(TraceTest, APawnBelowKillZGoesBackToWhereItLastStood)
     EXPECT_EQ(mPawn->Physics, PHYS_Walking);
     EXPECT_NEAR((mPawn->Location - FVector(300.0f, 300.0f, 50.0f)).Size(), 0.0f, 0.01f);
     EXPECT_EQ(mPawn->Velocity, FVector());
+}
+
+// A part taken off a pawn (its light environment replaced by an appearance's) stayed in the pawn's field, reported and used as its part.
+TEST_F(TraceTest, APartTakenOffAPawnIsNoLongerItsPart)
+{
+    const auto live = [](const UObject* aObject) {
+        for (FObjectIterator it; it; ++it)
+            if (*it == aObject)
+                return true;
+        return false;
+    };
+    UActorComponent* parts[] = {mPawn->LightEnvironment, mPawn->Mesh, mPawn->CylinderComponent};
+    for (UActorComponent* part : parts)
+    {
+        SCOPED_TRACE(appToUTF8(part->GetName()));
+        mPawn->DetachComponent(part);
+        EXPECT_EQ(part->Owner, nullptr);
+    }
+    EXPECT_EQ(mPawn->LightEnvironment, nullptr);
+    EXPECT_EQ(mPawn->Mesh, nullptr);
+    EXPECT_EQ(mPawn->CylinderComponent, nullptr);
+    EXPECT_EQ(mPawn->CollisionComponent, nullptr);
+    EXPECT_EQ(BadReferences(), "");
+    UObject::CollectGarbage();
+    for (const UActorComponent* part : parts)
+        EXPECT_FALSE(live(part)) << "nothing holds a part taken off";
+    EXPECT_TRUE(live(mPawn));
 }

@@ -296,6 +296,38 @@ TEST_F(CompositingProcessTest, WithoutARenderingThreadTheCharacterIsComposedBefo
     EXPECT_EQ(mHost.mCache.size(), 1u);
 }
 
+TEST_F(CompositingProcessTest, TheAtlasesOfTheWorldsCharactersHaveAMemoryBudgetAndARefusalNamesTheAtlas)
+{
+    // Regression: only each body set's atlases were bounded, so a world of characters in large atlases ended the game
+    // in an unhandled allocation failure.
+    const FString commandLine = appCmdLine();
+    appSetCmdLine(L"-DONTUSECOMPOSITECACHE");
+    const std::size_t atlas = 128 * 128 * 4; // the Test body set's one atlas
+    appSetCompositeTextureBudget(appGetCompositeTextureBytes() + 2 * atlas);
+    std::vector<std::unique_ptr<CompositingProcess>> characters;
+    const auto compose = [&] {
+        characters.push_back(makeProcess());
+        characters.back()->start();
+        return mRecorder.error;
+    };
+    EXPECT_EQ(compose(), L"");
+    EXPECT_EQ(compose(), L"");
+    const std::wstring refused = compose();
+    EXPECT_EQ(refused.rfind(L"Material Composition: the atlases of the world's characters would take more than 256 "
+                            L"MiB with atlas [Diffuse] of [",
+                            0),
+              0u)
+        << DRX::narrow(refused);
+
+    // A character gone (its atlas collected) gives its share back.
+    characters.erase(characters.begin());
+    mHost.drain();
+    UObject::CollectGarbage();
+    EXPECT_EQ(compose(), L"");
+    appSetCompositeTextureBudget(0);
+    appSetCmdLine(commandLine);
+}
+
 TEST_F(CompositingProcessTest, ACacheHitCompletesInsideStartWithoutATask)
 {
     auto first = makeProcess();

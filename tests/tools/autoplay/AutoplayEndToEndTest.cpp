@@ -96,13 +96,16 @@ namespace
                 << "[Engine.Engine]\nCACertPath=" << mServer->caCertPath() << "\n" << aMore;
         }
 
-        // aSeconds: the client's longest run.
-        void startClient(const std::string& aLinger = "0", const std::string& aSeconds = "240")
+        // aMore: further arguments of the scripted player.
+        void startClient(const std::string& aLinger = "0", const std::vector<std::string>& aMore = {})
         {
-            mClient.emplace(std::vector<std::string>{"BASEDIR=" + std::string(ARV_CONTENT_DIR), "USERDIR=" + mUserDir.string(),
-                                                     "AUTOPLAY_SERVER=" + mServer->webLoginUrl(), "AUTOPLAY_ACCOUNT=tester", "AUTOPLAY_WORLD=Local",
-                                                     "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
-                                                     "SECONDS=" + aSeconds},
+            std::vector<std::string> arguments{"BASEDIR=" + std::string(ARV_CONTENT_DIR), "USERDIR=" + mUserDir.string(),
+                                               "AUTOPLAY_SERVER=" + mServer->webLoginUrl(), "AUTOPLAY_ACCOUNT=tester", "AUTOPLAY_WORLD=Local",
+                                               "AUTOPLAY_CHARACTER=Nova", "AUTOPLAY_LINGER=" + aLinger,
+                                               "SECONDS=" + std::to_string(mSessionSeconds),
+                                               "AUTOPLAY_COLLECTIONS=" + std::string(mStayForCollections ? "2" : "0")};
+            arguments.insert(arguments.end(), aMore.begin(), aMore.end());
+            mClient.emplace(arguments,
                             std::vector<std::string>{std::string("ARV_AUTOPLAY_PASSWORD=") + TesterPassword,
                                                      "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=wave",
                                                      "ALSOFT_CONF=" + (mUserDir / "alsoft.conf").string()});
@@ -242,7 +245,51 @@ namespace
             return {};
         }
 
+        // At the sign-in screen the window is taken away by "xdotool <aCommand>":
+        // the game exits by itself, not by a signal, with the session it cut
+        // short as its exit code (2: not finished), saying aSays.
+        void expectClosedFromOutsideAsTheWindowsCloseDoes(const std::string& aCommand, const std::string& aSays)
+        {
+            ASSERT_NO_FATAL_FAILURE(startClient());
+            ASSERT_TRUE(mClient->waitFor("Autoplay: At the sign-in screen", 120)) << mClient->output();
+            const std::string command = "w=$(xdotool search --pid " + std::to_string(mClient->pid()) +
+                                        " | head -1) && xdotool " + aCommand + " \"$w\"";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            EXPECT_EQ(mClient->waitForExit(120), 2) << mClient->output();
+            EXPECT_NE(mClient->output().find(aSays), std::string::npos) << mClient->output();
+            EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
+            EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
+            EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
+        }
+
+        // The second visit's lines, in order, after a stay in the world of at
+        // least two collections and aSeconds: slot 1, the ability book, the
+        // minimap's marks and a shot are as on the first entry.
+        void expectSessionOutlivesCollectionsAndEntersAgain(double aSeconds) const
+        {
+            expectInOrder({"Autoplay: The engine collected garbage ", "Autoplay: Logging off",
+                           "Autoplay: The character list highlights Nova", "Autoplay: In the world again as Nova",
+                           "Autoplay: After entering again slot 1 shows 1 SB",
+                           "Autoplay: After entering again the ability book lists Stun Bolt",
+                           "Autoplay: After entering again the minimap shows ",
+                           "Autoplay: The target frame shows Training Drone again: Health 80 / 100",
+                           "Autoplay: After the shot the target frame shows Health 60 / 100",
+                           "Autoplay: Back at the character list; signing off",
+                           "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)"});
+            std::smatch stay;
+            const std::string stayed = said("The engine collected garbage ");
+            ASSERT_TRUE(std::regex_match(stayed, stay, std::regex("(\\d+) times in the world, in (\\d+) s"))) << stayed;
+            EXPECT_GE(std::stoi(stay[1]), 2);
+            EXPECT_GE(std::stod(stay[2]), aSeconds);
+            EXPECT_GT(std::stoi(said("After entering again the minimap shows ")), 1) << "more marks than the player's";
+        }
+
         fs::path mUserDir;
+        // The session's bound (the engine's SECONDS), and whether its first
+        // visit stays in the world for two collections (at the default
+        // minute's interval, two minutes more).
+        int mSessionSeconds = 240;
+        bool mStayForCollections = false;
         std::optional<LocalServerProcess> mServer;
         std::optional<AutoplayProcess> mClient;
     };
@@ -250,8 +297,10 @@ namespace
 
 TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
 {
+    mStayForCollections = true;
+    mSessionSeconds = 480;
     ASSERT_NO_FATAL_FAILURE(startClient());
-    EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
     expectInOrder({"Autoplay: At the sign-in screen; signing in with a wrong password",
                    "Autoplay: The sign-in screen says: Unknown account or wrong password.",
                    "Autoplay: Screenshot of the sign-in screen: ", "Autoplay: Signing in as tester",
@@ -283,14 +332,14 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame shows Health 465 / 500; the cooldown bar under slot 2 shows",
                    "Autoplay: Slot 3 shows 3 SF", "Autoplay: The ground target's reticule lies at (",
                    "Autoplay: The reticule is gone; the cooldown bar under slot 3 shows",
-                   // Sold and bought back: the cash (the mission's 50 quorite in it)
-                   // goes up by the price and back.
+                   // Sold and bought back: the cash (the mission's 50 quorite in it,
+                   // the two trainings' 10 each out) goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
-                   "Autoplay: The vendor window says: Drone Overseer  -  your cash: 300 quorite",
+                   "Autoplay: The vendor window says: Drone Overseer  -  your cash: 280 quorite",
                    "Autoplay: The vendor buys Cobalt Sample  (5)",
-                   "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 305 quorite",
+                   "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 285 quorite",
                    "Autoplay: The vendor sells back Cobalt Sample  (5)",
-                   "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 300 quorite",
+                   "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 280 quorite",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
                    "Autoplay: The inbox now shows * Trainer Kell: Re: Drone down",
@@ -332,7 +381,7 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The dialog says: That Training Drone has gone wild",
                    "Autoplay: The dialog's first answer is Accept", "Autoplay: The dialog window covers (",
                    "Autoplay: Screenshot of the mission dialog: ", "Autoplay: The mission journal's button shows",
-                   "Autoplay: The view is dragged back ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
+                   "Autoplay: The character walked back to ", "Autoplay: The target frame shows Training Drone: Health 80 / 100",
                    "Autoplay: The target frame shows Health 0 / 100", "Autoplay: The inventory now shows Chest 1: Combat Vest x1",
                    "Autoplay: Before the reward the inventory says Cash: 250",
                    "Autoplay: The target frame shows Sergeant Brandt after dragging the view ",
@@ -340,11 +389,33 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The reward chooser says 50 quorite, 100 experience",
                    "Autoplay: The reward chooser offers Combat Vest  (choose 1)", "Autoplay: The reward chooser closed",
                    "Autoplay: The reward is in the bag: Main 2: Combat Vest x1",
-                   "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The view is dragged back ",
+                   "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The character walked back to ",
                    "Autoplay: The target frame shows Trainer Kell"});
-    const std::string lookedRound = said("The target frame shows Sergeant Brandt after dragging the view ");
-    EXPECT_EQ(said("The view is dragged back "), lookedRound.substr(0, lookedRound.find(" round")))
-        << "the view stands as before";
+    // The server answers only within its reach of a being: the character
+    // walks up to each being it asks (the fallen drone for its loot, the
+    // dummy for Power Strike's blow) and back to where it set out, the view
+    // as it stood; the vendor asked from afar is refused in the chat.
+    expectInOrder({"Autoplay: Walking up to Sergeant Brandt from (", "Autoplay: The character stands before Sergeant Brandt",
+                   "Autoplay: The mission giver offers Drone Trouble", "Autoplay: The character walked back to ",
+                   "Autoplay: The target frame shows Health 0 / 100", "Autoplay: Walking up to Training Drone from (",
+                   "Autoplay: The loot window shows Cobalt Sample x3", "Autoplay: The character walked back to ",
+                   "Autoplay: Walking up to Sergeant Brandt from (", "Autoplay: The reward chooser closed",
+                   "Autoplay: The character walked back to ", "Autoplay: Walking up to Trainer Kell from (",
+                   "Autoplay: The trainer offers Power Strike", "Autoplay: Walking up to Practice Dummy from (",
+                   "Autoplay: The target frame shows Health 465 / 500", "Autoplay: The character walked back to ",
+                   "Autoplay: Asking Drone Overseer (/interact)", "Autoplay: The chat window says: You are too far away.",
+                   "Autoplay: Walking up to Drone Overseer from (", "Autoplay: The vendor window says: Drone Overseer",
+                   "Autoplay: The character walked back to "});
+    const std::string& output = mClient->output();
+    const std::regex walkedBack("walked back to \\(-?\\d+, -?\\d+, -?\\d+\\), (\\d+) units from where it set out; the "
+                                "view is ([0-9.]+) of a turn off its facing then");
+    int walksBack = 0;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), walkedBack); it != std::sregex_iterator(); ++it, ++walksBack)
+    {
+        EXPECT_LE(std::stoi((*it)[1]), 60) << it->str();
+        EXPECT_LE(std::stof((*it)[2]), 0.011f) << it->str();
+    }
+    EXPECT_EQ(walksBack, 5) << output;
     // The dialog window itself: around it the world and the beings move.
     expectWindowShotMatches("Dialog", "dialog");
     for (const char* screen : {"SignIn", "WorldList", "Characters", "CharacterCreation", "HUD", "Walk", "Dialog", "Combat",
@@ -413,6 +484,31 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     const std::string back = said("From below the world the character came back ");
     ASSERT_FALSE(back.empty()) << mClient->output();
     EXPECT_LE(std::stoi(back), 5) << back;
+    // What the HUD and the chat tell (ScriptedPortraits.cpp): the player
+    // frame's level from the server, Trainer Kell's portrait drawn (it was
+    // black), and the ring's opening in the chat.
+    EXPECT_EQ(said("The player frame shows level "), "1");
+    {
+        std::smatch covers;
+        const std::string portrait = said("The target portrait window covers ");
+        ASSERT_TRUE(std::regex_match(portrait, covers, std::regex("\\((\\d+), (\\d+), (\\d+), (\\d+)\\)")))
+            << mClient->output();
+        // The middle of the picture, inside the image window's frame.
+        const int width = std::stoi(covers[3]);
+        const int height = std::stoi(covers[4]);
+        int colour[3] = {0, 0, 0};
+        std::string why;
+        ASSERT_TRUE(MeanColour(mUserDir / "Screenshots" / "TrainerTarget.png",
+                               ScreenshotArea{std::stoi(covers[1]) + width / 4, std::stoi(covers[2]) + height / 4,
+                                              width / 2, height / 2},
+                               colour, why))
+            << why;
+        EXPECT_GT(std::max({colour[0], colour[1], colour[2]}), 40) << "Trainer Kell's portrait is black";
+    }
+    EXPECT_NE(mClient->output().find("Autoplay: The chat says: The ring to Ringside is open: walk through it to travel.\n"),
+              std::string::npos)
+        << mClient->output();
+
     // Nothing of the interface covers the minimap.
     for (const char* shot : {"HUD", "Walk", "Combat"})
     {
@@ -430,7 +526,6 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // to the ground, the ring's sound and the crates' knocks played into the
     // session's wave file; a screenshot of each.
     {
-        const std::string& output = mClient->output();
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: private copy made"), std::string::npos);
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.StunBoltImpact: idle copy taken again"), std::string::npos);
         EXPECT_NE(output.find("Kismet: Script Scripts.Abilities.ShockField: private copy made"), std::string::npos);
@@ -499,11 +594,23 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
             EXPECT_EQ(line.find("a placeholder is drawn"), std::string::npos) << line;
         EXPECT_EQ(mClient->output().find("Appearance of entity"), std::string::npos) << "no appearance failed";
     }
+    // A session as long as a player's: in the world past two collections
+    // at the default interval (the second once followed what the first had
+    // freed), then a log-off and a second entry like the first; and the way
+    // home from Ringside made the sample map whole again.
+    expectSessionOutlivesCollectionsAndEntersAgain(120.0);
+    const std::regex wholeSample("Log: Map Maps/Sample loaded: its level script, 18 of 18 streaming levels");
+    const std::string& client = mClient->output();
+    EXPECT_EQ(std::distance(std::sregex_iterator(client.begin(), client.end(), wholeSample), std::sregex_iterator()), 3)
+        << "the first entry, the way home from Ringside and the second entry";
+    EXPECT_EQ(client.find("already holds an object of that name"), std::string::npos) << client;
 
     // The next start finds what this one changed: the chat window's place,
     // the option and the key binding. (The local server forgets created
     // characters with the session: Nova is made again, with its old name
     // and so its old folder.)
+    mStayForCollections = false;
+    mSessionSeconds = 240;
     ASSERT_NO_FATAL_FAILURE(startClient());
     EXPECT_EQ(mClient->waitForExit(300), 0) << mClient->output();
     EXPECT_EQ(said("The chat window is at "), chatMovedTo) << mClient->output();
@@ -625,18 +732,20 @@ TEST_F(AutoplayInterface, AServerThatDiesMidFightLeavesTheSignInWithAMessageAndW
 // The X window destroyed from outside ended in "terminate called without an active exception" and a crash package.
 TEST_F(AutoplayInterface, ALostDisplayClosesTheGameAsTheWindowsCloseDoes)
 {
-    ASSERT_NO_FATAL_FAILURE(startClient());
-    ASSERT_TRUE(mClient->waitFor("Autoplay: At the sign-in screen", 120)) << mClient->output();
     // The window's X client killed, as a window manager's "kill" or xkill does.
-    const std::string kill = "w=$(xdotool search --pid " + std::to_string(mClient->pid()) +
-                             " | head -1) && xdotool windowkill \"$w\"";
-    ASSERT_EQ(std::system(kill.c_str()), 0);
-    // Exits by itself, not by a signal; the scripted session it cut short
-    // is its exit code (2: not finished).
-    EXPECT_EQ(mClient->waitForExit(120), 2) << mClient->output();
-    EXPECT_NE(mClient->output().find("display connection was lost"), std::string::npos) << mClient->output();
-    EXPECT_EQ(mClient->output().find("terminate called"), std::string::npos) << mClient->output();
-    EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos) << mClient->output();
+    expectClosedFromOutsideAsTheWindowsCloseDoes("windowkill", "display connection was lost");
+}
+
+// The collector followed objects it had freed two minutes into the world; a purge every second found it within the first minute.
+TEST_F(AutoplayInterface, TheSessionWithAPurgeEverySecondPlaysToItsEnd)
+{
+    writeUserConfig("TimeBetweenPurgingPendingKillObjects=1\n");
+    mStayForCollections = true;
+    ASSERT_NO_FATAL_FAILURE(startClient("0", {"AUTOPLAY_MISSION=0"}));
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
+    expectSessionOutlivesCollectionsAndEntersAgain(0.0);
+    EXPECT_NE(mClient->output().find("Autoplay: The world shows Maps/Sample again"), std::string::npos);
+    EXPECT_NE(mClient->output().find("Exit: Exit complete"), std::string::npos);
     EXPECT_FALSE(fs::exists(mUserDir / "CrashDumps")) << "no crash package";
 }
 
@@ -656,7 +765,8 @@ namespace
 // draws a frame.
 TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
 {
-    ASSERT_NO_FATAL_FAILURE(startClient("0", "540"));
+    mSessionSeconds = 540;
+    ASSERT_NO_FATAL_FAILURE(startClient("0"));
     EXPECT_EQ(mClient->waitForExit(560), 0) << mClient->output();
     expectInOrder({"Autoplay: The world drew ", "Autoplay: Session over: logged off and signed off; closing the window (exit code 0)",
                    "Exit: Exit complete"});
@@ -669,4 +779,28 @@ TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
     EXPECT_GT(beings, 100) << "the crowd is in view: " << counted;
     EXPECT_LE(std::stod(drawn[2]), 3.0 * beings) << "draws a being: " << counted;
     EXPECT_EQ(mServer->stop(), 0);
+}
+
+// The sample world's comings and goings (beings entering and leaving, the
+// character re-dressed, Ringside and back, a log-off and a second entry)
+// with a purge every frame: the collector's reference check finds nothing.
+TEST_F(AutoplayInterface, ComingsAndGoingsWithAPurgeEveryFrameLeaveNoBadReference)
+{
+    writeUserConfig("TimeBetweenPurgingPendingKillObjects=0.001\n");
+    ASSERT_NO_FATAL_FAILURE(startClient("0", {"AUTOPLAY_MISSION=0", "AUTOPLAY_CHECK_REFERENCES=1"}));
+    EXPECT_EQ(mClient->waitForExit(480), 0) << mClient->output();
+    expectInOrder({"Autoplay: The inventory now shows Chest 1: Combat Vest x1", "Autoplay: The world shows Maps/Ringside",
+                   "Autoplay: The world shows Maps/Sample again", "Autoplay: In the world again as Nova",
+                   "Autoplay: The reference check ran "});
+    EXPECT_EQ(mClient->output().find("Autoplay: The reference check found: "), std::string::npos) << mClient->output();
+    std::smatch checks;
+    const std::string ran = said("The reference check ran ");
+    ASSERT_TRUE(std::regex_match(ran, checks, std::regex("(\\d+) times and found 0 bad references"))) << ran;
+    EXPECT_GT(std::stoi(checks[1]), 100) << "a check each frame";
+}
+
+// The game window destroyed from outside, its X connection still open (a tool's close), ended in "terminate called without an active exception" and a crash package.
+TEST_F(AutoplayInterface, AWindowDestroyedFromOutsideClosesTheGameAsItsCloseDoes)
+{
+    expectClosedFromOutsideAsTheWindowsCloseDoes("windowclose", "the game window was destroyed from outside");
 }

@@ -66,3 +66,29 @@ TEST(AutoplaySettings, TheLingerInTheWorldStaysInsideTheStepTimeOut)
     }
     ::unsetenv("ARV_AUTOPLAY_PASSWORD");
 }
+
+TEST(AutoplaySettings, TheStayForCollectionsIsBoundedAndTheReferenceCheckIsAsked)
+{
+    ::setenv("ARV_AUTOPLAY_PASSWORD", "secret", 1);
+    const struct
+    {
+        const wchar_t* arguments;
+        int collections;
+        bool check;
+    } cases[] = {{L"", 2, false},
+                 {L" AUTOPLAY_COLLECTIONS=0 AUTOPLAY_CHECK_REFERENCES=1", 0, true},
+                 {L" AUTOPLAY_COLLECTIONS=-3 AUTOPLAY_CHECK_REFERENCES=yes", 0, false},
+                 {L" AUTOPLAY_COLLECTIONS=99999", 10, false}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::wstring(test.arguments));
+        ScriptedPlayer::Settings settings;
+        std::string error;
+        ASSERT_TRUE(ScriptedPlayer::ReadSettings(
+            std::wstring(L"AUTOPLAY_SERVER=s AUTOPLAY_ACCOUNT=a AUTOPLAY_WORLD=b AUTOPLAY_CHARACTER=c") + test.arguments,
+            settings, error));
+        EXPECT_EQ(settings.collections, test.collections);
+        EXPECT_EQ(settings.checkReferences, test.check);
+    }
+    ::unsetenv("ARV_AUTOPLAY_PASSWORD");
+}

@@ -89,6 +89,18 @@ namespace EndToEnd
                 list.addProperty(id);
             return list;
         }
+        // The error codes the server refused requests with, in order.
+        std::vector<int> errorCodes() const
+        {
+            std::vector<int> codes;
+            for (const DataType::PropertyTree& call : callsOf("onErrorCode"))
+            {
+                std::uint16_t code = 0;
+                call.getProperty("ErrorCodeID", code);
+                codes.push_back(code);
+            }
+            return codes;
+        }
         // "item@bag/slot" of the last item update.
         std::string lastPlace() const
         {
@@ -96,6 +108,15 @@ namespace EndToEnd
             const auto& item = updates.back();
             return std::to_string(Int(item, "id")) + "@" + std::to_string(Int(item, "containerID")) + "/" +
                    std::to_string(Int(item, "slotID"));
+        }
+
+        // The played character's move to (aX, aZ), server metres on its map:
+        // the server takes its place from the moves.
+        void stepTo(float aX, float aZ)
+        {
+            const Position3D at{aX, 0.0f, aZ};
+            connection().addMove(PlayerId, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
+            connection().send();
         }
 
         // Logs on, plays the sample character and says it is ready: the

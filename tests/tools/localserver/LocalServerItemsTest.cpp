@@ -41,7 +41,8 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     ASSERT_TRUE(waitFor("onUpdateItem", 2));
     EXPECT_EQ(lastPlace(), std::to_string(vest) + "@7/1");
 
-    // The overseer's store: its two goods and the player's prices.
+    // The overseer's store (at 0, 30): its two goods and the player's prices.
+    stepTo(0.0f, 28.0f);
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2003});
     callCell(0, "ARVPlayer", "interact", interact);
@@ -64,6 +65,7 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     EXPECT_EQ(Int(callsOf("onCashChanged").back(), "cash"), 250);
 
     // A drone that is alive has no loot to show.
+    stepTo(11.0f, 18.0f);
     interact.setProperty("OverrideTarget", std::int32_t{2001});
     callCell(0, "ARVPlayer", "interact", interact);
 
@@ -104,7 +106,9 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
     ASSERT_TRUE(waitFor("onCashChanged", 1));
 
     // Shot until it dies (80 health, 20 a shot, 3 s apart), asking for its
-    // loot after each shot: only the dead drone answers.
+    // loot after each shot beside it (it stands at 11, 20): only the dead
+    // drone answers.
+    stepTo(11.0f, 18.0f);
     DataType::PropertyTree shot;
     shot.setProperty("AbilityID", std::int32_t{100});
     shot.setProperty("TargetID", std::int32_t{2001});
@@ -277,15 +281,17 @@ TEST_F(LocalServerItems, ARationHealsHealthComesBackAndTheSameItemStacks)
     EXPECT_TRUE(healedResult) << "the heal shows as a result";
 
     // Two rations bought join the four held (one slot holds 20).
+    stepTo(0.0f, 28.0f);
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2003});
     callCell(0, "ARVPlayer", "interact", interact);
     ASSERT_TRUE(waitFor("onStoreOpen", 1));
     DataType::PropertyTree buy;
-    buy.setProperty("ItemIndices", Ids({0, 0}));
+    buy.setProperty("ItemIndices", Ids({0}));
+    buy.setProperty("Quantities", Ids({2}));
     const std::size_t updates = callsOf("onUpdateItem").size();
     callCell(0, "ARVPlayer", "purchaseItems", buy);
-    ASSERT_TRUE(waitFor("onUpdateItem", updates + 2));
+    ASSERT_TRUE(waitFor("onUpdateItem", updates + 1));
     const auto bought = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(Int(bought[0], "id"), ration) << "the same stack";

@@ -115,6 +115,8 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     ASSERT_EQ(std::distance(machines.begin(), machines.end()), 1);
 
     // The greeting names the mission's topic; the topic opens the offer.
+    // (The giver stands at (-3, 6), the drone at (11, 20).)
+    stepTo(-1.0f, 6.0f);
     talk(Giver);
     ASSERT_TRUE(waitFor("onInitialInteraction", 1));
     EXPECT_EQ(Int(callsOf("onInitialInteraction")[0], "EntityId"), Giver);
@@ -192,6 +194,7 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     EXPECT_FALSE(runUntil([&] { return callsOf("onMissionUpdate").size() > 2; }, 0.5)) << "rewarded once";
 
     // The drone's loot (three cobalt samples) makes a ration; one sample stays.
+    stepTo(11.0f, 18.0f);
     talk(2001);
     ASSERT_TRUE(waitFor("onLootDisplay", 1));
     DataType::PropertyTree take;
@@ -288,6 +291,9 @@ namespace
         }
         std::vector<std::string> talkAndPress(std::int32_t aButton)
         {
+            DataType::PropertyTree giver;
+            giver.setProperty("OverrideTarget", std::int32_t{2012});
+            play("interact", giver);
             DataType::PropertyTree topic;
             topic.setProperty("DialogSetMapID", std::int32_t{701});
             play("initialResponse", topic);

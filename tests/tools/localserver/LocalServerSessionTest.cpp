@@ -65,6 +65,14 @@ namespace
             request.setProperty("PlayerId", aId);
             callBase("playCharacter", request);
         }
+        // Signs in to aServer and plays Ava (7) up to the map load order.
+        void playAva(const LocalServerProcess& aServer)
+        {
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(waitFor("onCharacterList", 1));
+            playCharacter(7);
+            ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+        }
         void logOffPlayer(char aDisconnect)
         {
             DataType::PropertyTree request;
@@ -235,9 +243,9 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
                           {2005, 7, 500, 500}}));
 
     // Cell calls: the player's list request is answered; targets (the
-    // player's own and a being's) and an interaction are taken without an
-    // answer; a cell call to an entity the client does not see is dropped and
-    // the session goes on.
+    // player's own and a being's) are taken without an answer, an
+    // interaction with a being out of reach is refused; a cell call to an
+    // entity the client does not see is dropped and the session goes on.
     ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1)) << "the first tick in the world";
     // The walking beings' map markers come with the ticks, not as answers.
     const std::size_t heardBefore = mHeard.size() - callsOf("onMapInfo").size();
@@ -253,7 +261,8 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     ASSERT_TRUE(waitFor("onSpectateList", 1));
     EXPECT_EQ(heardCallsOf("onSpectateList")[0].receiver, PlayerId);
     runUntil([] { return false; }, 0.3);
-    EXPECT_EQ(mHeard.size() - callsOf("onMapInfo").size(), heardBefore + 1) << "the other calls have no answer";
+    EXPECT_EQ(mHeard.size() - callsOf("onMapInfo").size(), heardBefore + 2) << "the other calls have no answer";
+    ASSERT_EQ(callsOf("onErrorCode").size(), 1u) << "the drone stands 16 m away";
     // Crouching toggles the player's state field's crouching bit.
     callCell(0, "ARVPlayer", "toggleCrouch", {});
     callCell(0, "ARVPlayer", "toggleCrouch", {});
@@ -280,9 +289,18 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
     EXPECT_LT(indexOf("reset 0 0"), indexOf("basePlayer 1000 0"));
     EXPECT_EQ(latestNames(), (std::vector<std::string>{"Ava", "Nova"}));
 
-    // Playing again works as the first time; Disconnect 1 ends the session.
+    // Playing again works as the first time: what the first entry was sent
+    // (the abilities, the bag, the beings' map markers) comes again; a
+    // play after the log-off once got none of it. Disconnect 1 ends the session.
+    const std::size_t knownBefore = callsOf("onKnownAbilitiesUpdate").size();
+    const std::size_t bagsBefore = callsOf("onBagInfo").size();
+    const std::size_t markersBefore = callsOf("onMapInfo").size();
     playCharacter(7);
     ASSERT_TRUE(waitFor("onClientMapLoad", 2));
+    callBase("onClientReady", {}, "ARVPlayer");
+    EXPECT_TRUE(waitFor("onKnownAbilitiesUpdate", knownBefore + 1));
+    EXPECT_TRUE(waitFor("onBagInfo", bagsBefore + 1));
+    EXPECT_TRUE(waitFor("onMapInfo", markersBefore + 1));
     logOffPlayer(1);
     ASSERT_TRUE(runUntil([&] { return !mDisconnected.empty(); }));
     EXPECT_EQ(mDisconnected, std::vector<bool>{false}) << "the server ended it";
@@ -331,6 +349,21 @@ TEST_F(LocalServerSession, AnAnswerTakesAnArgumentFromTheRequest)
     callsOf("onTargetUpdate")[0].getProperty("TargetId", targetId);
     EXPECT_EQ(heardCallsOf("onTargetUpdate")[0].receiver, PlayerId);
     EXPECT_EQ(targetId, 2002);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The player frame showed no level: the played character's level (INT8 in the list) never reached its being (INT32).
+TEST_F(LocalServerSession, ThePlayedCharacterEntersWithItsLevel)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_FATAL_FAILURE(playAva(server));
+    ASSERT_TRUE(waitFor("onLevelUpdate", 1));
+    const std::vector<HeardCall> levels = heardCallsOf("onLevelUpdate");
+    EXPECT_EQ(levels[0].receiver, PlayerId);
+    std::int32_t level = 0;
+    EXPECT_TRUE(levels[0].arguments.getProperty("Level", level));
+    EXPECT_EQ(level, 5) << "Ava's level";
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -418,8 +451,9 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     result.getProperty("Delta", delta);
     EXPECT_EQ(delta, -20);
 
-    // Cooling down, an ability the player does not know, a being without
-    // health: no answer. The drone strikes back within its 2 seconds.
+    // Cooling down (also at a being without health): no answer; an ability
+    // the player does not know: refused. The drone strikes back within its
+    // 2 seconds.
     use(100, 2001);
     use(101, 2001);
     use(100, 2004);
@@ -429,9 +463,12 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     EXPECT_EQ(source, 2001);
     EXPECT_EQ(health(PlayerId), 196);
     EXPECT_EQ(health(2001), 60) << "the refused uses took nothing";
+    ASSERT_TRUE(runUntil([&] { return !errorCodes().empty(); }));
+    EXPECT_EQ(errorCodes(), std::vector<int>{18}) << "an unknown ability";
 
-    // The trainer offers its tree; what the player knows is not trainable,
-    // and a trained ability joins the known ones.
+    // The trainer (at 18, 34) offers its tree; what the player knows is not
+    // trainable, and a trained ability joins the known ones.
+    stepTo(18.0f, 32.0f);
     DataType::PropertyTree interact;
     interact.setProperty("OverrideTarget", std::int32_t{2004});
     callCell(0, "ARVPlayer", "interact", interact);
@@ -643,10 +680,7 @@ TEST_F(LocalServerSession, ClientsInTheWorldSeeEachOthersCharactersWalk)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(waitFor("onCharacterList", 1));
-    playCharacter(7);
-    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+    ASSERT_NO_FATAL_FAILURE(playAva(server));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(runUntil([&] { return heard("create 2003"); }));
 

@@ -263,7 +263,7 @@ namespace
              "Test_Panel \"Kel'dan\" 2 15 \"Händler\" 1 \"Ja. Ωmega\""},
             {"SplashMessageReceived", At(Event_UI_SplashMessageReceived{4, L"Stufe erreicht!"}),
              "Test_Panel 4 \"Stufe erreicht!\""},
-            {"GroupInvitation", At(Event_UI_GroupInvitation{1, L"Jörn"}), "Test_Panel 1 \"Jörn\""},
+            {"GroupInvitation", At(Event_UI_GroupInvitation{1, L"Jörn", true}), "Test_Panel 1 \"Jörn\" true"},
             {"CraftingAllowedUpdate", At(Event_UI_CraftingAllowedUpdate{}), "Test_Panel"},
             {"CraftingBlueprintUpdate", At(Event_UI_BlueprintUpdate{501}), "Test_Panel 501"},
             {"DisciplineExpertiseUpdate", At(Event_UI_DisciplineExpertiseUpdate{6, 40}), "Test_Panel 6 40"},

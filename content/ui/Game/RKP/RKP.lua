@@ -8,13 +8,16 @@ local function W(name) return _G[name] end
 RKPMovie:setExternalWindowID(getExternalWindowIDForName("RKP"))
 RKPAddresses = {}
 
--- The glyphs and name of one "address<i>" value.
+-- The glyphs and name of one "address<i>" value (an XML element whose
+-- name attribute is escaped).
 local function parseAddress(text)
     local glyphs = {}
     for i = 0, 5 do
-        glyphs[i + 1] = tonumber(string.match(text, 'g' .. i .. '="(%-?%d+)"')) or 0
+        glyphs[i + 1] = tonumber(string.match(text, ' g' .. i .. '="(%-?%d+)"')) or 0
     end
-    return glyphs, string.match(text, 'name="([^"]*)"') or ""
+    local name = string.match(text, ' name="([^"]*)"') or ""
+    name = name:gsub("&quot;", '"'):gsub("&apos;", "'"):gsub("&lt;", "<"):gsub("&gt;", ">"):gsub("&amp;", "&")
+    return glyphs, name
 end
 
 function RKP_Fill()

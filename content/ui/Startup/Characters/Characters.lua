@@ -21,6 +21,10 @@ local GenderNames = namesOf("Gender", { "Male", "Female", "Other" })
 -- comes back (after a log-off the interface is built anew).
 CharactersLastPlayed = CharactersLastPlayed or ""
 
+-- The name of the character taken as the choice since this interface was
+-- built: a refill that highlights it again asks for nothing more.
+CharactersChosen = nil
+
 -- Seconds the server has to answer a delete before the screen gives up.
 CharactersDeleteSeconds = 10
 
@@ -36,8 +40,9 @@ local function selectedCharacter()
     return item:getID()
 end
 
--- Refilling highlights a line without choosing it: only the player's own
--- selection asks the server for that character's looks.
+-- Refilling highlights the line to play and takes it as the choice, as the
+-- player's click does: its preview shows and Play plays it. (Once a play is
+-- requested the account asks the server for no more looks.)
 function Characters_Fill()
     local list = W("Characters/List")
     local keep = selectedCharacter()
@@ -68,6 +73,11 @@ function Characters_Fill()
         list:setItemSelectState(list:getListboxItemFromIndex(0), true)
     end
     CharactersFilling = false
+    local chosen = selectedCharacter()
+    if chosen ~= nil and getCharacterInfo(chosen).name ~= CharactersChosen then
+        CharactersChosen = getCharacterInfo(chosen).name
+        selectCharacter(chosen)
+    end
     CharactersCreated = nil
     Characters_StopDeleteWait()
     setStatus(count == 0 and "No characters yet: press New to make one." or "")
@@ -84,6 +94,7 @@ function Characters_OnSelectionChanged()
     if character ~= nil then
         -- What the line said was about the choice before.
         if CharactersDeleteWaited == nil then setStatus("") end
+        CharactersChosen = getCharacterInfo(character).name
         selectCharacter(character)
     end
 end

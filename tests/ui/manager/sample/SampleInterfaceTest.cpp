@@ -412,10 +412,11 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     EXPECT_EQ(Lines("Characters/List"), (std::vector<std::string>{"Ann  (level 12, Soldier, Praxis)",
                                                                    "Bob  (level 3)"}));
 
-    // Regression: a refilled list asked for its first character's looks on its
-    // own, which could follow a play request and end the session.
+    // The highlighted character was never taken as the choice: it had no
+    // preview on the first arrival. A refill takes it as a click does.
     Deliver();
-    EXPECT_TRUE(visuals.mRecords.empty()) << "only the player's choice asks for looks";
+    EXPECT_EQ(visuals.mRecords, std::vector<std::int32_t>{11});
+    visuals.mRecords.clear();
 
     // Delete asks first; keeping sends nothing.
     SelectLine("Characters/List", "Bob");
@@ -441,10 +442,15 @@ TEST_F(SampleInterfaceTest, TheCharacterListFillsFromTheAccountAndPlaysDeletesAn
     Click("Characters/Play");
     Deliver();
     dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->clearAllSelections();
+    visuals.mRecords.clear();
     Lua("Characters_Fill()");
     ASSERT_NE(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem(), nullptr);
     EXPECT_EQ(std::string(dynamic_cast<CEGUI::Listbox*>(Win("Characters/List"))->getFirstSelectedItem()->getText().c_str()),
               "Bob  (level 3)");
+    // Regression: a refilled list asked for looks after a play request, which
+    // the server read as the played character's call and ended the session.
+    Deliver();
+    EXPECT_TRUE(visuals.mRecords.empty()) << "no looks asked for after Play";
 
     // Creation: a name is needed (spaces are none); the server's refusal shows.
     Click("Characters/Create");
@@ -658,6 +664,32 @@ TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
     EXPECT_TRUE(GIsRequestingExit) << "Quit ends the program";
     GIsRequestingExit = false;
     GEngine = previous;
+}
+
+// Ctrl+A in a multi-line box (a way-mail's body, a note) selects its whole text, every line, and types nothing.
+TEST_F(SampleInterfaceTest, CtrlASelectsTheWholeTextOfAMultiLineBox)
+{
+    ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    constexpr std::uint32_t LeftControl = 162;
+    Pulse();
+    auto* box = static_cast<CEGUI::MultiLineEditbox*>(
+        CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/MultiLineEditbox", "NotesBox"));
+    box->setArea(CEGUI::URect(CEGUI::UDim(0.3f, 0), CEGUI::UDim(0.3f, 0), CEGUI::UDim(0.6f, 0), CEGUI::UDim(0.6f, 0)));
+    Context().getRootWindow()->addChild(box);
+    box->setText("first line\nsecond line");
+    const std::string text = box->getText().c_str();
+    box->activate();
+    ASSERT_EQ(routing.focusedTextBox(), box);
+    routing.onKeyDown(LeftControl);
+    routing.onKeyDown('A', U"a");
+    routing.onKeyUp('A');
+    routing.onKeyUp(LeftControl);
+    Pulse();
+    // Every line the player typed (the box keeps a closing line end of its own).
+    EXPECT_EQ(box->getSelectionStartIndex(), 0u);
+    EXPECT_EQ(box->getText().substr(0, box->getSelectionEndIndex()).c_str(), std::string("first line\nsecond line"));
+    EXPECT_EQ(box->getText().c_str(), text) << "no a typed";
+    CEGUI::WindowManager::getSingleton().destroyWindow(box);
 }
 
 TEST_F(SampleInterfaceTest, TheServerTheProgramWasStartedForComesBeforeTheRememberedOne)

@@ -1,0 +1,86 @@
+// The game's classes of the engine's editor packages (their registration
+// lists, FEditorRegistry::AddPackageClass). Most carry what a subject folder
+// gives them: a commandlet's work comes from the registry, a browser type's
+// support entries from its Init. Main thread only.
+#pragma once
+
+#include "platform/editor/UnCommandlet.h"
+#include "platform/editor/UnEdClasses.h"
+#include "platform/engine/UnFactory.h"
+
+// A commandlet whose work a subject folder registers by the class's path
+// (FEditorRegistry::RegisterCommandletMain); without it the commandlet
+// says it has no work here and ends with 1.
+class UEditorCommandlet : public UCommandlet
+{
+    DECLARE_CLASS(UEditorCommandlet, UCommandlet, CLASS_Intrinsic | CLASS_Transient, Editor)
+
+    int Main(const FString& aParams) override;
+};
+
+class UBWExportCommandlet : public UEditorCommandlet
+{
+    DECLARE_CLASS(UBWExportCommandlet, UEditorCommandlet, CLASS_Intrinsic | CLASS_Transient, Editor)
+};
+
+class UCreateMapsCommandlet : public UEditorCommandlet
+{
+    DECLARE_CLASS(UCreateMapsCommandlet, UEditorCommandlet, CLASS_Intrinsic | CLASS_Transient, Editor)
+};
+
+class UBodyComponentFactory : public UFactory
+{
+    DECLARE_CLASS(UBodyComponentFactory, UFactory, CLASS_Intrinsic | CLASS_Transient, Editor)
+};
+
+class UBodySetFactory : public UFactory
+{
+    DECLARE_CLASS(UBodySetFactory, UFactory, CLASS_Intrinsic | CLASS_Transient, Editor)
+};
+
+class UComponentKismetDataFactory : public UFactory
+{
+    DECLARE_CLASS(UComponentKismetDataFactory, UFactory, CLASS_Intrinsic | CLASS_Transient, Editor)
+};
+
+class UBodySlotSelector_CustomInputProxy : public UPropertyInputCombo
+{
+    DECLARE_CLASS(UBodySlotSelector_CustomInputProxy, UPropertyInputCombo, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+};
+
+class UMinimapUseActorZ_CustomInputProxy : public UPropertyInputNumeric
+{
+    DECLARE_CLASS(UMinimapUseActorZ_CustomInputProxy, UPropertyInputNumeric, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+};
+
+class UMinimapViewSettings : public UObject
+{
+    DECLARE_CLASS(UMinimapViewSettings, UObject, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+};
+
+class UGenericBrowserType_BodyComponent : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_BodyComponent, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+};
+
+class UGenericBrowserType_BodySet : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_BodySet, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+};
+
+class UGenericBrowserType_ComponentKismetData : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_ComponentKismetData, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient,
+                  UnrealEd)
+};
+
+// Lists prebuilds (UARVPrebuild) with a white border and no commands of its own.
+class UGenericBrowserType_ARVPrebuild : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_ARVPrebuild, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    void Init() override;
+};
+
+// The two lists' classes of the game, in their order.
+void AddEditorPackageClasses(class FEditorRegistry& aRegistry);

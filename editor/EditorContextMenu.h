@@ -1,0 +1,50 @@
+// The viewport's context menu for the current selection, as entries: the
+// engine's own and the game's, each shown only when the selection calls
+// for it. The wx menu is built from these entries anew at each right
+// click; the entries' ids go to the frame's event table. Main thread only.
+#pragma once
+
+#include "editor/EditorMenus.h"
+#include "platform/engine/Core.h"
+
+#include <cstdint>
+#include <vector>
+
+class AActor;
+class AStaticMeshActor;
+class UARVPrebuild;
+class UUnrealEdEngine;
+
+// What the menu notes of the selection while it walks it.
+struct FSelectionFacts
+{
+    bool bAnySelected = false;
+    AActor* LastActor = nullptr;
+    bool bRegionSelected = false;
+    bool bPrefabInstanceSelected = false;
+    bool bStaticMeshSelected = false;
+    // Facts of the last actor when it is a static mesh actor.
+    bool bLastHasCoverNodes = false;
+    bool bLastHasDetachedCoverNodes = false;
+    // The layouts every selected mesh with layouts shares (at most 16 shown).
+    std::vector<FString> SharedCoverLayouts;
+    // The content browser's selected prebuild; null: none.
+    UARVPrebuild* Prebuild = nullptr;
+};
+
+FSelectionFacts GatherSelectionFacts(const UUnrealEdEngine& aEditor);
+// The cover layouts that every selected mesh whose key holds layouts
+// shares, in the first such mesh's order; meshes without layouts are passed over.
+std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes);
+
+// The actor factory classes the placement submenu offers, in the order of
+// their ids from IDM_PLACE_ACTOR_FIRST.
+const std::vector<class UClass*>& EditorPlacementFactoryClasses();
+// A factory of entry aIndex (a new object, not rooted); null past the list.
+class UActorFactory* MakePlacementFactory(std::size_t aIndex);
+
+// The menu, in order. The label of 20078 is the localised "AddPrebuild"
+// format with the prebuild's name put in.
+std::vector<FMenuEntry> BuildContextMenu(const FSelectionFacts& aFacts);
+// The shown label of an entry (localised unless plain).
+FString ContextMenuLabel(const FMenuEntry& aEntry, const FSelectionFacts& aFacts);

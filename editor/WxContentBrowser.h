@@ -1,0 +1,50 @@
+// The content browser: the assets of the content folder that a browser
+// type lists (the game's prebuilds through UGenericBrowserType_ARVPrebuild),
+// each framed in its type's border colour. The selected asset is the
+// editor's browser selection (what "AddPrebuild" places). Main thread only.
+#pragma once
+
+#include "platform/engine/UnSceneCapture.h"
+
+#include "editor/WxHeaders.h"
+
+#include <vector>
+
+class FEditorRegistry;
+class UGenericBrowserType;
+class UObject;
+class UUnrealEdEngine;
+
+// One listed asset.
+struct FBrowserEntry
+{
+    UObject* Object = nullptr;
+    FColor BorderColor;
+};
+
+// The browser type objects of the registry's UnrealEd list, each Init'ed.
+std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegistry);
+// The assets the types list: the prebuild files under the content folder.
+std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserType*>& aTypes);
+
+class WxContentBrowser final : public wxVListBox
+{
+public:
+    WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, const FEditorRegistry& aRegistry);
+    ~WxContentBrowser() override;
+
+    // Lists the assets again.
+    void Refresh(bool aEraseBackground = true, const wxRect* aRect = nullptr) override;
+    const std::vector<FBrowserEntry>& GetEntries() const { return mEntries; }
+    // Selects entry aIndex as a click would.
+    void SelectEntry(std::size_t aIndex);
+
+private:
+    void OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex) const override;
+    wxCoord OnMeasureItem(size_t aIndex) const override;
+    void OnSelect(wxCommandEvent& aEvent);
+
+    UUnrealEdEngine& mEditor;
+    std::vector<UGenericBrowserType*> mTypes;
+    std::vector<FBrowserEntry> mEntries;
+};

@@ -1,0 +1,292 @@
+#include "editor/WxEditorFrame.h"
+
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorContextMenu.h"
+#include "editor/EditorMenus.h"
+#include "editor/EditorRegistry.h"
+#include "editor/WxContentBrowser.h"
+#include "editor/WxEditorDialogs.h"
+#include "editor/WxLevelViewport.h"
+#include "editor/WxRandomActorSettings.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMsgBox.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPNG.h"
+#include "platform/engine/UnURL.h"
+#include "platform/engine/UnWorld.h"
+
+#include "editor/WxHeaders.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+    // The frame's size at start: the viewport gets the most of it.
+    constexpr int FrameWidth = 1280;
+    constexpr int FrameHeight = 900;
+    constexpr int BrowserWidth = 280;
+
+    wxString Text(const wchar_t* aKey)
+    {
+        return *aKey == L'\0' ? wxString() : wxString(Localize(L"UnrealEd", aKey, L"UnrealEd").c_str());
+    }
+
+    wxBitmap ToolBitmap(const wchar_t* aName)
+    {
+        const std::filesystem::path file = FObjectPath::GetContentRoot() / "EditorResources" / "Bitmaps" /
+                                           (appToUTF8(aName) + ".png");
+        wxBitmap bitmap;
+        if (!bitmap.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG))
+        {
+            debugf("Warning", "Toolbar bitmap %s is missing", file.string().c_str());
+            bitmap = wxBitmap(16, 16);
+        }
+        return bitmap;
+    }
+}
+
+WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry)
+    : wxFrame(nullptr, wxID_ANY, wxT("ARV Editor"), wxDefaultPosition, wxSize(FrameWidth, FrameHeight)),
+      mEditor(aEditor), mRegistry(aRegistry)
+{
+    BuildMenuBar();
+    BuildToolBar();
+    CreateStatusBar();
+    auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    mBrowser = new WxContentBrowser(split, mEditor, mRegistry);
+    mViewport = new WxLevelViewport(split, *this, mEditor);
+    split->SplitVertically(mBrowser, mViewport, BrowserWidth);
+    split->SetMinimumPaneSize(100);
+    BindFrameCommands();
+    Bind(wxEVT_MENU, &WxEditorFrame::OnCommand, this);
+    Bind(wxEVT_TOOL, &WxEditorFrame::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, &WxEditorFrame::OnUpdateUI, this);
+    Bind(wxEVT_CLOSE_WINDOW, &WxEditorFrame::OnClose, this);
+    for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
+        GCallbackEvent->Register(type, this);
+    UpdateTitle();
+}
+
+WxEditorFrame::~WxEditorFrame()
+{
+    for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
+        GCallbackEvent->Unregister(type, this);
+}
+
+void WxEditorFrame::AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& aEntries,
+                                  const std::function<FString(const FMenuEntry&)>& aLabel) const
+{
+    std::vector<wxMenu*> open{&aMenu};
+    std::vector<const FMenuEntry*> submenuOf;
+    for (const FMenuEntry& entry : aEntries)
+    {
+        switch (entry.Kind)
+        {
+        case FMenuEntry::EKind::Item:
+        {
+            const wxString help = entry.bPlainText ? wxString(entry.Help.c_str()) : Text(entry.Help.c_str());
+            wxMenuItem* item = open.back()->Append(entry.Id, wxString(aLabel(entry).c_str()), help);
+            item->Enable(mRegistry.Commands.GetState(entry.Id, mEditor).Enabled);
+            break;
+        }
+        case FMenuEntry::EKind::Separator:
+            open.back()->AppendSeparator();
+            break;
+        case FMenuEntry::EKind::BeginSubmenu:
+            open.push_back(new wxMenu);
+            submenuOf.push_back(&entry);
+            break;
+        case FMenuEntry::EKind::EndSubmenu:
+        {
+            wxMenu* done = open.back();
+            open.pop_back();
+            open.back()->AppendSubMenu(done, wxString(aLabel(*submenuOf.back()).c_str()));
+            submenuOf.pop_back();
+            break;
+        }
+        }
+    }
+}
+
+void WxEditorFrame::BuildMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    const auto label = [](const FMenuEntry& aEntry) {
+        return aEntry.bPlainText ? aEntry.Label : Localize(L"UnrealEd", aEntry.Label.c_str(), L"UnrealEd");
+    };
+    for (const FMenuDef& menuDef : EditorMainMenu())
+    {
+        auto* menu = new wxMenu;
+        AppendEntries(*menu, menuDef.Entries, label);
+        bar->Append(menu, Text(menuDef.Title));
+    }
+    SetMenuBar(bar);
+}
+
+void WxEditorFrame::BuildToolBar()
+{
+    wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    for (const FToolDef& tool : EditorMainToolbar())
+    {
+        if (tool.Kind == FToolDef::EKind::Separator)
+        {
+            toolbar->AddSeparator();
+            continue;
+        }
+        const wxBitmap bitmap = ToolBitmap(tool.Bitmap);
+        // A check tool shows the same picture when disabled.
+        toolbar->AddTool(tool.Id, wxEmptyString, bitmap, bitmap,
+                         tool.Kind == FToolDef::EKind::Check ? wxITEM_CHECK : wxITEM_NORMAL, Text(tool.Tooltip));
+    }
+    toolbar->Realize();
+}
+
+void WxEditorFrame::BindFrameCommands()
+{
+    FEditorCommandRegistry& commands = mRegistry.Commands;
+    commands.Bind(IDM_EXIT, [this](FEditorCommandContext&) { Close(); });
+    commands.Bind(IDM_RANDOM_SETTINGS, [this](FEditorCommandContext& aContext) {
+        RunRandomActorSettingsWizard(this, aContext.Editor);
+    });
+    commands.Bind(IDM_CONTENT_BROWSER, [this](FEditorCommandContext&) { mBrowser->Refresh(); });
+}
+
+void WxEditorFrame::RunCommand(int aId)
+{
+    FEditorCommandContext context{aId, mEditor, *this, mClickLocation};
+    if (!mRegistry.Commands.Execute(context))
+        debugf("Editor", "Command %d has no handler in this program", aId);
+}
+
+void WxEditorFrame::OnCommand(wxCommandEvent& aEvent)
+{
+    if (!IsEditorCommandId(aEvent.GetId()))
+    {
+        aEvent.Skip();
+        return;
+    }
+    RunCommand(aEvent.GetId());
+}
+
+void WxEditorFrame::OnUpdateUI(wxUpdateUIEvent& aEvent)
+{
+    // The frame's windows ask too; they are not commands.
+    if (!IsEditorCommandId(aEvent.GetId()))
+    {
+        aEvent.Skip();
+        return;
+    }
+    const FEditorCommandState state = mRegistry.Commands.GetState(aEvent.GetId(), mEditor);
+    aEvent.Enable(state.Enabled);
+    if (aEvent.IsCheckable())
+        aEvent.Check(state.Checked);
+}
+
+void WxEditorFrame::ShowContextMenu(wxWindow* aWindow, const wxPoint& aAt, const FVector& aClicked)
+{
+    mClickLocation = aClicked;
+    const FSelectionFacts facts = GatherSelectionFacts(mEditor);
+    wxMenu menu;
+    AppendEntries(menu, BuildContextMenu(facts), [&facts](const FMenuEntry& aEntry) { return ContextMenuLabel(aEntry, facts); });
+    // The choice comes back as a menu event to the frame's table.
+    PopupMenu(&menu, ScreenToClient(aWindow->ClientToScreen(aAt)));
+}
+
+void WxEditorFrame::ShowMessage(const FString& aText)
+{
+    appMsgf("%s", appToUTF8(aText).c_str());
+}
+
+bool WxEditorFrame::AskText(const FString& aTitle, const FString& aCaption, FString& aText)
+{
+    wxTextEntryDialog dialog(this, wxString(aCaption.c_str()), wxString(aTitle.c_str()), wxString(aText.c_str()));
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    aText = dialog.GetValue().ToStdWstring();
+    return true;
+}
+
+bool WxEditorFrame::AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName)
+{
+    return RunPackageGroupNameDialog(this, aPackage, aGroup, aName);
+}
+
+bool WxEditorFrame::AskMapFile(bool aSave, FString& aPath)
+{
+    const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(UUnrealEdEngine::GetMapPath());
+    const std::string extension = appToUTF8(appMapExtension()).substr(1);
+    wxFileDialog dialog(this, aSave ? Text(L"SaveAsE") : Text(L"OpenE"), wxString::FromUTF8(folder.string()),
+                        wxEmptyString, wxString::FromUTF8("Maps (*." + extension + ")|*." + extension),
+                        aSave ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    aPath = dialog.GetPath().ToStdWstring();
+    return true;
+}
+
+void WxEditorFrame::RefreshViews()
+{
+    UpdateTitle();
+    if (mBrowser != nullptr)
+        mBrowser->Refresh();
+}
+
+void WxEditorFrame::Send(ECallbackEventType aType)
+{
+    if (aType == CALLBACK_MapChange || aType == CALLBACK_RefreshLevelViews)
+        UpdateTitle();
+}
+
+void WxEditorFrame::UpdateTitle()
+{
+    const FString map = GWorld != nullptr && !GWorld->MapName.empty() ? GWorld->MapName : FString(L"Untitled");
+    SetTitle(wxString((L"ARV Editor - " + map).c_str()));
+}
+
+void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
+{
+    // The window goes; the engine's exit follows once the loop has ended.
+    GIsRequestingExit = true;
+    aEvent.Skip();
+}
+
+bool WxEditorFrame::SaveScreenshot(const std::filesystem::path& aFile, std::string& aError) const
+{
+    // Read from the X server itself: what stands over the frame (an open
+    // menu, a dialog) and what the engine drew into its canvas included.
+    const wxRect rect = GetScreenRect();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        aError = "no display to read the screen from";
+        return false;
+    }
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                              static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        XCloseDisplay(display);
+        aError = "the screen could not be read";
+        return false;
+    }
+    FImageRGBA8 shot;
+    shot.SizeX = rect.width;
+    shot.SizeY = rect.height;
+    shot.Pixels.resize(static_cast<std::size_t>(shot.SizeX) * static_cast<std::size_t>(shot.SizeY) * 4, 255);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.SizeX) +
+                                    static_cast<std::size_t>(x)) * 4;
+            shot.Pixels[at] = static_cast<std::uint8_t>((pixel & image->red_mask) >> 16);
+            shot.Pixels[at + 1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> 8);
+            shot.Pixels[at + 2] = static_cast<std::uint8_t>(pixel & image->blue_mask);
+        }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return appSavePNGFile(aFile.string(), shot, aError);
+}

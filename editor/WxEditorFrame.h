@@ -1,0 +1,73 @@
+// The editor's main window: the main menu and toolbar (EditorMenus.h), the
+// level viewport, the content browser and the status bar. Its event table
+// sends every command id to the registry (FEditorCommandRegistry): an id
+// without a handler is shown disabled. It is the editor's FEditorUI (its
+// dialogs and message boxes) and listens to the engine's world and level
+// notices to refresh its title and views. Main thread only.
+#pragma once
+
+#include "editor/EditorMenus.h"
+#include "editor/EditorUI.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnMath.h"
+
+#include "editor/WxHeaders.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class FEditorRegistry;
+class UUnrealEdEngine;
+class WxContentBrowser;
+class WxLevelViewport;
+class wxMenu;
+class wxToolBar;
+
+class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice
+{
+public:
+    WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry);
+    ~WxEditorFrame() override;
+
+    // Runs the handler of aId, as a menu entry or tool would.
+    void RunCommand(int aId);
+    // The viewport's context menu for the selection at aAt (aWindow's
+    // coordinates); aClicked is the world point under the click.
+    void ShowContextMenu(wxWindow* aWindow, const wxPoint& aAt, const FVector& aClicked);
+
+    WxLevelViewport* GetLevelViewport() const { return mViewport; }
+    WxContentBrowser* GetContentBrowser() const { return mBrowser; }
+    UUnrealEdEngine& GetEditor() const { return mEditor; }
+
+    // The frame as it is on the screen (with whatever stands over it: an
+    // open menu, a dialog) as a PNG file; false with aError.
+    bool SaveScreenshot(const std::filesystem::path& aFile, std::string& aError) const;
+
+    void ShowMessage(const FString& aText) override;
+    bool AskText(const FString& aTitle, const FString& aCaption, FString& aText) override;
+    bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) override;
+    bool AskMapFile(bool aSave, FString& aPath) override;
+    void RefreshViews() override;
+
+    using FCallbackEventDevice::Send;
+    void Send(ECallbackEventType aType) override;
+
+private:
+    // aEntries into aMenu, each labelled by aLabel and enabled as its handler says.
+    void AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& aEntries,
+                       const std::function<FString(const FMenuEntry&)>& aLabel) const;
+    void BuildMenuBar();
+    void BuildToolBar();
+    void BindFrameCommands();
+    void UpdateTitle();
+    void OnCommand(wxCommandEvent& aEvent);
+    void OnUpdateUI(wxUpdateUIEvent& aEvent);
+    void OnClose(wxCloseEvent& aEvent);
+
+    UUnrealEdEngine& mEditor;
+    FEditorRegistry& mRegistry;
+    WxLevelViewport* mViewport = nullptr;
+    WxContentBrowser* mBrowser = nullptr;
+    FVector mClickLocation;
+};

@@ -1,0 +1,150 @@
+#include "editor/WxLevelViewport.h"
+
+#include "editor/WxEditorFrame.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnViewport.h"
+
+#include "editor/WxHeaders.h"
+
+#include <cstdint>
+
+namespace
+{
+    wxGLAttributes CanvasAttributes()
+    {
+        // The world renderer's depth test needs a depth buffer.
+        wxGLAttributes attributes;
+        attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
+        return attributes;
+    }
+
+    std::uint32_t ButtonsOf(const wxMouseEvent& aEvent)
+    {
+        std::uint32_t buttons = 0;
+        buttons |= aEvent.LeftIsDown() ? FEditorViewportClient::Button_Left : 0u;
+        buttons |= aEvent.RightIsDown() ? FEditorViewportClient::Button_Right : 0u;
+        buttons |= aEvent.MiddleIsDown() ? FEditorViewportClient::Button_Middle : 0u;
+        return buttons;
+    }
+}
+
+WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnrealEdEngine& aEditor)
+    : wxGLCanvas(aParent, CanvasAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
+                 wxT("LevelViewport")),
+      mFrame(aFrame), mEditor(aEditor), mClient(aEditor)
+{
+    Bind(wxEVT_IDLE, &WxLevelViewport::OnIdle, this);
+    Bind(wxEVT_SIZE, &WxLevelViewport::OnSize, this);
+    Bind(wxEVT_PAINT, &WxLevelViewport::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_LEFT_UP, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_RIGHT_UP, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_MIDDLE_DOWN, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_MIDDLE_UP, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_MOTION, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_MOUSEWHEEL, &WxLevelViewport::OnMouse, this);
+}
+
+WxLevelViewport::~WxLevelViewport()
+{
+    FViewport* viewport = FViewport::Get();
+    if (mAttached && viewport != nullptr)
+    {
+        if (viewport->GetClient() == &mClient)
+            viewport->SetClient(nullptr);
+        viewport->DetachNativeWindow();
+    }
+}
+
+wxSize WxLevelViewport::GetPixelSize() const
+{
+    const wxSize size = GetClientSize();
+    const double scale = GetContentScaleFactor();
+    return {static_cast<int>(size.x * scale), static_cast<int>(size.y * scale)};
+}
+
+void WxLevelViewport::Attach()
+{
+    FViewport* viewport = FViewport::Get();
+    const unsigned long window = GetXWindow();
+    if (viewport == nullptr || window == 0)
+        return;
+    const wxSize size = GetPixelSize();
+    if (!viewport->AttachNativeWindow(reinterpret_cast<void*>(window), size.x, size.y))
+    {
+        mAttachFailed = true;
+        debugf("Warning", "The level viewport draws nothing: the engine could not take its window");
+        return;
+    }
+    viewport->SetClient(&mClient);
+    mAttached = true;
+}
+
+void WxLevelViewport::OnIdle(wxIdleEvent& aEvent)
+{
+
+    if (!mAttached && !mAttachFailed && IsShownOnScreen())
+        Attach();
+    aEvent.Skip();
+}
+
+void WxLevelViewport::OnSize(wxSizeEvent& aEvent)
+{
+    if (mAttached)
+        if (FViewport* viewport = FViewport::Get())
+        {
+            const wxSize size = GetPixelSize();
+            viewport->SetSize(size.x, size.y);
+        }
+    aEvent.Skip();
+}
+
+void WxLevelViewport::OnPaint(wxPaintEvent&)
+{
+    // The engine draws the canvas every frame; the toolkit only needs its
+    // paint acknowledged.
+    wxPaintDC dc(this);
+}
+
+void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
+{
+    const wxSize size = GetPixelSize();
+    const wxPoint at = aEvent.GetPosition();
+    const wxEventType type = aEvent.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
+    {
+        SetFocus();
+        mClient.MouseDown(0, at.x, at.y);
+    }
+    else if (type == wxEVT_MOTION)
+        mClient.MouseMove(ButtonsOf(aEvent), at.x, at.y);
+    else if (type == wxEVT_MOUSEWHEEL)
+        mClient.MouseWheel(aEvent.GetWheelRotation() / std::max(1, aEvent.GetWheelDelta()));
+    else if (type == wxEVT_LEFT_UP)
+    {
+        if (mClient.MouseUp(FEditorViewportClient::Button_Left, at.x, at.y))
+            mClient.ClickSelect(at.x, at.y, size.x, size.y, aEvent.ControlDown());
+    }
+    else if (type == wxEVT_RIGHT_UP)
+    {
+        if (mClient.MouseUp(FEditorViewportClient::Button_Right, at.x, at.y))
+        {
+            const FEditorHit hit = mClient.HitTest(at.x, at.y, size.x, size.y);
+            // What is right-clicked is what the menu is for.
+            USelection& selection = mEditor.GetSelectedActors();
+            if (hit.Actor != nullptr && !selection.IsSelected(hit.Actor))
+            {
+                selection.DeselectAll();
+                selection.Select(hit.Actor);
+                selection.NoteSelectionChange();
+            }
+            mFrame.ShowContextMenu(this, at, hit.Location);
+        }
+    }
+    else if (type == wxEVT_MIDDLE_UP)
+        mClient.MouseUp(FEditorViewportClient::Button_Middle, at.x, at.y);
+}

@@ -1,0 +1,40 @@
+// The editor's level viewport window: an OpenGL canvas whose X window the
+// engine's viewport takes (FViewport::AttachNativeWindow: SDL makes its
+// context on the canvas's GL visual), so the world renderer draws the
+// edited world into it on the rendering thread. Mouse input goes to the
+// viewport client (camera moves, click selection); a right click opens the
+// context menu. The engine's viewport lets go of the window before the
+// canvas goes. Main thread only.
+#pragma once
+
+#include "platform/editor/UnEdViewportClient.h"
+
+#include "editor/WxHeaders.h"
+
+class WxEditorFrame;
+class UUnrealEdEngine;
+
+class WxLevelViewport final : public wxGLCanvas
+{
+public:
+    WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnrealEdEngine& aEditor);
+    ~WxLevelViewport() override;
+
+    bool IsAttached() const { return mAttached; }
+    FEditorViewportClient& GetClient() { return mClient; }
+    // The canvas's size in pixels of its GL drawable.
+    wxSize GetPixelSize() const;
+
+private:
+    void Attach();
+    void OnIdle(wxIdleEvent& aEvent);
+    void OnSize(wxSizeEvent& aEvent);
+    void OnPaint(wxPaintEvent& aEvent);
+    void OnMouse(wxMouseEvent& aEvent);
+
+    WxEditorFrame& mFrame;
+    UUnrealEdEngine& mEditor;
+    FEditorViewportClient mClient;
+    bool mAttached = false;
+    bool mAttachFailed = false;
+};

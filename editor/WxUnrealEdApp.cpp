@@ -1,0 +1,77 @@
+#include "editor/WxUnrealEdApp.h"
+
+#include "editor/EditorRegistry.h"
+#include "editor/EditorStartup.h"
+#include "editor/WxEditorFrame.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnOutputDeviceError.h"
+#include "platform/engine/UnViewport.h"
+
+#include "editor/WxHeaders.h"
+
+#include <filesystem>
+
+namespace
+{
+    WxUnrealEdApp::FFrameObserver GFrameObserver = nullptr;
+
+    void LoadResources()
+    {
+        wxXmlResource* resources = wxXmlResource::Get();
+        if (resources == nullptr)
+            appErrorf("%s", "NULL != xmlResource");
+        resources->InitAllHandlers();
+        wxInitAllImageHandlers();
+        const std::filesystem::path folder = FObjectPath::GetContentRoot() / "EditorResources";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".xrc" && !resources->Load(wxString::FromUTF8(entry.path().string())))
+                debugf("Warning", "Editor resource %s not loaded", entry.path().string().c_str());
+    }
+}
+
+void WxUnrealEdApp::SetFrameObserver(FFrameObserver aObserver)
+{
+    GFrameObserver = aObserver;
+}
+
+bool WxUnrealEdApp::OnInit()
+{
+    FEditorRegistry& registry = GEditorRegistry();
+    PrepareEditorEngine(registry);
+    // The interface's viewport waits headless for the level viewport's window.
+    if (FViewport::Get() == nullptr)
+    {
+        FViewportSettings settings = FViewportSettings::FromConfig();
+        settings.Windowed = false;
+        FViewport::Open(settings);
+    }
+    if (!WxLaunchApp::OnInit())
+        return false;
+    UUnrealEdEngine* editor = GetEditorEngine();
+    if (editor == nullptr)
+    {
+        debugf("Error", "The engine is not the editor's: [Engine.Engine] EditorEngine names another class");
+        mInitResult = 1;
+        return false;
+    }
+    InstallEditorCommands(registry, *editor);
+    LoadResources();
+    auto* frame = new WxEditorFrame(*editor, registry);
+    frame->Show();
+    SetTopWindow(frame);
+    OpenCommandLineMap(*editor, appCmdLine());
+    RunBatchSwitch(registry, *editor, appCmdLine());
+    frame->RefreshViews();
+    if (GFrameObserver != nullptr && !GIsRequestingExit)
+        GFrameObserver(*frame);
+    return true;
+}
+
+int WxUnrealEdApp::OnExit()
+{
+    return WxLaunchApp::OnExit();
+}

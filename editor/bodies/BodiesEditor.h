@@ -1,0 +1,8 @@
+// The editor's body sets, avatar sets and the material-instance parent picker.
+// Its registration function adds its handlers to the editor's registry;
+// the launch calls it before the editor starts. Main thread only.
+#pragma once
+
+class FEditorRegistry;
+
+void RegisterBodiesEditor(FEditorRegistry& aRegistry);

@@ -1,0 +1,8 @@
+// The editor's chunked world maps: the chunk manager, chunk maps, the world-browser batch runs and the chunk commands.
+// Its registration function adds its handlers to the editor's registry;
+// the launch calls it before the editor starts. Main thread only.
+#pragma once
+
+class FEditorRegistry;
+
+void RegisterChunksEditor(FEditorRegistry& aRegistry);

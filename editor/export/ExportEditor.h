@@ -1,0 +1,8 @@
+// The editor's the export of levels into the server platform's world format.
+// Its registration function adds its handlers to the editor's registry;
+// the launch calls it before the editor starts. Main thread only.
+#pragma once
+
+class FEditorRegistry;
+
+void RegisterExportEditor(FEditorRegistry& aRegistry);

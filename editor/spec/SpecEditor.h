@@ -1,0 +1,8 @@
+// The editor's spec editing: regions and spawn data edited through the content service.
+// Its registration function adds its handlers to the editor's registry;
+// the launch calls it before the editor starts. Main thread only.
+#pragma once
+
+class FEditorRegistry;
+
+void RegisterSpecEditor(FEditorRegistry& aRegistry);

@@ -1,0 +1,289 @@
+#include "platform/editor/UnEdEngine.h"
+
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
+#include "platform/editor/UnEdViewportClient.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnActorFactory.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
+#include "platform/engine/UnURL.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+    std::vector<UUnrealEdEngine::FExtensionFactory>& ExtensionFactories()
+    {
+        static std::vector<UUnrealEdEngine::FExtensionFactory> factories;
+        return factories;
+    }
+
+    // Radians to the engine's rotation units: 65536 a turn.
+    constexpr float RotationUnitsPerRadian = 65535.0f / (2.0f * 3.14159265f);
+
+    float RandomIn(const FFloatRange& aRange)
+    {
+        const float unit = static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+        return aRange.Min + (aRange.Max - aRange.Min) * unit;
+    }
+}
+
+void UUnrealEdEngine::Register()
+{
+    RegisterEngineClass(ClassName, [] { return new UUnrealEdEngine; });
+}
+
+void UUnrealEdEngine::RegisterExtension(FExtensionFactory aFactory)
+{
+    if (aFactory != nullptr)
+        ExtensionFactories().push_back(aFactory);
+}
+
+UUnrealEdEngine* GetEditorEngine()
+{
+    return dynamic_cast<UUnrealEdEngine*>(GEngine);
+}
+
+UUnrealEdEngine::~UUnrealEdEngine()
+{
+    DestroyExtensions();
+}
+
+FString UUnrealEdEngine::GetMapPath()
+{
+    FString path = L"Maps";
+    if (GConfig != nullptr)
+        GConfig->GetString(L"Editor.EditorEngine", L"MapPath", path, GEditorIni);
+    return path.empty() ? FString(L"Maps") : path;
+}
+
+void UUnrealEdEngine::Init()
+{
+    UEngine::Init();
+    if (GWorld == nullptr)
+    {
+        GWorld = ConstructObject<UWorld>();
+        if (GWorld != nullptr)
+            GWorld->AddToRoot();
+    }
+    mSelection = ConstructObject<USelection>();
+    if (mSelection != nullptr)
+        mSelection->AddToRoot();
+    Trans.Selection = mSelection;
+    PackageCache.CachePaths(FObjectPath::GetContentRoot(), GetMapPath());
+    debugf("Init", "Editor engine: %zu package file(s) under %s", PackageCache.Num(), appToUTF8(GetMapPath()).c_str());
+    InstallWorldDraw();
+    for (FExtensionFactory factory : ExtensionFactories())
+    {
+        std::unique_ptr<FEditorExtension> extension = factory(*this);
+        if (extension != nullptr)
+            mExtensions.push_back(std::move(extension));
+    }
+}
+
+void UUnrealEdEngine::DestroyExtensions()
+{
+    while (!mExtensions.empty())
+        mExtensions.pop_back();
+}
+
+void UUnrealEdEngine::PreExit()
+{
+    if (mTornDown)
+        return;
+    mTornDown = true;
+    DestroyExtensions();
+    if (GWorldViewportDraw != nullptr)
+        GWorldViewportDraw = nullptr;
+    Trans.Reset();
+    BrowserSelection.clear();
+    if (mSelection != nullptr)
+    {
+        mSelection->DeselectAll();
+        mSelection->RemoveFromRoot();
+    }
+}
+
+void UUnrealEdEngine::InstallWorldDraw()
+{
+    GWorldViewportDraw = [](FViewport& aViewport) {
+        UUnrealEdEngine* editor = GetEditorEngine();
+        const float delta = appWorldFrameDelta();
+        if (editor == nullptr || GWorld == nullptr)
+        {
+            appDrawWorldView(aViewport, nullptr, nullptr, delta);
+            return;
+        }
+        FSceneViewInit init;
+        init.ViewLocation = editor->Camera.Location;
+        init.ViewRotation = editor->Camera.Rotation;
+        init.FOV = editor->Camera.FOV;
+        init.SizeX = aViewport.GetSizeX();
+        init.SizeY = aViewport.GetSizeY();
+        appDrawWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines);
+    };
+}
+
+void UUnrealEdEngine::Tick(float aDeltaSeconds)
+{
+    // The selection's boxes, drawn over the world this frame.
+    OverlayLines.clear();
+    if (mSelection != nullptr)
+        for (AActor* actor : mSelection->GetSelectedOf<AActor>())
+            appAddBoxLines(OverlayLines, appEditorActorBounds(*actor), FLinearColor{1.0f, 0.85f, 0.1f, 1.0f});
+    TickFrameEnd(aDeltaSeconds);
+}
+
+EExecResult UUnrealEdEngine::Exec(const FString& aCommand, FOutputDevice& aOut)
+{
+    const EExecResult result = Commands.Execute(aCommand, aOut);
+    if (result != EExecResult::Unknown)
+        return result;
+    return UEngine::Exec(aCommand) ? EExecResult::Done : EExecResult::Unknown;
+}
+
+bool UUnrealEdEngine::Exec(const FString& aCommand)
+{
+    FEditorLogDevice log;
+    return Exec(aCommand, log) == EExecResult::Done;
+}
+
+bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError)
+{
+    if (GWorld == nullptr)
+    {
+        aError = "there is no world";
+        return false;
+    }
+    FMapData data;
+    std::string fileName;
+    const FString mapName = appWithoutMapExtension(aMapName);
+    if (!appReadMapFile(mapName, data, fileName, aError))
+        return false;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    const Event_Editor_PreLoadMap preLoad;
+    hub.EmitImmediate(&preLoad);
+    const Event_Editor_PreRemoveAllLevelsFromWorld preRemove;
+    hub.EmitImmediate(&preRemove);
+    if (mSelection != nullptr)
+    {
+        mSelection->DeselectAll();
+        mSelection->NoteSelectionChange();
+    }
+    Trans.Reset();
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    const bool loaded = LoadMapDataIntoWorld(*GWorld, mapName, data, fileName, aError);
+    for (ULevel* level : GWorld->GetLevels())
+        GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, level);
+    debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
+    const Event_Editor_PostLoadMap postLoad;
+    hub.EmitImmediate(&postLoad);
+    GCallbackEvent->Send(CALLBACK_MapChange);
+    GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
+    return loaded;
+}
+
+std::string UUnrealEdEngine::GetMapFile() const
+{
+    if (GWorld == nullptr || GWorld->MapName.empty())
+        return {};
+    std::filesystem::path file;
+    std::string error;
+    return FObjectPath::ResolveSplit(GWorld->MapName, L'/', appToUTF8(appMapExtension()).c_str(), file, error)
+               ? file.string()
+               : std::string();
+}
+
+bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
+{
+    if (GWorld == nullptr)
+    {
+        aError = "there is no world";
+        return false;
+    }
+    if (!SaveWorldToMap(*GWorld, aFile, aError))
+        return false;
+    PackageCache.CachePackage(aFile);
+    const FString mapName = PackageCache.MapNameOf(aFile);
+    if (!mapName.empty())
+    {
+        GWorld->MapName = mapName;
+        if (ULevel* persistent = GWorld->GetPersistentLevel())
+        {
+            persistent->Package = UPackage::ForMap(mapName);
+            if (persistent->Package != nullptr)
+                persistent->Package->SetDirtyFlag(false);
+        }
+    }
+    debugf("Editor", "Saved %s", aFile.c_str());
+    GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
+    return true;
+}
+
+void UUnrealEdEngine::NoteWorldChange(AActor* aChanged)
+{
+    if (aChanged != nullptr)
+    {
+        if (ULevel* level = aChanged->GetLevel(); level != nullptr && level->Package != nullptr)
+            level->Package->SetDirtyFlag(true);
+    }
+    GCallbackEvent->Send(CALLBACK_MapChange);
+}
+
+void UUnrealEdEngine::ApplyRandomTransform(AActor& aActor) const
+{
+    if (HasFlag(EDITORFLAG_RandomRotation))
+    {
+        // Pitch from the X limits, yaw from Z, roll from Y.
+        aActor.Rotation = FRotator{static_cast<std::int32_t>(RandomIn(RandomLimits.Rotation[0]) * RotationUnitsPerRadian),
+                                   static_cast<std::int32_t>(RandomIn(RandomLimits.Rotation[2]) * RotationUnitsPerRadian),
+                                   static_cast<std::int32_t>(RandomIn(RandomLimits.Rotation[1]) * RotationUnitsPerRadian)};
+    }
+    if (HasFlag(EDITORFLAG_RandomScale))
+    {
+        FVector scale;
+        if (HasFlag(EDITORFLAG_UniformScale))
+        {
+            const float uniform = RandomIn(RandomLimits.Scale[0]);
+            scale = FVector(uniform, uniform, uniform);
+        }
+        else
+            scale = FVector(RandomIn(RandomLimits.Scale[0]), RandomIn(RandomLimits.Scale[1]), RandomIn(RandomLimits.Scale[2]));
+        // A scale of (nearly) nothing would make the actor vanish.
+        for (float* axis : {&scale.X, &scale.Y, &scale.Z})
+            if (*axis < 1e-8f)
+                *axis = 1.0f;
+        aActor.DrawScale3D = scale;
+    }
+}
+
+AActor* UUnrealEdEngine::PlaceActor(UActorFactory& aFactory, const FVector& aLocation)
+{
+    FScopedTransaction transaction(Trans, L"Place " + aFactory.GetMenuName());
+    AActor* actor = aFactory.CreateActor(&aLocation, nullptr, nullptr);
+    if (actor == nullptr)
+    {
+        debugf("Warning", "%s placed nothing", appToUTF8(aFactory.GetMenuName()).c_str());
+        return nullptr;
+    }
+    Trans.RecordSpawn(*actor);
+    ApplyRandomTransform(*actor);
+    if (mSelection != nullptr)
+    {
+        mSelection->DeselectAll();
+        mSelection->Select(actor);
+        mSelection->NoteSelectionChange();
+    }
+    NoteWorldChange(actor);
+    return actor;
+}

@@ -1,0 +1,148 @@
+// The editor-engine stand-in: what GEngine is in editor mode
+// ("UnrealEd.UnrealEdEngine", made by CreateConfiguredEngine once
+// UUnrealEdEngine::Register has run).
+//
+// It holds the editor's state: the world being edited (GWorld), the
+// selection, the undo transactor, the command interpreter, the
+// package-file cache of the maps, the editor's flags and random-placement
+// limits, the camera its viewport draws from, and the extensions that the
+// editor's subject folders attach (made at the end of Init in the order
+// their factories were registered, destroyed in reverse order at the start
+// of the teardown). Its tick never ticks the world's actors: the edited
+// world stands still; it draws the viewport and collects garbage.
+// Main thread only.
+#pragma once
+
+#include "platform/editor/UnEdExec.h"
+#include "platform/editor/UnPackageFileCache.h"
+#include "platform/editor/UnTransaction.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnMath.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AActor;
+class UActorFactory;
+class UObject;
+class USelection;
+class UUnrealEdEngine;
+class UWorld;
+
+// Bits of UUnrealEdEngine::EditorFlags.
+constexpr std::uint32_t EDITORFLAG_FollowTerrain = 0x00000001;  // placed and dragged actors follow the terrain
+constexpr std::uint32_t EDITORFLAG_RandomRotation = 0x00000002; // placed actors get a random rotation
+constexpr std::uint32_t EDITORFLAG_RandomScale = 0x00000004;    // placed actors get a random scale
+constexpr std::uint32_t EDITORFLAG_UniformScale = 0x00000100;   // one scale range for all axes
+
+struct FFloatRange
+{
+    float Min = 0.0f;
+    float Max = 0.0f;
+};
+
+// The random-placement limits, per axis X, Y, Z: rotations in radians.
+struct FRandomPlacementLimits
+{
+    FFloatRange Rotation[3];
+    FFloatRange Scale[3];
+};
+
+// Where the editor's viewport looks from.
+struct FEditorCamera
+{
+    FVector Location{-2000.0f, 0.0f, 1200.0f};
+    FRotator Rotation{-4000, 0, 0};
+    float FOV = 90.0f;
+};
+
+// Something a subject folder attaches to the editor engine for its life
+// (the chunk manager of chunked worlds, ...).
+class FEditorExtension
+{
+public:
+    virtual ~FEditorExtension() = default;
+};
+
+class UUnrealEdEngine : public UEngine
+{
+public:
+    static constexpr const char* ClassName = "UnrealEd.UnrealEdEngine";
+    // Makes the class known to CreateConfiguredEngine (once is enough).
+    static void Register();
+
+    using FExtensionFactory = std::unique_ptr<FEditorExtension> (*)(UUnrealEdEngine& aEngine);
+    // A factory run at the end of every editor engine's Init.
+    static void RegisterExtension(FExtensionFactory aFactory);
+
+    ~UUnrealEdEngine() override;
+
+    // UEngine's settings; the world (empty until a map is opened), the
+    // selection, the package-file cache of MapPath, the editor's world draw;
+    // then the extensions.
+    void Init() override;
+    // The extensions go first, then the editor's own state.
+    void PreExit() override;
+    void Tick(float aDeltaSeconds) override;
+    // The editor's commands first (the editor log as output), then the engine's.
+    bool Exec(const FString& aCommand) override;
+    EExecResult Exec(const FString& aCommand, FOutputDevice& aOut);
+
+    USelection& GetSelectedActors() const { return *mSelection; }
+    const std::vector<std::unique_ptr<FEditorExtension>>& GetExtensions() const { return mExtensions; }
+
+    // [Editor.EditorEngine] MapPath of the editor ini: the folder of the
+    // world maps under the content folder ("Maps").
+    static FString GetMapPath();
+
+    // Opens the map aMapName ("Maps/Sample"): Event_Editor_PreLoadMap,
+    // Event_Editor_PreRemoveAllLevelsFromWorld, the load, then
+    // Event_Editor_PostLoadMap and CALLBACK_MapChange, the selection and
+    // the undo buffer emptied. False with aError (the world as it was) when
+    // the map cannot be read.
+    bool LoadMap(const FString& aMapName, std::string& aError);
+    // Saves the world as aFile (SaveWorldToMap) and caches the file.
+    bool SaveMap(const std::string& aFile, std::string& aError);
+    // The map file of the open map; empty before one is opened.
+    std::string GetMapFile() const;
+
+    // The world changed: CALLBACK_MapChange, and the levels' packages are
+    // marked modified.
+    void NoteWorldChange(AActor* aChanged = nullptr);
+
+    // Spawns aFactory's actor at aLocation in the current world, with the
+    // random rotation and scale the flags ask for (std::rand within the
+    // limits), inside a transaction, and selects it alone. Null (logged)
+    // when the factory makes nothing.
+    AActor* PlaceActor(UActorFactory& aFactory, const FVector& aLocation);
+    // The random rotation and scale of the flags applied to aActor.
+    void ApplyRandomTransform(AActor& aActor) const;
+
+    UTransactor Trans;
+    FEditorExecRegistry Commands;
+    FPackageFileCache PackageCache;
+    std::uint32_t EditorFlags = 0;
+    FRandomPlacementLimits RandomLimits;
+    FEditorCamera Camera;
+    // The content browser's selection (assets, not actors).
+    std::vector<UObject*> BrowserSelection;
+    // Lines the viewport draws over the world this frame (selection boxes).
+    std::vector<FWorldLine> OverlayLines;
+
+    bool HasFlag(std::uint32_t aFlag) const { return (EditorFlags & aFlag) != 0; }
+    void SetFlag(std::uint32_t aFlag, bool aOn) { EditorFlags = aOn ? (EditorFlags | aFlag) : (EditorFlags & ~aFlag); }
+
+private:
+    void DestroyExtensions();
+    void InstallWorldDraw();
+
+    USelection* mSelection = nullptr;
+    std::vector<std::unique_ptr<FEditorExtension>> mExtensions;
+    bool mTornDown = false;
+};
+
+// GEngine as the editor engine; null outside editor mode.
+UUnrealEdEngine* GetEditorEngine();

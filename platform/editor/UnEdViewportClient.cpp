@@ -1,0 +1,189 @@
+#include "platform/editor/UnEdViewportClient.h"
+
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnCollision.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorldRenderer.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldInfo.h"
+
+#include <cmath>
+#include <cstdlib>
+
+FBox appEditorActorBounds(const AActor& aActor)
+{
+    if (aActor.IsA(ATerrain::StaticClass()))
+        return static_cast<const ATerrain&>(aActor).GetBounds();
+    FBox box;
+    for (const UActorComponent* component : aActor.Components)
+    {
+        if (component == nullptr || !component->IsA(UStaticMeshComponent::StaticClass()))
+            continue;
+        const auto* mesh = static_cast<const UStaticMeshComponent*>(component);
+        if (mesh->StaticMesh != nullptr && mesh->StaticMesh->Bounds.IsValid)
+            box += mesh->StaticMesh->Bounds.TransformBy(mesh->GetLocalToWorld());
+    }
+    if (!box.IsValid)
+    {
+        const float radius = FEditorViewportClient::IconRadius;
+        box += aActor.Location - FVector(radius, radius, radius);
+        box += aActor.Location + FVector(radius, radius, radius);
+    }
+    return box;
+}
+
+void appAddBoxLines(std::vector<FWorldLine>& aLines, const FBox& aBox, const FLinearColor& aColor)
+{
+    const FVector& a = aBox.Min;
+    const FVector& b = aBox.Max;
+    const FVector corners[8] = {{a.X, a.Y, a.Z}, {b.X, a.Y, a.Z}, {b.X, b.Y, a.Z}, {a.X, b.Y, a.Z},
+                                {a.X, a.Y, b.Z}, {b.X, a.Y, b.Z}, {b.X, b.Y, b.Z}, {a.X, b.Y, b.Z}};
+    for (int side = 0; side < 4; ++side)
+    {
+        aLines.push_back({corners[side], corners[(side + 1) % 4], aColor});
+        aLines.push_back({corners[side + 4], corners[(side + 1) % 4 + 4], aColor});
+        aLines.push_back({corners[side], corners[side + 4], aColor});
+    }
+}
+
+void FEditorViewportClient::Draw(FViewport*, FCanvas*)
+{
+    // The world and the selection's boxes are drawn by the editor's world
+    // draw before this; the canvas holds nothing of the editor's own yet.
+}
+
+void FEditorViewportClient::ViewportResized(FViewport*)
+{
+    GCallbackEvent->Send(CALLBACK_RedrawAllViewports);
+}
+
+FSceneViewInit FEditorViewportClient::GetViewInit(std::int32_t aSizeX, std::int32_t aSizeY) const
+{
+    FSceneViewInit init;
+    init.ViewLocation = mEditor.Camera.Location;
+    init.ViewRotation = mEditor.Camera.Rotation;
+    init.FOV = mEditor.Camera.FOV;
+    init.SizeX = aSizeX;
+    init.SizeY = aSizeY;
+    return init;
+}
+
+FEditorHit FEditorViewportClient::HitTest(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY) const
+{
+    FEditorHit result;
+    const FSceneView view(GetViewInit(aSizeX, aSizeY));
+    const FVector start = view.GetViewLocation();
+    const FVector direction = view.DeprojectDirection(static_cast<float>(aX) + 0.5f, static_cast<float>(aY) + 0.5f);
+    const FVector end = start + direction * PickDistance;
+    result.Location = start + direction * 1024.0f;
+    if (GWorld == nullptr)
+        return result;
+    float nearest = PickDistance;
+    FCheckResult hit;
+    if (GWorld->LineTrace(hit, nullptr, end, start, TRACE_World | TRACE_Actors))
+    {
+        result.Actor = hit.Actor;
+        result.Location = hit.Location;
+        nearest = (hit.Location - start).Size();
+    }
+    // Actors without geometry are hit by their icon, a ball around their place.
+    for (FActorIterator it(*GWorld); it; ++it)
+    {
+        AActor* actor = *it;
+        if (actor->bWorldGeometry || actor->bHidden || actor->IsA(AWorldInfo::StaticClass()))
+            continue;
+        const FVector toCentre = actor->Location - start;
+        const float along = toCentre | direction;
+        if (along <= 0.0f || along >= nearest)
+            continue;
+        const FVector closest = start + direction * along;
+        if ((actor->Location - closest).Size() <= IconRadius)
+        {
+            nearest = along;
+            result.Actor = actor;
+            result.Location = closest;
+        }
+    }
+    return result;
+}
+
+void FEditorViewportClient::MouseDown(std::uint32_t, std::int32_t aX, std::int32_t aY)
+{
+    mLastX = mDownX = aX;
+    mLastY = mDownY = aY;
+    mDragged = false;
+}
+
+void FEditorViewportClient::MouseMove(std::uint32_t aButtons, std::int32_t aX, std::int32_t aY)
+{
+    const std::int32_t dx = aX - mLastX;
+    const std::int32_t dy = aY - mLastY;
+    mLastX = aX;
+    mLastY = aY;
+    if (aButtons == 0 || (dx == 0 && dy == 0))
+        return;
+    if (std::abs(aX - mDownX) > ClickSlop || std::abs(aY - mDownY) > ClickSlop)
+        mDragged = true;
+    FEditorCamera& camera = mEditor.Camera;
+    FVector forward;
+    FVector right;
+    FVector up;
+    FSceneView::GetAxes(camera.Rotation, forward, right, up);
+    const bool pan = (aButtons & Button_Middle) != 0 || (aButtons & (Button_Left | Button_Right)) == (Button_Left | Button_Right);
+    if (pan)
+        camera.Location = camera.Location + right * (static_cast<float>(dx) * MoveSpeed) - up * (static_cast<float>(dy) * MoveSpeed);
+    else if ((aButtons & Button_Right) != 0)
+    {
+        camera.Location = camera.Location - forward * (static_cast<float>(dy) * MoveSpeed);
+        camera.Rotation.Yaw += static_cast<std::int32_t>(static_cast<float>(dx) * TurnSpeed);
+    }
+    else
+    {
+        camera.Rotation.Yaw += static_cast<std::int32_t>(static_cast<float>(dx) * TurnSpeed);
+        // Straight up or down at most: a quarter turn each way.
+        camera.Rotation.Pitch = std::clamp(camera.Rotation.Pitch - static_cast<std::int32_t>(static_cast<float>(dy) * TurnSpeed),
+                                           -16384, 16384);
+    }
+    GCallbackEvent->Send(CALLBACK_CameraMoved);
+}
+
+bool FEditorViewportClient::MouseUp(std::uint32_t, std::int32_t aX, std::int32_t aY)
+{
+    mLastX = aX;
+    mLastY = aY;
+    return !mDragged;
+}
+
+void FEditorViewportClient::MouseWheel(int aSteps)
+{
+    FVector forward;
+    FVector right;
+    FVector up;
+    FSceneView::GetAxes(mEditor.Camera.Rotation, forward, right, up);
+    mEditor.Camera.Location = mEditor.Camera.Location + forward * (static_cast<float>(aSteps) * WheelStep);
+    GCallbackEvent->Send(CALLBACK_CameraMoved);
+}
+
+void FEditorViewportClient::ClickSelect(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY,
+                                        bool aToggle)
+{
+    USelection& selection = mEditor.GetSelectedActors();
+    const FEditorHit hit = HitTest(aX, aY, aSizeX, aSizeY);
+    if (aToggle)
+    {
+        if (hit.Actor != nullptr)
+            selection.Select(hit.Actor, !selection.IsSelected(hit.Actor));
+    }
+    else
+    {
+        selection.DeselectAll();
+        if (hit.Actor != nullptr)
+            selection.Select(hit.Actor);
+    }
+    selection.NoteSelectionChange();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// An editor engine over a scratch content folder (maps under "Maps"), the
+// shell's registrations, and a scripted FEditorUI. Torn down after each case.
+#include "editor/EditorRegistry.h"
+#include "editor/EditorUI.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnWorld.h"
+#include "tests/TestTempPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace EditorTest
+{
+    class FScriptedUI final : public FEditorUI
+    {
+    public:
+        void ShowMessage(const FString& aText) override { Messages.push_back(aText); }
+        bool AskText(const FString&, const FString&, FString& aText) override
+        {
+            aText = Text;
+            return Answer;
+        }
+        bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) override
+        {
+            aPackage = Package;
+            aGroup = Group;
+            aName = Name;
+            return Answer;
+        }
+        bool AskMapFile(bool, FString& aPath) override
+        {
+            aPath = Path;
+            return Answer;
+        }
+        void RefreshViews() override {}
+
+        bool Answer = true;
+        FString Text, Package, Group, Name, Path;
+        std::vector<FString> Messages;
+    };
+
+    class EditorFixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mScratch = ArvTest::TempPath(std::string("arv-editor-") +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::create_directories(mScratch / "Maps");
+            FObjectPath::SetContentRoot(mScratch);
+            RegisterEditorShell(mRegistry);
+            mEditor = new UUnrealEdEngine;
+            GEngine = mEditor;
+            mEditor->Init();
+            mRegistry.InstallExec(mEditor->Commands);
+            mLevel = GWorld->GetPersistentLevel();
+        }
+        void TearDown() override
+        {
+            mEditor->PreExit();
+            delete mEditor;
+            GEngine = nullptr;
+            appResetAssets();
+            GWorld = nullptr;
+            UObject::StaticExit();
+            FObjectPath::SetContentRoot({});
+        }
+
+        bool Run(std::int32_t aId, const FVector& aClick = {})
+        {
+            FEditorCommandContext context{aId, *mEditor, mUI, aClick};
+            return mRegistry.Commands.Execute(context);
+        }
+        USelection& Selection() { return mEditor->GetSelectedActors(); }
+        void Select(std::initializer_list<AActor*> aActors)
+        {
+            Selection().DeselectAll();
+            for (AActor* actor : aActors)
+                Selection().Select(actor);
+            Selection().NoteSelectionChange();
+        }
+        void WriteFile(const std::string& aRelative, const std::string& aText) const
+        {
+            const std::filesystem::path file = mScratch / aRelative;
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << aText;
+        }
+
+        std::filesystem::path mScratch;
+        FEditorRegistry mRegistry;
+        UUnrealEdEngine* mEditor = nullptr;
+        ULevel* mLevel = nullptr;
+        FScriptedUI mUI;
+    };
+}

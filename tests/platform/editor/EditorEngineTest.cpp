@@ -1,0 +1,169 @@
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnPackageFileCache.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnWorld.h"
+#include "tests/TestTempPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+    class EditorWorldTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            mWorld = ConstructObject<UWorld>();
+            mWorld->AddToRoot();
+            mLevel = ULevel::GetPersistentLevel(mWorld);
+            mSelection = ConstructObject<USelection>();
+            mSelection->AddToRoot();
+            mTrans.Selection = mSelection;
+        }
+        void TearDown() override { UObject::StaticExit(); }
+
+        APlayerStart* Spawn(const wchar_t* aName, const FVector& aAt)
+        {
+            auto* actor = mLevel->SpawnActor<APlayerStart>(FName(aName), aAt);
+            EXPECT_NE(actor, nullptr);
+            return actor;
+        }
+        AActor* Find(const wchar_t* aName) const
+        {
+            auto* found = static_cast<AActor*>(UObject::StaticFindObject(AActor::StaticClass(), mLevel, FName(aName)));
+            return found != nullptr && !found->IsPendingKill() ? found : nullptr;
+        }
+
+        UWorld* mWorld = nullptr;
+        ULevel* mLevel = nullptr;
+        USelection* mSelection = nullptr;
+        UTransactor mTrans;
+    };
+
+    class FCountingListener final : public FSelectionListener
+    {
+    public:
+        void ObjectSelected(USelection&, UObject*, bool aSelected) override { (aSelected ? mSelected : mDeselected)++; }
+        void SelectionChanged(USelection&) override { ++mChanges; }
+        int mSelected = 0;
+        int mDeselected = 0;
+        int mChanges = 0;
+    };
+}
+
+TEST_F(EditorWorldTest, TheSelectionKeepsOrderNotifiesEachChangeAndDropsDestroyedActors)
+{
+    APlayerStart* first = Spawn(L"First", {});
+    APlayerStart* second = Spawn(L"Second", {});
+    FCountingListener listener;
+    mSelection->AddListener(&listener);
+    mSelection->Select(second);
+    mSelection->Select(first);
+    mSelection->Select(first); // already selected: no notice
+    mSelection->NoteSelectionChange();
+    EXPECT_EQ(mSelection->GetSelected(), (std::vector<UObject*>{second, first}));
+    EXPECT_EQ(mSelection->GetTop(), first);
+    EXPECT_EQ(listener.mSelected, 2);
+    EXPECT_EQ(listener.mChanges, 1);
+
+    mLevel->DestroyActor(first);
+    EXPECT_EQ(mSelection->GetTop(), second);
+    EXPECT_FALSE(mSelection->IsSelected(first));
+    UObject::CollectGarbage();
+    EXPECT_EQ(mSelection->GetSelected(), (std::vector<UObject*>{second}));
+    mSelection->DeselectAll();
+    EXPECT_EQ(listener.mDeselected, 1) << "the destroyed actor left without a notice of its own";
+    mSelection->RemoveListener(&listener);
+}
+
+TEST_F(EditorWorldTest, UndoTakesBackSpawnsDestroysAndChangesInReverse)
+{
+    APlayerStart* kept = Spawn(L"Kept", FVector(1, 2, 3));
+    kept->DrawScale = 1.0f;
+    mSelection->Select(kept);
+    {
+        FScopedTransaction transaction(mTrans, L"Edit");
+        mTrans.Modify(*kept);
+        kept->Location = FVector(100, 0, 0);
+        kept->DrawScale = 3.0f; // a default before: not among the kept properties
+        mTrans.Modify(*kept);    // once a transaction
+        APlayerStart* made = Spawn(L"Made", {});
+        mTrans.RecordSpawn(*made);
+        APlayerStart* gone = Spawn(L"Gone", FVector(7, 8, 9));
+        gone->Rotation = FRotator{0, 1000, 0};
+        mTrans.RecordDestroy(*gone);
+        mLevel->DestroyActor(gone);
+    }
+    { FScopedTransaction empty(mTrans, L"Nothing"); }
+    EXPECT_EQ(mTrans.GetUndoDescription(), L"Edit") << "an empty transaction is dropped";
+
+    FString error;
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(Find(L"Made"), nullptr);
+    AActor* gone = Find(L"Gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->Location, FVector(7, 8, 9));
+    EXPECT_EQ(gone->Rotation, (FRotator{0, 1000, 0}));
+    AActor* again = Find(L"Kept");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Location, FVector(1, 2, 3));
+    EXPECT_EQ(again->DrawScale, 1.0f);
+    EXPECT_TRUE(mSelection->IsSelected(again)) << "selected as the original was";
+    EXPECT_FALSE(mTrans.CanUndo());
+    EXPECT_FALSE(mTrans.Undo(mSelection, error));
+    EXPECT_EQ(error, L"nothing to undo");
+}
+
+TEST(EditorPackageCache, FindsMapsByNameOrPathWithoutCaseAndStaysInTheContent)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = ArvTest::TempPath("arv-package-cache");
+    for (const char* file : {"Maps/Sample.umap", "Maps/Sample/Heights.png", "Maps/World/World-00010002.umap",
+                             "Other/Sample.umap"})
+    {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "x";
+    }
+    FPackageFileCache cache;
+    cache.CachePaths(root, L"Maps");
+    fs::path found;
+    ASSERT_TRUE(cache.FindPackageFile(L"sample", found));
+    EXPECT_EQ(found.filename(), "Sample.umap") << "the map, by path order, before its folder's files";
+    ASSERT_TRUE(cache.FindPackageFile(L"Maps/World/world-00010002.UMAP", found));
+    EXPECT_EQ(cache.MapNameOf(found), L"Maps/World/World-00010002");
+    ASSERT_TRUE(cache.FindPackageFile(L"Heights", found));
+    EXPECT_EQ(found.extension(), ".png") << "the cache holds every file; callers check the extension";
+    EXPECT_FALSE(cache.FindPackageFile(L"Other/Sample", found)) << "only the map folder is cached";
+    EXPECT_TRUE(cache.MapNameOf("/elsewhere/Sample.umap").empty());
+
+    cache.CachePaths(root, L"../..");
+    EXPECT_EQ(cache.Num(), 0u) << "a map folder outside the content is refused";
+}
+
+// Regression: undo kept actor pointers, which the collector could free before the undo.
+TEST_F(EditorWorldTest, UndoFindsItsActorsAgainAfterTheCollectorRan)
+{
+    APlayerStart* made = nullptr;
+    {
+        FScopedTransaction transaction(mTrans, L"Place");
+        made = Spawn(L"Made", {});
+        mTrans.RecordSpawn(*made);
+    }
+    {
+        FScopedTransaction transaction(mTrans, L"Delete");
+        mTrans.RecordDestroy(*made);
+        mLevel->DestroyActor(made);
+    }
+    UObject::CollectGarbage();
+    FString error;
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    ASSERT_NE(Find(L"Made"), nullptr) << "the deletion taken back";
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(Find(L"Made"), nullptr) << "then the placing";
+}
