@@ -5,6 +5,7 @@
 
 #include "entities/EntityEventHelpers.h"
 #include "entities/GameAccount.h"
+#include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/UILoginEvents.h"
@@ -36,6 +37,11 @@ namespace
         void TearDown() override
         {
             ARVEventManager::GetInstance().BroadCastEvents();
+            // The character screens' map makes the entity manager (its target
+            // dummy's being), which the program's exit would end before the
+            // objects go.
+            if (GameEntityManager::Instance() != nullptr)
+                GameEntityManager::shutdown();
             GEngine = nullptr;
             GWorld = nullptr;
             UObject::StaticExit();
