@@ -9,6 +9,7 @@
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/UILoginEvents.h"
+#include "launch/ARVStartupSteps.h"
 #include "launch/FrontEndMap.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnWorld.h"
@@ -38,10 +39,12 @@ namespace
         {
             ARVEventManager::GetInstance().BroadCastEvents();
             // The character screens' map makes the entity manager (its target
-            // dummy's being), which the program's exit would end before the
-            // objects go.
+            // dummy's being), whose player may change the interface's state
+            // through what an earlier start in this process installed; the
+            // program's exit ends both before the objects go.
             if (GameEntityManager::Instance() != nullptr)
                 GameEntityManager::shutdown();
+            ARVGetStartupSteps().DestroyUserInterface();
             GEngine = nullptr;
             GWorld = nullptr;
             UObject::StaticExit();
