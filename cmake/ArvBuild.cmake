@@ -111,6 +111,25 @@ function(arv_test name)
     ARV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     $<$<NOT:$<BOOL:${ARV_SANITIZE}>>:ARV_GLOBAL_NEW_LINKED>)
   gtest_discover_tests(${name} PROPERTIES LABELS ${A_LABEL} DISCOVERY_TIMEOUT 60)
+  set_property(GLOBAL APPEND PROPERTY ARV_TEST_BINARIES ${name})
+endfunction()
+
+# arv_whole_binaries_test(): one test, labelled "whole", that runs every
+# arv_test binary as one process (see ArvRunWhole.cmake). Left out of
+# sanitizer trees, where it would double the suite's time.
+function(arv_whole_binaries_test)
+  get_property(binaries GLOBAL PROPERTY ARV_TEST_BINARIES)
+  if(ARV_SANITIZE OR NOT binaries)
+    return()
+  endif()
+  set(files "")
+  foreach(binary IN LISTS binaries)
+    list(APPEND files $<TARGET_FILE:${binary}>)
+  endforeach()
+  # Each binary's own bound: the slowest take a few minutes whole.
+  add_test(NAME Whole.EveryTestBinaryPassesAsOneProcess
+    COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/ArvRunWhole.cmake 600 ${files})
+  set_tests_properties(Whole.EveryTestBinaryPassesAsOneProcess PROPERTIES LABELS whole TIMEOUT 3600)
 endfunction()
 
 include(ArvGsoap)

@@ -117,10 +117,30 @@ namespace
         return std::wstring(GetUserSaveDir());
     }
 
+    // The objects a start makes for the program's life are found by name
+    // rather than kept: the engine's exit destroys every object, so a later
+    // start in the same process (a test's) makes them again.
+    const FName ViewportClientName = L"ARVViewportClient";
+
+    UARVViewportClient* ViewportClient()
+    {
+        UObject* outer = UObject::GetTransientOuter();
+        if (UObject* found = UObject::StaticFindObject(UARVViewportClient::StaticClass(), outer, ViewportClientName))
+            return static_cast<UARVViewportClient*>(found);
+        auto* client = ConstructObject<UARVViewportClient>(UARVViewportClient::StaticClass(), outer, ViewportClientName);
+        if (client == nullptr)
+            return nullptr;
+        client->AddToRoot();
+        client->LoadConfig();
+        return client;
+    }
+
     // A rooted font of the read-outs; null (logged by the factory) when the
     // face cannot be loaded.
-    UFont* MakeReadOutFont(const wchar_t* aName, float aHeight)
+    UFont* ReadOutFont(const wchar_t* aName, float aHeight)
     {
+        if (UObject* found = UObject::StaticFindObject(UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), aName))
+            return static_cast<UFont*>(found);
         auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
         if (factory == nullptr)
             return nullptr;
@@ -316,10 +336,8 @@ void ARVGameStartupSteps::StartUserInterface()
 void ARVGameStartupSteps::InstallDebugOverlay()
 {
     // The display switches' read-outs over every frame, each kind in its own
-    // font (made once, rooted).
-    static UFont* readOutFont = MakeReadOutFont(L"ARVReadOutFont", 14.0f);
-    static UFont* frameTimeFont = MakeReadOutFont(L"ARVFrameTimeFont", 16.0f);
-    ARVDebugOverlay::setFonts(readOutFont, frameTimeFont);
+    // font (rooted).
+    ARVDebugOverlay::setFonts(ReadOutFont(L"ARVReadOutFont", 14.0f), ReadOutFont(L"ARVFrameTimeFont", 16.0f));
     FViewport::SetOverlay(&ARVDebugOverlay::draw);
 }
 
@@ -462,13 +480,8 @@ void ARVGameStartupSteps::CreateWorldManagers()
     InstallAppearanceManager(manager);
     // The game's viewport client: its Flash garbage-collection setting goes to
     // the external windows' movie engine once, as the game's start does.
-    static UARVViewportClient* viewportClient = [] {
-        auto* client = ConstructObject<UARVViewportClient>();
-        client->AddToRoot();
-        client->LoadConfig();
-        return client;
-    }();
-    viewportClient->SetupScaleformGC();
+    if (UARVViewportClient* client = ViewportClient())
+        client->SetupScaleformGC();
     // The beings move at the speeds the server's world parameters give.
     GameWorldConstants::GetInstance().connect();
     StartLevelScripting();

@@ -271,6 +271,8 @@ void ARVInputRouting::attach(FViewport* aViewport)
         mViewport->SetInputHandler(nullptr);
     mViewport = aViewport;
     mCompositionCount = 0;
+    // The clicks of a screen change belong to the viewport that showed it.
+    mDropPressesUntil = 0.0;
     if (mViewport != nullptr)
         mViewport->SetInputHandler(this);
     // A movement the GUI used reaches no game handler.

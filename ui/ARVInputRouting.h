@@ -65,7 +65,8 @@ public:
     CEGUI::Window* focusedTextBox() const;
     // The interface was built anew (a screen change): mouse presses in the
     // next half second, the rest of the click or double click that caused
-    // it, reach neither the new screen nor the world.
+    // it, reach neither the new screen nor the world; until the routing is
+    // attached anew.
     void dropClicksOfScreenChange();
 
     // While mouse look is held, movement never reaches the GUI, and the

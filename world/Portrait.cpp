@@ -21,10 +21,9 @@ namespace
     constexpr std::int32_t KindFullBody = 0;
     constexpr std::int32_t KindFace = 1;
     constexpr float LiveRateFloor = 0.0001f;
-    // The face's height over the pawn's middle, in collision half-heights,
-    // and the nearest a capture's camera comes (world units): a bust.
-    constexpr float FaceHeight = 0.8f;
-    constexpr float MinDistance = 150.0f;
+    constexpr FRotator HalfTurn{0, 32768, 0};
+    // A static mesh's frame turned back a quarter turn.
+    constexpr FRotator QuarterTurnBack{0, -16384, 0};
 
     const FName& CaptureName(std::int32_t aKind)
     {
@@ -51,6 +50,38 @@ namespace
     {
         const GameEntityManager* manager = GameEntityManager::Instance();
         return manager != nullptr ? manager->findUnitEntityID(aUnit) : 0;
+    }
+
+    // Component space to its owner's: scale, rotation, translation.
+    FMatrix ComponentTransform(const UPrimitiveComponent& aComponent)
+    {
+        return FMatrix::FromScale(aComponent.Scale3D * aComponent.Scale) *
+               FMatrix::FromRotationTranslation(aComponent.Rotation, aComponent.Translation);
+    }
+
+    // The bone's reference pose in mesh space: its own bind transform, then
+    // each parent's. A parent index that does not come before its bone ends
+    // the walk, so a bad skeleton cannot loop.
+    FMatrix RefPoseOfBone(const USkeletalMesh& aMesh, std::int32_t aBone)
+    {
+        FMatrix pose = FMatrix::Identity();
+        for (std::int32_t bone = aBone; bone >= 0 && static_cast<std::size_t>(bone) < aMesh.RefSkeleton.size();)
+        {
+            const FMeshBone& entry = aMesh.RefSkeleton[static_cast<std::size_t>(bone)];
+            pose = pose * FMatrix::FromScale(entry.Scale) * FMatrix::FromQuatTranslation(entry.Orientation, entry.Position);
+            if (entry.ParentIndex >= bone)
+                break;
+            bone = entry.ParentIndex;
+        }
+        return pose;
+    }
+
+    const UStaticMeshComponent* FirstStaticMesh(const APawn& aPawn)
+    {
+        for (const UActorComponent* component : aPawn.Components)
+            if (component != nullptr && component->IsA(UStaticMeshComponent::StaticClass()))
+                return static_cast<const UStaticMeshComponent*>(component);
+        return nullptr;
     }
 
     template <class Range>
@@ -129,22 +160,57 @@ USceneCaptureActorComponent* ScenePortraitManager::findOrCreateSceneCapture(std:
 
 void ScenePortraitManager::placeCamera(APawn& aPawn, std::int32_t aKind, USceneCaptureActorComponent& aCapture) const
 {
+    // The view is placed once, in the pawn's own frame (where the renderer
+    // takes a capture's view from), so the socket's offset counts once
+    // however the capture is attached.
+    FRotator rotation = HalfTurn;
+    FVector location = aCapture.ViewLocation;
+    float distance = 1.0f;
     float radius = 0.0f;
     float collisionHeight = 0.0f;
     aPawn.GetBoundingCylinder(radius, collisionHeight);
-    float distance = 2.0f * collisionHeight;
-    if (aPawn.Mesh != nullptr && aPawn.Mesh->SkeletalMesh != nullptr && aPawn.Mesh->SkeletalMesh->Bounds.IsValid)
+    if (USkeletalMeshComponent* mesh = aPawn.Mesh)
     {
-        const FVector extent = aPawn.Mesh->SkeletalMesh->Bounds.GetExtent();
+        FMatrix base = ComponentTransform(*mesh);
+        bool placed = true;
+        if (const USkeletalMeshSocket* socket = mesh->GetSocketByName(socketFor(aKind)))
+        {
+            const std::int32_t bone = mesh->MatchRefBone(socket->BoneName);
+            placed = bone >= 0;
+            if (placed)
+                base = FMatrix::FromRotationTranslation(socket->RelativeRotation, socket->RelativeLocation) *
+                       RefPoseOfBone(*mesh->SkeletalMesh, bone) * base;
+        }
+        if (placed)
+        {
+            location = base.GetOrigin();
+            rotation = base.Rotator();
+        }
+        FVector extent;
+        if (mesh->SkeletalMesh != nullptr && mesh->SkeletalMesh->Bounds.IsValid)
+            extent = mesh->SkeletalMesh->Bounds.GetExtent();
         const float largest = std::max({std::fabs(extent.X), std::fabs(extent.Y), std::fabs(extent.Z)});
-        distance = aKind == KindFace ? 1.2f * std::fabs(extent.X) : 2.0f * std::max(largest, collisionHeight);
+        distance = aKind == KindFace ? -1.2f * extent.X : -2.0f * std::max(largest, collisionHeight);
     }
-    // In front of the socket (the pawn faces +X), turned half a turn to look
-    // back at it: at the face, or at the middle of the body. Never nearer
-    // than a head and shoulders fill the picture.
-    aCapture.ViewRotation = FRotator{0, 32768, 0};
-    const float aimHeight = aKind == KindFace ? collisionHeight * FaceHeight : 0.0f;
-    aCapture.ViewLocation = FVector(std::max(distance, MinDistance), 0.0f, aimHeight);
+    else
+    {
+        if (const UStaticMeshComponent* staticMesh = FirstStaticMesh(aPawn))
+        {
+            const FMatrix base = FMatrix::FromScale(staticMesh->Scale3D * staticMesh->Scale) *
+                                 FMatrix::FromRotationTranslation(staticMesh->Rotation, -staticMesh->Translation) *
+                                 FMatrix::FromRotationTranslation(QuarterTurnBack, FVector());
+            location = base.GetOrigin();
+            rotation = base.Rotator();
+        }
+        distance = -2.0f * collisionHeight;
+    }
+    // Turned half a turn on its own up axis, then moved along its new facing
+    // by the (negative) distance: in front of the socket, looking back at it.
+    const FRotator view = (FMatrix::FromRotationTranslation(HalfTurn, FVector()) *
+                           FMatrix::FromRotationTranslation(rotation, FVector()))
+                              .Rotator();
+    aCapture.ViewRotation = view;
+    aCapture.ViewLocation = location + view.Vector() * distance;
 }
 
 UTextureRenderTarget2D* ScenePortraitManager::findOrCreateRenderTarget(const Key& aKey, float aWidth, float aHeight)

@@ -796,6 +796,25 @@ bool USeqAct_PlayRecoil::UpdateOp(float aDeltaSeconds)
     return true;
 }
 
+namespace
+{
+    // A name, or a sound event path of names ("Game/UI/Click"): each part
+    // checked like every outside name.
+    bool NameArgument(const FString& aArgument)
+    {
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t slash = std::min(aArgument.find(L'/', start), aArgument.size());
+            if (FObjectPath::ElementProblem(aArgument.substr(start, slash - start)) != nullptr)
+                return false;
+            if (slash == aArgument.size())
+                return true;
+            start = slash + 1;
+        }
+    }
+}
+
 bool USeqAct_CallNative::ParseArguments(const FString& aText, std::vector<FNativeValue>& aOut)
 {
     aOut.clear();
@@ -818,7 +837,7 @@ bool USeqAct_CallNative::ParseArguments(const FString& aText, std::vector<FNativ
             aOut.emplace_back(static_cast<std::int32_t>(number));
         else if (MapValue::ParseFloat(argument, number))
             aOut.emplace_back(number);
-        else if (FObjectPath::ElementProblem(argument) == nullptr)
+        else if (NameArgument(argument))
             aOut.emplace_back(FName(argument));
         else
             return false;

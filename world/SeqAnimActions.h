@@ -241,7 +241,8 @@ private:
 // mesh's) animation tree: the level script's way to the game's natives, for
 // instance a named animation on the controller ("PlayNamedAnim" on the
 // node "Controller", Arguments "wave,false,false"). Arguments are constants,
-// comma-separated: True/False, whole numbers, decimals, names. Input 0;
+// comma-separated: True/False, whole numbers, decimals, names, sound event
+// paths ("PlaySound" on an actor: "Game/UI/Click,False,False,True"). Input 0;
 // output 0 when a native was called, else 1.
 class USeqAct_CallNative : public USequenceAction
 {
@@ -252,7 +253,8 @@ class USeqAct_CallNative : public USequenceAction
     void ExportProperties(FProperties& aOut) const override;
     void Activated(std::int32_t aInputIndex) override;
 
-    // The constants of aText in order; false for one that is none of them.
+    // The constants of aText in order (flags, numbers, names and sound event
+    // paths); false for one that is none of them.
     static bool ParseArguments(const FString& aText, std::vector<FNativeValue>& aOut);
 
     FName FunctionName;

@@ -5,6 +5,12 @@ namespace
     ULoadingScreenManager* GScreen = nullptr;
 }
 
+ULoadingScreenManager::~ULoadingScreenManager()
+{
+    if (GScreen == this)
+        GScreen = nullptr;
+}
+
 ULoadingScreenManager* GetGameLoadingScreen()
 {
     return GScreen;

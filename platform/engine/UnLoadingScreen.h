@@ -15,6 +15,10 @@ class ULoadingScreenManager : public UObject
 
     bool bShown = false;
 
+    // The installed one is forgotten when it goes (the engine's exit
+    // destroys every object), so a later start installs its own.
+    ~ULoadingScreenManager() override;
+
     virtual void Show() { bShown = true; }
     virtual void Hide() { bShown = false; }
     // The game's screen waits for task aId until its completion arrives; the

@@ -6,9 +6,8 @@
 // continuously (every frame when the frames come slower), once after each
 // projection update otherwise; it draws the owner it frames and the world's
 // fixed scenery (BuildCaptureDrawList). The
-// stand-in takes the view location along the owner's axes (X its facing)
-// from the point ViewLocation.Z above the owner's place, looking level back
-// at that point.
+// stand-in takes the view's location and rotation in the owner's frame (X
+// its facing), wherever the capture is attached.
 // Main thread only.
 #pragma once
 
@@ -36,7 +35,7 @@ class USceneCapture2DComponent : public UPrimitiveComponent
     float FrameRate = 0.0f;
     bool bCaptureContinuously = false;
     FColor ClearColor;
-    // Relative to where the component is attached.
+    // In the owner's frame.
     FVector ViewLocation;
     FRotator ViewRotation;
     float OrthoScale = 1.0f;

@@ -394,18 +394,16 @@ void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
         FTextureResource* resource = target != nullptr ? target->GameThread_GetRenderTargetResource() : nullptr;
         if (resource == nullptr || capture->Owner == nullptr || !capture->IsCaptureDue(aDeltaSeconds))
             continue;
-        // The stand-in places the view from the owner's place along its
-        // axes (X its facing), wherever the capture is attached.
-        const FVector origin = capture->Owner->Location;
-        FVector forward;
-        FVector right;
-        FVector up;
-        FSceneView::GetAxes(capture->Owner->Rotation, forward, right, up);
-        // It looks level at the point ViewLocation.Z above the component.
-        const FVector aim = origin + up * capture->ViewLocation.Z;
+        // The view is placed in the owner's frame, wherever the capture is
+        // attached: it moves and turns with the owner.
+        const AActor& owner = *capture->Owner;
+        const FMatrix ownerToWorld = FMatrix::FromScale(owner.DrawScale3D * owner.DrawScale) *
+                                     FMatrix::FromRotationTranslation(owner.Rotation, owner.Location);
         FSceneViewInit init;
-        init.ViewLocation = aim + forward * capture->ViewLocation.X + right * capture->ViewLocation.Y;
-        init.ViewRotation = (aim - init.ViewLocation).Rotation();
+        init.ViewLocation = ownerToWorld.TransformPosition(capture->ViewLocation);
+        init.ViewRotation = (FMatrix::FromRotationTranslation(capture->ViewRotation, FVector()) *
+                             FMatrix::FromRotationTranslation(owner.Rotation, FVector()))
+                                .Rotator();
         init.FOV = capture->FieldOfView;
         init.SizeX = target->GetSizeX();
         init.SizeY = target->GetSizeY();

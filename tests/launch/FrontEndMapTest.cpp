@@ -5,9 +5,11 @@
 
 #include "entities/EntityEventHelpers.h"
 #include "entities/GameAccount.h"
+#include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "events/UILoginEvents.h"
+#include "launch/ARVStartupSteps.h"
 #include "launch/FrontEndMap.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnWorld.h"
@@ -36,6 +38,13 @@ namespace
         void TearDown() override
         {
             ARVEventManager::GetInstance().BroadCastEvents();
+            // The character screens' map makes the entity manager (its target
+            // dummy's being), whose player may change the interface's state
+            // through what an earlier start in this process installed; the
+            // program's exit ends both before the objects go.
+            if (GameEntityManager::Instance() != nullptr)
+                GameEntityManager::shutdown();
+            ARVGetStartupSteps().DestroyUserInterface();
             GEngine = nullptr;
             GWorld = nullptr;
             UObject::StaticExit();

@@ -408,3 +408,14 @@ TEST_F(InputRouting, PressesRightAfterAScreenChangeAreDropped)
     mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
     GCurrentTime = now;
 }
+
+// The clicks of a screen change outlived the viewport they were dropped on: a routing attached anew lost its first presses.
+TEST_F(InputRouting, ARoutingAttachedAnewDropsNoClicksOfAnEarlierScreenChange)
+{
+    mRouting.dropClicksOfScreenChange();
+    mRouting.attach(nullptr);
+    mRouting.attach(FViewport::Get());
+    mRouting.onMouseButtonDown(ARVInputRouting::LeftButton);
+    mRouting.onMouseButtonUp(ARVInputRouting::LeftButton);
+    EXPECT_EQ(mRecorder.take(), (Events{"press 1/0", "release 1/0"}));
+}

@@ -347,6 +347,11 @@ TEST_F(ServerPlayTest, ACallNativeActionCallsTheTargetsNativeOrFiresNotFound)
     EXPECT_TRUE(USeqAct_CallNative::ParseArguments(L"wave,False,3,0.5", parsed));
     EXPECT_EQ(parsed, (std::vector<FNativeValue>{FName(L"wave"), false, 3, 0.5f}));
     EXPECT_FALSE(USeqAct_CallNative::ParseArguments(L"../x", parsed));
+    // A sound event path for an actor's "PlaySound": names between slashes.
+    EXPECT_TRUE(USeqAct_CallNative::ParseArguments(L"Game/UI/Click,False", parsed));
+    EXPECT_EQ(parsed, (std::vector<FNativeValue>{FName(L"Game/UI/Click"), false}));
+    for (const wchar_t* refused : {L"Game/../x", L"Game//x", L"/x", L"x/", L"Game\\x"})
+        EXPECT_FALSE(USeqAct_CallNative::ParseArguments(refused, parsed)) << appToUTF8(refused);
     struct Case
     {
         const wchar_t* function;

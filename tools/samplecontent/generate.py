@@ -231,7 +231,13 @@ BONE_INDEX = {name: i for i, (name, _, _) in enumerate(BONES)}
 # Sockets: name, bone, offset from the bone's head (metres).
 SOCKETS = [("Top", "Head", (0.0, 0.32, 0.0)), ("BeingName", "Head", (0.0, 0.45, 0.0)),
            ("Origin", "Root", (0.0, 0.0, 0.0)), ("WeaponHand_R", "Hand_R", (0.0, -0.08, 0.0)),
-           ("WeaponHand_L", "Hand_L", (0.0, -0.08, 0.0)), ("Chest", "Spine", (-0.15, 0.2, 0.0))]
+           ("WeaponHand_L", "Hand_L", (0.0, -0.08, 0.0)), ("Chest", "Spine", (-0.15, 0.2, 0.0)),
+           ("Face", "Head", (-0.3, 0.12, 0.0))]
+# Sockets turned from their bone: the face's looks out of the face (-X), a
+# quarter turn about the up axis from the engine's forward, which is this
+# file's +Z. The portrait camera stands along it, a head's depth further
+# out, and looks back through it at the face: a bust.
+SOCKET_ROTATIONS = {"Face": [0.0, -math.sqrt(0.5), 0.0, math.sqrt(0.5)]}
 
 
 def quat_z(angle):
@@ -426,7 +432,10 @@ def add_skeleton(gltf):
         if parent:
             gltf.json["nodes"][nodes[parent]].setdefault("children", []).append(nodes[name])
     for name, bone, offset in SOCKETS:
-        socket = gltf.node({"name": "Socket_" + name, "translation": list(offset)}, root=False)
+        placement = {"name": "Socket_" + name, "translation": list(offset)}
+        if name in SOCKET_ROTATIONS:
+            placement["rotation"] = SOCKET_ROTATIONS[name]
+        socket = gltf.node(placement, root=False)
         gltf.json["nodes"][nodes[bone]].setdefault("children", []).append(socket)
     return nodes
 

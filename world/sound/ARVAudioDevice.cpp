@@ -32,6 +32,7 @@ FMOD::FMOD_VECTOR ToSoundVector(const FVector& aVector, float aScale)
 void ARVAudioDevice::RegisterClasses()
 {
     RegisterPlayerSoundEvents();
+    RegisterSoundNatives();
     ParticleSound::InstallHooks();
     for (UClass* registered :
          {AAmbientSoundARV::StaticClass(), AAmbientSoundSimple::StaticClass(), AAmbientSoundNonLoop::StaticClass(),

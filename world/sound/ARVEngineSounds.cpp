@@ -5,6 +5,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMapValue.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPlayer.h"
 #include "world/sound/ARVAudioDevice.h"
@@ -391,4 +392,30 @@ bool execPlayUISound(const FName& aSoundName, int aPlayerIndex)
     if (player != nullptr && player->Actor != nullptr)
         execPlaySound(*player->Actor, aSoundName.ToString(), true, true, true, &player->Actor->Location);
     return true;
+}
+
+namespace
+{
+
+void PlaySoundNative(UObject& aContext, FNativeFrame& aStack)
+{
+    const FName path = aStack.Read<FName>();
+    const bool notReplicated = aStack.Read<bool>();
+    const bool noRepToOwner = aStack.Read<bool>();
+    const bool stopWhenOwnerDestroyed = aStack.Read<bool>();
+    if (!aContext.IsA(AActor::StaticClass()) || path.IsNone())
+        return;
+    aStack.SetResult(execPlaySound(static_cast<AActor&>(aContext), path.ToString(), notReplicated, noRepToOwner, stopWhenOwnerDestroyed));
+}
+
+const FNativeEntry SoundNatives[] = {
+    {L"intAActorexecPlaySound", &PlaySoundNative},
+    {L"", nullptr},
+};
+
+} // namespace
+
+void RegisterSoundNatives()
+{
+    appRegisterNatives(SoundNatives);
 }

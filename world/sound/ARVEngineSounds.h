@@ -158,3 +158,7 @@ UObject* execPlaySound(AActor& aActor, const FString& aPath, bool bNotReplicated
 // of range) at its controller. False without a game engine; true when it
 // was handed on or there is no local player.
 bool execPlayUISound(const FName& aSoundName, int aPlayerIndex = 0);
+// The actor's play-sound in the engine's table of script natives, so that
+// level scripts (a call-native action on an actor) reach it: path, the
+// three flags; the sound plays at the actor.
+void RegisterSoundNatives();

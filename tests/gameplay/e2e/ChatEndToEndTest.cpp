@@ -50,6 +50,7 @@ namespace
         void TearDown() override
         {
             ARVScriptChatHost::install(nullptr);
+            mCommunicator.setServerSilence(nullptr);
             SampleInterface::Stop();
             OwnEntityEndToEnd::TearDown();
         }
@@ -104,7 +105,10 @@ namespace
 
         ARVGameCommands::Host mHost;
         ARVGameCommands mGameCommands{ARVEventManager::GetInstance(), ARVTextCommandMgr::GetInstance(), mHost};
-        Communicator mCommunicator{ARVEventManager::GetInstance()};
+        // The program's own: what the program tells the chat (a team
+        // invitation's feedback) goes to it, so a second one beside it would
+        // answer every typed line once more.
+        Communicator& mCommunicator = Communicator::GetInstance();
         TeamData mTeam{ARVEventManager::GetInstance()};
         ChatHost mChatHost{mCommunicator, mTeam};
     };

@@ -2,6 +2,7 @@
 
 #include "platform/audio/OpenALConfiguration.h"
 
+#include <gtest/gtest.h>
 
 namespace AudioTest
 {
@@ -16,6 +17,17 @@ const TempFolder& ProcessFolder()
 }
 
 std::filesystem::path WaveFile() { return ProcessFolder().path() / "out.wav"; }
+
+// The library reads its configuration once, when the process's first device
+// opens: a test that starts the program in this process (its sign-in music)
+// would otherwise fix it before a later test asks for the wave writer.
+class WaveWriterEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { UseWaveWriter(); }
+};
+[[maybe_unused]] ::testing::Environment* const GWaveWriter =
+    ::testing::AddGlobalTestEnvironment(new WaveWriterEnvironment);
 } // namespace
 
 std::filesystem::path UseWaveWriter()

@@ -2,6 +2,7 @@
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnMessages.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +250,14 @@ TEST(Config, HostileSettingsAreClampedRefusedOrSkippedWithAWarningNamingThem)
     }
     GConfig->Clear();
     fs::remove_all(root);
+}
+
+// The installed loading screen outlived the engine's exit, and the next start read the freed object.
+TEST(LoadingScreen, TheInstalledScreenIsForgottenWhenTheObjectsGo)
+{
+    auto* screen = ConstructObject<ULoadingScreenManager>(ULoadingScreenManager::StaticClass());
+    SetGameLoadingScreen(screen);
+    ASSERT_EQ(GetGameLoadingScreen(), screen);
+    UObject::StaticExit();
+    EXPECT_EQ(GetGameLoadingScreen(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "events/WorldEvents.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSceneCapture.h"
@@ -112,14 +113,11 @@ TEST_F(PortraitTest, EachKindHasItsCaptureAndAStillPictureCapturesOnce)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->GetFName(), FName(L"Face"));
     EXPECT_FALSE(face->bCaptureContinuously);
-    EXPECT_EQ(face->ViewRotation.Yaw, 32768) << "looking back at the pawn";
-    EXPECT_GT(face->ViewLocation.X, 0.0f) << "in front of it";
     const std::vector<USceneCaptureActorComponent*> captures = CapturesOn(First);
     ASSERT_EQ(captures.size(), 2u) << "a kind 2 capture of its own, apart from the face";
     const USceneCaptureActorComponent* other = captures[0] == face ? captures[1] : captures[0];
     ASSERT_EQ(other->TextureTargets.size(), 1u);
     EXPECT_EQ(other->TextureTargets[0], mPortraits.getPortraitTexture(Target, 2));
-    EXPECT_EQ(other->ViewRotation.Yaw, 32768) << "placed as a full-body capture";
     EXPECT_EQ(mPortraits.findOrCreateSceneCapture(1, 9999, true), nullptr) << "no entity: no capture";
 }
 
@@ -202,4 +200,83 @@ TEST_F(PortraitTest, APortraitIsDrawnOnlyWhereThereIsABodyToFilm)
     manager().setUnitEntity(Target, 0);
     mPortraits.onUnitChanged(Target);
     EXPECT_FALSE(mPortraits.isPortraitDrawn(Target, 1)) << "nobody";
+}
+
+// The camera stood at fixed distances from the pawn's middle, whatever its
+// mesh and sockets; it stands along the socket, once: the socket's offset is
+// not applied again by the capture being attached there.
+TEST_F(PortraitTest, TheCameraStandsInFrontOfItsSocketLookingBackAtIt)
+{
+    // A skeleton of two bones, its mesh turned back a quarter in the pawn and
+    // lowered; both sockets turned a quarter forward, so they face the pawn's +X.
+    auto* mesh = ConstructObject<USkeletalMesh>(USkeletalMesh::StaticClass());
+    mesh->RefSkeleton = {{FName(L"Root"), -1, FQuat(), FVector()}, {FName(L"Head"), 0, FQuat(), FVector(0.0f, 0.0f, 100.0f)}};
+    const auto socket = [mesh](const wchar_t* aName, const wchar_t* aBone, const FVector& aLocation) {
+        auto* made = ConstructObject<USkeletalMeshSocket>(USkeletalMeshSocket::StaticClass(), mesh);
+        made->SocketName = FName(aName);
+        made->BoneName = FName(aBone);
+        made->RelativeLocation = aLocation;
+        made->RelativeRotation = FRotator{0, 16384, 0};
+        mesh->Sockets.push_back(made);
+        return made;
+    };
+    USkeletalMeshSocket* top = socket(L"Top", L"Head", FVector(0.0f, 0.0f, 10.0f));
+    socket(L"Origin", L"Root", FVector());
+    mesh->Bounds += FVector(-20.0f, -5.0f, 0.0f);
+    mesh->Bounds += FVector(20.0f, 5.0f, 120.0f);
+    APawn* pawn = PawnOf(First);
+    pawn->Mesh->SetSkeletalMesh(mesh);
+    pawn->Mesh->Rotation = FRotator{0, -16384, 0};
+    pawn->Mesh->Translation = FVector(0.0f, 0.0f, -50.0f);
+    float radius = 0.0f;
+    float height = 0.0f;
+    pawn->GetBoundingCylinder(radius, height);
+    const float body = 2.0f * std::max(60.0f, height);
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t kind;
+        FVector location;
+        FVector facing;
+    };
+    for (const Case& entry : {Case{"face: 1.2 box widths in front of the face socket", 1, {24.0f, 0.0f, 60.0f}, {-1, 0, 0}},
+                              Case{"body: twice the larger of box and cylinder", 0, {body, 0.0f, -50.0f}, {-1, 0, 0}},
+                              Case{"another kind: as the body", 2, {body, 0.0f, -50.0f}, {-1, 0, 0}}})
+    {
+        SCOPED_TRACE(entry.what);
+        USceneCaptureActorComponent* capture = mPortraits.findOrCreateSceneCapture(entry.kind, First, true);
+        ASSERT_NE(capture, nullptr);
+        EXPECT_NEAR(capture->ViewLocation.X, entry.location.X, 0.1f);
+        EXPECT_NEAR(capture->ViewLocation.Y, entry.location.Y, 0.1f);
+        EXPECT_NEAR(capture->ViewLocation.Z, entry.location.Z, 0.1f);
+        const FVector facing = capture->ViewRotation.Vector();
+        EXPECT_NEAR(facing.X, entry.facing.X, 0.001f);
+        EXPECT_NEAR(facing.Y, entry.facing.Y, 0.001f);
+        EXPECT_NEAR(facing.Z, entry.facing.Z, 0.001f);
+    }
+
+    // A socket on a bone the mesh lacks: from the start place and turn.
+    top->BoneName = FName(L"Nose");
+    USceneCaptureActorComponent* face = mPortraits.findOrCreateSceneCapture(1, First, false);
+    ASSERT_NE(face, nullptr);
+    face->ViewLocation = FVector();
+    mPortraits.placeCamera(*pawn, 1, *face);
+    EXPECT_NEAR(face->ViewLocation.X, -24.0f, 0.1f);
+    EXPECT_NEAR(face->ViewRotation.Vector().X, 1.0f, 0.001f);
+
+    // Without a skeletal mesh, the first static mesh's frame, its translation
+    // negated and turned back a quarter: the camera looks along +Y.
+    APawn* plain = PawnOf(Second);
+    plain->Mesh = nullptr;
+    auto* block = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), plain);
+    block->Translation = FVector(10.0f, 0.0f, 0.0f);
+    plain->AttachComponent(block);
+    block->Rotation = FRotator{}; // the entity's mesh yaw, taken off for round numbers
+    plain->GetBoundingCylinder(radius, height);
+    USceneCaptureActorComponent* still = mPortraits.findOrCreateSceneCapture(1, Second, true);
+    ASSERT_NE(still, nullptr);
+    EXPECT_NEAR(still->ViewLocation.X, 0.0f, 0.1f);
+    EXPECT_NEAR(still->ViewLocation.Y, 10.0f - 2.0f * height, 0.1f);
+    EXPECT_NEAR(still->ViewRotation.Vector().Y, 1.0f, 0.001f);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnNatives.h"
 #include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -230,6 +231,19 @@ TEST_F(EngineSoundsTest, AnActorsSoundReachesEveryLocalPlayerController)
     mRecorder = {};
     EXPECT_TRUE(execPlayUISound(L"Test/Short", 5));
     EXPECT_EQ(Started(), std::vector<std::string>{"Test/Short"});
+    // Level scripts reach the actor's through the table of natives.
+    mRecorder = {};
+    FNativeFrame call({FName(L"Test/Short"), false, false, true});
+    ASSERT_TRUE(appCallNative(*source, L"PlaySound", call));
+    auto* const* called = std::get_if<UObject*>(&call.Result());
+    ASSERT_NE(called, nullptr);
+    ASSERT_NE(*called, nullptr);
+    EXPECT_EQ(static_cast<UARVAudioComponent*>(*called)->Owner, source);
+    EXPECT_EQ(Started(), std::vector<std::string>{"Test/Short"});
+    FNativeFrame empty;
+    EXPECT_TRUE(appCallNative(*source, L"PlaySound", empty));
+    EXPECT_EQ(empty.Result(), FNativeValue{}) << "no path, no sound";
+
     engine.GamePlayers.clear();
     EXPECT_TRUE(execPlayUISound(L"Test/Short"));
     GEngine = &mEngine;
