@@ -95,7 +95,7 @@ void RegisterContentEditor(FEditorRegistry& aRegistry)
         const bool spawnPoints = SpecCommands::LoadSpawnPoints(*GWorld);
         const bool pointSets = SpecCommands::LoadPointSets(*GWorld);
         if (!spawnPoints || !pointSets)
-            aOut.Log(L"The spec was not loaded whole from the content service.");
+            aOut.Log(L"The spawn points and point sets were not loaded whole from the content service.");
         return spawnPoints && pointSets;
     });
     aRegistry.RegisterExec(L"SPEC SAVE", [](const std::vector<FString>&, FOutputDevice& aOut) {
@@ -104,7 +104,7 @@ void RegisterContentEditor(FEditorRegistry& aRegistry)
         const bool spawnPoints = SpecCommands::SaveSpawnPoints(*GWorld);
         const bool pointSets = SpecCommands::CommitPointSets(*GWorld);
         if (!spawnPoints || !pointSets)
-            aOut.Log(L"The spec was not saved whole to the content service.");
+            aOut.Log(L"The spawn points and point sets were not saved whole to the content service.");
         return spawnPoints && pointSets;
     });
     aRegistry.RegisterExec(L"SPEC BROWSE", [](const std::vector<FString>& aArguments, FOutputDevice& aOut) {
