@@ -7,9 +7,7 @@
 
 #include <arpa/inet.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <strings.h>
 #include <new>
 
 namespace
@@ -44,18 +42,19 @@ namespace
     int (*GParseHeader)(struct soap*, const char*, const char*) = nullptr;
 
     // The runtime reads an answer that is not 200 OK whole into one block of
-    // its announced length: a length past the bound is refused unread.
+    // its announced length: a length past the bound is refused unread. The
+    // length is checked as the runtime itself read it, since its header names
+    // match loosely ("Content=Length" passes) and its number reader is its own.
     int ParseBoundedHeader(struct soap* aSoap, const char* aKey, const char* aValue)
     {
-        if (aKey != nullptr && aValue != nullptr && strcasecmp(aKey, "Content-Length") == 0)
+        const int status = GParseHeader(aSoap, aKey, aValue);
+        if (status == SOAP_OK && aSoap->length > MaxAnswerBytes)
         {
-            errno = 0;
-            char* end = nullptr;
-            const unsigned long long length = std::strtoull(aValue, &end, 10);
-            if (errno != 0 || end == aValue || length > MaxAnswerBytes)
-                return aSoap->error = SOAP_EOM;
+            // The runtime goes on after a refused header: the length goes too.
+            aSoap->length = 0;
+            return aSoap->error = SOAP_EOM;
         }
-        return GParseHeader(aSoap, aKey, aValue);
+        return status;
     }
 
     struct soap* MakeContext()

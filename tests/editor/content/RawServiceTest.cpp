@@ -122,14 +122,19 @@ TEST(ContentServiceHttp, ARequestNamesItsOperationAndItsLengthAndHoldsOneElement
 }
 
 // An answer announcing more than the bound was once allocated whole and
-// waited for (terabytes exhausted the memory).
+// waited for (terabytes exhausted the memory); the runtime matches header
+// names loosely, so the check must see the length as the runtime read it.
 TEST(ContentServiceHttp, AnAnswerPastTheBoundIsRefusedUnread)
 {
-    FOneShotListener listener("HTTP/1.1 300 Elsewhere\r\nContent-Length: 1073741824\r\n\r\n<");
-    ASSERT_GT(listener.Port(), 0);
-    UnRPC::UnRPC proxy;
-    PointAt(proxy, listener.Port());
-    UnRPC::unrpc__AvatarSetGetResponse response;
-    EXPECT_EQ(proxy.AvatarSetGet(response), 300);
-    EXPECT_EQ(ContentServiceFaultDetail(proxy), "") << "the body was read";
+    for (const char* header : {"Content-Length: 1073741824", "content_length: 1073741824",
+                               "Content=Length:5777777777777\xb7" "777"})
+    {
+        FOneShotListener listener(std::string("HTTP/1.1 300 Elsewhere\r\n") + header + "\r\n\r\n<");
+        ASSERT_GT(listener.Port(), 0);
+        UnRPC::UnRPC proxy;
+        PointAt(proxy, listener.Port());
+        UnRPC::unrpc__AvatarSetGetResponse response;
+        EXPECT_EQ(proxy.AvatarSetGet(response), 300) << header;
+        EXPECT_EQ(ContentServiceFaultDetail(proxy), "") << "the body was read: " << header;
+    }
 }
