@@ -141,13 +141,20 @@ bool ParseSoundProject(const std::string& aText, const std::string& aFileName, S
     return true;
 }
 
+// Only what differs from the reader's defaults is written, so no written line
+// is longer than the line it was read from, and every line written reads back.
 std::string WriteSoundProject(const SoundProjectDef& aProject)
 {
     std::string text = "project " + aProject.name + "\n";
     for (const SoundEventDef& event : aProject.events)
     {
-        text += "event " + event.name + " sound=" + event.sound + " category=" + event.category +
-                " 3d=" + (event.is3D ? "1" : "0") + " loop=" + (event.loop ? "1" : "0");
+        text += "event " + event.name + " sound=" + event.sound;
+        if (event.category != "master")
+            text += " category=" + event.category;
+        if (event.is3D)
+            text += " 3d=1";
+        if (event.loop)
+            text += " loop=1";
         for (const SoundParameterDef& parameter : event.parameters)
             text += " param=" + parameter.name + ":" + DriveName(parameter.drives);
         text += "\n";

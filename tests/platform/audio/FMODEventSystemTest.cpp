@@ -99,6 +99,17 @@ TEST(SoundProjectTest, ReadsWhatItWritesAndRefusesBadLinesWithTheirPlace)
     ASSERT_TRUE(ParseSoundProject(WriteSoundProject(project), "p.sndproj", again, error)) << error;
     EXPECT_EQ(WriteSoundProject(again), WriteSoundProject(project));
 
+    // A line at the reader's bound, its defaults left out, once came back
+    // longer than the bound with them written and would not read again.
+    std::string longName = "n";
+    while (longName.size() + 200 < MaxProjectLineBytes - 20)
+        longName += "/" + std::string(199, 'n');
+    const std::string longLine = "event " + longName + " sound=a.wav";
+    ASSERT_LE(longLine.size(), MaxProjectLineBytes);
+    ASSERT_TRUE(ParseSoundProject("project P\n" + longLine + "\n", "p.sndproj", project, error)) << error;
+    EXPECT_TRUE(ParseSoundProject(WriteSoundProject(project), "p.sndproj", again, error)) << error;
+    EXPECT_EQ(WriteSoundProject(again), "project P\n" + longLine + "\n");
+
     const struct
     {
         const char* text;
