@@ -98,7 +98,6 @@ namespace
     // Seconds and rates: beyond an hour or a million nothing is an effect.
     constexpr float MostSeconds = 3600.0f;
     constexpr float MostRate = 1.0e6f;
-    constexpr float MostSize = 1.0e5f;
 
     const std::vector<FKey<UParticleSystem>>& SystemKeys()
     {
