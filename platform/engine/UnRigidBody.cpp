@@ -34,8 +34,23 @@ void ADynamicSMActor::OnRigidBodyCollision(float, float, const FVector&) {}
 void ADynamicSMActor::Tick(float aDeltaSeconds)
 {
     Super::Tick(aDeltaSeconds);
+    // Steps of at most MaxStepSeconds, so a slow frame moves a falling box
+    // less than its own height a step and it cannot pass through the
+    // ground; past MaxSteps a step grows instead (a frame of seconds).
+    constexpr float MaxStepSeconds = 1.0f / 60.0f;
+    constexpr int MaxSteps = 16;
+    if (aDeltaSeconds <= 0.0f)
+        return;
+    const int steps = std::clamp(static_cast<int>(std::ceil(aDeltaSeconds / MaxStepSeconds)), 1, MaxSteps);
+    const float step = aDeltaSeconds / static_cast<float>(steps);
+    for (int index = 0; index < steps && bAwake; ++index)
+        simulate(step);
+}
+
+void ADynamicSMActor::simulate(float aDeltaSeconds)
+{
     UWorld* world = GetWorld();
-    if (!bAwake || world == nullptr || aDeltaSeconds <= 0.0f)
+    if (world == nullptr)
         return;
     const FVector extent = BoxExtent();
     // The mesh's box stands on the actor's location: the mesh's bounds give

@@ -10,7 +10,8 @@
 // contact is reported to OnRigidBodyCollision with the speed into the
 // contact (impact) and along it (slide), as a physics scene reports them.
 // A body at rest sleeps until an impulse wakes it. Rigid bodies step in
-// their actor's tick. Main thread only.
+// their actor's tick, in steps short enough that a slow frame lets nothing
+// fall through the ground. Main thread only.
 #pragma once
 
 #include "platform/engine/UnSequence.h"
@@ -42,6 +43,8 @@ class ADynamicSMActor : public AStaticMeshActor
     static constexpr float SleepSeconds = 0.5f;
 
 private:
+    // One step of aDeltaSeconds: gravity, the ground, the other bodies.
+    void simulate(float aDeltaSeconds);
     void collideWithBodies();
     bool mOnGround = false;
 };

@@ -168,3 +168,18 @@ TEST_F(EngineEffectsTest, RigidBodiesFallLandStackAndAreKnockedApartWithImpactsR
                  std::fabs(low->Location.Z - high->Location.Z) < lowBox.Z * 2 - 1.0f)
         << "the boxes do not end inside each other";
 }
+
+// Regression: at a slow frame a falling box moved past its own height in one
+// step and passed through the ground (the sample ring's crates, under load).
+TEST_F(EngineEffectsTest, ABoxFallingAtASlowFrameLandsAsAtAQuickOne)
+{
+    Load("", "");
+    for (const float frame : {1.0f / 60.0f, 0.25f, 0.5f})
+    {
+        ATestBody* crate = Crate({1000.0f, 1000.0f, 1500.0f});
+        Tick(static_cast<int>(std::ceil(8.0f / frame)), frame);
+        EXPECT_NEAR(crate->Location.Z, 0.0f, 1.0f) << "frames of " << frame << " s";
+        EXPECT_FALSE(crate->Impacts.empty()) << "frames of " << frame << " s";
+        ULevel::GetCurrent()->DestroyActor(crate);
+    }
+}
