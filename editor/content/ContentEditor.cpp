@@ -1,11 +1,13 @@
 #include "editor/content/ContentEditor.h"
 
 #include "editor/EditorRegistry.h"
+#include "editor/chunks/ChunkSave.h"
 #include "editor/content/ContentServiceProxy.h"
 #include "editor/content/SpecCommands.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnWorld.h"
 #include "world/ARVSpecActors.h"
 #include "world/ARVSpecId.h"
@@ -18,6 +20,15 @@ namespace
     // the whole world, not a map being edited: its spec is not loaded.
     constexpr std::size_t MaxStreamingLevelsForSpec = 100;
 
+    // The world browser's edit run loads the spec of its chunks itself,
+    // point sets first, once they are attached.
+    class FChunkLoads final : public FChunkServiceHooks
+    {
+    public:
+        void LoadSpawnPoints(UWorld& aWorld) override { SpecCommands::LoadSpawnPoints(aWorld); }
+        void LoadPointSets(UWorld& aWorld) override { SpecCommands::LoadPointSets(aWorld); }
+    };
+
     class FContentServiceExtension final : public FEditorExtension
     {
     public:
@@ -25,6 +36,7 @@ namespace
         {
             ConfigureContentServiceFromIni();
             mEditor.MapExportOptions.LeaveOut = &IsContentServiceActor;
+            SetChunkServiceHooks(&mChunkLoads);
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Connect(this, &FContentServiceExtension::onPostLoadMap);
             hub.Connect(this, &FContentServiceExtension::onPostSaveWorld);
@@ -35,6 +47,8 @@ namespace
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Disconnect(this, &FContentServiceExtension::onPostLoadMap);
             hub.Disconnect(this, &FContentServiceExtension::onPostSaveWorld);
+            if (GetChunkServiceHooks() == &mChunkLoads)
+                SetChunkServiceHooks(nullptr);
             mEditor.MapExportOptions.LeaveOut = nullptr;
         }
 
@@ -44,6 +58,10 @@ namespace
             static_cast<void>(aEvent);
             static_cast<void>(aSubject);
             if (GWorld == nullptr || GWorld->StreamingLevels.size() > MaxStreamingLevelsForSpec)
+                return;
+            // The partial load's event comes before its own loads: loading
+            // here too would make every point set twice.
+            if (ParseParam(appCmdLine(), L"LOADPARTIALMAP"))
                 return;
             SpecCommands::LoadSpawnPoints(*GWorld);
             SpecCommands::LoadPointSets(*GWorld);
@@ -60,6 +78,7 @@ namespace
         }
 
         UUnrealEdEngine& mEditor;
+        FChunkLoads mChunkLoads;
     };
 
     std::unique_ptr<FEditorExtension> MakeExtension(UUnrealEdEngine& aEditor)
