@@ -171,6 +171,7 @@ TEST_F(ChunkRefactorTest, AChunkedSaveWritesAsTheEditorsMapSavesAndThenAnnounces
     EXPECT_EQ(listener.ChunkAtEvent.find("X=-4700,Y=-4700"), std::string::npos);
     EXPECT_FALSE(keptElsewhere->IsPendingKill());
     EXPECT_EQ(keptElsewhere->GetLevel(), GWorld->GetPersistentLevel()) << "in no chunk";
+    EXPECT_EQ(ReadContent("Maps/W/W.umap").find("-9500"), std::string::npos) << "nor in the persistent map";
 }
 
 TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)
