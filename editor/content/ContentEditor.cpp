@@ -2,6 +2,7 @@
 
 #include "editor/EditorRegistry.h"
 #include "editor/chunks/ChunkSave.h"
+#include "editor/content/ActorPlacement.h"
 #include "editor/content/ContentServiceProxy.h"
 #include "editor/content/SpecCommands.h"
 #include "events/ARVEventManager.h"
@@ -108,6 +109,7 @@ void RegisterContentEditor(FEditorRegistry& aRegistry)
         UUnrealEdEngine::RegisterExtension(&MakeExtension);
         extensionRegistered = true;
     }
+    BindActorPlacement(aRegistry);
     aRegistry.RegisterExec(L"SPEC LOAD", [](const std::vector<FString>&, FOutputDevice& aOut) {
         if (!NeedsWorld(aOut))
             return false;

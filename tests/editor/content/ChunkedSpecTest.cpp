@@ -1,8 +1,10 @@
 // The spec of a chunked world (a copy of ChunkedSample) against
 // arv-contentservice: the chunked save commits it without re-homing or
 // writing spec actors, and the world browser's edit run loads it once its
-// chunks are attached, point sets first.
+// chunks are attached, point sets first; actors placed from the context menu
+// go into their chunk, spec actors stay.
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorContextMenu.h"
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunksEditor.h"
 #include "editor/chunks/WorldBrowserRequest.h"
@@ -10,8 +12,10 @@
 #include "editor/content/ContentEditor.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
+#include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
+#include "world/ARVSpecCoverNode.h"
 
 #include <filesystem>
 
@@ -38,6 +42,7 @@ namespace
             RegisterContentEditor(mRegistry);
             ContentServiceTest::SetUp();
             RegisterChunksEditor(mRegistry);
+            RegisterContentEditor(mRegistry);
             fs::copy(fs::path(ARV_CONTENT_DIR) / "Maps" / "ChunkedSample", mScratch / "Maps" / "ChunkedSample",
                      fs::copy_options::recursive);
             mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
@@ -153,4 +158,43 @@ TEST_F(ChunkedSpecTest, TheWorldBrowsersEditRunLoadsTheSpecOfItsChunksOncePointS
                 first = actor;
     EXPECT_EQ(first, regions.front());
     EXPECT_TRUE(GBoxes.empty());
+}
+
+// A placed actor stayed in the persistent level of a chunked world until a save moved it.
+TEST_F(ChunkedSpecTest, AnActorPlacedInAChunkedWorldGoesIntoItsChunkAndSpecActorsStayWherePlaced)
+{
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    ULevel* chunk = nullptr;
+    for (ULevelStreaming* streaming : GWorld->StreamingLevels)
+        if (streaming->PackageName == L"Maps/ChunkedSample/ChunkedSample-00000000")
+            chunk = streaming->LoadedLevel;
+    ASSERT_NE(chunk, nullptr);
+    const FVector at(2500.0f, 1500.0f, 0.0f);
+    const auto place = [&](UClass* aClass) -> AActor* {
+        for (std::size_t index = 0; UActorFactory* factory = MakePlacementFactory(index); ++index)
+            if (factory->GetActorClass() == aClass && Run(IDM_PLACE_ACTOR_FIRST + static_cast<std::int32_t>(index), at))
+            {
+                const std::vector<AActor*> selected = Selection().GetSelectedOf<AActor>();
+                return selected.size() == 1 ? selected.front() : nullptr;
+            }
+        return nullptr;
+    };
+
+    AActor* node = place(AARVSpecCoverNode::StaticClass());
+    ASSERT_NE(node, nullptr) << "the copy in the chunk is selected alone";
+    EXPECT_EQ(node->GetLevel(), chunk);
+    EXPECT_EQ(node->Location, at);
+    AActor* set = place(AARVSpecSpawnSet::StaticClass());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetLevel(), GWorld->GetPersistentLevel()) << "no map holds it";
+    EXPECT_TRUE(mUI.Messages.empty());
+
+    FString undoError;
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_TRUE(set->IsPendingKill());
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_TRUE(node->IsPendingKill()) << "the move is part of the placement's undo step";
+    for (AActor* actor : chunk->GetActors())
+        EXPECT_TRUE(actor == nullptr || actor->IsPendingKill() || !actor->IsA(AARVSpecCoverNode::StaticClass()));
 }
