@@ -7,6 +7,7 @@
 #include "editor/content/SpecCommands.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
+#include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnWorld.h"
@@ -60,9 +61,10 @@ namespace
             static_cast<void>(aSubject);
             if (GWorld == nullptr || GWorld->StreamingLevels.size() > MaxStreamingLevelsForSpec)
                 return;
-            // The partial load's event comes before its own loads: loading
-            // here too would make every point set twice.
-            if (ParseParam(appCmdLine(), L"LOADPARTIALMAP"))
+            // In a partial load's session this event is the edit run's, which
+            // loads the spec itself once its chunks are there: loading here
+            // too would make every point set twice.
+            if (appHasEditorSwitch(appCmdLine(), L"LOADPARTIALMAP"))
                 return;
             SpecCommands::LoadSpawnPoints(*GWorld);
             SpecCommands::LoadPointSets(*GWorld);
