@@ -114,7 +114,14 @@ bool IsChunkedWorld()
 bool IsChunkableActor(const AActor& aActor)
 {
     const ULevel* level = aActor.GetLevel();
-    return appIsMapActor(aActor) && (level == nullptr || &aActor != level->GetWorldInfo());
+    if (!appIsMapActor(aActor) || (level != nullptr && &aActor == level->GetWorldInfo()))
+        return false;
+    // What the editor's map saves leave out (the content service's spec
+    // actors) is in no chunk map: moving it would destroy the actor, which
+    // queues its record's deletion.
+    const UUnrealEdEngine* editor = GetEditorEngine();
+    const FMapExportOptions* options = editor != nullptr ? &editor->MapExportOptions : nullptr;
+    return options == nullptr || options->LeaveOut == nullptr || !options->LeaveOut(aActor);
 }
 
 bool IsWorldWideActor(const AActor&)

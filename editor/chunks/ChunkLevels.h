@@ -27,7 +27,7 @@ FString ChunkPrefixFor(const FString& aPrefix);
 // Whether the world's chunk behaviour is on (the world info's bChunkedWorld).
 bool IsChunkedWorld();
 // Actors a chunked world keeps in their chunk's level: what a map holds,
-// but the world info.
+// but the world info and what the editor's map saves leave out.
 bool IsChunkableActor(const AActor& aActor);
 // Chunkable actors that light or fog the whole world (directional lights,
 // height fog); the persistent level keeps them. The stand-in has no such

@@ -2,6 +2,8 @@
 
 #include "editor/EditorUI.h"
 #include "editor/chunks/ChunkRefactor.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLocalize.h"
@@ -53,7 +55,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
         const std::string file = aEditor.GetMapFile();
         if (file.empty())
             result.Errors.push_back("the world has no map file");
-        else if (!SavePersistentLevelToMap(*GWorld, file, error))
+        else if (!SavePersistentLevelToMap(*GWorld, file, error, aEditor.MapExportOptions))
             result.Errors.push_back(error);
         else
         {
@@ -67,20 +69,15 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
             (aOnlyChanged && !IsChanged(streaming->LoadedLevel)))
             continue;
         std::string error;
-        if (!SaveStreamingLevelToMap(*streaming, error))
+        if (!SaveStreamingLevelToMap(*streaming, error, aEditor.MapExportOptions))
             result.Errors.push_back(error);
         else
             result.bSaved = true;
     }
-    if (GHooks != nullptr)
-    {
-        std::string error;
-        if (!GHooks->SaveSpawnPoints(*GWorld, error))
-            result.Errors.push_back("spawn points not committed: " + error);
-        error.clear();
-        if (!GHooks->CommitPointSets(*GWorld, error))
-            result.Errors.push_back("point sets not committed: " + error);
-    }
+    // The spec goes to the content service as after the persistent map's save.
+    Event_Editor_PostSaveWorld afterSave;
+    afterSave.bSaved = result.Errors.empty();
+    ARVEventManager::GetInstance().EmitImmediate(&afterSave);
     return result;
 }
 

@@ -1,7 +1,8 @@
 // Saving chunked worlds: the persistent map and each loaded chunk map as
-// their own files, actors re-homed into their chunks first, then the
-// world's spawn points and point sets committed to the content service
-// through the hooks the service installs. Main thread only.
+// their own files, actors re-homed into their chunks first, written as the
+// editor's map saves write them (its MapExportOptions), then
+// Event_Editor_PostSaveWorld, on which the content service's code commits
+// the world's spawn points and point sets. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -14,17 +15,16 @@ class ULevelStreaming;
 class UUnrealEdEngine;
 class UWorld;
 
-// What the content service does for chunked worlds; the content folder
-// installs its implementation. Without one nothing is loaded or committed.
+// The content service's loads for the world browser's runs, which send no
+// map-load event of their own before their chunks are there; the content
+// folder installs its implementation. Without one nothing is loaded. (Saves
+// reach the service through Event_Editor_PostSaveWorld, as every map save.)
 class FChunkServiceHooks
 {
 public:
     virtual ~FChunkServiceHooks() = default;
     virtual void LoadSpawnPoints(UWorld& aWorld) = 0;
     virtual void LoadPointSets(UWorld& aWorld) = 0;
-    // False with aError when the service refused the commit.
-    virtual bool SaveSpawnPoints(UWorld& aWorld, std::string& aError) = 0;
-    virtual bool CommitPointSets(UWorld& aWorld, std::string& aError) = 0;
 };
 // Not owned; null removes the hooks.
 void SetChunkServiceHooks(FChunkServiceHooks* aHooks);
@@ -44,11 +44,12 @@ struct FWorldSaveList
 struct FWorldSaveResult
 {
     bool bSaved = false;              // any map written
-    std::vector<std::string> Errors;  // each map or commit that failed
+    std::vector<std::string> Errors;  // each map that failed
 };
 
 // Writes the list's maps (with aOnlyChanged, only those whose package
-// changed), then commits spawn points and point sets.
+// changed) without the actors the editor's map saves leave out, then sends
+// Event_Editor_PostSaveWorld (bSaved: no map failed), whatever the outcome.
 FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aList, bool aOnlyChanged);
 // The current world (with aIncludePersistent) and every loaded streaming
 // level; unless aSkipRefactoring, a chunked world's actors are re-homed

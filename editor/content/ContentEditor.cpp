@@ -1,11 +1,15 @@
 #include "editor/content/ContentEditor.h"
 
 #include "editor/EditorRegistry.h"
+#include "editor/chunks/ChunkSave.h"
+#include "editor/content/ActorPlacement.h"
 #include "editor/content/ContentServiceProxy.h"
 #include "editor/content/SpecCommands.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
+#include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnWorld.h"
 #include "world/ARVSpecActors.h"
 #include "world/ARVSpecId.h"
@@ -18,6 +22,15 @@ namespace
     // the whole world, not a map being edited: its spec is not loaded.
     constexpr std::size_t MaxStreamingLevelsForSpec = 100;
 
+    // The world browser's edit run loads the spec of its chunks itself,
+    // point sets first, once they are attached.
+    class FChunkLoads final : public FChunkServiceHooks
+    {
+    public:
+        void LoadSpawnPoints(UWorld& aWorld) override { SpecCommands::LoadSpawnPoints(aWorld); }
+        void LoadPointSets(UWorld& aWorld) override { SpecCommands::LoadPointSets(aWorld); }
+    };
+
     class FContentServiceExtension final : public FEditorExtension
     {
     public:
@@ -25,6 +38,7 @@ namespace
         {
             ConfigureContentServiceFromIni();
             mEditor.MapExportOptions.LeaveOut = &IsContentServiceActor;
+            SetChunkServiceHooks(&mChunkLoads);
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Connect(this, &FContentServiceExtension::onPostLoadMap);
             hub.Connect(this, &FContentServiceExtension::onPostSaveWorld);
@@ -35,6 +49,8 @@ namespace
             DRX::EventSignal& hub = ARVEventManager::GetInstance();
             hub.Disconnect(this, &FContentServiceExtension::onPostLoadMap);
             hub.Disconnect(this, &FContentServiceExtension::onPostSaveWorld);
+            if (GetChunkServiceHooks() == &mChunkLoads)
+                SetChunkServiceHooks(nullptr);
             mEditor.MapExportOptions.LeaveOut = nullptr;
         }
 
@@ -44,6 +60,11 @@ namespace
             static_cast<void>(aEvent);
             static_cast<void>(aSubject);
             if (GWorld == nullptr || GWorld->StreamingLevels.size() > MaxStreamingLevelsForSpec)
+                return;
+            // In a partial load's session this event is the edit run's, which
+            // loads the spec itself once its chunks are there: loading here
+            // too would make every point set twice.
+            if (appHasEditorSwitch(appCmdLine(), L"LOADPARTIALMAP"))
                 return;
             SpecCommands::LoadSpawnPoints(*GWorld);
             SpecCommands::LoadPointSets(*GWorld);
@@ -60,6 +81,7 @@ namespace
         }
 
         UUnrealEdEngine& mEditor;
+        FChunkLoads mChunkLoads;
     };
 
     std::unique_ptr<FEditorExtension> MakeExtension(UUnrealEdEngine& aEditor)
@@ -89,6 +111,7 @@ void RegisterContentEditor(FEditorRegistry& aRegistry)
         UUnrealEdEngine::RegisterExtension(&MakeExtension);
         extensionRegistered = true;
     }
+    BindActorPlacement(aRegistry);
     aRegistry.RegisterExec(L"SPEC LOAD", [](const std::vector<FString>&, FOutputDevice& aOut) {
         if (!NeedsWorld(aOut))
             return false;

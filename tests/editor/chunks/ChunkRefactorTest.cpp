@@ -5,6 +5,8 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunkSave.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
@@ -12,6 +14,9 @@
 #include "platform/engine/UnWorldInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace ChunkTest;
 
@@ -128,27 +133,45 @@ TEST_F(ChunkRefactorTest, AChunkedWorldIsNotSavedUnderAnotherName)
     EXPECT_FALSE(std::filesystem::exists(mScratch / "Maps" / "Other.umap"));
 }
 
-TEST_F(ChunkRefactorTest, FailedServiceCommitsOfASaveAreReported)
+// A chunked save re-homed the actors no map holds (destroying them) and wrote its chunk maps with them.
+TEST_F(ChunkRefactorTest, AChunkedSaveWritesAsTheEditorsMapSavesAndThenAnnouncesTheSave)
 {
-    struct FRefusingService final : FChunkServiceHooks
+    struct FSaveListener
     {
-        void LoadSpawnPoints(UWorld&) override {}
-        void LoadPointSets(UWorld&) override {}
-        bool SaveSpawnPoints(UWorld&, std::string& aError) override
+        void onSaved(Event_Editor_PostSaveWorld* aEvent, void*)
         {
-            aError = "the service is down";
-            return false;
+            ++Count;
+            bSaved = aEvent->bSaved;
+            std::ifstream in(Chunk);
+            ChunkAtEvent.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        bool CommitPointSets(UWorld&, std::string&) override { return true; }
-    } service;
+        std::filesystem::path Chunk;
+        int Count = 0;
+        bool bSaved = false;
+        std::string ChunkAtEvent;
+    } listener;
     LoadTwoChunks();
-    SetChunkServiceHooks(&service);
+    listener.Chunk = mScratch / "Maps" / "W" / "W-00000000.umap";
+    // The one actor kept elsewhere: a rock far below the ground.
+    mEditor->MapExportOptions.LeaveOut = [](const AActor& aActor) { return aActor.Location.Z < -9000.0f; };
+    AActor* keptElsewhere = Rock(*GWorld->GetPersistentLevel(), FVector(300, 300, -9500));
+    Rock(*GWorld->GetPersistentLevel(), FVector(444, 333, 0));
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(&listener, &FSaveListener::onSaved);
     const FWorldSaveResult result = SaveWorldLevelsAndSpecs(*mEditor, &mUI, true, false, false);
-    SetChunkServiceHooks(nullptr);
+    hub.Disconnect(&listener, &FSaveListener::onSaved);
+    mEditor->MapExportOptions.LeaveOut = nullptr;
+
     EXPECT_TRUE(result.bSaved);
-    ASSERT_EQ(result.Errors.size(), 1u);
-    EXPECT_EQ(result.Errors[0], "spawn points not committed: the service is down");
-    EXPECT_EQ(mUI.Messages.size(), 1u);
+    EXPECT_TRUE(result.Errors.empty());
+    EXPECT_EQ(listener.Count, 1);
+    EXPECT_TRUE(listener.bSaved);
+    // Positions relative to the chunk's origin (5000, 5000, 5000).
+    EXPECT_NE(listener.ChunkAtEvent.find("X=-4556,Y=-4667"), std::string::npos) << "the moved rock was written before";
+    EXPECT_EQ(listener.ChunkAtEvent.find("X=-4700,Y=-4700"), std::string::npos);
+    EXPECT_FALSE(keptElsewhere->IsPendingKill());
+    EXPECT_EQ(keptElsewhere->GetLevel(), GWorld->GetPersistentLevel()) << "in no chunk";
+    EXPECT_EQ(ReadContent("Maps/W/W.umap").find("-9500"), std::string::npos) << "nor in the persistent map";
 }
 
 TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)

@@ -49,7 +49,7 @@ namespace
 TEST_F(ContentEditorWiringTest, TheSpecComesWithTheMapAndGoesBackWithItsSave)
 {
     // Two chunks of the world (their maps need not exist for the spec's box).
-    for (const wchar_t* chunk : {L"Maps/ChunkedSample_00000000", L"Maps/ChunkedSample_00010000"})
+    for (const wchar_t* chunk : {L"Maps/ChunkedSample_ffff0000", L"Maps/ChunkedSample_00000000"})
     {
         auto* level = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), GWorld);
         level->PackageName = chunk;

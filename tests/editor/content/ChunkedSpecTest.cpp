@@ -1,0 +1,200 @@
+// The spec of a chunked world (a copy of ChunkedSample) against
+// arv-contentservice: the chunked save commits it without re-homing or
+// writing spec actors, and the world browser's edit run loads it once its
+// chunks are attached, point sets first; actors placed from the context menu
+// go into their chunk, spec actors stay.
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorContextMenu.h"
+#include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunksEditor.h"
+#include "editor/chunks/WorldBrowserRequest.h"
+#include "editor/chunks/WorldBrowserRuns.h"
+#include "editor/content/ContentEditor.h"
+#include "tests/editor/content/ContentServiceFixture.h"
+
+#include "platform/engine/UnActorFactory.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
+#include "world/ARVSpecCoverNode.h"
+
+#include <filesystem>
+
+using namespace ContentTest;
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    class ChunkedSpecTest : public ContentServiceTest
+    {
+    protected:
+        void SetUp() override
+        {
+            mUserDir = ArvTest::TempPath(std::string("arv-chunked-spec-user-") +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            fs::remove_all(mUserDir);
+            appInitPaths(ARV_CONTENT_DIR, mUserDir.string());
+            mPreviousConfig = GConfig;
+            GConfig = &mConfig;
+            // As the launch orders them: chunks, then content; the chunk
+            // menu bindings wrap the shell's.
+            RegisterChunksEditor(mRegistry);
+            RegisterContentEditor(mRegistry);
+            ContentServiceTest::SetUp();
+            RegisterChunksEditor(mRegistry);
+            RegisterContentEditor(mRegistry);
+            fs::copy(fs::path(ARV_CONTENT_DIR) / "Maps" / "ChunkedSample", mScratch / "Maps" / "ChunkedSample",
+                     fs::copy_options::recursive);
+            mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
+        }
+
+        void TearDown() override
+        {
+            appSetCmdLine(L"");
+            ContentServiceTest::TearDown();
+            GConfig = mPreviousConfig;
+        }
+
+        // The spec actors of every level of the world, in level order.
+        template <class T>
+        std::vector<T*> InWorld()
+        {
+            std::vector<T*> found;
+            for (ULevel* level : GWorld->GetLevels())
+                for (AActor* actor : level->GetActors())
+                    if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(T::StaticClass()))
+                        found.push_back(static_cast<T*>(actor));
+            return found;
+        }
+
+        std::vector<std::uint64_t> FreeIds()
+        {
+            std::vector<std::uint64_t> ids;
+            for (AARVSpecSpawnPoint* point : InWorld<AARVSpecSpawnPoint>())
+                if (point->OwningSpawnSet == nullptr)
+                    ids.push_back(point->getSpecId());
+            return ids;
+        }
+
+        std::string MapFile(const fs::path& aFile) const
+        {
+            std::ifstream in(aFile);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+
+        fs::path mUserDir;
+        FConfigCacheIni mConfig;
+        FConfigCacheIni* mPreviousConfig = nullptr;
+    };
+
+    bool Holds(const std::vector<std::uint64_t>& aIds, std::uint64_t aId)
+    {
+        return std::find(aIds.begin(), aIds.end(), aId) != aIds.end();
+    }
+}
+
+// A chunked save moved the spec actors into chunk levels by copy, and the destroyed originals queued
+// every loaded spawn point and point set for deletion from the service.
+TEST_F(ChunkedSpecTest, AChunkedSaveCommitsTheSpecAndLeavesItInTheServiceNotInTheChunkMaps)
+{
+    Start();
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    ASSERT_TRUE(IsChunkedWorld());
+    ASSERT_EQ(GWorld->StreamingLevels.size(), 4u);
+    EXPECT_EQ(FreeIds(), (std::vector<std::uint64_t>{1001, 1002, 1003})) << "every sample record lies in a chunk";
+    EXPECT_EQ(InWorld<AARVSpecRegion>().size(), 3u);
+
+    AARVSpecSpawnPoint* placed = GWorld->SpawnActor<AARVSpecSpawnPoint>(NAME_None, FVector(2500.0f, 1500.0f, 0.0f));
+    placed->SpawnSetName = L"Meadow_Wolves";
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::uint64_t id = placed->getSpecId();
+    EXPECT_GT(id, 3008u);
+    EXPECT_FALSE(placed->IsPendingKill()) << "spec actors stay where they are";
+    EXPECT_TRUE(GWorld->DeletedSpawnPointIds.empty());
+    EXPECT_TRUE(GWorld->DeletedPointSetIds.empty());
+    EXPECT_TRUE(mUI.Messages.empty()) << "nothing was moved, nothing failed";
+    const std::string spawnPoints = ServiceFile("ChunkedSample.SpawnPoints.xml");
+    for (const std::uint64_t kept : {std::uint64_t{1001}, std::uint64_t{1002}, std::uint64_t{1003}, id})
+        EXPECT_NE(spawnPoints.find("id=\"" + std::to_string(kept) + "\""), std::string::npos) << kept;
+    for (const char* set : {"Meadow_Wolves", "Brookside_Patrol", "Old_Mill_Yard"})
+        EXPECT_NE(ServiceFile("ChunkedSample.PointSets.xml").find(set), std::string::npos) << set;
+    std::size_t maps = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mScratch / "Maps" / "ChunkedSample"))
+        if (entry.path().extension() == ".umap")
+        {
+            ++maps;
+            EXPECT_EQ(MapFile(entry.path()).find("ARVSpec"), std::string::npos) << entry.path();
+        }
+    EXPECT_EQ(maps, 5u);
+
+    // Opened again, as after a restart.
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    EXPECT_EQ(FreeIds().size(), 4u);
+    EXPECT_TRUE(Holds(FreeIds(), id));
+    EXPECT_EQ(InWorld<AARVSpecRegion>().size(), 3u);
+    EXPECT_TRUE(GBoxes.empty());
+}
+
+// The edit run's map-load event loaded the spec of the whole world before its chunks, and its own
+// loads then made every point set a second time.
+TEST_F(ChunkedSpecTest, TheWorldBrowsersEditRunLoadsTheSpecOfItsChunksOncePointSetsFirst)
+{
+    Start();
+    appSetCmdLine(L"EDITOR -LOADPARTIALMAP");
+    std::ofstream(appWorldBrowserRequestFile(), std::ios::binary)
+        << "WB-UNREAL|edit|ChunkedSample|x|ChunkedSample|ChunkedSample-ffff0000.umap|-w|x|x|x|"
+           "ChunkedSample-00000000.umap|x|x|-e|x|\n";
+    RunWorldBrowserEdit(*mEditor);
+    ASSERT_FALSE(fs::exists(appWorldBrowserRequestFile())) << "the run reached its end";
+    EXPECT_EQ(FreeIds(), (std::vector<std::uint64_t>{1001, 1002, 1003}));
+    const std::vector<AARVSpecRegion*> regions = InWorld<AARVSpecRegion>();
+    ASSERT_EQ(regions.size(), 3u);
+    // Point sets first: the first spec actor of the world is a region.
+    AActor* first = nullptr;
+    for (ULevel* level : GWorld->GetLevels())
+        for (AActor* actor : level->GetActors())
+            if (first == nullptr && actor != nullptr && IsContentServiceActor(*actor))
+                first = actor;
+    EXPECT_EQ(first, regions.front());
+    EXPECT_TRUE(GBoxes.empty());
+}
+
+// A placed actor stayed in the persistent level of a chunked world until a save moved it.
+TEST_F(ChunkedSpecTest, AnActorPlacedInAChunkedWorldGoesIntoItsChunkAndSpecActorsStayWherePlaced)
+{
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    ULevel* chunk = nullptr;
+    for (ULevelStreaming* streaming : GWorld->StreamingLevels)
+        if (streaming->PackageName == L"Maps/ChunkedSample/ChunkedSample-00000000")
+            chunk = streaming->LoadedLevel;
+    ASSERT_NE(chunk, nullptr);
+    const FVector at(2500.0f, 1500.0f, 0.0f);
+    const auto place = [&](UClass* aClass) -> AActor* {
+        for (std::size_t index = 0; UActorFactory* factory = MakePlacementFactory(index); ++index)
+            if (factory->GetActorClass() == aClass && Run(IDM_PLACE_ACTOR_FIRST + static_cast<std::int32_t>(index), at))
+            {
+                const std::vector<AActor*> selected = Selection().GetSelectedOf<AActor>();
+                return selected.size() == 1 ? selected.front() : nullptr;
+            }
+        return nullptr;
+    };
+
+    AActor* node = place(AARVSpecCoverNode::StaticClass());
+    ASSERT_NE(node, nullptr) << "the copy in the chunk is selected alone";
+    EXPECT_EQ(node->GetLevel(), chunk);
+    EXPECT_EQ(node->Location, at);
+    AActor* set = place(AARVSpecSpawnSet::StaticClass());
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetLevel(), GWorld->GetPersistentLevel()) << "no map holds it";
+    EXPECT_TRUE(mUI.Messages.empty());
+
+    FString undoError;
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_TRUE(set->IsPendingKill());
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_TRUE(node->IsPendingKill()) << "the move is part of the placement's undo step";
+    for (AActor* actor : chunk->GetActors())
+        EXPECT_TRUE(actor == nullptr || actor->IsPendingKill() || !actor->IsA(AARVSpecCoverNode::StaticClass()));
+}
