@@ -213,7 +213,12 @@ case "$mode" in
     trap report_steps EXIT
     # The official glTF validator, which a CTest test runs over the sample meshes.
     step "validator: install" npm install --silent --no-audit --no-fund --prefix .cache/gltf-validator gltf-validator@2.0.0-dev.3.10
-    step "plain: configure" configure build
+    # On CI the plain tree is thrown away with the clone: line tables serve
+    # its reports as they do the sanitizer trees'. A developer's tree keeps
+    # full debug information, so run and test share one build.
+    plain_flags=()
+    [ "${CI:-}" != true ] || plain_flags=("${line_tables[@]}")
+    step "plain: configure" configure build "${plain_flags[@]}"
     step "plain: build" cmake --build build -j "$jobs"
     step "plain: suite" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
     if ls fuzz/*.cmake >/dev/null 2>&1; then
