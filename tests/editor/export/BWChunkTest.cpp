@@ -1,7 +1,14 @@
 #include "editor/export/BWChunk.h"
 
+#include "editor/export/BWExporter.h"
 #include "editor/export/BWMatrix.h"
+#include "editor/export/ExportPieces.h"
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnPackage.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "world/ARVCoverNodeComponent.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/BWResource.h"
@@ -245,4 +252,117 @@ TEST(BWChunkTerrain, TheTerrainBlockFollowsItsLayoutAndRefusesGridsThatDoNotFit)
     EXPECT_TRUE(BWChunk::terrainBytes({}, holes, 100, 100).empty());
     EXPECT_TRUE(BWChunk::terrainBytes(heights, holes, 100, 99).empty());
     EXPECT_TRUE(BWChunk::terrainBytes(heights, std::vector<std::uint8_t>(10), 100, 100).empty());
+}
+
+namespace
+{
+    // A "%f %f %f" value near aWanted: a turn by a float quarter leaves
+    // "-0.000000" where a hand would write 0.
+    void ExpectVector(const XMLSection& aSection, const FVector& aWanted)
+    {
+        SCOPED_TRACE(aSection.asString());
+        float x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(aSection.asString().c_str(), "%f %f %f", &x, &y, &z), 3);
+        EXPECT_NEAR(x, aWanted.X, 1e-5f);
+        EXPECT_NEAR(y, aWanted.Y, 1e-5f);
+        EXPECT_NEAR(z, aWanted.Z, 1e-5f);
+    }
+
+    AStaticMeshActor* AddMeshActor(ULevel& aLevel, const wchar_t* aPath, const FVector& aLocation)
+    {
+        auto* actor = aLevel.SpawnActor<AStaticMeshActor>(NAME_None, aLocation);
+        actor->PostBeginPlay();
+        auto* mesh = ConstructObject<UStaticMesh>();
+        mesh->SourcePath = aPath;
+        actor->StaticMeshComponent->SetStaticMesh(mesh);
+        return actor;
+    }
+}
+
+TEST_F(ChunkLevelTest, ModelEntriesNameWrittenPiecesByNumberAndCollidingMeshesByTheirPath)
+{
+    mLevel->Model.Nodes.resize(1);
+    mLevel->Package = UPackage::ForMap(L"Maps/W/W-00020001");
+    mPieces = {{{500, 600, 700}, true}, {{0, 0, 0}, false}, {{20000, 30000, 0}, true}};
+    AStaticMeshActor* rock = AddMeshActor(*mLevel, L"Meshes.Environment.Rock_A", {10300, 20400, 150});
+    rock->Rotation.Yaw = 16384;
+    rock->DrawScale = 2.0f;
+    AddMeshActor(*mLevel, L"Meshes.Environment.Ghost", {0, 0, 0})->bCollideActors = false;
+
+    XMLSection root("root");
+    Chunk(2, 1).writeDescription(root);
+    std::vector<XMLSection*> models;
+    for (std::size_t i = 0; i < root.countChildren(); ++i)
+        if (root.child(i).sectionName() == "model")
+            models.push_back(&root.child(i));
+    ASSERT_EQ(models.size(), 3u);
+    const std::string lower = "w-00020001";
+    EXPECT_EQ(models[0]->openSection("resource")->asString(),
+              "models/" + lower + "/model_" + lower + "-0.model");
+    EXPECT_EQ(models[0]->openSection("transform/row3")->asString(), "-194.000000 7.000000 -95.000000");
+    EXPECT_EQ(models[1]->openSection("resource")->asString(), "models/" + lower + "/model_" + lower + "-2.model");
+    EXPECT_EQ(models[2]->openSection("resource")->asString(), "models/meshes/environment/rock_a.model");
+    // A quarter yaw, twice the size: +x of the mesh goes to -z.
+    ExpectVector(*models[2]->openSection("transform/row0"), {0, 0, -2});
+    EXPECT_EQ(models[2]->openSection("transform/row3")->asString(), "4.000000 1.500000 3.000000");
+    EXPECT_EQ(root.openSection("entity"), nullptr) << "no cover nodes, no cover set";
+    EXPECT_EQ(root.openSection("coverSet"), nullptr);
+}
+
+TEST_F(ChunkLevelTest, CoverNodesAreNumberedFromOneWithWorldPositionsAndOrientations)
+{
+    AStaticMeshActor* wall = AddMeshActor(*mLevel, L"Meshes.Environment.Wall", {100, 200, 0});
+    wall->Rotation.Yaw = 16384;
+    for (const bool absolute : {false, true})
+    {
+        auto* node = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), wall);
+        node->Translation = FVector(100, 0, 0);
+        node->Rotation.Yaw = 16384;
+        node->bAbsoluteTranslation = absolute;
+        node->bAbsoluteRotation = absolute;
+        node->CoverHeight = 2;
+        node->CoverWidth = 1.5f;
+        wall->AttachComponent(node);
+    }
+    XMLSection root("root");
+    Chunk().writeDescription(root);
+    ASSERT_NE(root.openSection("entity"), nullptr);
+    EXPECT_EQ(root.openSection("entity/properties/chunkName")->asString(), "00000000o");
+    EXPECT_EQ(root.openSection("entity/transform/row3")->asString(), "50.000000 0.000000 50.000000");
+    XMLSection* nodes = root.openSection("coverSet/coverNodes");
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->countChildren(), 2u);
+    XMLSection& first = nodes->child(0);
+    XMLSection& second = nodes->child(1);
+    EXPECT_EQ(first.openSection("id")->asString(), "1");
+    EXPECT_EQ(second.openSection("id")->asString(), "2");
+    // 1 m along the wall's engine x (server z), which its quarter yaw turns
+    // to server x; the absolute node stays where its translation says.
+    ExpectVector(*first.openSection("position"), {3, 0, 1});
+    EXPECT_EQ(second.openSection("position")->asString(), "0.000000 0.000000 1.000000");
+    EXPECT_EQ(first.openSection("coverheight")->asString(), "2");
+    EXPECT_EQ(first.openSection("coverwidth")->asString(), "1.500000");
+    EXPECT_EQ(first.openSection("orientation")->asString(), "3.141593");
+    EXPECT_EQ(second.openSection("orientation")->asString(), "1.570796");
+}
+
+TEST_F(ChunkLevelTest, APieceFarOutInTheWorldKeepsItsEntry)
+{
+    // Regression: a position of 262144 units or more marked a piece as not written, so real pieces past 26 chunks lost their entries.
+    mLevel->Model.Nodes.resize(1);
+    mPieces = {{{300000, 300000, 0}, true}, {{0, 0, 0}, false}};
+    XMLSection root("root");
+    Chunk(30, 30).writeDescription(root);
+    XMLSection* model = root.openSection("model");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->openSection("transform/row3")->asString(), "0.000000 0.000000 0.000000");
+}
+
+TEST(BWExporter, ChunkIndicesCountTenThousandUnitsAChunkWithNegativesFromMinusOne)
+{
+    const std::pair<float, std::int16_t> cases[] = {{0, 0},       {9999.9f, 0},   {10000, 1},     {20000, 2},
+                                                    {-0.5f, -1},  {-10000, -1},   {-10000.5f, -1}, {-10001, -2},
+                                                    {-20001, -3}};
+    for (const auto& [value, index] : cases)
+        EXPECT_EQ(BWExporter::chunkIndex(value), index) << value;
 }
