@@ -60,8 +60,11 @@ int RunBWExportCommandlet(UUnrealEdEngine& aEditor, const FString& aParams)
 {
     std::wistringstream stream(aParams);
     std::vector<FString> tokens;
+    // The program's own switches (BASEDIR=..., USERDIR=...) may follow run=
+    // on the command line; they are not the commandlet's.
     for (FString token; stream >> token;)
-        tokens.push_back(token);
+        if (token.find(L'=') == FString::npos)
+            tokens.push_back(token);
     if (tokens.empty())
         return 1;
     BWExporter exporter(aEditor);

@@ -5,7 +5,8 @@
 // dropped): a token ending in ".umap" names a map, exported whole; a token
 // "<folder object path>.upk" names a content folder whose static meshes are
 // exported; any other token of two or more parts is a mesh's object path;
-// a token of one part is skipped.
+// a token of one part is skipped, and one holding "=" is a switch of the
+// program's, not a token.
 #pragma once
 
 #include "platform/engine/Core.h"

@@ -169,6 +169,7 @@ TEST_F(ChunkedSampleExportTest, CommandletTokensNameMapsMeshesOrNothingAndTheExi
     } cases[] = {
         {L"", 1, false},
         {L"   ", 1, false},
+        {L"BASEDIR=/a/content.d USERDIR=/b.c", 1, false},
         {L"ChunkedSample", 0, false},
         {L"Maps/ChunkedSample/ChunkedSample.umap", 0, true},
         {L"ChunkedSample.UMAP", 0, true},
