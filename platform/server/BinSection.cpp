@@ -67,6 +67,10 @@ void BinSection::delBlock(std::string_view aName)
 
 std::optional<std::string> BinSection::toBytes(std::string& aError) const
 {
+    // libzip writes nothing for an archive without entries; an empty
+    // section is the bare end record of an archive.
+    if (mBlocks.empty())
+        return std::string("PK\x05\x06", 4) + std::string(18, '\0');
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceFreer> target(zip_source_buffer_create(nullptr, 0, 0, &error));

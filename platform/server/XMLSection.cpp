@@ -31,6 +31,51 @@ namespace
                                           std::chars_format::fixed, 6);
         aOut.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
     }
+
+    // The length of the UTF-8 sequence starting aText[aAt] (0: not one).
+    std::size_t utf8Length(std::string_view aText, std::size_t aAt)
+    {
+        const auto lead = static_cast<unsigned char>(aText[aAt]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || aAt + length > aText.size())
+            return 0;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(aText[aAt + i]) >> 6) != 0x2)
+                return 0;
+        return length;
+    }
+
+    bool validText(std::string_view aText)
+    {
+        for (std::size_t at = 0; at < aText.size();)
+        {
+            const auto code = static_cast<unsigned char>(aText[at]);
+            if (code < 0x20 && code != '\t' && code != '\n' && code != '\r')
+                return false;
+            const std::size_t length = utf8Length(aText, at);
+            if (length == 0)
+                return false;
+            at += length;
+        }
+        return true;
+    }
+
+    // ASCII letters, digits, "_", "-", "." (not first) and any non-ASCII
+    // UTF-8 character: the names the platform's files use and more.
+    bool validName(std::string_view aName)
+    {
+        if (aName.empty() || !validText(aName))
+            return false;
+        for (std::size_t i = 0; i < aName.size(); ++i)
+        {
+            const auto code = static_cast<unsigned char>(aName[i]);
+            const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || code == '_' || code >= 0x80;
+            const bool other = (code >= '0' && code <= '9') || code == '-' || code == '.';
+            if (!letter && (i == 0 || !other))
+                return false;
+        }
+        return true;
+    }
 }
 
 XMLSection::XMLSection(std::string aName) : mName(std::move(aName)) {}
@@ -150,7 +195,25 @@ std::string XMLSection::toXml() const
     return text;
 }
 
+bool XMLSection::check(std::string& aError) const
+{
+    if (!validName(mName))
+    {
+        aError = "the section name '" + mName + "' is not an XML name";
+        return false;
+    }
+    if (!validText(mValue))
+    {
+        aError = "the value of '" + mName + "' is not UTF-8 text";
+        return false;
+    }
+    for (const auto& child : mChildren)
+        if (!child->check(aError))
+            return false;
+    return true;
+}
+
 bool XMLSection::save(const std::string& aPath, std::string& aError) const
 {
-    return DRX::replaceDocumentFile(aPath, toXml(), aError);
+    return check(aError) && DRX::replaceDocumentFile(aPath, toXml(), aError);
 }

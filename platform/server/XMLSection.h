@@ -57,10 +57,16 @@ public:
     // A writable copy of a section read from a file.
     static std::unique_ptr<XMLSection> copyOf(const DataSection& aSource);
 
+    // Whether the tree can be written as XML that reads back the same:
+    // every name an XML name, every value UTF-8 without control characters
+    // other than tab and line breaks. A section copied from a lenient read
+    // of a broken file may hold neither; false names the first bad one.
+    bool check(std::string& aError) const;
     // The document: an XML declaration, then this section as the root.
     std::string toXml() const;
     // Writes toXml() over aPath through a temporary file in its folder, so
-    // the old file stays whole when this fails; false with the reason.
+    // the old file stays whole when this fails; false with the reason,
+    // also when check fails.
     bool save(const std::string& aPath, std::string& aError) const;
 
     // "%f" and "%f %f %f" in the C locale.

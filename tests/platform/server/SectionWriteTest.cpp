@@ -82,6 +82,41 @@ TEST(XMLSection, WrittenTreeReadsBackInOrderWithEscapedTextAndCLocaleNumbers)
     EXPECT_EQ(copy->openSection("terrain/resource")->asString(), "0000ffffo.cdata/terrain");
 }
 
+TEST(XMLSection, ASectionThatCannotBeWrittenBackIsRefusedAndTheOldFileStays)
+{
+    // Regression: a broken old model, read leniently, was written as a file that no longer read (found by the fuzzer).
+    std::string error;
+    const DataSectionPtr read = DataSection::parseXml(
+        "<root><metaData><created_by6a\xaartist</created_by></metaData></root>", "old.model", error);
+    ASSERT_TRUE(read) << error;
+    const std::unique_ptr<XMLSection> copy = XMLSection::copyOf(*read);
+    const std::filesystem::path file = ArvTest::TempPath("xmlsection-refused") / "a.model";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "old";
+    EXPECT_FALSE(copy->save(file.string(), error));
+    EXPECT_NE(error.find("is not an XML name"), std::string::npos) << error;
+    std::ifstream stream(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stream), {}), "old");
+
+    const struct
+    {
+        const char* mName;
+        const char* mValue;
+        bool mWritable;
+    } cases[] = {
+        {"nodelessVisual", "models/a/b", true}, {"x.y-z_1", "tab\tand\nline", true}, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true},
+        {"1st", "v", false},                   {"a b", "v", false},               {"", "v", false},
+        {"name", "bell\x07", false},           {"name", "\xff", false},           {"name", "\xc3", false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.mName);
+        XMLSection section("root");
+        section.newSection(testCase.mName).setString(testCase.mValue);
+        EXPECT_EQ(section.check(error), testCase.mWritable) << error;
+    }
+}
+
 TEST(BinSection, BlocksRoundTripInOrderAndTheSameBlocksGiveTheSameBytes)
 {
     BinSection section;
@@ -107,6 +142,17 @@ TEST(BinSection, BlocksRoundTripInOrderAndTheSameBlocksGiveTheSameBytes)
     const std::optional<BinSection> loaded = BinSection::load(file.string(), error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(*loaded->block("navmesh"), "again");
+}
+
+TEST(BinSection, ASectionWithoutBlocksIsWrittenAndReadBack)
+{
+    // Regression: a section without blocks could not be written (found by the fuzzer).
+    std::string error;
+    const std::optional<std::string> bytes = BinSection().toBytes(error);
+    ASSERT_TRUE(bytes) << error;
+    const std::optional<BinSection> read = BinSection::fromBytes(*bytes, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->blocks().empty());
 }
 
 TEST(BinSection, ContainersThatBreakABoundAreRefusedWithAReason)
