@@ -269,3 +269,28 @@ TEST_F(ChunkedSampleExportTest, AKillMidExportLeavesEveryFileOldOrNewWhole)
     EXPECT_TRUE(WIFSIGNALED(status));
     expectGoldenSpace();
 }
+
+TEST_F(ChunkedSampleExportTest, AWorldOfManyUnloadedLevelsIsExportedBatchByBatchAndLeftUnloaded)
+{
+    // 10 x 10 chunks, the most the editor opens: two batches of 50.
+    std::string persistent = "ARVMap 1\n";
+    for (std::int16_t x = 0; x < 10; ++x)
+        for (std::int16_t y = 0; y < 10; ++y)
+        {
+            persistent += StreamingEntry("Maps/Many/" + ChunkName("Many", {x, y}), 10000.0f * x + 5000.0f,
+                                         10000.0f * y + 5000.0f, 5000.0f, false);
+            WriteChunk("Many", {x, y}, "");
+        }
+    WriteFile("Maps/Many/Many.umap", persistent);
+    mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
+    EXPECT_EQ(runCommandlet(L"Maps/Many/Many.umap"), 0);
+    ASSERT_EQ(GWorld->StreamingLevels.size(), 100u);
+    for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        EXPECT_EQ(streaming->LoadedLevel, nullptr);
+    std::size_t chunks = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(mRes / "spaces" / "Many"))
+        chunks += entry.path().extension() == ".chunk" ? 1 : 0;
+    EXPECT_EQ(chunks, 100u);
+    // Chunk x runs along engine Y: the map of (2, 7) is server chunk (7, 2).
+    EXPECT_TRUE(std::filesystem::exists(mRes / "spaces" / "Many" / "00070002o.chunk"));
+}
