@@ -27,7 +27,7 @@ namespace
         copy->writeString("nodelessVisual", "models/fuzz/mesh");
         // A lenient read of a broken file may give names or text that
         // cannot be written back: the writer refuses those.
-        if (!copy->check(error))
+        if (!copy->canWrite(error))
             return;
         const std::string kept = copy->toXml();
         const DataSectionPtr again = DataSection::parseXml(kept, "fuzz.model", error);

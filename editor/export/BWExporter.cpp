@@ -6,6 +6,7 @@
 #include "platform/engine/UnBrush.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnObjectPath.h"
@@ -118,12 +119,11 @@ bool BWExporter::exportWorld()
             if (levels[i] != nullptr && levels[i]->LoadedLevel == nullptr && !levels[i]->bLoadFailed &&
                 appLoadStreamingLevel(*GWorld, *levels[i], worldFile))
                 broughtIn.push_back(levels[i]);
-        for (ULevelStreaming* streaming : levels)
-            if (streaming != nullptr && streaming->LoadedLevel != nullptr &&
-                std::find(levels.begin() + first, levels.begin() + last, streaming) != levels.begin() + last)
+        for (std::size_t i = first; i < last; ++i)
+            if (levels[i] != nullptr && levels[i]->LoadedLevel != nullptr)
             {
-                result = exportLevelModel(*streaming->LoadedLevel) && result;
-                result = writeChunk(*streaming) && result;
+                result = exportLevelModel(*levels[i]->LoadedLevel) && result;
+                result = writeChunk(*levels[i]) && result;
             }
         for (ULevelStreaming* streaming : broughtIn)
         {
@@ -162,7 +162,13 @@ bool BWExporter::exportLevelModel(ULevel& aLevel)
 {
     mPieces.clear();
     mPieces.shrink_to_fit();
-    return aLevel.Model.Nodes.empty();
+    if (aLevel.Model.Nodes.empty())
+        return true;
+    // Brush geometry has no piece files in this program: the chunk gets no
+    // piece entries, and the level's export says it is not whole.
+    debugf("Warning", "The brush geometry of %s is not exported: level pieces are not part of this program",
+           appToUTF8(aLevel.GetName()).c_str());
+    return false;
 }
 
 bool BWExporter::writeChunk(ULevelStreaming& aStreaming)

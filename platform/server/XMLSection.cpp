@@ -195,7 +195,7 @@ std::string XMLSection::toXml() const
     return text;
 }
 
-bool XMLSection::check(std::string& aError) const
+bool XMLSection::canWrite(std::string& aError) const
 {
     if (!validName(mName))
     {
@@ -208,12 +208,12 @@ bool XMLSection::check(std::string& aError) const
         return false;
     }
     for (const auto& child : mChildren)
-        if (!child->check(aError))
+        if (!child->canWrite(aError))
             return false;
     return true;
 }
 
 bool XMLSection::save(const std::string& aPath, std::string& aError) const
 {
-    return check(aError) && DRX::replaceDocumentFile(aPath, toXml(), aError);
+    return canWrite(aError) && DRX::replaceDocumentFile(aPath, toXml(), aError);
 }

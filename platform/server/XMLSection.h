@@ -61,12 +61,12 @@ public:
     // every name an XML name, every value UTF-8 without control characters
     // other than tab and line breaks. A section copied from a lenient read
     // of a broken file may hold neither; false names the first bad one.
-    bool check(std::string& aError) const;
+    bool canWrite(std::string& aError) const;
     // The document: an XML declaration, then this section as the root.
     std::string toXml() const;
     // Writes toXml() over aPath through a temporary file in its folder, so
     // the old file stays whole when this fails; false with the reason,
-    // also when check fails.
+    // also when canWrite fails.
     bool save(const std::string& aPath, std::string& aError) const;
 
     // "%f" and "%f %f %f" in the C locale.

@@ -113,7 +113,7 @@ TEST(XMLSection, ASectionThatCannotBeWrittenBackIsRefusedAndTheOldFileStays)
         SCOPED_TRACE(testCase.mName);
         XMLSection section("root");
         section.newSection(testCase.mName).setString(testCase.mValue);
-        EXPECT_EQ(section.check(error), testCase.mWritable) << error;
+        EXPECT_EQ(section.canWrite(error), testCase.mWritable) << error;
     }
 }
 
