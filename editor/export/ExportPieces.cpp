@@ -19,7 +19,8 @@ std::string ExportPieceResource(const FString& aLevelPackage, std::size_t aIndex
 
 std::string ExportLowerPath(std::string aPath)
 {
-    std::transform(aPath.begin(), aPath.end(), aPath.begin(),
-                   [](char aCharacter) { return aCharacter >= 'A' && aCharacter <= 'Z' ? aCharacter - 'A' + 'a' : aCharacter; });
+    std::transform(aPath.begin(), aPath.end(), aPath.begin(), [](char aCharacter) {
+        return aCharacter >= 'A' && aCharacter <= 'Z' ? static_cast<char>(aCharacter - 'A' + 'a') : aCharacter;
+    });
     return aPath;
 }

@@ -36,7 +36,11 @@ namespace
     std::size_t utf8Length(std::string_view aText, std::size_t aAt)
     {
         const auto lead = static_cast<unsigned char>(aText[aAt]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80            ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         if (length == 0 || aAt + length > aText.size())
             return 0;
         for (std::size_t i = 1; i < length; ++i)
@@ -69,7 +73,8 @@ namespace
         for (std::size_t i = 0; i < aName.size(); ++i)
         {
             const auto code = static_cast<unsigned char>(aName[i]);
-            const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || code == '_' || code >= 0x80;
+            const bool letter =
+                (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || code == '_' || code >= 0x80;
             const bool other = (code >= '0' && code <= '9') || code == '-' || code == '.';
             if (!letter && (i == 0 || !other))
                 return false;

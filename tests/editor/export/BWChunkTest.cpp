@@ -348,7 +348,7 @@ TEST_F(ChunkLevelTest, CoverNodesAreNumberedFromOneWithWorldPositionsAndOrientat
 
 TEST_F(ChunkLevelTest, APieceFarOutInTheWorldKeepsItsEntry)
 {
-    // Regression: a position of 262144 units or more marked a piece as not written, so real pieces past 26 chunks lost their entries.
+    // Regression: a position of 262144 units or more marked a piece unwritten, so real pieces past 26 chunks were lost.
     mLevel->Model.Nodes.resize(1);
     mPieces = {{{300000, 300000, 0}, true}, {{0, 0, 0}, false}};
     XMLSection root("root");

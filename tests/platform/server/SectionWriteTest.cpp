@@ -104,9 +104,15 @@ TEST(XMLSection, ASectionThatCannotBeWrittenBackIsRefusedAndTheOldFileStays)
         const char* mValue;
         bool mWritable;
     } cases[] = {
-        {"nodelessVisual", "models/a/b", true}, {"x.y-z_1", "tab\tand\nline", true}, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true},
-        {"1st", "v", false},                   {"a b", "v", false},               {"", "v", false},
-        {"name", "bell\x07", false},           {"name", "\xff", false},           {"name", "\xc3", false},
+        {"nodelessVisual", "models/a/b", true},
+        {"x.y-z_1", "tab\tand\nline", true},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9", true},
+        {"1st", "v", false},
+        {"a b", "v", false},
+        {"", "v", false},
+        {"name", "bell\x07", false},
+        {"name", "\xff", false},
+        {"name", "\xc3", false},
     };
     for (const auto& testCase : cases)
     {
