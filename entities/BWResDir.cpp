@@ -13,3 +13,11 @@ FString GetBWResDir()
         return FString();
     return DRX::fromConfiguredPath(BWResDir);
 }
+
+FString GetBWResourcePath(const FString& aObjectPath)
+{
+    FString path = L"models/";
+    for (const wchar_t character : aObjectPath)
+        path += character == L'.' ? L'/' : character;
+    return path;
+}

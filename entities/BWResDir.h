@@ -8,3 +8,9 @@
 // The configured folder with "\" read as "/". A missing key gives an empty
 // text and reports the failed check of the setting.
 FString GetBWResDir();
+
+// The resource path, below the server resource folder, of the exported files
+// of an object: "models/" and its object path with "." read as "/"
+// ("Meshes.Environment.Rock_A": "models/Meshes/Environment/Rock_A"); the
+// world export adds ".model", ".visual" and so on.
+FString GetBWResourcePath(const FString& aObjectPath);

@@ -1,4 +1,4 @@
-// The editor's the export of levels into the server platform's world format.
+// The editor's export of worlds into the server platform's world format.
 // Its registration function adds its handlers to the editor's registry;
 // the launch calls it before the editor starts. Main thread only.
 #pragma once

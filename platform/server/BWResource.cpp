@@ -84,6 +84,35 @@ std::optional<std::filesystem::path> BWResource::resolve(std::string_view aResou
     return real;
 }
 
+bool BWResource::makeFolders(std::string_view aResourcePath, std::string& aError) const
+{
+    const std::optional<std::filesystem::path> folder = resolve(aResourcePath);
+    if (!folder)
+    {
+        aError = "the resource path '" + std::string(aResourcePath) + "' is refused";
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error || !std::filesystem::is_directory(*folder, error))
+    {
+        aError = folder->string() + ": " + (error ? error.message() : std::string("not a folder"));
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> BWResource::dissolve(const std::filesystem::path& aFile) const
+{
+    if (!valid())
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(aFile, error);
+    if (error || !appPathIsWithin(real, mRoot) || real == mRoot)
+        return std::nullopt;
+    return real.lexically_relative(mRoot).generic_string();
+}
+
 std::optional<std::string> BWResource::readFile(std::string_view aResourcePath, std::string& aError) const
 {
     const std::string name(aResourcePath);

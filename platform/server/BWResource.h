@@ -47,6 +47,13 @@ public:
     // The file a resource path names, when the path is acceptable (see
     // above); the file need not exist.
     std::optional<std::filesystem::path> resolve(std::string_view aResourcePath) const;
+    // Makes the folder a resource path names, with the folders above it;
+    // false with the reason when the path is refused or a folder cannot be
+    // made.
+    bool makeFolders(std::string_view aResourcePath, std::string& aError) const;
+    // The resource path ("a/b/c") of a file under the root; nothing for a
+    // path outside it.
+    std::optional<std::string> dissolve(const std::filesystem::path& aFile) const;
     // The whole file; nothing when the path is refused, the file is missing
     // or unreadable, or larger than MaxFileSize, with the reason in aError.
     std::optional<std::string> readFile(std::string_view aResourcePath, std::string& aError) const;

@@ -109,8 +109,7 @@ TEST(Launch, CommandletsRunByNameAndSayWhenTheyHaveNoWork)
         const char* name;
         const char* logged;
     };
-    for (const Case& c : {Case{"NoSuchTool", "No commandlet named NoSuchTool"},
-                          Case{"BWExport", "The commandlet BWExportCommandlet has no work in this program"}})
+    for (const Case& c : {Case{"NoSuchTool", "No commandlet named NoSuchTool"}})
     {
         SCOPED_TRACE(c.name);
         const fs::path user = fs::temp_directory_path() / ("arv_commandlet_" + std::to_string(::getpid()));
@@ -124,4 +123,14 @@ TEST(Launch, CommandletsRunByNameAndSayWhenTheyHaveNoWork)
         EXPECT_NE(log.find("Exit complete"), std::string::npos);
         fs::remove_all(user);
     }
+    // The world export has its work in this program: without a token it
+    // still ends with 1, but not for want of work.
+    const fs::path user = fs::temp_directory_path() / ("arv_commandlet_" + std::to_string(::getpid()));
+    const std::string command = std::string(ARV_GAME_BINARY) + " BASEDIR=" ARV_CONTENT_DIR " USERDIR=" +
+                                user.string() + " nosound run=BWExport 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadLaunchLog(user).find("has no work in this program"), std::string::npos);
+    fs::remove_all(user);
 }

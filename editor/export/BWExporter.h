@@ -1,0 +1,77 @@
+// BWExporter: one run of the world export, made by an entry point (the
+// commandlet, the tool-bar command, the world browser's export run) and
+// dropped when it returns. It decides which levels and chunks are written,
+// with which bounds, into the space folder "spaces/<map>/" of the server
+// resource folder R ([Editor.EditorEngine] BWResDirectory, relative to the
+// content folder unless absolute). It makes its own resource manager over R;
+// the process-wide one stays the start-up's.
+//
+// Without the setting, or when R is not a folder, the exporter is not valid:
+// it says so in the message box once and every operation fails writing
+// nothing. Main thread only (it loads and drops levels of GWorld).
+#pragma once
+
+#include "editor/export/ExportPieces.h"
+#include "platform/engine/Core.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BWResource;
+class ULevel;
+class ULevelStreaming;
+class UUnrealEdEngine;
+
+class BWExporter
+{
+public:
+    // Streamed levels are loaded this many at a time, so memory holds a
+    // batch of chunks rather than a whole world.
+    static constexpr std::size_t LevelBatch = 50;
+
+    explicit BWExporter(UUnrealEdEngine& aEditor);
+    ~BWExporter();
+    BWExporter(const BWExporter&) = delete;
+    BWExporter& operator=(const BWExporter&) = delete;
+
+    bool valid() const { return mResources != nullptr; }
+    const BWResource* resources() const { return mResources.get(); }
+
+    // The chunk of an engine coordinate: 10000 units a chunk, -1 ... -10000
+    // in chunk -1.
+    static std::int16_t chunkIndex(float aValue);
+
+    // The map aMapName ("Maps/Sample") opened in the editor, then exported
+    // whole (exportWorld). False when it cannot be opened.
+    bool exportMap(const FString& aMapName);
+    // GWorld's space: bounds, the persistent level's pieces, then every
+    // streamed level in batches. True unless the world has no
+    // distance-streamed level or a chunk or piece was not written.
+    bool exportWorld();
+    // The world browser's start: GWorld (the run opened aFile's map) with
+    // the given chunk bounds, and its persistent level's pieces.
+    bool exportWorldPackage(const FString& aFile, std::int32_t aMinZ, std::int32_t aMaxZ, std::int32_t aMinX,
+                            std::int32_t aMaxX);
+    // A loaded streamed level: its geometry rebuilt, its pieces, its chunk.
+    bool exportStreamingLevel(ULevelStreaming& aStreaming);
+    // The level's brush geometry as pieces (the piece list rewritten). True
+    // when the level has no geometry or every piece was written.
+    bool exportLevelModel(ULevel& aLevel);
+    // The chunk of a loaded distance-streamed level; false when it is not
+    // one or a file was not saved.
+    bool writeChunk(ULevelStreaming& aStreaming);
+    bool computeChunkBounds();
+
+    std::int32_t minChunkX = 0;
+    std::int32_t minChunkZ = 0;
+    std::int32_t maxChunkX = 0;
+    std::int32_t maxChunkZ = 0;
+
+    const FExportPieces& pieces() const { return mPieces; }
+
+private:
+    UUnrealEdEngine& mEditor;
+    std::unique_ptr<BWResource> mResources;
+    FExportPieces mPieces;
+};

@@ -1,0 +1,3 @@
+# The world export's files: arbitrary bytes as an old XML section (.model,
+# .visual) and as a binary section container (.cdata, .primitives).
+arv_fuzz(fuzz_export_sections SOURCES SectionFilesFuzz.cpp DEPS arv_platform_server)
