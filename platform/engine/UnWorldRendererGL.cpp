@@ -134,6 +134,15 @@ void main()
         return source;
     }
 
+    const char* const ColourFragmentShader = R"(#version 330
+in vec4 vColor;
+out vec4 oColor;
+void main()
+{
+    oColor = vColor;
+}
+)";
+
     // Units a sprite draw samples on the software rasteriser: sixteen
     // is what every GL 3.3 driver offers a fragment shader.
     constexpr int SpriteUnits = 16;
@@ -228,6 +237,11 @@ void main()
         GLuint SpriteProgram = 0;
         GLint SpriteViewProjection = -1;
         int SpriteProgramUnits = 1;
+        // Lines and untextured sprites: the vertex's colour alone, with no
+        // texture read (the indexed one costs the rasteriser a sample a
+        // pixel even where it is not used).
+        GLuint ColourProgram = 0;
+        GLint ColourViewProjection = -1;
         // Lines and sprites: vertices made each frame, uploaded at once.
         GLuint DynamicArray = 0;
         GLuint DynamicBuffer = 0;
@@ -326,6 +340,14 @@ void main()
         }
         if (aState.SpriteProgram == 0)
             return;
+        aState.ColourProgram = Link(SpriteVertexShader, ColourFragmentShader, false);
+        if (aState.ColourProgram == 0)
+        {
+            glDeleteProgram(aState.SpriteProgram);
+            aState.SpriteProgram = 0;
+            return;
+        }
+        aState.ColourViewProjection = glGetUniformLocation(aState.ColourProgram, "uViewProjection");
         glUseProgram(aState.SpriteProgram);
         aState.SpriteViewProjection = glGetUniformLocation(aState.SpriteProgram, "uViewProjection");
         for (int unit = 0; unit < aState.SpriteProgramUnits; ++unit)
@@ -458,7 +480,7 @@ void main()
 namespace
 {
     // Unlit and in their own colour: the debug lines in one draw, then the
-    // sprites blended by their alpha (untextured ones of full alpha written
+    // sprites (runs without a texture in the colour program) blended by their alpha (untextured ones of full alpha written
     // as they are: the same picture) without writing depth (they are
     // see-through glows) in the list's sprite order, one draw for each run
     // of sprites whose textures fit the program's units (one texture a draw
@@ -516,9 +538,12 @@ namespace
                 vertices.push_back(vertex);
             draw->Count += 6;
         }
-        glUseProgram(aState.SpriteProgram);
         const FMatrix viewProjection = aState.ViewProjectionOfFrame;
+        glUseProgram(aState.SpriteProgram);
         glUniformMatrix4fv(aState.SpriteViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+        glUseProgram(aState.ColourProgram);
+        glUniformMatrix4fv(aState.ColourViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+        GLuint program = aState.ColourProgram;
         glBindVertexArray(aState.DynamicArray);
         glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FDynamicVertex)),
@@ -537,6 +562,12 @@ namespace
                 glEnable(GL_BLEND);
             else
                 glDisable(GL_BLEND);
+            const GLuint wanted = draw.Used == 0 ? aState.ColourProgram : aState.SpriteProgram;
+            if (wanted != program)
+            {
+                glUseProgram(wanted);
+                program = wanted;
+            }
             for (std::uint32_t unit = 0; unit < draw.Used; ++unit)
             {
                 glActiveTexture(GL_TEXTURE0 + unit);
@@ -754,6 +785,8 @@ void ReleaseWorldRenderer()
         glDeleteProgram(state.Program);
     if (state.SpriteProgram != 0)
         glDeleteProgram(state.SpriteProgram);
+    if (state.ColourProgram != 0)
+        glDeleteProgram(state.ColourProgram);
     if (state.BoneBuffer != 0)
         glDeleteBuffers(1, &state.BoneBuffer);
     if (state.BoneTexture != 0)
