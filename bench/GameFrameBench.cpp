@@ -8,7 +8,8 @@
 // and health bar, and the player's and the target's portraits live at 30 a
 // second), against the same map with no beings. Each thread's share is a
 // counter of its own (milliseconds a frame), with the draws and the draws a
-// being. Without a display only the game thread runs.
+// being, and the whole process's CPU time a frame. Without a display only
+// the game thread runs.
 #include "bench/BenchSummary.h"
 #include "bench/CompositingBenchHost.h"
 #include "events/ARVEventQueue.h"
@@ -41,6 +42,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,6 +55,16 @@ namespace
     double MillisecondsSince(Clock::time_point aStart)
     {
         return std::chrono::duration<double, std::milli>(Clock::now() - aStart).count();
+    }
+
+    // The CPU time of all the process's threads (the rasteriser's too), in
+    // milliseconds: the work a frame costs, which a loaded machine stretches
+    // less than the wall time.
+    double ProcessCpuMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
 
     // The sample male body's choices; bit i of a look picks part i's.
@@ -248,6 +260,7 @@ namespace
                 double gameMs = 0.0;
                 double renderMs = 0.0;
                 double portraitDraws = 0.0;
+                const double cpuStart = ProcessCpuMilliseconds();
                 for (auto _ : aState)
                 {
                     const Clock::time_point gameStart = Clock::now();
@@ -267,6 +280,7 @@ namespace
                     benchmark::DoNotOptimize(list.Records.data());
                 }
                 const auto frames = static_cast<double>(aState.iterations());
+                aState.counters["process_cpu_ms"] = (ProcessCpuMilliseconds() - cpuStart) / frames;
                 aState.counters["game_thread_ms"] = gameMs / frames;
                 aState.counters["rendering_thread_ms"] = target != nullptr ? renderMs / frames : 0.0;
                 aState.counters["records"] = static_cast<double>(list.Records.size());

@@ -354,12 +354,23 @@ void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::
     const float nameHalf =
         mNameRenderTarget != nullptr ? static_cast<float>(mNameRenderTarget->GetSizeY()) * 0.25f * scale : 0.0f;
     const FVector centre = origin - up * (nameHalf + rowHeight * rows * 0.5f + MeterFrame * scale);
-    aSprites.push_back({centre, width + 2.0f * MeterFrame * scale, rowHeight * rows + 2.0f * MeterFrame * scale,
-                        nullptr, cover, plate});
+    // The frame is the border round the rows and each row's background the
+    // part its fill leaves: the rows are opaque, so no pixel is filled twice
+    // (a crowd's meters are most of what its plates cost the rasteriser).
+    const float frame = MeterFrame * scale;
+    const float inner = rowHeight * rows;
+    const FVector across = up * ((inner + frame) * 0.5f);
+    const FVector along = right * ((width + frame) * 0.5f);
+    aSprites.push_back({centre + across, width + 2.0f * frame, frame, nullptr, cover, plate});
+    aSprites.push_back({centre - across, width + 2.0f * frame, frame, nullptr, cover, plate});
+    aSprites.push_back({centre - along, frame, inner, nullptr, cover, plate});
+    aSprites.push_back({centre + along, frame, inner, nullptr, cover, plate});
     const auto bar = [&](float aFraction, float aRow, const FLinearColor& aColor) {
         const FVector rowCentre = centre + up * (rowHeight * (rows * 0.5f - aRow - 0.5f));
-        aSprites.push_back({rowCentre, width, rowHeight, nullptr, FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}, plate});
         const float filled = width * std::clamp(aFraction, 0.0f, 1.0f);
+        if (filled < width)
+            aSprites.push_back({rowCentre + right * (filled * 0.5f), width - filled, rowHeight, nullptr,
+                                FLinearColor{0.1f, 0.1f, 0.1f, 1.0f}, plate});
         if (filled > 0.0f)
             aSprites.push_back({rowCentre - right * ((width - filled) * 0.5f), filled, rowHeight, nullptr, aColor, plate});
     };

@@ -303,6 +303,14 @@ void SortWorldDrawList(FWorldDrawList& aList)
     const auto textureOf = [&aList](const FWorldDrawRecord& aRecord) -> const FTextureResource* {
         return aRecord.FirstSection < aList.Sections.size() ? aList.Sections[aRecord.FirstSection].Texture : nullptr;
     };
+    // A skinned record's distance along the view: bodies are one draw each
+    // whatever their order, so they go nearest first, and the rasteriser
+    // skips the pixels of those behind before shading them.
+    const FMatrix& view = aList.ViewMatrix;
+    const auto depthOf = [&view](const FWorldDrawRecord& aRecord) {
+        const FVector at = aRecord.LocalToWorld.GetOrigin();
+        return at.X * view.M[0][2] + at.Y * view.M[1][2] + at.Z * view.M[2][2] + view.M[3][2];
+    };
     // std::sort allocates nothing (a stable sort would, every frame): the
     // records' section offsets, unique and rising in the order added, make
     // it stable.
@@ -312,10 +320,20 @@ void SortWorldDrawList(FWorldDrawList& aList)
                   const bool skinnedB = aB.NumBones > 0;
                   if (skinnedA != skinnedB)
                       return !skinnedA;
-                  const FTextureResource* textureA = textureOf(aA);
-                  const FTextureResource* textureB = textureOf(aB);
-                  if (textureA != textureB)
-                      return before(textureA, textureB);
+                  if (skinnedA)
+                  {
+                      const float depthA = depthOf(aA);
+                      const float depthB = depthOf(aB);
+                      if (depthA != depthB)
+                          return depthA < depthB;
+                  }
+                  else
+                  {
+                      const FTextureResource* textureA = textureOf(aA);
+                      const FTextureResource* textureB = textureOf(aB);
+                      if (textureA != textureB)
+                          return before(textureA, textureB);
+                  }
                   return aA.FirstSection < aB.FirstSection;
               });
     aList.SpriteOrder.resize(aList.Sprites.size());

@@ -14,14 +14,16 @@
 // into the other's objects: the list is all that crosses.
 //
 // Draws are what a crowd costs (the software rasteriser pays for each call,
-// whatever it draws), so the list leaves the game thread sorted: meshes by
-// shader kind and texture, sprites by texture (stable, so sprites of one
-// texture keep the order they were added in, a meter's fill over its
-// frame). The rendering thread draws a mesh's adjacent sections of one
-// material as one range, uploads the frame's sprites and lines in one
-// buffer, draws the lines in one call and the sprites in one call per run
-// of one texture. Whatever components hand the list (name plates, meters,
-// rings, particles, debug lines) passes through this.
+// whatever it draws), so the list leaves the game thread sorted: static
+// meshes by texture, then skinned ones (one draw each, whatever their
+// order) nearest first, so that hidden pixels go unshaded; sprites by
+// texture (stable, so sprites of one texture keep the order they were
+// added in). The rendering thread draws a mesh's adjacent sections of one
+// material as one range, culls skinned bodies' back faces, uploads the
+// frame's sprites and lines in one buffer, draws the lines in one call and
+// the sprites in one call per run of one texture. Whatever components hand
+// the list (name plates, meters, rings, particles, debug lines) passes
+// through this.
 //
 // The viewport calls GWorldViewportDraw (installed by appInitWorldRenderer)
 // after clearing a frame and before the interface draws; a headless

@@ -39,22 +39,33 @@ uniform int uBoneBase;
 uniform samplerBuffer uBoneMatrices;
 out vec3 vNormal;
 out vec2 vUV;
-mat4 BoneMatrix(uint aBone)
+// A bone is three texels: its matrix's first three columns (the fourth of
+// an affine matrix is known), so each output coordinate is one dot product.
+vec4 BoneColumn(uint aBone, int aColumn)
 {
-    int texel = (uBoneBase + int(aBone)) * 4;
-    return mat4(texelFetch(uBoneMatrices, texel), texelFetch(uBoneMatrices, texel + 1),
-                texelFetch(uBoneMatrices, texel + 2), texelFetch(uBoneMatrices, texel + 3));
+    return texelFetch(uBoneMatrices, (uBoneBase + int(aBone)) * 3 + aColumn);
+}
+vec4 SkinColumn(int aColumn)
+{
+    return BoneColumn(aBones.x, aColumn) * aWeights.x + BoneColumn(aBones.y, aColumn) * aWeights.y +
+           BoneColumn(aBones.z, aColumn) * aWeights.z + BoneColumn(aBones.w, aColumn) * aWeights.w;
 }
 void main()
 {
-    mat4 skin = mat4(1.0);
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
     if (uSkinned != 0)
-        skin = BoneMatrix(aBones.x) * aWeights.x + BoneMatrix(aBones.y) * aWeights.y +
-               BoneMatrix(aBones.z) * aWeights.z + BoneMatrix(aBones.w) * aWeights.w;
-    mat4 toWorld = uModel * skin;
-    vNormal = mat3(toWorld) * aNormal;
+    {
+        vec4 x = SkinColumn(0);
+        vec4 y = SkinColumn(1);
+        vec4 z = SkinColumn(2);
+        vec4 at = vec4(aPosition, 1.0);
+        position = vec3(dot(x, at), dot(y, at), dot(z, at));
+        normal = vec3(dot(x.xyz, aNormal), dot(y.xyz, aNormal), dot(z.xyz, aNormal));
+    }
+    vNormal = mat3(uModel) * normal;
     vUV = aUV;
-    vec4 clip = uViewProjection * (toWorld * vec4(aPosition, 1.0));
+    vec4 clip = uViewProjection * (uModel * vec4(position, 1.0));
     // The engine's depth runs 0 ... 1 over w; GL's -1 ... 1.
     clip.z = 2.0 * clip.z - clip.w;
     gl_Position = clip;
@@ -123,6 +134,15 @@ void main()
         return source;
     }
 
+    const char* const ColourFragmentShader = R"(#version 330
+in vec4 vColor;
+out vec4 oColor;
+void main()
+{
+    oColor = vColor;
+}
+)";
+
     // Units a sprite draw samples on the software rasteriser: sixteen
     // is what every GL 3.3 driver offers a fragment shader.
     constexpr int SpriteUnits = 16;
@@ -184,6 +204,15 @@ void main()
         GLsizei Count = 0;
         std::array<GLuint, SpriteUnits> Textures{};
         std::uint32_t Used = 0;
+        // False for untextured sprites of full alpha: blending them would
+        // read every pixel back for the same picture.
+        bool Blended = true;
+    };
+
+    // A bone matrix as the vertex shader reads it.
+    struct FBoneColumns
+    {
+        float Texels[3][4];
     };
 
     struct FMeshBuffers
@@ -203,10 +232,16 @@ void main()
               Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
         GLuint BoneBuffer = 0;
         GLuint BoneTexture = 0;
+        std::vector<FBoneColumns> BoneColumns;
         // Sprites and lines; SpriteProgramUnits textures a draw.
         GLuint SpriteProgram = 0;
         GLint SpriteViewProjection = -1;
         int SpriteProgramUnits = 1;
+        // Lines and untextured sprites: the vertex's colour alone, with no
+        // texture read (the indexed one costs the rasteriser a sample a
+        // pixel even where it is not used).
+        GLuint ColourProgram = 0;
+        GLint ColourViewProjection = -1;
         // Lines and sprites: vertices made each frame, uploaded at once.
         GLuint DynamicArray = 0;
         GLuint DynamicBuffer = 0;
@@ -305,6 +340,14 @@ void main()
         }
         if (aState.SpriteProgram == 0)
             return;
+        aState.ColourProgram = Link(SpriteVertexShader, ColourFragmentShader, false);
+        if (aState.ColourProgram == 0)
+        {
+            glDeleteProgram(aState.SpriteProgram);
+            aState.SpriteProgram = 0;
+            return;
+        }
+        aState.ColourViewProjection = glGetUniformLocation(aState.ColourProgram, "uViewProjection");
         glUseProgram(aState.SpriteProgram);
         aState.SpriteViewProjection = glGetUniformLocation(aState.SpriteProgram, "uViewProjection");
         for (int unit = 0; unit < aState.SpriteProgramUnits; ++unit)
@@ -407,6 +450,16 @@ void main()
         return aResource->BackEndTexture;
     }
 
+    // Whether aMatrix turns the handedness round (a negative scale).
+    bool Mirrors(const FMatrix& aMatrix)
+    {
+        const auto& m = aMatrix.M;
+        const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                                  m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                                  m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        return determinant < 0.0f;
+    }
+
     void AttachDepth(FRendererState& aState, const FTextureResource& aTexture)
     {
         FRendererState::FDepthBuffer& depth = aState.DepthBuffers[&aTexture];
@@ -427,7 +480,8 @@ void main()
 namespace
 {
     // Unlit and in their own colour: the debug lines in one draw, then the
-    // sprites blended by their alpha without writing depth (they are
+    // sprites (runs without a texture in the colour program) blended by their alpha (untextured ones of full alpha written
+    // as they are: the same picture) without writing depth (they are
     // see-through glows) in the list's sprite order, one draw for each run
     // of sprites whose textures fit the program's units (one texture a draw
     // where the units cannot vary within one). All their vertices go up in
@@ -456,14 +510,17 @@ namespace
         {
             const FWorldSprite& sprite = aList.Sprites[sorted ? aList.SpriteOrder[index] : index];
             const GLuint texture = TextureOf(sprite.Texture);
+            const bool blended = texture != 0 || sprite.Color.A < 1.0f;
             FSpriteDraw* draw = draws.empty() ? nullptr : &draws.back();
             std::uint32_t unit = none;
             for (std::uint32_t used = 0; draw != nullptr && texture != 0 && used < draw->Used; ++used)
                 unit = draw->Textures[used] == texture ? used : unit;
-            if (draw == nullptr || (texture != 0 && unit == none && draw->Used == units))
+            if (draw == nullptr || draw->Blended != blended || (texture != 0 && unit == none && draw->Used == units))
             {
                 draw = &draws.emplace_back();
                 draw->First = static_cast<GLint>(vertices.size());
+                draw->Blended = blended;
+                unit = none;
             }
             if (texture != 0 && unit == none)
             {
@@ -481,9 +538,12 @@ namespace
                 vertices.push_back(vertex);
             draw->Count += 6;
         }
-        glUseProgram(aState.SpriteProgram);
         const FMatrix viewProjection = aState.ViewProjectionOfFrame;
+        glUseProgram(aState.SpriteProgram);
         glUniformMatrix4fv(aState.SpriteViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+        glUseProgram(aState.ColourProgram);
+        glUniformMatrix4fv(aState.ColourViewProjection, 1, GL_FALSE, &viewProjection.M[0][0]);
+        GLuint program = aState.ColourProgram;
         glBindVertexArray(aState.DynamicArray);
         glBindBuffer(GL_ARRAY_BUFFER, aState.DynamicBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FDynamicVertex)),
@@ -494,11 +554,20 @@ namespace
             glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(aList.Lines.size() * 2));
             ++aState.Stats.DrawCalls;
         }
-        glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const FSpriteDraw& draw : draws)
         {
+            if (draw.Blended)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            const GLuint wanted = draw.Used == 0 ? aState.ColourProgram : aState.SpriteProgram;
+            if (wanted != program)
+            {
+                glUseProgram(wanted);
+                program = wanted;
+            }
             for (std::uint32_t unit = 0; unit < draw.Used; ++unit)
             {
                 glActiveTexture(GL_TEXTURE0 + unit);
@@ -551,8 +620,15 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // Both faces drawn: the axis change from the files flips winding, and
-    // the sample content is closed meshes, so culling would save little.
+    // Skinned bodies are closed meshes wound counter-clockwise seen from
+    // outside: their back faces are culled, which spares the rasteriser's
+    // setup half a crowd's triangles. A mirroring transform, or a texture
+    // target's picture upside down, turns the winding round. Static meshes
+    // keep both faces: the files' axis change flips some of them.
+    glCullFace(GL_BACK);
+    const bool flipped = aTarget.Texture != nullptr;
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
     glUseProgram(state.Program);
 
     const FMatrix viewProjection = aList.ViewMatrix * projection;
@@ -563,11 +639,21 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glUniform3f(state.SunColor, aList.SunColor.R, aList.SunColor.G, aList.SunColor.B);
     glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
 
-    // The frame's bones: one texture buffer, four texels a matrix.
+    // The frame's bones: one texture buffer, three texels a matrix (its
+    // columns but the last).
+    std::vector<FBoneColumns>& columns = state.BoneColumns;
+    columns.resize(std::max<std::size_t>(aList.Bones.size(), 1));
+    for (std::size_t bone = 0; bone < aList.Bones.size(); ++bone)
+    {
+        const auto& m = aList.Bones[bone].M;
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 4; ++row)
+                columns[bone].Texels[column][row] = m[row][column];
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindBuffer(GL_TEXTURE_BUFFER, state.BoneBuffer);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(std::max<std::size_t>(aList.Bones.size(), 1) * sizeof(FMatrix)),
-                 aList.Bones.empty() ? nullptr : aList.Bones.data(), GL_STREAM_DRAW);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(columns.size() * sizeof(FBoneColumns)), columns.data(),
+                 GL_STREAM_DRAW);
     ++state.Stats.Uploads;
     glBindTexture(GL_TEXTURE_BUFFER, state.BoneTexture);
     glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.BoneBuffer);
@@ -594,6 +680,16 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             glBindVertexArray(buffers.VertexArray);
             boundArray = buffers.VertexArray;
         }
+        if (culling != (record.NumBones > 0))
+        {
+            culling = record.NumBones > 0;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        if (culling)
+            glFrontFace(flipped != (Mirrors(record.LocalToWorld)) ? GL_CW : GL_CCW);
         glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
         glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
@@ -645,6 +741,8 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             state.Stats.Triangles += count / 3;
         }
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     DrawLinesAndSprites(state, aList);
     state.Stats.DrawCalls += RenderWorldParticles(aList, viewProjection);
 
@@ -687,6 +785,8 @@ void ReleaseWorldRenderer()
         glDeleteProgram(state.Program);
     if (state.SpriteProgram != 0)
         glDeleteProgram(state.SpriteProgram);
+    if (state.ColourProgram != 0)
+        glDeleteProgram(state.ColourProgram);
     if (state.BoneBuffer != 0)
         glDeleteBuffers(1, &state.BoneBuffer);
     if (state.BoneTexture != 0)

@@ -233,3 +233,64 @@ TEST_F(FloatingInfoTest, EverySpriteOfAPlateCarriesItsBeingsNumber)
     for (const FWorldSprite& sprite : sprites)
         EXPECT_EQ(sprite.Plate, 2004u);
 }
+
+// The meters tile their frame: border, backgrounds and fills together cover
+// it once, whatever the fill (an opaque pixel filled twice is the crowd's
+// cost, a gap would show the world through the plate).
+TEST_F(FloatingInfoTest, AMetersSpritesTileItsFrameWithoutOverlap)
+{
+    FSceneViewInit init;
+    init.ViewLocation = mPawn->Location - FVector(500.0f, 0.0f, 0.0f);
+    const FSceneView view(init);
+    const FMatrix& matrix = view.GetViewMatrix();
+    const FVector right(matrix.M[0][0], matrix.M[1][0], matrix.M[2][0]);
+    const FVector up(matrix.M[0][1], matrix.M[1][1], matrix.M[2][1]);
+    struct Rect
+    {
+        float left, right, bottom, top;
+    };
+    const struct
+    {
+        float health;
+        float focus;
+    } cases[] = {{0.0f, -1.0f}, {30.0f, -1.0f}, {120.0f, -1.0f}, {60.0f, 0.0f}, {90.0f, 120.0f}, {1.0f, 45.0f}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(testing::Message() << each.health << " / " << each.focus);
+        mPlate->SetHealthMeter(each.health, 120.0f);
+        if (each.focus >= 0.0f)
+            mPlate->SetFocusMeter(each.focus, 120.0f);
+        std::vector<FWorldSprite> sprites;
+        mPlate->GetDynamicSprites(view, sprites);
+        std::vector<Rect> rects;
+        for (const FWorldSprite& sprite : sprites)
+        {
+            if (sprite.Texture != nullptr)
+                continue;
+            const float x = sprite.Location | right;
+            const float y = sprite.Location | up;
+            const float halfX = sprite.Size * 0.5f;
+            const float halfY = (sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f;
+            EXPECT_EQ(sprite.Color.A, 1.0f) << "opaque";
+            rects.push_back({x - halfX, x + halfX, y - halfY, y + halfY});
+        }
+        ASSERT_FALSE(rects.empty());
+        Rect bounds = rects[0];
+        float area = 0.0f;
+        for (const Rect& rect : rects)
+        {
+            bounds = {std::min(bounds.left, rect.left), std::max(bounds.right, rect.right),
+                      std::min(bounds.bottom, rect.bottom), std::max(bounds.top, rect.top)};
+            area += (rect.right - rect.left) * (rect.top - rect.bottom);
+        }
+        constexpr float Slack = 1e-3f;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b)
+            {
+                const float overlapX = std::min(rects[a].right, rects[b].right) - std::max(rects[a].left, rects[b].left);
+                const float overlapY = std::min(rects[a].top, rects[b].top) - std::max(rects[a].bottom, rects[b].bottom);
+                EXPECT_FALSE(overlapX > Slack && overlapY > Slack) << a << " and " << b << " overlap";
+            }
+        EXPECT_NEAR(area, (bounds.right - bounds.left) * (bounds.top - bounds.bottom), 0.01f) << "no gap";
+    }
+}

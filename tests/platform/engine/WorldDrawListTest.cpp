@@ -47,14 +47,23 @@ namespace
     }
 }
 
-TEST(WorldDrawList, RecordsSortByShaderKindThenTextureAndSpritesByTextureKeepingTheirOrder)
+TEST(WorldDrawList, RecordsSortByShaderKindThenTextureOrDepthAndSpritesByTextureKeepingTheirOrder)
 {
     FTextureResource first;
     FTextureResource second;
     FWorldDrawList list;
-    // Static meshes before skinned ones; equal textures meet, in the order added.
+    // Static meshes before skinned ones; equal textures meet, in the order
+    // added; skinned ones nearest first along the view (this one looks
+    // along +X).
+    list.ViewMatrix = FMatrix{{{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}};
     list.Records = {Record(list, &second, true), Record(list, &first, false), Record(list, &second, false),
-                    Record(list, &first, false), Record(list, &first, true)};
+                    Record(list, &first, false), Record(list, &first, true), Record(list, &second, true),
+                    Record(list, &first, true)};
+    const float depths[] = {300.0f, 0.0f, 0.0f, 0.0f, 100.0f, 300.0f, -50.0f};
+    for (std::size_t index = 0; index < list.Records.size(); ++index)
+        list.Records[index].LocalToWorld.M[3][0] = depths[index];
+    const std::uint32_t skinnedOrder[] = {list.Records[6].FirstSection, list.Records[4].FirstSection,
+                                          list.Records[0].FirstSection, list.Records[5].FirstSection};
     const std::uint32_t staticFirstA = list.Records[1].FirstSection;
     const std::uint32_t staticFirstB = list.Records[3].FirstSection;
     FTextureResource* const none = nullptr;
@@ -63,11 +72,12 @@ TEST(WorldDrawList, RecordsSortByShaderKindThenTextureAndSpritesByTextureKeeping
     SortWorldDrawList(list);
 
     const auto textureOf = [&list](const FWorldDrawRecord& aRecord) { return list.Sections[aRecord.FirstSection].Texture; };
-    ASSERT_EQ(list.Records.size(), 5u);
+    ASSERT_EQ(list.Records.size(), 7u);
     for (std::size_t index = 0; index < 3; ++index)
         EXPECT_EQ(list.Records[index].NumBones, 0u) << index;
-    EXPECT_EQ(textureOf(list.Records[3]) == &first, textureOf(list.Records[0]) == &first)
-        << "the skinned records in the static ones' texture order";
+    for (std::size_t index = 0; index < 4; ++index)
+        EXPECT_EQ(list.Records[3 + index].FirstSection, skinnedOrder[index])
+            << "skinned " << index << ": nearest first, equal depths in the order added";
     // The two static records of the first texture side by side, in the order added.
     const auto firstStatic = std::find_if(list.Records.begin(), list.Records.begin() + 3,
                                           [&](const FWorldDrawRecord& aRecord) { return textureOf(aRecord) == &first; });

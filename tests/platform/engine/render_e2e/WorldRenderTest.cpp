@@ -2,7 +2,9 @@
 // and a skinned pawn at its pose, read back from the frame.
 #include "tests/RenderTestWindow.h"
 
+#include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -43,6 +45,25 @@ namespace
         const std::size_t at = (static_cast<std::size_t>(aY) * Width + static_cast<std::size_t>(aX)) * 4;
         return {aPixels[at], aPixels[at + 1], aPixels[at + 2]};
     }
+
+    // The sample map in a world of its own; null (aError says why) when it
+    // does not load.
+    UWorld* SampleWorld(std::string& aError)
+    {
+        UWorld* world = ConstructObject<UWorld>();
+        world->AddToRoot();
+        return LoadMapIntoWorld(*world, L"Maps/Sample", aError) ? world : nullptr;
+    }
+
+    // A pawn of the sample body standing at the origin.
+    APawn* SampleBody(UWorld& aWorld)
+    {
+        auto* pawn = static_cast<APawn*>(aWorld.SpawnActor(APawn::StaticClass(), NAME_None, FVector(0, 0, 88)));
+        pawn->Mesh->Translation = FVector(0, 0, -88);
+        pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
+        pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+        return pawn;
+    }
 }
 
 TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
@@ -52,14 +73,10 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
     ASSERT_TRUE(viewport->HasWindow());
 
-    UWorld* world = ConstructObject<UWorld>();
-    world->AddToRoot();
     std::string error;
-    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
-    auto* pawn = static_cast<APawn*>(world->SpawnActor(APawn::StaticClass(), NAME_None, FVector(0, 0, 88)));
-    pawn->Mesh->Translation = FVector(0, 0, -88);
-    pawn->Mesh->SetSkeletalMesh(appLoadSkeletalMesh(L"Characters.HumanMale.Body"));
-    pawn->Mesh->AnimSets.push_back(appLoadAnimSet(L"Characters.HumanMale.Body"));
+    UWorld* world = SampleWorld(error);
+    ASSERT_NE(world, nullptr) << error;
+    APawn* pawn = SampleBody(*world);
     ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
     pawn->Mesh->UpdateSkelPose(0.25f);
     pawn->AttachComponent(ConstructObject<UTestLineComponent>(UTestLineComponent::StaticClass(), pawn));
@@ -163,10 +180,9 @@ TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
         GTEST_SKIP() << "runs under xvfb-run";
     FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
     ASSERT_TRUE(viewport->HasWindow());
-    UWorld* world = ConstructObject<UWorld>();
-    world->AddToRoot();
     std::string error;
-    ASSERT_TRUE(LoadMapIntoWorld(*world, L"Maps/Sample", error)) << error;
+    UWorld* world = SampleWorld(error);
+    ASSERT_NE(world, nullptr) << error;
     FSceneViewInit init;
     init.ViewLocation = FVector(-900, 0, 300);
     init.ViewRotation = FRotator{-1500, 0, 0};
@@ -203,5 +219,88 @@ TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
     // The bodies one draw each; the sprites and lines one upload beside the bones'.
     EXPECT_GE(crowd.DrawCalls - empty.DrawCalls, static_cast<std::uint32_t>(Beings));
     EXPECT_EQ(crowd.Uploads, 2u);
+    ArvTest::CloseRenderWindow();
+}
+
+namespace
+{
+    // The share of body pixels (neither sky nor grass) and their mean
+    // brightness: a body drawn inside out shows its back faces, lit apart.
+    struct FBodyPixels
+    {
+        int Count = 0;
+        double Brightness = 0.0;
+    };
+
+    FBodyPixels BodyPixels(const std::vector<std::uint8_t>& aPixels, const FPixel& aSky)
+    {
+        FBodyPixels body;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+            {
+                const FPixel p = At(aPixels, x, y);
+                const bool sky = std::abs(p.R - aSky.R) < 20 && std::abs(p.G - aSky.G) < 20 && std::abs(p.B - aSky.B) < 20;
+                if (sky || (p.G > p.R && p.G > p.B))
+                    continue;
+                ++body.Count;
+                body.Brightness += p.R + p.G + p.B;
+            }
+        body.Brightness /= body.Count > 0 ? body.Count : 1;
+        return body;
+    }
+}
+
+// Bodies are drawn without their back faces: seen in a window, in a texture
+// target (whose picture is upside down, so its winding turns round) and
+// mirrored, the same faces show.
+TEST(WorldRender, ABodyShowsItsOuterFacesInTheWindowInATextureTargetAndMirrored)
+{
+    if (!ArvTest::HasDisplay())
+        GTEST_SKIP() << "runs under xvfb-run";
+    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
+    ASSERT_TRUE(viewport->HasWindow());
+    std::string error;
+    UWorld* world = SampleWorld(error);
+    ASSERT_NE(world, nullptr) << error;
+    APawn* pawn = SampleBody(*world);
+    pawn->Mesh->UpdateSkelPose(0.0f);
+    FSceneViewInit init;
+    init.ViewLocation = FVector(-300, 0, 100);
+    init.SizeX = Width;
+    init.SizeY = Height;
+    FWorldDrawList list;
+    BuildWorldDrawList(*world, FSceneView(init), list);
+    const std::vector<std::uint8_t> window = ArvTest::DrawAndReadBack(list, *viewport);
+    ASSERT_EQ(window.size(), static_cast<std::size_t>(Width * Height * 4));
+    const FPixel sky = At(window, 5, 3);
+    const FBodyPixels seen = BodyPixels(window, sky);
+    ASSERT_GT(seen.Count, Width * Height / 50) << "the body fills part of the frame";
+
+    auto* portrait = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    portrait->Init(Width, Height);
+    FRenderTarget target{Width, Height, portrait->GameThread_GetRenderTargetResource(), "Portrait"};
+    std::vector<std::uint8_t> captured;
+    EnqueueRenderCommand([&] {
+        RenderWorldDrawList(list, target);
+        captured = GetCanvasBackEnd().ReadPixels(target);
+    });
+    FlushRenderingCommands();
+    ASSERT_EQ(captured.size(), window.size());
+    int differing = 0;
+    for (std::size_t at = 0; at < window.size(); at += 4)
+        differing += std::abs(window[at] - captured[at]) + std::abs(window[at + 1] - captured[at + 1]) +
+                             std::abs(window[at + 2] - captured[at + 2]) > 24
+                         ? 1
+                         : 0;
+    EXPECT_LT(differing, seen.Count / 20) << "the texture target's picture is the window's";
+
+    // Mirrored across its forward axis, the body's outline and light stay
+    // close to the unmirrored one's.
+    pawn->DrawScale3D = FVector(1.0f, -1.0f, 1.0f);
+    BuildWorldDrawList(*world, FSceneView(init), list);
+    const FBodyPixels mirrored = BodyPixels(ArvTest::DrawAndReadBack(list, *viewport), sky);
+    EXPECT_NEAR(mirrored.Count, seen.Count, seen.Count / 10);
+    EXPECT_NEAR(mirrored.Brightness, seen.Brightness, seen.Brightness * 0.1);
+
     ArvTest::CloseRenderWindow();
 }
