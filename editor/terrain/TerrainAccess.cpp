@@ -136,17 +136,20 @@ bool TerrainGetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std:
     return true;
 }
 
-bool TerrainSetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std::int64_t aHeight)
+bool TerrainSetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std::int64_t aHeight,
+                      std::vector<ATerrain*>* aWritten)
 {
     const FTerrainVertex vertex = FindTerrainForVertex(aTerrain, aX, aY);
     if (vertex.Terrain == nullptr)
         return false;
     const auto value = static_cast<std::uint16_t>(
         std::clamp<std::int64_t>(aHeight, 0, std::numeric_limits<std::uint16_t>::max()));
-    return ForSharedVertex(*vertex.Terrain, vertex.X, vertex.Y, [value](ATerrain& aTarget, std::int32_t aTX, std::int32_t aTY) {
+    return ForSharedVertex(*vertex.Terrain, vertex.X, vertex.Y, [value, aWritten](ATerrain& aTarget, std::int32_t aTX, std::int32_t aTY) {
         if (aTarget.Heights.size() != VertexCount(aTarget))
             return false;
         aTarget.Heights[VertexIndex(aTarget, aTX, aTY)] = value;
+        if (aWritten != nullptr && std::find(aWritten->begin(), aWritten->end(), &aTarget) == aWritten->end())
+            aWritten->push_back(&aTarget);
         return true;
     });
 }

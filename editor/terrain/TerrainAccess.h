@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ATerrain;
 
@@ -28,8 +29,10 @@ bool TerrainGetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std:
 // aHeight is clamped to 0 ... 65535 (a paste below the floor stays at the
 // floor instead of wrapping to the top). Writes the holder and the
 // neighbours sharing the vertex, skips locked edges; false when no terrain
-// was written. The caller ends its writes with ATerrain::UpdatePatches.
-bool TerrainSetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std::int64_t aHeight);
+// was written. Each terrain written is added once to aWritten (when given),
+// so that the caller ends its writes with one ATerrain::UpdatePatches each.
+bool TerrainSetHeight(ATerrain* aTerrain, std::int32_t aX, std::int32_t aY, std::int64_t aHeight,
+                      std::vector<ATerrain*>* aWritten = nullptr);
 
 // Alpha samples (4 per vertex along each axis) of layer aLayer (an index of
 // Layers); an index outside the terrain is clamped to it. 0 when the layer

@@ -115,6 +115,9 @@ private:
     void WriteQuadAlpha(std::size_t aPoint, ATerrain& aTerrain, std::int32_t aX0, std::int32_t aY0);
     void MergeCopiedLayers(ATerrain& aTerrain);
     void NotePasted(ATerrain& aTerrain);
+
+    // The terrains the current paste step wrote heights to.
+    std::vector<ATerrain*> mStepWritten;
 };
 
 // The selection actor of the editor run; null until made.

@@ -82,21 +82,11 @@ void AARV_TerrainSelStaticMeshActor::PasteSelection(ATerrain& aTerrain, std::int
             WriteQuadAlpha(point, *target.Terrain, AlphaSamplesPerVertex * target.X, AlphaSamplesPerVertex * target.Y);
     }
     NotePasted(aTerrain);
-    // One new revision per written terrain and per neighbour that shares an
-    // edge with it, so the renderer redraws each once for this step.
-    std::vector<ATerrain*> changed;
-    for (ATerrain* terrain : PastedTerrains)
-    {
-        if (Holds(written, terrain))
-            continue;
-        if (!Holds(changed, terrain))
-            changed.push_back(terrain);
-        for (ATerrain* neighbor : terrain->Neighbors)
-            if (neighbor != nullptr && !Holds(changed, neighbor))
-                changed.push_back(neighbor);
-    }
-    for (ATerrain* terrain : changed)
+    // One new revision per terrain this step wrote (neighbours through
+    // their shared edges too), so the renderer redraws each once.
+    for (ATerrain* terrain : mStepWritten)
         terrain->UpdatePatches(0, 0, terrain->NumPatchesX(), terrain->NumPatchesY());
+    mStepWritten.clear();
 }
 
 void AARV_TerrainSelStaticMeshActor::WriteQuadHeight(ATerrain& aTerrain, std::int32_t aX, std::int32_t aY,
@@ -127,7 +117,8 @@ void AARV_TerrainSelStaticMeshActor::WriteQuadHeight(ATerrain& aTerrain, std::in
     }
     if (!std::isfinite(value))
         return;
-    TerrainSetHeight(&aTerrain, aX, aY, static_cast<std::int64_t>(std::trunc(std::clamp(value, -1.0f, 65536.0f))));
+    TerrainSetHeight(&aTerrain, aX, aY, static_cast<std::int64_t>(std::trunc(std::clamp(value, -1.0f, 65536.0f))),
+                     &mStepWritten);
 }
 
 void AARV_TerrainSelStaticMeshActor::WriteQuadAlpha(std::size_t aPoint, ATerrain& aTerrain, std::int32_t aX0,
