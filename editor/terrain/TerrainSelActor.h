@@ -99,6 +99,11 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     // a positive paste of the points at their own base. Clamped to 16 bits.
     void ApplySelection(const std::vector<ATerrain*>& aTerrains, std::int32_t aMode);
     void RebaseCopiedHeights();
+    // Cuts a terrain of 101 x 101 vertices into 5 x 5 new terrains of 20 x
+    // 20 quads in its level, with its heights, layers and weights (the
+    // source stays; the caller deletes it). False, nothing done, for any
+    // other size (TerrainConvert.cpp).
+    bool ConvertTerrainTo20x20(ATerrain& aTerrain);
     // The centre of the points' X/Y box; Z of the first point.
     static FVector PointsCentre(const std::vector<FVector>& aPoints);
 
@@ -128,3 +133,12 @@ bool HasQuadSelectionActor();
 // selection's start options.
 AARV_TerrainSelStaticMeshActor* CreateQuadSelectionActor(ULevel& aLevel, const FVector& aLocation);
 AARV_TerrainSelStaticMeshActor* CastToQuadSelectionActor(UObject* aObject);
+
+// The layers a terrain may have to be converted: one alpha byte each.
+constexpr std::size_t MaxConvertLayers = 4;
+// The Convert command over aTerrains: refused as a whole (aRefusal lists
+// the names, one a line) when any has more than MaxConvertLayers layers;
+// otherwise each 101 x 101 terrain is converted and destroyed, the others
+// kept, and the level's terrains linked again. The number converted.
+std::int32_t ConvertTerrainsTo20x20(AARV_TerrainSelStaticMeshActor& aActor, const std::vector<ATerrain*>& aTerrains,
+                                    FString& aRefusal);
