@@ -108,6 +108,8 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     static FVector PointsCentre(const std::vector<FVector>& aPoints);
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+    // The selection lives only in the editor's run.
+    bool IsSavedInMap() const override { return false; }
     // Clears GQuadSelectionActor when it is this one.
     void Destroyed() override;
 
