@@ -33,11 +33,6 @@ bool ImportQuadAlpha(AARV_TerrainSelStaticMeshActor& aActor, const std::string& 
 // the file with its name and line, keeping the layers read before it.
 bool ImportQuadLayers(AARV_TerrainSelStaticMeshActor& aActor, const std::string& aPath, std::string& aError);
 
-// The layer list's text, and its reader over text (the fuzzer's entry).
-std::string WriteQuadLayerList(const AARV_TerrainSelStaticMeshActor& aActor);
-bool ParseQuadLayerList(const std::string& aText, const std::string& aName, AARV_TerrainSelStaticMeshActor& aActor,
-                        std::string& aError);
-
 // An image file's samples as 16-bit grey, trunc((R + G + B) x 0.333334)
 // of its 16-bit channels: PNG of any format, or an uncompressed BMP.
 struct FQuadImage

@@ -12,6 +12,8 @@
 // the actor points at. Main thread only.
 #pragma once
 
+#include "editor/terrain/QuadLayerList.h"
+
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
 
@@ -46,7 +48,7 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     static constexpr std::size_t PointsPerQuad = 4;
     static constexpr std::size_t AlphaWordsPerPoint = 16;
     // A selection keeps the layers of at most this many alpha bytes.
-    static constexpr std::size_t MaxLayers = 4;
+    static constexpr std::size_t MaxLayers = MaxQuadLayers;
     // Raw heights are centred on this value.
     static constexpr float HeightZero = 32768.0f;
 

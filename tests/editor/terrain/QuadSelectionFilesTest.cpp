@@ -1,4 +1,5 @@
 #include "editor/terrain/BmpReader.h"
+#include "editor/terrain/QuadLayerList.h"
 #include "editor/terrain/QuadSelectionFiles.h"
 #include "editor/terrain/TerrainAccess.h"
 #include "editor/terrain/TerrainQuadMath.h"
@@ -179,13 +180,13 @@ TEST_F(QuadFilesTest, LayerListsBreakingTheirCountAreRefusedWithTheFileAndLine)
     for (const FCase& c : cases)
     {
         std::string error;
-        EXPECT_FALSE(ParseQuadLayerList(c.Text, "list", actor, error)) << c.Text;
+        EXPECT_FALSE(ParseQuadLayerList(c.Text, "list", actor.SelectedLayers, error)) << c.Text;
         EXPECT_EQ(error, c.Error);
     }
     std::string error;
     ASSERT_TRUE(ParseQuadLayerList("begin terrainlayerdata\ncount=2\nbegin terrainlayer index=1 name=B\n"
                                    "alphamapindex=3\nend terrainlayer\nend terrainlayerdata\nBegin TerrainLayer Index=7 Name=X\n",
-                                   "list", actor, error))
+                                   "list", actor.SelectedLayers, error))
         << error;
     ASSERT_EQ(actor.SelectedLayers.size(), 2u);
     EXPECT_EQ(actor.SelectedLayers[1].TexturePath, L"B");
