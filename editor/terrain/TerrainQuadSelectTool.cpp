@@ -3,9 +3,12 @@
 #include "editor/terrain/TerrainQuadMath.h"
 #include "editor/terrain/TerrainSelActor.h"
 
+#include "platform/engine/UnLog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <string>
 
 namespace
 {
@@ -43,6 +46,7 @@ FTerrainBrushRect FTerrainBrushRect::Of(const ATerrain& aTerrain, float aLocalX,
 bool FModeTool_TerrainQuadSelect::BeginStroke()
 {
     ModifiedTerrains.clear();
+    mMeshesPasted = false;
     return true;
 }
 
@@ -56,7 +60,17 @@ bool FModeTool_TerrainQuadSelect::Apply(ULevel& aLevel, ATerrain& aTerrain, cons
     if (std::find(ModifiedTerrains.begin(), ModifiedTerrains.end(), &aTerrain) == ModifiedTerrains.end())
         ModifiedTerrains.push_back(&aTerrain);
     if (bPasteMode)
+    {
         actor->PasteSelection(aTerrain, aRect.MinX0, aRect.MinY0, aRect.MaxX0, aRect.MaxY0, aDirection, PasteMode);
+        if ((actor->QuadSelOptions & QSO_StaticMesh) != 0 && !mMeshesPasted)
+        {
+            mMeshesPasted = true;
+            std::string error;
+            actor->PasteStaticMeshes(aTerrain, aRect.MinX0, aRect.MinY0, aRect.MaxX0, aRect.MaxY0, error);
+            if (!error.empty())
+                debugf("Warning", "The copied meshes were not pasted: %s", error.c_str());
+        }
+    }
     else if (aDirection < 0.0f)
         actor->DeselectQuads(aTerrain, aRect.MinX, aRect.MinY, aRect.MaxX, aRect.MaxY);
     else
@@ -64,12 +78,22 @@ bool FModeTool_TerrainQuadSelect::Apply(ULevel& aLevel, ATerrain& aTerrain, cons
     return true;
 }
 
-void FModeTool_TerrainQuadSelect::EndStroke()
+void FModeTool_TerrainQuadSelect::EndStroke(const std::vector<AActor*>& aGathered)
 {
     ModifiedTerrains.clear();
     AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();
     if (actor == nullptr)
         return;
+    for (AActor* gathered : aGathered)
+    {
+        auto& meshes = actor->SelectedMeshes;
+        const auto found = std::find(meshes.begin(), meshes.end(), gathered);
+        if (StrokeDirection < 0 && found != meshes.end())
+            meshes.erase(found);
+        else if (StrokeDirection >= 0 && found == meshes.end() && gathered != actor)
+            meshes.push_back(gathered);
+    }
+    actor->ExportMeshText();
     actor->RecentreSelection();
     actor->PastedTerrains.clear();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class AActor;
 class ATerrain;
 class ULevel;
 
@@ -46,9 +47,11 @@ public:
     // One step over aTerrain; makes the selection actor in aLevel at the
     // terrain's place when there is none. aDirection: +1 left button, -1 not.
     bool Apply(ULevel& aLevel, ATerrain& aTerrain, const FTerrainBrushRect& aRect, float aDirection);
-    // Recentres the selection and gives the stroke's terrains a whole-area
-    // update; the next stroke pastes afresh.
-    void EndStroke();
+    // aGathered: the static mesh actors the stroke found under the brush
+    // (gathered while the editor's follow-terrain flag is set): added to
+    // the selection's meshes, or taken out by a negative stroke. Then the
+    // selection is recentred and the next stroke pastes afresh.
+    void EndStroke(const std::vector<AActor*>& aGathered = {});
 
     // Ctrl + wheel moves the paste height by aStrength; Ctrl + middle button
     // sets it to aHitZ (a terrain hit) and rebases the copy. False when the
@@ -56,4 +59,8 @@ public:
     bool InputKey(bool bCtrl, const wchar_t* aKey, float aStrength, const float* aHitZ);
 
     std::vector<ATerrain*> ModifiedTerrains;
+
+private:
+    // The copy's meshes are pasted once per stroke, not once per tick.
+    bool mMeshesPasted = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/engine/UnTerrain.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ULevel;
@@ -101,6 +102,15 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     // a positive paste of the points at their own base. Clamped to 16 bits.
     void ApplySelection(const std::vector<ATerrain*>& aTerrains, std::int32_t aMode);
     void RebaseCopiedHeights();
+    // MeshText = SelectedMeshes as map text of "Begin Actor" blocks, placed
+    // relative to the selection's centre, turned and mirrored like it
+    // (QuadSelectionMeshes.cpp).
+    void ExportMeshText();
+    // Makes the actors of CopiedMeshText in aTerrain's level around the
+    // brush centre, each set on the terrain vertex nearest it. The actors
+    // made; none (with aError) when the text is refused.
+    std::vector<AActor*> PasteStaticMeshes(ATerrain& aTerrain, std::int32_t aMinX0, std::int32_t aMinY0, std::int32_t aMaxX0,
+                                           std::int32_t aMaxY0, std::string& aError);
     // Cuts a terrain of 101 x 101 vertices into 5 x 5 new terrains of 20 x
     // 20 quads in its level, with its heights, layers and weights (the
     // source stays; the caller deletes it). False, nothing done, for any

@@ -4,6 +4,7 @@
 
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnStaticMeshActor.h"
 
 using TerrainTest::LinkedTerrainFixture;
 
@@ -214,4 +215,40 @@ TEST_F(LinkedTerrainFixture, TheDisplayMeshFloatsTenUnitsAboveTheScaledHeights)
     EXPECT_FLOAT_EQ(actor.StaticMeshComponent->StaticMesh->RenderData->Vertices[1].Position.Z, 410.0f);
     actor.ClearSelection();
     EXPECT_TRUE(actor.StaticMeshComponent->StaticMesh->RenderData->Indices.empty());
+}
+
+TEST_F(QuadPasteTest, TheSelectionsMeshesPasteOncePerStrokeOnTheTerrainBelowThem)
+{
+    auto* tree = mLevel->SpawnActor<AStaticMeshActor>(NAME_None, FVector(150.0f, 50.0f, 900.0f));
+    AARV_TerrainSelStaticMeshActor& actor = CopyOneQuad();
+    actor.ClearSelection();
+    FModeTool_TerrainQuadSelect tool;
+    tool.BeginStroke();
+    tool.Apply(*mLevel, *West, FTerrainBrushRect::Of(*West, 0.5f, 0.5f, 50.0f), 1.0f);
+    tool.EndStroke({tree});
+    ASSERT_EQ(actor.SelectedMeshes, std::vector<AActor*>{tree});
+    // The quad's centre is (50, 50): the tree stands 100 units east of it.
+    EXPECT_NE(actor.MeshText.find(L"Location=(X=100"), FString::npos) << appToUTF8(actor.MeshText);
+    actor.CopySelection();
+
+    actor.QuadSelOptions |= QSO_StaticMesh;
+    tool.bPasteMode = true;
+    const std::size_t before = mLevel->GetActors().size();
+    tool.BeginStroke();
+    // A paste created the meshes again on every tick of the drag.
+    for (int tick = 0; tick < 3; ++tick)
+        tool.Apply(*mLevel, *East, FTerrainBrushRect::Of(*East, 2.0f, 2.0f, 100.0f), 1.0f);
+    tool.EndStroke();
+    ASSERT_EQ(mLevel->GetActors().size(), before + 1);
+    const AActor* pasted = mLevel->GetActors().back();
+    // Brush vertices 1 ... 3 of East: centre vertex 2, less one, is X 500; the tree 100 east of it.
+    EXPECT_FLOAT_EQ(pasted->Location.X, 600.0f);
+    // On East's vertex (2, 1), which the same paste raised by 400 steps.
+    EXPECT_FLOAT_EQ(pasted->Location.Z, 400.0f * 200.0f / 128.0f);
+
+    tool.bPasteMode = false;
+    tool.BeginStroke();
+    tool.Apply(*mLevel, *West, FTerrainBrushRect::Of(*West, 0.5f, 0.5f, 50.0f), -1.0f);
+    tool.EndStroke({tree});
+    EXPECT_TRUE(actor.SelectedMeshes.empty());
 }
