@@ -223,3 +223,15 @@ bool ImportQuadLayers(AARV_TerrainSelStaticMeshActor& aActor, const std::string&
             layer.Texture = appLoadWorldTexture(layer.TexturePath);
     return true;
 }
+
+bool ImportQuadMeshText(AARV_TerrainSelStaticMeshActor& aActor, const std::string& aPath, std::string& aError)
+{
+    std::string text;
+    if (!appReadFileBytes(aPath, MaxLayerFileBytes, text, aError))
+    {
+        aError = aPath + ": " + aError;
+        return false;
+    }
+    aActor.MeshText = appFromUTF8(text);
+    return true;
+}

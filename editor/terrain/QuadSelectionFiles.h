@@ -33,6 +33,9 @@ bool ImportQuadAlpha(AARV_TerrainSelStaticMeshActor& aActor, const std::string& 
 // the file with its name and line, keeping the layers read before it.
 bool ImportQuadLayers(AARV_TerrainSelStaticMeshActor& aActor, const std::string& aPath, std::string& aError);
 
+// MeshText = the whole text of aPath (a map text of "Begin Actor" blocks).
+bool ImportQuadMeshText(AARV_TerrainSelStaticMeshActor& aActor, const std::string& aPath, std::string& aError);
+
 // An image file's samples as 16-bit grey, trunc((R + G + B) x 0.333334)
 // of its 16-bit channels: PNG of any format, or an uncompressed BMP.
 struct FQuadImage

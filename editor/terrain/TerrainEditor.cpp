@@ -5,6 +5,8 @@
 #include "editor/terrain/QuadSelectionIds.h"
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "editor/terrain/TerrainSelActor.h"
+#include "editor/terrain/WxTerrainEditor.h"
+#include "editor/EditorCommandIds.h"
 
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
@@ -140,6 +142,11 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
         if (!refusal.empty())
             aContext.UI.ShowMessage(L"Found terrain actors with more than four layers,\n please remove extra layers before converting\n\n" + refusal);
         aContext.UI.RefreshViews();
+    });
+    // The panel opens over the frame; a host without windows has none.
+    commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
+        if (auto* frame = dynamic_cast<wxWindow*>(&aContext.UI))
+            WxTerrainEditor::Show(frame, aRegistry, aContext.Editor, aContext.UI);
     });
     BindPasteModes(commands);
     BindOptions(commands);
