@@ -89,6 +89,10 @@ namespace
             benchmark::DoNotOptimize(ExportQuadSelection(*scene.Actor, path, error));
         aState.SetItemsProcessed(aState.iterations() * Side * Side);
         Release(scene);
+        for (const std::string& file : {path, QuadAlphaFileName(path, 0), QuadAlphaFileName(path, 1), QuadAlphaFileName(path, 2),
+                                        QuadAlphaFileName(path, 3), QuadSelectionFileName(path, "layers.txt"),
+                                        QuadSelectionFileName(path, ".txt")})
+            std::filesystem::remove(file);
     }
 
     void Export_ImageAlone(benchmark::State& aState)
@@ -101,6 +105,7 @@ namespace
             benchmark::DoNotOptimize(appSavePNGGray16File(path, image, error));
         aState.SetItemsProcessed(aState.iterations() * Side * Side);
         Release(scene);
+        std::filesystem::remove(path);
     }
 }
 
