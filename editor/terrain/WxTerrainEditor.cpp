@@ -52,6 +52,18 @@ namespace
     // Controls per row of the group's grid.
     constexpr int Columns = 4;
 
+    // The toolkit takes window ids below 32767 only: each control's window
+    // id is its command's place in the group above the toolkit's own ids.
+    constexpr int WindowIdBase = wxID_HIGHEST + 1;
+    int WindowId(std::int32_t aCommand)
+    {
+        return WindowIdBase + (aCommand - IDQS_Apply);
+    }
+    std::int32_t CommandId(int aWindow)
+    {
+        return aWindow - WindowIdBase + IDQS_Apply;
+    }
+
     std::string Narrow(const wxString& aText)
     {
         return std::string(aText.utf8_str());
@@ -71,17 +83,17 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     {
         wxWindow* window = nullptr;
         if (control.Kind == FControl::Button)
-            window = new wxButton(group->GetStaticBox(), control.Id, control.Label);
+            window = new wxButton(group->GetStaticBox(), WindowId(control.Id), control.Label);
         else if (control.Kind == FControl::Radio)
         {
-            auto* radio = new wxRadioButton(group->GetStaticBox(), control.Id, control.Label, wxDefaultPosition,
+            auto* radio = new wxRadioButton(group->GetStaticBox(), WindowId(control.Id), control.Label, wxDefaultPosition,
                                             wxDefaultSize, firstRadio ? wxRB_GROUP : 0);
             radio->SetValue(firstRadio);
             firstRadio = false;
             window = radio;
         }
         else
-            window = new wxCheckBox(group->GetStaticBox(), control.Id, control.Label);
+            window = new wxCheckBox(group->GetStaticBox(), WindowId(control.Id), control.Label);
         grid->Add(window, 0, wxEXPAND);
     }
     group->Add(grid, 1, wxEXPAND | wxALL, 4);
@@ -119,18 +131,21 @@ void WxTerrainEditor::OnClose(wxCloseEvent&)
 
 void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 {
-    if (aEvent.GetId() == IDQS_Save)
+    const std::int32_t id = CommandId(aEvent.GetId());
+    if (id < IDQS_Apply || id > IDQS_AlignToTop)
+        return aEvent.Skip();
+    if (id == IDQS_Save)
         return Save();
-    if (aEvent.GetId() == IDQS_Load)
+    if (id == IDQS_Load)
         return Load();
-    FEditorCommandContext context{aEvent.GetId(), mEditor, mUI, FVector()};
+    FEditorCommandContext context{id, mEditor, mUI, FVector()};
     if (!mRegistry.Commands.Execute(context))
-        debugf("Editor", "Command %d has no handler in this program", aEvent.GetId());
+        debugf("Editor", "Command %d has no handler in this program", id);
 }
 
 void WxTerrainEditor::OnUpdate(wxUpdateUIEvent& aEvent)
 {
-    const std::int32_t id = aEvent.GetId();
+    const std::int32_t id = CommandId(aEvent.GetId());
     if (id < IDQS_Apply || id > IDQS_AlignToTop || id == IDQS_Save || id == IDQS_Load)
         return;
     const FEditorCommandState state = mRegistry.Commands.GetState(id, mEditor);
