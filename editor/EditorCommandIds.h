@@ -40,6 +40,8 @@ enum EEditorCommand : std::int32_t
     IDM_CONVERT_TO_MOVER,
     IDM_PREFAB_CREATE,
     IDM_CONTENT_BROWSER,
+    // The terrain editing mode's panel (editor/terrain).
+    IDM_MODE_TERRAIN_EDITING,
     // The context menu's placement submenu: one id per actor factory.
     IDM_PLACE_ACTOR_FIRST = 10100,
     IDM_PLACE_ACTOR_LAST = 10131,

@@ -1,8 +1,153 @@
 #include "editor/terrain/TerrainEditor.h"
 
 #include "editor/EditorRegistry.h"
+#include "editor/EditorUI.h"
+#include "editor/terrain/QuadSelectionIds.h"
+#include "editor/terrain/TerrainQuadSelectTool.h"
+#include "editor/terrain/TerrainSelActor.h"
+#include "editor/terrain/WxTerrainEditor.h"
+#include "editor/EditorCommandIds.h"
+
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorld.h"
+
+namespace
+{
+    ULevel* CurrentLevel()
+    {
+        return GWorld != nullptr ? GWorld->GetPersistentLevel() : nullptr;
+    }
+
+    std::vector<ATerrain*> LevelTerrains()
+    {
+        std::vector<ATerrain*> terrains;
+        if (ULevel* level = CurrentLevel())
+            for (AActor* actor : level->GetActors())
+                if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(ATerrain::StaticClass()))
+                    terrains.push_back(static_cast<ATerrain*>(actor));
+        return terrains;
+    }
+
+    // The terrain the group works on: the selected one, else the level's first.
+    ATerrain* CurrentTerrain(const UUnrealEdEngine& aEditor)
+    {
+        UObject* top = aEditor.GetSelectedActors().GetTop();
+        if (top != nullptr && top->IsA(ATerrain::StaticClass()))
+            return static_cast<ATerrain*>(top);
+        const std::vector<ATerrain*> terrains = LevelTerrains();
+        return terrains.empty() ? nullptr : terrains.front();
+    }
+
+    AARV_TerrainSelStaticMeshActor* MakeActor()
+    {
+        ULevel* level = CurrentLevel();
+        return level != nullptr ? CreateQuadSelectionActor(*level, FVector()) : nullptr;
+    }
+
+    // Runs aAction on the selection actor when there is one.
+    template <class TAction>
+    FEditorCommandRegistry::FExecute OnActor(TAction aAction)
+    {
+        return [aAction](FEditorCommandContext& aContext) {
+            if (AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor())
+            {
+                aAction(*actor, aContext);
+                aContext.UI.RefreshViews();
+            }
+        };
+    }
+
+    void BindOptions(FEditorCommandRegistry& aCommands)
+    {
+#define ARV_QUAD_OPTION(Name, Id, Bit)                                                                                \
+    if constexpr ((Bit) != 0)                                                                                         \
+        aCommands.Bind(                                                                                               \
+            Id,                                                                                                       \
+            [](FEditorCommandContext&) {                                                                              \
+                if (AARV_TerrainSelStaticMeshActor* actor = MakeActor())                                              \
+                    actor->QuadSelOptions ^= (Bit);                                                                   \
+            },                                                                                                        \
+            [](const UUnrealEdEngine&, FEditorCommandState& aState) {                                                 \
+                const AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();                                \
+                aState.Checked = actor != nullptr ? (actor->QuadSelOptions & (Bit)) != 0 : ((Bit) & QSO_Height) != 0; \
+            });
+        ARV_QUAD_SELECTION_IDS(ARV_QUAD_OPTION)
+#undef ARV_QUAD_OPTION
+    }
+
+    void BindPasteModes(FEditorCommandRegistry& aCommands)
+    {
+        aCommands.BindRange(
+            IDQS_Replace, IDQS_Combine,
+            [](FEditorCommandContext& aContext) {
+                GQuadApplyReplace() = aContext.Id == IDQS_Replace;
+                if (HasQuadSelectionActor())
+                    GQuadSelectTool().PasteMode = aContext.Id - IDQS_Replace;
+            });
+        aCommands.Bind(IDQS_Paste, [](FEditorCommandContext&) {
+            if (HasQuadSelectionActor())
+                GQuadSelectTool().bPasteMode = true;
+        }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = !GQuadSelectTool().bPasteMode; });
+        aCommands.Bind(IDQS_Select, [](FEditorCommandContext&) {
+            if (HasQuadSelectionActor())
+                GQuadSelectTool().bPasteMode = false;
+        }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = GQuadSelectTool().bPasteMode; });
+    }
+}
+
+FModeTool_TerrainQuadSelect& GQuadSelectTool()
+{
+    static FModeTool_TerrainQuadSelect tool;
+    return tool;
+}
+
+bool& GQuadApplyReplace()
+{
+    static bool replace = true;
+    return replace;
+}
 
 void RegisterTerrainEditor(FEditorRegistry& aRegistry)
 {
-    static_cast<void>(aRegistry);
+    // The selection actor's class is known from start-up on, as the
+    // engine's own classes are.
+    AARV_TerrainSelStaticMeshActor::StaticClass();
+    FEditorCommandRegistry& commands = aRegistry.Commands;
+    commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.CopySelection(); }));
+    commands.Bind(IDQS_Rotate, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.RotateSelection(); }));
+    commands.Bind(IDQS_FlipX, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionX(); }));
+    commands.Bind(IDQS_FlipZ, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionY(); }));
+    commands.Bind(IDQS_Deselect, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.ClearSelection(); }));
+    commands.Bind(IDQS_Offset, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.OffsetSelection(); }));
+    commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
+        aActor.SetHidden(!aActor.bHidden);
+    }));
+    commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
+        aActor.ApplySelection(LevelTerrains(), GQuadApplyReplace() ? QSPM_Replace : GQuadSelectTool().PasteMode);
+    }));
+    commands.Bind(IDQS_SelectAll, [](FEditorCommandContext& aContext) {
+        AARV_TerrainSelStaticMeshActor* actor = MakeActor();
+        if (ATerrain* terrain = CurrentTerrain(aContext.Editor); actor != nullptr && terrain != nullptr)
+            actor->SelectAllQuads(*terrain);
+        aContext.UI.RefreshViews();
+    });
+    commands.Bind(IDQS_Convert, [](FEditorCommandContext& aContext) {
+        AARV_TerrainSelStaticMeshActor* actor = MakeActor();
+        if (actor == nullptr)
+            return;
+        FString refusal;
+        ConvertTerrainsTo20x20(*actor, LevelTerrains(), refusal);
+        if (!refusal.empty())
+            aContext.UI.ShowMessage(L"Found terrain actors with more than four layers,\n please remove extra layers before converting\n\n" + refusal);
+        aContext.UI.RefreshViews();
+    });
+    // The panel opens over the frame; a host without windows has none.
+    commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
+        if (auto* frame = dynamic_cast<wxWindow*>(&aContext.UI))
+            WxTerrainEditor::Show(frame, aRegistry, aContext.Editor, aContext.UI);
+    });
+    BindPasteModes(commands);
+    BindOptions(commands);
 }

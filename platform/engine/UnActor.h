@@ -132,6 +132,9 @@ class AActor : public UObject
 
     // Called by DestroyActor after the actor left the level's list.
     virtual void Destroyed() {}
+    // False for actors that live only in the editor's run (map export
+    // leaves them out).
+    virtual bool IsSavedInMap() const { return true; }
     // Called by the world after the actor was spawned and placed.
     virtual void PostBeginPlay() {}
 

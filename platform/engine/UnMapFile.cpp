@@ -706,7 +706,7 @@ bool SpawnMapSequences(ULevel& aLevel, const FMapData& aData, const std::string&
 
 bool appIsMapActor(const AActor& aActor)
 {
-    return !aActor.IsPendingKill() && !aActor.IsA(AController::StaticClass()) && !aActor.IsA(ACamera::StaticClass()) &&
+    return !aActor.IsPendingKill() && aActor.IsSavedInMap() && !aActor.IsA(AController::StaticClass()) && !aActor.IsA(ACamera::StaticClass()) &&
            !(aActor.IsA(ABigWorldEntity::StaticClass()) && !static_cast<const ABigWorldEntity&>(aActor).IsPlacedInMap()) &&
            !aActor.IsA(AGameInfo::StaticClass());
 }

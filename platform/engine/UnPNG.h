@@ -36,6 +36,18 @@ struct FImageGray16
 // within MaxPNGSide (an 8-bit or colour image is refused: heights would
 // lose their precision).
 bool appDecodePNGGray16(const std::vector<std::uint8_t>& aBytes, FImageGray16& aImage, std::string& aError);
+// Any PNG libpng reads (grey or colour, with or without alpha, 1 to 16
+// bits) as 16-bit RGB, alpha dropped: a channel of fewer bits is widened by
+// repeating it (8-bit 200 is 200 x 257), palettes and grey expanded; no
+// gamma is applied. False with a reason for bytes that are not such a PNG
+// or an image larger than MaxPNGSide.
+struct FImageRGB16
+{
+    std::int32_t SizeX = 0;
+    std::int32_t SizeY = 0;
+    std::vector<std::uint16_t> Samples; // R, G, B per pixel, top row first
+};
+bool appDecodePNGRGB16(const std::vector<std::uint8_t>& aBytes, FImageRGB16& aImage, std::string& aError);
 bool appSavePNGGray16File(const std::string& aPath, const FImageGray16& aImage, std::string& aError);
 
 // Larger images are refused: more than any texture the interface uses, and
