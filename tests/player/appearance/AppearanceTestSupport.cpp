@@ -94,6 +94,9 @@ namespace AppearanceTest
     void TestHost::wait()
     {
         mArena.execute([&] { mGroup->wait(); });
+        // The scheduler destroys each runner before it counts its task done:
+        // what the work did happens before the wait's end.
+        GRunnerClock.load(std::memory_order_acquire);
     }
 
     void TestHost::drain()
