@@ -2,6 +2,7 @@
 
 #include "editor/EditorRegistry.h"
 #include "editor/minimap/MinimapBrowser.h"
+#include "editor/minimap/WxMinimapBatchDialog.h"
 #include "platform/editor/UnEdEngine.h"
 #include "world/MinimapInfo.h"
 
@@ -30,6 +31,7 @@ void RegisterMinimapEditor(FEditorRegistry& aRegistry)
         UMinimapLayer::StaticClass();
         InstallMinimapLayerExport();
         UUnrealEdEngine::RegisterExtension(&MakeMinimapExtension);
+        SetMinimapBatchRunner(&RunMinimapBatchInEditor);
         return true;
     }();
     static_cast<void>(registered);

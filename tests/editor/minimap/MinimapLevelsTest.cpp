@@ -5,8 +5,10 @@
 #include "editor/minimap/MinimapBrowser.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/MinimapLayerEditor.h"
+#include "editor/minimap/WxMinimapBatchDialog.h"
 
 #include "editor/EditorClasses.h"
+#include "editor/LevelThumbnails.h"
 #include "editor/chunks/ChunkSave.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
@@ -331,7 +333,7 @@ TEST_F(MinimapLevelsTest, SavingTheMinimapLayersRunsTheBatchAndClosingTheBrowser
     });
     const Event_Editor_SaveMinimapLayers save;
     ARVEventManager::GetInstance().EmitImmediate(&save);
-    SetMinimapBatchRunner(nullptr);
+    SetMinimapBatchRunner(&RunMinimapBatchInEditor);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(queued, 2u);
 
@@ -340,4 +342,17 @@ TEST_F(MinimapLevelsTest, SavingTheMinimapLayersRunsTheBatchAndClosingTheBrowser
         MinimapBrowser other;
     }
     EXPECT_EQ(notices.Closed, 1);
+}
+
+TEST_F(MinimapLevelsTest, BuildThumbnailsRunsTheBatchToItsEndWithoutAWindow)
+{
+    WriteWorld("W", {{0, 0}, {0, 1}}, {{0, 0}, {0, 1}});
+    Load("W");
+    FNoticeLog notices;
+    BuildThumbnails(*mEditor);
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(notices.Complete, 1) << "the program's batch ran and finished";
+    ASSERT_NE(Level(0, 1).getMinimapInfo(), nullptr);
+    EXPECT_EQ(Level(0, 1).getMinimapInfo()->Layers.size(), 1u) << "a default layer for each level";
+    EXPECT_EQ(Level(0, 1).getLayerInfo(0)->Texture, nullptr) << "nothing to read back without a renderer";
 }
