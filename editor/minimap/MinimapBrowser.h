@@ -44,6 +44,8 @@ public:
     MinimapBrowser(const MinimapBrowser&) = delete;
     MinimapBrowser& operator=(const MinimapBrowser&) = delete;
 
+    // The page that shows the model (null: none); it must clear itself before it goes.
+    void setHost(MinimapBrowserHost* aHost) { mHost = aHost; }
     MinimapLevelCollection& levels() { return mLevels; }
     FMinimapGridView& view() { return mView; }
     UMinimapViewSettings* settings() const { return mSettings; }
