@@ -121,14 +121,18 @@ bool ComposeLevelOverview(const FLevelOverviewLayout& aLayout,
         if (aRead == nullptr || !aRead(entry.PackageName, bytes, aUser) ||
             !DecodeLevelThumbnail(bytes, thumbnail, ignored))
             continue;
+        // Scaled to its tile (nearest pixel), whatever size it was written at.
         const auto [left, top] = aLayout.tileOf(entry);
-        const std::int32_t columns = std::min(thumbnail.SizeX, aPicture.SizeX - left);
-        for (std::int32_t y = 0; y < thumbnail.SizeY && top + y < aPicture.SizeY; ++y)
-            if (columns > 0)
-                std::copy_n(thumbnail.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * thumbnail.SizeX * 4,
-                            static_cast<std::ptrdiff_t>(columns) * 4,
+        constexpr std::int32_t tile = FLevelOverviewLayout::TileSize;
+        for (std::int32_t y = 0; y < tile && top + y < aPicture.SizeY; ++y)
+            for (std::int32_t x = 0; x < tile && left + x < aPicture.SizeX; ++x)
+            {
+                const std::size_t from = (static_cast<std::size_t>(y * thumbnail.SizeY / tile) * thumbnail.SizeX +
+                                          static_cast<std::size_t>(x * thumbnail.SizeX / tile)) * 4;
+                std::copy_n(thumbnail.Pixels.begin() + static_cast<std::ptrdiff_t>(from), 4,
                             aPicture.Pixels.begin() +
-                                (static_cast<std::ptrdiff_t>(top + y) * aPicture.SizeX + left) * 4);
+                                (static_cast<std::ptrdiff_t>(top + y) * aPicture.SizeX + left + x) * 4);
+            }
     }
     return true;
 }

@@ -68,7 +68,7 @@ bool DecodeLevelThumbnail(const std::string& aBytes, FImageRGBA8& aImage, std::s
 
 // The overview picture (black where no thumbnail is), each entry's
 // thumbnail read by aRead (its package name to the file's bytes; false for
-// none) and drawn at its tile, clipped. False with aError when the picture
+// none) and drawn scaled into its tile. False with aError when the picture
 // would pass MaxPictureSide.
 bool ComposeLevelOverview(const FLevelOverviewLayout& aLayout,
                           bool (*aRead)(const FString& aPackageName, std::string& aBytes, void* aUser), void* aUser,

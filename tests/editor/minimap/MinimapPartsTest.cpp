@@ -313,7 +313,8 @@ TEST_F(MinimapPartsTest, TheOverviewDrawsBothThumbnailKindsAndRefusesAHugeGrid)
     };
     EXPECT_EQ(pixel(0, 0), 200) << "colour thumbnail of (0, 0)";
     EXPECT_EQ(pixel(101, 0), 0x80) << "heights drawn grey from the high byte";
-    EXPECT_EQ(pixel(102, 0), 0x12);
+    EXPECT_EQ(pixel(101 + 60, 100), 0x12) << "scaled to fill the tile";
+    EXPECT_EQ(pixel(100, 100), 200);
     EXPECT_EQ(pixel(202, 101), 0) << "an unreadable thumbnail leaves its tile black";
 
     FLevelOverviewLayout wide;
