@@ -3,12 +3,17 @@
 // "Build Thumbnails" renders every auto-generated layer through the batch
 // dialog and writes the pictures and thumbnails, the View menu's minimap
 // browser and level minimap show them (screenshots against references),
-// and the saved chunk maps name their pictures.
+// the layer dialog's Replace gives its layer a new picture, and the saved
+// chunk maps name their pictures.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
+#include "editor/minimap/MinimapBrowser.h"
+#include "editor/minimap/MinimapEditor.h"
+#include "editor/minimap/WxMinimapDialog.h"
+#include "world/MinimapInfo.h"
 #include "launch/ARVEditorLaunch.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnViewport.h"
@@ -39,6 +44,10 @@ namespace
     std::vector<std::string> GFailures;
     bool GBrowserShown = false;
     bool GOverviewShown = false;
+    FString GReplacedLevel;
+    const UTexture2D* GPictureBefore = nullptr;
+    bool GReplaceClicked = false;
+    bool GPictureReplaced = false;
 
     fs::path World()
     {
@@ -102,6 +111,44 @@ namespace
             [](WxEditorFrame&) { return PicturesWritten(); },
             Send(IDM_MINIMAP_BROWSER), Wait(4), Shot("minimap_browser", wxT("Minimap Browser")),
             Send(IDM_LEVEL_MINIMAP), Wait(4), Shot("level_minimap", wxT("Level Minimap")),
+            // The layer dialog on the first chunk's layer: Replace makes a new picture.
+            [](WxEditorFrame& aCurrent) {
+                MinimapBrowser* browser = FindMinimapBrowser(aCurrent.GetEditor());
+                if (browser == nullptr || browser->levels().size() == 0)
+                {
+                    GFailures.push_back("no minimap levels");
+                    return true;
+                }
+                browser->selectLevel(0);
+                GReplacedLevel = browser->levels()[0].packageName();
+                const UMinimapLayer* layer = browser->levels()[0].getLayerInfo(0);
+                GPictureBefore = layer != nullptr ? layer->Texture : nullptr;
+                (new WxMinimapDialog(&aCurrent, browser->levels(), GReplacedLevel, 0))->Show();
+                return true;
+            },
+            Wait(4),
+            [](WxEditorFrame&) {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (top->GetLabel() == wxT("Minimap Layer"))
+                        for (wxWindow* child : top->GetChildren())
+                            if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabel() == wxT("Replace"))
+                            {
+                                wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                                click.SetEventObject(button);
+                                button->GetEventHandler()->ProcessEvent(click);
+                                GReplaceClicked = true;
+                                return true;
+                            }
+                return false;
+            },
+            [](WxEditorFrame& aCurrent) {
+                MinimapBrowser* browser = FindMinimapBrowser(aCurrent.GetEditor());
+                const std::int32_t index = browser != nullptr ? browser->levels().find(GReplacedLevel) : -1;
+                const UMinimapLayer* layer =
+                    index >= 0 ? browser->levels()[static_cast<std::size_t>(index)].getLayerInfo(0) : nullptr;
+                GPictureReplaced = layer != nullptr && layer->Texture != nullptr && layer->Texture != GPictureBefore;
+                return GPictureReplaced;
+            },
             Send(IDM_SAVE), Wait(4),
             [](WxEditorFrame& aCurrent) {
                 aCurrent.Close();
@@ -139,6 +186,8 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(PicturesWritten()) << "every chunk's layer and thumbnail";
     EXPECT_TRUE(GBrowserShown);
     EXPECT_TRUE(GOverviewShown);
+    EXPECT_TRUE(GReplaceClicked) << "the layer dialog opened";
+    EXPECT_TRUE(GPictureReplaced) << "Replace made the layer a new picture";
     for (const char* chunk : Chunks)
     {
         const std::string map = ReadFile(World() / (std::string(chunk) + ".umap"));
