@@ -3,6 +3,7 @@
 #include "editor/minimap/MinimapLevelCollection.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
+#include "platform/engine/UnActor.h"
 #include "world/MinimapInfo.h"
 
 #include <algorithm>
@@ -69,6 +70,21 @@ bool MinimapLayerEditor::propertyChanged(const FString& aName)
     else if (NameIs(aName, L"ClipPlaneHeight") || NameIs(aName, L"Height"))
         mCamera.FarPlane = edited->CameraHeight - edited->Height;
     return clamped;
+}
+
+bool MinimapLayerEditor::useActorHeight(const FString& aName, const AActor* aActor)
+{
+    UMinimapLayer* edited = layer();
+    if (edited == nullptr || aActor == nullptr)
+        return false;
+    if (NameIs(aName, L"CameraHeight"))
+        edited->CameraHeight = aActor->Location.Z;
+    else if (NameIs(aName, L"ClipPlaneHeight"))
+        edited->Height = aActor->Location.Z;
+    else
+        return false;
+    propertyChanged(aName);
+    return true;
 }
 
 bool MinimapLayerEditor::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)

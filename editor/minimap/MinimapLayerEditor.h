@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class AActor;
 class MinimapLevel;
 class MinimapLevelCollection;
 class UMinimapLayer;
@@ -36,6 +37,10 @@ public:
     // A property of the layer changed in the grid (name compared without
     // case). True when a height was clamped, so the grid shows it again.
     bool propertyChanged(const FString& aName);
+    // Sets the height property aName ("CameraHeight" or "ClipPlaneHeight")
+    // to aActor's height, as if typed; false, nothing changed, without an
+    // actor or for another property.
+    bool useActorHeight(const FString& aName, const AActor* aActor);
     // The preview's pixels become the layer's picture; false when the layer
     // is gone or the capture is refused.
     bool capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels);

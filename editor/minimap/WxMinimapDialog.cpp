@@ -4,6 +4,8 @@
 #include "editor/minimap/WxMinimapBrowser.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
 
@@ -78,8 +80,19 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
     mTxtClipHeight = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     mTxtBackColor = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     mChkAutoGenerate = new wxCheckBox(this, wxID_ANY, wxEmptyString);
-    field(wxT("CameraHeight"), mTxtCameraHeight);
-    field(wxT("ClipPlaneHeight"), mTxtClipHeight);
+    // A height field with the button that takes the first selected actor's height.
+    const auto heightField = [&](const wxString& aLabel, wxTextCtrl* aText, const wchar_t* aProperty) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(aText, 1, wxEXPAND);
+        auto* use = new wxButton(this, wxID_ANY, wxT("Use Selection"));
+        use->SetToolTip(wxT("Use the height of the selected actor"));
+        use->Bind(wxEVT_BUTTON, [this, aProperty](wxCommandEvent&) { useSelection(aProperty); });
+        row->Add(use, 0, wxLEFT, 4);
+        fields->Add(new wxStaticText(this, wxID_ANY, aLabel), 0, wxALIGN_CENTER_VERTICAL);
+        fields->Add(row, 1, wxEXPAND);
+    };
+    heightField(wxT("CameraHeight"), mTxtCameraHeight, L"CameraHeight");
+    heightField(wxT("ClipPlaneHeight"), mTxtClipHeight, L"ClipPlaneHeight");
     field(wxT("BackColor"), mTxtBackColor);
     field(wxT("bAutoGenerate"), mChkAutoGenerate);
     root->Add(fields, 0, wxEXPAND | wxALL, 8);
@@ -168,6 +181,18 @@ void WxMinimapDialog::applyField(const wchar_t* aProperty)
     mPreview.Camera = mEditor.camera();
     // What was refused or clamped shows as it is kept.
     showLayer();
+}
+
+void WxMinimapDialog::useSelection(const wchar_t* aProperty)
+{
+    UUnrealEdEngine* editor = GetEditorEngine();
+    const std::vector<AActor*> selected =
+        editor != nullptr ? editor->GetSelectedActors().GetSelectedOf<AActor>() : std::vector<AActor*>{};
+    if (mEditor.useActorHeight(aProperty, selected.empty() ? nullptr : selected.front()))
+    {
+        mPreview.Camera = mEditor.camera();
+        showLayer();
+    }
 }
 
 void WxMinimapDialog::onTimer(wxTimerEvent&)

@@ -1,6 +1,7 @@
 // The minimap layer dialog: one layer's camera height, clip plane height,
 // background colour and auto-generate flag, a live preview rendered from
-// them, the layer's current picture, and Replace, which makes the preview
+// them (a height can be taken from the selected actor), the layer's
+// current picture, and Replace, which makes the preview
 // the layer's picture (disabled until the capture lands). Modeless; it
 // finds its layer again at each use and closes itself when the level
 // collection reloads or the browser's model goes, sorting the level's
@@ -49,6 +50,8 @@ private:
     };
 
     void applyField(const wchar_t* aProperty);
+    // The first selected actor's height into aProperty; nothing without one.
+    void useSelection(const wchar_t* aProperty);
     void showLayer();
     void onTimer(wxTimerEvent& aEvent);
     void onClose(wxCloseEvent& aEvent);

@@ -307,6 +307,16 @@ TEST_F(MinimapLevelsTest, ALayerDialogFindsItsLayerByNameAndGoesStaleWhenTheWorl
     dialog.propertyChanged(L"BackColor");
     EXPECT_EQ(dialog.camera().BackColor.R, 9);
 
+    // A height from an actor, as if typed; without an actor nothing changes.
+    EXPECT_FALSE(dialog.useActorHeight(L"CameraHeight", nullptr));
+    EXPECT_FLOAT_EQ(layer.CameraHeight, 262144.0f);
+    auto* marker = GWorld->SpawnActor<AActor>(NAME_None, FVector(0.0f, 0.0f, 640.0f));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(dialog.useActorHeight(L"CameraHeight", marker));
+    EXPECT_FLOAT_EQ(layer.CameraHeight, 640.0f);
+    EXPECT_FLOAT_EQ(dialog.camera().FarPlane, 540.0f) << "the preview follows";
+    EXPECT_FALSE(dialog.useActorHeight(L"BackColor", marker));
+
     EXPECT_TRUE(dialog.capture(2, 2, std::vector<std::uint8_t>(16, 5)));
     EXPECT_NE(layer.Texture, nullptr);
 
