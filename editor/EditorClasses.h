@@ -53,9 +53,17 @@ class UMinimapUseActorZ_CustomInputProxy : public UPropertyInputNumeric
     DECLARE_CLASS(UMinimapUseActorZ_CustomInputProxy, UPropertyInputNumeric, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
 };
 
+// What the minimap browser shows: tile outlines, axes and the selection
+// frame (bit 0, ShowGrid), and the height each tile picks its layer for.
 class UMinimapViewSettings : public UObject
 {
     DECLARE_CLASS(UMinimapViewSettings, UObject, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    static constexpr std::uint32_t ShowGrid = 0x1;
+    std::uint32_t ViewFlags = ShowGrid;
+    float ViewHeight = 0.0f;
+
+    bool IsShowGrid() const { return (ViewFlags & ShowGrid) != 0; }
 };
 
 class UGenericBrowserType_BodyComponent : public UGenericBrowserType

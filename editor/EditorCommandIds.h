@@ -90,4 +90,8 @@ enum EEditorCommand : std::int32_t
     IDM_SPLIT_TERRAIN = 26481,
     IDM_EXPORT_COVER_NODES = 26484,
     IDM_EXPORT_SPAWN_POINTS = 26485,
+
+    // The View menu's minimap windows (after the browser's own 22285 to 22289).
+    IDM_MINIMAP_BROWSER = 22290,
+    IDM_LEVEL_MINIMAP = 22291,
 };

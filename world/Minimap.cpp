@@ -42,27 +42,6 @@ namespace
         return entity->getLocation();
     }
 
-    // The description a level's map file lists; the world info keeps it
-    // (and so its pictures) for the level's life.
-    UMinimapInfo* MinimapInfoFromMap(AWorldInfo& aInfo)
-    {
-        auto* minimap = ConstructObject<UMinimapInfo>(UMinimapInfo::StaticClass(), &aInfo);
-        if (minimap == nullptr)
-            return nullptr;
-        for (const AWorldInfo::FMinimapLayerEntry& entry : aInfo.MinimapLayers)
-        {
-            auto* layer = ConstructObject<UMinimapLayer>(UMinimapLayer::StaticClass(), minimap);
-            if (layer == nullptr)
-                continue;
-            // A picture that does not load leaves the layer to the missing tile.
-            layer->Texture = appLoadWorldTexture(entry.TexturePath);
-            layer->Height = entry.Height;
-            minimap->Layers.push_back(layer);
-        }
-        minimap->SortLayers();
-        return minimap;
-    }
-
     class ProgramMinimapHost final : public MinimapHost
     {
     public:

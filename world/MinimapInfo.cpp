@@ -1,5 +1,6 @@
 #include "world/MinimapInfo.h"
 
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnTexture.h"
 
 #include <algorithm>
@@ -58,4 +59,72 @@ void UMinimapInfo::AddReferencedObjects(std::vector<UObject*>& aObjects)
     Super::AddReferencedObjects(aObjects);
     for (UMinimapLayer* layer : Layers)
         AddReferencedObject(aObjects, layer);
+}
+
+namespace
+{
+    // A layer line without a picture yet.
+    constexpr const wchar_t* NoTexture = L"None";
+
+    bool ExportMinimap(const UObject& aMinimap, std::vector<AWorldInfo::FMinimapLayerEntry>& aEntries)
+    {
+        if (!aMinimap.IsA(UMinimapInfo::StaticClass()))
+            return false;
+        aEntries = MinimapLayerEntries(static_cast<const UMinimapInfo&>(aMinimap));
+        return true;
+    }
+}
+
+UMinimapInfo* MinimapInfoFromMap(AWorldInfo& aInfo)
+{
+    auto* minimap = ConstructObject<UMinimapInfo>(UMinimapInfo::StaticClass(), &aInfo);
+    if (minimap == nullptr)
+        return nullptr;
+    for (const AWorldInfo::FMinimapLayerEntry& entry : aInfo.MinimapLayers)
+    {
+        auto* layer = ConstructObject<UMinimapLayer>(UMinimapLayer::StaticClass(), minimap);
+        if (layer == nullptr)
+            continue;
+        // A picture that does not load leaves the layer to the missing tile.
+        if (entry.TexturePath != NoTexture)
+        {
+            layer->TexturePath = entry.TexturePath;
+            layer->Texture = appLoadWorldTexture(entry.TexturePath);
+        }
+        layer->Height = entry.Height;
+        if (entry.bEditorFields)
+        {
+            layer->CameraHeight = entry.CameraHeight;
+            layer->BackColor = entry.BackColor;
+            layer->LayerFlags = entry.Flags;
+        }
+        else
+            layer->LayerFlags = 0;
+        minimap->Layers.push_back(layer);
+    }
+    minimap->SortLayers();
+    return minimap;
+}
+
+std::vector<AWorldInfo::FMinimapLayerEntry> MinimapLayerEntries(const UMinimapInfo& aInfo)
+{
+    std::vector<AWorldInfo::FMinimapLayerEntry> entries;
+    for (const UMinimapLayer* layer : aInfo.Layers)
+    {
+        if (layer == nullptr)
+            continue;
+        AWorldInfo::FMinimapLayerEntry& entry = entries.emplace_back();
+        entry.TexturePath = layer->TexturePath.empty() ? FString(NoTexture) : layer->TexturePath;
+        entry.Height = layer->Height;
+        entry.bEditorFields = true;
+        entry.CameraHeight = layer->CameraHeight;
+        entry.BackColor = layer->BackColor;
+        entry.Flags = layer->LayerFlags;
+    }
+    return entries;
+}
+
+void InstallMinimapLayerExport()
+{
+    AWorldInfo::GMinimapExport = &ExportMinimap;
 }

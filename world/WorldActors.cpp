@@ -26,6 +26,7 @@ void RegisterWorldActorClasses()
     RegisterSkyDomeClasses();
     UMinimapInfo::StaticClass();
     UMinimapLayer::StaticClass();
+    InstallMinimapLayerExport();
     RegisterWorldSpecFactories();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnSceneCapture.h"
 
 class AWorldInfo : public AActor
 {
@@ -29,13 +30,25 @@ class AWorldInfo : public AActor
     UObject* Minimap = nullptr;
     // The minimap pictures a map file lists, one per "MinimapLayer" line
     // "(Texture=Maps.Sample.Minimap_0_0,Height=0)": the game makes its
-    // minimap description from them.
+    // minimap description from them. The editor's lines add the rendered
+    // slice's top, background and flags: "(Texture=None,Height=-100,
+    // CameraHeight=900,BackColor=(R=0,G=0,B=0,A=255),Flags=1)"; "None" is a
+    // layer without a picture yet.
     struct FMinimapLayerEntry
     {
         FString TexturePath;
         float Height = 0.0f;
+        bool bEditorFields = false;
+        float CameraHeight = 0.0f;
+        FColor BackColor;
+        std::uint32_t Flags = 0;
     };
     std::vector<FMinimapLayerEntry> MinimapLayers;
+    // Writes the lines of a Minimap description instead of MinimapLayers
+    // (the world subsystem installs it); false leaves MinimapLayers to be
+    // written.
+    using FMinimapExport = bool (*)(const UObject& aMinimap, std::vector<FMinimapLayerEntry>& aEntries);
+    static FMinimapExport GMinimapExport;
     // The world is one persistent map plus a chunk map per 10000 x 10000
     // square, each a distance-streamed level ("ChunkedWorld=True"; written
     // only when set).

@@ -17,6 +17,7 @@
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorScript.h"
 #include "tests/tools/autoplay/ScreenshotComparison.h"
 
 #include <gtest/gtest.h>
@@ -59,39 +60,7 @@ namespace
         GSeen.Failures.push_back(aWhat);
     }
 
-    // A script of steps, one per timer tick; a step returns false to be
-    // asked again on the next tick (waiting for the windows).
-    class FScript : public wxTimer
-    {
-    public:
-        using FStep = std::function<bool(WxEditorFrame&)>;
-        FScript(WxEditorFrame& aFrame, std::vector<FStep> aSteps) : mFrame(aFrame), mSteps(std::move(aSteps)) {}
-
-        void Notify() override
-        {
-            // Waiting ticks are bounded: a window that never comes fails the run.
-            constexpr int MaxWaits = 200;
-            if (mStep >= mSteps.size())
-                return;
-            if (mSteps[mStep](mFrame))
-            {
-                ++mStep;
-                mWaits = 0;
-            }
-            else if (++mWaits > MaxWaits)
-            {
-                Fail("step " + std::to_string(mStep) + " waited too long");
-                mStep = mSteps.size();
-                mFrame.Close();
-            }
-        }
-
-    private:
-        WxEditorFrame& mFrame;
-        std::vector<FStep> mSteps;
-        std::size_t mStep = 0;
-        int mWaits = 0;
-    };
+    using FScript = EditorTest::FEditorScript;
 
     void Shot(WxEditorFrame& aFrame, const std::string& aName)
     {
@@ -235,13 +204,7 @@ namespace
                 return true;
             },
         };
-        auto* script = new FScript(aFrame, std::move(steps));
-        // Deleted with the frame's timers at exit; ticks a few times a second.
-        aFrame.Bind(wxEVT_DESTROY, [script](wxWindowDestroyEvent& aEvent) {
-            script->Stop();
-            aEvent.Skip();
-        });
-        script->Start(150);
+        FScript::Start(aFrame, std::move(steps), &Fail, 150);
     }
 
     std::string ReadFile(const fs::path& aFile)

@@ -1,0 +1,60 @@
+// The render viewport of minimap layers: the world drawn from a minimap
+// camera (FMinimapCamera: top orthographic view, its own near and far
+// planes, its background colour, no editor decorations) into a square
+// texture target of ThumbnailDimension pixels (section Minimap of the
+// engine ini, default 256). A capture is taken from the third frame drawn
+// after the request (the scene's streaming and uploads settle first) and
+// handed to its sink. One capture is pending at a time. Main thread only.
+#pragma once
+
+#include "editor/minimap/MinimapCamera.h"
+
+#include <cstdint>
+#include <vector>
+
+struct FWorldDrawList;
+class UTextureRenderTarget2D;
+class UWorld;
+
+class MinimapRenderSink
+{
+public:
+    virtual ~MinimapRenderSink() = default;
+    // The drawn view as RGBA8, top row first; empty when it could not be read.
+    virtual void capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels) = 0;
+};
+
+// What aCamera sees of aWorld on a square of aSize pixels.
+void BuildMinimapDrawList(UWorld& aWorld, const FMinimapCamera& aCamera, std::int32_t aSize, FWorldDrawList& aList);
+
+class MinimapRenderViewport
+{
+public:
+    // Frames drawn after a request before the capture.
+    static constexpr std::int32_t CaptureDelayFrames = 2;
+
+    MinimapRenderViewport();
+    ~MinimapRenderViewport();
+    MinimapRenderViewport(const MinimapRenderViewport&) = delete;
+    MinimapRenderViewport& operator=(const MinimapRenderViewport&) = delete;
+
+    FMinimapCamera Camera;
+
+    std::int32_t size() const { return mSize; }
+    UTextureRenderTarget2D* target() const { return mTarget; }
+    bool isPending() const { return mSink != nullptr; }
+    // False, nothing changed, while a capture is pending.
+    bool requestCapture(MinimapRenderSink& aSink);
+    // A resize or a show restarts the wait.
+    void restartWait();
+    // Draws one frame; delivers the capture when its frame has come.
+    void draw();
+
+private:
+    std::vector<std::uint8_t> readPixels();
+
+    UTextureRenderTarget2D* mTarget = nullptr;
+    std::int32_t mSize = 256;
+    MinimapRenderSink* mSink = nullptr;
+    std::int32_t mCountdown = -1;
+};

@@ -1,0 +1,335 @@
+#include "editor/minimap/WxMinimapBrowser.h"
+
+#include "editor/EditorClasses.h"
+#include "editor/minimap/MinimapEditor.h"
+#include "editor/minimap/WxMinimapDialog.h"
+#include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnTexture.h"
+#include "world/MinimapInfo.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+namespace
+{
+    WxMinimapBrowser* GWindow = nullptr;
+
+    // Placeholders of a level that is not loaded and of a missing picture.
+    const wxColour NotLoadedColour(48, 48, 48);
+    const wxColour BadColour(96, 0, 96);
+    const wxColour SelectedColour(137, 137, 213);
+    const wxColour OutlineColour(112, 171, 71);
+    const wxColour AxisColour(71, 137, 170);
+    const wxColour FrameColour(36, 240, 186);
+
+    wxColour ToColour(const FColor& aColor)
+    {
+        return wxColour(aColor.R, aColor.G, aColor.B);
+    }
+}
+
+wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeight)
+{
+    if (aTexture == nullptr || aTexture->GetPixels().empty() || aWidth <= 0 || aHeight <= 0)
+        return wxBitmap();
+    const std::vector<std::uint8_t>& pixels = aTexture->GetPixels();
+    const int sizeX = aTexture->GetSizeX();
+    const int sizeY = aTexture->GetSizeY();
+    if (pixels.size() != static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4)
+        return wxBitmap();
+    wxImage image(sizeX, sizeY, false);
+    unsigned char* rgb = image.GetData();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(sizeX) * sizeY; i < n; ++i)
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            rgb[i * 3 + channel] = pixels[i * 4 + channel];
+    return wxBitmap(image.Scale(aWidth, aHeight));
+}
+
+WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
+    : wxFrame(aParent, wxID_ANY, wxT("Minimap Browser"), wxDefaultPosition, wxSize(820, 560),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      mModel(aModel)
+{
+    auto* root = new wxBoxSizer(wxHORIZONTAL);
+    mGrid = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(512, 512));
+    mGrid->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    root->Add(mGrid, 1, wxEXPAND);
+
+    auto* side = new wxBoxSizer(wxVERTICAL);
+    mLblChunkName = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    mCboLayers = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                wxCB_READONLY);
+    mBtnAddLayer = new wxButton(this, wxID_ANY, wxT("Add Layer"));
+    mBtnEditLayer = new wxButton(this, wxID_ANY, wxT("Edit Layer"));
+    mBtnDeleteLayer = new wxButton(this, wxID_ANY, wxT("Delete Layer"));
+    mCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
+    mCurrent->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    mChkShowGrid = new wxCheckBox(this, wxID_ANY, wxT("Show Grid"));
+    mTxtViewHeight = new wxTextCtrl(this, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    side->Add(mLblChunkName, 0, wxEXPAND | wxALL, 4);
+    side->Add(mCboLayers, 0, wxEXPAND | wxALL, 4);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    for (wxButton* button : {mBtnAddLayer, mBtnEditLayer, mBtnDeleteLayer})
+        buttons->Add(button, 0, wxALL, 2);
+    side->Add(buttons, 0);
+    side->Add(mCurrent, 0, wxALL, 4);
+    side->Add(mChkShowGrid, 0, wxALL, 4);
+    side->Add(new wxStaticText(this, wxID_ANY, wxT("View Height")), 0, wxLEFT | wxTOP, 4);
+    side->Add(mTxtViewHeight, 0, wxEXPAND | wxALL, 4);
+    root->Add(side, 0, wxEXPAND);
+    SetSizer(root);
+
+    mGrid->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintGrid, this);
+    mCurrent->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintCurrent, this);
+    mGrid->Bind(wxEVT_LEFT_DOWN, &WxMinimapBrowser::onGridMouse, this);
+    mGrid->Bind(wxEVT_LEFT_UP, &WxMinimapBrowser::onGridMouse, this);
+    mGrid->Bind(wxEVT_LEFT_DCLICK, &WxMinimapBrowser::onGridMouse, this);
+    mGrid->Bind(wxEVT_RIGHT_DOWN, &WxMinimapBrowser::onGridMouse, this);
+    mGrid->Bind(wxEVT_MOTION, &WxMinimapBrowser::onGridMouse, this);
+    mGrid->Bind(wxEVT_MOUSEWHEEL, &WxMinimapBrowser::onGridMouse, this);
+    Bind(wxEVT_MENU, &WxMinimapBrowser::onMenu, this, IdReset, IdZoomAll);
+    mCboLayers->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) { mModel.selectLayer(aEvent.GetSelection()); });
+    mBtnAddLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); });
+    mBtnDeleteLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.deleteLayer(); });
+    mBtnEditLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (mModel.canEditLevel() && mModel.selectedLayer() >= 0)
+            openLayerDialog(mModel.levels()[static_cast<std::size_t>(mModel.selectedIndex())].packageName(),
+                            mModel.selectedLayer());
+    });
+    mChkShowGrid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& aEvent) {
+        if (UMinimapViewSettings* settings = mModel.settings())
+            settings->ViewFlags = aEvent.IsChecked() ? settings->ViewFlags | UMinimapViewSettings::ShowGrid
+                                                     : settings->ViewFlags & ~UMinimapViewSettings::ShowGrid;
+        redraw();
+    });
+    mTxtViewHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+        double height = 0.0;
+        if (UMinimapViewSettings* settings = mModel.settings(); settings != nullptr && mTxtViewHeight->GetValue().ToDouble(&height))
+            settings->ViewHeight = static_cast<float>(height);
+        redraw();
+    });
+    mModel.setHost(this);
+    if (const UMinimapViewSettings* settings = mModel.settings())
+        mChkShowGrid->SetValue(settings->IsShowGrid());
+    syncControls();
+}
+
+WxMinimapBrowser::~WxMinimapBrowser()
+{
+    mModel.setHost(nullptr);
+    if (GWindow == this)
+        GWindow = nullptr;
+}
+
+void WxMinimapBrowser::redraw()
+{
+    syncControls();
+    mGrid->Refresh(false);
+    mCurrent->Refresh(false);
+}
+
+std::pair<std::int32_t, std::int32_t> WxMinimapBrowser::gridSize() const
+{
+    const wxSize size = mGrid->GetClientSize();
+    return {size.x, size.y};
+}
+
+void WxMinimapBrowser::openLayerDialog(const FString& aPackageName, std::int32_t aLayer)
+{
+    auto* dialog = new WxMinimapDialog(this, mModel.levels(), aPackageName, aLayer);
+    dialog->Show();
+}
+
+void WxMinimapBrowser::syncControls()
+{
+    const wchar_t* key = mModel.chunkLabelKey();
+    const std::int32_t selected = mModel.selectedIndex();
+    const FString label = *key != L'\0' ? Localize(L"UnrealEd", key, L"UnrealEd")
+                                        : mModel.levels()[static_cast<std::size_t>(selected)].packageName();
+    mLblChunkName->SetLabel(wxString(label.c_str()));
+    wxArrayString names;
+    for (const FString& name : mModel.layerNames())
+        names.Add(wxString(name.c_str()));
+    if (names != mCboLayers->GetStrings())
+        mCboLayers->Set(names);
+    if (mModel.selectedLayer() >= 0 && mModel.selectedLayer() < static_cast<std::int32_t>(names.size()))
+        mCboLayers->SetSelection(mModel.selectedLayer());
+    const bool editable = mModel.canEditLevel();
+    mCboLayers->Enable(editable);
+    mBtnAddLayer->Enable(editable);
+    mBtnEditLayer->Enable(editable && mModel.selectedLayer() >= 0);
+    mBtnDeleteLayer->Enable(editable && mModel.selectedLayer() >= 0);
+}
+
+void WxMinimapBrowser::paintGrid(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(mGrid);
+    dc.SetBackground(wxBrush(wxColour(24, 24, 24)));
+    dc.Clear();
+    const auto [width, height] = gridSize();
+    const FMinimapGridView& view = mModel.view();
+    const MinimapLevelCollection& levels = mModel.levels();
+    const UMinimapViewSettings* settings = mModel.settings();
+    const bool showGrid = settings != nullptr && settings->IsShowGrid();
+    const int tile = view.tileSize();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+    {
+        const MinimapLevel& level = levels[i];
+        const auto [x, y] = view.tileOrigin(level.column(), level.row(), width, height);
+        const std::int32_t layer = mModel.layerForView(level);
+        const wxBitmap picture = level.isLoaded() ? MinimapTextureBitmap(level.getLayerInfo(layer) != nullptr
+                                                                             ? level.getLayerInfo(layer)->Texture
+                                                                             : nullptr,
+                                                                         tile, tile)
+                                                  : wxBitmap();
+        if (picture.IsOk())
+            dc.DrawBitmap(picture, x, y);
+        else
+        {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(level.isLoaded() ? BadColour : NotLoadedColour));
+            dc.DrawRectangle(x, y, tile, tile);
+        }
+        if (static_cast<std::int32_t>(i) == mModel.selectedIndex())
+        {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(SelectedColour.Red(), SelectedColour.Green(), SelectedColour.Blue(), 77)));
+            dc.DrawRectangle(x, y, tile, tile);
+        }
+        else if (showGrid)
+        {
+            dc.SetPen(wxPen(OutlineColour));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(x, y, tile, tile);
+        }
+    }
+    if (!showGrid)
+        return;
+    const auto [axisX, ignored] = view.tileOrigin(0, 0, width, height);
+    const auto [ignoredToo, axisY] = view.tileOrigin(0, 1, width, height);
+    dc.SetPen(wxPen(AxisColour));
+    dc.DrawLine(axisX, 0, axisX, height);
+    dc.DrawLine(0, axisY, width, axisY);
+    if (mModel.selectedIndex() >= 0)
+    {
+        const MinimapLevel& level = levels[static_cast<std::size_t>(mModel.selectedIndex())];
+        const auto [x, y] = view.tileOrigin(level.column(), level.row(), width, height);
+        dc.SetPen(wxPen(FrameColour));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(x, y, tile, tile);
+    }
+}
+
+void WxMinimapBrowser::paintCurrent(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(mCurrent);
+    const wxSize size = mCurrent->GetClientSize();
+    const std::int32_t selected = mModel.selectedIndex();
+    const UMinimapLayer* layer =
+        selected >= 0 ? mModel.levels()[static_cast<std::size_t>(selected)].getLayerInfo(mModel.selectedLayer()) : nullptr;
+    dc.SetBackground(wxBrush(layer != nullptr ? ToColour(layer->BackColor) : wxColour(24, 24, 24)));
+    dc.Clear();
+    if (layer == nullptr)
+        return;
+    const wxBitmap picture = MinimapTextureBitmap(layer->Texture, size.x, size.y);
+    if (picture.IsOk())
+        dc.DrawBitmap(picture, 0, 0);
+}
+
+void WxMinimapBrowser::onGridMouse(wxMouseEvent& aEvent)
+{
+    const auto [width, height] = gridSize();
+    const wxPoint at = aEvent.GetPosition();
+    const wxEventType type = aEvent.GetEventType();
+    if (type == wxEVT_LEFT_UP)
+    {
+        mDragging = false;
+        if (mGrid->HasCapture())
+            mGrid->ReleaseMouse();
+        redraw();
+    }
+    else if (type == wxEVT_MOTION && mDragging)
+    {
+        // The model's drag takes y upwards, as a viewport's mouse reports it.
+        mModel.view().drag(static_cast<float>(at.x - mLastMouse.x), static_cast<float>(mLastMouse.y - at.y));
+        mLastMouse = at;
+        redraw();
+    }
+    else if (mDragging)
+        return;
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+    {
+        const HMinimap hit = mModel.view().hitTest(mModel.levels(), at.x, at.y, width, height);
+        mModel.click(hit, type == wxEVT_LEFT_DCLICK);
+        if (type == wxEVT_LEFT_DOWN)
+        {
+            mDragging = true;
+            mLastMouse = at;
+            mGrid->CaptureMouse();
+        }
+        redraw();
+    }
+    else if (type == wxEVT_RIGHT_DOWN)
+    {
+        wxMenu menu;
+        menu.Append(IdCenterLoaded, wxT("Center on loaded levels"));
+        menu.Append(IdCenterAll, wxT("Center on all levels"));
+        menu.Append(IdZoomLoaded, wxT("Fit loaded levels"));
+        menu.Append(IdZoomAll, wxT("Fit all levels"));
+        menu.AppendSeparator();
+        menu.Append(IdReset, wxT("Reset"));
+        mGrid->PopupMenu(&menu, at);
+    }
+    else if (type == wxEVT_MOUSEWHEEL)
+    {
+        if (aEvent.GetWheelRotation() > 0)
+            mModel.view().zoomIn();
+        else if (aEvent.GetWheelRotation() < 0)
+            mModel.view().zoomOut();
+        redraw();
+    }
+}
+
+void WxMinimapBrowser::onMenu(wxCommandEvent& aEvent)
+{
+    const auto [width, height] = gridSize();
+    FMinimapGridView& view = mModel.view();
+    const MinimapLevelCollection& levels = mModel.levels();
+    switch (aEvent.GetId())
+    {
+    case IdReset:
+        view.reset(levels.loadedBounds());
+        break;
+    case IdCenterLoaded:
+        view.centre(levels.loadedBounds());
+        break;
+    case IdCenterAll:
+        view.centre(levels.allBounds());
+        break;
+    case IdZoomLoaded:
+        view.fit(levels.loadedBounds(), width, height);
+        break;
+    case IdZoomAll:
+        view.fit(levels.allBounds(), width, height);
+        break;
+    default:
+        return;
+    }
+    redraw();
+}
+
+void ShowMinimapBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor)
+{
+    MinimapBrowser* model = FindMinimapBrowser(aEditor);
+    if (model == nullptr)
+        return;
+    if (GWindow == nullptr)
+        GWindow = new WxMinimapBrowser(aParent, *model);
+    GWindow->Show();
+    GWindow->Raise();
+    GWindow->redraw();
+}

@@ -1,0 +1,67 @@
+// The minimap browser's window: the grid of level tiles (each the picture
+// of the layer for the view height, or a placeholder colour), zoomed by the
+// wheel, panned by dragging, with a context menu to centre on or fit the
+// loaded or all levels; beside it the selected level's layers with add,
+// edit and delete, the selected layer's picture on its background colour,
+// and the view settings (grid, view height). It draws the model the editor
+// engine keeps (MinimapBrowser) and forwards its input there. Opened from
+// the View menu. Main thread only.
+#pragma once
+
+#include "editor/WxHeaders.h"
+#include "editor/minimap/MinimapBrowser.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+class UTexture2D;
+class UUnrealEdEngine;
+
+class WxMinimapBrowser final : public wxFrame, public MinimapBrowserHost
+{
+public:
+    static constexpr int IdReset = 22285;
+    static constexpr int IdCenterLoaded = 22286;
+    static constexpr int IdCenterAll = 22287;
+    static constexpr int IdZoomLoaded = 22288;
+    static constexpr int IdZoomAll = 22289;
+
+    WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel);
+    ~WxMinimapBrowser() override;
+
+    void redraw() override;
+    std::pair<std::int32_t, std::int32_t> gridSize() const override;
+    void openLayerDialog(const FString& aPackageName, std::int32_t aLayer) override;
+
+private:
+    void paintGrid(wxPaintEvent& aEvent);
+    void paintCurrent(wxPaintEvent& aEvent);
+    void onGridMouse(wxMouseEvent& aEvent);
+    void onMenu(wxCommandEvent& aEvent);
+    void syncControls();
+
+    MinimapBrowser& mModel;
+    wxPanel* mGrid = nullptr;
+    wxPanel* mCurrent = nullptr;
+    wxStaticText* mLblChunkName = nullptr;
+    wxComboBox* mCboLayers = nullptr;
+    wxButton* mBtnAddLayer = nullptr;
+    wxButton* mBtnEditLayer = nullptr;
+    wxButton* mBtnDeleteLayer = nullptr;
+    wxCheckBox* mChkShowGrid = nullptr;
+    wxTextCtrl* mTxtViewHeight = nullptr;
+    bool mDragging = false;
+    wxPoint mLastMouse;
+};
+
+// The picture of aTexture scaled to aWidth x aHeight; an empty bitmap for
+// none (the caller draws its placeholder).
+wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeight);
+
+// The View menu's command: the window, made once and raised.
+void ShowMinimapBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor);
