@@ -1,6 +1,7 @@
 #include "player/appearance/BodySet.h"
 
 #include "common/DRXString.h"
+#include "platform/engine/Core.h"
 #include "platform/engine/UnAnimNode.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnFileRead.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTexture.h"
 
 #include <algorithm>
@@ -311,7 +313,8 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
         const bool inGroup = !set->Groups.empty();
         if (keyword == "RefMesh" && count == 2)
         {
-            set->SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[1]));
+            set->RefMeshPath = Wide(statement.Words[1]);
+            set->SkeletalMesh = appLoadSkeletalMesh(set->RefMeshPath);
         }
         else if (keyword == "Group" && count == 2)
         {
@@ -320,7 +323,7 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
                 aError = LineError(aPath, statement, L"too many groups");
                 return nullptr;
             }
-            set->Groups.push_back(FBodyGroup{Wide(statement.Words[1]), nullptr, {}, {}});
+            set->Groups.push_back(FBodyGroup{Wide(statement.Words[1]), nullptr, {}, {}, {}});
             parameters.emplace_back();
         }
         else if (keyword == "Parameter" && count == 2 && inGroup)
@@ -331,6 +334,7 @@ UBodySet* appLoadBodySet(const FString& aPath, std::wstring& aError)
                 return nullptr;
             }
             parameters.back().push_back(Wide(statement.Words[1]));
+            set->Groups.back().ParameterNames.push_back(parameters.back().back());
         }
         else if (keyword == "Atlas" && count == 4 && inGroup)
         {
@@ -547,7 +551,8 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
         {
             FBodyVisualization& visualization = component->Visualizations.back();
             FBodyMesh mesh;
-            mesh.SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[1]));
+            mesh.MeshPath = Wide(statement.Words[1]);
+            mesh.SkeletalMesh = appLoadSkeletalMesh(mesh.MeshPath);
             const std::vector<FString> names = ParameterNames(*visualization.BodySet);
             for (std::size_t k = 2; k < count; ++k)
             {
@@ -567,6 +572,7 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             UTexture2D* texture = appLoadWorldTexture(Wide(statement.Words[2]));
             FBodyMaterial material;
             material.SlotName = Wide(statement.Words[1]);
+            material.TexturePath = Wide(statement.Words[2]);
             material.Material = MakeSourceMaterial(component, ParameterNames(*visualization.BodySet), texture);
             visualization.Materials.push_back(material);
         }
@@ -577,9 +583,15 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             socket.SlotName = Wide(statement.Words[1]);
             socket.SocketName = Wide(statement.Words[2]);
             if (statement.Words[3] != "-")
-                socket.SkeletalMesh = appLoadSkeletalMesh(Wide(statement.Words[3]));
+            {
+                socket.SkeletalMeshPath = Wide(statement.Words[3]);
+                socket.SkeletalMesh = appLoadSkeletalMesh(socket.SkeletalMeshPath);
+            }
             if (statement.Words[4] != "-")
-                socket.StaticMesh = appLoadStaticMesh(Wide(statement.Words[4]));
+            {
+                socket.StaticMeshPath = Wide(statement.Words[4]);
+                socket.StaticMesh = appLoadStaticMesh(socket.StaticMeshPath);
+            }
             socket.Flags = count == 6 ? FBodySocket::ShareAnims : 0u;
             component->Visualizations.back().Sockets.push_back(socket);
         }
@@ -595,7 +607,8 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             FBodyParticle particle;
             particle.SlotName = Wide(statement.Words[1]);
             particle.SocketName = Wide(statement.Words[2]);
-            particle.Template = appLoadParticleSystem(Wide(statement.Words[3]));
+            particle.TemplatePath = Wide(statement.Words[3]);
+            particle.Template = appLoadParticleSystem(particle.TemplatePath);
             component->Visualizations.back().Particles.push_back(particle);
         }
         else if (keyword == "Sound" && count == 4 && inVisualization &&
@@ -641,7 +654,7 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
                 aError = LineError(aPath, statement, L"a material item names a group of the visualization's body set");
                 return nullptr;
             }
-            visualization.MaterialItems.push_back(FBodyMaterialItem{Wide(statement.Words[1]), found->ParentMaterial});
+            visualization.MaterialItems.push_back(FBodyMaterialItem{Wide(statement.Words[1]), found->ParentMaterial, group});
         }
         else
         {
@@ -649,8 +662,25 @@ UBodyComponent* appLoadBodyComponent(const FString& aPath, std::wstring& aError)
             return nullptr;
         }
     }
+    component->PostLoad();
     Remember(aPath, component);
     return component;
+}
+
+void UBodyComponent::PostLoad()
+{
+    if (!GIsEditor)
+        return;
+    bool changed = false;
+    for (FBodyVisualization& visualization : Visualizations)
+        if (visualization.BodySet != nullptr && visualization.BodySets.empty())
+        {
+            visualization.BodySets.push_back(visualization.BodySet);
+            visualization.BodySet = nullptr;
+            changed = true;
+        }
+    if (UPackage* package = changed ? appGetOutermostPackage(this) : nullptr)
+        package->SetDirtyFlag(true);
 }
 
 bool FBodyVisualization::AppliesTo(const UBodySet* aBodySet) const

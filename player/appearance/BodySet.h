@@ -104,6 +104,8 @@ struct FBodyGroup
     UMaterialInstanceConstant* ParentMaterial = nullptr;
     std::vector<FBodySlot> Slots;
     std::vector<FTextureAtlas> Atlases;
+    // The texture parameters of the group's material, as the file names them.
+    std::vector<FString> ParameterNames;
 };
 
 struct FBodyMeshUV
@@ -118,12 +120,15 @@ struct FBodyMesh
 {
     USkeletalMesh* SkeletalMesh = nullptr;
     std::vector<FBodyMeshUV> UVs;
+    // The paths as the file names them: what the editor writes back.
+    FString MeshPath;
 };
 
 struct FBodyMaterial
 {
     FString SlotName;
     UObject* Material = nullptr;
+    FString TexturePath;
 };
 
 // An animation set and the selectors of the pawns that play it (body
@@ -156,6 +161,9 @@ struct FBodySocket
     std::vector<FName> TrackedNodeNames;
     USkeletalMesh* SkeletalMesh = nullptr;
     UStaticMesh* StaticMesh = nullptr;
+    // Empty for "-".
+    FString SkeletalMeshPath;
+    FString StaticMeshPath;
 };
 
 struct FBodyParticleParam
@@ -182,6 +190,7 @@ struct FBodyParticle
     // Bit 0: passed to the component (its primitive flag 4).
     std::uint32_t Flags = 0;
     std::vector<FBodyParticleParam> Parameters;
+    FString TemplatePath;
 };
 
 struct FBodySound
@@ -233,6 +242,7 @@ struct FBodyMaterialItem
 {
     FString Name;
     UMaterialInstanceConstant* Material = nullptr;
+    FString GroupName;
 };
 
 struct FBodyVisualization
@@ -260,6 +270,7 @@ class UBodySet : public UObject
 
     FString SourcePath;
     USkeletalMesh* SkeletalMesh = nullptr;
+    FString RefMeshPath;
     // Filled once; slot records are referred to by address from then on.
     std::vector<FBodyGroup> Groups;
     // Read by the game pawn that wears the body set.
@@ -287,6 +298,11 @@ class UBodyComponent : public UObject
     std::vector<FBodyVisualization> Visualizations;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
+    // The reader's last step. In the editor an entry naming its one body set
+    // in the field (the older form) holds it in its list instead, and the
+    // component's package is marked changed so the editor offers to save it;
+    // an entry whose list holds sets keeps both. The game loads untouched.
+    void PostLoad();
 };
 
 // Null with aError ("Characters.X.Y: line 3: ...") when the file is missing
