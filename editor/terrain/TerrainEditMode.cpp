@@ -5,6 +5,7 @@
 
 #include "platform/engine/UnCollision.h"
 #include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <algorithm>
@@ -54,6 +55,14 @@ bool FEdModeTerrainEditing::SetCurrentTool(const wchar_t* aName)
             mTool = entry.Tool;
             return true;
         }
+    return false;
+}
+
+bool FEdModeTerrainEditing::HasTool(const wchar_t* aName)
+{
+    for (const FToolName& entry : ToolNames)
+        if (aName != nullptr && wcscasecmp(entry.Name, aName) == 0)
+            return true;
     return false;
 }
 
@@ -210,4 +219,19 @@ void FEdModeTerrainEditing::AddBrushLines(std::vector<FWorldLine>& aLines) const
         for (int i = 0; i < 4; ++i)
             aLines.push_back(FWorldLine{corners[i], corners[(i + 1) % 4], colour});
     }
+}
+
+std::vector<ATerrain*> FEdModeTerrainEditing::WorldTerrains()
+{
+    std::vector<ATerrain*> terrains;
+    if (GWorld != nullptr)
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (AActor* actor = *it; !actor->IsPendingKill() && actor->IsA(ATerrain::StaticClass()))
+                terrains.push_back(static_cast<ATerrain*>(actor));
+    return terrains;
+}
+
+bool FEdModeTerrainEditing::StartDrag(const FVector& aStart, const FVector& aEnd, bool aLeft)
+{
+    return BeginStroke(WorldTerrains(), aStart, aEnd, aLeft);
 }

@@ -10,6 +10,7 @@
 #include "editor/terrain/TerrainSpeckleTool.h"
 #include "editor/terrain/TerrainToolSettings.h"
 
+#include "platform/editor/UnEdMode.h"
 #include "platform/engine/UnMath.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 class ATerrain;
 struct FWorldLine;
 
-class FEdModeTerrainEditing
+class FEdModeTerrainEditing final : public FEdMode
 {
 public:
     enum class ETool : std::uint8_t
@@ -41,6 +42,8 @@ public:
     // unchanged, for a name the mode has no tool for.
     bool SetCurrentTool(const wchar_t* aName);
     ETool GetCurrentTool() const { return mTool; }
+    // Whether the mode has a tool of that name.
+    static bool HasTool(const wchar_t* aName);
     const wchar_t* GetCurrentToolName() const;
 
     // The nearest terrain the segment hits, and where; null when none.
@@ -66,6 +69,15 @@ public:
     // The brush at the last hit: its inner and outer radius as two squares
     // on the terrain surface.
     void AddBrushLines(std::vector<FWorldLine>& aLines) const;
+    // The viewport's stroke over every loaded terrain of GWorld.
+    bool StartDrag(const FVector& aStart, const FVector& aEnd, bool aLeft) override;
+    void MoveDrag(const FVector& aStart, const FVector& aEnd) override { MoveStroke(aStart, aEnd); }
+    void EndDrag() override { EndStroke(); }
+    void Tick(float aDeltaSeconds) override { TickStroke(aDeltaSeconds); }
+    void AddOverlayLines(std::vector<FWorldLine>& aLines) const override { AddBrushLines(aLines); }
+    // Every loaded terrain of GWorld.
+    static std::vector<ATerrain*> WorldTerrains();
+
     bool HasBrush() const { return mHasHit; }
     const FVector& GetBrushHit() const { return mHit; }
 

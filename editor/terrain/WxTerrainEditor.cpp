@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/tglbtn.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
@@ -14,6 +15,8 @@
 #include "editor/terrain/QuadSelectionFiles.h"
 #include "editor/terrain/QuadSelectionIds.h"
 #include "editor/terrain/TerrainSelActor.h"
+#include "editor/terrain/TerrainToolButtons.h"
+#include "editor/terrain/TerrainEditMode.h"
 
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLog.h"
@@ -55,6 +58,7 @@ namespace
     // The toolkit takes window ids below 32767 only: each control's window
     // id is its command's place in the group above the toolkit's own ids.
     constexpr int WindowIdBase = wxID_HIGHEST + 1;
+    static_assert(FirstTerrainToolId == IDQS_AlignToTop + 1, "the tool buttons' window ids follow the group's");
     int WindowId(std::int32_t aCommand)
     {
         return WindowIdBase + (aCommand - IDQS_Apply);
@@ -76,6 +80,16 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
       mRegistry(aRegistry), mEditor(aEditor), mUI(aUI)
 {
     auto* panel = new wxPanel(this);
+    // The tool buttons (their ids follow the group's), one per tool name.
+    auto* tools = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Tools"));
+    auto* toolGrid = new wxGridSizer(6, 2, 2);
+    for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
+    {
+        const wchar_t* name = TerrainToolButtonNames[k];
+        toolGrid->Add(new wxToggleButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), *name != 0 ? name : L"-"), 0,
+                      wxEXPAND);
+    }
+    tools->Add(toolGrid, 1, wxEXPAND | wxALL, 4);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Quad Selection"));
     auto* grid = new wxGridSizer(Columns, 4, 4);
     bool firstRadio = true;
@@ -98,12 +112,14 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     }
     group->Add(grid, 1, wxEXPAND | wxALL, 4);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(tools, 0, wxEXPAND | wxALL, 6);
     top->Add(group, 1, wxEXPAND | wxALL, 6);
     panel->SetSizerAndFit(top);
     Fit();
     Bind(wxEVT_BUTTON, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_CHECKBOX, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_RADIOBUTTON, &WxTerrainEditor::OnControl, this);
+    Bind(wxEVT_TOGGLEBUTTON, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_UPDATE_UI, &WxTerrainEditor::OnUpdate, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxTerrainEditor::OnClose, this);
     ImportExportFolder = wxGetCwd();
@@ -126,13 +142,20 @@ WxTerrainEditor* WxTerrainEditor::Show(wxWindow* aParent, FEditorRegistry& aRegi
 void WxTerrainEditor::OnClose(wxCloseEvent&)
 {
     GPanel = nullptr;
+    // Closing the panel leaves the mode: the viewport's drags move the camera again.
+    if (mEditor.CurrentMode == &FEdModeTerrainEditing::Get())
+    {
+        FEdModeTerrainEditing::Get().EndStroke();
+        mEditor.CurrentMode = nullptr;
+    }
+    FEdModeTerrainEditing::Get().Options.Save();
     Destroy();
 }
 
 void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 {
     const std::int32_t id = CommandId(aEvent.GetId());
-    if (id < IDQS_Apply || id > IDQS_AlignToTop)
+    if (id < IDQS_Apply || id > LastTerrainToolId)
         return aEvent.Skip();
     if (id == IDQS_Save)
         return Save();
@@ -146,7 +169,7 @@ void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 void WxTerrainEditor::OnUpdate(wxUpdateUIEvent& aEvent)
 {
     const std::int32_t id = CommandId(aEvent.GetId());
-    if (id < IDQS_Apply || id > IDQS_AlignToTop || id == IDQS_Save || id == IDQS_Load)
+    if (id < IDQS_Apply || id > LastTerrainToolId || id == IDQS_Save || id == IDQS_Load)
         return;
     const FEditorCommandState state = mRegistry.Commands.GetState(id, mEditor);
     aEvent.Enable(state.Enabled);

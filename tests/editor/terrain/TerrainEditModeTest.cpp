@@ -3,6 +3,11 @@
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "tests/editor/terrain/TerrainTestSupport.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/terrain/TerrainToolButtons.h"
+
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnConfig.h"
 
 #include <cstdlib>
@@ -117,4 +122,75 @@ TEST_F(TerrainEditModeTest, OptionsReadFromAndWriteToTheEditorIni)
     reread.Load();
     EXPECT_EQ(reread.SpeckleSpeedMultiplier, 1) << "a zero pace is refused";
     GConfig = previous;
+}
+
+namespace
+{
+    class TerrainEditModeWiringTest : public TerrainEditModeTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TerrainEditModeTest::SetUp();
+            RegisterTerrainEditor(mRegistry);
+            FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+            mSaved = mode.Settings;
+            mode.Speckle.Random = AlwaysTop;
+            mode.Speckle.RandMax = RAND_MAX;
+            mode.Settings.RadiusMin = mode.Settings.RadiusMax = 100.0f;
+            mode.Settings.Strength = 50.0f;
+            mode.Settings.OpacityMin = mode.Settings.OpacityMax = 100;
+            mode.Options.SpeckleSpeedMultiplier = 1;
+        }
+        void TearDown() override
+        {
+            FEdModeTerrainEditing::Get().EndStroke();
+            FEdModeTerrainEditing::Get().Settings = mSaved;
+            mEditor->CurrentMode = nullptr;
+            TerrainEditModeTest::TearDown();
+        }
+        FTerrainToolSettings mSaved;
+    };
+}
+
+TEST_F(TerrainEditModeWiringTest, ToolButtonsSelectTheirToolAndThoseWithoutOneShowDisabled)
+{
+    ASSERT_TRUE(Run(IDM_MODE_TERRAIN_EDITING));
+    EXPECT_EQ(mEditor->CurrentMode, &FEdModeTerrainEditing::Get());
+
+    EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 14, *mEditor).Enabled) << "no tool";
+    EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 5, *mEditor).Enabled) << "a stock tool we lack";
+    ASSERT_TRUE(Run(FirstTerrainToolId + 21));
+    EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
+    EXPECT_TRUE(mRegistry.Commands.GetState(FirstTerrainToolId + 21, *mEditor).Checked);
+    EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 20, *mEditor).Checked);
+    Run(FirstTerrainToolId + 14);
+    EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle) << "button 14 selects nothing";
+}
+
+TEST_F(TerrainEditModeWiringTest, CtrlDragInTheViewportStrokesOncePerEditorTick)
+{
+    Run(IDM_MODE_TERRAIN_EDITING);
+    Run(FirstTerrainToolId + 21);
+    // Straight down onto West's vertex (2, 2) through the view's centre.
+    mEditor->Camera.Location = FVector(200.0f, 200.0f, 3000.0f);
+    mEditor->Camera.Rotation = FRotator{-16384, 0, 0};
+    FEditorViewportClient client(*mEditor);
+    ASSERT_TRUE(client.ModeMouseDown(FEditorViewportClient::Button_Left, 50, 50, 101, 101));
+
+    const FVector camera = mEditor->Camera.Location;
+    std::uint16_t last = West->GetHeight(2, 2);
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        mEditor->Tick(0.04f);
+        EXPECT_GT(West->GetHeight(2, 2), last) << "tick " << tick;
+        last = West->GetHeight(2, 2);
+    }
+    EXPECT_FALSE(mEditor->OverlayLines.empty()) << "the brush is drawn";
+    client.MouseMove(FEditorViewportClient::Button_Left, 60, 50);
+    EXPECT_EQ(mEditor->Camera.Location, camera) << "the stroke holds the drag";
+    EXPECT_FALSE(client.MouseUp(FEditorViewportClient::Button_Left, 60, 50)) << "a stroke selects nothing";
+    const std::uint16_t after = West->GetHeight(2, 2);
+    mEditor->Tick(0.04f);
+    EXPECT_EQ(West->GetHeight(2, 2), after);
 }
