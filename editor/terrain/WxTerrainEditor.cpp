@@ -6,6 +6,9 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -21,6 +24,8 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -54,6 +59,10 @@ namespace
     };
     // Controls per row of the group's grid.
     constexpr int Columns = 4;
+    // Tool buttons per row: the panel stays as wide as the group below.
+    constexpr int ToolColumns = 4;
+    // A slider short enough that the rows fit the group's width.
+    constexpr int SliderWidth = 120;
 
     // The toolkit takes window ids below 32767 only: each control's window
     // id is its command's place in the group above the toolkit's own ids.
@@ -77,17 +86,20 @@ namespace
 WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, UUnrealEdEngine& aEditor, FEditorUI& aUI)
     : wxFrame(aParent, wxID_ANY, wxT("Terrain Editor"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
-      mRegistry(aRegistry), mEditor(aEditor), mUI(aUI)
+      mRegistry(aRegistry), mEditor(aEditor), mUI(aUI),
+      mRows(FEdModeTerrainEditing::Get().Settings, FEdModeTerrainEditing::Get().Options)
 {
     auto* panel = new wxPanel(this);
     // The tool buttons (their ids follow the group's), one per tool name.
     auto* tools = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Tools"));
-    auto* toolGrid = new wxGridSizer(6, 2, 2);
+    auto* toolGrid = new wxFlexGridSizer(ToolColumns, 2, 2);
     for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
     {
         const wchar_t* name = TerrainToolButtonNames[k];
-        toolGrid->Add(new wxToggleButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), *name != 0 ? name : L"-"), 0,
-                      wxEXPAND);
+        auto* button = new wxToggleButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), *name != 0 ? name : L"-",
+                                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+        toolGrid->Add(button, 0, wxEXPAND);
     }
     tools->Add(toolGrid, 1, wxEXPAND | wxALL, 4);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Quad Selection"));
@@ -113,6 +125,7 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     group->Add(grid, 1, wxEXPAND | wxALL, 4);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(tools, 0, wxEXPAND | wxALL, 6);
+    top->Add(MakeRows(panel), 0, wxEXPAND | wxALL, 6);
     top->Add(group, 1, wxEXPAND | wxALL, 6);
     panel->SetSizerAndFit(top);
     Fit();
@@ -120,9 +133,76 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     Bind(wxEVT_CHECKBOX, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_RADIOBUTTON, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_TOGGLEBUTTON, &WxTerrainEditor::OnControl, this);
+    Bind(wxEVT_SLIDER, &WxTerrainEditor::OnSlider, this);
+    Bind(wxEVT_TEXT, &WxTerrainEditor::OnBoxText, this);
+    Bind(wxEVT_TEXT_ENTER, &WxTerrainEditor::OnBoxText, this);
     Bind(wxEVT_UPDATE_UI, &WxTerrainEditor::OnUpdate, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxTerrainEditor::OnClose, this);
     ImportExportFolder = wxGetCwd();
+}
+
+wxSizer* WxTerrainEditor::MakeRows(wxWindow* aParent)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, aParent, wxT("Brush"));
+    auto* grid = new wxFlexGridSizer(3, 2, 4);
+    // The box is as wide as a five-digit number.
+    constexpr int BoxWidth = 64;
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+    {
+        grid->Add(new wxStaticText(box->GetStaticBox(), WindowId(FTerrainBrushRows::LabelId(row)), FTerrainBrushRows::Label(row)),
+                  0, wxALIGN_CENTER_VERTICAL);
+        mSliders[row] = new wxSlider(box->GetStaticBox(), WindowId(FTerrainBrushRows::SliderId(row)), mRows.Value[row],
+                                     mRows.Low[row], std::max(mRows.Low[row], mRows.High[row]),
+                                     wxDefaultPosition, wxSize(SliderWidth, -1));
+        grid->Add(mSliders[row], 1, wxEXPAND);
+        mBoxes[row] = new wxComboBox(box->GetStaticBox(), WindowId(FTerrainBrushRows::BoxId(row)), wxString::Format("%d", mRows.Value[row]),
+                                     wxDefaultPosition, wxSize(BoxWidth, -1), 0, nullptr, wxTE_PROCESS_ENTER);
+        grid->Add(mBoxes[row], 0);
+    }
+    box->Add(grid, 1, wxEXPAND | wxALL, 4);
+    return box;
+}
+
+void WxTerrainEditor::ShowRows()
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+    {
+        if (mSliders[row] == nullptr || mBoxes[row] == nullptr)
+            continue;
+        mSliders[row]->SetRange(mRows.Low[row], std::max(mRows.Low[row], mRows.High[row]));
+        mSliders[row]->SetValue(mRows.Value[row]);
+        const wxString text = wxString::Format("%d", mRows.Value[row]);
+        if (mBoxes[row]->GetValue() != text)
+            mBoxes[row]->ChangeValue(text);
+    }
+    FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+    mRows.ApplyTo(mode.Settings);
+    mRows.StoreIn(mode.Options);
+    Refresh();
+}
+
+void WxTerrainEditor::OnSlider(wxCommandEvent& aEvent)
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+        if (aEvent.GetId() == WindowId(FTerrainBrushRows::SliderId(row)))
+        {
+            mRows.MoveSlider(row, aEvent.GetInt());
+            return ShowRows();
+        }
+}
+
+void WxTerrainEditor::OnBoxText(wxCommandEvent& aEvent)
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+        if (aEvent.GetId() == WindowId(FTerrainBrushRows::BoxId(row)))
+        {
+            long value = 0;
+            // Text that is no number leaves the row as it was.
+            if (!aEvent.GetString().ToLong(&value))
+                return;
+            mRows.EditBox(row, static_cast<std::int32_t>(value));
+            return ShowRows();
+        }
 }
 
 WxTerrainEditor* WxTerrainEditor::Get()
