@@ -24,6 +24,6 @@ struct FTerrainEditOptions
 
     // From GEditorIni; absent keys keep their defaults.
     void Load();
-    // Into GEditorIni (the editor writes its ini when it closes).
+    // Into GEditorIni's settings of the run (the config cache writes no files).
     void Save() const;
 };
