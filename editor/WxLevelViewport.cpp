@@ -118,7 +118,14 @@ void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
     {
         SetFocus();
-        mClient.MouseDown(0, at.x, at.y);
+        const std::uint32_t button = type == wxEVT_LEFT_DOWN    ? FEditorViewportClient::Button_Left
+                                     : type == wxEVT_RIGHT_DOWN ? FEditorViewportClient::Button_Right
+                                                                : FEditorViewportClient::Button_Middle;
+        // Ctrl + drag is the editing mode's stroke.
+        if (aEvent.ControlDown())
+            mClient.ModeMouseDown(button, at.x, at.y, size.x, size.y);
+        else
+            mClient.MouseDown(button, at.x, at.y);
     }
     else if (type == wxEVT_MOTION)
         mClient.MouseMove(ButtonsOf(aEvent), at.x, at.y);

@@ -3,6 +3,8 @@
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
 #include "editor/terrain/QuadSelectionIds.h"
+#include "editor/terrain/TerrainEditMode.h"
+#include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "editor/terrain/TerrainSelActor.h"
 #include "editor/terrain/WxTerrainEditor.h"
@@ -12,6 +14,8 @@
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorld.h"
+
+#include <cwchar>
 
 namespace
 {
@@ -143,8 +147,21 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
             aContext.UI.ShowMessage(L"Found terrain actors with more than four layers,\n please remove extra layers before converting\n\n" + refusal);
         aContext.UI.RefreshViews();
     });
-    // The panel opens over the frame; a host without windows has none.
+    // A button without a tool of its name shows disabled.
+    for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
+    {
+        const wchar_t* name = TerrainToolButtonNames[k];
+        commands.Bind(
+            FirstTerrainToolId + k, [name](FEditorCommandContext&) { FEdModeTerrainEditing::Get().SetCurrentTool(name); },
+            [name](const UUnrealEdEngine&, FEditorCommandState& aState) {
+                aState.Enabled = FEdModeTerrainEditing::HasTool(name);
+                aState.Checked = aState.Enabled && wcscasecmp(FEdModeTerrainEditing::Get().GetCurrentToolName(), name) == 0;
+            });
+    }
+    // The mode takes the viewport's strokes; the panel opens over the frame
+    // (a host without windows has none).
     commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
+        aContext.Editor.CurrentMode = &FEdModeTerrainEditing::Get();
         if (auto* frame = dynamic_cast<wxWindow*>(&aContext.UI))
             WxTerrainEditor::Show(frame, aRegistry, aContext.Editor, aContext.UI);
     });

@@ -6,6 +6,10 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
@@ -14,10 +18,14 @@
 #include "editor/terrain/QuadSelectionFiles.h"
 #include "editor/terrain/QuadSelectionIds.h"
 #include "editor/terrain/TerrainSelActor.h"
+#include "editor/terrain/TerrainToolButtons.h"
+#include "editor/terrain/TerrainEditMode.h"
 
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -51,10 +59,15 @@ namespace
     };
     // Controls per row of the group's grid.
     constexpr int Columns = 4;
+    // Tool buttons per row: the panel stays as wide as the group below.
+    constexpr int ToolColumns = 4;
+    // A slider short enough that the rows fit the group's width.
+    constexpr int SliderWidth = 120;
 
     // The toolkit takes window ids below 32767 only: each control's window
     // id is its command's place in the group above the toolkit's own ids.
     constexpr int WindowIdBase = wxID_HIGHEST + 1;
+    static_assert(FirstTerrainToolId == IDQS_AlignToTop + 1, "the tool buttons' window ids follow the group's");
     int WindowId(std::int32_t aCommand)
     {
         return WindowIdBase + (aCommand - IDQS_Apply);
@@ -73,9 +86,22 @@ namespace
 WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, UUnrealEdEngine& aEditor, FEditorUI& aUI)
     : wxFrame(aParent, wxID_ANY, wxT("Terrain Editor"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
-      mRegistry(aRegistry), mEditor(aEditor), mUI(aUI)
+      mRegistry(aRegistry), mEditor(aEditor), mUI(aUI),
+      mRows(FEdModeTerrainEditing::Get().Settings, FEdModeTerrainEditing::Get().Options)
 {
     auto* panel = new wxPanel(this);
+    // The tool buttons (their ids follow the group's), one per tool name.
+    auto* tools = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Tools"));
+    auto* toolGrid = new wxFlexGridSizer(ToolColumns, 2, 2);
+    for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
+    {
+        const wchar_t* name = TerrainToolButtonNames[k];
+        auto* button = new wxToggleButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), *name != 0 ? name : L"-",
+                                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+        toolGrid->Add(button, 0, wxEXPAND);
+    }
+    tools->Add(toolGrid, 1, wxEXPAND | wxALL, 4);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Quad Selection"));
     auto* grid = new wxGridSizer(Columns, 4, 4);
     bool firstRadio = true;
@@ -98,15 +124,85 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     }
     group->Add(grid, 1, wxEXPAND | wxALL, 4);
     auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(tools, 0, wxEXPAND | wxALL, 6);
+    top->Add(MakeRows(panel), 0, wxEXPAND | wxALL, 6);
     top->Add(group, 1, wxEXPAND | wxALL, 6);
     panel->SetSizerAndFit(top);
     Fit();
     Bind(wxEVT_BUTTON, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_CHECKBOX, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_RADIOBUTTON, &WxTerrainEditor::OnControl, this);
+    Bind(wxEVT_TOGGLEBUTTON, &WxTerrainEditor::OnControl, this);
+    Bind(wxEVT_SLIDER, &WxTerrainEditor::OnSlider, this);
+    Bind(wxEVT_TEXT, &WxTerrainEditor::OnBoxText, this);
+    Bind(wxEVT_TEXT_ENTER, &WxTerrainEditor::OnBoxText, this);
     Bind(wxEVT_UPDATE_UI, &WxTerrainEditor::OnUpdate, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxTerrainEditor::OnClose, this);
     ImportExportFolder = wxGetCwd();
+}
+
+wxSizer* WxTerrainEditor::MakeRows(wxWindow* aParent)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, aParent, wxT("Brush"));
+    auto* grid = new wxFlexGridSizer(3, 2, 4);
+    // The box is as wide as a five-digit number.
+    constexpr int BoxWidth = 64;
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+    {
+        grid->Add(new wxStaticText(box->GetStaticBox(), WindowId(FTerrainBrushRows::LabelId(row)), FTerrainBrushRows::Label(row)),
+                  0, wxALIGN_CENTER_VERTICAL);
+        mSliders[row] = new wxSlider(box->GetStaticBox(), WindowId(FTerrainBrushRows::SliderId(row)), mRows.Value[row],
+                                     mRows.Low[row], std::max(mRows.Low[row], mRows.High[row]),
+                                     wxDefaultPosition, wxSize(SliderWidth, -1));
+        grid->Add(mSliders[row], 1, wxEXPAND);
+        mBoxes[row] = new wxComboBox(box->GetStaticBox(), WindowId(FTerrainBrushRows::BoxId(row)), wxString::Format("%d", mRows.Value[row]),
+                                     wxDefaultPosition, wxSize(BoxWidth, -1), 0, nullptr, wxTE_PROCESS_ENTER);
+        grid->Add(mBoxes[row], 0);
+    }
+    box->Add(grid, 1, wxEXPAND | wxALL, 4);
+    return box;
+}
+
+void WxTerrainEditor::ShowRows()
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+    {
+        if (mSliders[row] == nullptr || mBoxes[row] == nullptr)
+            continue;
+        mSliders[row]->SetRange(mRows.Low[row], std::max(mRows.Low[row], mRows.High[row]));
+        mSliders[row]->SetValue(mRows.Value[row]);
+        const wxString text = wxString::Format("%d", mRows.Value[row]);
+        if (mBoxes[row]->GetValue() != text)
+            mBoxes[row]->ChangeValue(text);
+    }
+    FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+    mRows.ApplyTo(mode.Settings);
+    mRows.StoreIn(mode.Options);
+    Refresh();
+}
+
+void WxTerrainEditor::OnSlider(wxCommandEvent& aEvent)
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+        if (aEvent.GetId() == WindowId(FTerrainBrushRows::SliderId(row)))
+        {
+            mRows.MoveSlider(row, aEvent.GetInt());
+            return ShowRows();
+        }
+}
+
+void WxTerrainEditor::OnBoxText(wxCommandEvent& aEvent)
+{
+    for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
+        if (aEvent.GetId() == WindowId(FTerrainBrushRows::BoxId(row)))
+        {
+            long value = 0;
+            // Text that is no number leaves the row as it was.
+            if (!aEvent.GetString().ToLong(&value))
+                return;
+            mRows.EditBox(row, static_cast<std::int32_t>(value));
+            return ShowRows();
+        }
 }
 
 WxTerrainEditor* WxTerrainEditor::Get()
@@ -126,13 +222,20 @@ WxTerrainEditor* WxTerrainEditor::Show(wxWindow* aParent, FEditorRegistry& aRegi
 void WxTerrainEditor::OnClose(wxCloseEvent&)
 {
     GPanel = nullptr;
+    // Closing the panel leaves the mode: the viewport's drags move the camera again.
+    if (mEditor.CurrentMode == &FEdModeTerrainEditing::Get())
+    {
+        FEdModeTerrainEditing::Get().EndStroke();
+        mEditor.CurrentMode = nullptr;
+    }
+    FEdModeTerrainEditing::Get().Options.Save();
     Destroy();
 }
 
 void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 {
     const std::int32_t id = CommandId(aEvent.GetId());
-    if (id < IDQS_Apply || id > IDQS_AlignToTop)
+    if (id < IDQS_Apply || id > LastTerrainToolId)
         return aEvent.Skip();
     if (id == IDQS_Save)
         return Save();
@@ -146,7 +249,7 @@ void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 void WxTerrainEditor::OnUpdate(wxUpdateUIEvent& aEvent)
 {
     const std::int32_t id = CommandId(aEvent.GetId());
-    if (id < IDQS_Apply || id > IDQS_AlignToTop || id == IDQS_Save || id == IDQS_Load)
+    if (id < IDQS_Apply || id > LastTerrainToolId || id == IDQS_Save || id == IDQS_Load)
         return;
     const FEditorCommandState state = mRegistry.Commands.GetState(id, mEditor);
     aEvent.Enable(state.Enabled);

@@ -7,8 +7,13 @@
 #pragma once
 
 #include "editor/WxHeaders.h"
+#include "editor/terrain/TerrainBrushRows.h"
+
+#include <array>
 
 class FEditorRegistry;
+class wxComboBox;
+class wxSlider;
 class FEditorUI;
 class UUnrealEdEngine;
 
@@ -29,10 +34,18 @@ private:
     void OnControl(wxCommandEvent& aEvent);
     void OnUpdate(wxUpdateUIEvent& aEvent);
     void OnClose(wxCloseEvent& aEvent);
+    void OnSlider(wxCommandEvent& aEvent);
+    void OnBoxText(wxCommandEvent& aEvent);
+    // The rows' controls show mRows; the mode's settings and options take them.
+    void ShowRows();
+    wxSizer* MakeRows(wxWindow* aParent);
     void Save();
     void Load();
 
     FEditorRegistry& mRegistry;
     UUnrealEdEngine& mEditor;
     FEditorUI& mUI;
+    FTerrainBrushRows mRows;
+    std::array<wxSlider*, FTerrainBrushRows::NumRows> mSliders{};
+    std::array<wxComboBox*, FTerrainBrushRows::NumRows> mBoxes{};
 };

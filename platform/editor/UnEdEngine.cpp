@@ -4,6 +4,7 @@
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnEdViewportClient.h"
+#include "platform/editor/UnEdMode.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnCallbackDevice.h"
@@ -144,6 +145,11 @@ void UUnrealEdEngine::Tick(float aDeltaSeconds)
     if (mSelection != nullptr)
         for (AActor* actor : mSelection->GetSelectedOf<AActor>())
             appAddBoxLines(OverlayLines, appEditorActorBounds(*actor), FLinearColor{1.0f, 0.85f, 0.1f, 1.0f});
+    if (CurrentMode != nullptr)
+    {
+        CurrentMode->Tick(aDeltaSeconds);
+        CurrentMode->AddOverlayLines(OverlayLines);
+    }
     TickFrameEnd(aDeltaSeconds);
 }
 

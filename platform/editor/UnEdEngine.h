@@ -150,6 +150,8 @@ public:
     std::vector<UObject*> BrowserSelection;
     // Lines the viewport draws over the world this frame (selection boxes).
     std::vector<FWorldLine> OverlayLines;
+    // The editing mode in charge of the viewport's strokes (not owned; null: none).
+    class FEdMode* CurrentMode = nullptr;
 
     bool HasFlag(std::uint32_t aFlag) const { return (EditorFlags & aFlag) != 0; }
     void SetFlag(std::uint32_t aFlag, bool aOn) { EditorFlags = aOn ? (EditorFlags | aFlag) : (EditorFlags & ~aFlag); }

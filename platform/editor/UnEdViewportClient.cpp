@@ -1,6 +1,7 @@
 #include "platform/editor/UnEdViewportClient.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdMode.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnCollision.h"
@@ -73,13 +74,21 @@ FSceneViewInit FEditorViewportClient::GetViewInit(std::int32_t aSizeX, std::int3
     return init;
 }
 
+void FEditorViewportClient::GetPixelRay(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY,
+                                        FVector& aStart, FVector& aEnd) const
+{
+    const FSceneView view(GetViewInit(aSizeX, aSizeY));
+    aStart = view.GetViewLocation();
+    aEnd = aStart + view.DeprojectDirection(static_cast<float>(aX) + 0.5f, static_cast<float>(aY) + 0.5f) * PickDistance;
+}
+
 FEditorHit FEditorViewportClient::HitTest(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY) const
 {
     FEditorHit result;
-    const FSceneView view(GetViewInit(aSizeX, aSizeY));
-    const FVector start = view.GetViewLocation();
-    const FVector direction = view.DeprojectDirection(static_cast<float>(aX) + 0.5f, static_cast<float>(aY) + 0.5f);
-    const FVector end = start + direction * PickDistance;
+    FVector start;
+    FVector end;
+    GetPixelRay(aX, aY, aSizeX, aSizeY, start, end);
+    const FVector direction = (end - start) * (1.0f / PickDistance);
     result.Location = start + direction * 1024.0f;
     if (GWorld == nullptr)
         return result;
@@ -119,8 +128,33 @@ void FEditorViewportClient::MouseDown(std::uint32_t, std::int32_t aX, std::int32
     mDragged = false;
 }
 
+bool FEditorViewportClient::ModeMouseDown(std::uint32_t aButton, std::int32_t aX, std::int32_t aY, std::int32_t aSizeX,
+                                          std::int32_t aSizeY)
+{
+    MouseDown(aButton, aX, aY);
+    if (mEditor.CurrentMode == nullptr || (aButton & (Button_Left | Button_Right)) == 0)
+        return false;
+    FVector start;
+    FVector end;
+    GetPixelRay(aX, aY, aSizeX, aSizeY, start, end);
+    mModeDrag = mEditor.CurrentMode->StartDrag(start, end, (aButton & Button_Left) != 0);
+    mModeSizeX = aSizeX;
+    mModeSizeY = aSizeY;
+    return mModeDrag;
+}
+
 void FEditorViewportClient::MouseMove(std::uint32_t aButtons, std::int32_t aX, std::int32_t aY)
 {
+    if (mModeDrag && mEditor.CurrentMode != nullptr)
+    {
+        mLastX = mEditor.CursorX = aX;
+        mLastY = mEditor.CursorY = aY;
+        FVector start;
+        FVector end;
+        GetPixelRay(aX, aY, mModeSizeX, mModeSizeY, start, end);
+        mEditor.CurrentMode->MoveDrag(start, end);
+        return;
+    }
     const std::int32_t dx = aX - mLastX;
     const std::int32_t dy = aY - mLastY;
     mLastX = aX;
@@ -158,6 +192,13 @@ bool FEditorViewportClient::MouseUp(std::uint32_t, std::int32_t aX, std::int32_t
 {
     mLastX = aX;
     mLastY = aY;
+    if (mModeDrag)
+    {
+        mModeDrag = false;
+        if (mEditor.CurrentMode != nullptr)
+            mEditor.CurrentMode->EndDrag();
+        return false;
+    }
     return !mDragged;
 }
 

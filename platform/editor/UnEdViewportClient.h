@@ -56,6 +56,9 @@ public:
 
     // The view the camera gives a viewport of aSizeX x aSizeY pixels.
     FSceneViewInit GetViewInit(std::int32_t aSizeX, std::int32_t aSizeY) const;
+    // The ray through pixel (aX, aY), PickDistance long.
+    void GetPixelRay(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY, FVector& aStart,
+                     FVector& aEnd) const;
     // The hit proxy of pixel (aX, aY).
     FEditorHit HitTest(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY) const;
 
@@ -66,6 +69,9 @@ public:
         Button_Middle = 4,
     };
     void MouseDown(std::uint32_t aButton, std::int32_t aX, std::int32_t aY);
+    // A Ctrl + press offered to the editor's current mode: true when it
+    // takes the drag as a stroke, which then has the moves until the release.
+    bool ModeMouseDown(std::uint32_t aButton, std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY);
     // aButtons: every button held.
     void MouseMove(std::uint32_t aButtons, std::int32_t aX, std::int32_t aY);
     // True when it was a click (no drag).
@@ -81,4 +87,8 @@ private:
     std::int32_t mDownX = 0;
     std::int32_t mDownY = 0;
     bool mDragged = false;
+    // A mode's stroke holds the drag; the view's size at its press.
+    bool mModeDrag = false;
+    std::int32_t mModeSizeX = 0;
+    std::int32_t mModeSizeY = 0;
 };

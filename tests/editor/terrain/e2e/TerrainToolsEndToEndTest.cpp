@@ -16,6 +16,7 @@
 #include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPNG.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
@@ -30,6 +31,8 @@
 #pragma pop_macro("DECLARE_CLASS")
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +170,11 @@ namespace
                 GSeen.Shots.push_back("terrain_quad_paste");
                 return true;
             },
+            // Saved into the content's temporary copy, read back below.
+            [](WxEditorFrame& aCurrent) {
+                aCurrent.RunCommand(IDM_SAVE);
+                return true;
+            },
             [](WxEditorFrame& aCurrent) {
                 aCurrent.Close();
                 return true;
@@ -187,7 +195,10 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     GShotFolder = user / "Shots";
     fs::create_directories(GShotFolder);
     const std::string userArgument = "USERDIR=" + user.string();
-    const std::string baseArgument = std::string("BASEDIR=") + ARV_CONTENT_DIR;
+    // The save goes into a copy: the committed content stays as it is.
+    const fs::path content = user / "Content";
+    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string baseArgument = "BASEDIR=" + content.string();
     const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
                                userArgument.c_str(), "UNATTENDED", nullptr};
     ARVInstallEditor();
@@ -201,6 +212,19 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     EXPECT_NE(GSeen.Border, GSeen.Before) << "the paste wrote the border";
     EXPECT_EQ(GSeen.WestLast, GSeen.Border) << "the neighbour's shared column holds the same height";
     EXPECT_NE(GSeen.WestInside, 0) << "and the paste went on into the neighbour";
+    // The saved height PNGs hold the paste on both sides of the border.
+    const auto savedHeight = [&content](const std::string& aChunk, bool aLastColumn, std::int32_t aRow) -> std::int32_t {
+        const fs::path file = content / "Maps" / "ChunkedSample" / ("ChunkedSample-" + aChunk + "_Heights.png");
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FImageGray16 image;
+        std::string error;
+        if (!appDecodePNGGray16(bytes, image, error) || aRow >= image.SizeY)
+            return -1;
+        return image.Samples[static_cast<std::size_t>(aRow) * image.SizeX + (aLastColumn ? image.SizeX - 1 : 0)];
+    };
+    EXPECT_EQ(savedHeight("00000000", false, 12), GSeen.Border) << "the origin chunk's saved heights";
+    EXPECT_EQ(savedHeight("ffff0000", true, 12), GSeen.Border) << "its west neighbour's saved heights";
     for (const std::string& name : GSeen.Shots)
     {
         SCOPED_TRACE(name);

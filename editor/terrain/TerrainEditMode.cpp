@@ -1,0 +1,237 @@
+#include "editor/terrain/TerrainEditMode.h"
+
+#include "editor/terrain/TerrainEditor.h"
+#include "editor/terrain/TerrainQuadSelectTool.h"
+
+#include "platform/engine/UnCollision.h"
+#include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorld.h"
+#include "platform/engine/UnWorldRenderer.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace
+{
+    struct FToolName
+    {
+        const wchar_t* Name;
+        FEdModeTerrainEditing::ETool Tool;
+    };
+    constexpr FToolName ToolNames[] = {
+        {L"Quad Select", FEdModeTerrainEditing::ETool::QuadSelect},
+        {L"Terrain Speckle", FEdModeTerrainEditing::ETool::Speckle},
+        {L"Terrain Gradient", FEdModeTerrainEditing::ETool::Gradient},
+    };
+    // The brush squares float this far above the surface so the terrain
+    // does not hide them.
+    constexpr float BrushLift = 4.0f;
+
+    float CellX(const ATerrain& aTerrain) { return aTerrain.DrawScale * aTerrain.DrawScale3D.X; }
+    float CellY(const ATerrain& aTerrain) { return aTerrain.DrawScale * aTerrain.DrawScale3D.Y; }
+}
+
+FEdModeTerrainEditing& FEdModeTerrainEditing::Get()
+{
+    static FEdModeTerrainEditing mode = [] {
+        FEdModeTerrainEditing made;
+        made.Options.Load();
+        made.Settings.SpeckleRadiusMin = made.Options.SpeckleRadiusMin;
+        made.Settings.SpeckleRadiusMax = made.Options.SpeckleRadiusMax;
+        made.Settings.OpacityMin = made.Options.OpacityMin;
+        made.Settings.OpacityMax = made.Options.OpacityMax;
+        return made;
+    }();
+    return mode;
+}
+
+bool FEdModeTerrainEditing::SetCurrentTool(const wchar_t* aName)
+{
+    for (const FToolName& entry : ToolNames)
+        if (aName != nullptr && wcscasecmp(entry.Name, aName) == 0)
+        {
+            if (mStroking)
+                EndStroke();
+            mTool = entry.Tool;
+            return true;
+        }
+    return false;
+}
+
+bool FEdModeTerrainEditing::HasTool(const wchar_t* aName)
+{
+    for (const FToolName& entry : ToolNames)
+        if (aName != nullptr && wcscasecmp(entry.Name, aName) == 0)
+            return true;
+    return false;
+}
+
+const wchar_t* FEdModeTerrainEditing::GetCurrentToolName() const
+{
+    for (const FToolName& entry : ToolNames)
+        if (entry.Tool == mTool)
+            return entry.Name;
+    return L"";
+}
+
+ATerrain* FEdModeTerrainEditing::TraceTerrain(const std::vector<ATerrain*>& aTerrains, const FVector& aStart,
+                                              const FVector& aEnd, FVector& aHit)
+{
+    ATerrain* nearest = nullptr;
+    float best = 0.0f;
+    for (ATerrain* terrain : aTerrains)
+    {
+        FCheckResult hit;
+        if (terrain == nullptr || !terrain->LineCheck(aStart, aEnd, hit))
+            continue;
+        const float distance = (hit.Location - aStart).Size();
+        if (nearest == nullptr || distance < best)
+        {
+            nearest = terrain;
+            best = distance;
+            aHit = hit.Location;
+        }
+    }
+    return nearest;
+}
+
+bool FEdModeTerrainEditing::BeginStroke(const std::vector<ATerrain*>& aTerrains, const FVector& aStart, const FVector& aEnd,
+                                        bool aLeft)
+{
+    if (mTool == ETool::None)
+        return false;
+    mTerrains = aTerrains;
+    ATerrain* picked = TraceTerrain(mTerrains, aStart, aEnd, mHit);
+    mHasHit = picked != nullptr;
+    if (!mHasHit)
+        return false;
+    mStroking = true;
+    mLeft = aLeft;
+    switch (mTool)
+    {
+    case ETool::QuadSelect:
+        GQuadSelectTool().BeginStroke();
+        break;
+    case ETool::Speckle:
+        Speckle.ModifiedTerrains.clear();
+        break;
+    case ETool::Gradient:
+        Gradient.InputKey(aLeft ? L"LeftMouseButton" : L"RightMouseButton", false, true, &mHit, mTerrains, Settings);
+        break;
+    case ETool::None:
+        break;
+    }
+    return true;
+}
+
+void FEdModeTerrainEditing::MoveStroke(const FVector& aStart, const FVector& aEnd)
+{
+    FVector hit;
+    if (TraceTerrain(mTerrains, aStart, aEnd, hit) != nullptr)
+    {
+        mHit = hit;
+        mHasHit = true;
+    }
+}
+
+std::vector<ATerrain*> FEdModeTerrainEditing::TerrainsUnderBrush() const
+{
+    std::vector<ATerrain*> under;
+    const float radius = Settings.RadiusMax;
+    for (ATerrain* terrain : mTerrains)
+    {
+        if (terrain == nullptr || terrain->NumVerticesX < 2 || terrain->NumVerticesY < 2)
+            continue;
+        const float minX = terrain->Location.X;
+        const float minY = terrain->Location.Y;
+        const float maxX = minX + CellX(*terrain) * static_cast<float>(terrain->NumPatchesX());
+        const float maxY = minY + CellY(*terrain) * static_cast<float>(terrain->NumPatchesY());
+        if (mHit.X + radius >= minX && mHit.X - radius <= maxX && mHit.Y + radius >= minY && mHit.Y - radius <= maxY)
+            under.push_back(terrain);
+    }
+    return under;
+}
+
+void FEdModeTerrainEditing::TickStroke(float aDeltaTime)
+{
+    if (!mStroking)
+        return;
+    const std::vector<ATerrain*> under = TerrainsUnderBrush();
+    switch (mTool)
+    {
+    case ETool::QuadSelect:
+        for (ATerrain* terrain : under)
+            if (ULevel* level = terrain->GetLevel())
+            {
+                const float localX = (mHit.X - terrain->Location.X) / CellX(*terrain);
+                const float localY = (mHit.Y - terrain->Location.Y) / CellY(*terrain);
+                GQuadSelectTool().Apply(*level, *terrain, FTerrainBrushRect::Of(*terrain, localX, localY, Settings.RadiusMax),
+                                        mLeft ? 1.0f : -1.0f);
+            }
+        break;
+    case ETool::Speckle:
+        Speckle.Tick(aDeltaTime, Settings, Options.SpeckleSpeedMultiplier, under, mHit, mLeft);
+        break;
+    case ETool::Gradient:
+        Gradient.Apply(mTerrains, Settings);
+        break;
+    case ETool::None:
+        break;
+    }
+}
+
+void FEdModeTerrainEditing::EndStroke()
+{
+    if (mStroking && mTool == ETool::QuadSelect)
+        GQuadSelectTool().EndStroke();
+    mStroking = false;
+}
+
+bool FEdModeTerrainEditing::InputKey(const std::vector<ATerrain*>& aTerrains, const wchar_t* aKey, bool aShift, bool aCtrl,
+                                     const FVector& aStart, const FVector& aEnd)
+{
+    FVector hit;
+    const bool picked = TraceTerrain(aTerrains, aStart, aEnd, hit) != nullptr;
+    switch (mTool)
+    {
+    case ETool::Gradient:
+        return Gradient.InputKey(aKey, aShift, aCtrl, picked ? &hit : nullptr, aTerrains, Settings);
+    case ETool::QuadSelect:
+        return GQuadSelectTool().InputKey(aCtrl, aKey, Settings.Strength, picked ? &hit.Z : nullptr);
+    case ETool::Speckle:
+    case ETool::None:
+        break;
+    }
+    return false;
+}
+
+void FEdModeTerrainEditing::AddBrushLines(std::vector<FWorldLine>& aLines) const
+{
+    if (!mHasHit || mTool == ETool::None)
+        return;
+    const FLinearColor inner{1.0f, 1.0f, 0.0f, 1.0f};
+    const FLinearColor outer{1.0f, 0.5f, 0.0f, 1.0f};
+    const float z = mHit.Z + BrushLift;
+    for (const auto& [radius, colour] : {std::pair{Settings.RadiusMin, inner}, std::pair{Settings.RadiusMax, outer}})
+    {
+        const FVector corners[] = {FVector(mHit.X - radius, mHit.Y - radius, z), FVector(mHit.X + radius, mHit.Y - radius, z),
+                                   FVector(mHit.X + radius, mHit.Y + radius, z), FVector(mHit.X - radius, mHit.Y + radius, z)};
+        for (int i = 0; i < 4; ++i)
+            aLines.push_back(FWorldLine{corners[i], corners[(i + 1) % 4], colour});
+    }
+}
+
+std::vector<ATerrain*> FEdModeTerrainEditing::WorldTerrains()
+{
+    std::vector<ATerrain*> terrains;
+    if (GWorld != nullptr)
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (AActor* actor = *it; !actor->IsPendingKill() && actor->IsA(ATerrain::StaticClass()))
+                terrains.push_back(static_cast<ATerrain*>(actor));
+    return terrains;
+}
+
+bool FEdModeTerrainEditing::StartDrag(const FVector& aStart, const FVector& aEnd, bool aLeft)
+{
+    return BeginStroke(WorldTerrains(), aStart, aEnd, aLeft);
+}
