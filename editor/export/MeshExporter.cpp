@@ -1,6 +1,7 @@
 #include "editor/export/MeshExporter.h"
 
 #include "editor/export/ExportPieces.h"
+#include "editor/export/VisualBSP.h"
 #include "platform/engine/UnLog.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
@@ -108,6 +109,22 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
     aMesh.save(visual, previous != nullptr ? &*previous : nullptr, primitives, dump, true);
     visual.writeVector3("boundingBox/min", aMesh.BoundsMin[0], aMesh.BoundsMin[2], aMesh.BoundsMin[1]);
     visual.writeVector3("boundingBox/max", aMesh.BoundsMax[0], aMesh.BoundsMax[2], aMesh.BoundsMax[1]);
+    // The tree goes into the primitives before they replace the old ones,
+    // so a primitives file never lacks the tree of its own triangles.
+    std::vector<std::string> bspMaterials;
+    if (std::string bsp = VisualBSP::build(aMesh, bspMaterials); !bsp.empty())
+    {
+        XMLSection materials("temp_bsp_materials.xml");
+        for (std::string& identifier : bspMaterials)
+            materials.newSection("id").setString(std::move(identifier));
+        primitives.setBlock("bsp2", std::move(bsp));
+        primitives.setBlock("bsp2_materials", materials.toXml());
+    }
+    else
+    {
+        primitives.delBlock("bsp2");
+        primitives.delBlock("bsp2_materials");
+    }
 
     auto primitivesBytes = primitives.toBytes(error);
     if (!primitivesBytes || !visual.canWrite(error) || !dump.canWrite(error))

@@ -1,6 +1,7 @@
 // The writing half of VisualMesh: its preparation and its blocks.
 #include "editor/export/VisualMesh.h"
 
+#include "editor/export/ExportBinary.h"
 #include "platform/server/BinSection.h"
 #include "platform/server/XMLSection.h"
 
@@ -23,12 +24,6 @@ namespace
         std::string field(FormatField, '\0');
         std::memcpy(field.data(), aName, std::strlen(aName));
         aOut += field;
-    }
-    template <typename T> void appendRaw(std::string& aOut, T aValue)
-    {
-        char bytes[sizeof(T)];
-        std::memcpy(bytes, &aValue, sizeof(T));
-        aOut.append(bytes, sizeof(T));
     }
     bool closeDirection(const std::array<float, 3>& aA, const std::array<float, 3>& aB)
     {
@@ -117,7 +112,7 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
     const bool wide = !Triangles.empty() && Vertices.size() > MaxShortVertices;
     std::string indices;
     appendFormat(indices, wide ? "list32" : "list");
-    appendRaw(indices, static_cast<std::int32_t>(Triangles.size() * 3));
+    ExportAppendRaw(indices, static_cast<std::int32_t>(Triangles.size() * 3));
     std::string groups;
     std::int32_t groupCount = 0;
     aDump.delChildren();
@@ -135,22 +130,22 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
             }
         for (const std::int32_t value : {static_cast<std::int32_t>(3 * first), static_cast<std::int32_t>(end - first),
                                          low, high - low + 1})
-            appendRaw(groups, value);
+            ExportAppendRaw(groups, value);
         ++groupCount;
         const auto material = static_cast<std::size_t>(Triangles[first].MaterialIndex);
         if (material < Materials.size())
             Materials[material].bInUse = true;
         first = end;
     }
-    appendRaw(indices, groupCount);
+    ExportAppendRaw(indices, groupCount);
     for (const VisualTriangle& triangle : Triangles)
     {
         for (const std::int32_t index : triangle.Index)
         {
             if (wide)
-                appendRaw(indices, static_cast<std::uint32_t>(index));
+                ExportAppendRaw(indices, static_cast<std::uint32_t>(index));
             else
-                appendRaw(indices, static_cast<std::uint16_t>(index));
+                ExportAppendRaw(indices, static_cast<std::uint16_t>(index));
         }
         faces.newSection("face").setVector3(static_cast<float>(triangle.Index[0]),
                                             static_cast<float>(triangle.Index[1]),
@@ -161,13 +156,13 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
 
     std::string vertices;
     appendFormat(vertices, "xyznuv");
-    appendRaw(vertices, static_cast<std::int32_t>(Vertices.size()));
+    ExportAppendRaw(vertices, static_cast<std::int32_t>(Vertices.size()));
     XMLSection& dumpVertices = aDump.newSection("vertices");
     for (const VisualVertex& vertex : Vertices)
     {
         for (const float value : {vertex.Position[0], vertex.Position[2], vertex.Position[1], vertex.Normal[0],
                                   vertex.Normal[2], vertex.Normal[1], vertex.Uv[0], vertex.Uv[1]})
-            appendRaw(vertices, value);
+            ExportAppendRaw(vertices, value);
         dumpVertices.newSection("vertex").setVector3(vertex.Position[0], vertex.Position[2], vertex.Position[1]);
         dumpVertices.newSection("uvs").setString(XMLSection::formatFloat(vertex.Uv[0]) + " " +
                                                  XMLSection::formatFloat(vertex.Uv[1]));

@@ -3,6 +3,7 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
 #include "tests/TestTempPath.h"
+#include "tests/editor/export/ExportBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,31 @@ TEST_F(MeshExporterFixture, AFileThatCannotBeReplacedPutsTheOthersBack)
     EXPECT_FALSE(second.exportHulls(&fresh, "models/new", Triangle));
     EXPECT_FALSE(std::filesystem::exists(mRoot / "models/new.visual"));
     EXPECT_FALSE(std::filesystem::exists(mRoot / "models/new.primitives"));
+}
+
+TEST_F(MeshExporterFixture, ThePrimitivesCarryTheTreeOfTheirTriangles)
+{
+    // Two parallel faces a metre apart and one across them: three nodes.
+    const std::vector<FVisualHull> hull = {
+        {{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 100}, {100, 0, 100}, {0, 100, 100}}, {0, 1, 2, 3, 4, 5, 0, 1, 3}}};
+    static int object;
+    ASSERT_TRUE(mExporter.exportHulls(&object, "models/tree", hull)) << mExporter.lastError();
+    std::string error;
+    const auto primitives = BinSection::load((mRoot / "models/tree.primitives").string(), error);
+    ASSERT_TRUE(primitives) << error;
+    const std::string* bsp = primitives->block("bsp2");
+    ASSERT_NE(bsp, nullptr);
+    EXPECT_EQ(bsp->substr(0, 8), "bsp2tree");
+    const std::int32_t nodes = ExportBytes::i32At(*bsp, 8);
+    const std::int32_t triangles = ExportBytes::i32At(*bsp, 12);
+    EXPECT_EQ(triangles, 3);
+    EXPECT_EQ(nodes, 3);
+    EXPECT_EQ(bsp->size(), 16u + 32u * static_cast<std::size_t>(nodes) + 40u * static_cast<std::size_t>(triangles));
+    const std::string* materials = primitives->block("bsp2_materials");
+    ASSERT_NE(materials, nullptr);
+    const DataSectionPtr ids = DataSection::parseXml(*materials, "bsp2_materials", error);
+    ASSERT_NE(ids, nullptr) << error;
+    EXPECT_EQ(ids->sectionName(), "temp_bsp_materials.xml");
+    EXPECT_EQ(ids->readString("id"), "empty");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/tree.bsp"));
 }
