@@ -2,7 +2,9 @@
 
 #include "editor/export/ExportPieces.h"
 #include "editor/export/VisualBSP.h"
-#include "platform/engine/UnLog.h"
+#include "entities/BWResDir.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnMsgBox.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
 #include "platform/server/XMLSection.h"
@@ -50,18 +52,33 @@ MeshExporter::MeshExporter(const BWResource& aResources) : mResources(aResources
 bool MeshExporter::fail(std::string aError)
 {
     mError = std::move(aError);
-    debugf("Error", "Mesh export: %s", mError.c_str());
+    appMsgf("%s", mError.c_str());
     return false;
 }
 
 bool MeshExporter::exportHulls(const void* aObject, const std::string& aResourcePath,
-                               const std::vector<FVisualHull>& aHulls)
+                               const std::vector<FKConvexElem>& aHulls)
 {
     if (!mExported.insert(aObject).second)
         return true;
     VisualMesh mesh;
     mesh.readCollisionHulls(aHulls);
     return exportVisual(mesh, aResourcePath);
+}
+
+bool MeshExporter::exportMesh(const UStaticMesh& aMesh)
+{
+    if (aMesh.CollisionHulls.empty())
+    {
+        if (!mExported.insert(&aMesh).second)
+            return true;
+        const std::string path = appToUTF8(aMesh.SourcePath);
+        const std::size_t dot = path.find_last_of('.');
+        const std::string package = dot == std::string::npos ? std::string() : path.substr(0, dot);
+        return fail("Static Mesh '" + package + "." + path.substr(dot + 1) +
+                    "' is marked as collidable, but it has no collision geometry.");
+    }
+    return exportHulls(&aMesh, appToUTF8(GetBWResourcePath(aMesh.SourcePath)), aMesh.CollisionHulls);
 }
 
 bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourcePath)

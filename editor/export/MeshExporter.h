@@ -16,6 +16,7 @@
 #include <string>
 
 class BWResource;
+class UStaticMesh;
 
 class MeshExporter
 {
@@ -28,7 +29,11 @@ public:
     // The hulls of the object aObject (named aResourcePath, "models/a/b"),
     // once per exporter: a second call for the same object answers true
     // and writes nothing, even when the first failed.
-    bool exportHulls(const void* aObject, const std::string& aResourcePath, const std::vector<FVisualHull>& aHulls);
+    bool exportHulls(const void* aObject, const std::string& aResourcePath, const std::vector<FKConvexElem>& aHulls);
+    // A static mesh's collision hulls under its resource path
+    // (GetBWResourcePath of its SourcePath). False with a message when it
+    // has no hulls.
+    bool exportMesh(const UStaticMesh& aMesh);
     // The files of a built mesh. False with the reason (also logged) when
     // the name is too long, a material resource lies outside the tree, the
     // mesh has no vertex or a file was not written.

@@ -40,29 +40,29 @@ float VisualMesh::snapped(float aValue)
     return (aValue - 0.0005f) + std::fmod(-(aValue - 0.0005f), 0.001f);
 }
 
-bool VisualMesh::readCollisionHulls(const std::vector<FVisualHull>& aHulls)
+bool VisualMesh::readCollisionHulls(const std::vector<FKConvexElem>& aHulls)
 {
     mWeld.clear();
     mShared.clear();
     Materials.assign(1, VisualMaterial{});
     std::int32_t firstPoint = 0;
-    for (const FVisualHull& hull : aHulls)
+    for (const FKConvexElem& hull : aHulls)
     {
-        const auto points = static_cast<std::int32_t>(hull.Points.size());
+        const auto points = static_cast<std::int32_t>(hull.VertexData.size());
         // An incomplete last triple is not a face.
-        for (std::size_t face = 0; face + 3 <= hull.FaceIndices.size(); face += 3)
+        for (std::size_t face = 0; face + 3 <= hull.FaceTriData.size(); face += 3)
         {
             VisualTriangle triangle;
             bool valid = true;
             for (int corner = 0; corner < 3; ++corner)
             {
-                const std::int32_t index = hull.FaceIndices[face + static_cast<std::size_t>(corner)];
+                const std::int32_t index = hull.FaceTriData[face + static_cast<std::size_t>(corner)];
                 if (index < 0 || index >= points)
                 {
                     valid = false;
                     break;
                 }
-                const FVector& point = hull.Points[static_cast<std::size_t>(index)];
+                const FVector& point = hull.VertexData[static_cast<std::size_t>(index)];
                 addVertex({UnitScale * point.Y, UnitScale * point.X, UnitScale * point.Z}, firstPoint + index, triangle,
                           corner);
             }

@@ -12,6 +12,7 @@
 #include "editor/export/VisualMaterial.h"
 #include "editor/export/VisualVertex.h"
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnMeshAssets.h"
 
 #include <array>
 #include <cstdint>
@@ -22,14 +23,6 @@
 
 class BinSection;
 class XMLSection;
-
-// One convex collision hull: its points (engine space) and its faces,
-// three point indices each.
-struct FVisualHull
-{
-    std::vector<FVector> Points;
-    std::vector<std::int32_t> FaceIndices;
-};
 
 class VisualMesh
 {
@@ -51,7 +44,7 @@ public:
     // Fills an empty mesh from the hulls; every face a triangle of the one
     // default material, wound for the platform, with smoothed normals.
     // False when the hulls hold no point.
-    bool readCollisionHulls(const std::vector<FVisualHull>& aHulls);
+    bool readCollisionHulls(const std::vector<FKConvexElem>& aHulls);
     // Fills an empty mesh from triangles of engine points (indices into
     // aPoints), placed relative to aOrigin; a triangle with a coordinate at
     // or past MaxCoordinate is dropped. Normals stay zero. False when

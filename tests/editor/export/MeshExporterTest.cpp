@@ -13,7 +13,7 @@
 namespace
 {
     // A unit-metre triangle, engine units.
-    const std::vector<FVisualHull> Triangle = {{{{100, 200, 300}, {400, 200, 300}, {100, 500, 600}}, {0, 1, 2}}};
+    const std::vector<FKConvexElem> Triangle = {{{{100, 200, 300}, {400, 200, 300}, {100, 500, 600}}, {0, 1, 2}}};
 
     std::string readAll(const std::filesystem::path& aPath)
     {
@@ -82,7 +82,7 @@ TEST_F(MeshExporterFixture, RefusesNamesOf42CharactersAndMeshesWithoutVertices)
     const struct
     {
         std::string Resource;
-        std::vector<FVisualHull> Hulls;
+        std::vector<FKConvexElem> Hulls;
         bool Written;
     } cases[] = {{"models/" + std::string(41, 'a'), Triangle, true},
                  {"models/" + std::string(42, 'b'), Triangle, false},
@@ -111,7 +111,7 @@ TEST_F(MeshExporterFixture, AFileThatCannotBeReplacedPutsTheOthersBack)
     std::filesystem::create_directories(mRoot / "models/rock.primitives.xml/busy");
 
     MeshExporter second(mResources);
-    const std::vector<FVisualHull> larger = {{{{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, {0, 1, 2}}};
+    const std::vector<FKConvexElem> larger = {{{{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, {0, 1, 2}}};
     EXPECT_FALSE(second.exportHulls(&first, "models/rock", larger));
     EXPECT_EQ(readAll(mRoot / "models/rock.visual"), oldVisual);
     EXPECT_EQ(readAll(mRoot / "models/rock.primitives"), oldPrimitives);
@@ -128,7 +128,7 @@ TEST_F(MeshExporterFixture, AFileThatCannotBeReplacedPutsTheOthersBack)
 TEST_F(MeshExporterFixture, ThePrimitivesCarryTheTreeOfTheirTriangles)
 {
     // Two parallel faces a metre apart and one across them: three nodes.
-    const std::vector<FVisualHull> hull = {
+    const std::vector<FKConvexElem> hull = {
         {{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 100}, {100, 0, 100}, {0, 100, 100}}, {0, 1, 2, 3, 4, 5, 0, 1, 3}}};
     static int object;
     ASSERT_TRUE(mExporter.exportHulls(&object, "models/tree", hull)) << mExporter.lastError();
