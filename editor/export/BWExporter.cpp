@@ -152,6 +152,8 @@ bool BWExporter::exportWorld()
         for (std::size_t i = first; i < last; ++i)
             if (levels[i] != nullptr && levels[i]->LoadedLevel != nullptr)
             {
+                // A level read from its file has brushes but no model yet.
+                appRebuildLevelModel(*levels[i]->LoadedLevel);
                 result = exportLevelModel(*levels[i]->LoadedLevel) && result;
                 result = writeChunk(*levels[i]) && result;
             }
@@ -230,11 +232,7 @@ bool BWExporter::exportLevelModel(ULevel& aLevel)
     mPieces.shrink_to_fit();
     if (aLevel.Model.Nodes.empty())
         return true;
-    // Brush geometry has no piece files in this program: the chunk gets no
-    // piece entries, and the level's export says it is not whole.
-    debugf("Warning", "The brush geometry of %s is not exported: level pieces are not part of this program",
-           appToUTF8(aLevel.GetName()).c_str());
-    return false;
+    return valid() && mMeshes->exportLevelModel(aLevel.Model, ExportLevelPackage(aLevel), mPieces);
 }
 
 bool BWExporter::writeChunk(ULevelStreaming& aStreaming)

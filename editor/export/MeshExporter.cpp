@@ -1,6 +1,7 @@
 #include "editor/export/MeshExporter.h"
 
 #include "editor/export/ExportPieces.h"
+#include "editor/export/LevelModelPieces.h"
 #include "editor/export/VisualBSP.h"
 #include "entities/BWResDir.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -79,6 +80,36 @@ bool MeshExporter::exportMesh(const UStaticMesh& aMesh)
                     "' is marked as collidable, but it has no collision geometry.");
     }
     return exportHulls(&aMesh, appToUTF8(GetBWResourcePath(aMesh.SourcePath)), aMesh.CollisionHulls);
+}
+
+bool MeshExporter::exportLevelModel(const FLevelModel& aModel, const FString& aPackage, FExportPieces& aPieces)
+{
+    const FPieceGrid grid = FPieceGrid::over(aModel);
+    const auto polygons = grid.clip(aModel);
+    aPieces.assign(grid.size(), FExportPiece{});
+    bool result = true;
+    for (std::size_t i = 0; i < polygons.size(); ++i)
+    {
+        aPieces[i].Position = grid.centre(i);
+        if (polygons[i].empty())
+            continue;
+        std::vector<FVector> points;
+        std::vector<std::array<std::int32_t, 3>> triangles;
+        for (const std::vector<FVector>& polygon : polygons[i])
+        {
+            const auto first = static_cast<std::int32_t>(points.size());
+            points.insert(points.end(), polygon.begin(), polygon.end());
+            for (std::int32_t k = 2; k < static_cast<std::int32_t>(polygon.size()); ++k)
+                triangles.push_back({first, first + k - 1, first + k});
+        }
+        VisualMesh mesh;
+        std::string resource = ExportPieceResource(aPackage, i);
+        resource.erase(resource.size() - std::string_view(".model").size());
+        aPieces[i].bWritten =
+            mesh.readTriangles(points, triangles, aPieces[i].Position) && exportVisual(mesh, resource);
+        result = aPieces[i].bWritten && result;
+    }
+    return result;
 }
 
 bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourcePath)

@@ -10,7 +10,9 @@
 // new whole. An existing model keeps its other entries. Main thread only.
 #pragma once
 
+#include "editor/export/ExportPieces.h"
 #include "editor/export/VisualMesh.h"
+#include "platform/engine/UnBrush.h"
 
 #include <set>
 #include <string>
@@ -34,6 +36,10 @@ public:
     // (GetBWResourcePath of its SourcePath). False with a message when it
     // has no hulls.
     bool exportMesh(const UStaticMesh& aMesh);
+    // A level model cut into pieces (LevelModelPieces.h), each piece that
+    // has faces exported as "<model>_<package>-<index>"; aPieces gets every
+    // piece's centre and whether it was written. False when one was not.
+    bool exportLevelModel(const FLevelModel& aModel, const FString& aPackage, FExportPieces& aPieces);
     // The files of a built mesh. False with the reason (also logged) when
     // the name is too long, a material resource lies outside the tree, the
     // mesh has no vertex or a file was not written.

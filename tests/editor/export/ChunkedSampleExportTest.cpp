@@ -155,8 +155,16 @@ TEST_F(ChunkedSampleExportTest, TheSampleWorldGivesTheCheckedChunkFilesAndData)
         EXPECT_EQ(*data->block("navmesh"), *golden->block("navmesh"));
         EXPECT_EQ(*data->block("terrain"), *golden->block("terrain"));
     }
-    // Nothing but the space and the copied definitions was written.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRes), {}), 2);
+    // Nothing but the space, the floors' pieces and the copied definitions
+    // was written.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRes), {}), 3);
+    for (const char* chunk : SampleChunks)
+    {
+        const std::string level = "chunkedsample-" + std::string(chunk, 8);
+        for (const char* extension : {".visual", ".primitives", ".primitives.xml", ".model"})
+            EXPECT_TRUE(std::filesystem::exists(mRes / "models" / level / ("model_" + level + "-0" + extension)))
+                << level << extension;
+    }
 }
 
 TEST_F(ChunkedSampleExportTest, CommandletTokensNameMapsMeshesOrNothingAndTheExitValueShowsFailures)
