@@ -40,14 +40,6 @@ namespace
         {{0, 0, -1}, -1.0f, 0, 1, BWChunk::EdgeMaxZ, nullptr, {0, 1, 0}, true},
     };
 
-    FString levelPackageName(const ULevel& aLevel)
-    {
-        if (aLevel.Package != nullptr)
-            return aLevel.Package->GetName();
-        const UPackage* package = appGetOutermostPackage(&aLevel);
-        return package != nullptr ? package->GetName() : aLevel.GetName();
-    }
-
     void writeRows(XMLSection& aTransform, const FMatrix& aMatrix)
     {
         for (int row = 0; row < 4; ++row)
@@ -181,7 +173,7 @@ void BWChunk::writeLevelModelPieces(XMLSection& aRoot) const
 {
     if (mLevel.Model.Nodes.empty())
         return;
-    const FString package = levelPackageName(mLevel);
+    const FString package = ExportLevelPackage(mLevel);
     for (std::size_t i = 0; i < mPieces.size(); ++i)
     {
         if (!mPieces[i].bWritten)

@@ -49,10 +49,9 @@ namespace
     {
         if (endsWithNoCase(aToken, L".umap"))
             return aExporter.exportMap(mapNameOf(aEditor, aToken));
-        // Static meshes are not exported by this program yet: a mesh or
-        // folder token fails rather than reporting an export it did not do.
-        debugf("Error", "BWExportCommandlet: %s: static-mesh export is not available", appToUTF8(aToken).c_str());
-        return false;
+        if (endsWithNoCase(aToken, L".upk"))
+            return aExporter.exportPackageMeshes(aToken.substr(0, aToken.size() - 4));
+        return aExporter.exportMeshByName(aToken);
     }
 }
 

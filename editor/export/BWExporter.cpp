@@ -6,7 +6,9 @@
 #include "platform/engine/UnBrush.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnObjectPath.h"
@@ -14,6 +16,7 @@
 #include "platform/server/BWResource.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 
 namespace
@@ -23,6 +26,32 @@ namespace
     {
         const std::string map = appToUTF8(GWorld->MapName);
         return map.substr(map.rfind('/') + 1);
+    }
+
+    bool sameNoCase(const FString& aA, const FString& aB)
+    {
+        return aA.size() == aB.size() && std::equal(aA.begin(), aA.end(), aB.begin(), [](wchar_t aX, wchar_t aY) {
+                   return std::towlower(aX) == std::towlower(aY);
+               });
+    }
+
+    // The object paths of the mesh files under the content folder for which
+    // aMatch holds, in path order.
+    template <typename Match> std::vector<FString> meshPaths(Match aMatch)
+    {
+        std::vector<FString> paths;
+        std::error_code code;
+        const std::filesystem::path root = FObjectPath::GetContentRoot();
+        for (auto it = std::filesystem::recursive_directory_iterator(root, code);
+             !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
+            if (it->is_regular_file(code) && it->path().extension() == ".glb")
+            {
+                const FString path = FObjectPath::FromFile(it->path());
+                if (!path.empty() && aMatch(path))
+                    paths.push_back(path);
+            }
+        std::sort(paths.begin(), paths.end());
+        return paths;
     }
 
     bool isDistanceStreamed(const ULevelStreaming* aStreaming)
@@ -49,6 +78,7 @@ BWExporter::BWExporter(UUnrealEdEngine& aEditor) : mEditor(aEditor)
         return;
     }
     mResources = std::move(resources);
+    mMeshes = std::make_unique<MeshExporter>(*mResources);
 }
 
 BWExporter::~BWExporter() = default;
@@ -122,6 +152,8 @@ bool BWExporter::exportWorld()
         for (std::size_t i = first; i < last; ++i)
             if (levels[i] != nullptr && levels[i]->LoadedLevel != nullptr)
             {
+                // A level read from its file has brushes but no model yet.
+                appRebuildLevelModel(*levels[i]->LoadedLevel);
                 result = exportLevelModel(*levels[i]->LoadedLevel) && result;
                 result = writeChunk(*levels[i]) && result;
             }
@@ -158,17 +190,49 @@ bool BWExporter::exportStreamingLevel(ULevelStreaming& aStreaming)
     return writeChunk(aStreaming) && pieces;
 }
 
+bool BWExporter::exportMeshByName(const FString& aObjectPath)
+{
+    if (!valid())
+        return false;
+    const std::vector<FString> paths = meshPaths([&](const FString& aPath) { return sameNoCase(aPath, aObjectPath); });
+    if (paths.empty())
+    {
+        appMsgf("There is no static mesh %s.", appToUTF8(aObjectPath).c_str());
+        return false;
+    }
+    const UStaticMesh* mesh = appLoadStaticMesh(paths.front());
+    return mesh != nullptr && mMeshes->exportMesh(*mesh);
+}
+
+bool BWExporter::exportPackageMeshes(const FString& aFolder)
+{
+    if (!valid())
+        return false;
+    const FString prefix = aFolder + L".";
+    const std::vector<FString> paths = meshPaths([&](const FString& aPath) {
+        return aPath.size() > prefix.size() && sameNoCase(aPath.substr(0, prefix.size()), prefix);
+    });
+    if (paths.empty())
+    {
+        appMsgf("There are no static meshes under %s.", appToUTF8(aFolder).c_str());
+        return false;
+    }
+    bool result = true;
+    for (const FString& path : paths)
+    {
+        const UStaticMesh* mesh = appLoadStaticMesh(path);
+        result = mesh != nullptr && mMeshes->exportMesh(*mesh) && result;
+    }
+    return result;
+}
+
 bool BWExporter::exportLevelModel(ULevel& aLevel)
 {
     mPieces.clear();
     mPieces.shrink_to_fit();
     if (aLevel.Model.Nodes.empty())
         return true;
-    // Brush geometry has no piece files in this program: the chunk gets no
-    // piece entries, and the level's export says it is not whole.
-    debugf("Warning", "The brush geometry of %s is not exported: level pieces are not part of this program",
-           appToUTF8(aLevel.GetName()).c_str());
-    return false;
+    return valid() && mMeshes->exportLevelModel(aLevel.Model, ExportLevelPackage(aLevel), mPieces);
 }
 
 bool BWExporter::writeChunk(ULevelStreaming& aStreaming)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "editor/export/ExportPieces.h"
+#include "editor/export/MeshExporter.h"
 #include "platform/engine/Core.h"
 
 #include <cstdint>
@@ -55,6 +56,14 @@ public:
                             std::int32_t aMaxX);
     // A loaded streamed level: its geometry rebuilt, its pieces, its chunk.
     bool exportStreamingLevel(ULevelStreaming& aStreaming);
+    // The static mesh of that object path ("Meshes.Environment.Rock_A",
+    // compared without case) under the content folder. False when there is
+    // none or it was not written.
+    bool exportMeshByName(const FString& aObjectPath);
+    // Every static mesh under the content folder aFolder
+    // ("Meshes.Environment"); false when there is none or one was not
+    // written.
+    bool exportPackageMeshes(const FString& aFolder);
     // The level's brush geometry as pieces (the piece list rewritten). True
     // when the level has no geometry or every piece was written.
     bool exportLevelModel(ULevel& aLevel);
@@ -73,5 +82,6 @@ public:
 private:
     UUnrealEdEngine& mEditor;
     std::unique_ptr<BWResource> mResources;
+    std::unique_ptr<MeshExporter> mMeshes;
     FExportPieces mPieces;
 };

@@ -1,6 +1,8 @@
 #include "editor/export/ExportPieces.h"
 
 #include "entities/BWResDir.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnPackage.h"
 
 #include <algorithm>
 
@@ -23,4 +25,12 @@ std::string ExportLowerPath(std::string aPath)
         return aCharacter >= 'A' && aCharacter <= 'Z' ? static_cast<char>(aCharacter - 'A' + 'a') : aCharacter;
     });
     return aPath;
+}
+
+FString ExportLevelPackage(const ULevel& aLevel)
+{
+    if (aLevel.Package != nullptr)
+        return aLevel.Package->GetName();
+    const UPackage* package = appGetOutermostPackage(&aLevel);
+    return package != nullptr ? package->GetName() : aLevel.GetName();
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class ULevel;
+
 struct FExportPiece
 {
     FVector Position;
@@ -27,5 +29,7 @@ FString ExportPieceName(const FString& aLevelPackage, std::size_t aIndex);
 // Its model resource: "models/<package>/model_<package>-<index>.model",
 // lower-case as every path the export writes.
 std::string ExportPieceResource(const FString& aLevelPackage, std::size_t aIndex);
+// The package a level's pieces are named after.
+FString ExportLevelPackage(const ULevel& aLevel);
 // The text lower-cased, ASCII letters only (resource paths).
 std::string ExportLowerPath(std::string aPath);

@@ -256,7 +256,8 @@ namespace
 
 UStaticMesh* appLoadStaticMesh(const FString& aPath)
 {
-    return LoadMesh(Cache().StaticMeshes, aPath, false, [](UStaticMesh&, FGLTFImport&) {});
+    return LoadMesh(Cache().StaticMeshes, aPath, false,
+                    [](UStaticMesh& aMesh, FGLTFImport& aImport) { aMesh.CollisionHulls = std::move(aImport.Hulls); });
 }
 
 USkeletalMesh* appLoadSkeletalMesh(const FString& aPath)

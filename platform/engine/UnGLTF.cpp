@@ -352,10 +352,25 @@ namespace
                 const tinygltf::Mesh& mesh = mModel.meshes[static_cast<std::size_t>(entry.mesh)];
                 const std::string meshName =
                     "mesh " + (mesh.name.empty() ? std::to_string(entry.mesh) : "'" + mesh.name + "'");
+                // A hull is read as drawn geometry would be, then moved out.
+                const bool hull = !aSkinned && mesh.name.rfind("UCX_", 0) == 0;
+                FMeshRenderData drawn;
+                const FBox drawnBounds = mOut.Bounds;
+                if (hull)
+                    std::swap(drawn, mOut.Mesh);
                 for (const tinygltf::Primitive& primitive : mesh.primitives)
                 {
                     if (!AddPrimitive(primitive, placement, aSkinned, aError))
                         return Fail(aError, meshName + ": " + aError);
+                }
+                if (hull)
+                {
+                    FKConvexElem& element = mOut.Hulls.emplace_back();
+                    for (const FMeshVertex& vertex : mOut.Mesh.Vertices)
+                        element.VertexData.push_back(vertex.Position);
+                    element.FaceTriData.assign(mOut.Mesh.Indices.begin(), mOut.Mesh.Indices.end());
+                    std::swap(drawn, mOut.Mesh);
+                    mOut.Bounds = drawnBounds;
                 }
             }
             if (mOut.Mesh.Indices.empty())

@@ -8,7 +8,8 @@
 // texture (PNG images held in the file; files outside it are never opened),
 // the first skin's joints with their bind pose (the pose the joint nodes are
 // in: the file's inverse bind matrices are not read), sockets (a non-joint
-// node named "Socket_<name>" under a joint), and animations of the joints.
+// node named "Socket_<name>" under a joint), animations of the joints, and
+// a static mesh's collision hulls (meshes named "UCX_<name>", not drawn).
 // Every count and offset is checked against the file and FGLTFLimits.
 // Any thread (no engine objects are made).
 #pragma once
@@ -60,6 +61,8 @@ struct FGLTFImport
     std::vector<std::string> BoneNames;
     std::vector<FGLTFSocket> Sockets;
     std::vector<FGLTFAnimation> Animations;
+    // A static read's "UCX_" meshes, placed as their nodes are.
+    std::vector<FKConvexElem> Hulls;
 };
 
 // Parses a whole .glb file; aSkinned reads the skinned meshes (for a

@@ -71,6 +71,15 @@ struct FMeshRenderData
     bool bSkinned = false;
 };
 
+// A convex collision hull of a static mesh: a mesh of the asset whose name
+// starts with "UCX_" (never drawn). Points in mesh space, engine units;
+// faces three point indices each.
+struct FKConvexElem
+{
+    std::vector<FVector> VertexData;
+    std::vector<std::int32_t> FaceTriData;
+};
+
 class UStaticMesh : public UObject
 {
     DECLARE_CLASS(UStaticMesh, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
@@ -83,6 +92,8 @@ class UStaticMesh : public UObject
     FBox Bounds;
     // The asset could not be read: this is the stand-in box.
     bool bPlaceholder = false;
+    // What the server collides with; empty when the asset has none.
+    std::vector<FKConvexElem> CollisionHulls;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

@@ -793,7 +793,18 @@ def anim_trees(root):
         write(os.path.join(root, "Characters", body_set, "Body.animtree"), BODY_ANIM_TREE.encode())
 
 
-def static_file(pieces, materials):
+def collision_hulls(gltf, hulls):
+    """Convex collision hulls of a static mesh, one "UCX_<n>" mesh each: what
+    the world export gives the server to collide with; never drawn."""
+    for number, (positions, _, _, _, indices) in enumerate(hulls):
+        primitive = {"attributes": {"POSITION": gltf.accessor("f", "VEC3", 5126, positions, 34962, minmax=True)},
+                     "indices": gltf.accessor("H", "SCALAR", 5123, indices, 34963)}
+        name = "UCX_%d" % number
+        gltf.node({"name": name, "mesh": len(gltf.json["meshes"])})
+        gltf.json["meshes"].append({"name": name, "primitives": [primitive]})
+
+
+def static_file(pieces, materials, hulls=()):
     gltf = Gltf()
     for name, colour, png in materials:
         gltf.material(name, colour, png)
@@ -810,24 +821,30 @@ def static_file(pieces, materials):
         })
     gltf.json["meshes"].append({"name": "Mesh", "primitives": primitives})
     gltf.node({"name": "Mesh", "mesh": 0})
+    collision_hulls(gltf, hulls)
     return gltf.bytes()
 
 
-def rock_geometry(seed):
+def rock_parts(seed):
     rng = random.Random(seed)
     parts = []
     for _ in range(3):
         w, h, d = rng.uniform(0.8, 1.6), rng.uniform(0.5, 1.2), rng.uniform(0.8, 1.6)
         parts.append(box((rng.uniform(-0.4, 0.4), h / 2, rng.uniform(-0.4, 0.4)), (w, h, d)))
-    return merge(parts)
+    return parts
+
+
+def rock_geometry(seed):
+    return merge(rock_parts(seed))
 
 
 def static_meshes(root, textures):
     folder = os.path.join(root, "Meshes", "Environment")
     write(os.path.join(folder, "Rock_A.glb"),
-          static_file([(rock_geometry(1), 0)], [("Rock", (0.8, 0.8, 0.8, 1.0), textures["Rock"])]))
+          static_file([(rock_geometry(1), 0)], [("Rock", (0.8, 0.8, 0.8, 1.0), textures["Rock"])], rock_parts(1)))
     write(os.path.join(folder, "Crate.glb"),
-          static_file([(box((0.0, 0.5, 0.0), (1.0, 1.0, 1.0)), 0)], [("Wood", (1.0, 1.0, 1.0, 1.0), textures["Wood"])]))
+          static_file([(box((0.0, 0.5, 0.0), (1.0, 1.0, 1.0)), 0)], [("Wood", (1.0, 1.0, 1.0, 1.0), textures["Wood"])],
+                      [box((0.0, 0.5, 0.0), (1.0, 1.0, 1.0))]))
     write(os.path.join(folder, "Tree.glb"),
           static_file([(cylinder((0.0, 0.0, 0.0), 0.25, 3.0, 8, 0, 0.7), 0),
                        (cylinder((0.0, 2.2, 0.0), 1.6, 3.5, 10, 0, 0.05), 1)],

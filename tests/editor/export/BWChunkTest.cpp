@@ -14,6 +14,7 @@
 #include "platform/server/BWResource.h"
 #include "platform/server/XMLSection.h"
 #include "tests/TestTempPath.h"
+#include "tests/editor/export/ExportBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,8 @@
 
 namespace
 {
-    std::int32_t i32At(const std::string& aBytes, std::size_t aOffset)
-    {
-        std::int32_t value = 0;
-        std::memcpy(&value, aBytes.data() + aOffset, 4);
-        return value;
-    }
-    float f32At(const std::string& aBytes, std::size_t aOffset)
-    {
-        float value = 0;
-        std::memcpy(&value, aBytes.data() + aOffset, 4);
-        return value;
-    }
+    using ExportBytes::f32At;
+    using ExportBytes::i32At;
 
     // A world with one level to hold terrain pieces.
     class ChunkLevelTest : public ::testing::Test

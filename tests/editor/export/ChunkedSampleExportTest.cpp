@@ -155,12 +155,23 @@ TEST_F(ChunkedSampleExportTest, TheSampleWorldGivesTheCheckedChunkFilesAndData)
         EXPECT_EQ(*data->block("navmesh"), *golden->block("navmesh"));
         EXPECT_EQ(*data->block("terrain"), *golden->block("terrain"));
     }
-    // Nothing but the space and the copied definitions was written.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRes), {}), 2);
+    // Nothing but the space, the floors' pieces and the copied definitions
+    // was written.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRes), {}), 3);
+    for (const char* chunk : SampleChunks)
+    {
+        const std::string level = "chunkedsample-" + std::string(chunk, 8);
+        for (const char* extension : {".visual", ".primitives", ".primitives.xml", ".model"})
+            EXPECT_TRUE(std::filesystem::exists(mRes / "models" / level / ("model_" + level + "-0" + extension)))
+                << level << extension;
+    }
 }
 
 TEST_F(ChunkedSampleExportTest, CommandletTokensNameMapsMeshesOrNothingAndTheExitValueShowsFailures)
 {
+    std::filesystem::create_directories(mScratch / "Meshes");
+    std::filesystem::copy(std::filesystem::path(ARV_CONTENT_DIR) / "Meshes" / "Environment",
+                          mScratch / "Meshes" / "Environment", std::filesystem::copy_options::recursive);
     const struct
     {
         const wchar_t* mParams;
@@ -174,7 +185,10 @@ TEST_F(ChunkedSampleExportTest, CommandletTokensNameMapsMeshesOrNothingAndTheExi
         {L"Maps/ChunkedSample/ChunkedSample.umap", 0, true},
         {L"ChunkedSample.UMAP", 0, true},
         {L"Maps/Missing.umap", 1, false},
-        {L"Meshes.Environment.Rock_A", 1, false},
+        {L"Meshes.Environment.Missing", 1, false},
+        {L"meshes.environment.rock_a", 0, false},
+        // Tree has no collision hulls: the folder fails, its other meshes
+        // and the map are written.
         {L"Meshes.Environment.upk ChunkedSample.umap", 1, true},
     };
     for (const auto& testCase : cases)
@@ -185,6 +199,11 @@ TEST_F(ChunkedSampleExportTest, CommandletTokensNameMapsMeshesOrNothingAndTheExi
         EXPECT_EQ(std::filesystem::exists(file("ffffffffo", ".chunk")), testCase.mWritten);
     }
     expectGoldenSpace();
+    for (const char* mesh : {"rock_a", "crate"})
+        for (const char* extension : {".visual", ".primitives", ".primitives.xml", ".model"})
+            EXPECT_TRUE(std::filesystem::exists(mRes / "models/meshes/environment" / (std::string(mesh) + extension)))
+                << mesh << extension;
+    EXPECT_FALSE(std::filesystem::exists(mRes / "models/meshes/environment/tree.visual"));
 }
 
 TEST_F(ChunkedSampleExportTest, WithoutTheResourceFolderSettingTheExportRefusesAndWritesNothing)

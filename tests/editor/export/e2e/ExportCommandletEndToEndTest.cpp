@@ -47,7 +47,8 @@ TEST(ExportCommandletEndToEnd, TheProgramsExitValueFollowsItsTokens)
     } cases[] = {
         {"", 1, false},
         {"ChunkedSample", 0, false},
-        {"Meshes.Environment.Rock_A", 1, false},
+        {"Meshes.Environment.Missing", 1, false},
+        {"Meshes.Environment.Rock_A", 0, false},
         {"Maps/ChunkedSample/ChunkedSample.umap", 0, true},
     };
     for (const auto& testCase : cases)
@@ -64,6 +65,7 @@ TEST(ExportCommandletEndToEnd, TheProgramsExitValueFollowsItsTokens)
         EXPECT_EQ(WEXITSTATUS(status), testCase.mExit);
         EXPECT_EQ(fs::exists(space / "00000000o.chunk"), testCase.mWritten);
     }
+    EXPECT_TRUE(fs::exists(content / "Res" / "models" / "meshes" / "environment" / "rock_a.model"));
     for (const char* name : {"00000000o.cdata", "ffffffffo.cdata"})
         EXPECT_EQ(readBytes(space / name), readBytes(Golden / name)) << name;
     if (!HasFailure())

@@ -1,0 +1,153 @@
+#include "editor/export/MeshExporter.h"
+
+#include "platform/server/BWResource.h"
+#include "platform/server/BinSection.h"
+#include "tests/TestTempPath.h"
+#include "tests/editor/export/ExportBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+    // A unit-metre triangle, engine units.
+    const std::vector<FKConvexElem> Triangle = {{{{100, 200, 300}, {400, 200, 300}, {100, 500, 600}}, {0, 1, 2}}};
+
+    std::string readAll(const std::filesystem::path& aPath)
+    {
+        std::ifstream in(aPath, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    struct MeshExporterFixture : ::testing::Test
+    {
+        std::filesystem::path mRoot = ArvTest::TempPath("mesh-export");
+        BWResource mResources{(std::filesystem::create_directories(mRoot), mRoot)};
+        MeshExporter mExporter{mResources};
+
+        DataSectionPtr section(const std::string& aResource)
+        {
+            std::string error;
+            return mResources.openSection(aResource, error);
+        }
+    };
+}
+
+TEST_F(MeshExporterFixture, WritesTheFourFilesOfAMeshAndKeepsAModelsOtherEntries)
+{
+    std::filesystem::create_directories(mRoot / "models/meshes");
+    std::ofstream(mRoot / "models/meshes/rock_a.model")
+        << "<root><nodefullVisual>old</nodefullVisual><extent>12</extent><nodelessVisual>a</nodelessVisual>"
+           "<nodelessVisual>b</nodelessVisual></root>";
+    static int object;
+    ASSERT_TRUE(mExporter.exportHulls(&object, "models/Meshes/Rock_A", Triangle)) << mExporter.lastError();
+
+    const DataSectionPtr visual = section("models/meshes/rock_a.visual");
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->readString("node/identifier"), "Scene Root");
+    EXPECT_EQ(visual->readString("node/transform/row1"), "0.000000 1.000000 0.000000");
+    // Points (x, y, z) land on (0.01 y, 0.01 x, 0.01 z) and are written (x, z, y).
+    EXPECT_EQ(visual->readString("boundingBox/min"), "2.000000 3.000000 1.000000");
+    EXPECT_EQ(visual->readString("boundingBox/max"), "5.000000 6.000000 4.000000");
+    EXPECT_EQ(visual->readString("renderSet/geometry/vertices"), "Scene Root.vertices");
+
+    std::string error;
+    const auto primitives = BinSection::load((mRoot / "models/meshes/rock_a.primitives").string(), error);
+    ASSERT_TRUE(primitives) << error;
+    EXPECT_NE(primitives->block("Scene Root.indices"), nullptr);
+    EXPECT_NE(primitives->block("Scene Root.vertices"), nullptr);
+    const DataSectionPtr dump = section("models/meshes/rock_a.primitives.xml");
+    ASSERT_NE(dump, nullptr);
+    EXPECT_EQ(dump->readString("faces/face"), "0.000000 1.000000 2.000000");
+
+    const DataSectionPtr model = section("models/meshes/rock_a.model");
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> entries;
+    for (const DataSectionPtr& child : *model)
+        entries.push_back(child->sectionName() + "=" + child->asString());
+    EXPECT_EQ(entries, (std::vector<std::string>{"extent=12", "nodelessVisual=models/meshes/rock_a"}));
+    // Nothing but the four files and no temporary beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRoot / "models/meshes"), {}), 4);
+
+    // Once per exporter: the second request writes nothing.
+    std::filesystem::remove(mRoot / "models/meshes/rock_a.visual");
+    EXPECT_TRUE(mExporter.exportHulls(&object, "models/Meshes/Rock_A", Triangle));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/meshes/rock_a.visual"));
+}
+
+TEST_F(MeshExporterFixture, RefusesNamesOf42CharactersAndMeshesWithoutVertices)
+{
+    const struct
+    {
+        std::string Resource;
+        std::vector<FKConvexElem> Hulls;
+        bool Written;
+    } cases[] = {{"models/" + std::string(41, 'a'), Triangle, true},
+                 {"models/" + std::string(42, 'b'), Triangle, false},
+                 {"models/empty", {}, false}};
+    for (const auto& test : cases)
+    {
+        MeshExporter exporter(mResources);
+        EXPECT_EQ(exporter.exportHulls(&test, test.Resource, test.Hulls), test.Written) << test.Resource;
+        EXPECT_EQ(std::filesystem::exists(mRoot / (test.Resource + ".visual")), test.Written) << test.Resource;
+        EXPECT_EQ(std::filesystem::exists(mRoot / (test.Resource + ".model")), test.Written) << test.Resource;
+        EXPECT_EQ(exporter.lastError().empty(), test.Written) << exporter.lastError();
+    }
+}
+
+// A dump that cannot be replaced used to leave the new visual and primitives
+// beside the old dump: the export must stay old whole.
+TEST_F(MeshExporterFixture, AFileThatCannotBeReplacedPutsTheOthersBack)
+{
+    static int first;
+    ASSERT_TRUE(mExporter.exportHulls(&first, "models/rock", Triangle));
+    const std::string oldVisual = readAll(mRoot / "models/rock.visual");
+    const std::string oldPrimitives = readAll(mRoot / "models/rock.primitives");
+    const std::string oldModel = readAll(mRoot / "models/rock.model");
+    // A folder where the dump goes: its replacement fails.
+    std::filesystem::remove(mRoot / "models/rock.primitives.xml");
+    std::filesystem::create_directories(mRoot / "models/rock.primitives.xml/busy");
+
+    MeshExporter second(mResources);
+    const std::vector<FKConvexElem> larger = {{{{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, {0, 1, 2}}};
+    EXPECT_FALSE(second.exportHulls(&first, "models/rock", larger));
+    EXPECT_EQ(readAll(mRoot / "models/rock.visual"), oldVisual);
+    EXPECT_EQ(readAll(mRoot / "models/rock.primitives"), oldPrimitives);
+    EXPECT_EQ(readAll(mRoot / "models/rock.model"), oldModel);
+
+    // Files that did not exist before are taken away again.
+    static int fresh;
+    std::filesystem::create_directories(mRoot / "models/new.primitives.xml/busy");
+    EXPECT_FALSE(second.exportHulls(&fresh, "models/new", Triangle));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/new.visual"));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/new.primitives"));
+}
+
+TEST_F(MeshExporterFixture, ThePrimitivesCarryTheTreeOfTheirTriangles)
+{
+    // Two parallel faces a metre apart and one across them: three nodes.
+    const std::vector<FKConvexElem> hull = {
+        {{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 100}, {100, 0, 100}, {0, 100, 100}}, {0, 1, 2, 3, 4, 5, 0, 1, 3}}};
+    static int object;
+    ASSERT_TRUE(mExporter.exportHulls(&object, "models/tree", hull)) << mExporter.lastError();
+    std::string error;
+    const auto primitives = BinSection::load((mRoot / "models/tree.primitives").string(), error);
+    ASSERT_TRUE(primitives) << error;
+    const std::string* bsp = primitives->block("bsp2");
+    ASSERT_NE(bsp, nullptr);
+    EXPECT_EQ(bsp->substr(0, 8), "bsp2tree");
+    const std::int32_t nodes = ExportBytes::i32At(*bsp, 8);
+    const std::int32_t triangles = ExportBytes::i32At(*bsp, 12);
+    EXPECT_EQ(triangles, 3);
+    EXPECT_EQ(nodes, 3);
+    EXPECT_EQ(bsp->size(), 16u + 32u * static_cast<std::size_t>(nodes) + 40u * static_cast<std::size_t>(triangles));
+    const std::string* materials = primitives->block("bsp2_materials");
+    ASSERT_NE(materials, nullptr);
+    const DataSectionPtr ids = DataSection::parseXml(*materials, "bsp2_materials", error);
+    ASSERT_NE(ids, nullptr) << error;
+    EXPECT_EQ(ids->sectionName(), "temp_bsp_materials.xml");
+    EXPECT_EQ(ids->readString("id"), "empty");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/tree.bsp"));
+}
