@@ -17,6 +17,15 @@ public:
     virtual bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) = 0;
     // A map file to open or save as (under the map folder); false on Cancel.
     virtual bool AskMapFile(bool aSave, FString& aPath) = 0;
+    // A file to write an export to, anywhere; aWildcard is the toolkit's
+    // filter text. False on Cancel (and where no dialog can be shown).
+    virtual bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath)
+    {
+        static_cast<void>(aTitle);
+        static_cast<void>(aWildcard);
+        static_cast<void>(aPath);
+        return false;
+    }
     // A yes / no question; true on yes. Unattended runs answer no.
     virtual bool AskYesNo(const FString& aQuestion)
     {

@@ -219,6 +219,17 @@ bool WxEditorFrame::AskPackageGroupName(FString& aPackage, FString& aGroup, FStr
     return RunPackageGroupNameDialog(this, aPackage, aGroup, aName);
 }
 
+bool WxEditorFrame::AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath)
+{
+    // The file chosen is a name pattern (the export adds to it), so it need
+    // not exist and is not the one replaced.
+    wxFileDialog dialog(this, aTitle, wxEmptyString, wxEmptyString, aWildcard, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    aPath = dialog.GetPath().ToStdWstring();
+    return true;
+}
+
 bool WxEditorFrame::AskMapFile(bool aSave, FString& aPath)
 {
     const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(UUnrealEdEngine::GetMapPath());

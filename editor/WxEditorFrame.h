@@ -49,6 +49,7 @@ public:
     bool AskYesNo(const FString& aQuestion) override;
     bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) override;
     bool AskMapFile(bool aSave, FString& aPath) override;
+    bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
 
     using FCallbackEventDevice::Send;

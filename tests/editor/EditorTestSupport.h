@@ -41,6 +41,12 @@ namespace EditorTest
             aPath = Path;
             return Answer;
         }
+        bool AskExportFile(const FString& aTitle, const FString&, FString& aPath) override
+        {
+            Questions.push_back(aTitle);
+            aPath = Path;
+            return Answer;
+        }
         bool AskYesNo(const FString& aQuestion) override
         {
             Questions.push_back(aQuestion);
