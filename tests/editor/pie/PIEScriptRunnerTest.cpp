@@ -7,6 +7,9 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "events/SystemEvents.h"
+#include "common/DRXString.h"
+#include "platform/engine/Core.h"
+#include "platform/engine/UnConfig.h"
 
 namespace
 {
@@ -166,5 +169,36 @@ TEST_F(PIEScriptTest, ManagerPlaysTheActiveSlotFromTheHubAndEndOfPlayClearsBoth)
     EXPECT_TRUE(manager.slot(0).steps().empty());
     EXPECT_TRUE(manager.slot(1).steps().empty());
     EXPECT_EQ(manager.slot(1).path(), (mFolder / "two.xml").string());
+    manager.setWorld(EnginePIEScriptWorld::GetInstance());
+}
+
+TEST_F(PIEScriptTest, SelectingASlotCompilesItsIniScriptOnlyInTheEditor)
+{
+    appInitConfig(L"");
+    ARVPIEScriptManager& manager = ARVPIEScriptManager::GetInstance();
+    manager.setWorld(mWorld);
+    const std::string path = Script(Block(Kismet("Pkg.A", "DESIGNER_1", "Dummy1")), "slot two é.xml");
+    GConfig->SetString(L"UnrealEd.PIEScript", L"ScriptFile2", DRX::widen(path), GEditorIni);
+    const bool wasEditor = GIsEditor;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+
+    GIsEditor = false;
+    Event_Editor_SetPIEScript2Active second;
+    hub.EmitImmediate(&second);
+    EXPECT_EQ(manager.activeIndex(), 1);
+    EXPECT_TRUE(manager.slot(1).steps().empty()) << "outside the editor only the active slot changes";
+
+    GIsEditor = true;
+    hub.EmitImmediate(&second);
+    EXPECT_EQ(manager.slot(1).path(), path) << "the ini's text is the UTF-8 path";
+    EXPECT_EQ(manager.slot(1).steps().size(), 1u);
+    Event_Editor_SetPIEScript1Active first;
+    hub.EmitImmediate(&first);
+    EXPECT_EQ(manager.activeIndex(), 0);
+    EXPECT_EQ(manager.slot(1).steps().size(), 1u) << "a slot without its key keeps its steps";
+
+    GIsEditor = wasEditor;
+    const Event_Editor_EndPIE end{};
+    hub.EmitImmediate(&end);
     manager.setWorld(EnginePIEScriptWorld::GetInstance());
 }
