@@ -8,6 +8,7 @@
 #include "events/EditorEvents.h"
 #include "events/SystemEvents.h"
 #include "common/DRXString.h"
+#include "input/BindableActionManager.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
 
@@ -200,5 +201,35 @@ TEST_F(PIEScriptTest, SelectingASlotCompilesItsIniScriptOnlyInTheEditor)
     GIsEditor = wasEditor;
     const Event_Editor_EndPIE end{};
     hub.EmitImmediate(&end);
+    manager.setWorld(EnginePIEScriptWorld::GetInstance());
+}
+
+TEST_F(PIEScriptTest, TheEditorsPlayKeysDriveTheScripter)
+{
+    registerCommandEventTypes();
+    BindableActionManager actions(ARVEventManager::GetInstance(), EventTypeRegistry::GetInstance());
+    ASSERT_TRUE(actions.loadActions(std::string(ARV_CONTENT_DIR) + "/XML/BindableActions_PIE.xml"));
+    const std::pair<const wchar_t*, const char*> expected[] = {
+        {L"PIEScript1Active", "Event_Editor_SetPIEScript1Active"},
+        {L"PIEScript2Active", "Event_Editor_SetPIEScript2Active"},
+        {L"PIEScriptStart", "Event_Editor_PIEScriptStart"},
+        {L"PIEScriptTogglePause", "Event_Editor_PIEScriptTogglePause"},
+        {L"PIEScriptStep", "Event_Editor_PIEScriptStep"},
+    };
+    for (const auto& [name, event] : expected)
+    {
+        SCOPED_TRACE(event);
+        const auto action = actions.findAction(name);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->getEventName(), event);
+    }
+    ARVPIEScriptManager& manager = ARVPIEScriptManager::GetInstance();
+    manager.setWorld(mWorld);
+    manager.slot(0).compileFile(Script(Block(Kismet("Pkg.A", "DESIGNER_1", "Dummy1"))));
+    actions.setGroupEnabled(L"editor", true);
+    actions.findAction(L"PIEScriptStep")->press();
+    EXPECT_EQ(mWorld.mFired, (std::vector<std::pair<std::wstring, std::int32_t>>{{L"PIE_A", 6000}}));
+    const Event_Editor_EndPIE end{};
+    ARVEventManager::GetInstance().EmitImmediate(&end);
     manager.setWorld(EnginePIEScriptWorld::GetInstance());
 }
