@@ -20,9 +20,9 @@ namespace
         std::int32_t mKind;
     };
 
-#define PIE_SCRIPT_EVENT(Name, Kind) {L"" Name, Kind},
+#define PIE_EVENT_KIND(Kind, ScriptName, TestWord) {L"" ScriptName, Kind},
     constexpr EventName EventNames[] = {
-#include "editor/pie/PIEScriptEventNames.def"
+#include "editor/pie/PIEEventKinds.def"
     };
 
     std::string Narrow(const std::wstring& aText) { return DRX::narrow(aText); }
