@@ -1,5 +1,6 @@
 #include "editor/pie/TestSequenceWords.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <limits>
 #include <string>
@@ -25,12 +26,8 @@ namespace
 
     bool SameWord(std::wstring_view aLeft, std::wstring_view aRight)
     {
-        if (aLeft.size() != aRight.size())
-            return false;
-        for (std::size_t i = 0; i < aLeft.size(); ++i)
-            if (std::towlower(aLeft[i]) != std::towlower(aRight[i]))
-                return false;
-        return true;
+        const auto lower = [](wchar_t aChar) { return std::towlower(aChar); };
+        return std::ranges::equal(aLeft, aRight, {}, lower, lower);
     }
 
     std::wstring_view NextWord(std::wstring_view& aText)
