@@ -133,7 +133,11 @@ void ARVMaterialCompositor::prepare()
             if (!source->Material->GetTextureParameterValue(name, value) || value == nullptr ||
                 !value->IsA(UTexture2D::StaticClass()))
                 continue;
+            // Marked and uploaded once: another appearance of the same body
+            // may be reading this source on the workers at this moment.
             auto* texture = static_cast<UTexture2D*>(value);
+            if ((texture->TextureFlags & TextureFlag_CompositeSource) != 0)
+                continue;
             texture->TextureFlags |= TextureFlag_CompositeSource;
             texture->UpdateResource();
         }
