@@ -74,7 +74,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
         else
             result.bSaved = true;
     }
-    // The spec goes to the content service as after the persistent map's save.
+    // The spawn points and point sets go to the content service as after the persistent map's save.
     Event_Editor_PostSaveWorld afterSave;
     afterSave.bSaved = result.Errors.empty();
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);

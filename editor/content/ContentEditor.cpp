@@ -19,10 +19,10 @@
 namespace
 {
     // A map load in the editor with more streaming levels is a batch over
-    // the whole world, not a map being edited: its spec is not loaded.
+    // the whole world, not a map being edited: its spawn points and point sets are not loaded.
     constexpr std::size_t MaxStreamingLevelsForSpec = 100;
 
-    // The world browser's edit run loads the spec of its chunks itself,
+    // The world browser's edit run loads the spawn points and point sets of its chunks itself,
     // point sets first, once they are attached.
     class FChunkLoads final : public FChunkServiceHooks
     {
@@ -62,7 +62,7 @@ namespace
             if (GWorld == nullptr || GWorld->StreamingLevels.size() > MaxStreamingLevelsForSpec)
                 return;
             // In a partial load's session this event is the edit run's, which
-            // loads the spec itself once its chunks are there: loading here
+            // loads the spawn points and point sets itself once its chunks are there: loading here
             // too would make every point set twice.
             if (appHasEditorSwitch(appCmdLine(), L"LOADPARTIALMAP"))
                 return;

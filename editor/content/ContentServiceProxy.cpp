@@ -17,7 +17,7 @@ namespace
     constexpr int MaxPort = 65535;
     // A time-out beyond an hour is a typing error, not a wish.
     constexpr int MaxTimeoutSeconds = 3600;
-    // The largest answer read: a whole chunked world's spec is a few MiB; a
+    // The largest answer read: a whole chunked world's spawn points and point sets are a few MiB; a
     // service that claims more is refused before anything is allocated for it.
     constexpr std::uint64_t MaxAnswerBytes = 64ull << 20;
 

@@ -1,4 +1,4 @@
-// The editor's exchange of the world spec with the content service: spawn
+// The editor's exchange of the world's spawn data with the content service: spawn
 // points and point sets are loaded into transient spec actors when a map
 // opens and sent back when it is saved.
 //

@@ -1,5 +1,5 @@
 // What the spawn-point and point-set commands share: the service's axes,
-// the request box, the spec actors of a world. Main thread only.
+// the request box, the spawn points and point sets of a world. Main thread only.
 #pragma once
 
 #include "editor/content/ContentServiceProxy.h"

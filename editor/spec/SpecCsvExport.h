@@ -1,4 +1,4 @@
-// The spec actors of the loaded levels written to comma-separated files, one
+// The spawn points and cover nodes of the loaded levels written to comma-separated files, one
 // per spawn set, for use outside the editor. Main thread only.
 #pragma once
 

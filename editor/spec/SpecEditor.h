@@ -1,4 +1,4 @@
-// The editor's spec editing: regions and spawn data edited through the content service.
+// The editor's editing of spawn data: regions and spawn data edited through the content service.
 // Its registration function adds its handlers to the editor's registry;
 // the launch calls it before the editor starts. Main thread only.
 #pragma once
