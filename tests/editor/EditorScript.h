@@ -43,6 +43,12 @@ namespace EditorTest
             script->wxTimer::Start(aMilliseconds);
         }
 
+        // A step that lets aTicks ticks pass (windows drawn, events handled).
+        static FStep Wait(int aTicks)
+        {
+            return [aTicks, count = 0](WxEditorFrame&) mutable { return ++count >= aTicks; };
+        }
+
         void Notify() override
         {
             if (mStep >= mSteps.size())

@@ -9,16 +9,14 @@
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
-#include "tests/tools/autoplay/ScreenshotComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +104,7 @@ namespace
         };
     }
 
-    FScript::FStep Wait(int aTicks)
-    {
-        return [aTicks, count = 0](WxEditorFrame&) mutable { return ++count >= aTicks; };
-    }
+    constexpr auto Wait = &FScript::Wait;
 
     FScript::FStep TakeShot(const std::string& aName)
     {
@@ -226,16 +221,9 @@ namespace
 
 TEST(EditorSmoke, OpensTheSampleMapItsMenusToolsAndContextMenuAndShutsDownOnce)
 {
-    const fs::path user = fs::temp_directory_path() / ("arv_editor_smoke_" + std::to_string(::getpid()));
-    GShotFolder = user / "Shots";
-    fs::create_directories(GShotFolder);
-    const std::string userArgument = "USERDIR=" + user.string();
-    const std::string baseArgument = std::string("BASEDIR=") + ARV_CONTENT_DIR;
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/Sample", baseArgument.c_str(), userArgument.c_str(),
-                               "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&Script);
-    const int result = ARVMain(6, arguments);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_smoke", false);
+    GShotFolder = run.Shots;
+    const int result = EditorTest::RunEditorProgram(run, &Script, {"Maps/Sample"});
     EXPECT_EQ(result, 0);
 
     for (const std::string& failure : GSeen.Failures)
@@ -247,18 +235,11 @@ TEST(EditorSmoke, OpensTheSampleMapItsMenusToolsAndContextMenuAndShutsDownOnce)
     EXPECT_TRUE(GSeen.bWizardShown) << "the random settings wizard opened";
     EXPECT_TRUE(GSeen.bContextMenuHasCoverEntry);
 
-    for (const std::string& name : GSeen.Shots)
-    {
-        SCOPED_TRACE(name);
-        const ScreenshotDifference difference =
-            CompareScreenshot(GShotFolder / (name + ".png"), fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (name + ".png"));
-        EXPECT_TRUE(difference.compared) << difference.why;
-        EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << (GShotFolder / (name + ".png")).string();
-    }
+    EditorTest::ExpectShotsMatch(run, GSeen.Shots, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
 
-    const std::string log = ReadFile(user / "Logs" / "Launch.log");
+    const std::string log = ReadFile(run.User / "Logs" / "Launch.log");
     EXPECT_EQ(Count(log, "Exit: ARVEngineExit"), 1u) << log;
     EXPECT_EQ(Count(log, "Exit complete"), 1u);
     if (!HasFailure())
-        fs::remove_all(user);
+        fs::remove_all(run.Root);
 }

@@ -9,11 +9,9 @@
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "tests/tools/autoplay/ScreenshotComparison.h"
+#include "tests/editor/EditorProgramSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +20,6 @@
 #include <wx/timer.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,15 +173,6 @@ namespace
         GScript->Start(100);
     }
 
-    // A copy of the content, so the runs' saves stay in the copy.
-    fs::path CopyContent(const fs::path& aRun)
-    {
-        const fs::path content = aRun / "content";
-        fs::create_directories(content);
-        fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
-        return content;
-    }
-
     void WriteRequest(const fs::path& aUser, const std::string& aLine)
     {
         fs::create_directories(aUser / "Temp");
@@ -196,20 +183,12 @@ namespace
 
 TEST(ChunkedWorldEndToEnd, APartialLoadOpensTheTwoRequestedChunksInTheWindow)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_chunked_partial_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = CopyContent(run);
-    const fs::path user = run / "user";
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_partial", true);
+    const fs::path& user = run.User;
     WriteRequest(user, "WB-UNREAL|edit|ChunkedSample|x|ChunkedSample|ChunkedSample-ffff0000.umap|-w|x|x|x|"
                        "ChunkedSample-00000000.umap|x|x|-e|x|");
-    GShot = run / "partial_load.png";
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const std::string userArgument = "USERDIR=" + user.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "-LOADPARTIALMAP", baseArgument.c_str(), userArgument.c_str(),
-                               "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&StartScript);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    GShot = run.Shots / "partial_load.png";
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {"-LOADPARTIALMAP"}), 0);
     delete GScript;
 
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
@@ -217,25 +196,16 @@ TEST(ChunkedWorldEndToEnd, APartialLoadOpensTheTwoRequestedChunksInTheWindow)
                                                   L"Maps/ChunkedSample/ChunkedSample-00000000"}));
     EXPECT_FALSE(fs::exists(user / "Temp" / "worldbrowser.txt")) << "the run deleted its request";
     ASSERT_TRUE(GSeen.bShot);
-    const ScreenshotDifference difference =
-        CompareScreenshot(GShot, fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "partial_load.png");
-    EXPECT_TRUE(difference.compared) << difference.why;
-    EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << GShot.string();
+    EditorTest::ExpectShotsMatch(run, {"partial_load"}, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
     if (!HasFailure())
-        fs::remove_all(run);
+        fs::remove_all(run.Root);
 }
 
 TEST(ChunkedWorldEndToEnd, TheNewTerrainWizardMakesTheChunkedWorldItIsAskedFor)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_chunked_wizard_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = CopyContent(run);
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const std::string userArgument = "USERDIR=" + (run / "user").string();
-    const char* arguments[] = {"ARVGame", "EDITOR", baseArgument.c_str(), userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&StartWizardScript);
-    EXPECT_EQ(ARVMain(5, arguments), 0);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_wizard", true);
+    const fs::path& content = run.Content;
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartWizardScript, {}), 0);
     delete GWizardScript;
 
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
@@ -243,5 +213,5 @@ TEST(ChunkedWorldEndToEnd, TheNewTerrainWizardMakesTheChunkedWorldItIsAskedFor)
     for (const char* file : {"Dunes.umap", "Dunes-00000000.umap", "Dunes-00010000.umap"})
         EXPECT_TRUE(fs::exists(content / "Maps" / "Dunes" / file)) << file;
     if (!HasFailure())
-        fs::remove_all(run);
+        fs::remove_all(run.Root);
 }

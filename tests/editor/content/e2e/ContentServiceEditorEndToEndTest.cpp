@@ -12,8 +12,6 @@
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
 #include "editor/chunks/ChunkLevels.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActorFactory.h"
@@ -21,6 +19,7 @@
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "tests/tools/contentservice/ContentServiceProcess.h"
 #include "world/ARVSpecActors.h"
 
@@ -180,20 +179,14 @@ namespace
     using FReport = std::multimap<std::string, std::string>;
 
     // One run of the editor on aContent in a child process; its report.
-    FReport RunEditor(const fs::path& aContent, const fs::path& aUser, bool aPlace, const std::string& aName)
+    FReport RunEditor(const EditorTest::FEditorRun& aRun, bool aPlace, const std::string& aName)
     {
-        const fs::path reportFile = aUser / (aName + ".report");
+        const fs::path reportFile = aRun.User / (aName + ".report");
         const pid_t child = ::fork();
         if (child == 0)
         {
             GPlace = aPlace;
-            const std::string baseArgument = "BASEDIR=" + aContent.string();
-            const std::string userArgument = "USERDIR=" + aUser.string();
-            const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                                       userArgument.c_str(), "UNATTENDED", nullptr};
-            ARVInstallEditor();
-            WxUnrealEdApp::SetFrameObserver(&StartScript);
-            const int result = ARVMain(6, arguments);
+            const int result = EditorTest::RunEditorProgram(aRun, &StartScript, {"Maps/ChunkedSample/ChunkedSample"});
             Note("exit", std::to_string(result));
             std::ofstream(reportFile) << GReport.str();
             // Nothing of the parent's is the child's to end: the service stays.
@@ -255,13 +248,10 @@ namespace
 
 TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentService)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_content_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = run / "content";
-    fs::create_directories(content);
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
-    const fs::path world = content / "Maps" / "ChunkedSample";
-    const fs::path user = run / "user";
+    const EditorTest::FEditorRun editorRun = EditorTest::MakeEditorRun("content_e2e", true);
+    const fs::path& run = editorRun.Root;
+    const fs::path& user = editorRun.User;
+    const fs::path world = editorRun.Content / "Maps" / "ChunkedSample";
     fs::create_directories(user / "Config");
 
     ContentServiceProcess service;
@@ -272,7 +262,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
         << "\nConnectTimeoutSeconds=2\nSendTimeoutSeconds=5\nReceiveTimeoutSeconds=10\n";
 
     auto written = MapFiles(world);
-    const FReport first = RunEditor(content, user, true, "first");
+    const FReport first = RunEditor(editorRun, true, "first");
     EXPECT_EQ(One(first, "exit"), "0");
     EXPECT_TRUE(All(first, "failure").empty()) << One(first, "failure");
     EXPECT_EQ(One(first, "map"), "Maps/ChunkedSample/ChunkedSample");
@@ -291,7 +281,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
               std::string::npos);
 
     // A restart: the placed point comes back from the service where it was left.
-    const FReport second = RunEditor(content, user, false, "second");
+    const FReport second = RunEditor(editorRun, false, "second");
     EXPECT_EQ(One(second, "exit"), "0");
     const std::vector<std::string> points = All(second, "spawn-point");
     EXPECT_EQ(points.size(), 4u);
@@ -302,7 +292,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
     // the spawn points were not.
     service.stop();
     written = MapFiles(world);
-    const FReport third = RunEditor(content, user, true, "third");
+    const FReport third = RunEditor(editorRun, true, "third");
     EXPECT_EQ(One(third, "exit"), "0");
     EXPECT_TRUE(All(third, "failure").empty()) << One(third, "failure");
     EXPECT_EQ(One(third, "loaded-chunks"), "4");

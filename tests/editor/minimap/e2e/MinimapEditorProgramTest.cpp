@@ -14,11 +14,9 @@
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/WxMinimapDialog.h"
 #include "world/MinimapInfo.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/engine/UnViewport.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
-#include "tests/tools/autoplay/ScreenshotComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +72,7 @@ namespace
         };
     }
 
-    FScript::FStep Wait(int aTicks)
-    {
-        return [aTicks, count = 0](WxEditorFrame&) mutable { return ++count >= aTicks; };
-    }
+    constexpr auto Wait = &FScript::Wait;
 
     FScript::FStep Shot(const std::string& aName, const wxString& aWindow)
     {
@@ -167,19 +162,10 @@ namespace
 
 TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_minimap_editor_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    GContent = run / "content";
-    GShotFolder = run / "Shots";
-    fs::create_directories(GShotFolder);
-    fs::copy(ARV_CONTENT_DIR, GContent, fs::copy_options::recursive);
-    const std::string userArgument = "USERDIR=" + (run / "user").string();
-    const std::string baseArgument = "BASEDIR=" + GContent.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                               userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&Script);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("minimap_editor", true);
+    GContent = run.Content;
+    GShotFolder = run.Shots;
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
 
     for (const std::string& failure : GFailures)
         ADD_FAILURE() << failure;
@@ -195,14 +181,7 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
                   std::string::npos)
             << chunk << ":\n" << map;
     }
-    for (const std::string& name : GShots)
-    {
-        SCOPED_TRACE(name);
-        const ScreenshotDifference difference =
-            CompareScreenshot(GShotFolder / (name + ".png"), fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (name + ".png"));
-        EXPECT_TRUE(difference.compared) << difference.why;
-        EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << (GShotFolder / (name + ".png")).string();
-    }
+    EditorTest::ExpectShotsMatch(run, GShots, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
     if (!HasFailure())
-        fs::remove_all(run);
+        fs::remove_all(run.Root);
 }

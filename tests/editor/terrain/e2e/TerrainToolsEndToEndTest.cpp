@@ -12,28 +12,20 @@
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "editor/terrain/TerrainSelActor.h"
 #include "editor/terrain/WxTerrainEditor.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
-#include "tests/tools/autoplay/ScreenshotComparison.h"
+#include "tests/editor/EditorProgramSupport.h"
+#include "tests/editor/EditorScript.h"
 
 #include <gtest/gtest.h>
-
-#pragma push_macro("DECLARE_CLASS")
-#undef DECLARE_CLASS
-#include <wx/timer.h>
-#undef DECLARE_CLASS
-#pragma pop_macro("DECLARE_CLASS")
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,41 +54,7 @@ namespace
         GSeen.Failures.push_back(aWhat);
     }
 
-    class FScript : public wxTimer
-    {
-    public:
-        using FStep = std::function<bool(WxEditorFrame&)>;
-        FScript(WxEditorFrame& aFrame, std::vector<FStep> aSteps) : mFrame(aFrame), mSteps(std::move(aSteps)) {}
-        void Notify() override
-        {
-            // Waiting ticks are bounded: a window that never comes fails the run.
-            constexpr int MaxWaits = 200;
-            if (mStep >= mSteps.size())
-                return;
-            if (mSteps[mStep](mFrame))
-            {
-                ++mStep;
-                mWaits = 0;
-            }
-            else if (++mWaits > MaxWaits)
-            {
-                Fail("step " + std::to_string(mStep) + " waited too long");
-                mStep = mSteps.size();
-                mFrame.Close();
-            }
-        }
-
-    private:
-        WxEditorFrame& mFrame;
-        std::vector<FStep> mSteps;
-        std::size_t mStep = 0;
-        int mWaits = 0;
-    };
-
-    FScript::FStep Wait(int aTicks)
-    {
-        return [count = 0, aTicks](WxEditorFrame&) mutable { return ++count >= aTicks; };
-    }
+    using FScript = EditorTest::FEditorScript;
 
     std::vector<ATerrain*> WorldTerrains()
     {
@@ -162,7 +120,7 @@ namespace
                 aCurrent.RunCommand(IDQS_Select);
                 return true;
             },
-            Wait(6),
+            FScript::Wait(6),
             [](WxEditorFrame& aCurrent) {
                 std::string error;
                 if (!aCurrent.SaveScreenshot(GShotFolder / "terrain_quad_paste.png", error))
@@ -180,30 +138,17 @@ namespace
                 return true;
             },
         };
-        auto* script = new FScript(aFrame, std::move(steps));
-        aFrame.Bind(wxEVT_DESTROY, [script](wxWindowDestroyEvent& aEvent) {
-            script->Stop();
-            aEvent.Skip();
-        });
-        script->Start(150);
+        FScript::Start(aFrame, std::move(steps), &Fail, 150);
     }
 }
 
 TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThePanel)
 {
-    const fs::path user = fs::temp_directory_path() / ("arv_editor_terrain_" + std::to_string(::getpid()));
-    GShotFolder = user / "Shots";
-    fs::create_directories(GShotFolder);
-    const std::string userArgument = "USERDIR=" + user.string();
     // The save goes into a copy: the committed content stays as it is.
-    const fs::path content = user / "Content";
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                               userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&Script);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_terrain", true);
+    GShotFolder = run.Shots;
+    const fs::path& content = run.Content;
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
 
     for (const std::string& failure : GSeen.Failures)
         ADD_FAILURE() << failure;
@@ -225,14 +170,7 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     };
     EXPECT_EQ(savedHeight("00000000", false, 12), GSeen.Border) << "the origin chunk's saved heights";
     EXPECT_EQ(savedHeight("ffff0000", true, 12), GSeen.Border) << "its west neighbour's saved heights";
-    for (const std::string& name : GSeen.Shots)
-    {
-        SCOPED_TRACE(name);
-        const ScreenshotDifference difference =
-            CompareScreenshot(GShotFolder / (name + ".png"), fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (name + ".png"));
-        EXPECT_TRUE(difference.compared) << difference.why;
-        EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << (GShotFolder / (name + ".png")).string();
-    }
+    EditorTest::ExpectShotsMatch(run, GSeen.Shots, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
     if (!HasFailure())
-        fs::remove_all(user);
+        fs::remove_all(run.Root);
 }

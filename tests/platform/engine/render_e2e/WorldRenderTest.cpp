@@ -66,17 +66,29 @@ namespace
     }
 }
 
-TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
+// Each case draws into the test window, with the sample map loaded in a
+// world of its own.
+class WorldRender : public ::testing::Test
 {
-    if (!ArvTest::HasDisplay())
-        GTEST_SKIP() << "runs under xvfb-run";
-    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
-    ASSERT_TRUE(viewport->HasWindow());
+protected:
+    void SetUp() override
+    {
+        if (!ArvTest::HasDisplay())
+            GTEST_SKIP() << "runs under xvfb-run";
+        mViewport = ArvTest::OpenRenderWindow(Width, Height);
+        ASSERT_TRUE(mViewport->HasWindow());
+        std::string error;
+        mWorld = SampleWorld(error);
+        ASSERT_NE(mWorld, nullptr) << error;
+    }
 
-    std::string error;
-    UWorld* world = SampleWorld(error);
-    ASSERT_NE(world, nullptr) << error;
-    APawn* pawn = SampleBody(*world);
+    FViewport* mViewport = nullptr;
+    UWorld* mWorld = nullptr;
+};
+
+TEST_F(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
+{
+    APawn* pawn = SampleBody(*mWorld);
     ASSERT_TRUE(pawn->Mesh->PlayAnim(L"walk"));
     pawn->Mesh->UpdateSkelPose(0.25f);
     pawn->AttachComponent(ConstructObject<UTestLineComponent>(UTestLineComponent::StaticClass(), pawn));
@@ -92,13 +104,14 @@ TEST(WorldRender, TheSampleWorldDrawsItsSkyTerrainMeshesAndAPosedPawn)
     init.SizeX = Width;
     init.SizeY = Height;
     FWorldDrawList list;
-    BuildWorldDrawList(*world, FSceneView(init), list);
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
     ASSERT_GE(list.Records.size(), 2u);
     ASSERT_EQ(list.Lines.size(), 1u);
     ASSERT_EQ(list.Sprites.size(), 1u);
-    const std::vector<std::uint8_t> pixels = ArvTest::DrawAndReadBack(list, *viewport);
+    const std::vector<std::uint8_t> pixels = ArvTest::DrawAndReadBack(list, *mViewport);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Width * Height * 4));
     FImageRGBA8 image{Width, Height, pixels};
+    std::string error;
     appSavePNGFile(ArvTest::ScreenshotFile("world.png").string(), image, error);
 
     EXPECT_GT(GetWorldRenderStats().DrawCalls, 2u);
@@ -174,15 +187,8 @@ namespace
     }
 }
 
-TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
+TEST_F(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
 {
-    if (!ArvTest::HasDisplay())
-        GTEST_SKIP() << "runs under xvfb-run";
-    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
-    ASSERT_TRUE(viewport->HasWindow());
-    std::string error;
-    UWorld* world = SampleWorld(error);
-    ASSERT_NE(world, nullptr) << error;
     FSceneViewInit init;
     init.ViewLocation = FVector(-900, 0, 300);
     init.ViewRotation = FRotator{-1500, 0, 0};
@@ -190,8 +196,8 @@ TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
     init.SizeY = Height;
     const auto draws = [&] {
         FWorldDrawList list;
-        BuildWorldDrawList(*world, FSceneView(init), list);
-        ArvTest::DrawAndReadBack(list, *viewport);
+        BuildWorldDrawList(*mWorld, FSceneView(init), list);
+        ArvTest::DrawAndReadBack(list, *mViewport);
         return GetWorldRenderStats();
     };
     const FWorldRenderStats empty = draws();
@@ -200,7 +206,7 @@ TEST(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
     constexpr int Beings = 40;
     for (int being = 0; being < Beings; ++being)
     {
-        AActor* actor = world->SpawnActor(AActor::StaticClass(), NAME_None,
+        AActor* actor = mWorld->SpawnActor(AActor::StaticClass(), NAME_None,
                                           FVector(150.0f * static_cast<float>(being / 8), -300.0f + 75.0f * static_cast<float>(being % 8), 0));
         auto* mesh = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), actor);
         mesh->SetStaticMesh(body);
@@ -253,24 +259,17 @@ namespace
 // Bodies are drawn without their back faces: seen in a window, in a texture
 // target (whose picture is upside down, so its winding turns round) and
 // mirrored, the same faces show.
-TEST(WorldRender, ABodyShowsItsOuterFacesInTheWindowInATextureTargetAndMirrored)
+TEST_F(WorldRender, ABodyShowsItsOuterFacesInTheWindowInATextureTargetAndMirrored)
 {
-    if (!ArvTest::HasDisplay())
-        GTEST_SKIP() << "runs under xvfb-run";
-    FViewport* viewport = ArvTest::OpenRenderWindow(Width, Height);
-    ASSERT_TRUE(viewport->HasWindow());
-    std::string error;
-    UWorld* world = SampleWorld(error);
-    ASSERT_NE(world, nullptr) << error;
-    APawn* pawn = SampleBody(*world);
+    APawn* pawn = SampleBody(*mWorld);
     pawn->Mesh->UpdateSkelPose(0.0f);
     FSceneViewInit init;
     init.ViewLocation = FVector(-300, 0, 100);
     init.SizeX = Width;
     init.SizeY = Height;
     FWorldDrawList list;
-    BuildWorldDrawList(*world, FSceneView(init), list);
-    const std::vector<std::uint8_t> window = ArvTest::DrawAndReadBack(list, *viewport);
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    const std::vector<std::uint8_t> window = ArvTest::DrawAndReadBack(list, *mViewport);
     ASSERT_EQ(window.size(), static_cast<std::size_t>(Width * Height * 4));
     const FPixel sky = At(window, 5, 3);
     const FBodyPixels seen = BodyPixels(window, sky);
@@ -297,8 +296,8 @@ TEST(WorldRender, ABodyShowsItsOuterFacesInTheWindowInATextureTargetAndMirrored)
     // Mirrored across its forward axis, the body's outline and light stay
     // close to the unmirrored one's.
     pawn->DrawScale3D = FVector(1.0f, -1.0f, 1.0f);
-    BuildWorldDrawList(*world, FSceneView(init), list);
-    const FBodyPixels mirrored = BodyPixels(ArvTest::DrawAndReadBack(list, *viewport), sky);
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    const FBodyPixels mirrored = BodyPixels(ArvTest::DrawAndReadBack(list, *mViewport), sky);
     EXPECT_NEAR(mirrored.Count, seen.Count, seen.Count / 10);
     EXPECT_NEAR(mirrored.Brightness, seen.Brightness, seen.Brightness * 0.1);
 
