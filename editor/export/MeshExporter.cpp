@@ -84,15 +84,17 @@ bool MeshExporter::exportHulls(const void* aObject, const std::string& aResource
 
 bool MeshExporter::exportMesh(const UStaticMesh& aMesh)
 {
-    if (aMesh.CollisionHulls.empty())
+    if (aMesh.CollisionHulls.empty() || aMesh.SimpleCollisionElements > 0)
     {
         if (!mExported.insert(&aMesh).second)
             return true;
         const std::string path = appToUTF8(aMesh.SourcePath);
         const std::size_t dot = path.find_last_of('.');
-        const std::string package = dot == std::string::npos ? std::string() : path.substr(0, dot);
-        return fail("Static Mesh '" + package + "." + path.substr(dot + 1) +
-                    "' is marked as collidable, but it has no collision geometry.");
+        const std::string name = (dot == std::string::npos ? std::string() : path.substr(0, dot)) + "." +
+                                 path.substr(dot + 1);
+        if (aMesh.SimpleCollisionElements > 0)
+            return fail("The collision geometry for static mesh '" + name + "' contains non-convex elements.");
+        return fail("Static Mesh '" + name + "' is marked as collidable, but it has no collision geometry.");
     }
     return exportHulls(&aMesh, appToUTF8(GetBWResourcePath(aMesh.SourcePath)), aMesh.CollisionHulls,
                        appToUTF8(aMesh.SourcePath));

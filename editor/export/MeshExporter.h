@@ -40,7 +40,7 @@ public:
                      const std::string& aObjectName = {});
     // A static mesh's collision hulls under its resource path
     // (GetBWResourcePath of its SourcePath). False with a message when it
-    // has no hulls.
+    // has no hulls, or has collision boxes, spheres or capsules.
     bool exportMesh(const UStaticMesh& aMesh);
     // A level model cut into pieces (LevelModelPieces.h), each piece that
     // has faces exported as "<model>_<package>-<index>"; aPieces gets every

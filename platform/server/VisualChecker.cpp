@@ -127,17 +127,28 @@ bool VisualChecker::fail(std::string aProblem)
 
 bool VisualChecker::checkVisual(const DataSection& aVisual, std::string_view aPrimitivesPath)
 {
-    mProblem.clear();
-    if (!mRules)
-        return fail("the rule file is refused: " + mRuleError);
     mPrimitivesPath = aPrimitivesPath;
     std::string error;
     const auto file = mResources.resolve(aPrimitivesPath);
     const auto primitives = file ? BinSection::load(file->string(), error) : std::nullopt;
-    if (!primitives)
+    if (mRules && !primitives)
         return fail("the primitives file " + mPrimitivesPath + " of " + mResourceName + " cannot be read: " + error);
+    return run(aVisual, primitives ? *primitives : BinSection());
+}
+
+bool VisualChecker::checkVisual(const DataSection& aVisual, const BinSection& aPrimitives)
+{
+    mPrimitivesPath = mResourceName + ".primitives";
+    return run(aVisual, aPrimitives);
+}
+
+bool VisualChecker::run(const DataSection& aVisual, const BinSection& aPrimitives)
+{
+    mProblem.clear();
+    if (!mRules)
+        return fail("the rule file is refused: " + mRuleError);
     return std::all_of(mRules->begin(), mRules->end(),
-                       [&](const VisualRule& aRule) { return checkRule(aRule, aVisual, *primitives); });
+                       [&](const VisualRule& aRule) { return checkRule(aRule, aVisual, aPrimitives); });
 }
 
 bool VisualChecker::checkRule(const VisualRule& aRule, const DataSection& aVisual, const BinSection& aPrimitives)

@@ -31,10 +31,14 @@ public:
     // Checks aVisual with the primitives file at the resource path
     // aPrimitivesPath; false with problem() telling the first problem.
     bool checkVisual(const DataSection& aVisual, std::string_view aPrimitivesPath);
+    // The same with the primitives read already (named in problems as
+    // aResourceName's ".primitives").
+    bool checkVisual(const DataSection& aVisual, const BinSection& aPrimitives);
     const std::string& problem() const { return mProblem; }
 
 private:
     bool fail(std::string aProblem);
+    bool run(const DataSection& aVisual, const BinSection& aPrimitives);
     bool checkRule(const VisualRule& aRule, const DataSection& aVisual, const BinSection& aPrimitives);
     bool checkBlock(const VisualRule& aRule, const std::string& aName, const BinSection& aPrimitives);
     bool checkGeometry(const DataSection& aGeometry, const BinSection& aPrimitives);

@@ -1,10 +1,13 @@
 #include "editor/export/MeshExporter.h"
 
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
 #include "tests/TestTempPath.h"
 #include "tests/editor/export/ExportBytes.h"
+#include "tests/platform/engine/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +224,34 @@ TEST_F(MeshExporterFixture, AStaticMeshThatBreaksARuleKeepsThePreviousFiles)
     EXPECT_EQ(strict.lastError(), "Mesh Meshes.Rock failed validity checking: 'lodDistance' is missing");
     EXPECT_EQ(readAll(mRoot / "models/strict/rock.visual"), oldVisual);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRoot / "models/strict"), {}), 4);
+}
+
+TEST_F(MeshExporterFixture, AMeshWithACollisionBoxIsRefusedAsNonConvex)
+{
+    // One triangle drawn, as a hull and as a box: the box is neither drawn
+    // nor a hull, and the server cannot take it.
+    const float positions[9] = {0, 0, 0, 100, 0, 0, 0, 100, 0};
+    const std::string glb = WorldTest::Glb(
+        R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],"meshes":[)"
+        R"({"name":"Mesh","primitives":[{"attributes":{"POSITION":0}}]},)"
+        R"({"name":"UCX_0","primitives":[{"attributes":{"POSITION":0}}]},)"
+        R"({"name":"UBX_0","primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("nodes":[{"mesh":0},{"mesh":1},{"mesh":2}]})",
+        std::string(reinterpret_cast<const char*>(positions), sizeof positions));
+    const std::filesystem::path content = mRoot / "boxed-content";
+    std::filesystem::create_directories(content / "Meshes/Test");
+    std::ofstream(content / "Meshes/Test/Boxed.glb", std::ios::binary) << glb;
+    FObjectPath::SetContentRoot(content);
+    const UStaticMesh* mesh = appLoadStaticMesh(L"Meshes.Test.Boxed");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_FALSE(mesh->bPlaceholder);
+    EXPECT_EQ(mesh->RenderData->Indices.size(), 3u);
+    EXPECT_EQ(mesh->CollisionHulls.size(), 1u);
+    EXPECT_EQ(mesh->SimpleCollisionElements, 1);
+
+    EXPECT_FALSE(mExporter.exportMesh(*mesh));
+    EXPECT_EQ(mExporter.lastError(),
+              "The collision geometry for static mesh 'Meshes.Test.Boxed' contains non-convex elements.");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/meshes/test"));
 }
