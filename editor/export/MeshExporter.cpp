@@ -202,10 +202,10 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
     char counter[32];
     std::snprintf(counter, sizeof counter, "exporter_%03u_temp", GTemporaryCounter++);
     const std::string temporary = folder + counter;
+    const std::string temporaryPrimitives = mResources.resolve(temporary + ".primitives")->string();
     std::vector<FMeshFile> files = {{visualPath, {}, mResources.resolve(temporary + ".visual")->string()},
-                                    {primitivesFile.string(), {}, mResources.resolve(temporary + ".primitives")->string()},
-                                    {primitivesFile.string() + ".xml", {}, {}}};
-    files[2].Temporary = files[1].Temporary + ".xml";
+                                    {primitivesFile.string(), {}, temporaryPrimitives},
+                                    {primitivesFile.string() + ".xml", {}, temporaryPrimitives + ".xml"}};
     if (!DRX::replaceDocumentFile(files[0].Temporary, visual.toXml(), error))
         return fail("Unable to open file '" + files[0].Temporary + "' for writing!");
     if (!DRX::replaceDocumentFile(files[1].Temporary, *primitivesBytes, error) ||

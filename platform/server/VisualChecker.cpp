@@ -54,6 +54,8 @@ namespace
         return at == end;
     }
 
+    // A value reads as a number or a flag when two different defaults give
+    // the same answer: neither was taken.
     bool hasForm(const DataSection& aValue, VisualRule::EForm aForm)
     {
         const std::string text = aValue.asString();
@@ -171,7 +173,8 @@ bool VisualChecker::checkRule(const VisualRule& aRule, const DataSection& aVisua
             if (value == nullptr)
                 return fail("'" + aRule.Entry + "' is missing");
             if (!hasForm(*value, aRule.Form))
-                return fail("'" + aRule.Entry + "' is '" + value->asString() + "', not " + VisualRules::describe(aRule.Form));
+                return fail("'" + aRule.Entry + "' is '" + value->asString() + "', not " +
+                            VisualRules::describe(aRule.Form));
         }
         return true;
     }

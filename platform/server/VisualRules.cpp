@@ -49,7 +49,8 @@ namespace
 
     // The value of aRule's child aName; false, with the reason, when it is
     // missing and required.
-    bool text(const DataSection& aRule, const char* aName, std::string& aOut, std::string& aError, bool aRequired = true)
+    bool text(const DataSection& aRule, const char* aName, std::string& aOut, std::string& aError,
+              bool aRequired = true)
     {
         aOut = aRule.readString(aName);
         if (aOut.empty() && aRequired)
@@ -57,7 +58,8 @@ namespace
         return !aOut.empty() || !aRequired;
     }
 
-    template <typename Number> bool number(const DataSection& aRule, const char* aName, Number& aOut, std::string& aError)
+    template <typename Number>
+    bool number(const DataSection& aRule, const char* aName, Number& aOut, std::string& aError)
     {
         std::string value;
         if (!text(aRule, aName, value, aError))

@@ -17,6 +17,8 @@
 
 namespace
 {
+    const std::filesystem::path ContentRules = std::filesystem::path(ARV_CONTENT_DIR) / "visual_rules.xml";
+
     // A unit-metre triangle, engine units.
     const std::vector<FKConvexElem> Triangle = {{{{100, 200, 300}, {400, 200, 300}, {100, 500, 600}}, {0, 1, 2}}};
 
@@ -62,7 +64,7 @@ namespace
 
         // The checker's answer for aVisual with aPrimitives saved beside it.
         std::string problem(const std::string& aVisual, const BinSection& aPrimitives,
-                            const std::filesystem::path& aRules = std::filesystem::path(ARV_CONTENT_DIR) / "visual_rules.xml")
+                            const std::filesystem::path& aRules = ContentRules)
         {
             std::string error;
             EXPECT_TRUE(aPrimitives.save((mRoot / "models/checked.primitives").string(), error)) << error;
@@ -148,6 +150,15 @@ TEST_F(VisualCheckerTest, AnExportedVisualPassesAndEachKindOfRuleRefusesItsFault
         test.Apply(visual, primitives);
         EXPECT_EQ(problem(visual, primitives), test.Problem);
     }
+
+    // Primitives that cannot be read fail the check before any rule.
+    std::string error;
+    const DataSectionPtr visual = DataSection::parseXml(mVisual, "checked.visual", error);
+    ASSERT_NE(visual, nullptr) << error;
+    VisualChecker checker(mResources, ContentRules, "models/checked", 0);
+    EXPECT_FALSE(checker.checkVisual(*visual, "models/none.primitives"));
+    const std::string expected = "the primitives file models/none.primitives of models/checked cannot be read: ";
+    EXPECT_EQ(checker.problem().rfind(expected, 0), 0u) << checker.problem();
 }
 
 TEST_F(VisualCheckerTest, ARuleFileIsRefusedWithItsReason)
