@@ -2,6 +2,7 @@
 // its saved files, against a plain loop that welds the same corners through
 // a std::unordered_map and writes nothing.
 #include "editor/export/MeshExporter.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/server/BWResource.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,8 @@ namespace
             std::filesystem::temp_directory_path() / ("arv_bench_mesh_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
         const BWResource resources(root);
+        // Each export is checked with the content folder's rules.
+        FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
         for (auto _ : aState)
         {
             MeshExporter exporter(resources);

@@ -6,23 +6,30 @@
 #include "entities/BWResDir.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnMsgBox.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
+#include "platform/server/VisualChecker.h"
 #include "platform/server/XMLSection.h"
 #include "schemas/gsoap/SoapDocumentFile.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 namespace
 {
+    // Temporaries are numbered over the whole run, so that two exports
+    // never write one temporary; 32 bits outlast any run.
+    std::uint32_t GTemporaryCounter = 0;
+
     // One final file of a mesh: where it goes, what it held before the
-    // export (nothing when it did not exist) and what it is to hold.
+    // export (nothing when it did not exist) and its checked temporary.
     struct FMeshFile
     {
         std::string Path;
         std::optional<std::string> Previous;
-        std::string Bytes;
+        std::string Temporary;
     };
 
     std::string namePart(const std::string& aPath)
@@ -31,19 +38,27 @@ namespace
         return slash == std::string::npos ? aPath : aPath.substr(slash + 1);
     }
 
-    // Puts back the files already replaced, newest first.
+    // Puts back the files already replaced, newest first, and drops the
+    // temporaries not renamed.
     void restore(const std::vector<FMeshFile>& aFiles, std::size_t aReplaced)
     {
+        std::error_code code;
+        for (std::size_t i = aReplaced; i < aFiles.size(); ++i)
+            std::filesystem::remove(aFiles[i].Temporary, code);
         for (std::size_t i = aReplaced; i-- > 0;)
         {
             std::string ignored;
-            std::error_code code;
             if (aFiles[i].Previous)
                 DRX::replaceDocumentFile(aFiles[i].Path, *aFiles[i].Previous, ignored);
             else
                 std::filesystem::remove(aFiles[i].Path, code);
         }
     }
+}
+
+std::uint32_t MeshExporter::temporaryCounter()
+{
+    return GTemporaryCounter;
 }
 
 MeshExporter::MeshExporter(const BWResource& aResources) : mResources(aResources)
@@ -58,28 +73,31 @@ bool MeshExporter::fail(std::string aError)
 }
 
 bool MeshExporter::exportHulls(const void* aObject, const std::string& aResourcePath,
-                               const std::vector<FKConvexElem>& aHulls)
+                               const std::vector<FKConvexElem>& aHulls, const std::string& aObjectName)
 {
     if (!mExported.insert(aObject).second)
         return true;
     VisualMesh mesh;
     mesh.readCollisionHulls(aHulls);
-    return exportVisual(mesh, aResourcePath);
+    return exportVisual(mesh, aResourcePath, aObjectName.empty() ? aResourcePath : aObjectName, true);
 }
 
 bool MeshExporter::exportMesh(const UStaticMesh& aMesh)
 {
-    if (aMesh.CollisionHulls.empty())
+    if (aMesh.CollisionHulls.empty() || aMesh.SimpleCollisionElements > 0)
     {
         if (!mExported.insert(&aMesh).second)
             return true;
         const std::string path = appToUTF8(aMesh.SourcePath);
         const std::size_t dot = path.find_last_of('.');
-        const std::string package = dot == std::string::npos ? std::string() : path.substr(0, dot);
-        return fail("Static Mesh '" + package + "." + path.substr(dot + 1) +
-                    "' is marked as collidable, but it has no collision geometry.");
+        const std::string name = (dot == std::string::npos ? std::string() : path.substr(0, dot)) + "." +
+                                 path.substr(dot + 1);
+        if (aMesh.SimpleCollisionElements > 0)
+            return fail("The collision geometry for static mesh '" + name + "' contains non-convex elements.");
+        return fail("Static Mesh '" + name + "' is marked as collidable, but it has no collision geometry.");
     }
-    return exportHulls(&aMesh, appToUTF8(GetBWResourcePath(aMesh.SourcePath)), aMesh.CollisionHulls);
+    return exportHulls(&aMesh, appToUTF8(GetBWResourcePath(aMesh.SourcePath)), aMesh.CollisionHulls,
+                       appToUTF8(aMesh.SourcePath));
 }
 
 bool MeshExporter::exportLevelModel(const FLevelModel& aModel, const FString& aPackage, FExportPieces& aPieces)
@@ -106,13 +124,14 @@ bool MeshExporter::exportLevelModel(const FLevelModel& aModel, const FString& aP
         std::string resource = ExportPieceResource(aPackage, i);
         resource.erase(resource.size() - std::string_view(".model").size());
         aPieces[i].bWritten =
-            mesh.readTriangles(points, triangles, aPieces[i].Position) && exportVisual(mesh, resource);
+            mesh.readTriangles(points, triangles, aPieces[i].Position) && exportVisual(mesh, resource, resource, false);
         result = aPieces[i].bWritten && result;
     }
     return result;
 }
 
-bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourcePath)
+bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourcePath, const std::string& aObjectName,
+                                bool aValidate)
 {
     const std::string resource = ExportLowerPath(aResourcePath);
     const auto visualFile = mResources.resolve(resource + ".visual");
@@ -177,26 +196,58 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
     auto primitivesBytes = primitives.toBytes(error);
     if (!primitivesBytes || !visual.canWrite(error) || !dump.canWrite(error))
         return fail("Unable to write '" + visualPath + "': " + error);
-    if (!mResources.makeFolders(resource.substr(0, resource.find_last_of('/') + 1), error))
+    const std::string folder = resource.substr(0, resource.find_last_of('/') + 1);
+    if (!mResources.makeFolders(folder, error))
         return fail("Unable to make the folder of '" + visualPath + "': " + error);
-    std::vector<FMeshFile> files = {{visualPath, {}, visual.toXml()},
-                                    {primitivesFile.string(), {}, std::move(*primitivesBytes)},
-                                    {primitivesFile.string() + ".xml", {}, dump.toXml()}};
+    char counter[32];
+    std::snprintf(counter, sizeof counter, "exporter_%03u_temp", GTemporaryCounter++);
+    const std::string temporary = folder + counter;
+    const std::string temporaryPrimitives = mResources.resolve(temporary + ".primitives")->string();
+    std::vector<FMeshFile> files = {{visualPath, {}, mResources.resolve(temporary + ".visual")->string()},
+                                    {primitivesFile.string(), {}, temporaryPrimitives},
+                                    {primitivesFile.string() + ".xml", {}, temporaryPrimitives + ".xml"}};
+    if (!DRX::replaceDocumentFile(files[0].Temporary, visual.toXml(), error))
+        return fail("Unable to open file '" + files[0].Temporary + "' for writing!");
+    if (!DRX::replaceDocumentFile(files[1].Temporary, *primitivesBytes, error) ||
+        !DRX::replaceDocumentFile(files[2].Temporary, dump.toXml(), error))
+    {
+        restore(files, 0);
+        return fail("Unable to write '" + visualPath + "': " + error);
+    }
+    // What is checked is the visual as it reads back from its file.
+    if (aValidate)
+    {
+        const DataSectionPtr written = mResources.openSection(temporary + ".visual", error);
+        VisualChecker checker(mResources, FObjectPath::GetContentRoot() / VisualRules::FileName, resource, 0);
+        if (written == nullptr || !checker.checkVisual(*written, temporary + ".primitives"))
+        {
+            restore(files, 0);
+            return fail("Mesh " + aObjectName + " failed validity checking: " +
+                        (written == nullptr ? error : checker.problem()));
+        }
+    }
     for (FMeshFile& file : files)
     {
         if (!std::filesystem::exists(file.Path))
             continue;
         std::string text;
         if (DRX::readDocumentFile(file.Path, text, error, BinSection::MaxBlockBytes) != EFileRead::Read)
+        {
+            restore(files, 0);
             return fail("Unable to read '" + file.Path + "' " + error);
+        }
         file.Previous = std::move(text);
     }
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!DRX::replaceDocumentFile(files[i].Path, files[i].Bytes, error))
+    {
+        std::error_code code;
+        std::filesystem::rename(files[i].Temporary, files[i].Path, code);
+        if (code)
         {
             restore(files, i);
-            return fail("Unable to save '" + files[i].Path + "': " + error);
+            return fail("Unable to save '" + files[i].Path + "': " + code.message());
         }
+    }
     return writeModel(resource);
 }
 

@@ -4,10 +4,14 @@
 // "bsp2_materials"), X.primitives.xml and X.model, X the object's resource
 // path, lower-case.
 //
-// Each file is replaced whole (a temporary in its folder renamed over it);
-// when one of the visual, primitives and dump cannot be replaced, those
-// already replaced get their previous content back, so an export is old or
-// new whole. An existing model keeps its other entries. Main thread only.
+// The visual, primitives and dump are first written as temporaries in their
+// folder ("exporter_<n>_temp.visual", n a counter over the whole run), a
+// static mesh's read back and checked (VisualChecker, with the content
+// folder's "visual_rules.xml"), then renamed over the previous files; when
+// one of them cannot be replaced, those already replaced get their previous
+// content back, so an export is old or new whole, and no temporary stays.
+// An existing model keeps its other entries. Main thread only (the counter
+// is not synchronised).
 #pragma once
 
 #include "editor/export/ExportPieces.h"
@@ -30,20 +34,28 @@ public:
 
     // The hulls of the object aObject (named aResourcePath, "models/a/b"),
     // once per exporter: a second call for the same object answers true
-    // and writes nothing, even when the first failed.
-    bool exportHulls(const void* aObject, const std::string& aResourcePath, const std::vector<FKConvexElem>& aHulls);
+    // and writes nothing, even when the first failed. aObjectName names it
+    // in messages (the resource path when empty).
+    bool exportHulls(const void* aObject, const std::string& aResourcePath, const std::vector<FKConvexElem>& aHulls,
+                     const std::string& aObjectName = {});
     // A static mesh's collision hulls under its resource path
     // (GetBWResourcePath of its SourcePath). False with a message when it
-    // has no hulls.
+    // has no hulls, or has collision boxes, spheres or capsules.
     bool exportMesh(const UStaticMesh& aMesh);
     // A level model cut into pieces (LevelModelPieces.h), each piece that
     // has faces exported as "<model>_<package>-<index>"; aPieces gets every
     // piece's centre and whether it was written. False when one was not.
     bool exportLevelModel(const FLevelModel& aModel, const FString& aPackage, FExportPieces& aPieces);
-    // The files of a built mesh. False with the reason (also logged) when
-    // the name is too long, a material resource lies outside the tree, the
-    // mesh has no vertex or a file was not written.
-    bool exportVisual(VisualMesh& aMesh, const std::string& aResourcePath);
+    // The files of a built mesh, checked first when aValidate. False with
+    // the reason (also logged) when the name is too long, a material
+    // resource lies outside the tree, the mesh has no vertex, the check
+    // failed or a file was not written.
+    bool exportVisual(VisualMesh& aMesh, const std::string& aResourcePath, const std::string& aObjectName,
+                      bool aValidate);
+
+    // The number the next export's temporaries get; it only grows, over
+    // every exporter of the run.
+    static std::uint32_t temporaryCounter();
 
     const std::string& lastError() const { return mError; }
 

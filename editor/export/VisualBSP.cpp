@@ -56,7 +56,12 @@ std::string VisualBSP::build(const VisualMesh& aMesh, std::vector<std::string>& 
     {
         FTriangle out{};
         for (std::size_t c = 0; c < 3; ++c)
-            out.Corners[c] = aMesh.Vertices[static_cast<std::size_t>(triangle.Index[c])].Position;
+        {
+            // On the axes of the vertex block, (x, z, y), as the tree's
+            // readers meet the triangles there.
+            const auto& position = aMesh.Vertices[static_cast<std::size_t>(triangle.Index[c])].Position;
+            out.Corners[c] = {position[0], position[2], position[1]};
+        }
         const auto [entry, added] =
             materialOrder.emplace(triangle.MaterialIndex, static_cast<std::int32_t>(aMaterials.size()));
         if (added)

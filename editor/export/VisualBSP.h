@@ -5,8 +5,9 @@
 // Built by taking, in triangle order, the first triangle of a set as the
 // node's plane; a triangle whose three corners lie on the plane (within
 // PlaneEpsilon) stays in the node, the others go front or back by the side
-// of their centre. Triangles are not split. Block layout, little-endian,
-// no padding:
+// of their centre. Triangles are not split. Points are on the vertex
+// block's axes, (x, z, y) of the mesh. Block layout, little-endian, no
+// padding:
 //   0   8   "bsp2tree"
 //   8   4   node count N (int32)
 //   12  4   triangle count T (int32)

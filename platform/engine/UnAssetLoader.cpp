@@ -257,7 +257,10 @@ namespace
 UStaticMesh* appLoadStaticMesh(const FString& aPath)
 {
     return LoadMesh(Cache().StaticMeshes, aPath, false,
-                    [](UStaticMesh& aMesh, FGLTFImport& aImport) { aMesh.CollisionHulls = std::move(aImport.Hulls); });
+                    [](UStaticMesh& aMesh, FGLTFImport& aImport) {
+                        aMesh.CollisionHulls = std::move(aImport.Hulls);
+                        aMesh.SimpleCollisionElements = aImport.SimpleCollisionElements;
+                    });
 }
 
 USkeletalMesh* appLoadSkeletalMesh(const FString& aPath)

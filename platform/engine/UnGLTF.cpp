@@ -354,6 +354,13 @@ namespace
                     "mesh " + (mesh.name.empty() ? std::to_string(entry.mesh) : "'" + mesh.name + "'");
                 // A hull is read as drawn geometry would be, then moved out.
                 const bool hull = !aSkinned && mesh.name.rfind("UCX_", 0) == 0;
+                const bool simple = !aSkinned && (mesh.name.rfind("UBX_", 0) == 0 ||
+                                                  mesh.name.rfind("USP_", 0) == 0 || mesh.name.rfind("UCP_", 0) == 0);
+                if (simple)
+                {
+                    ++mOut.SimpleCollisionElements;
+                    continue;
+                }
                 FMeshRenderData drawn;
                 const FBox drawnBounds = mOut.Bounds;
                 if (hull)

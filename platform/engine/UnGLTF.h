@@ -63,6 +63,9 @@ struct FGLTFImport
     std::vector<FGLTFAnimation> Animations;
     // A static read's "UCX_" meshes, placed as their nodes are.
     std::vector<FKConvexElem> Hulls;
+    // A static read's "UBX_", "USP_" and "UCP_" meshes (collision boxes,
+    // spheres and capsules), never drawn; the server takes none of them.
+    std::int32_t SimpleCollisionElements = 0;
 };
 
 // Parses a whole .glb file; aSkinned reads the skinned meshes (for a

@@ -94,6 +94,9 @@ class UStaticMesh : public UObject
     bool bPlaceholder = false;
     // What the server collides with; empty when the asset has none.
     std::vector<FKConvexElem> CollisionHulls;
+    // The asset's collision boxes, spheres and capsules ("UBX_", "USP_",
+    // "UCP_" meshes), which the server cannot take.
+    std::int32_t SimpleCollisionElements = 0;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

@@ -63,8 +63,9 @@ namespace
         Messages().push_back(aText);
     }
 
-    // The chunked sample world in the scratch content folder, and a server
-    // resource folder of the case's own that holds a copy of entities/.
+    // The chunked sample world and the visual rules in the scratch content
+    // folder, and a server resource folder of the case's own that holds a
+    // copy of entities/.
     using ChunkedSampleExportTest_Base = ChunkFixture;
     class ChunkedSampleExportTest : public ChunkFixture
     {
@@ -75,6 +76,7 @@ namespace
             const std::filesystem::path content(ARV_CONTENT_DIR);
             std::filesystem::copy(content / "Maps" / "ChunkedSample", mScratch / "Maps" / "ChunkedSample",
                                   std::filesystem::copy_options::recursive);
+            std::filesystem::copy_file(content / "visual_rules.xml", mScratch / "visual_rules.xml");
             mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
             mRes = mUserDir / "Res";
             std::filesystem::create_directories(mRes);

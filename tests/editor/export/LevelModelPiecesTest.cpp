@@ -1,6 +1,7 @@
 #include "editor/export/LevelModelPieces.h"
 #include "editor/export/MeshExporter.h"
 
+#include "platform/engine/UnObjectPath.h"
 #include "platform/server/BWResource.h"
 #include "tests/TestTempPath.h"
 
@@ -85,4 +86,26 @@ TEST(LevelModelPieces, PiecesWithFacesAreWrittenAndEmptyOnesFlagged)
         std::string visual = resource.substr(0, resource.size() - 6) + ".visual";
         EXPECT_TRUE(std::filesystem::exists(root / visual)) << visual;
     }
+}
+
+TEST(LevelModelPieces, PiecesAreWrittenWithoutTheVisualCheck)
+{
+    const std::filesystem::path root = ArvTest::TempPath("unchecked-pieces");
+    std::filesystem::create_directories(root / "content");
+    BWResource resources(root);
+    // A content folder without rules: every checked visual is refused.
+    FObjectPath::SetContentRoot(root / "content");
+    MeshExporter exporter(resources);
+    FLevelModel model;
+    model.Nodes = {face({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}})};
+    FExportPieces pieces;
+    const bool piecesWritten = exporter.exportLevelModel(model, L"Chunk_0_0", pieces);
+    static int mesh;
+    const bool meshWritten =
+        exporter.exportHulls(&mesh, "models/rock", {{{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, {0, 1, 2}}});
+    FObjectPath::SetContentRoot({});
+    EXPECT_TRUE(piecesWritten) << exporter.lastError();
+    EXPECT_FALSE(meshWritten);
+    EXPECT_EQ(exporter.lastError().find("Mesh models/rock failed validity checking: the rule file is refused: "), 0u)
+        << exporter.lastError();
 }

@@ -1,12 +1,17 @@
 #include "editor/export/MeshExporter.h"
 
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/BinSection.h"
 #include "tests/TestTempPath.h"
 #include "tests/editor/export/ExportBytes.h"
+#include "tests/platform/engine/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +31,10 @@ namespace
         std::filesystem::path mRoot = ArvTest::TempPath("mesh-export");
         BWResource mResources{(std::filesystem::create_directories(mRoot), mRoot)};
         MeshExporter mExporter{mResources};
+
+        // Static meshes are checked with the content folder's rules.
+        void SetUp() override { FObjectPath::SetContentRoot(ARV_CONTENT_DIR); }
+        void TearDown() override { FObjectPath::SetContentRoot({}); }
 
         DataSectionPtr section(const std::string& aResource)
         {
@@ -150,4 +159,99 @@ TEST_F(MeshExporterFixture, ThePrimitivesCarryTheTreeOfTheirTriangles)
     EXPECT_EQ(ids->sectionName(), "temp_bsp_materials.xml");
     EXPECT_EQ(ids->readString("id"), "empty");
     EXPECT_FALSE(std::filesystem::exists(mRoot / "models/tree.bsp"));
+}
+
+TEST_F(MeshExporterFixture, TemporariesAreNumberedOverTheRunAndNoneStays)
+{
+    static int first;
+    static int second;
+    static int third;
+    const std::uint32_t start = MeshExporter::temporaryCounter();
+    ASSERT_TRUE(mExporter.exportHulls(&first, "models/a", Triangle)) << mExporter.lastError();
+    EXPECT_EQ(MeshExporter::temporaryCounter(), start + 1);
+    // Another exporter goes on counting; a folder in the way of its
+    // temporary visual stops the export before anything is written.
+    MeshExporter other(mResources);
+    char blocked[64];
+    std::snprintf(blocked, sizeof blocked, "exporter_%03u_temp.visual", start + 1);
+    std::filesystem::create_directories(mRoot / "models" / blocked / "busy");
+    EXPECT_FALSE(other.exportHulls(&second, "models/b", Triangle));
+    EXPECT_EQ(other.lastError(), "Unable to open file '" + (mRoot / "models" / blocked).string() + "' for writing!");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/b.visual"));
+    std::filesystem::remove_all(mRoot / "models" / blocked);
+    ASSERT_TRUE(other.exportHulls(&third, "models/c", Triangle)) << other.lastError();
+    EXPECT_EQ(MeshExporter::temporaryCounter(), start + 3);
+    for (const auto& entry : std::filesystem::directory_iterator(mRoot / "models"))
+        EXPECT_EQ(entry.path().filename().string().find("temp"), std::string::npos) << entry.path();
+}
+
+// A previous primitives file that is no container may hold blocks of
+// other meshes: it is refused, and every old file kept.
+TEST_F(MeshExporterFixture, APreviousPrimitivesFileThatCannotBeOpenedStopsTheExport)
+{
+    std::filesystem::create_directories(mRoot / "models");
+    std::ofstream(mRoot / "models/broken.primitives") << "not a container";
+    std::ofstream(mRoot / "models/broken.visual") << "<root><materialKind>stone</materialKind></root>";
+    static int object;
+    EXPECT_FALSE(mExporter.exportHulls(&object, "models/broken", Triangle));
+    EXPECT_EQ(mExporter.lastError().rfind("Unable to open primitives file " +
+                                              (mRoot / "models/broken.primitives").string() + ": ",
+                                          0),
+              0u)
+        << mExporter.lastError();
+    EXPECT_EQ(readAll(mRoot / "models/broken.primitives"), "not a container");
+    EXPECT_EQ(readAll(mRoot / "models/broken.visual"), "<root><materialKind>stone</materialKind></root>");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/broken.model"));
+}
+
+TEST_F(MeshExporterFixture, AStaticMeshThatBreaksARuleKeepsThePreviousFiles)
+{
+    // The content folder's rules and one that no export meets.
+    const std::filesystem::path content = mRoot / "content";
+    std::filesystem::create_directories(content);
+    std::string rules = readAll(std::filesystem::path(ARV_CONTENT_DIR) / "visual_rules.xml");
+    const std::size_t end = rules.rfind("</exportKind>");
+    ASSERT_NE(end, std::string::npos);
+    rules.insert(end, "<required><entry>lodDistance</entry><form>float</form></required>");
+    std::ofstream(content / "visual_rules.xml") << rules;
+
+    static int object;
+    ASSERT_TRUE(mExporter.exportHulls(&object, "models/strict/rock", Triangle));
+    const std::string oldVisual = readAll(mRoot / "models/strict/rock.visual");
+    FObjectPath::SetContentRoot(content);
+    MeshExporter strict(mResources);
+    EXPECT_FALSE(strict.exportHulls(&object, "models/strict/rock", Triangle, "Meshes.Rock"));
+    EXPECT_EQ(strict.lastError(), "Mesh Meshes.Rock failed validity checking: 'lodDistance' is missing");
+    EXPECT_EQ(readAll(mRoot / "models/strict/rock.visual"), oldVisual);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mRoot / "models/strict"), {}), 4);
+}
+
+TEST_F(MeshExporterFixture, AMeshWithACollisionBoxIsRefusedAsNonConvex)
+{
+    // One triangle drawn, as a hull and as a box: the box is neither drawn
+    // nor a hull, and the server cannot take it.
+    const float positions[9] = {0, 0, 0, 100, 0, 0, 0, 100, 0};
+    const std::string glb = WorldTest::Glb(
+        R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],"meshes":[)"
+        R"({"name":"Mesh","primitives":[{"attributes":{"POSITION":0}}]},)"
+        R"({"name":"UCX_0","primitives":[{"attributes":{"POSITION":0}}]},)"
+        R"({"name":"UBX_0","primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("nodes":[{"mesh":0},{"mesh":1},{"mesh":2}]})",
+        std::string(reinterpret_cast<const char*>(positions), sizeof positions));
+    const std::filesystem::path content = mRoot / "boxed-content";
+    std::filesystem::create_directories(content / "Meshes/Test");
+    std::ofstream(content / "Meshes/Test/Boxed.glb", std::ios::binary) << glb;
+    FObjectPath::SetContentRoot(content);
+    const UStaticMesh* mesh = appLoadStaticMesh(L"Meshes.Test.Boxed");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_FALSE(mesh->bPlaceholder);
+    EXPECT_EQ(mesh->RenderData->Indices.size(), 3u);
+    EXPECT_EQ(mesh->CollisionHulls.size(), 1u);
+    EXPECT_EQ(mesh->SimpleCollisionElements, 1);
+
+    EXPECT_FALSE(mExporter.exportMesh(*mesh));
+    EXPECT_EQ(mExporter.lastError(),
+              "The collision geometry for static mesh 'Meshes.Test.Boxed' contains non-convex elements.");
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "models/meshes/test"));
 }
