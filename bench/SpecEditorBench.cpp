@@ -8,6 +8,7 @@
 // The ratio is what making the lines from the points costs per frame.
 // Needs an X server: xvfb-run -a build-bench/bench/bench_spec_editor.
 #include "bench/BenchSummary.h"
+#include "bench/BenchWindow.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -18,7 +19,6 @@
 #include "world/ARVSpecActors.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -26,15 +26,6 @@ namespace
     constexpr int Height = 720;
     // Engine units between neighbouring points: a set spread over a field.
     constexpr float Spacing = 40.0f;
-
-    bool HasDisplay(benchmark::State& aState)
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && *display != '\0')
-            return true;
-        aState.SkipWithError("no display: run under xvfb-run");
-        return false;
-    }
 
     // An editor engine with an empty world holding one spawn set of aPoints
     // selected points on a square grid, the camera above it looking down.
@@ -79,19 +70,9 @@ namespace
     template <class FPrepare>
     void Frames(benchmark::State& aState, FPrepare aPrepare)
     {
-        if (!HasDisplay(aState))
+        FViewport* viewport = ArvBench::openWindow(aState, Width, Height);
+        if (viewport == nullptr)
             return;
-        FViewportSettings settings;
-        settings.SizeX = Width;
-        settings.SizeY = Height;
-        settings.Windowed = true;
-        FViewport* viewport = FViewport::Open(settings);
-        if (!viewport->HasWindow())
-        {
-            aState.SkipWithError("no window");
-            FViewport::Close();
-            return;
-        }
         {
             FSetScene scene(aState.range(0));
             aPrepare(scene);
