@@ -104,9 +104,10 @@ void WxSceneManager::BuildSpawnPointRows(wxSizer& aRoot)
         aRoot.Add(row, 0, wxEXPAND);
         // The box's text makes its id filter active before any Enter.
         box->Bind(wxEVT_TEXT, [this, box, &def](wxCommandEvent&) { mModel.SpawnPoints.*def.Box = box->GetValue().ToStdWstring(); });
+        // The model's Enter handler refills its rows; the grid shows them.
         Bind(wxEVT_TEXT_ENTER, [this, &def](wxCommandEvent&) {
             (mModel.*def.Enter)();
-            PopulateGrid();
+            ShowRows();
         }, def.Id);
     }
 }
@@ -134,6 +135,11 @@ void WxSceneManager::PopulateGrid()
 {
     FillTypes();
     mModel.PopulateGrid();
+    ShowRows();
+}
+
+void WxSceneManager::ShowRows()
+{
     mGrid->DeleteAllItems();
     long item = 0;
     for (const FSceneManager::FRow& row : mModel.GetRows())

@@ -36,6 +36,8 @@ private:
     void BuildFilterRow(wxSizer& aRoot);
     void BuildSpawnPointRows(wxSizer& aRoot);
     void FillTypes();
+    // The model's rows as they are.
+    void ShowRows();
     std::vector<std::size_t> PickedRows() const;
 
     FSceneManager mModel;
