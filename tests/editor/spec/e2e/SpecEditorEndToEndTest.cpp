@@ -30,6 +30,7 @@
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -59,6 +60,7 @@ namespace
     std::size_t GFilteredSpawnPoints = 0;
     std::int32_t GFilteredPointId = 0;
     bool GSetSelected = false;
+    bool GGridShowsRows = false;
     std::uint64_t GBrowseAsked = 0;
     std::uint64_t GBrowsed = 0;
 
@@ -221,6 +223,9 @@ namespace
                 picked = static_cast<AARVSpecSpawnPoint*>(rows[row].Actor);
                 pickedRow = row;
             }
+        for (wxWindow* child : manager->GetChildren())
+            if (auto* grid = dynamic_cast<wxListCtrl*>(child))
+                GGridShowsRows = static_cast<std::size_t>(grid->GetItemCount()) == rows.size();
         if (picked == nullptr)
             return true;
         manager->GetModel().SelectGridActors({pickedRow});
@@ -332,6 +337,7 @@ TEST(SpecEditorEndToEnd, TheFileMenuExportsTheSceneManagerFindsAndTheContentTool
     EXPECT_TRUE(GCoverHidden) << "the View menu's item cleared the flag and hid the cover nodes";
     EXPECT_TRUE(GCoverShownAgain);
     EXPECT_EQ(GFilteredSpawnPoints, 1u) << "only the spawn point of id " << GFilteredPointId;
+    EXPECT_TRUE(GGridShowsRows) << "the window's grid shows the filtered rows";
     EXPECT_TRUE(GSetSelected) << "the picked spawn point selected its set";
     EXPECT_NE(GBrowseAsked, 0u) << "the world has a spec region with an id";
     EXPECT_EQ(GBrowsed, GBrowseAsked) << "the content tool shows the selected region's point set";
