@@ -8,6 +8,7 @@
 //     same world draw as the game's.
 // Both need an X server: xvfb-run -a build-bench/bench/bench_editor.
 #include "bench/BenchSummary.h"
+#include "bench/BenchWindow.h"
 #include "editor/WxHeaders.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
@@ -27,15 +28,6 @@ namespace
 {
     constexpr int Width = 1280;
     constexpr int Height = 720;
-
-    bool HasDisplay(benchmark::State& aState)
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && *display != '\0')
-            return true;
-        aState.SkipWithError("no display: run under xvfb-run");
-        return false;
-    }
 
     // The sample map in the editor engine, the camera on the camp, a hut selected.
     struct FEditorScene
@@ -105,7 +97,7 @@ namespace
 
     void EditorViewportFrame(benchmark::State& aState)
     {
-        if (!HasDisplay(aState))
+        if (!ArvBench::hasDisplay(aState))
             return;
         wxGLCanvas* canvas = Canvas();
         if (canvas == nullptr)
@@ -130,22 +122,15 @@ namespace
 
     void GameWindowFrame(benchmark::State& aState)
     {
-        if (!HasDisplay(aState))
+        FViewport* viewport = ArvBench::openWindow(aState, Width, Height);
+        if (viewport == nullptr)
             return;
-        FViewportSettings settings;
-        settings.SizeX = Width;
-        settings.SizeY = Height;
-        settings.Windowed = true;
-        FViewport* viewport = FViewport::Open(settings);
-        if (viewport->HasWindow())
         {
             FEditorScene scene;
             // The game's draw: the same world and view, no selection.
             scene.Editor.OverlayLines.clear();
             Frames(aState, *viewport);
         }
-        else
-            aState.SkipWithError("no window");
         FViewport::Close();
     }
 }

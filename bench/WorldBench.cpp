@@ -10,6 +10,7 @@
 // terrain heights and meshes; assets cached as in play after the first
 // load) against only reading the bytes of the files it names.
 #include "bench/BenchSummary.h"
+#include "bench/BenchWindow.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
@@ -107,23 +108,9 @@ namespace
 
     void WorldFrameRenderingThread(benchmark::State& aState, bool aSkinned)
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
-        {
-            aState.SkipWithError("no display: run under xvfb-run");
+        FViewport* viewport = ArvBench::openWindow(aState, 1280, 720);
+        if (viewport == nullptr)
             return;
-        }
-        FViewportSettings settings;
-        settings.SizeX = 1280;
-        settings.SizeY = 720;
-        settings.Windowed = true;
-        FViewport* viewport = FViewport::Open(settings);
-        if (!viewport->HasWindow())
-        {
-            aState.SkipWithError("no window");
-            FViewport::Close();
-            return;
-        }
         {
             FScene scene(aSkinned);
             FWorldDrawList list;

@@ -91,6 +91,12 @@ enum EEditorCommand : std::int32_t
     IDM_EXPORT_COVER_NODES = 26484,
     IDM_EXPORT_SPAWN_POINTS = 26485,
 
+    // The View menu's scene manager (its spawn-point filter boxes are the
+    // window ids 10010 to 10012 of its own window) and the level viewport's
+    // cover-node show flag.
+    IDM_SCENE_MANAGER = 10090,
+    IDM_COVER_NODE_SHOW_FLAG = 20251,
+
     // The View menu's minimap windows (after the browser's own 22285 to 22289).
     IDM_MINIMAP_BROWSER = 22290,
     IDM_LEVEL_MINIMAP = 22291,

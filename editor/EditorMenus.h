@@ -25,6 +25,8 @@ struct FMenuEntry
     FString Label;
     FString Help;
     bool bPlainText = false;
+    // A check item: its handler's update says whether it is checked.
+    bool bCheck = false;
 };
 
 struct FMenuDef

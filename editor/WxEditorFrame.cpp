@@ -88,7 +88,8 @@ void WxEditorFrame::AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& 
         case FMenuEntry::EKind::Item:
         {
             const wxString help = entry.bPlainText ? wxString(entry.Help.c_str()) : Text(entry.Help.c_str());
-            wxMenuItem* item = open.back()->Append(entry.Id, wxString(aLabel(entry).c_str()), help);
+            wxMenuItem* item = open.back()->Append(entry.Id, wxString(aLabel(entry).c_str()), help,
+                                                   entry.bCheck ? wxITEM_CHECK : wxITEM_NORMAL);
             item->Enable(mRegistry.Commands.GetState(entry.Id, mEditor).Enabled);
             break;
         }

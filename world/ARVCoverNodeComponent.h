@@ -24,6 +24,10 @@ class UARVCoverNodeComponent : public UStaticMeshComponent
         CollideActors = false;
     }
 
+    // A designer's marker: hidden in the game, shown in the editor's view
+    // until the view's cover-node show flag hides it.
+    bool IsHidden(bool aEditorView) const override { return aEditorView ? HiddenEditor : HiddenGame; }
+
     // The mesh every cover node is shown with in the editor.
     static constexpr const wchar_t* CoverMeshPath = L"ARV_Cover.CoverNode";
 

@@ -3,9 +3,13 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
+#include "editor/scene/SceneManagerEditor.h"
 #include "editor/spec/CoverCsvExport.h"
+#include "editor/spec/CoverShowFlag.h"
 #include "editor/spec/SpecCsvExport.h"
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 
 namespace
@@ -44,10 +48,35 @@ namespace
         ExportCoverNodes(*GWorld, path, problems);
         ReportProblems(aContext.UI, problems);
     }
+
+    // The level viewport's client: the viewport whose View menu is used.
+    FEditorViewportClient* LevelViewportClient()
+    {
+        FViewport* viewport = FViewport::Get();
+        return viewport != nullptr ? dynamic_cast<FEditorViewportClient*>(viewport->GetClient()) : nullptr;
+    }
+
+    void OnCoverNodeShowFlag(FEditorCommandContext& aContext)
+    {
+        FEditorViewportClient* client = LevelViewportClient();
+        if (client == nullptr || GWorld == nullptr)
+            return;
+        OnToggleCoverNodeShowFlag(client->ShowFlags, *GWorld);
+        aContext.UI.RefreshViews();
+    }
+
+    void UpdateCoverNodeShowFlag(const UUnrealEdEngine&, FEditorCommandState& aState)
+    {
+        const FEditorViewportClient* client = LevelViewportClient();
+        aState.Enabled = client != nullptr && GWorld != nullptr;
+        aState.Checked = client != nullptr && (client->ShowFlags & SHOW_CoverNodes) != 0;
+    }
 }
 
 void RegisterSpecEditor(FEditorRegistry& aRegistry)
 {
     aRegistry.Commands.Bind(IDM_EXPORT_SPAWN_POINTS, &OnExportSpawnPoints);
     aRegistry.Commands.Bind(IDM_EXPORT_COVER_NODES, &OnExportCoverNodes);
+    aRegistry.Commands.Bind(IDM_COVER_NODE_SHOW_FLAG, &OnCoverNodeShowFlag, &UpdateCoverNodeShowFlag);
+    RegisterSceneManager(aRegistry);
 }

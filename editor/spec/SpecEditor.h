@@ -1,5 +1,6 @@
 // The editor's editing of spawn data: regions and spawn data edited through the content service.
-// Its registration function adds its handlers to the editor's registry;
+// Its registration function adds its handlers to the editor's registry (the
+// CSV exports, the cover-node show flag and the scene manager's);
 // the launch calls it before the editor starts. Main thread only.
 #pragma once
 

@@ -80,6 +80,10 @@ public:
     // The click's selection (Ctrl: aToggle).
     void ClickSelect(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX, std::int32_t aSizeY, bool aToggle);
 
+    // What the viewport shows: bits the editor's folders define (the
+    // cover-node flag is bit 62); every one set when it opens.
+    std::uint64_t ShowFlags = ~std::uint64_t{0};
+
 private:
     UUnrealEdEngine& mEditor;
     std::int32_t mLastX = 0;

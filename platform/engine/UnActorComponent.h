@@ -51,6 +51,8 @@ class UPrimitiveComponent : public UActorComponent
 
     // Not drawn (still collides).
     bool HiddenGame = false;
+    // Not drawn in the editor's views (the editor's show flags set it).
+    bool HiddenEditor = false;
     // Lit by the world's lights; false draws the mesh in its own colours
     // (a sky gives light rather than takes it).
     bool bAcceptsLights = true;
@@ -91,6 +93,10 @@ class UPrimitiveComponent : public UActorComponent
     }
 
     void SetHidden(bool aHidden) { HiddenGame = aHidden; }
+    void SetHiddenEditor(bool aHidden) { HiddenEditor = aHidden; }
+    // Whether the draw leaves it out: in the game by HiddenGame, in the
+    // editor's view by either flag.
+    virtual bool IsHidden(bool aEditorView) const { return HiddenGame || (aEditorView && HiddenEditor); }
     void SetTranslation(const FVector& aTranslation) { Translation = aTranslation; }
     void SetRotation(const FRotator& aRotation) { Rotation = aRotation; }
 

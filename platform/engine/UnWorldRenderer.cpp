@@ -144,7 +144,7 @@ namespace
                       bool aOverlays)
     {
         if (!aComponent.IsA(UPrimitiveComponent::StaticClass()) ||
-            static_cast<const UPrimitiveComponent&>(aComponent).HiddenGame)
+            static_cast<const UPrimitiveComponent&>(aComponent).IsHidden(GIsEditor && !GIsPlayInEditorWorld))
             return;
         if (aOverlays)
         {
