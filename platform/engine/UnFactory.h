@@ -9,6 +9,18 @@
 class UFactory : public UObject
 {
     DECLARE_CLASS(UFactory, UObject, CLASS_Intrinsic | CLASS_Transient, Core)
+
+    // Makes a new object of aClass named aName inside aOuter (the new-asset
+    // dialog's confirm step); null when this factory makes nothing new that
+    // way or the name is taken.
+    virtual UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags)
+    {
+        static_cast<void>(aClass);
+        static_cast<void>(aOuter);
+        static_cast<void>(aName);
+        static_cast<void>(aFlags);
+        return nullptr;
+    }
 };
 
 class UTrueTypeFontFactory : public UFactory
