@@ -1,6 +1,7 @@
 #include "editor/content/AvatarSetClient.h"
 
 #include "editor/content/ContentServiceProxy.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnObjectPath.h"
 
 #include <algorithm>
@@ -102,6 +103,13 @@ std::array<std::optional<FAvatarColor>, CustomColorCount> ParseColorPresets(cons
             colors[i] = FAvatarColor{*r, *g, *b};
     }
     return colors;
+}
+
+std::array<std::optional<FAvatarColor>, CustomColorCount> ReadColorPresets(const wchar_t* aKey)
+{
+    if (GConfig == nullptr)
+        return {};
+    return ParseColorPresets(GConfig->GetArray(L"MobCreator.ColorPresets", aKey, GEditorIni));
 }
 
 std::vector<FString> ListAvatarSets(UnRPC::UnRPC& aProxy)

@@ -47,6 +47,9 @@ bool SplitAvatarObjectName(const FString& aText, FString& aPackage, FString& aNa
 // decimal numbers becomes custom colour i (the low 8 bits of each); other
 // entries, and those past the 16 places, leave their place unset.
 std::array<std::optional<FAvatarColor>, CustomColorCount> ParseColorPresets(const std::vector<FString>& aEntries);
+// The same for the array aKey ("Primary", "Secondary", "Skin") of section
+// "MobCreator.ColorPresets" of the editor configuration.
+std::array<std::optional<FAvatarColor>, CustomColorCount> ReadColorPresets(const wchar_t* aKey);
 
 struct FAvatarSetDetail
 {

@@ -69,13 +69,6 @@ namespace
             start = dot + 1;
         }
     }
-
-    // The packages loaded so far, by name: one load each.
-    std::map<FString, UPackage*>& LoadedPackages()
-    {
-        static std::map<FString, UPackage*> packages;
-        return packages;
-    }
 }
 
 bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, std::string& aError)
@@ -181,8 +174,10 @@ UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
         aError = "bad package name '" + appToUTF8(aPackage) + "': " + problem;
         return nullptr;
     }
-    if (const auto loaded = LoadedPackages().find(aPackage); loaded != LoadedPackages().end())
-        return loaded->second;
+    // Loaded before (and not gone with the object system since): once.
+    if (auto* loaded = static_cast<UPackage*>(UObject::StaticFindObject(UPackage::StaticClass(), nullptr, FName(aPackage)));
+        loaded != nullptr && !appPackageMaterials(loaded).empty())
+        return loaded;
     const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(aPackage);
     std::error_code error;
     std::vector<std::filesystem::path> files;
@@ -212,6 +207,8 @@ UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
             debugf("Warning", "Material %s skipped: %s", file.string().c_str(), problem.c_str());
             continue;
         }
+        if (UObject::StaticFindObject(UObject::StaticClass(), package, FName(name)) != nullptr)
+            continue;
         FMaterialShading read;
         if (!appReadMaterialText(text, read, problem))
         {
@@ -224,7 +221,6 @@ UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
         static_cast<FMaterialShading&>(*material) = std::move(read);
         material->AddToRoot();
     }
-    LoadedPackages()[aPackage] = package;
     return package;
 }
 

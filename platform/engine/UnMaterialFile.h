@@ -27,8 +27,8 @@ bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, s
 std::string appWriteMaterialText(const FMaterialShading& aShading);
 
 // The materials of the package aPackage, loaded once (the package and its
-// materials stay rooted) in name order; a file that does not read is
-// skipped with a warning naming it. Null with aError when the package name
+// materials stay rooted until the object system ends) in name order; a file
+// that does not read is skipped with a warning naming it. Null with aError when the package name
 // is refused or has no folder.
 UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError);
 // The materials of a loaded package, in the order it loaded them.

@@ -1,6 +1,7 @@
 // Avatar sets against arv-contentservice on loopback: listing, loading,
 // saving, the service down, its faults, and the texts the service holds.
 #include "editor/content/AvatarSetClient.h"
+#include "platform/engine/UnConfig.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
 using namespace ContentTest;
@@ -180,4 +181,17 @@ TEST(AvatarSetClient, TwentyPresetsFillSixteenPlacesAndAShortEntryLeavesItsPlace
     EXPECT_EQ(colors[7], (FAvatarColor{7, 8, 9})) << "entries after a bad one keep their own places";
     EXPECT_EQ(colors[15], (FAvatarColor{15, 16, 17}));
     EXPECT_EQ(ParseColorPresets({}), (std::array<std::optional<FAvatarColor>, CustomColorCount>{}));
+}
+
+TEST(AvatarSetClient, TheSampleConfigurationGivesEachColourButtonItsPresets)
+{
+    FConfigCacheIni config;
+    FConfigCacheIni* previous = GConfig;
+    GConfig = &config;
+    ASSERT_TRUE(config.LoadFile(GEditorIni, std::string(ARV_CONTENT_DIR) + "/Config/DefaultEditor.ini"));
+    EXPECT_EQ(ReadColorPresets(L"Skin")[0], (FAvatarColor{228, 214, 192}));
+    EXPECT_TRUE(ReadColorPresets(L"Primary")[3].has_value());
+    EXPECT_FALSE(ReadColorPresets(L"Primary")[4].has_value());
+    EXPECT_FALSE(ReadColorPresets(L"Hair")[0].has_value());
+    GConfig = previous;
 }
