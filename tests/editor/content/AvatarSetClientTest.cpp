@@ -1,6 +1,7 @@
 // Avatar sets against arv-contentservice on loopback: listing, loading,
 // saving, the service down, its faults, and the texts the service holds.
 #include "editor/content/AvatarSetClient.h"
+#include "editor/content/WxAvatarColorDialog.h"
 #include "platform/engine/UnConfig.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
@@ -194,4 +195,17 @@ TEST(AvatarSetClient, TheSampleConfigurationGivesEachColourButtonItsPresets)
     EXPECT_FALSE(ReadColorPresets(L"Primary")[4].has_value());
     EXPECT_FALSE(ReadColorPresets(L"Hair")[0].has_value());
     GConfig = previous;
+}
+
+TEST(AvatarSetClient, TheColourDialogStartsFromTheColourWithThePresetsInTheirPlaces)
+{
+    std::vector<FString> entries(20, L"9,9,9");
+    entries[1] = L"10,20";
+    entries[2] = L"255,0,255";
+    const wxColourData data = AvatarColourData({1, 2, 3}, ParseColorPresets(entries));
+    EXPECT_EQ(data.GetColour(), wxColour(1, 2, 3));
+    EXPECT_EQ(data.GetCustomColour(0), wxColour(9, 9, 9));
+    EXPECT_FALSE(data.GetCustomColour(1).IsOk()) << "an unset place keeps the toolkit's empty colour";
+    EXPECT_EQ(data.GetCustomColour(2), wxColour(255, 0, 255));
+    EXPECT_EQ(data.GetCustomColour(15), wxColour(9, 9, 9));
 }
