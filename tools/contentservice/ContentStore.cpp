@@ -71,7 +71,10 @@ namespace
             struct UnRPC::unrpc__AvatarSetCreate record;
             if (UnRPC::soap_in_unrpc__AvatarSetCreate(aSoap, "unrpc:AvatarSetCreate", &record, nullptr) == nullptr)
             {
-                if (aSoap->error != SOAP_TAG_MISMATCH && aSoap->error != SOAP_NO_TAG)
+                // The body's end closes the list; any other element is no
+                // record of ours, and a file holding one is refused whole
+                // rather than losing the records after it at the next save.
+                if (aSoap->error != SOAP_NO_TAG)
                     return false;
                 aSoap->error = SOAP_OK;
                 break;
