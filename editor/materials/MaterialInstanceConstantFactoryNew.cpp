@@ -3,6 +3,12 @@
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTexture.h"
 
+UMaterialInstanceConstantFactoryNew::UMaterialInstanceConstantFactoryNew()
+{
+    SupportedClass = UMaterialInstanceConstant::StaticClass();
+    bCreateNew = true;
+}
+
 UObject* UMaterialInstanceConstantFactoryNew::FactoryCreateNew(UClass*, UObject* aOuter, const FName& aName, EObjectFlags aFlags)
 {
     if (aOuter == nullptr || UObject::StaticFindObject(UObject::StaticClass(), aOuter, aName) != nullptr)

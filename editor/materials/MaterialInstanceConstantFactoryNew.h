@@ -9,8 +9,7 @@ class UMaterialInstanceConstantFactoryNew : public UFactory
 {
     DECLARE_CLASS(UMaterialInstanceConstantFactoryNew, UFactory, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
 
-    // The dialog's factory list shows this.
-    static constexpr const wchar_t* Description = L"MaterialInstanceConstant";
+    UMaterialInstanceConstantFactoryNew();
 
     // aClass is ignored: this factory makes constant material instances.
     UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags) override;

@@ -313,7 +313,7 @@ bool WxDlgNewGeneric::Confirm()
         }
     }
     UObject* outer = OuterFor(package, group);
-    UObject* made = mFactory != nullptr && outer != nullptr ? mFactory->FactoryCreateNew(nullptr, outer, FName(name), 0) : nullptr;
+    UObject* made = mFactory != nullptr && outer != nullptr ? mFactory->FactoryCreateNew(mFactory->SupportedClass, outer, FName(name), 0) : nullptr;
     if (made == nullptr)
     {
         mUI.ShowMessage(L"Nothing was made: " + package + L"." + (group.empty() ? FString() : group + L".") + name +
@@ -343,8 +343,12 @@ std::vector<UClass*> NewAssetFactoryClasses()
         for (FEditorRegistry::FStaticClass staticClass : GEditorRegistry().GetPackageList(list))
         {
             UClass* found = staticClass();
-            if (found != nullptr && found->IsChildOf(UFactory::StaticClass()) &&
-                std::find(classes.begin(), classes.end(), found) == classes.end())
+            if (found == nullptr || !found->IsChildOf(UFactory::StaticClass()) ||
+                std::find(classes.begin(), classes.end(), found) != classes.end())
+                continue;
+            // Asked of a throw-away instance, which the collector takes.
+            const auto* factory = static_cast<const UFactory*>(UObject::StaticConstructObject(found, UObject::GetTransientPackage()));
+            if (factory != nullptr && factory->bCreateNew)
                 classes.push_back(found);
         }
     return classes;

@@ -105,5 +105,5 @@ private:
 };
 
 // The factory classes the dialog offers: every factory of the editor's
-// class lists, in their order, once each.
+// class lists that makes new assets (bCreateNew), in their order, once each.
 std::vector<UClass*> NewAssetFactoryClasses();

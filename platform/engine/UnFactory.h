@@ -10,6 +10,11 @@ class UFactory : public UObject
 {
     DECLARE_CLASS(UFactory, UObject, CLASS_Intrinsic | CLASS_Transient, Core)
 
+    // What FactoryCreateNew makes, and whether it makes anything from nothing
+    // (the new-asset dialog offers only such factories).
+    UClass* SupportedClass = nullptr;
+    bool bCreateNew = false;
+
     // Makes a new object of aClass named aName inside aOuter (the new-asset
     // dialog's confirm step); null when this factory makes nothing new that
     // way or the name is taken.

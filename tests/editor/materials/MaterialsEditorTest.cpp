@@ -2,6 +2,7 @@
 // File menu's new-asset entry with its handler, the factory the dialog offers.
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorMenus.h"
+#include "ui/fonts/ARVCacheFont.h"
 #include "editor/materials/MaterialInstanceConstantFactoryNew.h"
 #include "editor/materials/MaterialsEditor.h"
 #include "editor/materials/WxDlgNewGeneric.h"
@@ -28,9 +29,10 @@ TEST_F(EditorFixture, TheNewAssetEntryOpensItsDialogOnlyOverTheEditorsWindow)
 
 TEST(MaterialsEditorTest, TheDialogOffersTheFactoriesOfTheProgramsClassLists)
 {
+    RegisterEditorShell(GEditorRegistry());
     RegisterMaterialsEditor(GEditorRegistry());
     const std::vector<UClass*> factories = NewAssetFactoryClasses();
     EXPECT_EQ(std::count(factories.begin(), factories.end(), UMaterialInstanceConstantFactoryNew::StaticClass()), 1);
-    for (UClass* factory : factories)
-        EXPECT_TRUE(factory->IsChildOf(UFactory::StaticClass())) << appToUTF8(factory->GetName());
+    // A factory that makes nothing from nothing (the fonts' cache) is not offered.
+    EXPECT_EQ(std::count(factories.begin(), factories.end(), UARVTrueTypeCacheFontFactory::StaticClass()), 0);
 }
