@@ -80,7 +80,10 @@ namespace
                 break;
             }
             if (sets.size() == MaxAvatarSets)
-                return soap_set_receiver_error(aSoap, "Too many avatar sets", nullptr, SOAP_LENGTH), false;
+            {
+                soap_set_receiver_error(aSoap, "Too many avatar sets", nullptr, SOAP_LENGTH);
+                return false;
+            }
             sets.push_back(ContentWire::AvatarSet(record));
         }
         if (soap_body_end_in(aSoap) || soap_envelope_end_in(aSoap) || soap_end_recv(aSoap))
