@@ -14,7 +14,7 @@
 
 namespace
 {
-    struct FMaterialSpec
+    struct FMaterialCase
     {
         const wchar_t* Name;
         EBlendMode Blend = BLEND_Opaque;
@@ -24,18 +24,18 @@ namespace
         std::uint32_t Flags = 0;
     };
 
-    UMaterial* Make(const FMaterialSpec& aSpec)
+    UMaterial* Make(const FMaterialCase& aCase)
     {
         UPackage* package = UPackage::FindOrCreate(L"PickerTestParents");
-        auto* material = static_cast<UMaterial*>(UObject::StaticFindObject(UMaterial::StaticClass(), package, FName(aSpec.Name)));
+        auto* material = static_cast<UMaterial*>(UObject::StaticFindObject(UMaterial::StaticClass(), package, FName(aCase.Name)));
         if (material == nullptr)
-            material = ConstructObject<UMaterial>(UMaterial::StaticClass(), package, FName(aSpec.Name));
+            material = ConstructObject<UMaterial>(UMaterial::StaticClass(), package, FName(aCase.Name));
         material->AddToRoot();
-        material->BlendMode = aSpec.Blend;
-        material->LightingModel = aSpec.Lighting;
-        material->TwoSided = aSpec.TwoSided;
-        material->TextureNames = aSpec.Textures;
-        material->MaterialFlags = aSpec.Flags;
+        material->BlendMode = aCase.Blend;
+        material->LightingModel = aCase.Lighting;
+        material->TwoSided = aCase.TwoSided;
+        material->TextureNames = aCase.Textures;
+        material->MaterialFlags = aCase.Flags;
         return material;
     }
 
@@ -76,7 +76,7 @@ TEST(MaterialParentPickerTest, TheFilterTableDecidesWhichMaterialsAreListed)
     const struct
     {
         const char* What;
-        FMaterialSpec Material;
+        FMaterialCase Material;
         std::function<void(FMaterialParentPicker&)> Set;
         bool Passes;
     } cases[] = {
