@@ -1,10 +1,12 @@
 // The new-asset dialog as a designer meets it, under Xvfb: ARVGame's editor
 // opens Maps/Sample, the File menu's entry opens the dialog with the
 // constant material instance factory chosen, its parent picker lists the
-// sample parents (a screenshot against a reference), a checked map box
-// narrows the list, and OK makes the instance with the chosen parent and
+// sample parents (a screenshot against a reference), another factory takes
+// the panel away and choosing the first again brings it back, a checked map
+// box narrows the list, and OK makes the instance with the chosen parent and
 // stores the picker's settings in the user's editor ini.
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorRegistry.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
@@ -12,6 +14,7 @@
 #include "editor/materials/WxDlgNewGeneric.h"
 #include "launch/ARVEditorLaunch.h"
 #include "launch/ARVLaunch.h"
+#include "platform/engine/UnFactory.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnPackage.h"
@@ -27,6 +30,14 @@
 
 #include <unistd.h>
 
+// A second factory that makes new assets, for the dialog's choice.
+class UTestNoteFactoryNew : public UFactory
+{
+    DECLARE_CLASS(UTestNoteFactoryNew, UFactory, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    UTestNoteFactoryNew() { bCreateNew = true; }
+};
+
 namespace
 {
     namespace fs = std::filesystem;
@@ -35,6 +46,8 @@ namespace
     std::vector<std::string> GFailures;
     std::vector<FString> GListed;
     std::vector<FString> GListedWithLN;
+    bool GPanelGoesWithTheOtherFactory = false;
+    std::size_t GListedAfterComingBack = 0;
     bool GShot = false;
     ScreenshotArea GDialogArea;
     FString GParentOfMade;
@@ -105,6 +118,17 @@ namespace
                 WxDlgNewGeneric* dialog = FindDialog();
                 if (dialog == nullptr)
                     return false;
+                dialog->SelectFactory(1);
+                GPanelGoesWithTheOtherFactory = !dialog->HasPickerPanel();
+                dialog->SelectFactory(0);
+                if (dialog->HasPickerPanel())
+                    GListedAfterComingBack = Rows(*dialog).size();
+                return true;
+            },
+            [](WxEditorFrame&) {
+                WxDlgNewGeneric* dialog = FindDialog();
+                if (dialog == nullptr)
+                    return false;
                 wxCheckBox* ln = dialog->GetMapBox(EMaterialMap::LN);
                 ln->SetValue(true);
                 Click(ln, wxEVT_CHECKBOX);
@@ -151,6 +175,8 @@ TEST(NewAssetDialogProgram, ThePickerListsTheSampleParentsAndTheNewInstanceGetsT
     const char* arguments[] = {"ARVGame", "EDITOR", "Maps/Sample", baseArgument.c_str(), userArgument.c_str(),
                                "UNATTENDED", nullptr};
     ARVInstallEditor();
+    ARVRegisterEditorFolders();
+    GEditorRegistry().AddPackageClass(L"Editor", &UTestNoteFactoryNew::StaticClass);
     WxUnrealEdApp::SetFrameObserver(&Script);
     EXPECT_EQ(ARVMain(6, arguments), 0);
 
@@ -158,6 +184,8 @@ TEST(NewAssetDialogProgram, ThePickerListsTheSampleParentsAndTheNewInstanceGetsT
         ADD_FAILURE() << failure;
     EXPECT_EQ(GListed, (std::vector<FString>{L"M_ES_Rock", L"M_E_Glow_Additive", L"M_NE_Hull", L"M_NTM_Wall",
                                              L"M_N_Ground-NonDir", L"M_SaSP_Metal", L"M_Sky_Unlit"}));
+    EXPECT_TRUE(GPanelGoesWithTheOtherFactory);
+    EXPECT_EQ(GListedAfterComingBack, GListed.size());
     EXPECT_EQ(GListedWithLN, (std::vector<FString>{L"M_NE_Hull"})) << "only the hull has an LN texture";
     EXPECT_EQ(GParentOfMade, L"M_ES_Rock");
     std::string settings, error;
