@@ -20,6 +20,7 @@ const std::vector<FMenuDef>& EditorMainMenu()
         {L"File",
          {Item(IDM_NEW, L"NewE", L"ToolTip_New"), Item(IDM_OPEN, L"OpenE", L"ToolTip_Open"),
           Item(IDM_SAVE, L"Save", L"ToolTip_Save"), Item(IDM_SAVE_AS, L"SaveAsE", L"ToolTip_SaveAs"), Separator,
+          Item(IDM_NEW_OBJECT, L"New Asset...", L"Makes a new asset in a package", true), Separator,
           {EKind::BeginSubmenu, 0, L"Export", FString(), false}, Item(IDM_EXPORT_ALL, L"AllE", L"ToolTip_ExportAll"),
           Item(IDM_EXPORT_SELECTED, L"SelectedOnlyE", L"ToolTip_ExportSelected"),
           Item(IDM_EXPORT_COVER_NODES, L"ExportCoverNodesE", L"ToolTip_CoverNodes"),

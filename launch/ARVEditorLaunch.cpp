@@ -7,6 +7,7 @@
 #include "editor/chunks/ChunksEditor.h"
 #include "editor/content/ContentEditor.h"
 #include "editor/export/ExportEditor.h"
+#include "editor/materials/MaterialsEditor.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/pie/PlayInEditor.h"
 #include "editor/spec/SpecEditor.h"
@@ -47,6 +48,7 @@ void ARVRegisterEditorFolders()
         RegisterContentEditor(registry);
         RegisterSpecEditor(registry);
         RegisterBodiesEditor(registry);
+        RegisterMaterialsEditor(registry);
         RegisterExportEditor(registry);
         RegisterPlayInEditor(registry);
         return true;

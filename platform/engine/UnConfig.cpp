@@ -86,8 +86,13 @@ std::vector<FString> FConfigSection::FindAll(const FString& aKey) const
 
 void FConfigSection::Set(const FString& aKey, const FString& aValue)
 {
-    std::erase_if(mPairs, [&](const auto& aPair) { return SameNoCase(aPair.first, aKey); });
+    Remove(aKey);
     mPairs.emplace_back(aKey, aValue);
+}
+
+void FConfigSection::Remove(const FString& aKey)
+{
+    std::erase_if(mPairs, [&](const auto& aPair) { return SameNoCase(aPair.first, aKey); });
 }
 
 void FConfigSection::Add(const FString& aKey, const FString& aValue)
@@ -280,6 +285,15 @@ std::vector<FString> FConfigCacheIni::GetArray(const wchar_t* aSection, const wc
 void FConfigCacheIni::SetString(const wchar_t* aSection, const wchar_t* aKey, const FString& aValue, const FString& aFilename)
 {
     mFiles[aFilename][aSection].Set(aKey, aValue);
+}
+
+void FConfigCacheIni::SetArray(const wchar_t* aSection, const wchar_t* aKey, const std::vector<FString>& aValues,
+                               const FString& aFilename)
+{
+    FConfigSection& section = mFiles[aFilename][aSection];
+    section.Remove(aKey);
+    for (const FString& value : aValues)
+        section.Add(aKey, value);
 }
 
 namespace

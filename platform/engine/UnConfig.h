@@ -28,6 +28,7 @@ public:
     std::vector<FString> FindAll(const FString& aKey) const;
     void Set(const FString& aKey, const FString& aValue);
     void Add(const FString& aKey, const FString& aValue);
+    void Remove(const FString& aKey);
     const std::vector<std::pair<FString, FString>>& Pairs() const { return mPairs; }
 
 private:
@@ -66,6 +67,9 @@ public:
     const FConfigSection* GetSection(const wchar_t* aSection, const FString& aFilename) const;
 
     void SetString(const wchar_t* aSection, const wchar_t* aKey, const FString& aValue, const FString& aFilename);
+    // The key's values become aValues, in order (none: the key goes).
+    void SetArray(const wchar_t* aSection, const wchar_t* aKey, const std::vector<FString>& aValues,
+                  const FString& aFilename);
 
     void Clear() { mFiles.clear(); }
 

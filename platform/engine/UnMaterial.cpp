@@ -1,9 +1,28 @@
 #include "platform/engine/UnMaterial.h"
 
 #include <algorithm>
+#include <cwchar>
+
+const wchar_t* const EmissivePixelShaderName = L"TEmissivePixelShader<FNoLightMapPolicy>";
+const wchar_t* const DirectionalLightPixelShaderName = L"TLightPixelShaderFDirectionalLightPolicyFShadowTexturePolicy";
+const wchar_t* const TranslucentPixelShaderName = L"TTranslucencyPixelShaderFBlendTranslucentPolicyFNoLightMapPolicy";
+const wchar_t* const AdditivePixelShaderName = L"TTranslucencyPixelShaderFBlendAdditivePolicyFNoLightMapPolicy";
+const wchar_t* const ModulatePixelShaderName = L"TTranslucencyPixelShaderFBlendModulatePolicyFNoLightMapPolicy";
 
 namespace
 {
+    // Instruction costs of the forward renderer's GLSL: a fixed body per
+    // shader, one fetch and one multiply-add per texture sampled, the alpha
+    // test of a masked material, the back-face normal flip of a two-sided
+    // lit one, the falloff of the non-directional model.
+    constexpr std::uint32_t EmissiveBase = 4;
+    constexpr std::uint32_t LightBase = 14;
+    constexpr std::uint32_t TranslucencyBase = 6;
+    constexpr std::uint32_t PerTexture = 2;
+    constexpr std::uint32_t AlphaTest = 2;
+    constexpr std::uint32_t TwoSidedFlip = 3;
+    constexpr std::uint32_t NonDirectionalFalloff = 4;
+
     template <class Value>
     Value* FindParameter(std::vector<Value>& aValues, const FName& aName)
     {
@@ -57,6 +76,31 @@ UMaterialExpressionTextureSampleParameter* UMaterial::AddTextureParameter(const 
     parameter->Texture = aDefault;
     Expressions.push_back(parameter);
     return parameter;
+}
+
+std::optional<std::uint32_t> FMaterialShading::GetShaderInstructionCount(const wchar_t* aShaderName) const
+{
+    if (aShaderName == nullptr)
+        return std::nullopt;
+    const auto is = [aShaderName](const wchar_t* aName) { return std::wcscmp(aShaderName, aName) == 0; };
+    const std::uint32_t textures = static_cast<std::uint32_t>(TextureNames.size()) * PerTexture;
+    const bool opaquePass = BlendMode == BLEND_Opaque || BlendMode == BLEND_Masked;
+    const std::uint32_t alphaTest = BlendMode == BLEND_Masked ? AlphaTest : 0;
+    if (is(EmissivePixelShaderName))
+        return opaquePass ? std::optional<std::uint32_t>(EmissiveBase + textures + alphaTest) : std::nullopt;
+    if (is(DirectionalLightPixelShaderName))
+    {
+        if (!opaquePass || LightingModel == MLM_Unlit)
+            return std::nullopt;
+        return LightBase + textures + alphaTest + (TwoSided ? TwoSidedFlip : 0) +
+               (LightingModel == MLM_NonDirectional ? NonDirectionalFalloff : 0);
+    }
+    const bool translucent = is(TranslucentPixelShaderName) && BlendMode == BLEND_Translucent;
+    const bool additive = is(AdditivePixelShaderName) && BlendMode == BLEND_Additive;
+    const bool modulate = is(ModulatePixelShaderName) && BlendMode == BLEND_Modulate;
+    if (translucent || additive || modulate)
+        return TranslucencyBase + textures;
+    return std::nullopt;
 }
 
 void UMaterial::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -14,6 +14,8 @@ namespace
 {
     // Records one request may carry: far above any chunked world's.
     constexpr std::size_t MaxRecordsPerRequest = 100000;
+    // A mob look's name as designers type it, with room to spare.
+    constexpr std::size_t MaxAvatarSetNameLength = 256;
 
     // A fault the test asked for, or SOAP_OK to go on.
     int Injected(struct soap* aSoap, const char* aOperation)
@@ -330,29 +332,60 @@ namespace UnRPC
         return Injected(aSoap, "PointSetGetSelection");
     }
 
-    int unrpc__AvatarSetCreate(struct soap* aSoap, wchar_t* aAvatarSetName, unrpc__ArrayOfIntegers*, wchar_t*,
-                               unrpc__ArrayOfString*, unrpc__AvatarSetCreateResponse& aResponse)
+    int unrpc__AvatarSetCreate(struct soap* aSoap, wchar_t* aAvatarSetName, unrpc__ArrayOfIntegers* aColors,
+                               wchar_t* aBodySetName, unrpc__ArrayOfString* aBodyComponents,
+                               unrpc__AvatarSetCreateResponse& aResponse)
     {
         if (const int fault = Injected(aSoap, "AvatarSetCreate"))
             return fault;
-        const std::wstring name = ContentWire::Text(aAvatarSetName);
-        auto& sets = GContentService().Store.AvatarSets;
-        if (!name.empty() && std::find(sets.begin(), sets.end(), name) == sets.end())
-            sets.push_back(name);
+        struct unrpc__AvatarSetCreate request;
+        request.avatarSetName = aAvatarSetName;
+        request.colors = aColors;
+        request.bodySetName = aBodySetName;
+        request.bodyComponents = aBodyComponents;
+        FStoredAvatarSet set = ContentWire::AvatarSet(request);
+        if (set.Name.empty() || set.Name.size() > MaxAvatarSetNameLength)
+            return soap_sender_fault(aSoap, "Bad avatar set name", "An avatar set needs a name of 1 to 256 characters.");
+        if (const int tooMany = TooMany(aSoap, set.BodyComponents.size() + set.Colors.size()))
+            return tooMany;
+        FContentStore& store = GContentService().Store;
+        std::vector<FStoredAvatarSet> kept = store.AvatarSets;
+        // Saving under a stored name replaces that set.
+        if (FStoredAvatarSet* stored = store.FindAvatarSet(set.Name))
+            *stored = std::move(set);
+        else
+            store.AvatarSets.push_back(std::move(set));
+        std::string error;
+        if (!store.SaveAvatarSets(error))
+        {
+            store.AvatarSets = std::move(kept);
+            return soap_receiver_fault(aSoap, "Not stored", error.c_str());
+        }
         aResponse.responseCode = 0;
         return SOAP_OK;
     }
 
     int unrpc__AvatarSetGet(struct soap* aSoap, unrpc__AvatarSetGetResponse& aResponse)
     {
-        aResponse.avatarSetNames = ContentWire::ToWire(aSoap, GContentService().Store.AvatarSets);
+        std::vector<std::wstring>& names = GContentService().Answer.AvatarSetNames;
+        names.clear();
+        for (const FStoredAvatarSet& set : GContentService().Store.AvatarSets)
+            names.push_back(set.Name);
+        aResponse.avatarSetNames = ContentWire::ToWire(aSoap, names);
         return Injected(aSoap, "AvatarSetGet");
     }
 
     int unrpc__AvatarSetGetDetail(struct soap* aSoap, wchar_t* aSetName, unrpc__AvatarSetGetDetailResponse& aResponse)
     {
-        const auto& sets = GContentService().Store.AvatarSets;
-        aResponse.setExists = std::find(sets.begin(), sets.end(), ContentWire::Text(aSetName)) != sets.end();
+        const FStoredAvatarSet* set = GContentService().Store.FindAvatarSet(ContentWire::Text(aSetName));
+        aResponse.setExists = set != nullptr;
+        if (set != nullptr)
+        {
+            const struct unrpc__AvatarSetCreate record = ContentWire::ToWire(aSoap, *set);
+            aResponse.colors = record.colors;
+            aResponse.bodySetName = record.bodySetName;
+            aResponse.bodyComponentNames = record.bodyComponents;
+        }
         return Injected(aSoap, "AvatarSetGetDetail");
     }
 }

@@ -35,6 +35,7 @@ struct FContentService
         std::vector<FStoredSpawnPoint> SpawnPoints;
         std::vector<FStoredPointSet> PointSets;
         std::wstring World;
+        std::vector<std::wstring> AvatarSetNames;
     } Answer;
 };
 

@@ -3,6 +3,7 @@
 #include "schemas/gsoap/SoapDocumentFile.h"
 #include "tools/contentservice/ContentWire.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -55,6 +56,42 @@ namespace
         return DRX::replaceDocumentFile(aPath, out.str(), aError);
     }
 
+    // Avatar sets one file holds: far above a game's mob looks.
+    constexpr std::size_t MaxAvatarSets = 100000;
+
+    // The avatar set records of a body, up to its end.
+    bool ReadAvatarSets(struct soap* aSoap, DRX::SoapDocumentText& aText, std::vector<FStoredAvatarSet>& aSets)
+    {
+        aText.attach(*aSoap);
+        if (soap_begin_recv(aSoap) || soap_envelope_begin_in(aSoap) || soap_recv_header(aSoap) || soap_body_begin_in(aSoap))
+            return false;
+        std::vector<FStoredAvatarSet> sets;
+        while (true)
+        {
+            struct UnRPC::unrpc__AvatarSetCreate record;
+            if (UnRPC::soap_in_unrpc__AvatarSetCreate(aSoap, "unrpc:AvatarSetCreate", &record, nullptr) == nullptr)
+            {
+                // The body's end closes the list; any other element is no
+                // record of ours, and a file holding one is refused whole
+                // rather than losing the records after it at the next save.
+                if (aSoap->error != SOAP_NO_TAG)
+                    return false;
+                aSoap->error = SOAP_OK;
+                break;
+            }
+            if (sets.size() == MaxAvatarSets)
+            {
+                soap_set_receiver_error(aSoap, "Too many avatar sets", nullptr, SOAP_LENGTH);
+                return false;
+            }
+            sets.push_back(ContentWire::AvatarSet(record));
+        }
+        if (soap_body_end_in(aSoap) || soap_envelope_end_in(aSoap) || soap_end_recv(aSoap))
+            return false;
+        aSets = std::move(sets);
+        return true;
+    }
+
     bool EndsWith(const std::string& aText, const std::string& aSuffix)
     {
         return aText.size() > aSuffix.size() && aText.compare(aText.size() - aSuffix.size(), aSuffix.size(), aSuffix) == 0;
@@ -82,12 +119,7 @@ bool FContentStore::Load(const std::string& aFolder, std::string& aError)
         FContext context;
         bool read = false;
         if (file == AvatarSetsFile)
-        {
-            auto* names = ReadBody<UnRPC::unrpc__ArrayOfString>(context.Soap, document, UnRPC::soap_get_unrpc__ArrayOfString,
-                                                                "unrpc:ArrayOfString");
-            if ((read = names != nullptr))
-                AvatarSets = ContentWire::Strings(*names);
-        }
+            read = ReadAvatarSets(context.Soap, document, AvatarSets);
         else if (spawnPoints)
         {
             const std::wstring world = DRX::widen(file.substr(0, file.size() - std::strlen(SpawnPointsSuffix)));
@@ -145,6 +177,28 @@ bool FContentStore::Save(const std::wstring& aWorld, std::string& aError) const
     return WriteBody(context.Soap, base + PointSetsSuffix,
                      [&] { return pointSets->soap_put(context.Soap, "unrpc:PointSetList2", ""); },
                      aError);
+}
+
+FStoredAvatarSet* FContentStore::FindAvatarSet(const std::wstring& aName)
+{
+    const auto found = std::find_if(AvatarSets.begin(), AvatarSets.end(),
+                                    [&aName](const FStoredAvatarSet& aSet) { return aSet.Name == aName; });
+    return found != AvatarSets.end() ? &*found : nullptr;
+}
+
+bool FContentStore::SaveAvatarSets(std::string& aError) const
+{
+    FContext context;
+    std::vector<struct UnRPC::unrpc__AvatarSetCreate> records;
+    for (const FStoredAvatarSet& set : AvatarSets)
+        records.push_back(ContentWire::ToWire(context.Soap, set));
+    const std::string path = (std::filesystem::path(mFolder) / AvatarSetsFile).string();
+    return WriteBody(context.Soap, path, [&] {
+        for (const struct UnRPC::unrpc__AvatarSetCreate& record : records)
+            if (UnRPC::soap_put_unrpc__AvatarSetCreate(context.Soap, &record, "unrpc:AvatarSetCreate", ""))
+                return context.Soap->error;
+        return SOAP_OK;
+    }, aError);
 }
 
 std::pair<std::wstring, FStoredPointSet*> FContentStore::FindPointSet(std::uint64_t aId)

@@ -1,8 +1,9 @@
 // The content service's records: spawn points and point sets per world,
-// avatar set names, with the service's own non-zero ids. Kept in one
-// folder, one file per world and kind ("<World>.SpawnPoints.xml",
-// "<World>.PointSets.xml") plus "AvatarSets.xml", each a SOAP body of the
-// service's own list types, rewritten whole after each change through
+// avatar sets, with the service's own non-zero ids. Kept in one folder, one
+// file per world and kind ("<World>.SpawnPoints.xml", "<World>.PointSets.xml")
+// plus "AvatarSets.xml", each a SOAP body of the service's own types (the
+// avatar sets as one "unrpc:AvatarSetCreate" record each, in the order they
+// were first saved), rewritten whole after each change through
 // DRX::replaceDocumentFile. One thread.
 #pragma once
 
@@ -51,6 +52,16 @@ struct FStoredPointSet
     std::vector<FStoredSetPoint> Points;
 };
 
+// A mob's look: its body set, its body components and three colours, each
+// packed red << 24 | green << 16 | blue << 8 as the editor sends them.
+struct FStoredAvatarSet
+{
+    std::wstring Name;
+    std::vector<int> Colors;
+    std::wstring BodySetName;
+    std::vector<std::wstring> BodyComponents;
+};
+
 struct FStoredWorld
 {
     std::vector<FStoredSpawnPoint> SpawnPoints;
@@ -73,7 +84,12 @@ public:
     std::pair<std::wstring, FStoredSpawnPoint*> FindSpawnPoint(std::uint64_t aId);
     std::uint64_t NewId() { return ++mLastId; }
 
-    std::vector<std::wstring> AvatarSets;
+    // The avatar set aName (exact), or null.
+    FStoredAvatarSet* FindAvatarSet(const std::wstring& aName);
+    // Writes "AvatarSets.xml"; false with aError (the old file stays).
+    bool SaveAvatarSets(std::string& aError) const;
+
+    std::vector<FStoredAvatarSet> AvatarSets;
 
 private:
     std::string mFolder;

@@ -138,4 +138,33 @@ namespace ContentWire
             list->stringSet.push_back(Ptr(text));
         return list;
     }
+
+    UnRPC::unrpc__ArrayOfIntegers* ToWire(struct soap* aSoap, const std::vector<int>& aIntegers)
+    {
+        unrpc__ArrayOfIntegers* list = soap_new_unrpc__ArrayOfIntegers(aSoap);
+        list->integerSet = aIntegers;
+        return list;
+    }
+
+    FStoredAvatarSet AvatarSet(const struct unrpc__AvatarSetCreate& aRecord)
+    {
+        FStoredAvatarSet set;
+        set.Name = Text(aRecord.avatarSetName);
+        if (aRecord.colors != nullptr)
+            set.Colors = aRecord.colors->integerSet;
+        set.BodySetName = Text(aRecord.bodySetName);
+        if (aRecord.bodyComponents != nullptr)
+            set.BodyComponents = Strings(*aRecord.bodyComponents);
+        return set;
+    }
+
+    struct unrpc__AvatarSetCreate ToWire(struct soap* aSoap, const FStoredAvatarSet& aSet)
+    {
+        struct unrpc__AvatarSetCreate record;
+        record.avatarSetName = Ptr(aSet.Name);
+        record.colors = ToWire(aSoap, aSet.Colors);
+        record.bodySetName = Ptr(aSet.BodySetName);
+        record.bodyComponents = ToWire(aSoap, aSet.BodyComponents);
+        return record;
+    }
 }

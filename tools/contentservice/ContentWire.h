@@ -21,4 +21,9 @@ namespace ContentWire
     UnRPC::unrpc__PointSet2* ToWire(struct soap* aSoap, const FStoredPointSet& aSet, const std::wstring& aWorld);
     UnRPC::unrpc__PointSetList2* ToWire(struct soap* aSoap, const std::vector<FStoredPointSet>& aSets, const std::wstring& aWorld);
     UnRPC::unrpc__ArrayOfString* ToWire(struct soap* aSoap, const std::vector<std::wstring>& aStrings);
+
+    // An avatar set from its save request (absent parts empty), and back.
+    FStoredAvatarSet AvatarSet(const struct UnRPC::unrpc__AvatarSetCreate& aRecord);
+    struct UnRPC::unrpc__AvatarSetCreate ToWire(struct soap* aSoap, const FStoredAvatarSet& aSet);
+    UnRPC::unrpc__ArrayOfIntegers* ToWire(struct soap* aSoap, const std::vector<int>& aIntegers);
 }

@@ -172,3 +172,34 @@ TEST_F(ContentServiceToolTest, TheServiceRefusesBadArgumentsAndEndsWithItsTime)
     ASSERT_TRUE(shortLived.start(ARV_CONTENTSERVICE_PROGRAM, SampleData, mRunFolder.string(), {"--max-seconds", "1"}));
     EXPECT_EQ(shortLived.waitForExit(), 0);
 }
+
+TEST_F(ContentServiceToolTest, AnAvatarSetFileHoldingAnythingButRecordsIsRefused)
+{
+    const std::filesystem::path data = mRunFolder.string() + "-data";
+    std::filesystem::create_directories(data);
+    const auto write = [&](const std::string& aBody) {
+        std::ofstream(data / "AvatarSets.xml")
+            << "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:unrpc=\"http://localhost/UnRPC.wsdl\"><SOAP-ENV:Body>"
+            << aBody << "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    };
+    write("<unrpc:AvatarSetCreate><avatarSetName>A</avatarSetName></unrpc:AvatarSetCreate>"
+          "<unrpc:ArrayOfString><stringSet>B</stringSet></unrpc:ArrayOfString>"
+          "<unrpc:AvatarSetCreate><avatarSetName>C</avatarSetName></unrpc:AvatarSetCreate>");
+    ContentServiceProcess refused;
+    EXPECT_FALSE(refused.start(ARV_CONTENTSERVICE_PROGRAM, data.string(), mRunFolder.string()));
+    EXPECT_NE(refused.waitForExit(), 0);
+
+    // No sets at all is a store like any other.
+    std::filesystem::remove_all(mRunFolder);
+    write("");
+    ASSERT_TRUE(mService.start(ARV_CONTENTSERVICE_PROGRAM, data.string(), mRunFolder.string()));
+    FContentServiceSettings settings;
+    settings.Port = mService.port();
+    std::string error;
+    ASSERT_TRUE(mProxy.Configure(settings, error)) << error;
+    unrpc__AvatarSetGetResponse response;
+    ASSERT_EQ(mProxy.AvatarSetGet(response), 0);
+    EXPECT_TRUE(response.avatarSetNames == nullptr || response.avatarSetNames->stringSet.empty());
+    std::filesystem::remove_all(data);
+}

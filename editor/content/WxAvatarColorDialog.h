@@ -1,0 +1,20 @@
+// The avatar-set editor's colour choice: the toolkit's modal colour dialog,
+// starting from the current colour, its 16 custom colours taken from the
+// presets of one colour button ("Primary", "Secondary", "Skin"; see
+// ReadColorPresets). Main thread only.
+#pragma once
+
+#include "editor/WxHeaders.h"
+#include "editor/content/AvatarSetClient.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/colourdata.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+// The dialog's data: aColor chosen, each preset that is set in its place.
+wxColourData AvatarColourData(const FAvatarColor& aColor,
+                              const std::array<std::optional<FAvatarColor>, CustomColorCount>& aPresets);
+// True, with aColor the chosen colour, when the dialog ends with OK.
+bool ChooseAvatarColor(wxWindow* aParent, const wchar_t* aPresetKey, FAvatarColor& aColor);

@@ -1,0 +1,9 @@
+// The editor's materials: the constant material instance factory and the
+// new-asset dialog with its parent picker. The registration function adds
+// the factory to the "UnrealEd" class list and binds the File menu's new
+// asset command; the launch calls it before the editor starts. Main thread.
+#pragma once
+
+class FEditorRegistry;
+
+void RegisterMaterialsEditor(FEditorRegistry& aRegistry);

@@ -1,0 +1,234 @@
+#include "platform/engine/UnMaterialFile.h"
+
+#include "platform/engine/UnFileRead.h"
+#include "platform/engine/UnLog.h"
+#include "platform/engine/UnObjectIterator.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace
+{
+    constexpr const char* Magic = "ARVMaterial";
+    constexpr int Version = 1;
+    constexpr const char* Extension = ".material";
+    // A material file is a few lines; anything larger is not one.
+    constexpr std::size_t MaxFileBytes = 64 * 1024;
+    // The renderer binds at most this many textures to one material.
+    constexpr std::size_t MaxTextures = 16;
+    // A package is a folder of a designer's materials, not a texture dump.
+    constexpr std::size_t MaxMaterialsPerPackage = 4096;
+
+    constexpr std::array<const char*, 5> BlendNames{"BLEND_Opaque", "BLEND_Masked", "BLEND_Translucent", "BLEND_Additive",
+                                                    "BLEND_Modulate"};
+    constexpr std::array<const char*, 3> LightingNames{"MLM_Phong", "MLM_NonDirectional", "MLM_Unlit"};
+
+    template <std::size_t Count>
+    int IndexOf(const std::array<const char*, Count>& aNames, const std::string& aWord)
+    {
+        for (std::size_t i = 0; i < Count; ++i)
+            if (aWord == aNames[i])
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::vector<std::string> Words(const std::string& aLine)
+    {
+        std::istringstream in(aLine);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
+    }
+
+    bool ParseFlags(const std::string& aWord, std::uint32_t& aFlags)
+    {
+        if (aWord.size() < 3 || aWord.compare(0, 2, "0x") != 0)
+            return false;
+        const char* end = aWord.data() + aWord.size();
+        const auto result = std::from_chars(aWord.data() + 2, end, aFlags, 16);
+        return result.ec == std::errc() && result.ptr == end;
+    }
+
+    // Every element of a texture path is checked as any outside name is.
+    bool IsObjectPath(const std::string& aPath)
+    {
+        std::size_t start = 0;
+        while (true)
+        {
+            const std::size_t dot = aPath.find('.', start);
+            if (FObjectPath::ElementProblem(appFromUTF8(aPath.substr(start, dot - start))) != nullptr)
+                return false;
+            if (dot == std::string::npos)
+                return true;
+            start = dot + 1;
+        }
+    }
+}
+
+bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, std::string& aError)
+{
+    std::istringstream in(aText);
+    std::string line;
+    int number = 0;
+    bool headed = false;
+    std::map<std::string, int> seen;
+    EBlendMode blend = BLEND_Opaque;
+    EMaterialLightingModel lighting = MLM_Phong;
+    bool twoSided = false;
+    std::uint32_t flags = 0;
+    std::vector<FString> textures;
+    const auto fail = [&](const std::string& aWhy) {
+        aError = "line " + std::to_string(number) + ": " + aWhy;
+        return false;
+    };
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == ';')
+            continue;
+        if (!headed)
+        {
+            if (words.size() != 2 || words[0] != Magic || words[1] != std::to_string(Version))
+                return fail("not a material file (the first statement must be \"ARVMaterial 1\")");
+            headed = true;
+            continue;
+        }
+        const std::string& keyword = words[0];
+        if (words.size() != 2)
+            return fail(keyword + " takes one value");
+        if (keyword != "Texture" && ++seen[keyword] > 1)
+            return fail(keyword + " given twice");
+        const std::string& value = words[1];
+        if (keyword == "BlendMode")
+        {
+            const int index = IndexOf(BlendNames, value);
+            if (index < 0)
+                return fail("unknown blend mode " + value);
+            blend = static_cast<EBlendMode>(index);
+        }
+        else if (keyword == "LightingModel")
+        {
+            const int index = IndexOf(LightingNames, value);
+            if (index < 0)
+                return fail("unknown lighting model " + value);
+            lighting = static_cast<EMaterialLightingModel>(index);
+        }
+        else if (keyword == "TwoSided")
+        {
+            if (value != "0" && value != "1")
+                return fail("TwoSided is 0 or 1");
+            twoSided = value == "1";
+        }
+        else if (keyword == "Flags")
+        {
+            if (!ParseFlags(value, flags))
+                return fail("Flags is a hexadecimal word (0x...)");
+        }
+        else if (keyword == "Texture")
+        {
+            if (textures.size() == MaxTextures)
+                return fail("more than " + std::to_string(MaxTextures) + " textures");
+            if (!IsObjectPath(value))
+                return fail("bad texture path " + value);
+            textures.push_back(appFromUTF8(value));
+        }
+        else
+            return fail("unknown statement " + keyword);
+    }
+    if (!headed)
+        return fail("not a material file (the first statement must be \"ARVMaterial 1\")");
+    aShading.BlendMode = blend;
+    aShading.LightingModel = lighting;
+    aShading.TwoSided = twoSided;
+    aShading.MaterialFlags = flags;
+    aShading.TextureNames = std::move(textures);
+    return true;
+}
+
+std::string appWriteMaterialText(const FMaterialShading& aMaterial)
+{
+    std::ostringstream out;
+    out << Magic << ' ' << Version << '\n';
+    out << "BlendMode " << BlendNames.at(aMaterial.BlendMode) << '\n';
+    out << "LightingModel " << LightingNames.at(aMaterial.LightingModel) << '\n';
+    out << "TwoSided " << (aMaterial.TwoSided ? 1 : 0) << '\n';
+    out << "Flags 0x" << std::hex << aMaterial.MaterialFlags << std::dec << '\n';
+    for (const FString& texture : aMaterial.TextureNames)
+        out << "Texture " << appToUTF8(texture) << '\n';
+    return out.str();
+}
+
+UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
+{
+    if (const char* problem = FObjectPath::ElementProblem(aPackage))
+    {
+        aError = "bad package name '" + appToUTF8(aPackage) + "': " + problem;
+        return nullptr;
+    }
+    // Loaded before (and not gone with the object system since): once.
+    if (auto* loaded = static_cast<UPackage*>(UObject::StaticFindObject(UPackage::StaticClass(), nullptr, FName(aPackage)));
+        loaded != nullptr && !appPackageMaterials(loaded).empty())
+        return loaded;
+    const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(aPackage);
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == Extension && files.size() < MaxMaterialsPerPackage)
+            files.push_back(entry.path());
+    if (error)
+    {
+        aError = "package " + appToUTF8(aPackage) + ": " + error.message();
+        return nullptr;
+    }
+    std::sort(files.begin(), files.end());
+    UPackage* package = UPackage::FindOrCreate(aPackage);
+    if (package == nullptr)
+    {
+        aError = "package " + appToUTF8(aPackage) + " names another kind of object";
+        return nullptr;
+    }
+    for (const std::filesystem::path& file : files)
+    {
+        const FString name = appFromUTF8(file.stem().string());
+        std::filesystem::path resolved;
+        std::string problem, text;
+        if (!FObjectPath::Resolve(aPackage + L"." + name, Extension, resolved, problem) ||
+            !appReadFileBytes(resolved.string(), MaxFileBytes, text, problem))
+        {
+            debugf("Warning", "Material %s skipped: %s", file.string().c_str(), problem.c_str());
+            continue;
+        }
+        if (UObject::StaticFindObject(UObject::StaticClass(), package, FName(name)) != nullptr)
+            continue;
+        FMaterialShading read;
+        if (!appReadMaterialText(text, read, problem))
+        {
+            debugf("Warning", "Material %s skipped: %s", file.string().c_str(), problem.c_str());
+            continue;
+        }
+        auto* material = ConstructObject<UMaterial>(UMaterial::StaticClass(), package, FName(name));
+        if (material == nullptr)
+            continue;
+        static_cast<FMaterialShading&>(*material) = std::move(read);
+        material->AddToRoot();
+    }
+    return package;
+}
+
+std::vector<UMaterial*> appPackageMaterials(const UPackage* aPackage)
+{
+    std::vector<UMaterial*> materials;
+    for (TObjectIterator<UMaterial> it; it; ++it)
+        if (it->GetOuter() == aPackage)
+            materials.push_back(*it);
+    return materials;
+}
