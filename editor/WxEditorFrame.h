@@ -15,10 +15,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class FEditorRegistry;
 class UUnrealEdEngine;
+class WxBrowserDock;
 class WxContentBrowser;
 class WxLevelViewport;
 class wxMenu;
@@ -39,6 +41,8 @@ public:
     WxLevelViewport* GetLevelViewport() const { return mViewport; }
     WxContentBrowser* GetContentBrowser() const { return mBrowser; }
     UUnrealEdEngine& GetEditor() const { return mEditor; }
+    // The browser window's pages, docked in the frame.
+    WxBrowserDock& GetBrowserDock() const { return *mDock; }
 
     // The frame as it is on the screen (with whatever stands over it: an
     // open menu, a dialog) as a PNG file; false with aError.
@@ -71,5 +75,6 @@ private:
     FEditorRegistry& mRegistry;
     WxLevelViewport* mViewport = nullptr;
     WxContentBrowser* mBrowser = nullptr;
+    std::unique_ptr<WxBrowserDock> mDock;
     FVector mClickLocation;
 };

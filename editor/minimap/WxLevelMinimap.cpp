@@ -1,6 +1,9 @@
 #include "editor/minimap/WxLevelMinimap.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/WxEditorFrame.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnWorld.h"
 
@@ -17,8 +20,6 @@ namespace
 {
     // The largest thumbnail file read: a 4096 x 4096 colour bitmap.
     constexpr std::size_t MaxThumbnailBytes = 4096u * 4096u * 3u + 4096u;
-
-    WxLevelMinimap* GWindow = nullptr;
 
     bool ReadThumbnail(const FString& aPackageName, std::string& aBytes, void* aUser)
     {
@@ -169,14 +170,17 @@ void WxBitmapWindow::onToggle(wxCommandEvent& aEvent)
     }
 }
 
-WxLevelMinimap::WxLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor)
-    : wxFrame(aParent, wxID_ANY, wxT("Level Minimap"), wxDefaultPosition, wxSize(480, 400),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT)
+WxLevelMinimap::WxLevelMinimap(wxWindow* aParent, WxEditorFrame& aFrame) : WxBrowser(aParent), mFrame(aFrame)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    mPicture = new WxBitmapWindow(this, aEditor);
+    mPicture = new WxBitmapWindow(this, aFrame.GetEditor());
     sizer->Add(mPicture, 1, wxEXPAND);
     SetSizer(sizer);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdUpdate);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdFixMe);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdSelectAllActors);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, IdUpdate}, {wxACCEL_CTRL, 'A', IdSelectAllActors}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     for (ECallbackEventType type : {CALLBACK_RedrawAllViewports, CALLBACK_MapChange, CALLBACK_RefreshLevelViews,
                                     CALLBACK_CameraMoved})
         GCallbackEvent->Register(type, this);
@@ -188,8 +192,11 @@ WxLevelMinimap::~WxLevelMinimap()
     for (ECallbackEventType type : {CALLBACK_RedrawAllViewports, CALLBACK_MapChange, CALLBACK_RefreshLevelViews,
                                     CALLBACK_CameraMoved})
         GCallbackEvent->Unregister(type, this);
-    if (GWindow == this)
-        GWindow = nullptr;
+}
+
+WxBrowser* WxLevelMinimap::Create(wxWindow* aParent, WxEditorFrame& aFrame)
+{
+    return new WxLevelMinimap(aParent, aFrame);
 }
 
 void WxLevelMinimap::Send(ECallbackEventType aType)
@@ -198,24 +205,50 @@ void WxLevelMinimap::Send(ECallbackEventType aType)
         mPicture->cameraMoved();
     else if (aType == CALLBACK_RedrawAllViewports)
         mPicture->Refresh(false);
-    // Rebuilt at once when shown, else once it is shown again.
-    else if (IsShown())
-        mPicture->rebuild();
     else
-        mUpdatePending = true;
-    if (mUpdatePending && IsShown())
+        update();
+}
+
+void WxLevelMinimap::update()
+{
+    if (!IsBrowserShown())
     {
-        mUpdatePending = false;
-        mPicture->rebuild();
+        mUpdatePending = true;
+        return;
+    }
+    mUpdatePending = false;
+    mPicture->rebuild();
+}
+
+void WxLevelMinimap::UpdateBrowser()
+{
+    if (mUpdatePending)
+        update();
+}
+
+void WxLevelMinimap::onCommand(wxCommandEvent& aEvent)
+{
+    switch (aEvent.GetId())
+    {
+    case IdUpdate:
+        update();
+        break;
+    case IdFixMe:
+        debugf("Editor", "fix me");
+        break;
+    case IdSelectAllActors:
+    {
+        FScopedTransaction transaction(mFrame.GetEditor().Trans, L"SelectAllActors");
+        mFrame.RunCommand(IDM_SELECT_ALL);
+        break;
+    }
+    default:
+        aEvent.Skip();
+        break;
     }
 }
 
-void ShowLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor)
+void ShowLevelMinimap(WxEditorFrame& aFrame)
 {
-    if (GWindow == nullptr)
-        GWindow = new WxLevelMinimap(aParent, aEditor);
-    else
-        GWindow->picture().rebuild();
-    GWindow->Show();
-    GWindow->Raise();
+    aFrame.GetBrowserDock().ShowBrowser(WxLevelMinimap::ClassName);
 }

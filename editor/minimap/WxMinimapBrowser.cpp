@@ -1,6 +1,7 @@
 #include "editor/minimap/WxMinimapBrowser.h"
 
 #include "editor/EditorClasses.h"
+#include "editor/WxEditorFrame.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/WxMinimapDialog.h"
 #include "platform/engine/UnLocalize.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-    WxMinimapBrowser* GWindow = nullptr;
-
     // Placeholders of a level that is not loaded and of a missing picture.
     const wxColour NotLoadedColour(48, 48, 48);
     const wxColour BadColour(96, 0, 96);
@@ -50,12 +49,10 @@ wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeigh
 }
 
 WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
-    : wxFrame(aParent, wxID_ANY, wxT("Minimap Browser"), wxDefaultPosition, wxSize(820, 560),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
-      mModel(aModel)
+    : WxBrowser(aParent), mModel(aModel)
 {
     auto* root = new wxBoxSizer(wxHORIZONTAL);
-    mGrid = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(512, 512));
+    mGrid = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
     mGrid->SetBackgroundStyle(wxBG_STYLE_PAINT);
     root->Add(mGrid, 1, wxEXPAND);
 
@@ -68,8 +65,6 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     mBtnDeleteLayer = new wxButton(this, wxID_ANY, wxT("Delete Layer"));
     mCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
     mCurrent->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    mChkShowGrid = new wxCheckBox(this, wxID_ANY, wxT("Show Grid"));
-    mTxtViewHeight = new wxTextCtrl(this, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     side->Add(mLblChunkName, 0, wxEXPAND | wxALL, 4);
     side->Add(mCboLayers, 0, wxEXPAND | wxALL, 4);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -77,10 +72,15 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
         buttons->Add(button, 0, wxALL, 2);
     side->Add(buttons, 0);
     side->Add(mCurrent, 0, wxALL, 4);
-    side->Add(mChkShowGrid, 0, wxALL, 4);
-    side->Add(new wxStaticText(this, wxID_ANY, wxT("View Height")), 0, wxLEFT | wxTOP, 4);
-    side->Add(mTxtViewHeight, 0, wxEXPAND | wxALL, 4);
     root->Add(side, 0, wxEXPAND);
+    mPnlRenderProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(220, -1),
+                                              wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    mPnlRenderProperties->Append(new wxPropertyCategory(wxT("MinimapViewSettings")));
+    mPnlRenderProperties->Append(new wxBoolProperty(wxT("bShowGrid"), wxT("bShowGrid")))
+        ->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    mPnlRenderProperties->Append(new wxFloatProperty(wxT("ViewHeight"), wxT("ViewHeight")));
+    mPnlRenderProperties->ExpandAll();
+    root->Add(mPnlRenderProperties, 0, wxEXPAND | wxALL, 4);
     SetSizer(root);
 
     mGrid->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintGrid, this);
@@ -100,29 +100,44 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
             openLayerDialog(mModel.levels()[static_cast<std::size_t>(mModel.selectedIndex())].packageName(),
                             mModel.selectedLayer());
     });
-    mChkShowGrid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& aEvent) {
-        if (UMinimapViewSettings* settings = mModel.settings())
-            settings->ViewFlags = aEvent.IsChecked() ? settings->ViewFlags | UMinimapViewSettings::ShowGrid
-                                                     : settings->ViewFlags & ~UMinimapViewSettings::ShowGrid;
-        redraw();
-    });
-    mTxtViewHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
-        double height = 0.0;
-        if (UMinimapViewSettings* settings = mModel.settings(); settings != nullptr && mTxtViewHeight->GetValue().ToDouble(&height))
-            settings->ViewHeight = static_cast<float>(height);
-        redraw();
-    });
+    mPnlRenderProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapBrowser::onSettingChanged, this);
     mModel.setHost(this);
-    if (const UMinimapViewSettings* settings = mModel.settings())
-        mChkShowGrid->SetValue(settings->IsShowGrid());
+    showSettings();
     syncControls();
 }
 
 WxMinimapBrowser::~WxMinimapBrowser()
 {
     mModel.setHost(nullptr);
-    if (GWindow == this)
-        GWindow = nullptr;
+}
+
+WxBrowser* WxMinimapBrowser::Create(wxWindow* aParent, WxEditorFrame& aFrame)
+{
+    MinimapBrowser* model = FindMinimapBrowser(aFrame.GetEditor());
+    return model != nullptr ? new WxMinimapBrowser(aParent, *model) : nullptr;
+}
+
+void WxMinimapBrowser::showSettings()
+{
+    if (const UMinimapViewSettings* settings = mModel.settings())
+    {
+        mPnlRenderProperties->SetPropertyValue(wxT("bShowGrid"), settings->IsShowGrid());
+        mPnlRenderProperties->SetPropertyValue(wxT("ViewHeight"), static_cast<double>(settings->ViewHeight));
+    }
+}
+
+void WxMinimapBrowser::onSettingChanged(wxPropertyGridEvent& aEvent)
+{
+    UMinimapViewSettings* settings = mModel.settings();
+    if (settings == nullptr)
+        return;
+    const wxVariant value = aEvent.GetPropertyValue();
+    if (aEvent.GetPropertyName() == wxT("bShowGrid"))
+        settings->ViewFlags = value.GetBool() ? settings->ViewFlags | UMinimapViewSettings::ShowGrid
+                                              : settings->ViewFlags & ~UMinimapViewSettings::ShowGrid;
+    else if (aEvent.GetPropertyName() == wxT("ViewHeight"))
+        settings->ViewHeight = static_cast<float>(value.GetDouble());
+    redraw();
 }
 
 void WxMinimapBrowser::redraw()
@@ -140,7 +155,7 @@ std::pair<std::int32_t, std::int32_t> WxMinimapBrowser::gridSize() const
 
 void WxMinimapBrowser::openLayerDialog(const FString& aPackageName, std::int32_t aLayer)
 {
-    auto* dialog = new WxMinimapDialog(this, mModel.levels(), aPackageName, aLayer);
+    auto* dialog = new WxMinimapDialog(wxGetTopLevelParent(this), mModel.levels(), aPackageName, aLayer);
     dialog->Show();
 }
 
@@ -322,14 +337,7 @@ void WxMinimapBrowser::onMenu(wxCommandEvent& aEvent)
     redraw();
 }
 
-void ShowMinimapBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor)
+void ShowMinimapBrowser(WxEditorFrame& aFrame)
 {
-    MinimapBrowser* model = FindMinimapBrowser(aEditor);
-    if (model == nullptr)
-        return;
-    if (GWindow == nullptr)
-        GWindow = new WxMinimapBrowser(aParent, *model);
-    GWindow->Show();
-    GWindow->Raise();
-    GWindow->redraw();
+    aFrame.GetBrowserDock().ShowBrowser(WxMinimapBrowser::ClassName);
 }

@@ -6,43 +6,40 @@
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
 #include <wx/dcbuffer.h>
+#include <wx/propgrid/advprops.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
-#include <cstdio>
 
 namespace
 {
-    wxString FloatText(float aValue)
+    wxColour ToColour(const FColor& aColor)
     {
-        return wxString::Format(wxT("%g"), static_cast<double>(aValue));
+        return wxColour(aColor.R, aColor.G, aColor.B);
     }
 
-    // "R,G,B" of the background colour, each 0 .. 255.
-    wxString ColorText(const FColor& aColor)
+    // The grid keeps a colour as wxColourPropertyValue or as wxColour.
+    wxColour VariantColour(const wxVariant& aValue)
     {
-        return wxString::Format(wxT("%d,%d,%d"), aColor.R, aColor.G, aColor.B);
-    }
-
-    bool ParseColor(const wxString& aText, FColor& aColor)
-    {
-        int r = 0, g = 0, b = 0;
-        char rest = 0;
-        if (std::sscanf(aText.utf8_str().data(), "%d,%d,%d%c", &r, &g, &b, &rest) != 3)
-            return false;
-        for (int channel : {r, g, b})
-            if (channel < 0 || channel > 255)
-                return false;
-        aColor = FColor{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
-        return true;
+        if (aValue.GetType() == wxT("wxColourPropertyValue"))
+        {
+            wxColourPropertyValue value;
+            value << aValue;
+            return value.m_colour;
+        }
+        wxColour colour;
+        colour << aValue;
+        return colour;
     }
 
     wxBitmap PixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
@@ -71,31 +68,12 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
       mEditor(aLevels, aPackageName, aLayerIndex), mTimer(this)
 {
     auto* root = new wxBoxSizer(wxVERTICAL);
-    auto* fields = new wxFlexGridSizer(2, 4, 8);
-    const auto field = [&](const wxString& aLabel, wxWindow* aControl) {
-        fields->Add(new wxStaticText(this, wxID_ANY, aLabel), 0, wxALIGN_CENTER_VERTICAL);
-        fields->Add(aControl, 1, wxEXPAND);
-    };
-    mTxtCameraHeight = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mTxtClipHeight = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mTxtBackColor = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mChkAutoGenerate = new wxCheckBox(this, wxID_ANY, wxEmptyString);
-    // A height field with the button that takes the first selected actor's height.
-    const auto heightField = [&](const wxString& aLabel, wxTextCtrl* aText, const wchar_t* aProperty) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(aText, 1, wxEXPAND);
-        auto* use = new wxButton(this, wxID_ANY, wxT("Use Selection"));
-        use->SetToolTip(wxT("Use the height of the selected actor"));
-        use->Bind(wxEVT_BUTTON, [this, aProperty](wxCommandEvent&) { useSelection(aProperty); });
-        row->Add(use, 0, wxLEFT, 4);
-        fields->Add(new wxStaticText(this, wxID_ANY, aLabel), 0, wxALIGN_CENTER_VERTICAL);
-        fields->Add(row, 1, wxEXPAND);
-    };
-    heightField(wxT("CameraHeight"), mTxtCameraHeight, L"CameraHeight");
-    heightField(wxT("ClipPlaneHeight"), mTxtClipHeight, L"ClipPlaneHeight");
-    field(wxT("BackColor"), mTxtBackColor);
-    field(wxT("bAutoGenerate"), mChkAutoGenerate);
-    root->Add(fields, 0, wxEXPAND | wxALL, 8);
+    mPnlProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 150),
+                                        wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    buildProperties();
+    root->Add(mPnlProperties, 0, wxEXPAND | wxALL, 8);
+    mLblPicking = new wxStaticText(this, wxID_ANY, wxString(Localize(L"UnrealEd", L"MinimapPickActor", L"UnrealEd").c_str()));
+    root->Add(mLblPicking, 0, wxLEFT | wxRIGHT, 8);
     const int side = mPreview.size();
     auto* views = new wxBoxSizer(wxHORIZONTAL);
     mPnlPreview = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(side, side));
@@ -109,11 +87,11 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
     mBtnSaveViewport = new wxButton(this, wxID_ANY, wxT("Replace"));
     root->Add(mBtnSaveViewport, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(root);
+    mLblPicking->Hide();
 
-    mTxtCameraHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"CameraHeight"); });
-    mTxtClipHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"ClipPlaneHeight"); });
-    mTxtBackColor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"BackColor"); });
-    mChkAutoGenerate->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { applyField(L"bAutoGenerate"); });
+    mPnlProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapDialog::onPropertyChanged, this);
+    if (UUnrealEdEngine* editor = GetEditorEngine())
+        mPick = std::make_unique<MinimapActorPick>(editor->GetSelectedActors());
     mBtnSaveViewport->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         mBtnSaveViewport->Disable();
         mReplacing = true;
@@ -128,8 +106,7 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
     mPnlCurrent->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(mPnlCurrent);
         const UMinimapLayer* layer = mEditor.layer();
-        dc.SetBackground(wxBrush(layer != nullptr ? wxColour(layer->BackColor.R, layer->BackColor.G, layer->BackColor.B)
-                                                  : *wxBLACK));
+        dc.SetBackground(wxBrush(layer != nullptr ? ToColour(layer->BackColor) : *wxBLACK));
         dc.Clear();
         const wxSize size = mPnlCurrent->GetClientSize();
         const wxBitmap picture = MinimapTextureBitmap(layer != nullptr ? layer->Texture : nullptr, size.x, size.y);
@@ -150,49 +127,95 @@ WxMinimapDialog::~WxMinimapDialog()
     ARVEventManager::GetInstance().Disconnect(this, &WxMinimapDialog::onMinimapBrowserClosed);
 }
 
+void WxMinimapDialog::buildProperties()
+{
+    mPnlProperties->Append(new wxPropertyCategory(wxT("MinimapLayer")));
+    for (const wxString& name : {wxString(wxT("CameraHeight")), wxString(wxT("ClipPlaneHeight"))})
+    {
+        wxPGProperty* height = mPnlProperties->Append(new wxFloatProperty(name, name));
+        height->SetEditor(WxMinimapUseActorZInput::Get());
+    }
+    mPnlProperties->Append(new wxColourProperty(wxT("BackColor"), wxT("BackColor")));
+    wxPGProperty* autoGenerate = mPnlProperties->Append(new wxBoolProperty(wxT("bAutoGenerate"), wxT("bAutoGenerate")));
+    autoGenerate->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    mPnlProperties->Append(new wxStringProperty(wxT("Texture"), wxT("Texture")))->Enable(false);
+    mPnlProperties->ExpandAll();
+}
+
 void WxMinimapDialog::showLayer()
 {
     const UMinimapLayer* layer = mEditor.layer();
     if (layer == nullptr)
         return;
-    mTxtCameraHeight->ChangeValue(FloatText(layer->CameraHeight));
-    mTxtClipHeight->ChangeValue(FloatText(layer->Height));
-    mTxtBackColor->ChangeValue(ColorText(layer->BackColor));
-    mChkAutoGenerate->SetValue(layer->IsAutoGenerate());
+    mPnlProperties->SetPropertyValue(wxT("CameraHeight"), static_cast<double>(layer->CameraHeight));
+    mPnlProperties->SetPropertyValue(wxT("ClipPlaneHeight"), static_cast<double>(layer->Height));
+    wxVariant colour;
+    colour << ToColour(layer->BackColor);
+    mPnlProperties->SetPropertyValue(wxT("BackColor"), colour);
+    mPnlProperties->SetPropertyValue(wxT("bAutoGenerate"), layer->IsAutoGenerate());
+    mPnlProperties->SetPropertyValue(wxT("Texture"), layer->Texture != nullptr
+                                                         ? wxString(layer->Texture->GetName().c_str())
+                                                         : wxString(wxT("None")));
 }
 
-void WxMinimapDialog::applyField(const wchar_t* aProperty)
+void WxMinimapDialog::onPropertyChanged(wxPropertyGridEvent& aEvent)
 {
     UMinimapLayer* layer = mEditor.layer();
-    if (layer == nullptr)
+    if (layer == nullptr || aEvent.GetProperty() == nullptr)
         return;
-    const FString property(aProperty);
-    double value = 0.0;
-    if (property == L"CameraHeight" && mTxtCameraHeight->GetValue().ToDouble(&value))
-        layer->CameraHeight = static_cast<float>(value);
-    else if (property == L"ClipPlaneHeight" && mTxtClipHeight->GetValue().ToDouble(&value))
-        layer->Height = static_cast<float>(value);
-    else if (property == L"BackColor")
-        ParseColor(mTxtBackColor->GetValue(), layer->BackColor);
-    else if (property == L"bAutoGenerate")
-        layer->LayerFlags = mChkAutoGenerate->IsChecked() ? layer->LayerFlags | UMinimapLayer::AutoGenerate
-                                                          : layer->LayerFlags & ~UMinimapLayer::AutoGenerate;
-    mEditor.propertyChanged(property);
+    const wxString name = aEvent.GetPropertyName();
+    const wxVariant value = aEvent.GetPropertyValue();
+    if (name == wxT("CameraHeight"))
+        layer->CameraHeight = static_cast<float>(value.GetDouble());
+    else if (name == wxT("ClipPlaneHeight"))
+        layer->Height = static_cast<float>(value.GetDouble());
+    else if (name == wxT("BackColor"))
+    {
+        const wxColour colour = VariantColour(value);
+        if (colour.IsOk())
+            layer->BackColor = FColor{colour.Red(), colour.Green(), colour.Blue(), 255};
+    }
+    else if (name == wxT("bAutoGenerate"))
+        layer->LayerFlags = value.GetBool() ? layer->LayerFlags | UMinimapLayer::AutoGenerate
+                                            : layer->LayerFlags & ~UMinimapLayer::AutoGenerate;
+    if (mEditor.propertyChanged(FString(name.ToStdWstring())))
+        showLayer();
     mPreview.Camera = mEditor.camera();
-    // What was refused or clamped shows as it is kept.
-    showLayer();
 }
 
-void WxMinimapDialog::useSelection(const wchar_t* aProperty)
+void WxMinimapDialog::setFromActor(const wxString& aProperty, const AActor& aActor)
 {
-    UUnrealEdEngine* editor = GetEditorEngine();
-    const std::vector<AActor*> selected =
-        editor != nullptr ? editor->GetSelectedActors().GetSelectedOf<AActor>() : std::vector<AActor*>{};
-    if (mEditor.useActorHeight(aProperty, selected.empty() ? nullptr : selected.front()))
+    if (mEditor.useActorHeight(FString(aProperty.ToStdWstring()), &aActor))
     {
         mPreview.Camera = mEditor.camera();
         showLayer();
     }
+}
+
+void WxMinimapDialog::useSelectedActor(const wxString& aProperty)
+{
+    UUnrealEdEngine* editor = GetEditorEngine();
+    const std::vector<AActor*> selected =
+        editor != nullptr ? editor->GetSelectedActors().GetSelectedOf<AActor>() : std::vector<AActor*>{};
+    if (!selected.empty())
+        setFromActor(aProperty, *selected.front());
+}
+
+void WxMinimapDialog::pickActor(const wxString& aProperty)
+{
+    if (mPick == nullptr)
+        return;
+    mPick->start([this, aProperty](const AActor& aActor) {
+        showPicking(false);
+        setFromActor(aProperty, aActor);
+    });
+    showPicking(true);
+}
+
+void WxMinimapDialog::showPicking(bool aPicking)
+{
+    mLblPicking->Show(aPicking);
+    Layout();
 }
 
 void WxMinimapDialog::onTimer(wxTimerEvent&)
@@ -229,6 +252,7 @@ void WxMinimapDialog::onMinimapBrowserClosed(const Event_Editor_MinimapBrowserCl
 void WxMinimapDialog::onClose(wxCloseEvent&)
 {
     mTimer.Stop();
+    mPick.reset();
     mEditor.close();
     Destroy();
 }

@@ -2,21 +2,28 @@
 // opens the chunked sample world (a copy of the content), the Build menu's
 // "Build Thumbnails" renders every auto-generated layer through the batch
 // dialog and writes the pictures and thumbnails, the View menu's minimap
-// browser and level minimap show them (screenshots against references),
+// browser and level minimap show them as pages docked in the frame
+// (screenshots against references), the level minimap's page commands act,
 // the layer dialog's Replace gives its layer a new picture, and the saved
 // chunk maps name their pictures.
 #include "editor/EditorCommandIds.h"
+#include "editor/WxBrowser.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
 #include "editor/minimap/MinimapBrowser.h"
 #include "editor/minimap/MinimapEditor.h"
+#include "editor/minimap/WxLevelMinimap.h"
+#include "editor/minimap/WxMinimapBrowser.h"
 #include "editor/minimap/WxMinimapDialog.h"
 #include "world/MinimapInfo.h"
 #include "launch/ARVEditorLaunch.h"
 #include "launch/ARVLaunch.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
 #include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
 #include "tests/editor/EditorScript.h"
 #include "tests/tools/autoplay/ScreenshotComparison.h"
 
@@ -48,6 +55,12 @@ namespace
     const UTexture2D* GPictureBefore = nullptr;
     bool GReplaceClicked = false;
     bool GPictureReplaced = false;
+    // The level minimap page's commands, each by its effect.
+    bool GFixMeLeftSelection = false;
+    bool GSelectAllSelected = false;
+    bool GUpdateRebuilt = false;
+    bool GHiddenUpdateWaited = false;
+    bool GShownAgainRebuilt = false;
 
     fs::path World()
     {
@@ -79,14 +92,12 @@ namespace
         return [aTicks, count = 0](WxEditorFrame&) mutable { return ++count >= aTicks; };
     }
 
-    FScript::FStep Shot(const std::string& aName, const wxString& aWindow)
+    // The frame with the page aClassName docked in it, once it is shown.
+    FScript::FStep Shot(const std::string& aName, const char* aClassName)
     {
-        return [aName, aWindow](WxEditorFrame& aFrame) {
-            wxWindow* window = nullptr;
-            for (wxWindow* top : wxTopLevelWindows)
-                if (top->GetLabel() == aWindow && top->IsShown())
-                    window = top;
-            if (window == nullptr)
+        return [aName, aClassName](WxEditorFrame& aFrame) {
+            WxBrowser* page = aFrame.GetBrowserDock().FindBrowser(aClassName);
+            if (page == nullptr || !page->IsBrowserShown())
                 return false;
             wxTheApp->Yield(true);
             std::string error;
@@ -94,8 +105,90 @@ namespace
                 GFailures.push_back("screenshot " + aName + ": " + error);
             GShots.push_back(aName);
             (aName == "minimap_browser" ? GBrowserShown : GOverviewShown) = true;
-            window->Close();
             return true;
+        };
+    }
+
+    WxLevelMinimap* LevelMinimapPage(WxEditorFrame& aFrame)
+    {
+        return dynamic_cast<WxLevelMinimap*>(aFrame.GetBrowserDock().FindBrowser(WxLevelMinimap::ClassName));
+    }
+
+    void RunPageCommand(wxWindow& aPage, int aId)
+    {
+        wxCommandEvent command(wxEVT_MENU, aId);
+        command.SetEventObject(&aPage);
+        aPage.GetEventHandler()->ProcessEvent(command);
+    }
+
+    std::size_t SelectableActors()
+    {
+        std::size_t count = 0;
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (*it != it->GetLevel()->GetWorldInfo())
+                ++count;
+        return count;
+    }
+
+    // The first chunk's thumbnail replaced by one of a single colour.
+    void WriteThumbnail(const wxColour& aColour)
+    {
+        wxImage image(64, 64);
+        image.SetRGB(wxRect(0, 0, 64, 64), aColour.Red(), aColour.Green(), aColour.Blue());
+        image.SaveFile(wxString::FromUTF8((World() / (std::string(Chunks[0]) + "_th.bmp")).string()), wxBITMAP_TYPE_BMP);
+    }
+
+    // The overview picture's colour in the middle of the first chunk's tile.
+    wxColour FirstTileColour(WxLevelMinimap& aPage)
+    {
+        const FLevelOverviewLayout& layout = aPage.picture().layout();
+        const wxBitmap& bitmap = aPage.picture().bitmap();
+        for (const FLevelOverviewEntry& entry : layout.entries())
+            if (appToUTF8(entry.PackageName).ends_with(Chunks[0]) && bitmap.IsOk())
+            {
+                const auto [x, y] = layout.tileOf(entry);
+                const wxImage image = bitmap.ConvertToImage();
+                const int half = FLevelOverviewLayout::TileSize / 2;
+                return wxColour(image.GetRed(x + half, y + half), image.GetGreen(x + half, y + half),
+                                image.GetBlue(x + half, y + half));
+            }
+        return wxNullColour;
+    }
+
+    // F5's update rebuilds a shown page at once and a hidden one once it
+    // is shown again; Ctrl+A selects every actor; the debug command
+    // changes nothing.
+    std::vector<FScript::FStep> PageCommandSteps()
+    {
+        return {
+            [](WxEditorFrame& aFrame) {
+                WxLevelMinimap* page = LevelMinimapPage(aFrame);
+                if (page == nullptr)
+                {
+                    GFailures.push_back("no level minimap page");
+                    return true;
+                }
+                USelection& selection = aFrame.GetEditor().GetSelectedActors();
+                selection.DeselectAll();
+                RunPageCommand(*page, WxLevelMinimap::IdFixMe);
+                GFixMeLeftSelection = selection.GetSelectedOf<AActor>().empty();
+                RunPageCommand(*page, WxLevelMinimap::IdSelectAllActors);
+                GSelectAllSelected = SelectableActors() > 0 &&
+                                     selection.GetSelectedOf<AActor>().size() == SelectableActors();
+                selection.DeselectAll();
+
+                WriteThumbnail(*wxRED);
+                RunPageCommand(*page, WxLevelMinimap::IdUpdate);
+                GUpdateRebuilt = FirstTileColour(*page) == *wxRED;
+
+                aFrame.GetBrowserDock().ShowBrowser(WxMinimapBrowser::ClassName);
+                WriteThumbnail(*wxBLUE);
+                RunPageCommand(*page, WxLevelMinimap::IdUpdate);
+                GHiddenUpdateWaited = page->isUpdatePending() && FirstTileColour(*page) == *wxRED;
+                aFrame.GetBrowserDock().ShowBrowser(WxLevelMinimap::ClassName);
+                GShownAgainRebuilt = !page->isUpdatePending() && FirstTileColour(*page) == *wxBLUE;
+                return true;
+            },
         };
     }
 
@@ -109,8 +202,8 @@ namespace
             },
             Send(IDM_BUILD_THUMBNAILS),
             [](WxEditorFrame&) { return PicturesWritten(); },
-            Send(IDM_MINIMAP_BROWSER), Wait(4), Shot("minimap_browser", wxT("Minimap Browser")),
-            Send(IDM_LEVEL_MINIMAP), Wait(4), Shot("level_minimap", wxT("Level Minimap")),
+            Send(IDM_MINIMAP_BROWSER), Wait(4), Shot("minimap_browser", WxMinimapBrowser::ClassName),
+            Send(IDM_LEVEL_MINIMAP), Wait(4), Shot("level_minimap", WxLevelMinimap::ClassName),
             // The layer dialog on the first chunk's layer: Replace makes a new picture.
             [](WxEditorFrame& aCurrent) {
                 MinimapBrowser* browser = FindMinimapBrowser(aCurrent.GetEditor());
@@ -150,11 +243,13 @@ namespace
                 return GPictureReplaced;
             },
             Send(IDM_SAVE), Wait(4),
-            [](WxEditorFrame& aCurrent) {
-                aCurrent.Close();
-                return true;
-            },
         };
+        for (FScript::FStep& step : PageCommandSteps())
+            steps.push_back(std::move(step));
+        steps.push_back([](WxEditorFrame& aCurrent) {
+            aCurrent.Close();
+            return true;
+        });
         FScript::Start(aFrame, std::move(steps), [](const std::string& aWhat) { GFailures.push_back(aWhat); }, 150);
     }
 
@@ -188,6 +283,11 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(GOverviewShown);
     EXPECT_TRUE(GReplaceClicked) << "the layer dialog opened";
     EXPECT_TRUE(GPictureReplaced) << "Replace made the layer a new picture";
+    EXPECT_TRUE(GFixMeLeftSelection) << "the debug command selects nothing";
+    EXPECT_TRUE(GSelectAllSelected) << "Ctrl+A's command selects every actor";
+    EXPECT_TRUE(GUpdateRebuilt) << "the update reads the thumbnails again";
+    EXPECT_TRUE(GHiddenUpdateWaited) << "a hidden page's update waits";
+    EXPECT_TRUE(GShownAgainRebuilt) << "showing the page runs the waiting update";
     for (const char* chunk : Chunks)
     {
         const std::string map = ReadFile(World() / (std::string(chunk) + ".umap"));
