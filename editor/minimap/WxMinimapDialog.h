@@ -47,6 +47,8 @@ public:
     void setFromActor(const wxString& aProperty, const AActor& aActor);
     bool isPicking() const { return mPick != nullptr && mPick->isPicking(); }
     wxPropertyGrid& properties() const { return *mPnlProperties; }
+    // The layer edited; null once it is gone.
+    const UMinimapLayer* layerInfo() const { return mEditor.layer(); }
 
 private:
     // Takes the preview's pictures apart from the replacing capture.

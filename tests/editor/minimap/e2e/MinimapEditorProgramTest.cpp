@@ -61,6 +61,9 @@ namespace
     bool GUpdateRebuilt = false;
     bool GHiddenUpdateWaited = false;
     bool GShownAgainRebuilt = false;
+    // The layer dialog's property grid and its actor inputs.
+    WxMinimapDialog* GDialog = nullptr;
+    std::vector<std::string> GDialogFailures;
 
     fs::path World()
     {
@@ -155,6 +158,85 @@ namespace
         return wxNullColour;
     }
 
+    // Two actors of the world at different heights.
+    std::pair<AActor*, AActor*> TwoActors()
+    {
+        AActor* first = nullptr;
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (*it != it->GetLevel()->GetWorldInfo())
+            {
+                if (first == nullptr)
+                    first = *it;
+                else if (it->Location.Z != first->Location.Z)
+                    return {first, *it};
+            }
+        return {nullptr, nullptr};
+    }
+
+    // The button aButton of the actor input of the grid's property aName,
+    // clicked as the mouse would.
+    bool ClickHeightButton(wxPropertyGrid& aGrid, const wxString& aName, int aButton)
+    {
+        aGrid.SelectProperty(aName, true);
+        auto* buttons = dynamic_cast<wxPGMultiButton*>(aGrid.GetEditorControlSecondary());
+        if (buttons == nullptr || buttons->GetCount() != 2)
+            return false;
+        wxWindow* button = buttons->GetButton(aButton);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        return true;
+    }
+
+    // Typing past the world's heights is clamped and shown clamped; the
+    // selection button takes the selected actor's height (nothing without
+    // one); the pick button takes the actor clicked next.
+    FScript::FStep LayerPropertySteps()
+    {
+        return [](WxEditorFrame& aFrame) {
+            const auto fail = [](const std::string& aWhat) { GDialogFailures.push_back(aWhat); };
+            const UMinimapLayer* layer = GDialog != nullptr ? GDialog->layerInfo() : nullptr;
+            const auto [low, high] = TwoActors();
+            if (layer == nullptr || low == nullptr)
+            {
+                fail("no layer or no two actors of different heights");
+                return true;
+            }
+            wxPropertyGrid& grid = GDialog->properties();
+            grid.ChangePropertyValue(wxT("CameraHeight"), 300000.0);
+            if (layer->CameraHeight != 262144.0f || grid.GetPropertyValue(wxT("CameraHeight")).GetDouble() != 262144.0)
+                fail("CameraHeight 300000 is kept and shown as 262144");
+
+            USelection& selection = aFrame.GetEditor().GetSelectedActors();
+            selection.DeselectAll();
+            selection.NoteSelectionChange();
+            if (!ClickHeightButton(grid, wxT("ClipPlaneHeight"), WxMinimapUseActorZInput::SelectionButton))
+                fail("ClipPlaneHeight has no actor input");
+            const float clip = layer->Height;
+            if (clip != grid.GetPropertyValue(wxT("ClipPlaneHeight")).GetDouble())
+                fail("the grid shows the clip plane height");
+            selection.Select(low);
+            selection.NoteSelectionChange();
+            ClickHeightButton(grid, wxT("ClipPlaneHeight"), WxMinimapUseActorZInput::SelectionButton);
+            if (layer->Height != low->Location.Z)
+                fail("the selection button takes the selected actor's height");
+
+            if (!ClickHeightButton(grid, wxT("CameraHeight"), WxMinimapUseActorZInput::PickButton) ||
+                !GDialog->isPicking())
+                fail("the pick button starts a pick");
+            // What a viewport click on the other actor does to the selection.
+            selection.DeselectAll();
+            selection.Select(high);
+            selection.NoteSelectionChange();
+            if (GDialog->isPicking() || layer->CameraHeight != high->Location.Z ||
+                grid.GetPropertyValue(wxT("CameraHeight")).GetDouble() != high->Location.Z)
+                fail("the picked actor's height is the camera height");
+            selection.DeselectAll();
+            selection.NoteSelectionChange();
+            return true;
+        };
+    }
+
     // F5's update rebuilds a shown page at once and a hidden one once it
     // is shown again; Ctrl+A selects every actor; the debug command
     // changes nothing.
@@ -216,10 +298,11 @@ namespace
                 GReplacedLevel = browser->levels()[0].packageName();
                 const UMinimapLayer* layer = browser->levels()[0].getLayerInfo(0);
                 GPictureBefore = layer != nullptr ? layer->Texture : nullptr;
-                (new WxMinimapDialog(&aCurrent, browser->levels(), GReplacedLevel, 0))->Show();
+                GDialog = new WxMinimapDialog(&aCurrent, browser->levels(), GReplacedLevel, 0);
+                GDialog->Show();
                 return true;
             },
-            Wait(4),
+            Wait(4), LayerPropertySteps(),
             [](WxEditorFrame&) {
                 for (wxWindow* top : wxTopLevelWindows)
                     if (top->GetLabel() == wxT("Minimap Layer"))
@@ -283,6 +366,8 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(GOverviewShown);
     EXPECT_TRUE(GReplaceClicked) << "the layer dialog opened";
     EXPECT_TRUE(GPictureReplaced) << "Replace made the layer a new picture";
+    for (const std::string& failure : GDialogFailures)
+        ADD_FAILURE() << "layer dialog: " << failure;
     EXPECT_TRUE(GFixMeLeftSelection) << "the debug command selects nothing";
     EXPECT_TRUE(GSelectAllSelected) << "Ctrl+A's command selects every actor";
     EXPECT_TRUE(GUpdateRebuilt) << "the update reads the thumbnails again";
