@@ -17,7 +17,7 @@
 
 namespace
 {
-    // Placeholders of a level that is not loaded and of a missing picture.
+    // Drawn when the placeholder pictures themselves are missing.
     const wxColour NotLoadedColour(48, 48, 48);
     const wxColour BadColour(96, 0, 96);
     const wxColour SelectedColour(137, 137, 213);
@@ -195,12 +195,8 @@ void WxMinimapBrowser::paintGrid(wxPaintEvent&)
     {
         const MinimapLevel& level = levels[i];
         const auto [x, y] = view.tileOrigin(level.column(), level.row(), width, height);
-        const std::int32_t layer = mModel.layerForView(level);
-        const wxBitmap picture = level.isLoaded() ? MinimapTextureBitmap(level.getLayerInfo(layer) != nullptr
-                                                                             ? level.getLayerInfo(layer)->Texture
-                                                                             : nullptr,
-                                                                         tile, tile)
-                                                  : wxBitmap();
+        const std::int32_t layer = level.isLoaded() ? mModel.layerForView(level) : -1;
+        const wxBitmap picture = MinimapTextureBitmap(level.getLayerTexture(layer), tile, tile);
         if (picture.IsOk())
             dc.DrawBitmap(picture, x, y);
         else
@@ -250,7 +246,8 @@ void WxMinimapBrowser::paintCurrent(wxPaintEvent&)
     dc.Clear();
     if (layer == nullptr)
         return;
-    const wxBitmap picture = MinimapTextureBitmap(layer->Texture, size.x, size.y);
+    const wxBitmap picture = MinimapTextureBitmap(
+        mModel.levels()[static_cast<std::size_t>(selected)].getLayerTexture(mModel.selectedLayer()), size.x, size.y);
     if (picture.IsOk())
         dc.DrawBitmap(picture, 0, 0);
 }

@@ -109,7 +109,9 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
         dc.SetBackground(wxBrush(layer != nullptr ? ToColour(layer->BackColor) : *wxBLACK));
         dc.Clear();
         const wxSize size = mPnlCurrent->GetClientSize();
-        const wxBitmap picture = MinimapTextureBitmap(layer != nullptr ? layer->Texture : nullptr, size.x, size.y);
+        const MinimapLevel* level = mEditor.level();
+        const wxBitmap picture = MinimapTextureBitmap(
+            level != nullptr ? level->getLayerTexture(mEditor.layerIndex()) : nullptr, size.x, size.y);
         if (picture.IsOk())
             dc.DrawBitmap(picture, 0, 0);
     });
