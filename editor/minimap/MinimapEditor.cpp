@@ -6,6 +6,8 @@
 #include "editor/EditorUI.h"
 #include "editor/WxBrowser.h"
 #include "editor/WxEditorFrame.h"
+#include "editor/WxUnrealEdApp.h"
+#include "editor/minimap/MinimapXmlHandlers.h"
 #include "editor/minimap/WxLevelMinimap.h"
 #include "editor/minimap/WxMinimapBatchDialog.h"
 #include "editor/minimap/WxMinimapBrowser.h"
@@ -53,6 +55,8 @@ void RegisterMinimapEditor(FEditorRegistry& aRegistry)
         SetMinimapBatchRunner(&RunMinimapBatchInEditor);
         WxBrowserDock::RegisterBrowser(WxMinimapBrowser::ClassName, &WxMinimapBrowser::Create);
         WxBrowserDock::RegisterBrowser(WxLevelMinimap::ClassName, &WxLevelMinimap::Create);
+        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxMinimapViewportXmlHandler; });
+        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxViewportHolderXmlHandler; });
         return true;
     }();
     static_cast<void>(registered);

@@ -1,5 +1,6 @@
 #include "editor/minimap/WxMinimapDialog.h"
 
+#include "editor/WxEditorDialogs.h"
 #include "editor/minimap/MinimapLevelCollection.h"
 #include "editor/minimap/WxMinimapBrowser.h"
 #include "events/ARVEventManager.h"
@@ -15,7 +16,6 @@
 #undef DECLARE_CLASS
 #include <wx/dcbuffer.h>
 #include <wx/propgrid/advprops.h>
-#include <wx/sizer.h>
 #include <wx/utils.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -41,53 +41,39 @@ namespace
         colour << aValue;
         return colour;
     }
-
-    wxBitmap PixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
-    {
-        if (aSizeX <= 0 || aSizeY <= 0 || aPixels.size() != static_cast<std::size_t>(aSizeX) * aSizeY * 4)
-            return wxBitmap();
-        wxImage image(aSizeX, aSizeY, false);
-        unsigned char* rgb = image.GetData();
-        for (std::size_t i = 0, n = static_cast<std::size_t>(aSizeX) * aSizeY; i < n; ++i)
-            for (std::size_t channel = 0; channel < 3; ++channel)
-                rgb[i * 3 + channel] = aPixels[i * 4 + channel];
-        return wxBitmap(image);
-    }
 }
 
 void WxMinimapDialog::FPreviewSink::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)
 {
-    mDialog.mPreviewPicture = PixelsBitmap(aSizeX, aSizeY, aPixels);
-    mDialog.mPnlPreview->Refresh(false);
+    mDialog.mVptPreview->showPicture(aSizeX, aSizeY, aPixels);
 }
 
 WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection& aLevels, const FString& aPackageName,
                                  std::int32_t aLayerIndex)
-    : wxDialog(aParent, wxID_ANY, wxT("Minimap Layer"), wxPoint(256, 256), wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      mEditor(aLevels, aPackageName, aLayerIndex), mTimer(this)
+    : mEditor(aLevels, aPackageName, aLayerIndex), mTimer(this)
 {
-    auto* root = new wxBoxSizer(wxVERTICAL);
-    mPnlProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 150),
+    if (!wxXmlResource::Get()->LoadDialog(this, aParent, wxT("ID_DIALOG_MINIMAP_LAYER")))
+        appErrorf("%s", "wxXmlResource::Get()->LoadDialog( this, aParent, wxT(\"ID_DIALOG_MINIMAP_LAYER\") )");
+    mPnlProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    if (!wxXmlResource::Get()->AttachUnknownControl(wxT("ID_SETTINGS"), mPnlProperties, this))
+        appErrorf("%s", "wxXmlResource::Get()->AttachUnknownControl( wxT(\"ID_SETTINGS\"), mPnlProperties, this )");
+    mVptCurrentImage = RequireControl<WxViewportHolder>(
+        *this, "IDVPT_CURRENTIMG",
+        "NULL != (mVptCurrentImage = wxDynamicCast( FindWindow( XRCID(\"IDVPT_CURRENTIMG\") ), WxViewportHolder ))");
+    mVptPreview = RequireControl<WxMinimapViewport>(
+        *this, "IDVPT_PREVIEW",
+        "NULL != (mVptPreview = wxDynamicCast( FindWindow( XRCID(\"IDVPT_PREVIEW\") ), WxMinimapViewport ))");
+    mBtnSaveViewport = RequireControl<wxButton>(
+        *this, "IDBTN_REPLACE",
+        "NULL != (mBtnSaveViewport = wxDynamicCast( FindWindow( XRCID(\"IDBTN_REPLACE\") ), wxButton ))");
+    mLblPicking = RequireControl<wxStaticText>(*this, "IDLBL_PICKACTOR", "NULL != mLblPicking");
+    mLblPicking->SetLabel(wxString(Localize(L"UnrealEd", L"MinimapPickActor", L"UnrealEd").c_str()));
     buildProperties();
-    root->Add(mPnlProperties, 0, wxEXPAND | wxALL, 8);
-    mLblPicking = new wxStaticText(this, wxID_ANY, wxString(Localize(L"UnrealEd", L"MinimapPickActor", L"UnrealEd").c_str()));
-    root->Add(mLblPicking, 0, wxLEFT | wxRIGHT, 8);
-    const int side = mPreview.size();
-    auto* views = new wxBoxSizer(wxHORIZONTAL);
-    mPnlPreview = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(side, side));
-    mPnlCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(side, side));
-    for (wxPanel* panel : {mPnlPreview, mPnlCurrent})
-    {
-        panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
-        views->Add(panel, 0, wxALL, 4);
-    }
-    root->Add(views, 0);
-    mBtnSaveViewport = new wxButton(this, wxID_ANY, wxT("Replace"));
-    root->Add(mBtnSaveViewport, 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(root);
-    mLblPicking->Hide();
+    const int side = mVptPreview->viewport().size();
+    for (wxWindow* view : {static_cast<wxWindow*>(mVptPreview), static_cast<wxWindow*>(mVptCurrentImage)})
+        view->SetMinClientSize(wxSize(side, side));
+    Fit();
 
     mPnlProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapDialog::onPropertyChanged, this);
     if (UUnrealEdEngine* editor = GetEditorEngine())
@@ -96,19 +82,12 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
         mBtnSaveViewport->Disable();
         mReplacing = true;
     });
-    mPnlPreview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(mPnlPreview);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        if (mPreviewPicture.IsOk())
-            dc.DrawBitmap(mPreviewPicture, 0, 0);
-    });
-    mPnlCurrent->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(mPnlCurrent);
+    mVptCurrentImage->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(mVptCurrentImage);
         const UMinimapLayer* layer = mEditor.layer();
         dc.SetBackground(wxBrush(layer != nullptr ? ToColour(layer->BackColor) : *wxBLACK));
         dc.Clear();
-        const wxSize size = mPnlCurrent->GetClientSize();
+        const wxSize size = mVptCurrentImage->GetClientSize();
         const MinimapLevel* level = mEditor.level();
         const wxBitmap picture = MinimapTextureBitmap(
             level != nullptr ? level->getLayerTexture(mEditor.layerIndex()) : nullptr, size.x, size.y);
@@ -118,7 +97,7 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
     Bind(wxEVT_TIMER, &WxMinimapDialog::onTimer, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxMinimapDialog::onClose, this);
     ARVEventManager::GetInstance().Connect(this, &WxMinimapDialog::onMinimapBrowserClosed);
-    mPreview.Camera = mEditor.camera();
+    mVptPreview->viewport().Camera = mEditor.camera();
     showLayer();
     mTimer.Start(PreviewMilliseconds);
 }
@@ -182,14 +161,14 @@ void WxMinimapDialog::onPropertyChanged(wxPropertyGridEvent& aEvent)
                                             : layer->LayerFlags & ~UMinimapLayer::AutoGenerate;
     if (mEditor.propertyChanged(FString(name.ToStdWstring())))
         showLayer();
-    mPreview.Camera = mEditor.camera();
+    mVptPreview->viewport().Camera = mEditor.camera();
 }
 
 void WxMinimapDialog::setFromActor(const wxString& aProperty, const AActor& aActor)
 {
     if (mEditor.useActorHeight(FString(aProperty.ToStdWstring()), &aActor))
     {
-        mPreview.Camera = mEditor.camera();
+        mVptPreview->viewport().Camera = mEditor.camera();
         showLayer();
     }
 }
@@ -227,10 +206,10 @@ void WxMinimapDialog::onTimer(wxTimerEvent&)
         Close();
         return;
     }
-    if (!mPreview.isPending())
-        mPreview.requestCapture(mReplacing ? static_cast<MinimapRenderSink&>(*this) : mPreviewSink);
-    for (int frame = 0; frame <= MinimapRenderViewport::CaptureDelayFrames && mPreview.isPending(); ++frame)
-        mPreview.draw();
+    if (!mVptPreview->viewport().isPending())
+        mVptPreview->viewport().requestCapture(mReplacing ? static_cast<MinimapRenderSink&>(*this) : mPreviewSink);
+    for (int frame = 0; frame <= MinimapRenderViewport::CaptureDelayFrames && mVptPreview->viewport().isPending(); ++frame)
+        mVptPreview->viewport().draw();
 }
 
 void WxMinimapDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)
@@ -239,10 +218,9 @@ void WxMinimapDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vec
     if (!IsShown())
         return;
     wxBusyCursor busy;
-    mPreviewPicture = PixelsBitmap(aSizeX, aSizeY, aPixels);
+    mVptPreview->showPicture(aSizeX, aSizeY, aPixels);
     mEditor.capture(aSizeX, aSizeY, std::move(aPixels));
-    mPnlCurrent->Refresh(false);
-    mPnlPreview->Refresh(false);
+    mVptCurrentImage->Refresh(false);
     mBtnSaveViewport->Enable();
 }
 

@@ -3,9 +3,9 @@
 // can be taken from the selected actor or from one picked in a viewport),
 // a live preview rendered from them, the layer's current picture, and
 // Replace, which makes the preview the layer's picture (disabled until the
-// capture lands). Modeless; it
-// finds its layer again at each use and closes itself when the level
-// collection reloads or the browser's model goes, sorting the level's
+// capture lands), laid out by the XRC dialog "ID_DIALOG_MINIMAP_LAYER".
+// Modeless; it finds its layer again at each use and closes itself when the
+// level collection reloads or the browser's model goes, sorting the level's
 // layers as it closes. Main thread only.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include "editor/minimap/MinimapActorPick.h"
 #include "editor/minimap/MinimapLayerEditor.h"
 #include "editor/minimap/WxMinimapUseActorZInput.h"
-#include "editor/minimap/MinimapRenderViewport.h"
+#include "editor/minimap/WxMinimapViewport.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
@@ -71,15 +71,13 @@ private:
     void onClose(wxCloseEvent& aEvent);
 
     MinimapLayerEditor mEditor;
-    MinimapRenderViewport mPreview;
     FPreviewSink mPreviewSink{*this};
     wxTimer mTimer;
     std::unique_ptr<MinimapActorPick> mPick;
     wxPropertyGrid* mPnlProperties = nullptr;
     wxStaticText* mLblPicking = nullptr;
-    wxPanel* mPnlPreview = nullptr;
-    wxPanel* mPnlCurrent = nullptr;
+    WxMinimapViewport* mVptPreview = nullptr;
+    WxViewportHolder* mVptCurrentImage = nullptr;
     wxButton* mBtnSaveViewport = nullptr;
-    wxBitmap mPreviewPicture;
     bool mReplacing = false;
 };
