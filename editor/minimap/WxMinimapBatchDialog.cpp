@@ -1,6 +1,6 @@
 #include "editor/minimap/WxMinimapBatchDialog.h"
 
-#include "editor/WxEditorDialogs.h"
+#include "editor/minimap/MinimapControls.h"
 #include "editor/minimap/MinimapLevelCollection.h"
 
 #include <algorithm>
@@ -59,11 +59,8 @@ WxMinimapBatchDialog::WxMinimapBatchDialog(wxWindow* aParent, std::deque<const M
         appErrorf("%s", "mVptRender->Create( this, wxID_ANY, wxPoint(0, 0), wxSize(256, 256) )");
     if (!resources->AttachUnknownControl(wxT("IDVPT_RENDER"), mVptRender, this))
         appErrorf("%s", "xmlResource->AttachUnknownControl( wxT(\"IDVPT_RENDER\"), mVptRender, this )");
-    mLblChunkName = RequireControl<wxStaticText>(
-        *this, "IDLBL_CHUNKNAME",
-        "NULL != (mLblChunkName = wxDynamicCast( FindWindow( XRCID(\"IDLBL_CHUNKNAME\") ), wxStaticText ))");
-    mPbProgress = RequireControl<wxGauge>(
-        *this, "ID_PROGRESS", "NULL != (mPbProgress = wxDynamicCast( FindWindow( XRCID(\"ID_PROGRESS\") ), wxGauge ))");
+    mLblChunkName = RequireMinimapControl<wxStaticText>(*this, "IDLBL_CHUNKNAME", "mLblChunkName", "wxStaticText");
+    mPbProgress = RequireMinimapControl<wxGauge>(*this, "ID_PROGRESS", "mPbProgress", "wxGauge");
     mPbProgress->SetRange(std::max(1, mBatch.range()));
     const int side = mVptRender->viewport().size();
     mVptRender->SetMinClientSize(wxSize(side, side));

@@ -1,7 +1,9 @@
 #include "editor/minimap/WxMinimapBrowser.h"
 
 #include "editor/EditorClasses.h"
+#include "editor/minimap/MinimapControls.h"
 #include "editor/WxEditorFrame.h"
+#include "editor/minimap/MinimapRenderViewport.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/WxMinimapDialog.h"
 #include "platform/engine/UnLocalize.h"
@@ -12,6 +14,7 @@
 #undef DECLARE_CLASS
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
@@ -51,37 +54,34 @@ wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeigh
 WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     : WxBrowser(aParent), mModel(aModel)
 {
-    auto* root = new wxBoxSizer(wxHORIZONTAL);
-    mGrid = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
-    mGrid->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    root->Add(mGrid, 1, wxEXPAND);
-
-    auto* side = new wxBoxSizer(wxVERTICAL);
-    mLblChunkName = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    mCboLayers = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                wxCB_READONLY);
-    mBtnAddLayer = new wxButton(this, wxID_ANY, wxT("Add Layer"));
-    mBtnEditLayer = new wxButton(this, wxID_ANY, wxT("Edit Layer"));
-    mBtnDeleteLayer = new wxButton(this, wxID_ANY, wxT("Delete Layer"));
-    mCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
-    mCurrent->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    side->Add(mLblChunkName, 0, wxEXPAND | wxALL, 4);
-    side->Add(mCboLayers, 0, wxEXPAND | wxALL, 4);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (wxButton* button : {mBtnAddLayer, mBtnEditLayer, mBtnDeleteLayer})
-        buttons->Add(button, 0, wxALL, 2);
-    side->Add(buttons, 0);
-    side->Add(mCurrent, 0, wxALL, 4);
-    root->Add(side, 0, wxEXPAND);
-    mPnlRenderProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(220, -1),
+    wxXmlResource* resources = wxXmlResource::Get();
+    wxPanel* panel = resources->LoadPanel(this, wxT("ID_BROWSER_MINIMAP"));
+    if (panel == nullptr)
+        appErrorf("%s", "NULL != Panel");
+    auto* root = new wxBoxSizer(wxVERTICAL);
+    root->Add(panel, 1, wxEXPAND);
+    SetSizer(root);
+    mPnlRenderProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                               wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    if (!resources->AttachUnknownControl(wxT("IDPROP_RENDERSETTINGS"), mPnlRenderProperties, this))
+        appErrorf("%s", "wxXmlResource::Get()->AttachUnknownControl( wxT(\"IDPROP_RENDERSETTINGS\"), "
+                        "mPnlRenderProperties, this )");
     mPnlRenderProperties->Append(new wxPropertyCategory(wxT("MinimapViewSettings")));
     mPnlRenderProperties->Append(new wxBoolProperty(wxT("bShowGrid"), wxT("bShowGrid")))
         ->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
     mPnlRenderProperties->Append(new wxFloatProperty(wxT("ViewHeight"), wxT("ViewHeight")));
     mPnlRenderProperties->ExpandAll();
-    root->Add(mPnlRenderProperties, 0, wxEXPAND | wxALL, 4);
-    SetSizer(root);
+    mLblChunkName = RequireMinimapControl<wxStaticText>(*this, "IDLBL_CHUNKNAME", "mLblChunkName", "wxStaticText");
+    mGrid = RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_MINIMAP", "mVptMinimapViewport", "WxViewportHolder");
+    mCurrent =
+        RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_CURRENTIMG", "mVptCurrentImage", "WxViewportHolder");
+    mPnlChunk = RequireMinimapControl<wxPanel>(*this, "IDPNL_CHUNK", "mPnlChunk", "wxPanel");
+    mCboLayers = RequireMinimapControl<wxComboBox>(*this, "IDCBO_LAYER", "mCboLayers", "wxComboBox");
+    mBtnEditLayer = RequireMinimapControl<wxButton>(*this, "IDBTN_EDITLAYER", "mBtnEditLayer", "wxButton");
+    mBtnDeleteLayer = RequireMinimapControl<wxButton>(*this, "IDBTN_DELETELAYER", "mBtnDeleteLayer", "wxButton");
+    const int side = MinimapThumbnailSide();
+    mCurrent->SetMinClientSize(wxSize(side, side));
+    Layout();
 
     mGrid->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintGrid, this);
     mCurrent->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintCurrent, this);
@@ -93,7 +93,7 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     mGrid->Bind(wxEVT_MOUSEWHEEL, &WxMinimapBrowser::onGridMouse, this);
     Bind(wxEVT_MENU, &WxMinimapBrowser::onMenu, this, IdReset, IdZoomAll);
     mCboLayers->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) { mModel.selectLayer(aEvent.GetSelection()); });
-    mBtnAddLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); }, XRCID("IDBTN_ADDLAYER"));
     mBtnDeleteLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.deleteLayer(); });
     mBtnEditLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (mModel.canEditLevel() && mModel.selectedLayer() >= 0)
@@ -174,10 +174,9 @@ void WxMinimapBrowser::syncControls()
     if (mModel.selectedLayer() >= 0 && mModel.selectedLayer() < static_cast<std::int32_t>(names.size()))
         mCboLayers->SetSelection(mModel.selectedLayer());
     const bool editable = mModel.canEditLevel();
-    mCboLayers->Enable(editable);
-    mBtnAddLayer->Enable(editable);
-    mBtnEditLayer->Enable(editable && mModel.selectedLayer() >= 0);
-    mBtnDeleteLayer->Enable(editable && mModel.selectedLayer() >= 0);
+    mPnlChunk->Enable(editable);
+    mBtnEditLayer->Enable(mModel.selectedLayer() >= 0);
+    mBtnDeleteLayer->Enable(mModel.selectedLayer() >= 0);
 }
 
 void WxMinimapBrowser::paintGrid(wxPaintEvent&)

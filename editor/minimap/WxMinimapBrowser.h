@@ -1,16 +1,18 @@
 // The minimap browser's window: the grid of level tiles (each the picture
-// of the layer for the view height, or a placeholder colour), zoomed by the
-// wheel, panned by dragging, with a context menu to centre on or fit the
-// loaded or all levels; beside it the selected level's layers with add,
-// edit and delete, the selected layer's picture on its background colour,
-// and the view settings (grid, view height) in a property grid. It draws the model the editor
-// engine keeps (MinimapBrowser) and forwards its input there. A page of the
-// editor's browser window, opened from the View menu. Main thread only.
+// of the layer for the view height, or a placeholder), zoomed by the wheel,
+// panned by dragging, with a context menu to centre on or fit the loaded
+// or all levels; beside it the selected level's layers with add, edit and
+// delete, the selected layer's picture on its background colour, and the
+// view settings (grid, view height) in a property grid. It draws the model
+// the editor engine keeps (MinimapBrowser) and forwards its input there. A page of the
+// editor's browser window, opened from the View menu, laid out by the XRC
+// panel "ID_BROWSER_MINIMAP". Main thread only.
 #pragma once
 
 #include "editor/WxBrowser.h"
 #include "editor/WxHeaders.h"
 #include "editor/minimap/MinimapBrowser.h"
+#include "editor/minimap/WxViewportHolder.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
@@ -54,11 +56,12 @@ private:
     void onSettingChanged(wxPropertyGridEvent& aEvent);
 
     MinimapBrowser& mModel;
-    wxPanel* mGrid = nullptr;
-    wxPanel* mCurrent = nullptr;
+    // The grid view (IDVPT_MINIMAP) and the current picture (IDVPT_CURRENTIMG).
+    WxViewportHolder* mGrid = nullptr;
+    WxViewportHolder* mCurrent = nullptr;
+    wxPanel* mPnlChunk = nullptr;
     wxStaticText* mLblChunkName = nullptr;
     wxComboBox* mCboLayers = nullptr;
-    wxButton* mBtnAddLayer = nullptr;
     wxButton* mBtnEditLayer = nullptr;
     wxButton* mBtnDeleteLayer = nullptr;
     wxPropertyGrid* mPnlRenderProperties = nullptr;

@@ -1,6 +1,6 @@
 #include "editor/minimap/WxMinimapDialog.h"
 
-#include "editor/WxEditorDialogs.h"
+#include "editor/minimap/MinimapControls.h"
 #include "editor/minimap/MinimapLevelCollection.h"
 #include "editor/minimap/WxMinimapBrowser.h"
 #include "events/ARVEventManager.h"
@@ -58,15 +58,10 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
                                         wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
     if (!wxXmlResource::Get()->AttachUnknownControl(wxT("ID_SETTINGS"), mPnlProperties, this))
         appErrorf("%s", "wxXmlResource::Get()->AttachUnknownControl( wxT(\"ID_SETTINGS\"), mPnlProperties, this )");
-    mVptCurrentImage = RequireControl<WxViewportHolder>(
-        *this, "IDVPT_CURRENTIMG",
-        "NULL != (mVptCurrentImage = wxDynamicCast( FindWindow( XRCID(\"IDVPT_CURRENTIMG\") ), WxViewportHolder ))");
-    mVptPreview = RequireControl<WxMinimapViewport>(
-        *this, "IDVPT_PREVIEW",
-        "NULL != (mVptPreview = wxDynamicCast( FindWindow( XRCID(\"IDVPT_PREVIEW\") ), WxMinimapViewport ))");
-    mBtnSaveViewport = RequireControl<wxButton>(
-        *this, "IDBTN_REPLACE",
-        "NULL != (mBtnSaveViewport = wxDynamicCast( FindWindow( XRCID(\"IDBTN_REPLACE\") ), wxButton ))");
+    mVptCurrentImage =
+        RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_CURRENTIMG", "mVptCurrentImage", "WxViewportHolder");
+    mVptPreview = RequireMinimapControl<WxMinimapViewport>(*this, "IDVPT_PREVIEW", "mVptPreview", "WxMinimapViewport");
+    mBtnSaveViewport = RequireMinimapControl<wxButton>(*this, "IDBTN_REPLACE", "mBtnSaveViewport", "wxButton");
     mLblPicking = RequireControl<wxStaticText>(*this, "IDLBL_PICKACTOR", "NULL != mLblPicking");
     mLblPicking->SetLabel(wxString(Localize(L"UnrealEd", L"MinimapPickActor", L"UnrealEd").c_str()));
     buildProperties();

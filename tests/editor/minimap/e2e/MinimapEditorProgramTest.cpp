@@ -61,6 +61,7 @@ namespace
     bool GUpdateRebuilt = false;
     bool GHiddenUpdateWaited = false;
     bool GShownAgainRebuilt = false;
+    bool GPageReopened = false;
     // The layer dialog's property grid and its actor inputs.
     WxMinimapDialog* GDialog = nullptr;
     std::vector<std::string> GDialogFailures;
@@ -269,6 +270,14 @@ namespace
                 GHiddenUpdateWaited = page->isUpdatePending() && FirstTileColour(*page) == *wxRED;
                 aFrame.GetBrowserDock().ShowBrowser(WxLevelMinimap::ClassName);
                 GShownAgainRebuilt = !page->isUpdatePending() && FirstTileColour(*page) == *wxBLUE;
+
+                // A closed page is made anew when it is shown again.
+                WxBrowserDock& dock = aFrame.GetBrowserDock();
+                GPageReopened = dock.CloseBrowser(WxLevelMinimap::ClassName) &&
+                                dock.FindBrowser(WxLevelMinimap::ClassName) == nullptr &&
+                                !dock.CloseBrowser(WxLevelMinimap::ClassName) &&
+                                dock.ShowBrowser(WxLevelMinimap::ClassName) != nullptr &&
+                                dock.FindBrowser(WxLevelMinimap::ClassName)->IsBrowserShown();
                 return true;
             },
         };
@@ -373,6 +382,7 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(GUpdateRebuilt) << "the update reads the thumbnails again";
     EXPECT_TRUE(GHiddenUpdateWaited) << "a hidden page's update waits";
     EXPECT_TRUE(GShownAgainRebuilt) << "showing the page runs the waiting update";
+    EXPECT_TRUE(GPageReopened) << "a closed page is shown again";
     for (const char* chunk : Chunks)
     {
         const std::string map = ReadFile(World() / (std::string(chunk) + ".umap"));
