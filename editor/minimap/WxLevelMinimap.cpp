@@ -2,6 +2,7 @@
 
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
+#include "editor/minimap/WxMinimapViewport.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnFileRead.h"
@@ -30,21 +31,6 @@ namespace
         const std::filesystem::path file = mapFile.parent_path() / (mapFile.stem().string() + "_th.bmp");
         std::string error;
         return std::filesystem::is_regular_file(file) && appReadFileBytes(file.string(), MaxThumbnailBytes, aBytes, error);
-    }
-
-    wxBitmap ToBitmap(const FImageRGBA8& aImage)
-    {
-        if (aImage.SizeX <= 0 || aImage.SizeY <= 0)
-            return wxBitmap();
-        wxImage image(aImage.SizeX, aImage.SizeY, false);
-        unsigned char* rgb = image.GetData();
-        for (std::size_t i = 0, n = static_cast<std::size_t>(aImage.SizeX) * aImage.SizeY; i < n; ++i)
-        {
-            rgb[i * 3 + 0] = aImage.Pixels[i * 4 + 0];
-            rgb[i * 3 + 1] = aImage.Pixels[i * 4 + 1];
-            rgb[i * 3 + 2] = aImage.Pixels[i * 4 + 2];
-        }
-        return wxBitmap(image);
     }
 }
 
@@ -76,7 +62,7 @@ void WxBitmapWindow::rebuild()
     FImageRGBA8 picture;
     std::string error;
     if (ComposeLevelOverview(mLayout, &ReadThumbnail, &mEditor, picture, error))
-        mPicture = ToBitmap(picture);
+        mPicture = MinimapPixelsBitmap(picture.SizeX, picture.SizeY, picture.Pixels);
     SetVirtualSize(mLayout.width(), mLayout.height());
     Refresh(false);
 }

@@ -6,6 +6,7 @@
 #include "editor/minimap/MinimapRenderViewport.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/WxMinimapDialog.h"
+#include "editor/minimap/WxMinimapViewport.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
@@ -36,19 +37,10 @@ namespace
 
 wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeight)
 {
-    if (aTexture == nullptr || aTexture->GetPixels().empty() || aWidth <= 0 || aHeight <= 0)
+    if (aTexture == nullptr || aWidth <= 0 || aHeight <= 0)
         return wxBitmap();
-    const std::vector<std::uint8_t>& pixels = aTexture->GetPixels();
-    const int sizeX = aTexture->GetSizeX();
-    const int sizeY = aTexture->GetSizeY();
-    if (pixels.size() != static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4)
-        return wxBitmap();
-    wxImage image(sizeX, sizeY, false);
-    unsigned char* rgb = image.GetData();
-    for (std::size_t i = 0, n = static_cast<std::size_t>(sizeX) * sizeY; i < n; ++i)
-        for (std::size_t channel = 0; channel < 3; ++channel)
-            rgb[i * 3 + channel] = pixels[i * 4 + channel];
-    return wxBitmap(image.Scale(aWidth, aHeight));
+    const wxImage image = MinimapPixelsImage(aTexture->GetSizeX(), aTexture->GetSizeY(), aTexture->GetPixels());
+    return image.IsOk() ? wxBitmap(image.Scale(aWidth, aHeight)) : wxBitmap();
 }
 
 WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)

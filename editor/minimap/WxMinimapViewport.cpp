@@ -8,17 +8,23 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(WxMinimapViewport, WxViewportHolder);
 
-wxBitmap MinimapPixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
+wxImage MinimapPixelsImage(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
 {
     if (aSizeX <= 0 || aSizeY <= 0 ||
         aPixels.size() != static_cast<std::size_t>(aSizeX) * static_cast<std::size_t>(aSizeY) * 4)
-        return wxBitmap();
+        return wxImage();
     wxImage image(aSizeX, aSizeY, false);
     unsigned char* rgb = image.GetData();
     for (std::size_t i = 0, n = static_cast<std::size_t>(aSizeX) * static_cast<std::size_t>(aSizeY); i < n; ++i)
         for (std::size_t channel = 0; channel < 3; ++channel)
             rgb[i * 3 + channel] = aPixels[i * 4 + channel];
-    return wxBitmap(image);
+    return image;
+}
+
+wxBitmap MinimapPixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
+{
+    const wxImage image = MinimapPixelsImage(aSizeX, aSizeY, aPixels);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 bool WxMinimapViewport::Create(wxWindow* aParent, wxWindowID aId, const wxPoint& aPosition, const wxSize& aSize,

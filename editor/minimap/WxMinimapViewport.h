@@ -30,5 +30,7 @@ private:
     wxDECLARE_DYNAMIC_CLASS(WxMinimapViewport);
 };
 
-// RGBA8 pixels as a bitmap; an empty one when the size and pixels disagree.
+// RGBA8 pixels as an image or a bitmap; an empty one when the size and
+// pixels disagree.
+wxImage MinimapPixelsImage(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels);
 wxBitmap MinimapPixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels);
