@@ -47,6 +47,8 @@ public:
     void setFromActor(const wxString& aProperty, const AActor& aActor);
     bool isPicking() const { return mPick != nullptr && mPick->isPicking(); }
     wxPropertyGrid& properties() const { return *mPnlProperties; }
+    // The live preview's last picture.
+    const wxBitmap& previewPicture() const { return mVptPreview->picture(); }
     // The layer edited; null once it is gone.
     const UMinimapLayer* layerInfo() const { return mEditor.layer(); }
 

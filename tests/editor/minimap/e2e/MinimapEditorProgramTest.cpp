@@ -159,6 +159,21 @@ namespace
         return wxNullColour;
     }
 
+    // The frame with the layer dialog over it, once its preview is drawn.
+    FScript::FStep DialogShot()
+    {
+        return [](WxEditorFrame& aFrame) {
+            if (GDialog == nullptr || !GDialog->IsShown() || !GDialog->previewPicture().IsOk())
+                return false;
+            wxTheApp->Yield(true);
+            std::string error;
+            if (!aFrame.SaveScreenshot(GShotFolder / "minimap_layer_dialog.png", error))
+                GFailures.push_back("screenshot minimap_layer_dialog: " + error);
+            GShots.push_back("minimap_layer_dialog");
+            return true;
+        };
+    }
+
     // Two actors of the world at different heights.
     std::pair<AActor*, AActor*> TwoActors()
     {
@@ -311,7 +326,7 @@ namespace
                 GDialog->Show();
                 return true;
             },
-            Wait(4), LayerPropertySteps(),
+            Wait(8), DialogShot(), LayerPropertySteps(),
             [](WxEditorFrame&) {
                 for (wxWindow* top : wxTopLevelWindows)
                     if (top->GetLabel() == wxT("Minimap Layer"))
