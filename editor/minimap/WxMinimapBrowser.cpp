@@ -278,13 +278,19 @@ void WxMinimapBrowser::onGridMouse(wxMouseEvent& aEvent)
     }
     else if (type == wxEVT_RIGHT_DOWN)
     {
+        // Labelled by their localisation keys; the separator stands before Reset.
+        static const std::pair<int, const wchar_t*> Entries[] = {
+            {IdCenterLoaded, L"MinimapBrwsrCtxCenterLoaded"}, {IdCenterAll, L"MinimapBrwsrCtxCenterAll"},
+            {IdZoomLoaded, L"MinimapBrwsrCtxZoomLoaded"},     {IdZoomAll, L"MinimapBrwsrCtxZoomAll"},
+            {IdReset, L"MinimapBrwsrReset"},
+        };
         wxMenu menu;
-        menu.Append(IdCenterLoaded, wxT("Center on loaded levels"));
-        menu.Append(IdCenterAll, wxT("Center on all levels"));
-        menu.Append(IdZoomLoaded, wxT("Fit loaded levels"));
-        menu.Append(IdZoomAll, wxT("Fit all levels"));
-        menu.AppendSeparator();
-        menu.Append(IdReset, wxT("Reset"));
+        for (const auto& [id, key] : Entries)
+        {
+            if (id == IdReset)
+                menu.AppendSeparator();
+            menu.Append(id, wxString(Localize(L"UnrealEd", key, L"UnrealEd").c_str()));
+        }
         mGrid->PopupMenu(&menu, at);
     }
     else if (type == wxEVT_MOUSEWHEEL)
