@@ -8,6 +8,7 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
@@ -20,9 +21,37 @@
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
+#include <cwchar>
+#include <string>
+
 
 namespace
 {
+    // Where the dialog's place is kept between openings, and the place it
+    // takes the first time: room for the grid over the two 256-pixel views.
+    constexpr const wchar_t* PlaceSection = L"WindowPosition";
+    constexpr const wchar_t* PlaceKey = L"WxMinimapDialog";
+    const wxRect DefaultPlace(256, 256, 659, 634);
+
+    wxRect SavedPlace()
+    {
+        FString text;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (GConfig != nullptr && GConfig->GetString(PlaceSection, PlaceKey, text, GEditorIni) &&
+            std::swscanf(text.c_str(), L"%d,%d,%d,%d", &x, &y, &width, &height) == 4 && width > 0 && height > 0)
+            return wxRect(x, y, width, height);
+        return DefaultPlace;
+    }
+
+    void SavePlace(const wxRect& aPlace)
+    {
+        if (GConfig != nullptr)
+            GConfig->SetString(PlaceSection, PlaceKey,
+                               std::to_wstring(aPlace.x) + L"," + std::to_wstring(aPlace.y) + L"," +
+                                   std::to_wstring(aPlace.width) + L"," + std::to_wstring(aPlace.height),
+                               GEditorIni);
+    }
+
     wxColour ToColour(const FColor& aColor)
     {
         return wxColour(aColor.R, aColor.G, aColor.B);
@@ -69,6 +98,9 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
     for (wxWindow* view : {static_cast<wxWindow*>(mVptPreview), static_cast<wxWindow*>(mVptCurrentImage)})
         view->SetMinClientSize(wxSize(side, side));
     Fit();
+    // Never smaller than its layout.
+    SetMinSize(GetSize());
+    SetSize(SavedPlace());
 
     mPnlProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapDialog::onPropertyChanged, this);
     if (UUnrealEdEngine* editor = GetEditorEngine())
@@ -99,6 +131,7 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
 
 WxMinimapDialog::~WxMinimapDialog()
 {
+    SavePlace(GetRect());
     mTimer.Stop();
     ARVEventManager::GetInstance().Disconnect(this, &WxMinimapDialog::onMinimapBrowserClosed);
 }

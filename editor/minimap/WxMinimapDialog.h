@@ -6,7 +6,8 @@
 // capture lands), laid out by the XRC dialog "ID_DIALOG_MINIMAP_LAYER".
 // Modeless; it finds its layer again at each use and closes itself when the
 // level collection reloads or the browser's model goes, sorting the level's
-// layers as it closes. Main thread only.
+// layers as it closes. It opens where the last one closed (the editor's
+// settings, key "WxMinimapDialog"). Main thread only.
 #pragma once
 
 #include "editor/WxHeaders.h"

@@ -62,6 +62,7 @@ namespace
     bool GHiddenUpdateWaited = false;
     bool GShownAgainRebuilt = false;
     bool GPageReopened = false;
+    bool GDialogPlaceKept = false;
     // The layer dialog's property grid and its actor inputs.
     WxMinimapDialog* GDialog = nullptr;
     std::vector<std::string> GDialogFailures;
@@ -165,6 +166,8 @@ namespace
         return [](WxEditorFrame& aFrame) {
             if (GDialog == nullptr || !GDialog->IsShown() || !GDialog->previewPicture().IsOk())
                 return false;
+            if (GDialog->GetRect() != wxRect(256, 256, 659, 634))
+                GDialogFailures.push_back("the first dialog opens at 256, 256 with 659 x 634");
             wxTheApp->Yield(true);
             std::string error;
             if (!aFrame.SaveScreenshot(GShotFolder / "minimap_layer_dialog.png", error))
@@ -349,6 +352,22 @@ namespace
                 GPictureReplaced = layer != nullptr && layer->Texture != nullptr && layer->Texture != GPictureBefore;
                 return GPictureReplaced;
             },
+            // The next layer dialog opens where the last one closed.
+            [](WxEditorFrame&) {
+                GDialog->SetSize(wxRect(300, 200, 700, 650));
+                GDialog->Close();
+                GDialog = nullptr;
+                return true;
+            },
+            Wait(2),
+            [](WxEditorFrame& aCurrent) {
+                auto* dialog =
+                    new WxMinimapDialog(&aCurrent, FindMinimapBrowser(aCurrent.GetEditor())->levels(), GReplacedLevel, 0);
+                dialog->Show();
+                GDialogPlaceKept = dialog->GetRect() == wxRect(300, 200, 700, 650);
+                dialog->Close();
+                return true;
+            },
             Send(IDM_SAVE), Wait(4),
         };
         for (FScript::FStep& step : PageCommandSteps())
@@ -398,6 +417,7 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(GHiddenUpdateWaited) << "a hidden page's update waits";
     EXPECT_TRUE(GShownAgainRebuilt) << "showing the page runs the waiting update";
     EXPECT_TRUE(GPageReopened) << "a closed page is shown again";
+    EXPECT_TRUE(GDialogPlaceKept) << "a layer dialog opens where the last one closed";
     for (const char* chunk : Chunks)
     {
         const std::string map = ReadFile(World() / (std::string(chunk) + ".umap"));
