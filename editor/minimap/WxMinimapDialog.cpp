@@ -214,6 +214,13 @@ void WxMinimapDialog::pickActor(const wxString& aProperty)
 {
     if (mPick == nullptr)
         return;
+    // The button again ends the pick.
+    if (mPick->isPicking())
+    {
+        mPick->cancel();
+        showPicking(false);
+        return;
+    }
     mPick->start([this, aProperty](const AActor& aActor) {
         showPicking(false);
         setFromActor(aProperty, aActor);

@@ -23,7 +23,8 @@ public:
     virtual ~FMinimapActorHeightTarget() = default;
     // aProperty takes the first selected actor's height; nothing without one.
     virtual void useSelectedActor(const wxString& aProperty) = 0;
-    // aProperty takes the height of the actor clicked next in a viewport.
+    // aProperty takes the height of the actor clicked next in a viewport;
+    // asked again while it waits, the pick ends.
     virtual void pickActor(const wxString& aProperty) = 0;
 };
 

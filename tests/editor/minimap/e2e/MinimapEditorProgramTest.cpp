@@ -240,6 +240,10 @@ namespace
             if (layer->Height != low->Location.Z)
                 fail("the selection button takes the selected actor's height");
 
+            ClickHeightButton(grid, wxT("CameraHeight"), WxMinimapUseActorZInput::PickButton);
+            ClickHeightButton(grid, wxT("CameraHeight"), WxMinimapUseActorZInput::PickButton);
+            if (GDialog->isPicking())
+                fail("the pick button pressed again ends the pick");
             if (!ClickHeightButton(grid, wxT("CameraHeight"), WxMinimapUseActorZInput::PickButton) ||
                 !GDialog->isPicking())
                 fail("the pick button starts a pick");
