@@ -21,9 +21,9 @@
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
+#include <cmath>
 #include <cwchar>
 #include <string>
-
 
 namespace
 {
@@ -174,6 +174,13 @@ void WxMinimapDialog::onPropertyChanged(wxPropertyGridEvent& aEvent)
         return;
     const wxString name = aEvent.GetPropertyName();
     const wxVariant value = aEvent.GetPropertyValue();
+    const bool height = name == wxT("CameraHeight") || name == wxT("ClipPlaneHeight");
+    // "nan" reads as a number but is no height: the grid shows the kept one again.
+    if (height && !std::isfinite(value.GetDouble()))
+    {
+        showLayer();
+        return;
+    }
     if (name == wxT("CameraHeight"))
         layer->CameraHeight = static_cast<float>(value.GetDouble());
     else if (name == wxT("ClipPlaneHeight"))
@@ -255,6 +262,7 @@ void WxMinimapDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vec
     wxBusyCursor busy;
     mVptPreview->showPicture(aSizeX, aSizeY, aPixels);
     mEditor.capture(aSizeX, aSizeY, std::move(aPixels));
+    showLayer();
     mVptCurrentImage->Refresh(false);
     mBtnSaveViewport->Enable();
 }

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -225,6 +226,9 @@ namespace
             grid.ChangePropertyValue(wxT("CameraHeight"), 300000.0);
             if (layer->CameraHeight != 262144.0f || grid.GetPropertyValue(wxT("CameraHeight")).GetDouble() != 262144.0)
                 fail("CameraHeight 300000 is kept and shown as 262144");
+            grid.ChangePropertyValue(wxT("CameraHeight"), std::nan(""));
+            if (layer->CameraHeight != 262144.0f || grid.GetPropertyValue(wxT("CameraHeight")).GetDouble() != 262144.0)
+                fail("a camera height that is not a number is refused and the kept one shown");
 
             USelection& selection = aFrame.GetEditor().GetSelectedActors();
             selection.DeselectAll();
