@@ -1,5 +1,6 @@
 // The editor's main window: the main menu and toolbar (EditorMenus.h), the
-// level viewport, the content browser and the status bar. Its event table
+// level viewport, the content browser, the browser window's docked pages
+// (WxBrowserDock) and the status bar. Its event table
 // sends every command id to the registry (FEditorCommandRegistry): an id
 // without a handler is shown disabled. It is the editor's FEditorUI (its
 // dialogs and message boxes) and listens to the engine's world and level
