@@ -4,6 +4,7 @@
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorMenus.h"
 #include "editor/EditorRegistry.h"
+#include "editor/WxBrowser.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
@@ -60,6 +61,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     mViewport = new WxLevelViewport(split, *this, mEditor);
     split->SplitVertically(mBrowser, mViewport, BrowserWidth);
     split->SetMinimumPaneSize(100);
+    mDock = std::make_unique<WxBrowserDock>(*this, *split);
     BindFrameCommands();
     Bind(wxEVT_MENU, &WxEditorFrame::OnCommand, this);
     Bind(wxEVT_TOOL, &WxEditorFrame::OnCommand, this);
@@ -72,6 +74,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
 
 WxEditorFrame::~WxEditorFrame()
 {
+    mDock.reset();
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Unregister(type, this);
 }

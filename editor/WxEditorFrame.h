@@ -1,5 +1,6 @@
 // The editor's main window: the main menu and toolbar (EditorMenus.h), the
-// level viewport, the content browser and the status bar. Its event table
+// level viewport, the content browser, the browser window's docked pages
+// (WxBrowserDock) and the status bar. Its event table
 // sends every command id to the registry (FEditorCommandRegistry): an id
 // without a handler is shown disabled. It is the editor's FEditorUI (its
 // dialogs and message boxes) and listens to the engine's world and level
@@ -15,10 +16,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 class FEditorRegistry;
 class UUnrealEdEngine;
+class WxBrowserDock;
 class WxContentBrowser;
 class WxLevelViewport;
 class wxMenu;
@@ -39,6 +42,8 @@ public:
     WxLevelViewport* GetLevelViewport() const { return mViewport; }
     WxContentBrowser* GetContentBrowser() const { return mBrowser; }
     UUnrealEdEngine& GetEditor() const { return mEditor; }
+    // The browser window's pages, docked in the frame.
+    WxBrowserDock& GetBrowserDock() const { return *mDock; }
 
     // The frame as it is on the screen (with whatever stands over it: an
     // open menu, a dialog) as a PNG file; false with aError.
@@ -71,5 +76,6 @@ private:
     FEditorRegistry& mRegistry;
     WxLevelViewport* mViewport = nullptr;
     WxContentBrowser* mBrowser = nullptr;
+    std::unique_ptr<WxBrowserDock> mDock;
     FVector mClickLocation;
 };

@@ -13,10 +13,17 @@
 #include "editor/WxHeaders.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace
 {
     WxUnrealEdApp::FFrameObserver GFrameObserver = nullptr;
+
+    std::vector<WxUnrealEdApp::FResourceHandlerMaker>& ResourceHandlers()
+    {
+        static std::vector<WxUnrealEdApp::FResourceHandlerMaker> makers;
+        return makers;
+    }
 
     void LoadResources()
     {
@@ -24,6 +31,8 @@ namespace
         if (resources == nullptr)
             appErrorf("%s", "NULL != xmlResource");
         resources->InitAllHandlers();
+        for (WxUnrealEdApp::FResourceHandlerMaker maker : ResourceHandlers())
+            resources->AddHandler(maker());
         wxInitAllImageHandlers();
         const std::filesystem::path folder = FObjectPath::GetContentRoot() / "EditorResources";
         std::error_code error;
@@ -36,6 +45,11 @@ namespace
 void WxUnrealEdApp::SetFrameObserver(FFrameObserver aObserver)
 {
     GFrameObserver = aObserver;
+}
+
+void WxUnrealEdApp::AddResourceHandler(FResourceHandlerMaker aMaker)
+{
+    ResourceHandlers().push_back(aMaker);
 }
 
 bool WxUnrealEdApp::OnInit()

@@ -10,6 +10,7 @@
 #include "editor/WxLaunchApp.h"
 
 class WxEditorFrame;
+class wxXmlResourceHandler;
 
 class WxUnrealEdApp : public WxLaunchApp
 {
@@ -23,4 +24,9 @@ public:
     // (a scripted driver of the editor's windows installs one).
     using FFrameObserver = void (*)(WxEditorFrame& aFrame);
     static void SetFrameObserver(FFrameObserver aObserver);
+
+    // A maker of an XRC handler that OnInit adds before it loads the
+    // dialogs' resources (an editor module registers its own at launch).
+    using FResourceHandlerMaker = wxXmlResourceHandler* (*)();
+    static void AddResourceHandler(FResourceHandlerMaker aMaker);
 };

@@ -4,6 +4,10 @@
 #include "editor/minimap/MinimapBrowser.h"
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorUI.h"
+#include "editor/WxBrowser.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/WxUnrealEdApp.h"
+#include "editor/minimap/MinimapXmlHandlers.h"
 #include "editor/minimap/WxLevelMinimap.h"
 #include "editor/minimap/WxMinimapBatchDialog.h"
 #include "editor/minimap/WxMinimapBrowser.h"
@@ -25,12 +29,12 @@ namespace
         return std::make_unique<MinimapExtension>();
     }
 
-    // The windows open over the editor's frame; without one (batch runs,
+    // The pages dock in the editor's frame; without one (batch runs,
     // tests) the command says so.
-    void OpenMinimapWindow(FEditorCommandContext& aContext, void (*aShow)(wxWindow*, UUnrealEdEngine&))
+    void OpenMinimapWindow(FEditorCommandContext& aContext, void (*aShow)(WxEditorFrame&))
     {
-        if (auto* frame = dynamic_cast<wxWindow*>(&aContext.UI))
-            aShow(frame, aContext.Editor);
+        if (auto* frame = dynamic_cast<WxEditorFrame*>(&aContext.UI))
+            aShow(*frame);
         else
             aContext.UI.ShowMessage(L"The minimap windows need the editor's window");
     }
@@ -49,6 +53,10 @@ void RegisterMinimapEditor(FEditorRegistry& aRegistry)
         InstallMinimapLayerExport();
         UUnrealEdEngine::RegisterExtension(&MakeMinimapExtension);
         SetMinimapBatchRunner(&RunMinimapBatchInEditor);
+        WxBrowserDock::RegisterBrowser(WxMinimapBrowser::ClassName, &WxMinimapBrowser::Create);
+        WxBrowserDock::RegisterBrowser(WxLevelMinimap::ClassName, &WxLevelMinimap::Create);
+        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxMinimapViewportXmlHandler; });
+        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxViewportHolderXmlHandler; });
         return true;
     }();
     static_cast<void>(registered);

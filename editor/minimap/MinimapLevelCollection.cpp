@@ -8,22 +8,31 @@
 #include "events/EditorEvents.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorldInfo.h"
 #include "world/MinimapInfo.h"
 
+#include <filesystem>
 #include <map>
 
 namespace
 {
-    // Placeholders are looked up on every call: a reload of the editor's
-    // resources takes effect at once.
+    // Placeholders are looked up on every call (the loaded ones by the
+    // asset cache) and quietly: a missing file gives none, no warning, and
+    // the view draws its own colour.
     UTexture2D* Placeholder(const wchar_t* aPath)
     {
-        return appLoadTexture2D(aPath);
+        std::filesystem::path file;
+        std::string error;
+        std::error_code missing;
+        if (!FObjectPath::Resolve(aPath, ".png", file, error) || !std::filesystem::is_regular_file(file, missing))
+            return nullptr;
+        return appLoadWorldTexture(aPath);
     }
 }
 

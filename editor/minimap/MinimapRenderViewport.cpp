@@ -17,16 +17,16 @@ namespace
     // A side the texture limits allow and a designer still sees whole.
     constexpr float MinSide = 16.0f;
     constexpr float MaxSide = 2048.0f;
+}
 
-    std::int32_t ThumbnailSide()
-    {
-        float side = 256.0f;
-        if (GConfig != nullptr)
-            GConfig->GetFloat(L"Minimap", L"ThumbnailDimension", side, GEngineIni);
-        if (!std::isfinite(side))
-            side = 256.0f;
-        return static_cast<std::int32_t>(std::clamp(side, MinSide, MaxSide));
-    }
+std::int32_t MinimapThumbnailSide()
+{
+    float side = 256.0f;
+    if (GConfig != nullptr)
+        GConfig->GetFloat(L"Minimap", L"ThumbnailDimension", side, GEngineIni);
+    if (!std::isfinite(side))
+        side = 256.0f;
+    return static_cast<std::int32_t>(std::clamp(side, MinSide, MaxSide));
 }
 
 void BuildMinimapDrawList(UWorld& aWorld, const FMinimapCamera& aCamera, std::int32_t aSize, FWorldDrawList& aList)
@@ -54,7 +54,7 @@ void BuildMinimapDrawList(UWorld& aWorld, const FMinimapCamera& aCamera, std::in
 }
 
 MinimapRenderViewport::MinimapRenderViewport()
-    : mTarget(ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass())), mSize(ThumbnailSide())
+    : mTarget(ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass())), mSize(MinimapThumbnailSide())
 {
     if (mTarget != nullptr)
     {

@@ -24,6 +24,10 @@ public:
     virtual void capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels) = 0;
 };
 
+// The side of minimap pictures: ThumbnailDimension of section Minimap of
+// the engine ini (default 256), kept within 16 .. 2048.
+std::int32_t MinimapThumbnailSide();
+
 // What aCamera sees of aWorld on a square of aSize pixels.
 void BuildMinimapDrawList(UWorld& aWorld, const FMinimapCamera& aCamera, std::int32_t aSize, FWorldDrawList& aList);
 

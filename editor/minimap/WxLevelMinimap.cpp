@@ -1,6 +1,10 @@
 #include "editor/minimap/WxLevelMinimap.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/minimap/WxMinimapViewport.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnWorld.h"
 
@@ -18,8 +22,6 @@ namespace
     // The largest thumbnail file read: a 4096 x 4096 colour bitmap.
     constexpr std::size_t MaxThumbnailBytes = 4096u * 4096u * 3u + 4096u;
 
-    WxLevelMinimap* GWindow = nullptr;
-
     bool ReadThumbnail(const FString& aPackageName, std::string& aBytes, void* aUser)
     {
         auto& editor = *static_cast<UUnrealEdEngine*>(aUser);
@@ -29,21 +31,6 @@ namespace
         const std::filesystem::path file = mapFile.parent_path() / (mapFile.stem().string() + "_th.bmp");
         std::string error;
         return std::filesystem::is_regular_file(file) && appReadFileBytes(file.string(), MaxThumbnailBytes, aBytes, error);
-    }
-
-    wxBitmap ToBitmap(const FImageRGBA8& aImage)
-    {
-        if (aImage.SizeX <= 0 || aImage.SizeY <= 0)
-            return wxBitmap();
-        wxImage image(aImage.SizeX, aImage.SizeY, false);
-        unsigned char* rgb = image.GetData();
-        for (std::size_t i = 0, n = static_cast<std::size_t>(aImage.SizeX) * aImage.SizeY; i < n; ++i)
-        {
-            rgb[i * 3 + 0] = aImage.Pixels[i * 4 + 0];
-            rgb[i * 3 + 1] = aImage.Pixels[i * 4 + 1];
-            rgb[i * 3 + 2] = aImage.Pixels[i * 4 + 2];
-        }
-        return wxBitmap(image);
     }
 }
 
@@ -75,7 +62,7 @@ void WxBitmapWindow::rebuild()
     FImageRGBA8 picture;
     std::string error;
     if (ComposeLevelOverview(mLayout, &ReadThumbnail, &mEditor, picture, error))
-        mPicture = ToBitmap(picture);
+        mPicture = MinimapPixelsBitmap(picture.SizeX, picture.SizeY, picture.Pixels);
     SetVirtualSize(mLayout.width(), mLayout.height());
     Refresh(false);
 }
@@ -169,14 +156,17 @@ void WxBitmapWindow::onToggle(wxCommandEvent& aEvent)
     }
 }
 
-WxLevelMinimap::WxLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor)
-    : wxFrame(aParent, wxID_ANY, wxT("Level Minimap"), wxDefaultPosition, wxSize(480, 400),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT)
+WxLevelMinimap::WxLevelMinimap(wxWindow* aParent, WxEditorFrame& aFrame) : WxBrowser(aParent), mFrame(aFrame)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    mPicture = new WxBitmapWindow(this, aEditor);
+    mPicture = new WxBitmapWindow(this, aFrame.GetEditor());
     sizer->Add(mPicture, 1, wxEXPAND);
     SetSizer(sizer);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdUpdate);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdFixMe);
+    Bind(wxEVT_MENU, &WxLevelMinimap::onCommand, this, IdSelectAllActors);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, IdUpdate}, {wxACCEL_CTRL, 'A', IdSelectAllActors}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     for (ECallbackEventType type : {CALLBACK_RedrawAllViewports, CALLBACK_MapChange, CALLBACK_RefreshLevelViews,
                                     CALLBACK_CameraMoved})
         GCallbackEvent->Register(type, this);
@@ -188,8 +178,11 @@ WxLevelMinimap::~WxLevelMinimap()
     for (ECallbackEventType type : {CALLBACK_RedrawAllViewports, CALLBACK_MapChange, CALLBACK_RefreshLevelViews,
                                     CALLBACK_CameraMoved})
         GCallbackEvent->Unregister(type, this);
-    if (GWindow == this)
-        GWindow = nullptr;
+}
+
+WxBrowser* WxLevelMinimap::Create(wxWindow* aParent, WxEditorFrame& aFrame)
+{
+    return new WxLevelMinimap(aParent, aFrame);
 }
 
 void WxLevelMinimap::Send(ECallbackEventType aType)
@@ -198,24 +191,50 @@ void WxLevelMinimap::Send(ECallbackEventType aType)
         mPicture->cameraMoved();
     else if (aType == CALLBACK_RedrawAllViewports)
         mPicture->Refresh(false);
-    // Rebuilt at once when shown, else once it is shown again.
-    else if (IsShown())
-        mPicture->rebuild();
     else
-        mUpdatePending = true;
-    if (mUpdatePending && IsShown())
+        update();
+}
+
+void WxLevelMinimap::update()
+{
+    if (!IsBrowserShown())
     {
-        mUpdatePending = false;
-        mPicture->rebuild();
+        mUpdatePending = true;
+        return;
+    }
+    mUpdatePending = false;
+    mPicture->rebuild();
+}
+
+void WxLevelMinimap::UpdateBrowser()
+{
+    if (mUpdatePending)
+        update();
+}
+
+void WxLevelMinimap::onCommand(wxCommandEvent& aEvent)
+{
+    switch (aEvent.GetId())
+    {
+    case IdUpdate:
+        update();
+        break;
+    case IdFixMe:
+        debugf("Editor", "fix me");
+        break;
+    case IdSelectAllActors:
+    {
+        FScopedTransaction transaction(mFrame.GetEditor().Trans, L"SelectAllActors");
+        mFrame.RunCommand(IDM_SELECT_ALL);
+        break;
+    }
+    default:
+        aEvent.Skip();
+        break;
     }
 }
 
-void ShowLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor)
+void ShowLevelMinimap(WxEditorFrame& aFrame)
 {
-    if (GWindow == nullptr)
-        GWindow = new WxLevelMinimap(aParent, aEditor);
-    else
-        GWindow->picture().rebuild();
-    GWindow->Show();
-    GWindow->Raise();
+    aFrame.GetBrowserDock().ShowBrowser(WxLevelMinimap::ClassName);
 }

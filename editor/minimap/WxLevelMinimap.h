@@ -2,10 +2,13 @@
 // picture of their "_th.bmp" thumbnails (FLevelOverviewLayout), a red "C"
 // where the editor's camera is, the chunk's name as the tooltip, and a
 // double click that moves the camera there. It rebuilds on map changes
-// and level refreshes and follows the camera. A page of its own frame,
-// opened from the View menu. Main thread only.
+// and level refreshes (later, once shown, when its page is hidden) and
+// follows the camera. A page of the editor's browser window, opened from
+// the View menu; F5 rebuilds it and Ctrl+A selects every actor. Main
+// thread only.
 #pragma once
 
+#include "editor/WxBrowser.h"
 #include "editor/WxHeaders.h"
 #include "editor/minimap/LevelOverview.h"
 #include "platform/engine/UnCallbackDevice.h"
@@ -18,6 +21,7 @@
 #pragma pop_macro("DECLARE_CLASS")
 
 class UUnrealEdEngine;
+class WxEditorFrame;
 
 // The scrolled overview picture.
 class WxBitmapWindow final : public wxScrolledWindow
@@ -34,6 +38,8 @@ public:
     void rebuild();
     void cameraMoved();
     const FLevelOverviewLayout& layout() const { return mLayout; }
+    // The overview picture as last built (without marker or grid).
+    const wxBitmap& bitmap() const { return mPicture; }
     // Moves the editor's camera to the picture pixel (aX, aY); false
     // outside every tile.
     bool moveCameraTo(std::int32_t aX, std::int32_t aY);
@@ -55,21 +61,37 @@ private:
     bool mShowCurrent = false;
 };
 
-class WxLevelMinimap final : public wxFrame, public FCallbackEventDevice
+class WxLevelMinimap final : public WxBrowser, public FCallbackEventDevice
 {
 public:
-    explicit WxLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor);
+    // The page's commands.
+    static constexpr int IdUpdate = 29680;
+    static constexpr int IdFixMe = 26990;
+    static constexpr int IdSelectAllActors = 27007;
+
+    WxLevelMinimap(wxWindow* aParent, WxEditorFrame& aFrame);
     ~WxLevelMinimap() override;
 
+    static constexpr const char* ClassName = "WxLevelMinimap";
+    static WxBrowser* Create(wxWindow* aParent, WxEditorFrame& aFrame);
+    const wchar_t* GetLocalizationKey() const override { return L"LevelMinimap"; }
+    void UpdateBrowser() override;
+
     WxBitmapWindow& picture() { return *mPicture; }
+    bool isUpdatePending() const { return mUpdatePending; }
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
 
 private:
+    // Rebuilds now when shown, else once the page is shown again.
+    void update();
+    void onCommand(wxCommandEvent& aEvent);
+
+    WxEditorFrame& mFrame;
     WxBitmapWindow* mPicture = nullptr;
     bool mUpdatePending = false;
 };
 
-// The View menu's command: the window, made once and raised.
-void ShowLevelMinimap(wxWindow* aParent, UUnrealEdEngine& aEditor);
+// The View menu's command: the page, made once and shown.
+void ShowLevelMinimap(WxEditorFrame& aFrame);

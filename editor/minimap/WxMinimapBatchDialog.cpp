@@ -1,12 +1,12 @@
 #include "editor/minimap/WxMinimapBatchDialog.h"
 
+#include "editor/minimap/MinimapControls.h"
 #include "editor/minimap/MinimapLevelCollection.h"
 
 #include <algorithm>
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
-#include <wx/sizer.h>
 #include <wx/utils.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -49,15 +49,22 @@ namespace
 }
 
 WxMinimapBatchDialog::WxMinimapBatchDialog(wxWindow* aParent, std::deque<const MinimapLevel*> aLevels)
-    : wxDialog(aParent, wxID_ANY, wxT("Minimap")), mBatch(std::move(aLevels), *this), mTimer(this, TimerId)
+    : mBatch(std::move(aLevels), *this), mTimer(this, TimerId)
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    mLblChunkName = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    mPbProgress = new wxGauge(this, wxID_ANY, std::max(1, mBatch.range()));
-    sizer->Add(mLblChunkName, 0, wxEXPAND | wxALL, 8);
-    sizer->Add(mPbProgress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizerAndFit(sizer);
-    SetMinSize(wxSize(320, -1));
+    wxXmlResource* resources = wxXmlResource::Get();
+    if (!resources->LoadDialog(this, aParent, wxT("ID_DIALOG_MINIMAP_BATCH")))
+        appErrorf("%s", "xmlResource->LoadDialog( this, GApp->EditorFrame, wxT(\"ID_DIALOG_MINIMAP_BATCH\") )");
+    mVptRender = new WxMinimapViewport;
+    if (!mVptRender->Create(this, wxID_ANY, wxPoint(0, 0), wxSize(256, 256)))
+        appErrorf("%s", "mVptRender->Create( this, wxID_ANY, wxPoint(0, 0), wxSize(256, 256) )");
+    if (!resources->AttachUnknownControl(wxT("IDVPT_RENDER"), mVptRender, this))
+        appErrorf("%s", "xmlResource->AttachUnknownControl( wxT(\"IDVPT_RENDER\"), mVptRender, this )");
+    mLblChunkName = RequireMinimapControl<wxStaticText>(*this, "IDLBL_CHUNKNAME", "mLblChunkName", "wxStaticText");
+    mPbProgress = RequireMinimapControl<wxGauge>(*this, "ID_PROGRESS", "mPbProgress", "wxGauge");
+    mPbProgress->SetRange(std::max(1, mBatch.range()));
+    const int side = mVptRender->viewport().size();
+    mVptRender->SetMinClientSize(wxSize(side, side));
+    Fit();
     Bind(wxEVT_TIMER, &WxMinimapBatchDialog::onTimer, this, TimerId);
 }
 
@@ -75,8 +82,8 @@ void WxMinimapBatchDialog::render(const MinimapLevel& aLevel, std::int32_t aLaye
     static_cast<void>(aRange);
     mPbProgress->SetValue(aProgress);
     mLblChunkName->SetLabel(wxString(aLevel.packageName().c_str()) + wxString::Format(wxT(" Layer: %d"), aLayer));
-    mViewport.Camera = aCamera;
-    mViewport.requestCapture(*this);
+    mVptRender->viewport().Camera = aCamera;
+    mVptRender->viewport().requestCapture(*this);
 }
 
 void WxMinimapBatchDialog::finish()
@@ -86,6 +93,7 @@ void WxMinimapBatchDialog::finish()
 
 void WxMinimapBatchDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)
 {
+    mVptRender->showPicture(aSizeX, aSizeY, aPixels);
     mBatch.captured(aSizeX, aSizeY, std::move(aPixels));
 }
 
@@ -97,7 +105,7 @@ void WxMinimapBatchDialog::onTimer(wxTimerEvent&)
         mBatch.step();
     }
     else if (!mFinished)
-        mViewport.draw();
+        mVptRender->viewport().draw();
     // Ended here, inside the loop, whenever the last capture landed.
     if (mFinished && IsModal())
         EndModal(wxID_OK);

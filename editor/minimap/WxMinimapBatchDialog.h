@@ -1,7 +1,8 @@
-// The minimap batch's dialog: a label naming the level and layer being
-// rendered and a progress gauge, shown modally while a 16 ms timer (id
-// 7000) draws the render viewport, so that each capture lands and starts
-// the next render. The first step runs from the first timer tick, inside
+// The minimap batch's dialog (XRC "ID_DIALOG_MINIMAP_BATCH"): the render
+// viewport showing each picture as it lands, a label naming the level and
+// layer being rendered and a progress gauge, shown modally while a 16 ms
+// timer (id 7000) draws the render viewport, so that each capture lands
+// and starts the next render. The first step runs from the first timer tick, inside
 // the modal loop, so a batch that finishes at once still ends the loop.
 // Without the editor's window (batch switches, tests) the same batch runs
 // at once, frame after frame, without a dialog. Main thread only.
@@ -9,7 +10,7 @@
 
 #include "editor/WxHeaders.h"
 #include "editor/minimap/MinimapBatch.h"
-#include "editor/minimap/MinimapRenderViewport.h"
+#include "editor/minimap/WxMinimapViewport.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
@@ -39,9 +40,9 @@ public:
 private:
     void onTimer(wxTimerEvent& aEvent);
 
-    MinimapRenderViewport mViewport;
     MinimapBatch mBatch;
     wxTimer mTimer;
+    WxMinimapViewport* mVptRender = nullptr;
     wxStaticText* mLblChunkName = nullptr;
     wxGauge* mPbProgress = nullptr;
     bool mStarted = false;

@@ -1,8 +1,12 @@
 #include "editor/minimap/WxMinimapBrowser.h"
 
 #include "editor/EditorClasses.h"
+#include "editor/minimap/MinimapControls.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/minimap/MinimapRenderViewport.h"
 #include "editor/minimap/MinimapEditor.h"
 #include "editor/minimap/WxMinimapDialog.h"
+#include "editor/minimap/WxMinimapViewport.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
@@ -11,14 +15,13 @@
 #undef DECLARE_CLASS
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
 namespace
 {
-    WxMinimapBrowser* GWindow = nullptr;
-
-    // Placeholders of a level that is not loaded and of a missing picture.
+    // Drawn when the placeholder pictures themselves are missing.
     const wxColour NotLoadedColour(48, 48, 48);
     const wxColour BadColour(96, 0, 96);
     const wxColour SelectedColour(137, 137, 213);
@@ -34,54 +37,43 @@ namespace
 
 wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeight)
 {
-    if (aTexture == nullptr || aTexture->GetPixels().empty() || aWidth <= 0 || aHeight <= 0)
+    if (aTexture == nullptr || aWidth <= 0 || aHeight <= 0)
         return wxBitmap();
-    const std::vector<std::uint8_t>& pixels = aTexture->GetPixels();
-    const int sizeX = aTexture->GetSizeX();
-    const int sizeY = aTexture->GetSizeY();
-    if (pixels.size() != static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4)
-        return wxBitmap();
-    wxImage image(sizeX, sizeY, false);
-    unsigned char* rgb = image.GetData();
-    for (std::size_t i = 0, n = static_cast<std::size_t>(sizeX) * sizeY; i < n; ++i)
-        for (std::size_t channel = 0; channel < 3; ++channel)
-            rgb[i * 3 + channel] = pixels[i * 4 + channel];
-    return wxBitmap(image.Scale(aWidth, aHeight));
+    const wxImage image = MinimapPixelsImage(aTexture->GetSizeX(), aTexture->GetSizeY(), aTexture->GetPixels());
+    return image.IsOk() ? wxBitmap(image.Scale(aWidth, aHeight)) : wxBitmap();
 }
 
 WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
-    : wxFrame(aParent, wxID_ANY, wxT("Minimap Browser"), wxDefaultPosition, wxSize(820, 560),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
-      mModel(aModel)
+    : WxBrowser(aParent), mModel(aModel)
 {
-    auto* root = new wxBoxSizer(wxHORIZONTAL);
-    mGrid = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(512, 512));
-    mGrid->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    root->Add(mGrid, 1, wxEXPAND);
-
-    auto* side = new wxBoxSizer(wxVERTICAL);
-    mLblChunkName = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    mCboLayers = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                wxCB_READONLY);
-    mBtnAddLayer = new wxButton(this, wxID_ANY, wxT("Add Layer"));
-    mBtnEditLayer = new wxButton(this, wxID_ANY, wxT("Edit Layer"));
-    mBtnDeleteLayer = new wxButton(this, wxID_ANY, wxT("Delete Layer"));
-    mCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(256, 256));
-    mCurrent->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    mChkShowGrid = new wxCheckBox(this, wxID_ANY, wxT("Show Grid"));
-    mTxtViewHeight = new wxTextCtrl(this, wxID_ANY, wxT("0"), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    side->Add(mLblChunkName, 0, wxEXPAND | wxALL, 4);
-    side->Add(mCboLayers, 0, wxEXPAND | wxALL, 4);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (wxButton* button : {mBtnAddLayer, mBtnEditLayer, mBtnDeleteLayer})
-        buttons->Add(button, 0, wxALL, 2);
-    side->Add(buttons, 0);
-    side->Add(mCurrent, 0, wxALL, 4);
-    side->Add(mChkShowGrid, 0, wxALL, 4);
-    side->Add(new wxStaticText(this, wxID_ANY, wxT("View Height")), 0, wxLEFT | wxTOP, 4);
-    side->Add(mTxtViewHeight, 0, wxEXPAND | wxALL, 4);
-    root->Add(side, 0, wxEXPAND);
+    wxXmlResource* resources = wxXmlResource::Get();
+    wxPanel* panel = resources->LoadPanel(this, wxT("ID_BROWSER_MINIMAP"));
+    if (panel == nullptr)
+        appErrorf("%s", "NULL != Panel");
+    auto* root = new wxBoxSizer(wxVERTICAL);
+    root->Add(panel, 1, wxEXPAND);
     SetSizer(root);
+    mPnlRenderProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    if (!resources->AttachUnknownControl(wxT("IDPROP_RENDERSETTINGS"), mPnlRenderProperties, this))
+        appErrorf("%s", "wxXmlResource::Get()->AttachUnknownControl( wxT(\"IDPROP_RENDERSETTINGS\"), "
+                        "mPnlRenderProperties, this )");
+    mPnlRenderProperties->Append(new wxPropertyCategory(wxT("MinimapViewSettings")));
+    mPnlRenderProperties->Append(new wxBoolProperty(wxT("bShowGrid"), wxT("bShowGrid")))
+        ->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    mPnlRenderProperties->Append(new wxFloatProperty(wxT("ViewHeight"), wxT("ViewHeight")));
+    mPnlRenderProperties->ExpandAll();
+    mLblChunkName = RequireMinimapControl<wxStaticText>(*this, "IDLBL_CHUNKNAME", "mLblChunkName", "wxStaticText");
+    mGrid = RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_MINIMAP", "mVptMinimapViewport", "WxViewportHolder");
+    mCurrent =
+        RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_CURRENTIMG", "mVptCurrentImage", "WxViewportHolder");
+    mPnlChunk = RequireMinimapControl<wxPanel>(*this, "IDPNL_CHUNK", "mPnlChunk", "wxPanel");
+    mCboLayers = RequireMinimapControl<wxComboBox>(*this, "IDCBO_LAYER", "mCboLayers", "wxComboBox");
+    mBtnEditLayer = RequireMinimapControl<wxButton>(*this, "IDBTN_EDITLAYER", "mBtnEditLayer", "wxButton");
+    mBtnDeleteLayer = RequireMinimapControl<wxButton>(*this, "IDBTN_DELETELAYER", "mBtnDeleteLayer", "wxButton");
+    const int side = MinimapThumbnailSide();
+    mCurrent->SetMinClientSize(wxSize(side, side));
+    Layout();
 
     mGrid->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintGrid, this);
     mCurrent->Bind(wxEVT_PAINT, &WxMinimapBrowser::paintCurrent, this);
@@ -93,36 +85,51 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     mGrid->Bind(wxEVT_MOUSEWHEEL, &WxMinimapBrowser::onGridMouse, this);
     Bind(wxEVT_MENU, &WxMinimapBrowser::onMenu, this, IdReset, IdZoomAll);
     mCboLayers->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) { mModel.selectLayer(aEvent.GetSelection()); });
-    mBtnAddLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); }, XRCID("IDBTN_ADDLAYER"));
     mBtnDeleteLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.deleteLayer(); });
     mBtnEditLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (mModel.canEditLevel() && mModel.selectedLayer() >= 0)
             openLayerDialog(mModel.levels()[static_cast<std::size_t>(mModel.selectedIndex())].packageName(),
                             mModel.selectedLayer());
     });
-    mChkShowGrid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& aEvent) {
-        if (UMinimapViewSettings* settings = mModel.settings())
-            settings->ViewFlags = aEvent.IsChecked() ? settings->ViewFlags | UMinimapViewSettings::ShowGrid
-                                                     : settings->ViewFlags & ~UMinimapViewSettings::ShowGrid;
-        redraw();
-    });
-    mTxtViewHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
-        double height = 0.0;
-        if (UMinimapViewSettings* settings = mModel.settings(); settings != nullptr && mTxtViewHeight->GetValue().ToDouble(&height))
-            settings->ViewHeight = static_cast<float>(height);
-        redraw();
-    });
+    mPnlRenderProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapBrowser::onSettingChanged, this);
     mModel.setHost(this);
-    if (const UMinimapViewSettings* settings = mModel.settings())
-        mChkShowGrid->SetValue(settings->IsShowGrid());
+    showSettings();
     syncControls();
 }
 
 WxMinimapBrowser::~WxMinimapBrowser()
 {
     mModel.setHost(nullptr);
-    if (GWindow == this)
-        GWindow = nullptr;
+}
+
+WxBrowser* WxMinimapBrowser::Create(wxWindow* aParent, WxEditorFrame& aFrame)
+{
+    MinimapBrowser* model = FindMinimapBrowser(aFrame.GetEditor());
+    return model != nullptr ? new WxMinimapBrowser(aParent, *model) : nullptr;
+}
+
+void WxMinimapBrowser::showSettings()
+{
+    if (const UMinimapViewSettings* settings = mModel.settings())
+    {
+        mPnlRenderProperties->SetPropertyValue(wxT("bShowGrid"), settings->IsShowGrid());
+        mPnlRenderProperties->SetPropertyValue(wxT("ViewHeight"), static_cast<double>(settings->ViewHeight));
+    }
+}
+
+void WxMinimapBrowser::onSettingChanged(wxPropertyGridEvent& aEvent)
+{
+    UMinimapViewSettings* settings = mModel.settings();
+    if (settings == nullptr)
+        return;
+    const wxVariant value = aEvent.GetPropertyValue();
+    if (aEvent.GetPropertyName() == wxT("bShowGrid"))
+        settings->ViewFlags = value.GetBool() ? settings->ViewFlags | UMinimapViewSettings::ShowGrid
+                                              : settings->ViewFlags & ~UMinimapViewSettings::ShowGrid;
+    else if (aEvent.GetPropertyName() == wxT("ViewHeight"))
+        settings->ViewHeight = static_cast<float>(value.GetDouble());
+    redraw();
 }
 
 void WxMinimapBrowser::redraw()
@@ -140,7 +147,7 @@ std::pair<std::int32_t, std::int32_t> WxMinimapBrowser::gridSize() const
 
 void WxMinimapBrowser::openLayerDialog(const FString& aPackageName, std::int32_t aLayer)
 {
-    auto* dialog = new WxMinimapDialog(this, mModel.levels(), aPackageName, aLayer);
+    auto* dialog = new WxMinimapDialog(wxGetTopLevelParent(this), mModel.levels(), aPackageName, aLayer);
     dialog->Show();
 }
 
@@ -159,10 +166,9 @@ void WxMinimapBrowser::syncControls()
     if (mModel.selectedLayer() >= 0 && mModel.selectedLayer() < static_cast<std::int32_t>(names.size()))
         mCboLayers->SetSelection(mModel.selectedLayer());
     const bool editable = mModel.canEditLevel();
-    mCboLayers->Enable(editable);
-    mBtnAddLayer->Enable(editable);
-    mBtnEditLayer->Enable(editable && mModel.selectedLayer() >= 0);
-    mBtnDeleteLayer->Enable(editable && mModel.selectedLayer() >= 0);
+    mPnlChunk->Enable(editable);
+    mBtnEditLayer->Enable(mModel.selectedLayer() >= 0);
+    mBtnDeleteLayer->Enable(mModel.selectedLayer() >= 0);
 }
 
 void WxMinimapBrowser::paintGrid(wxPaintEvent&)
@@ -180,12 +186,8 @@ void WxMinimapBrowser::paintGrid(wxPaintEvent&)
     {
         const MinimapLevel& level = levels[i];
         const auto [x, y] = view.tileOrigin(level.column(), level.row(), width, height);
-        const std::int32_t layer = mModel.layerForView(level);
-        const wxBitmap picture = level.isLoaded() ? MinimapTextureBitmap(level.getLayerInfo(layer) != nullptr
-                                                                             ? level.getLayerInfo(layer)->Texture
-                                                                             : nullptr,
-                                                                         tile, tile)
-                                                  : wxBitmap();
+        const std::int32_t layer = level.isLoaded() ? mModel.layerForView(level) : -1;
+        const wxBitmap picture = MinimapTextureBitmap(level.getLayerTexture(layer), tile, tile);
         if (picture.IsOk())
             dc.DrawBitmap(picture, x, y);
         else
@@ -235,7 +237,8 @@ void WxMinimapBrowser::paintCurrent(wxPaintEvent&)
     dc.Clear();
     if (layer == nullptr)
         return;
-    const wxBitmap picture = MinimapTextureBitmap(layer->Texture, size.x, size.y);
+    const wxBitmap picture = MinimapTextureBitmap(
+        mModel.levels()[static_cast<std::size_t>(selected)].getLayerTexture(mModel.selectedLayer()), size.x, size.y);
     if (picture.IsOk())
         dc.DrawBitmap(picture, 0, 0);
 }
@@ -275,13 +278,19 @@ void WxMinimapBrowser::onGridMouse(wxMouseEvent& aEvent)
     }
     else if (type == wxEVT_RIGHT_DOWN)
     {
+        // Labelled by their localisation keys; the separator stands before Reset.
+        static const std::pair<int, const wchar_t*> Entries[] = {
+            {IdCenterLoaded, L"MinimapBrwsrCtxCenterLoaded"}, {IdCenterAll, L"MinimapBrwsrCtxCenterAll"},
+            {IdZoomLoaded, L"MinimapBrwsrCtxZoomLoaded"},     {IdZoomAll, L"MinimapBrwsrCtxZoomAll"},
+            {IdReset, L"MinimapBrwsrReset"},
+        };
         wxMenu menu;
-        menu.Append(IdCenterLoaded, wxT("Center on loaded levels"));
-        menu.Append(IdCenterAll, wxT("Center on all levels"));
-        menu.Append(IdZoomLoaded, wxT("Fit loaded levels"));
-        menu.Append(IdZoomAll, wxT("Fit all levels"));
-        menu.AppendSeparator();
-        menu.Append(IdReset, wxT("Reset"));
+        for (const auto& [id, key] : Entries)
+        {
+            if (id == IdReset)
+                menu.AppendSeparator();
+            menu.Append(id, wxString(Localize(L"UnrealEd", key, L"UnrealEd").c_str()));
+        }
         mGrid->PopupMenu(&menu, at);
     }
     else if (type == wxEVT_MOUSEWHEEL)
@@ -322,14 +331,7 @@ void WxMinimapBrowser::onMenu(wxCommandEvent& aEvent)
     redraw();
 }
 
-void ShowMinimapBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor)
+void ShowMinimapBrowser(WxEditorFrame& aFrame)
 {
-    MinimapBrowser* model = FindMinimapBrowser(aEditor);
-    if (model == nullptr)
-        return;
-    if (GWindow == nullptr)
-        GWindow = new WxMinimapBrowser(aParent, *model);
-    GWindow->Show();
-    GWindow->Raise();
-    GWindow->redraw();
+    aFrame.GetBrowserDock().ShowBrowser(WxMinimapBrowser::ClassName);
 }

@@ -1,28 +1,31 @@
 // The minimap browser's window: the grid of level tiles (each the picture
-// of the layer for the view height, or a placeholder colour), zoomed by the
-// wheel, panned by dragging, with a context menu to centre on or fit the
-// loaded or all levels; beside it the selected level's layers with add,
-// edit and delete, the selected layer's picture on its background colour,
-// and the view settings (grid, view height). It draws the model the editor
-// engine keeps (MinimapBrowser) and forwards its input there. Opened from
-// the View menu. Main thread only.
+// of the layer for the view height, or a placeholder), zoomed by the wheel,
+// panned by dragging, with a context menu to centre on or fit the loaded
+// or all levels; beside it the selected level's layers with add, edit and
+// delete, the selected layer's picture on its background colour, and the
+// view settings (grid, view height) in a property grid. It draws the model
+// the editor engine keeps (MinimapBrowser) and forwards its input there. A page of the
+// editor's browser window, opened from the View menu, laid out by the XRC
+// panel "ID_BROWSER_MINIMAP". Main thread only.
 #pragma once
 
+#include "editor/WxBrowser.h"
 #include "editor/WxHeaders.h"
 #include "editor/minimap/MinimapBrowser.h"
+#include "editor/minimap/WxViewportHolder.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
 class UTexture2D;
-class UUnrealEdEngine;
+class WxEditorFrame;
 
-class WxMinimapBrowser final : public wxFrame, public MinimapBrowserHost
+class WxMinimapBrowser final : public WxBrowser, public MinimapBrowserHost
 {
 public:
     static constexpr int IdReset = 22285;
@@ -34,6 +37,11 @@ public:
     WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel);
     ~WxMinimapBrowser() override;
 
+    static constexpr const char* ClassName = "WxMinimapBrowser";
+    static WxBrowser* Create(wxWindow* aParent, WxEditorFrame& aFrame);
+    const wchar_t* GetLocalizationKey() const override { return L"MinimapBrowser"; }
+    void UpdateBrowser() override { redraw(); }
+
     void redraw() override;
     std::pair<std::int32_t, std::int32_t> gridSize() const override;
     void openLayerDialog(const FString& aPackageName, std::int32_t aLayer) override;
@@ -44,17 +52,19 @@ private:
     void onGridMouse(wxMouseEvent& aEvent);
     void onMenu(wxCommandEvent& aEvent);
     void syncControls();
+    void showSettings();
+    void onSettingChanged(wxPropertyGridEvent& aEvent);
 
     MinimapBrowser& mModel;
-    wxPanel* mGrid = nullptr;
-    wxPanel* mCurrent = nullptr;
+    // The grid view (IDVPT_MINIMAP) and the current picture (IDVPT_CURRENTIMG).
+    WxViewportHolder* mGrid = nullptr;
+    WxViewportHolder* mCurrent = nullptr;
+    wxPanel* mPnlChunk = nullptr;
     wxStaticText* mLblChunkName = nullptr;
     wxComboBox* mCboLayers = nullptr;
-    wxButton* mBtnAddLayer = nullptr;
     wxButton* mBtnEditLayer = nullptr;
     wxButton* mBtnDeleteLayer = nullptr;
-    wxCheckBox* mChkShowGrid = nullptr;
-    wxTextCtrl* mTxtViewHeight = nullptr;
+    wxPropertyGrid* mPnlRenderProperties = nullptr;
     bool mDragging = false;
     wxPoint mLastMouse;
 };
@@ -63,5 +73,5 @@ private:
 // none (the caller draws its placeholder).
 wxBitmap MinimapTextureBitmap(const UTexture2D* aTexture, int aWidth, int aHeight);
 
-// The View menu's command: the window, made once and raised.
-void ShowMinimapBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor);
+// The View menu's command: the page, made once and shown.
+void ShowMinimapBrowser(WxEditorFrame& aFrame);

@@ -1,153 +1,154 @@
 #include "editor/minimap/WxMinimapDialog.h"
 
+#include "editor/minimap/MinimapControls.h"
 #include "editor/minimap/MinimapLevelCollection.h"
 #include "editor/minimap/WxMinimapBrowser.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnTexture.h"
 #include "world/MinimapInfo.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
 #include <wx/dcbuffer.h>
-#include <wx/sizer.h>
+#include <wx/propgrid/advprops.h>
 #include <wx/utils.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
-#include <cstdio>
+#include <cmath>
+#include <cwchar>
+#include <string>
 
 namespace
 {
-    wxString FloatText(float aValue)
+    // Where the dialog's place is kept between openings, and the place it
+    // takes the first time: room for the grid over the two 256-pixel views.
+    constexpr const wchar_t* PlaceSection = L"WindowPosition";
+    constexpr const wchar_t* PlaceKey = L"WxMinimapDialog";
+    const wxRect DefaultPlace(256, 256, 659, 634);
+
+    wxRect SavedPlace()
     {
-        return wxString::Format(wxT("%g"), static_cast<double>(aValue));
+        FString text;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (GConfig != nullptr && GConfig->GetString(PlaceSection, PlaceKey, text, GEditorIni) &&
+            std::swscanf(text.c_str(), L"%d,%d,%d,%d", &x, &y, &width, &height) == 4 && width > 0 && height > 0)
+            return wxRect(x, y, width, height);
+        return DefaultPlace;
     }
 
-    // "R,G,B" of the background colour, each 0 .. 255.
-    wxString ColorText(const FColor& aColor)
+    void SavePlace(const wxRect& aPlace)
     {
-        return wxString::Format(wxT("%d,%d,%d"), aColor.R, aColor.G, aColor.B);
+        if (GConfig != nullptr)
+            GConfig->SetString(PlaceSection, PlaceKey,
+                               std::to_wstring(aPlace.x) + L"," + std::to_wstring(aPlace.y) + L"," +
+                                   std::to_wstring(aPlace.width) + L"," + std::to_wstring(aPlace.height),
+                               GEditorIni);
     }
 
-    bool ParseColor(const wxString& aText, FColor& aColor)
+    wxColour ToColour(const FColor& aColor)
     {
-        int r = 0, g = 0, b = 0;
-        char rest = 0;
-        if (std::sscanf(aText.utf8_str().data(), "%d,%d,%d%c", &r, &g, &b, &rest) != 3)
-            return false;
-        for (int channel : {r, g, b})
-            if (channel < 0 || channel > 255)
-                return false;
-        aColor = FColor{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
-        return true;
+        return wxColour(aColor.R, aColor.G, aColor.B);
     }
 
-    wxBitmap PixelsBitmap(std::int32_t aSizeX, std::int32_t aSizeY, const std::vector<std::uint8_t>& aPixels)
+    // The grid keeps a colour as wxColourPropertyValue or as wxColour.
+    wxColour VariantColour(const wxVariant& aValue)
     {
-        if (aSizeX <= 0 || aSizeY <= 0 || aPixels.size() != static_cast<std::size_t>(aSizeX) * aSizeY * 4)
-            return wxBitmap();
-        wxImage image(aSizeX, aSizeY, false);
-        unsigned char* rgb = image.GetData();
-        for (std::size_t i = 0, n = static_cast<std::size_t>(aSizeX) * aSizeY; i < n; ++i)
-            for (std::size_t channel = 0; channel < 3; ++channel)
-                rgb[i * 3 + channel] = aPixels[i * 4 + channel];
-        return wxBitmap(image);
+        if (aValue.GetType() == wxT("wxColourPropertyValue"))
+        {
+            wxColourPropertyValue value;
+            value << aValue;
+            return value.m_colour;
+        }
+        wxColour colour;
+        colour << aValue;
+        return colour;
     }
 }
 
 void WxMinimapDialog::FPreviewSink::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)
 {
-    mDialog.mPreviewPicture = PixelsBitmap(aSizeX, aSizeY, aPixels);
-    mDialog.mPnlPreview->Refresh(false);
+    mDialog.mVptPreview->showPicture(aSizeX, aSizeY, aPixels);
 }
 
 WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection& aLevels, const FString& aPackageName,
                                  std::int32_t aLayerIndex)
-    : wxDialog(aParent, wxID_ANY, wxT("Minimap Layer"), wxPoint(256, 256), wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      mEditor(aLevels, aPackageName, aLayerIndex), mTimer(this)
+    : mEditor(aLevels, aPackageName, aLayerIndex), mTimer(this)
 {
-    auto* root = new wxBoxSizer(wxVERTICAL);
-    auto* fields = new wxFlexGridSizer(2, 4, 8);
-    const auto field = [&](const wxString& aLabel, wxWindow* aControl) {
-        fields->Add(new wxStaticText(this, wxID_ANY, aLabel), 0, wxALIGN_CENTER_VERTICAL);
-        fields->Add(aControl, 1, wxEXPAND);
-    };
-    mTxtCameraHeight = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mTxtClipHeight = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mTxtBackColor = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    mChkAutoGenerate = new wxCheckBox(this, wxID_ANY, wxEmptyString);
-    // A height field with the button that takes the first selected actor's height.
-    const auto heightField = [&](const wxString& aLabel, wxTextCtrl* aText, const wchar_t* aProperty) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(aText, 1, wxEXPAND);
-        auto* use = new wxButton(this, wxID_ANY, wxT("Use Selection"));
-        use->SetToolTip(wxT("Use the height of the selected actor"));
-        use->Bind(wxEVT_BUTTON, [this, aProperty](wxCommandEvent&) { useSelection(aProperty); });
-        row->Add(use, 0, wxLEFT, 4);
-        fields->Add(new wxStaticText(this, wxID_ANY, aLabel), 0, wxALIGN_CENTER_VERTICAL);
-        fields->Add(row, 1, wxEXPAND);
-    };
-    heightField(wxT("CameraHeight"), mTxtCameraHeight, L"CameraHeight");
-    heightField(wxT("ClipPlaneHeight"), mTxtClipHeight, L"ClipPlaneHeight");
-    field(wxT("BackColor"), mTxtBackColor);
-    field(wxT("bAutoGenerate"), mChkAutoGenerate);
-    root->Add(fields, 0, wxEXPAND | wxALL, 8);
-    const int side = mPreview.size();
-    auto* views = new wxBoxSizer(wxHORIZONTAL);
-    mPnlPreview = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(side, side));
-    mPnlCurrent = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(side, side));
-    for (wxPanel* panel : {mPnlPreview, mPnlCurrent})
-    {
-        panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
-        views->Add(panel, 0, wxALL, 4);
-    }
-    root->Add(views, 0);
-    mBtnSaveViewport = new wxButton(this, wxID_ANY, wxT("Replace"));
-    root->Add(mBtnSaveViewport, 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(root);
+    if (!wxXmlResource::Get()->LoadDialog(this, aParent, wxT("ID_DIALOG_MINIMAP_LAYER")))
+        appErrorf("%s", "wxXmlResource::Get()->LoadDialog( this, aParent, wxT(\"ID_DIALOG_MINIMAP_LAYER\") )");
+    mPnlProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    if (!wxXmlResource::Get()->AttachUnknownControl(wxT("ID_SETTINGS"), mPnlProperties, this))
+        appErrorf("%s", "wxXmlResource::Get()->AttachUnknownControl( wxT(\"ID_SETTINGS\"), mPnlProperties, this )");
+    mVptCurrentImage =
+        RequireMinimapControl<WxViewportHolder>(*this, "IDVPT_CURRENTIMG", "mVptCurrentImage", "WxViewportHolder");
+    mVptPreview = RequireMinimapControl<WxMinimapViewport>(*this, "IDVPT_PREVIEW", "mVptPreview", "WxMinimapViewport");
+    mBtnSaveViewport = RequireMinimapControl<wxButton>(*this, "IDBTN_REPLACE", "mBtnSaveViewport", "wxButton");
+    mLblPicking = RequireControl<wxStaticText>(*this, "IDLBL_PICKACTOR", "NULL != mLblPicking");
+    mLblPicking->SetLabel(wxString(Localize(L"UnrealEd", L"MinimapPickActor", L"UnrealEd").c_str()));
+    buildProperties();
+    const int side = mVptPreview->viewport().size();
+    for (wxWindow* view : {static_cast<wxWindow*>(mVptPreview), static_cast<wxWindow*>(mVptCurrentImage)})
+        view->SetMinClientSize(wxSize(side, side));
+    Fit();
+    // Never smaller than its layout.
+    SetMinSize(GetSize());
+    SetSize(SavedPlace());
 
-    mTxtCameraHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"CameraHeight"); });
-    mTxtClipHeight->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"ClipPlaneHeight"); });
-    mTxtBackColor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { applyField(L"BackColor"); });
-    mChkAutoGenerate->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { applyField(L"bAutoGenerate"); });
+    mPnlProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapDialog::onPropertyChanged, this);
+    if (UUnrealEdEngine* editor = GetEditorEngine())
+        mPick = std::make_unique<MinimapActorPick>(editor->GetSelectedActors());
     mBtnSaveViewport->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         mBtnSaveViewport->Disable();
         mReplacing = true;
     });
-    mPnlPreview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(mPnlPreview);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        if (mPreviewPicture.IsOk())
-            dc.DrawBitmap(mPreviewPicture, 0, 0);
-    });
-    mPnlCurrent->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(mPnlCurrent);
+    mVptCurrentImage->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(mVptCurrentImage);
         const UMinimapLayer* layer = mEditor.layer();
-        dc.SetBackground(wxBrush(layer != nullptr ? wxColour(layer->BackColor.R, layer->BackColor.G, layer->BackColor.B)
-                                                  : *wxBLACK));
+        dc.SetBackground(wxBrush(layer != nullptr ? ToColour(layer->BackColor) : *wxBLACK));
         dc.Clear();
-        const wxSize size = mPnlCurrent->GetClientSize();
-        const wxBitmap picture = MinimapTextureBitmap(layer != nullptr ? layer->Texture : nullptr, size.x, size.y);
+        const wxSize size = mVptCurrentImage->GetClientSize();
+        const MinimapLevel* level = mEditor.level();
+        const wxBitmap picture = MinimapTextureBitmap(
+            level != nullptr ? level->getLayerTexture(mEditor.layerIndex()) : nullptr, size.x, size.y);
         if (picture.IsOk())
             dc.DrawBitmap(picture, 0, 0);
     });
     Bind(wxEVT_TIMER, &WxMinimapDialog::onTimer, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxMinimapDialog::onClose, this);
     ARVEventManager::GetInstance().Connect(this, &WxMinimapDialog::onMinimapBrowserClosed);
-    mPreview.Camera = mEditor.camera();
+    mVptPreview->viewport().Camera = mEditor.camera();
     showLayer();
     mTimer.Start(PreviewMilliseconds);
 }
 
 WxMinimapDialog::~WxMinimapDialog()
 {
+    SavePlace(GetRect());
     mTimer.Stop();
     ARVEventManager::GetInstance().Disconnect(this, &WxMinimapDialog::onMinimapBrowserClosed);
+}
+
+void WxMinimapDialog::buildProperties()
+{
+    mPnlProperties->Append(new wxPropertyCategory(wxT("MinimapLayer")));
+    for (const wxString& name : {wxString(wxT("CameraHeight")), wxString(wxT("ClipPlaneHeight"))})
+    {
+        wxPGProperty* height = mPnlProperties->Append(new wxFloatProperty(name, name));
+        height->SetEditor(WxMinimapUseActorZInput::Get());
+    }
+    mPnlProperties->Append(new wxColourProperty(wxT("BackColor"), wxT("BackColor")));
+    wxPGProperty* autoGenerate = mPnlProperties->Append(new wxBoolProperty(wxT("bAutoGenerate"), wxT("bAutoGenerate")));
+    autoGenerate->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    mPnlProperties->Append(new wxStringProperty(wxT("Texture"), wxT("Texture")))->Enable(false);
+    mPnlProperties->ExpandAll();
 }
 
 void WxMinimapDialog::showLayer()
@@ -155,44 +156,89 @@ void WxMinimapDialog::showLayer()
     const UMinimapLayer* layer = mEditor.layer();
     if (layer == nullptr)
         return;
-    mTxtCameraHeight->ChangeValue(FloatText(layer->CameraHeight));
-    mTxtClipHeight->ChangeValue(FloatText(layer->Height));
-    mTxtBackColor->ChangeValue(ColorText(layer->BackColor));
-    mChkAutoGenerate->SetValue(layer->IsAutoGenerate());
+    mPnlProperties->SetPropertyValue(wxT("CameraHeight"), static_cast<double>(layer->CameraHeight));
+    mPnlProperties->SetPropertyValue(wxT("ClipPlaneHeight"), static_cast<double>(layer->Height));
+    wxVariant colour;
+    colour << ToColour(layer->BackColor);
+    mPnlProperties->SetPropertyValue(wxT("BackColor"), colour);
+    mPnlProperties->SetPropertyValue(wxT("bAutoGenerate"), layer->IsAutoGenerate());
+    mPnlProperties->SetPropertyValue(wxT("Texture"), layer->Texture != nullptr
+                                                         ? wxString(layer->Texture->GetName().c_str())
+                                                         : wxString(wxT("None")));
 }
 
-void WxMinimapDialog::applyField(const wchar_t* aProperty)
+void WxMinimapDialog::onPropertyChanged(wxPropertyGridEvent& aEvent)
 {
     UMinimapLayer* layer = mEditor.layer();
-    if (layer == nullptr)
+    if (layer == nullptr || aEvent.GetProperty() == nullptr)
         return;
-    const FString property(aProperty);
-    double value = 0.0;
-    if (property == L"CameraHeight" && mTxtCameraHeight->GetValue().ToDouble(&value))
-        layer->CameraHeight = static_cast<float>(value);
-    else if (property == L"ClipPlaneHeight" && mTxtClipHeight->GetValue().ToDouble(&value))
-        layer->Height = static_cast<float>(value);
-    else if (property == L"BackColor")
-        ParseColor(mTxtBackColor->GetValue(), layer->BackColor);
-    else if (property == L"bAutoGenerate")
-        layer->LayerFlags = mChkAutoGenerate->IsChecked() ? layer->LayerFlags | UMinimapLayer::AutoGenerate
-                                                          : layer->LayerFlags & ~UMinimapLayer::AutoGenerate;
-    mEditor.propertyChanged(property);
-    mPreview.Camera = mEditor.camera();
-    // What was refused or clamped shows as it is kept.
-    showLayer();
+    const wxString name = aEvent.GetPropertyName();
+    const wxVariant value = aEvent.GetPropertyValue();
+    const bool height = name == wxT("CameraHeight") || name == wxT("ClipPlaneHeight");
+    // "nan" reads as a number but is no height: the grid shows the kept one again.
+    if (height && !std::isfinite(value.GetDouble()))
+    {
+        showLayer();
+        return;
+    }
+    if (name == wxT("CameraHeight"))
+        layer->CameraHeight = static_cast<float>(value.GetDouble());
+    else if (name == wxT("ClipPlaneHeight"))
+        layer->Height = static_cast<float>(value.GetDouble());
+    else if (name == wxT("BackColor"))
+    {
+        const wxColour colour = VariantColour(value);
+        if (colour.IsOk())
+            layer->BackColor = FColor{colour.Red(), colour.Green(), colour.Blue(), 255};
+    }
+    else if (name == wxT("bAutoGenerate"))
+        layer->LayerFlags = value.GetBool() ? layer->LayerFlags | UMinimapLayer::AutoGenerate
+                                            : layer->LayerFlags & ~UMinimapLayer::AutoGenerate;
+    if (mEditor.propertyChanged(FString(name.ToStdWstring())))
+        showLayer();
+    mVptPreview->viewport().Camera = mEditor.camera();
 }
 
-void WxMinimapDialog::useSelection(const wchar_t* aProperty)
+void WxMinimapDialog::setFromActor(const wxString& aProperty, const AActor& aActor)
+{
+    if (mEditor.useActorHeight(FString(aProperty.ToStdWstring()), &aActor))
+    {
+        mVptPreview->viewport().Camera = mEditor.camera();
+        showLayer();
+    }
+}
+
+void WxMinimapDialog::useSelectedActor(const wxString& aProperty)
 {
     UUnrealEdEngine* editor = GetEditorEngine();
     const std::vector<AActor*> selected =
         editor != nullptr ? editor->GetSelectedActors().GetSelectedOf<AActor>() : std::vector<AActor*>{};
-    if (mEditor.useActorHeight(aProperty, selected.empty() ? nullptr : selected.front()))
+    if (!selected.empty())
+        setFromActor(aProperty, *selected.front());
+}
+
+void WxMinimapDialog::pickActor(const wxString& aProperty)
+{
+    if (mPick == nullptr)
+        return;
+    // The button again ends the pick.
+    if (mPick->isPicking())
     {
-        mPreview.Camera = mEditor.camera();
-        showLayer();
+        mPick->cancel();
+        showPicking(false);
+        return;
     }
+    mPick->start([this, aProperty](const AActor& aActor) {
+        showPicking(false);
+        setFromActor(aProperty, aActor);
+    });
+    showPicking(true);
+}
+
+void WxMinimapDialog::showPicking(bool aPicking)
+{
+    mLblPicking->Show(aPicking);
+    Layout();
 }
 
 void WxMinimapDialog::onTimer(wxTimerEvent&)
@@ -202,10 +248,10 @@ void WxMinimapDialog::onTimer(wxTimerEvent&)
         Close();
         return;
     }
-    if (!mPreview.isPending())
-        mPreview.requestCapture(mReplacing ? static_cast<MinimapRenderSink&>(*this) : mPreviewSink);
-    for (int frame = 0; frame <= MinimapRenderViewport::CaptureDelayFrames && mPreview.isPending(); ++frame)
-        mPreview.draw();
+    if (!mVptPreview->viewport().isPending())
+        mVptPreview->viewport().requestCapture(mReplacing ? static_cast<MinimapRenderSink&>(*this) : mPreviewSink);
+    for (int frame = 0; frame <= MinimapRenderViewport::CaptureDelayFrames && mVptPreview->viewport().isPending(); ++frame)
+        mVptPreview->viewport().draw();
 }
 
 void WxMinimapDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels)
@@ -214,10 +260,10 @@ void WxMinimapDialog::capture(std::int32_t aSizeX, std::int32_t aSizeY, std::vec
     if (!IsShown())
         return;
     wxBusyCursor busy;
-    mPreviewPicture = PixelsBitmap(aSizeX, aSizeY, aPixels);
+    mVptPreview->showPicture(aSizeX, aSizeY, aPixels);
     mEditor.capture(aSizeX, aSizeY, std::move(aPixels));
-    mPnlCurrent->Refresh(false);
-    mPnlPreview->Refresh(false);
+    showLayer();
+    mVptCurrentImage->Refresh(false);
     mBtnSaveViewport->Enable();
 }
 
@@ -229,6 +275,7 @@ void WxMinimapDialog::onMinimapBrowserClosed(const Event_Editor_MinimapBrowserCl
 void WxMinimapDialog::onClose(wxCloseEvent&)
 {
     mTimer.Stop();
+    mPick.reset();
     mEditor.close();
     Destroy();
 }

@@ -1388,6 +1388,7 @@ def main():
     effects.write_effects(root, static_file, write)
     __import__("frontend").write_frontend(root, write, vector, login_script_objects())
     __import__("chunked").write_chunked_sample(root, write, png_gray16, vector)
+    __import__("editor_placeholders").write_minimap_placeholders(root, write, png_rgba)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,64 @@
+// The editor's browser window: pages (WxBrowser) made by class name from
+// the creators that editor modules register, shown as tabs of one notebook
+// docked at the bottom of the main frame (the designer may float it or
+// dock it elsewhere). The dock comes up when a page is first shown; the
+// frame's own windows keep the centre. A page hears when it is shown
+// (UpdateBrowser), so a page that skipped its updates while hidden can
+// catch up. Main thread only.
+#pragma once
+
+#include "editor/WxHeaders.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/aui/aui.h>
+#include <wx/panel.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+#include <map>
+#include <string>
+
+class WxEditorFrame;
+
+class WxBrowser : public wxPanel
+{
+public:
+    explicit WxBrowser(wxWindow* aParent) : wxPanel(aParent, wxID_ANY) {}
+
+    // The key of the page's title in the editor's localisation.
+    virtual const wchar_t* GetLocalizationKey() const = 0;
+    // The page has just been shown.
+    virtual void UpdateBrowser() {}
+    // The page is the selected tab of a dock that is shown.
+    bool IsBrowserShown() const { return IsShownOnScreen(); }
+};
+
+class WxBrowserDock
+{
+public:
+    using FCreator = WxBrowser* (*)(wxWindow* aParent, WxEditorFrame& aFrame);
+    static void RegisterBrowser(const std::string& aClassName, FCreator aCreator);
+
+    // aCentre is the frame's window that keeps the rest of the frame.
+    WxBrowserDock(WxEditorFrame& aFrame, wxWindow& aCentre);
+    ~WxBrowserDock();
+    WxBrowserDock(const WxBrowserDock&) = delete;
+    WxBrowserDock& operator=(const WxBrowserDock&) = delete;
+
+    // The page of aClassName, made on first use, selected and shown with
+    // the dock; null when no creator has that name or it made none.
+    WxBrowser* ShowBrowser(const std::string& aClassName);
+    WxBrowser* FindBrowser(const std::string& aClassName) const;
+    // Closes (destroys) the page; false when it is not open.
+    bool CloseBrowser(const std::string& aClassName);
+
+private:
+    void OnPageChanged(wxAuiNotebookEvent& aEvent);
+    void OnPageClosed(wxAuiNotebookEvent& aEvent);
+
+    WxEditorFrame& mFrame;
+    wxAuiManager mManager;
+    wxAuiNotebook* mPages = nullptr;
+    std::map<std::string, WxBrowser*> mOpen;
+};
