@@ -7,7 +7,6 @@
 #include "editor/WxLevelViewport.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
-#include "platform/engine/UnActorFactory.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnSceneView.h"
@@ -50,6 +49,8 @@ namespace Autoedit
                                           "ChunkedSample-ffffffff"};
 
         FSettings GSettings;
+        // Where the session's spawn point stood when it was placed.
+        FVector GPlacedAt;
         std::vector<fs::path> GShots;
         int GResult = 1;
 
@@ -74,24 +75,29 @@ namespace Autoedit
         }
 
         // The spawn points the world holds (not a spawn set's own), by id.
-        std::set<std::uint64_t> SpawnPointIds()
+        std::map<std::uint64_t, FVector> SpawnPoints()
         {
-            std::set<std::uint64_t> ids;
+            std::map<std::uint64_t, FVector> points;
             for (ULevel* level : GWorld->GetLevels())
                 for (AActor* actor : level->GetActors())
                     if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(AARVSpecSpawnPoint::StaticClass()) &&
                         static_cast<AARVSpecSpawnPoint*>(actor)->OwningSpawnSet == nullptr)
-                        ids.insert(static_cast<AARVSpecSpawnPoint*>(actor)->getSpecId());
+                        points[static_cast<AARVSpecSpawnPoint*>(actor)->getSpecId()] = actor->Location;
+            return points;
+        }
+
+        std::set<std::uint64_t> SpawnPointIds()
+        {
+            std::set<std::uint64_t> ids;
+            for (const auto& [id, location] : SpawnPoints())
+                ids.insert(id);
             return ids;
         }
 
-        std::size_t SpawnPointFactoryIndex()
+        std::string Where(const FVector& aLocation)
         {
-            for (std::size_t index = 0; index < EditorPlacementFactoryClasses().size(); ++index)
-                if (UActorFactory* factory = MakePlacementFactory(index);
-                    factory != nullptr && factory->GetActorClass() == AARVSpecSpawnPoint::StaticClass())
-                    return index;
-            return EditorPlacementFactoryClasses().size();
+            return std::to_string(static_cast<int>(aLocation.X)) + "," + std::to_string(static_cast<int>(aLocation.Y)) +
+                   "," + std::to_string(static_cast<int>(aLocation.Z));
         }
 
         // aWorld's point on the level viewport's client area; false when the
@@ -263,7 +269,7 @@ namespace Autoedit
                             std::vector<bool> enabled;
                             for (const FMenuEntry& entry : entries)
                                 enabled.push_back(GEditorRegistry().Commands.GetState(entry.Id, editor).Enabled);
-                            const int id = IDM_PLACE_ACTOR_FIRST + static_cast<int>(SpawnPointFactoryIndex());
+                            const int id = IDM_PLACE_ACTOR_FIRST + static_cast<int>(PlacementFactoryIndexOf(AARVSpecSpawnPoint::StaticClass()));
                             const std::vector<int> keys = PopupKeysTo(entries, id, enabled);
                             if (keys.empty())
                                 return Check(false, aWhy, "the context menu has no spawn point entry");
@@ -272,8 +278,13 @@ namespace Autoedit
                             return EStep::Waiting;
                         }
                         aWhy = "no spawn point was placed";
-                        const std::set<std::uint64_t> now = SpawnPointIds();
-                        return now.size() > state.Before.size() ? EStep::Done : EStep::Waiting;
+                        for (const auto& [id, location] : SpawnPoints())
+                            if (state.Before.count(id) == 0)
+                            {
+                                GPlacedAt = location;
+                                return EStep::Done;
+                            }
+                        return EStep::Waiting;
                     }};
         }
 
@@ -316,7 +327,12 @@ namespace Autoedit
                                          added.insert(id);
                                  if (added.size() != 1 || *added.begin() == 0)
                                      return Check(false, aWhy, "the placed spawn point has no id of the service");
-                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\n";
+                                 if (Where(SpawnPoints()[*added.begin()]) != Where(GPlacedAt))
+                                     return Check(false, aWhy, "the saved spawn point stands at " +
+                                                                   Where(SpawnPoints()[*added.begin()]) + ", placed at " +
+                                                                   Where(GPlacedAt));
+                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\nspawn-point-at="
+                                                            << Where(SpawnPoints()[*added.begin()]) << "\n";
                                  return EStep::Done;
                              },
                              false});
@@ -354,10 +370,15 @@ namespace Autoedit
             std::vector<FStep> steps;
             steps.push_back(WorldShown());
             steps.push_back({"spawn_point_found", [](WxEditorFrame&, std::string& aWhy) {
-                                 const std::string id = ReadNotes()["spawn-point"];
-                                 const std::set<std::uint64_t> ids = SpawnPointIds();
-                                 return Check(!id.empty() && ids.count(std::stoull(id)) == 1, aWhy,
-                                              "the spawn point " + id + " did not come back from the service");
+                                 std::map<std::string, std::string> notes = ReadNotes();
+                                 const std::string& id = notes["spawn-point"];
+                                 const std::map<std::uint64_t, FVector> points = SpawnPoints();
+                                 const auto found = id.empty() ? points.end() : points.find(std::stoull(id));
+                                 if (found == points.end())
+                                     return Check(false, aWhy, "the spawn point " + id + " did not come back from the service");
+                                 return Check(Where(found->second) == notes["spawn-point-at"], aWhy,
+                                              "the spawn point " + id + " came back at " + Where(found->second) +
+                                                  ", not at " + notes["spawn-point-at"]);
                              },
                              false});
             steps.push_back(Quit());
