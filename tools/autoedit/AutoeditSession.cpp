@@ -9,6 +9,7 @@
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
@@ -25,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -49,6 +52,17 @@ namespace Autoedit
                                           "ChunkedSample-ffffffff"};
 
         FSettings GSettings;
+        // The message boxes' texts since the session began.
+        std::vector<std::string> GMessages;
+        FMessageBoxObserver GMessagesBefore = nullptr;
+        void RecordMessage(const std::string& aText)
+        {
+            GMessages.push_back(aText);
+            std::printf("arv-autoedit: the editor says: %s\n", aText.c_str());
+            std::fflush(stdout);
+            if (GMessagesBefore != nullptr)
+                GMessagesBefore(aText);
+        }
         // Where the session's spawn point stood when it was placed.
         FVector GPlacedAt;
         std::vector<fs::path> GShots;
@@ -115,11 +129,12 @@ namespace Autoedit
             return aPixel.x >= 0 && aPixel.y >= 0 && aPixel.x < size.x && aPixel.y < size.y;
         }
 
-        std::time_t WriteTime(const fs::path& aFile)
+        // The file's write time; the clock's least for a file not there.
+        fs::file_time_type WriteTime(const fs::path& aFile)
         {
             std::error_code error;
-            const auto time = fs::last_write_time(aFile, error);
-            return error ? 0 : static_cast<std::time_t>(time.time_since_epoch().count());
+            const fs::file_time_type time = fs::last_write_time(aFile, error);
+            return error ? fs::file_time_type::min() : time;
         }
 
         // One step: its name (in messages and screenshot names) and its
@@ -288,6 +303,56 @@ namespace Autoedit
                     }};
         }
 
+        // The spawn points standing before the session places its own.
+        FStep NoteSpawnPoints(std::shared_ptr<std::set<std::uint64_t>> aBefore)
+        {
+            return {"noted", [aBefore](WxEditorFrame&, std::string&) {
+                        *aBefore = SpawnPointIds();
+                        return EStep::Done;
+                    },
+                    false};
+        }
+
+        // The spawn point placed since aBefore, saved: it has the service's id
+        // and stands where it was placed; noted for the next session.
+        FStep SpawnPointCommitted(std::shared_ptr<std::set<std::uint64_t>> aBefore)
+        {
+            return {"spawn_point_committed", [aBefore](WxEditorFrame&, std::string& aWhy) {
+                                 std::set<std::uint64_t> added;
+                                 for (const std::uint64_t id : SpawnPointIds())
+                                     if (aBefore->count(id) == 0)
+                                         added.insert(id);
+                                 if (added.size() != 1 || *added.begin() == 0)
+                                     return Check(false, aWhy, "the placed spawn point has no id of the service");
+                                 if (Where(SpawnPoints()[*added.begin()]) != Where(GPlacedAt))
+                                     return Check(false, aWhy, "the saved spawn point stands at " +
+                                                                   Where(SpawnPoints()[*added.begin()]) + ", placed at " +
+                                                                   Where(GPlacedAt));
+                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\nspawn-point-at="
+                                                            << Where(SpawnPoints()[*added.begin()]) << "\n";
+                                 return EStep::Done;
+                             },
+                             false};
+        }
+
+        // A save through File > Save: done once the origin chunk's map is
+        // written anew (its time taken before the entry is chosen).
+        FStep Save(const std::string& aName)
+        {
+            const fs::path chunkMap = World() / "ChunkedSample-00000000.umap";
+            return {aName, [chunkMap, before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!before)
+                        {
+                            before = WriteTime(chunkMap);
+                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_SAVE))
+                                return Check(false, aWhy, "the menu bar has no Save");
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the map was not saved";
+                        return WriteTime(chunkMap) != *before ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
         // File > Exit; the session has passed once it is chosen.
         FStep Quit()
         {
@@ -300,42 +365,15 @@ namespace Autoedit
 
         std::vector<FStep> EditSteps()
         {
-            auto savedAt = std::make_shared<std::time_t>(0);
             auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
-            const fs::path chunkMap = World() / "ChunkedSample-00000000.umap";
             const fs::path exported = fs::path(appBaseDir()) / "Res" / "spaces" / "ChunkedSample" /
                                       "00000000o.chunk";
             std::vector<FStep> steps;
             steps.push_back(WorldShown());
-            steps.push_back({"noted", [spawnPointsBefore](WxEditorFrame&, std::string&) {
-                                 *spawnPointsBefore = SpawnPointIds();
-                                 return EStep::Done;
-                             },
-                             false});
+            steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
-            steps.push_back(MenuEntry("saved", IDM_SAVE, [chunkMap, savedAt] {
-                const std::time_t time = WriteTime(chunkMap);
-                if (*savedAt == 0)
-                    *savedAt = time == 0 ? 1 : time;
-                return time != *savedAt;
-            }));
-            // A saved spawn point has the service's id.
-            steps.push_back({"spawn_point_committed", [spawnPointsBefore](WxEditorFrame&, std::string& aWhy) {
-                                 std::set<std::uint64_t> added;
-                                 for (const std::uint64_t id : SpawnPointIds())
-                                     if (spawnPointsBefore->count(id) == 0)
-                                         added.insert(id);
-                                 if (added.size() != 1 || *added.begin() == 0)
-                                     return Check(false, aWhy, "the placed spawn point has no id of the service");
-                                 if (Where(SpawnPoints()[*added.begin()]) != Where(GPlacedAt))
-                                     return Check(false, aWhy, "the saved spawn point stands at " +
-                                                                   Where(SpawnPoints()[*added.begin()]) + ", placed at " +
-                                                                   Where(GPlacedAt));
-                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\nspawn-point-at="
-                                                            << Where(SpawnPoints()[*added.begin()]) << "\n";
-                                 return EStep::Done;
-                             },
-                             false});
+            steps.push_back(Save("saved"));
+            steps.push_back(SpawnPointCommitted(spawnPointsBefore));
             steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [] {
                 for (const char* chunk : ChunkNames)
                     if (!fs::exists(World() / (std::string(chunk) + "_th.bmp")) ||
@@ -355,12 +393,39 @@ namespace Autoedit
                                  aWhy = "the export wrote no chunk";
                                  return fs::exists(exported) ? EStep::Done : EStep::Waiting;
                              }});
-            steps.push_back(MenuEntry("saved_again", IDM_SAVE, [chunkMap, time = std::time_t(0)]() mutable {
-                const std::time_t now = WriteTime(chunkMap);
-                if (time == 0)
-                    time = now == 0 ? 1 : now;
-                return now != time;
-            }));
+            steps.push_back(Save("saved_again"));
+            steps.push_back(Quit());
+            return steps;
+        }
+
+        // The edit session with the content service stopped in the middle of
+        // its first save: the save says the commit failed, and once the
+        // service is back (USERDIR/ServiceBack) the next save commits the
+        // spawn point.
+        std::vector<FStep> ResaveSteps()
+        {
+            auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
+            std::vector<FStep> steps;
+            steps.push_back(WorldShown());
+            steps.push_back(NoteSpawnPoints(spawnPointsBefore));
+            steps.push_back(PlaceSpawnPoint());
+            // The test stops the service once this file is there.
+            steps.push_back({"saving", [](WxEditorFrame&, std::string&) {
+                                 std::ofstream(GSettings.User / "Saving") << "\n";
+                                 return EStep::Done;
+                             },
+                             false});
+            steps.push_back(Save("saved_without_service"));
+            steps.push_back({"commit_failure_shown", [](WxEditorFrame&, std::string& aWhy) {
+                                 return Check(!GMessages.empty(), aWhy, "the save said nothing of the failed commit");
+                             }});
+            steps.push_back({"service_back", [](WxEditorFrame&, std::string& aWhy) {
+                                 aWhy = "the service did not come back";
+                                 return fs::exists(GSettings.User / "ServiceBack") ? EStep::Done : EStep::Waiting;
+                             },
+                             false});
+            steps.push_back(Save("saved_with_service"));
+            steps.push_back(SpawnPointCommitted(spawnPointsBefore));
             steps.push_back(Quit());
             return steps;
         }
@@ -391,9 +456,9 @@ namespace Autoedit
         FString phase = L"edit";
         Parse(aCommandLine, L"AUTOEDIT_PHASE=", phase);
         aSettings.Phase = appToUTF8(phase);
-        if (aSettings.Phase != "edit" && aSettings.Phase != "check")
+        if (aSettings.Phase != "edit" && aSettings.Phase != "resave" && aSettings.Phase != "check")
         {
-            aError = "AUTOEDIT_PHASE is edit or check, not \"" + aSettings.Phase + "\"";
+            aError = "AUTOEDIT_PHASE is edit, resave or check, not \"" + aSettings.Phase + "\"";
             return false;
         }
         FString user;
@@ -413,7 +478,11 @@ namespace Autoedit
 
     void StartSession(WxEditorFrame& aFrame)
     {
-        auto* session = new FSession(aFrame, GSettings.Phase == "edit" ? EditSteps() : CheckSteps());
+        GMessagesBefore = GMessageBoxObserver;
+        GMessageBoxObserver = &RecordMessage;
+        auto* session = new FSession(aFrame, GSettings.Phase == "edit"     ? EditSteps()
+                                             : GSettings.Phase == "resave" ? ResaveSteps()
+                                                                           : CheckSteps());
         aFrame.Bind(wxEVT_DESTROY, [session, &aFrame](wxWindowDestroyEvent& aEvent) {
             if (aEvent.GetEventObject() == &aFrame)
                 session->Stop();

@@ -4,7 +4,9 @@
 // clicked point of a chunk, saves (the point goes to the content service),
 // builds the minimap thumbnails, exports the world from the toolbar, saves
 // and quits, noting what it made in USERDIR/Autoedit.txt; "check" opens the
-// saved world again and finds it all there. A screenshot of each step goes
+// saved world again and finds it all there; "resave" places a spawn point
+// and saves while the test has stopped the content service (the failed
+// commit must be said), then saves again once the service is back. A screenshot of each step goes
 // to USERDIR/Screenshots. Main thread only.
 #pragma once
 
@@ -20,12 +22,12 @@ namespace Autoedit
 {
     struct FSettings
     {
-        // "edit" or "check".
+        // "edit", "resave" or "check".
         std::string Phase = "edit";
         std::filesystem::path User;
     };
 
-    // AUTOEDIT_PHASE=edit|check and USERDIR= of the command line; false
+    // AUTOEDIT_PHASE=edit|resave|check and USERDIR= of the command line; false
     // with aError for anything else.
     bool ReadSettings(const FString& aCommandLine, FSettings& aSettings, std::string& aError);
 

@@ -9,15 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,35 +58,104 @@ namespace
         return notes;
     }
 
-    // One arv-autoedit session; its exit value (-1 when it did not end normally).
+    // An arv-autoedit session started in the background, its output in
+    // USERDIR/<phase>.log.
+    pid_t StartSession(const fs::path& aContent, const fs::path& aUser, const std::string& aPhase)
+    {
+        const std::string base = "BASEDIR=" + aContent.string();
+        const std::string user = "USERDIR=" + aUser.string();
+        const std::string phase = "AUTOEDIT_PHASE=" + aPhase;
+        const std::string log = (aUser / (aPhase + ".log")).string();
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            std::FILE* out = std::freopen(log.c_str(), "w", stdout);
+            if (out == nullptr || ::dup2(::fileno(out), 2) < 0)
+                std::_Exit(127);
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            ::execl(ARV_AUTOEDIT_PROGRAM, ARV_AUTOEDIT_PROGRAM, "EDITOR", "Maps/ChunkedSample/ChunkedSample", base.c_str(),
+                    user.c_str(), "ENGINEINI=EditorRunEngine.ini", "UNATTENDED", "nosound", phase.c_str(), nullptr);
+            std::_Exit(127);
+        }
+        return child;
+    }
+
+    // The session's exit value; -1 when it did not end normally or within
+    // aSeconds (it is killed then).
+    int WaitForSession(pid_t aChild, int aSeconds = 300)
+    {
+        for (int tenth = 0; tenth < aSeconds * 10; ++tenth)
+        {
+            int status = 0;
+            if (::waitpid(aChild, &status, WNOHANG) == aChild)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ::usleep(100000);
+        }
+        ::kill(aChild, SIGKILL);
+        ::waitpid(aChild, nullptr, 0);
+        return -1;
+    }
+
     int RunSession(const fs::path& aContent, const fs::path& aUser, const std::string& aPhase)
     {
-        const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + ARV_AUTOEDIT_PROGRAM +
-                                    " EDITOR Maps/ChunkedSample/ChunkedSample BASEDIR=" + aContent.string() +
-                                    " USERDIR=" + aUser.string() +
-                                    " ENGINEINI=EditorRunEngine.ini UNATTENDED nosound AUTOEDIT_PHASE=" + aPhase + " >" +
-                                    (aUser / (aPhase + ".log")).string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WaitForSession(StartSession(aContent, aUser, aPhase));
+    }
+
+    // Until aFile is there, at most aSeconds.
+    bool WaitForFile(const fs::path& aFile, int aSeconds)
+    {
+        for (int tenth = 0; tenth < aSeconds * 10 && !fs::exists(aFile); ++tenth)
+            ::usleep(100000);
+        return fs::exists(aFile);
+    }
+
+    std::size_t Count(const std::string& aText, const std::string& aWord)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = aText.find(aWord); at != std::string::npos; at = aText.find(aWord, at + 1))
+            ++count;
+        return count;
+    }
+
+    // A fresh copy of the content and a user folder whose engine settings
+    // name the service on aPort.
+    struct FRun
+    {
+        fs::path Root;
+        fs::path Content;
+        fs::path User;
+    };
+    FRun MakeRun(const std::string& aName)
+    {
+        FRun run;
+        run.Root = fs::temp_directory_path() / ("arv_autoedit_" + aName + "_" + std::to_string(::getpid()));
+        fs::remove_all(run.Root);
+        run.Content = run.Root / "Content";
+        run.User = run.Root / "user";
+        fs::create_directories(run.User / "Config");
+        fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
+        return run;
+    }
+    void NameService(const FRun& aRun, int aPort)
+    {
+        // A short receive time-out: a stopped service is told within seconds.
+        std::ofstream(aRun.User / "Config" / "EditorRunEngine.ini")
+            << "[ContentService]\nPort=" << aPort
+            << "\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=10\n";
     }
 }
 
 TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
 {
     const auto contentBefore = Listing(ARV_CONTENT_DIR);
-    const fs::path run = fs::temp_directory_path() / ("arv_autoedit_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = run / "Content";
-    const fs::path user = run / "user";
-    fs::create_directories(user / "Config");
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
-
+    const FRun editRun = MakeRun("edit");
+    const fs::path& run = editRun.Root;
+    const fs::path& content = editRun.Content;
+    const fs::path& user = editRun.User;
     ContentServiceProcess service;
     ASSERT_TRUE(service.start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
                               (run / "service").string()));
-    std::ofstream(user / "Config" / "EditorRunEngine.ini")
-        << "[ContentService]\nPort=" << service.port()
-        << "\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=30\n";
+    NameService(editRun, service.port());
 
     ASSERT_EQ(RunSession(content, user, "edit"), 0) << ReadFile(user / "edit.log");
     const std::string spawnPoint = ReadNotes(user / "Autoedit.txt")["spawn-point"];
@@ -127,4 +199,41 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     EXPECT_EQ(Listing(ARV_CONTENT_DIR), contentBefore) << "content/ is as committed";
     if (!HasFailure())
         fs::remove_all(run);
+}
+
+// The service stopped in the middle of a save (it hangs on the new spawn
+// point's creation and is killed there): the editor says the commit failed,
+// the maps are whole (the world opens again), and the next save, with the
+// service back on its port, commits the spawn point once.
+TEST(AutoeditEndToEnd, AServiceStoppedMidSaveFailsTheCommitAndTheNextSaveCommitsOnce)
+{
+    const auto contentBefore = Listing(ARV_CONTENT_DIR);
+    const FRun run = MakeRun("resave");
+    auto first = std::make_unique<ContentServiceProcess>();
+    ASSERT_TRUE(first->start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
+                             (run.Root / "service").string(), {"--fault", "SpawnPointCreate=hang"}));
+    const int port = first->port();
+    NameService(run, port);
+
+    const pid_t session = StartSession(run.Content, run.User, "resave");
+    ASSERT_TRUE(WaitForFile(run.User / "Saving", 120)) << ReadFile(run.User / "resave.log");
+    // The save reaches the hanging creation within a second.
+    ::sleep(1);
+    first->stop();
+    first.reset();
+    ContentServiceProcess second;
+    ASSERT_TRUE(second.start(ARV_CONTENTSERVICE_PROGRAM, (run.Root / "service").string(), (run.Root / "service2").string(),
+                             {"--port", std::to_string(port)}));
+    std::ofstream(run.User / "ServiceBack") << "\n";
+    ASSERT_EQ(WaitForSession(session), 0) << ReadFile(run.User / "resave.log");
+
+    const std::string log = ReadFile(run.User / "resave.log");
+    EXPECT_NE(log.find("arv-autoedit: the editor says:"), std::string::npos) << log;
+    const std::string spawnPoint = ReadNotes(run.User / "Autoedit.txt")["spawn-point"];
+    ASSERT_FALSE(spawnPoint.empty());
+    EXPECT_EQ(Count(ReadFile(run.Root / "service2" / "ChunkedSample.SpawnPoints.xml"), "id=\"" + spawnPoint + "\""), 1u);
+    EXPECT_EQ(RunSession(run.Content, run.User, "check"), 0) << ReadFile(run.User / "check.log");
+    EXPECT_EQ(Listing(ARV_CONTENT_DIR), contentBefore) << "content/ is as committed";
+    if (!HasFailure())
+        fs::remove_all(run.Root);
 }
