@@ -54,6 +54,15 @@ UActorFactory* MakePlacementFactory(std::size_t aIndex)
     return aIndex < classes.size() ? ConstructObject<UActorFactory>(classes[aIndex]) : nullptr;
 }
 
+std::size_t PlacementFactoryIndexOf(const UClass* aActorClass)
+{
+    for (std::size_t index = 0; index < EditorPlacementFactoryClasses().size(); ++index)
+        if (const UActorFactory* factory = MakePlacementFactory(index);
+            factory != nullptr && factory->GetActorClass() == aActorClass)
+            return index;
+    return EditorPlacementFactoryClasses().size();
+}
+
 std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes)
 {
     std::vector<AStaticMeshActor*> withLayouts;

@@ -42,6 +42,8 @@ std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>
 const std::vector<class UClass*>& EditorPlacementFactoryClasses();
 // A factory of entry aIndex (a new object, not rooted); null past the list.
 class UActorFactory* MakePlacementFactory(std::size_t aIndex);
+// The entry whose factory places aActorClass; the list's size when none does.
+std::size_t PlacementFactoryIndexOf(const class UClass* aActorClass);
 
 // The menu, in order. The label of 20078 is the localised "AddPrebuild"
 // format with the prebuild's name put in.

@@ -7,6 +7,12 @@
 #                            screen (without a display: the scripted player plays
 #                            the sample session under Xvfb and saves a
 #                            screenshot of each screen)
+#   bash tools/dev.sh editor install, build the program and the local content
+#                            service, copy content/ into build/ARVUser/Content
+#                            and open the editor on its chunked sample world
+#                            (without a display: the scripted designer edits,
+#                            saves, exports and reopens it under Xvfb and saves a
+#                            screenshot of each step)
 #   bash tools/dev.sh test   install, build, run all tests (and again under sanitizers:
 #                            the threaded ones under ThreadSanitizer, all under
 #                            AddressSanitizer and UndefinedBehaviorSanitizer), and
@@ -209,6 +215,42 @@ case "$mode" in
       exit "$status"
     fi
     ;;
+  editor)
+    configure build
+    cmake --build build -j "$jobs" --target ARVGame arv-contentservice arv-autoedit
+    # The editor saves maps, pictures and the export under BASEDIR: a copy
+    # of the content, so content/ stays as committed.
+    user=$PWD/build/ARVUser
+    rm -rf "$user/Content" "$user/ContentService" "$user/Screenshots" "$user/Autoedit.txt"
+    mkdir -p "$user/Config"
+    cp -r content "$user/Content"
+    announce=$(mktemp)
+    build/arv-contentservice --data content/ContentService --run-folder "$user/ContentService" --max-seconds 3600 \
+      >"$announce" &
+    service=$!
+    trap 'kill "$service" 2>/dev/null || true; rm -f "$announce"' EXIT
+    for _ in $(seq 100); do grep -q "ready" "$announce" && break; sleep 0.1; done
+    port=$(sed -n 's/^arv-contentservice: service on 127.0.0.1://p' "$announce")
+    [ -n "$port" ] || { echo "The content service did not start:"; cat "$announce"; exit 1; }
+    # This run's engine settings (the service's port, new each run) in a file
+    # of their own, so the user's ARVEngine.ini stays.
+    printf '[ContentService]\nPort=%s\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=30\n' "$port" \
+      >"$user/Config/EditorRunEngine.ini"
+    editor=(EDITOR Maps/ChunkedSample/ChunkedSample BASEDIR="$user/Content" USERDIR="$user" ENGINEINI=EditorRunEngine.ini)
+    if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+      echo "The editor works on $user/Content; the content service keeps its records in $user/ContentService."
+      build/ARVGame "${editor[@]}"
+    else
+      # No display: the scripted designer's session, then the editor again on
+      # the saved world to find it all there.
+      status=0
+      for phase in edit check; do
+        LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+          build/arv-autoedit "${editor[@]}" UNATTENDED nosound AUTOEDIT_PHASE=$phase || { status=$?; break; }
+      done
+      exit "$status"
+    fi
+    ;;
   test)
     trap report_steps EXIT
     # The official glTF validator, which a CTest test runs over the sample meshes.
@@ -243,7 +285,7 @@ case "$mode" in
       step "asan: suite" ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
     ;;
   *)
-    echo "usage: bash tools/dev.sh run|test" >&2
+    echo "usage: bash tools/dev.sh run|editor|test" >&2
     exit 2
     ;;
 esac

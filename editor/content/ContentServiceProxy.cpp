@@ -270,7 +270,16 @@ std::string ContentServiceFaultDetail(const UnRPC::UnRPC& aProxy)
 
 void ReportContentServiceFault(bool aQuiet)
 {
-    const std::string detail = ContentServiceFaultDetail(GContentServiceProxy);
+    std::string detail = ContentServiceFaultDetail(GContentServiceProxy);
+    // A service gone in the middle of its answer leaves no detail, only the
+    // runtime's fault text or code: the failed call is told all the same.
+    if (const soap* context = GContentServiceProxy.soap; detail.empty() && context != nullptr && context->error != SOAP_OK)
+    {
+        const char* text = soap_fault_string(GContentServiceProxy.soap);
+        detail = text != nullptr && *text != 0 ? std::string("The content service did not answer: ") + text
+                                               : "The content service did not answer (error " +
+                                                     std::to_string(context->error) + ")";
+    }
     if (detail.empty())
         return;
     const std::string message = detail + "\n";

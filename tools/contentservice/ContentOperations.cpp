@@ -4,7 +4,11 @@
 
 #include "platform/engine/UnObjectPath.h"
 
+#include "schemas/gsoap/SoapDocumentFile.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 
@@ -189,7 +193,7 @@ namespace UnRPC
             return fault;
         if (const int error = CheckWorld(aSoap, aWorldName))
             return error;
-        GContentService().CurrentWorld = ContentWire::Text(aWorldName);
+        SetCurrentWorld(ContentWire::Text(aWorldName));
         std::vector<FStoredSpawnPoint> inside;
         for (const FStoredSpawnPoint& point : GContentService().Store.World(GContentService().CurrentWorld).SpawnPoints)
             if (InBox(point.Position, aMins, aMaxs))
@@ -212,7 +216,7 @@ namespace UnRPC
             return fault;
         if (const int error = CheckWorld(aSoap, aWorldName))
             return error;
-        GContentService().CurrentWorld = ContentWire::Text(aWorldName);
+        SetCurrentWorld(ContentWire::Text(aWorldName));
         std::vector<FStoredPointSet> inside;
         for (const FStoredPointSet& set : GContentService().Store.World(GContentService().CurrentWorld).PointSets)
             if (set.Points.empty() || std::any_of(set.Points.begin(), set.Points.end(), [&](const FStoredSetPoint& aPoint) {
@@ -388,4 +392,31 @@ namespace UnRPC
         }
         return Injected(aSoap, "AvatarSetGetDetail");
     }
+}
+
+void SetCurrentWorld(const std::wstring& aWorld)
+{
+    FContentService& service = GContentService();
+    if (service.CurrentWorld == aWorld)
+        return;
+    service.CurrentWorld = aWorld;
+    if (service.RunFolder.empty())
+        return;
+    std::string error;
+    if (!DRX::replaceDocumentFile(service.RunFolder + "/" + CurrentWorldFile, DRX::narrow(aWorld), error))
+        std::fprintf(stderr, "arv-contentservice: the current world is not kept: %s\n", error.c_str());
+}
+
+void LoadCurrentWorld()
+{
+    FContentService& service = GContentService();
+    const std::string file = service.RunFolder + "/" + CurrentWorldFile;
+    std::string text;
+    std::string error;
+    if (!std::filesystem::exists(file) || DRX::readDocumentFile(file, text, error) != EFileRead::Read)
+        return;
+    const std::wstring world = DRX::widen(text);
+    // Only a name a request could have given.
+    if (FObjectPath::ElementProblem(world) == nullptr)
+        service.CurrentWorld = world;
 }

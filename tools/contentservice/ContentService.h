@@ -25,8 +25,11 @@ struct FContentService
     bool bCutOffAnswer = false;
     // Seconds a hang lasts at most.
     int HangSeconds = 30;
-    // The world last asked about: spawn points carry none when created.
+    // The world last asked about: spawn points carry none when created. It
+    // is kept in the run folder (CurrentWorldFile), so a service started
+    // again on that folder takes the creations of a session begun before.
     std::wstring CurrentWorld;
+    std::string RunFolder;
     // The point set the content tool shows.
     std::uint64_t BrowsedPointSet = 0;
     // What the answer being sent points into.
@@ -40,6 +43,13 @@ struct FContentService
 };
 
 FContentService& GContentService();
+
+inline constexpr const char* CurrentWorldFile = "CurrentWorld.txt";
+// Sets the current world and keeps it in the run folder (a failure to keep
+// it is logged: the session goes on).
+void SetCurrentWorld(const std::wstring& aWorld);
+// The kept world of the run folder, if any and valid.
+void LoadCurrentWorld();
 
 // The fault asked for aOperation, none by default.
 EInjectedFault InjectedFault(const std::string& aOperation);

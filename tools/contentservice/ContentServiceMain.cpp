@@ -184,6 +184,8 @@ int main(int aArgc, char** aArgv)
         std::fprintf(stderr, "arv-contentservice: %s\n", error.c_str());
         return 1;
     }
+    GContentService().RunFolder = options.RunFolder;
+    LoadCurrentWorld();
     // Records' "id" attributes are data, not multi-reference ids.
     struct soap* soap = soap_new2(SOAP_XML_TREE, SOAP_IO_LENGTH | SOAP_XML_TREE);
     soap_set_namespaces(soap, UnRPC_namespaces);

@@ -1,6 +1,7 @@
 // The client's HTTP as a listener of our own sees it, and canned answers no
 // content service would send.
 #include "editor/content/ContentServiceProxy.h"
+#include "platform/engine/UnMsgBox.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -137,4 +139,24 @@ TEST(ContentServiceHttp, AnAnswerPastTheBoundIsRefusedUnread)
         EXPECT_EQ(proxy.AvatarSetGet(response), 300) << header;
         EXPECT_EQ(ContentServiceFaultDetail(proxy), "") << "the body was read: " << header;
     }
+}
+
+// A service that went in the middle of a save (the connection ends with no
+// answer) left no fault detail, so the failed commit was told to nobody.
+TEST(ContentServiceHttp, AServiceGoneWithoutAnAnswerIsToldToTheUser)
+{
+    FOneShotListener listener("");
+    ASSERT_GT(listener.Port(), 0);
+    PointAt(GContentServiceProxy, listener.Port());
+    static std::vector<std::string> shown;
+    shown.clear();
+    const FMessageBoxObserver before = GMessageBoxObserver;
+    GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
+    UnRPC::unrpc__SpawnPointCreates creates;
+    UnRPC::unrpc__SpawnPointCreateResponse response;
+    EXPECT_NE(GContentServiceProxy.SpawnPointCreate(&creates, response), 0);
+    ReportContentServiceFault(false);
+    GMessageBoxObserver = before;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().rfind("The content service did not answer", 0), 0u) << shown.front();
 }

@@ -73,15 +73,6 @@ namespace
             GShownBefore(aText);
     }
 
-    std::size_t SpawnPointFactoryIndex()
-    {
-        for (std::size_t index = 0; index < EditorPlacementFactoryClasses().size(); ++index)
-            if (UActorFactory* factory = MakePlacementFactory(index);
-                factory != nullptr && factory->GetActorClass() == AARVSpecSpawnPoint::StaticClass())
-                return index;
-        return EditorPlacementFactoryClasses().size();
-    }
-
     void NoteSpec()
     {
         std::size_t loaded = 0;
@@ -139,7 +130,7 @@ namespace
         void PlaceAndSave()
         {
             UUnrealEdEngine* editor = GetEditorEngine();
-            mFrame.RunCommand(IDM_PLACE_ACTOR_FIRST + static_cast<int>(SpawnPointFactoryIndex()));
+            mFrame.RunCommand(IDM_PLACE_ACTOR_FIRST + static_cast<int>(PlacementFactoryIndexOf(AARVSpecSpawnPoint::StaticClass())));
             const std::vector<AActor*> selected = editor->GetSelectedActors().GetSelectedOf<AActor>();
             if (selected.size() != 1 || !selected.front()->IsA(AARVSpecSpawnPoint::StaticClass()))
                 return Note("failure", "the placement selected no spawn point");

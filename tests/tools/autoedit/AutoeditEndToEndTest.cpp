@@ -1,0 +1,239 @@
+// The editor end to end, as the README's editor command runs it without a
+// display: arv-autoedit's scripted designer edits a fresh copy of the
+// chunked sample world through the window's input against arv-contentservice
+// (a spawn point placed and saved, the thumbnails built, the world exported),
+// then opens the saved world again; the test checks what the session wrote
+// and that content/ stayed as committed.
+#include "tests/tools/autoplay/ScreenshotComparison.h"
+#include "tests/tools/contentservice/ContentServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+
+    const char* const Chunks[] = {"ChunkedSample-00000000", "ChunkedSample-ffff0000", "ChunkedSample-0000ffff",
+                                  "ChunkedSample-ffffffff"};
+
+    std::string ReadFile(const fs::path& aFile)
+    {
+        std::ifstream in(aFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Every file below aRoot with its size and a hash of its bytes.
+    std::map<std::string, std::pair<std::uintmax_t, std::size_t>> Listing(const fs::path& aRoot)
+    {
+        std::map<std::string, std::pair<std::uintmax_t, std::size_t>> listing;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(aRoot))
+            if (entry.is_regular_file())
+                listing[fs::relative(entry.path(), aRoot).string()] = {entry.file_size(),
+                                                                        std::hash<std::string>()(ReadFile(entry.path()))};
+        return listing;
+    }
+
+    std::map<std::string, std::string> ReadNotes(const fs::path& aFile)
+    {
+        std::map<std::string, std::string> notes;
+        std::ifstream in(aFile);
+        for (std::string line; std::getline(in, line);)
+            if (const std::size_t at = line.find('='); at != std::string::npos)
+                notes[line.substr(0, at)] = line.substr(at + 1);
+        return notes;
+    }
+
+    // An arv-autoedit session started in the background, its output in
+    // USERDIR/<phase>.log.
+    pid_t StartSession(const fs::path& aContent, const fs::path& aUser, const std::string& aPhase)
+    {
+        const std::string base = "BASEDIR=" + aContent.string();
+        const std::string user = "USERDIR=" + aUser.string();
+        const std::string phase = "AUTOEDIT_PHASE=" + aPhase;
+        const std::string log = (aUser / (aPhase + ".log")).string();
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            std::FILE* out = std::freopen(log.c_str(), "w", stdout);
+            if (out == nullptr || ::dup2(::fileno(out), 2) < 0)
+                std::_Exit(127);
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            ::execl(ARV_AUTOEDIT_PROGRAM, ARV_AUTOEDIT_PROGRAM, "EDITOR", "Maps/ChunkedSample/ChunkedSample", base.c_str(),
+                    user.c_str(), "ENGINEINI=EditorRunEngine.ini", "UNATTENDED", "nosound", phase.c_str(), nullptr);
+            std::_Exit(127);
+        }
+        return child;
+    }
+
+    // The session's exit value; -1 when it did not end normally or within
+    // aSeconds (it is killed then).
+    int WaitForSession(pid_t aChild, int aSeconds = 300)
+    {
+        for (int tenth = 0; tenth < aSeconds * 10; ++tenth)
+        {
+            int status = 0;
+            if (::waitpid(aChild, &status, WNOHANG) == aChild)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ::usleep(100000);
+        }
+        ::kill(aChild, SIGKILL);
+        ::waitpid(aChild, nullptr, 0);
+        return -1;
+    }
+
+    int RunSession(const fs::path& aContent, const fs::path& aUser, const std::string& aPhase)
+    {
+        return WaitForSession(StartSession(aContent, aUser, aPhase));
+    }
+
+    // Until aFile is there, at most aSeconds.
+    bool WaitForFile(const fs::path& aFile, int aSeconds)
+    {
+        for (int tenth = 0; tenth < aSeconds * 10 && !fs::exists(aFile); ++tenth)
+            ::usleep(100000);
+        return fs::exists(aFile);
+    }
+
+    std::size_t Count(const std::string& aText, const std::string& aWord)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = aText.find(aWord); at != std::string::npos; at = aText.find(aWord, at + 1))
+            ++count;
+        return count;
+    }
+
+    // A fresh copy of the content and a user folder whose engine settings
+    // name the service on aPort.
+    struct FRun
+    {
+        fs::path Root;
+        fs::path Content;
+        fs::path User;
+    };
+    FRun MakeRun(const std::string& aName)
+    {
+        FRun run;
+        run.Root = fs::temp_directory_path() / ("arv_autoedit_" + aName + "_" + std::to_string(::getpid()));
+        fs::remove_all(run.Root);
+        run.Content = run.Root / "Content";
+        run.User = run.Root / "user";
+        fs::create_directories(run.User / "Config");
+        fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
+        return run;
+    }
+    void NameService(const FRun& aRun, int aPort)
+    {
+        // A short receive time-out: a stopped service is told within seconds.
+        std::ofstream(aRun.User / "Config" / "EditorRunEngine.ini")
+            << "[ContentService]\nPort=" << aPort
+            << "\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=10\n";
+    }
+}
+
+TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
+{
+    const auto contentBefore = Listing(ARV_CONTENT_DIR);
+    const FRun editRun = MakeRun("edit");
+    const fs::path& run = editRun.Root;
+    const fs::path& content = editRun.Content;
+    const fs::path& user = editRun.User;
+    ContentServiceProcess service;
+    ASSERT_TRUE(service.start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
+                              (run / "service").string()));
+    NameService(editRun, service.port());
+
+    ASSERT_EQ(RunSession(content, user, "edit"), 0) << ReadFile(user / "edit.log");
+    const std::string spawnPoint = ReadNotes(user / "Autoedit.txt")["spawn-point"];
+    ASSERT_FALSE(spawnPoint.empty());
+    // The new spawn point is the service's, under the id the editor showed.
+    EXPECT_NE(ReadFile(run / "service" / "ChunkedSample.SpawnPoints.xml").find("id=\"" + spawnPoint + "\""),
+              std::string::npos);
+    const fs::path world = content / "Maps" / "ChunkedSample";
+    for (const char* chunk : Chunks)
+    {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(ReadFile(world / (std::string(chunk) + ".umap")).find("ARVSpec"), std::string::npos)
+            << "a spec actor of the service in a saved map";
+        EXPECT_TRUE(fs::exists(world / (std::string(chunk) + "_Layer0.png"))) << "the minimap picture";
+        EXPECT_TRUE(fs::exists(world / (std::string(chunk) + "_th.bmp"))) << "the thumbnail";
+    }
+    // The export of the session's world: its terrain and navigation data as
+    // the world export's golden files of the sample (the session changes no
+    // terrain), a chunk file for each chunk.
+    const fs::path space = content / "Res" / "spaces" / "ChunkedSample";
+    for (const char* name : {"00000000o", "ffff0000o", "0000ffffo", "ffffffffo"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(space / (std::string(name) + ".chunk")));
+        EXPECT_EQ(ReadFile(space / (std::string(name) + ".cdata")),
+                  ReadFile(fs::path(ARV_EXPORT_GOLDEN_DIR) / (std::string(name) + ".cdata")));
+    }
+
+    ASSERT_EQ(RunSession(content, user, "check"), 0) << ReadFile(user / "check.log");
+
+    for (const char* shot :
+         {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_5_world_exported"})
+    {
+        SCOPED_TRACE(shot);
+        const fs::path file = user / "Screenshots" / (std::string(shot) + ".png");
+        const ScreenshotDifference difference =
+            CompareScreenshot(file, fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (std::string(shot) + ".png"));
+        EXPECT_TRUE(difference.compared) << difference.why;
+        EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << file.string();
+    }
+    EXPECT_EQ(Listing(ARV_CONTENT_DIR), contentBefore) << "content/ is as committed";
+    if (!HasFailure())
+        fs::remove_all(run);
+}
+
+// The service stopped in the middle of a save (it hangs on the new spawn
+// point's creation and is killed there): the editor says the commit failed,
+// the maps are whole (the world opens again), and the next save, with the
+// service back on its port, commits the spawn point once.
+TEST(AutoeditEndToEnd, AServiceStoppedMidSaveFailsTheCommitAndTheNextSaveCommitsOnce)
+{
+    const auto contentBefore = Listing(ARV_CONTENT_DIR);
+    const FRun run = MakeRun("resave");
+    auto first = std::make_unique<ContentServiceProcess>();
+    ASSERT_TRUE(first->start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
+                             (run.Root / "service").string(), {"--fault", "SpawnPointCreate=hang"}));
+    const int port = first->port();
+    NameService(run, port);
+
+    const pid_t session = StartSession(run.Content, run.User, "resave");
+    ASSERT_TRUE(WaitForFile(run.User / "Saving", 120)) << ReadFile(run.User / "resave.log");
+    // The save reaches the hanging creation within a second.
+    ::sleep(1);
+    first->stop();
+    first.reset();
+    ContentServiceProcess second;
+    ASSERT_TRUE(second.start(ARV_CONTENTSERVICE_PROGRAM, (run.Root / "service").string(), (run.Root / "service2").string(),
+                             {"--port", std::to_string(port)}));
+    std::ofstream(run.User / "ServiceBack") << "\n";
+    ASSERT_EQ(WaitForSession(session), 0) << ReadFile(run.User / "resave.log");
+
+    const std::string log = ReadFile(run.User / "resave.log");
+    EXPECT_NE(log.find("arv-autoedit: the editor says:"), std::string::npos) << log;
+    const std::string spawnPoint = ReadNotes(run.User / "Autoedit.txt")["spawn-point"];
+    ASSERT_FALSE(spawnPoint.empty());
+    EXPECT_EQ(Count(ReadFile(run.Root / "service2" / "ChunkedSample.SpawnPoints.xml"), "id=\"" + spawnPoint + "\""), 1u);
+    EXPECT_EQ(RunSession(run.Content, run.User, "check"), 0) << ReadFile(run.User / "check.log");
+    EXPECT_EQ(Listing(ARV_CONTENT_DIR), contentBefore) << "content/ is as committed";
+    if (!HasFailure())
+        fs::remove_all(run.Root);
+}

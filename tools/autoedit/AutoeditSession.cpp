@@ -1,0 +1,503 @@
+#include "tools/autoedit/AutoeditSession.h"
+
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorContextMenu.h"
+#include "editor/EditorRegistry.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/WxLevelViewport.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdViewportClient.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMsgBox.h"
+#include "platform/engine/UnSceneView.h"
+#include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
+#include "tools/autoedit/WindowInput.h"
+#include "world/ARVSpecActors.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/timer.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace Autoedit
+{
+    namespace fs = std::filesystem;
+
+    namespace
+    {
+        // Ticks of 100 ms a step may wait (a window, a draw, a save) before
+        // the session fails: two minutes covers the slowest step on a
+        // loaded machine.
+        constexpr int TickMilliseconds = 100;
+        constexpr int MaxWaits = 1200;
+        // Frames the viewport draws before the world counts as shown.
+        constexpr std::uint64_t FramesShown = 30;
+
+        // Where the spawn point is placed: the ground inside chunk (0, 0).
+        const FVector PlaceAt(2500.0f, 1500.0f, 0.0f);
+
+        const char* const ChunkNames[] = {"ChunkedSample-00000000", "ChunkedSample-ffff0000", "ChunkedSample-0000ffff",
+                                          "ChunkedSample-ffffffff"};
+
+        FSettings GSettings;
+        // The message boxes' texts since the session began.
+        std::vector<std::string> GMessages;
+        FMessageBoxObserver GMessagesBefore = nullptr;
+        void RecordMessage(const std::string& aText)
+        {
+            GMessages.push_back(aText);
+            std::printf("arv-autoedit: the editor says: %s\n", aText.c_str());
+            std::fflush(stdout);
+            if (GMessagesBefore != nullptr)
+                GMessagesBefore(aText);
+        }
+        // Where the session's spawn point stood when it was placed.
+        FVector GPlacedAt;
+        std::vector<fs::path> GShots;
+        int GResult = 1;
+
+        fs::path World()
+        {
+            return fs::path(appBaseDir()) / "Maps" / "ChunkedSample";
+        }
+
+        fs::path NotesFile()
+        {
+            return GSettings.User / "Autoedit.txt";
+        }
+
+        std::map<std::string, std::string> ReadNotes()
+        {
+            std::map<std::string, std::string> notes;
+            std::ifstream in(NotesFile());
+            for (std::string line; std::getline(in, line);)
+                if (const std::size_t at = line.find('='); at != std::string::npos)
+                    notes[line.substr(0, at)] = line.substr(at + 1);
+            return notes;
+        }
+
+        // The spawn points the world holds (not a spawn set's own), by id.
+        std::map<std::uint64_t, FVector> SpawnPoints()
+        {
+            std::map<std::uint64_t, FVector> points;
+            for (ULevel* level : GWorld->GetLevels())
+                for (AActor* actor : level->GetActors())
+                    if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(AARVSpecSpawnPoint::StaticClass()) &&
+                        static_cast<AARVSpecSpawnPoint*>(actor)->OwningSpawnSet == nullptr)
+                        points[static_cast<AARVSpecSpawnPoint*>(actor)->getSpecId()] = actor->Location;
+            return points;
+        }
+
+        std::set<std::uint64_t> SpawnPointIds()
+        {
+            std::set<std::uint64_t> ids;
+            for (const auto& [id, location] : SpawnPoints())
+                ids.insert(id);
+            return ids;
+        }
+
+        std::string Where(const FVector& aLocation)
+        {
+            return std::to_string(static_cast<int>(aLocation.X)) + "," + std::to_string(static_cast<int>(aLocation.Y)) +
+                   "," + std::to_string(static_cast<int>(aLocation.Z));
+        }
+
+        // aWorld's point on the level viewport's client area; false when the
+        // camera does not show it.
+        bool ViewportPixel(WxLevelViewport& aViewport, const FVector& aWorld, wxPoint& aPixel)
+        {
+            const wxSize size = aViewport.GetClientSize();
+            const FSceneView view(aViewport.GetClient().GetViewInit(size.x, size.y));
+            const FClipPosition clip = view.Project(aWorld);
+            if (clip.W <= 0.0f)
+                return false;
+            const float x = (clip.X / clip.W * 0.5f + 0.5f) * static_cast<float>(size.x);
+            const float y = (0.5f - clip.Y / clip.W * 0.5f) * static_cast<float>(size.y);
+            aPixel = wxPoint(static_cast<int>(x), static_cast<int>(y));
+            return aPixel.x >= 0 && aPixel.y >= 0 && aPixel.x < size.x && aPixel.y < size.y;
+        }
+
+        // The file's write time; the clock's least for a file not there.
+        fs::file_time_type WriteTime(const fs::path& aFile)
+        {
+            std::error_code error;
+            const fs::file_time_type time = fs::last_write_time(aFile, error);
+            return error ? fs::file_time_type::min() : time;
+        }
+
+        // One step: its name (in messages and screenshot names) and its
+        // action, asked each tick until it answers Done or Failed.
+        enum class EStep
+        {
+            Waiting,
+            Done,
+            Failed,
+        };
+        struct FStep
+        {
+            std::string Name;
+            std::function<EStep(WxEditorFrame&, std::string&)> Run;
+            bool bShot = true;
+        };
+
+        class FSession : public wxTimer
+        {
+        public:
+            FSession(WxEditorFrame& aFrame, std::vector<FStep> aSteps) : mFrame(aFrame), mSteps(std::move(aSteps)) {}
+
+            void Notify() override
+            {
+                if (mStep >= mSteps.size())
+                    return;
+                FStep& step = mSteps[mStep];
+                std::string why;
+                EStep state = step.Run(mFrame, why);
+                if (state == EStep::Waiting && ++mWaits > MaxWaits)
+                {
+                    state = EStep::Failed;
+                    why = why.empty() ? "waited too long" : why + " (waited too long)";
+                }
+                if (state == EStep::Waiting)
+                    return;
+                if (state == EStep::Failed)
+                {
+                    std::fprintf(stderr, "arv-autoedit: %s: %s\n", step.Name.c_str(), why.c_str());
+                    mStep = mSteps.size();
+                    Stop();
+                    // The session cannot go on; the window goes without its menu.
+                    mFrame.Close(true);
+                    return;
+                }
+                std::printf("arv-autoedit: %s\n", step.Name.c_str());
+                std::fflush(stdout);
+                if (step.bShot)
+                    Shot(step.Name);
+                ++mStep;
+                mWaits = 0;
+                if (mStep == mSteps.size())
+                    GResult = 0;
+            }
+
+        private:
+            void Shot(const std::string& aName)
+            {
+                const fs::path file = GSettings.User / "Screenshots" /
+                                      ("autoedit_" + GSettings.Phase + "_" + std::to_string(GShots.size() + 1) + "_" +
+                                       aName + ".png");
+                fs::create_directories(file.parent_path());
+                std::string error;
+                if (mFrame.SaveScreenshot(file, error))
+                    GShots.push_back(file);
+                else
+                    std::fprintf(stderr, "arv-autoedit: screenshot %s: %s\n", aName.c_str(), error.c_str());
+            }
+
+            WxEditorFrame& mFrame;
+            std::vector<FStep> mSteps;
+            std::size_t mStep = 0;
+            int mWaits = 0;
+        };
+
+        FWindowInput& Input()
+        {
+            static FWindowInput input;
+            return input;
+        }
+
+        EStep Check(bool aCondition, std::string& aWhy, const std::string& aWhat)
+        {
+            if (!aCondition)
+                aWhy = aWhat;
+            return aCondition ? EStep::Done : EStep::Failed;
+        }
+
+        FStep WorldShown()
+        {
+            return {"world_opened", [](WxEditorFrame& aFrame, std::string& aWhy) {
+                        aWhy = "the world was never drawn";
+                        FViewport* viewport = FViewport::Get();
+                        std::size_t loaded = 0;
+                        for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+                            loaded += streaming != nullptr && streaming->LoadedLevel != nullptr ? 1 : 0;
+                        const bool shown = aFrame.GetLevelViewport()->IsAttached() && viewport != nullptr &&
+                                           viewport->GetFramesDrawn() >= FramesShown && loaded == std::size(ChunkNames);
+                        return shown ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // A menu entry chosen through the menu bar, then waited for by aDone.
+        FStep MenuEntry(const std::string& aName, int aId, std::function<bool()> aDone)
+        {
+            return {aName, [aId, aDone, chosen = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!chosen)
+                        {
+                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), aId))
+                                return Check(false, aWhy, "the menu bar has no such entry");
+                            chosen = true;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the entry's effect never came";
+                        return aDone() ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // Right-click on the ground of chunk (0, 0), then the context menu's
+        // Add Spawn Point; done once a new spawn point stands in the world.
+        FStep PlaceSpawnPoint()
+        {
+            struct FState
+            {
+                int Phase = 0;
+                std::set<std::uint64_t> Before;
+            };
+            return {"spawn_point_placed", [state = FState()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        WxLevelViewport& viewport = *aFrame.GetLevelViewport();
+                        if (state.Phase == 0)
+                        {
+                            state.Before = SpawnPointIds();
+                            wxPoint pixel;
+                            if (!ViewportPixel(viewport, PlaceAt, pixel))
+                                return Check(false, aWhy, "the camera does not show chunk (0, 0)");
+                            Input().Click(FWindowInput::ScreenOf(viewport, pixel), wxMOUSE_BTN_RIGHT);
+                            state.Phase = 1;
+                            return EStep::Waiting;
+                        }
+                        if (state.Phase == 1)
+                        {
+                            // The menu is open (its loop runs this timer): the
+                            // keys to the entry, over what the menu shows enabled.
+                            UUnrealEdEngine& editor = aFrame.GetEditor();
+                            const FSelectionFacts facts = GatherSelectionFacts(editor);
+                            const std::vector<FMenuEntry> entries = BuildContextMenu(facts);
+                            std::vector<bool> enabled;
+                            for (const FMenuEntry& entry : entries)
+                                enabled.push_back(GEditorRegistry().Commands.GetState(entry.Id, editor).Enabled);
+                            const int id = IDM_PLACE_ACTOR_FIRST + static_cast<int>(PlacementFactoryIndexOf(AARVSpecSpawnPoint::StaticClass()));
+                            const std::vector<int> keys = PopupKeysTo(entries, id, enabled);
+                            if (keys.empty())
+                                return Check(false, aWhy, "the context menu has no spawn point entry");
+                            Input().Keys(keys);
+                            state.Phase = 2;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "no spawn point was placed";
+                        for (const auto& [id, location] : SpawnPoints())
+                            if (state.Before.count(id) == 0)
+                            {
+                                GPlacedAt = location;
+                                return EStep::Done;
+                            }
+                        return EStep::Waiting;
+                    }};
+        }
+
+        // The spawn points standing before the session places its own.
+        FStep NoteSpawnPoints(std::shared_ptr<std::set<std::uint64_t>> aBefore)
+        {
+            return {"noted", [aBefore](WxEditorFrame&, std::string&) {
+                        *aBefore = SpawnPointIds();
+                        return EStep::Done;
+                    },
+                    false};
+        }
+
+        // The spawn point placed since aBefore, saved: it has the service's id
+        // and stands where it was placed; noted for the next session.
+        FStep SpawnPointCommitted(std::shared_ptr<std::set<std::uint64_t>> aBefore)
+        {
+            return {"spawn_point_committed", [aBefore](WxEditorFrame&, std::string& aWhy) {
+                                 std::set<std::uint64_t> added;
+                                 for (const std::uint64_t id : SpawnPointIds())
+                                     if (aBefore->count(id) == 0)
+                                         added.insert(id);
+                                 if (added.size() != 1 || *added.begin() == 0)
+                                     return Check(false, aWhy, "the placed spawn point has no id of the service");
+                                 if (Where(SpawnPoints()[*added.begin()]) != Where(GPlacedAt))
+                                     return Check(false, aWhy, "the saved spawn point stands at " +
+                                                                   Where(SpawnPoints()[*added.begin()]) + ", placed at " +
+                                                                   Where(GPlacedAt));
+                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\nspawn-point-at="
+                                                            << Where(SpawnPoints()[*added.begin()]) << "\n";
+                                 return EStep::Done;
+                             },
+                             false};
+        }
+
+        // A save through File > Save: done once the origin chunk's map is
+        // written anew (its time taken before the entry is chosen).
+        FStep Save(const std::string& aName)
+        {
+            const fs::path chunkMap = World() / "ChunkedSample-00000000.umap";
+            return {aName, [chunkMap, before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!before)
+                        {
+                            before = WriteTime(chunkMap);
+                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_SAVE))
+                                return Check(false, aWhy, "the menu bar has no Save");
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the map was not saved";
+                        return WriteTime(chunkMap) != *before ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // File > Exit; the session has passed once it is chosen.
+        FStep Quit()
+        {
+            return {"quit", [](WxEditorFrame& aFrame, std::string& aWhy) {
+                        return Check(Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_EXIT), aWhy,
+                                     "the menu bar has no Exit");
+                    },
+                    false};
+        }
+
+        std::vector<FStep> EditSteps()
+        {
+            auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
+            const fs::path exported = fs::path(appBaseDir()) / "Res" / "spaces" / "ChunkedSample" /
+                                      "00000000o.chunk";
+            std::vector<FStep> steps;
+            steps.push_back(WorldShown());
+            steps.push_back(NoteSpawnPoints(spawnPointsBefore));
+            steps.push_back(PlaceSpawnPoint());
+            steps.push_back(Save("saved"));
+            steps.push_back(SpawnPointCommitted(spawnPointsBefore));
+            steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [] {
+                for (const char* chunk : ChunkNames)
+                    if (!fs::exists(World() / (std::string(chunk) + "_th.bmp")) ||
+                        !fs::exists(World() / (std::string(chunk) + "_Layer0.png")))
+                        return false;
+                return true;
+            }));
+            steps.push_back({"world_exported", [exported, clicked = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                                 if (!clicked)
+                                 {
+                                     fs::remove(exported);
+                                     if (!Input().ClickTool(*aFrame.GetToolBar(), IDM_SAVE_BIG_WORLD_CHUNKS))
+                                         return Check(false, aWhy, "the toolbar shows no export tool");
+                                     clicked = true;
+                                     return EStep::Waiting;
+                                 }
+                                 aWhy = "the export wrote no chunk";
+                                 return fs::exists(exported) ? EStep::Done : EStep::Waiting;
+                             }});
+            steps.push_back(Save("saved_again"));
+            steps.push_back(Quit());
+            return steps;
+        }
+
+        // The edit session with the content service stopped in the middle of
+        // its first save: the save says the commit failed, and once the
+        // service is back (USERDIR/ServiceBack) the next save commits the
+        // spawn point.
+        std::vector<FStep> ResaveSteps()
+        {
+            auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
+            std::vector<FStep> steps;
+            steps.push_back(WorldShown());
+            steps.push_back(NoteSpawnPoints(spawnPointsBefore));
+            steps.push_back(PlaceSpawnPoint());
+            // The test stops the service once this file is there.
+            steps.push_back({"saving", [](WxEditorFrame&, std::string&) {
+                                 std::ofstream(GSettings.User / "Saving") << "\n";
+                                 return EStep::Done;
+                             },
+                             false});
+            steps.push_back(Save("saved_without_service"));
+            steps.push_back({"commit_failure_shown", [](WxEditorFrame&, std::string& aWhy) {
+                                 return Check(!GMessages.empty(), aWhy, "the save said nothing of the failed commit");
+                             }});
+            steps.push_back({"service_back", [](WxEditorFrame&, std::string& aWhy) {
+                                 aWhy = "the service did not come back";
+                                 return fs::exists(GSettings.User / "ServiceBack") ? EStep::Done : EStep::Waiting;
+                             },
+                             false});
+            steps.push_back(Save("saved_with_service"));
+            steps.push_back(SpawnPointCommitted(spawnPointsBefore));
+            steps.push_back(Quit());
+            return steps;
+        }
+
+        std::vector<FStep> CheckSteps()
+        {
+            std::vector<FStep> steps;
+            steps.push_back(WorldShown());
+            steps.push_back({"spawn_point_found", [](WxEditorFrame&, std::string& aWhy) {
+                                 std::map<std::string, std::string> notes = ReadNotes();
+                                 const std::string& id = notes["spawn-point"];
+                                 const std::map<std::uint64_t, FVector> points = SpawnPoints();
+                                 const auto found = id.empty() ? points.end() : points.find(std::stoull(id));
+                                 if (found == points.end())
+                                     return Check(false, aWhy, "the spawn point " + id + " did not come back from the service");
+                                 return Check(Where(found->second) == notes["spawn-point-at"], aWhy,
+                                              "the spawn point " + id + " came back at " + Where(found->second) +
+                                                  ", not at " + notes["spawn-point-at"]);
+                             },
+                             false});
+            steps.push_back(Quit());
+            return steps;
+        }
+    }
+
+    bool ReadSettings(const FString& aCommandLine, FSettings& aSettings, std::string& aError)
+    {
+        FString phase = L"edit";
+        Parse(aCommandLine, L"AUTOEDIT_PHASE=", phase);
+        aSettings.Phase = appToUTF8(phase);
+        if (aSettings.Phase != "edit" && aSettings.Phase != "resave" && aSettings.Phase != "check")
+        {
+            aError = "AUTOEDIT_PHASE is edit, resave or check, not \"" + aSettings.Phase + "\"";
+            return false;
+        }
+        FString user;
+        if (!Parse(aCommandLine, L"USERDIR=", user) || user.empty())
+        {
+            aError = "USERDIR= names the folder of the session's screenshots and notes";
+            return false;
+        }
+        aSettings.User = appToUTF8(user);
+        return true;
+    }
+
+    void SetSettings(const FSettings& aSettings)
+    {
+        GSettings = aSettings;
+    }
+
+    void StartSession(WxEditorFrame& aFrame)
+    {
+        GMessagesBefore = GMessageBoxObserver;
+        GMessageBoxObserver = &RecordMessage;
+        auto* session = new FSession(aFrame, GSettings.Phase == "edit"     ? EditSteps()
+                                             : GSettings.Phase == "resave" ? ResaveSteps()
+                                                                           : CheckSteps());
+        aFrame.Bind(wxEVT_DESTROY, [session, &aFrame](wxWindowDestroyEvent& aEvent) {
+            if (aEvent.GetEventObject() == &aFrame)
+                session->Stop();
+            aEvent.Skip();
+        });
+        session->Start(TickMilliseconds);
+    }
+
+    int SessionResult()
+    {
+        return GResult;
+    }
+
+    const std::vector<fs::path>& SessionScreenshots()
+    {
+        return GShots;
+    }
+}

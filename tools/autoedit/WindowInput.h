@@ -1,0 +1,56 @@
+// The editor's window input as a person gives it, through the X server
+// (the toolkit's input simulator): mouse moves, clicks and drags at screen
+// points, keys with modifiers, and the key sequences that open a menu bar's
+// or a popup menu's entry. Places are read from the windows; nothing here
+// calls an editor feature. The input is queued at the X server and reaches
+// the windows once the caller returns to the event loop: a click that opens
+// a menu runs the menu's loop there, not inside the caller. Main thread only.
+#pragma once
+
+#include "editor/WxHeaders.h"
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/uiaction.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+#include <cstdint>
+#include <vector>
+
+struct FMenuEntry;
+class wxMenuBar;
+class wxToolBar;
+
+namespace Autoedit
+{
+    // The keys that choose an entry of an open popup menu built from
+    // aEntries: Down to the entry (disabled entries and separators are
+    // passed over), Right into a submenu. Empty when aId is not there.
+    std::vector<int> PopupKeysTo(const std::vector<FMenuEntry>& aEntries, std::int32_t aId,
+                                 const std::vector<bool>& aEnabled);
+
+    class FWindowInput
+    {
+    public:
+        // A point of aWindow's client area on the screen.
+        static wxPoint ScreenOf(const wxWindow& aWindow, const wxPoint& aClient);
+
+        void MoveTo(const wxPoint& aScreen);
+        void Click(const wxPoint& aScreen, int aButton = wxMOUSE_BTN_LEFT);
+        // Press at aFrom, move in steps to aTo, release; aModifiers held.
+        void Drag(const wxPoint& aFrom, const wxPoint& aTo, int aModifiers = wxMOD_NONE);
+        void Key(int aKey, int aModifiers = wxMOD_NONE);
+        void Keys(const std::vector<int>& aKeys);
+
+        // Opens the menu bar's menu holding aId and chooses aId by the
+        // keyboard; false when the bar has no such enabled entry.
+        bool ChooseMenuEntry(wxWindow& aFrame, wxMenuBar& aBar, int aId);
+        // Clicks the tool aId of aBar where the bar shows its picture; false
+        // when the bar shows no such tool.
+        bool ClickTool(wxToolBar& aBar, int aId);
+
+    private:
+        wxUIActionSimulator mSimulator;
+    };
+}
