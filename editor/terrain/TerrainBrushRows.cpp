@@ -31,7 +31,9 @@ FTerrainBrushRows::FTerrainBrushRows(const FTerrainToolSettings& aSettings, cons
     SetRanges(aOptions);
     for (int row = 0; row < NumRows; ++row)
         Value[row] = std::clamp(Value[row], Low[row], std::max(Low[row], High[row]));
-    PresetIndex = aOptions.BrushPresetIndex;
+    // The preset shown chosen is the brush (a fresh editor's settings are the defaults).
+    if (!ApplyPreset(aOptions.BrushPresetIndex, aOptions))
+        PresetIndex = -1;
 }
 
 void FTerrainBrushRows::SetRanges(const FTerrainEditOptions& aOptions)

@@ -42,7 +42,8 @@ struct FTerrainBrushRows
     // The brush preset shown chosen; -1: none (a row was moved by hand).
     std::int32_t PresetIndex = -1;
 
-    // The rows as aSettings and aOptions hold them.
+    // The rows as aSettings and aOptions hold them, or as the preset the
+    // options show chosen gives them.
     FTerrainBrushRows(const FTerrainToolSettings& aSettings, const FTerrainEditOptions& aOptions);
 
     // A slider moved to aValue (held to its range).

@@ -116,4 +116,10 @@ TEST(TerrainBrushRows, PresetsSetEveryRowWithinItsRangeAndKeepWhatWasSaved)
         EXPECT_FALSE(other.SavePreset(index, options)) << index;
     }
     EXPECT_EQ(other.PresetIndex, 0);
+
+    // The panel opens on the preset the options show chosen.
+    options.BrushPresetIndex = 4;
+    const FTerrainBrushRows reopened(FTerrainToolSettings{}, options);
+    EXPECT_EQ(reopened.Value, rows.Value);
+    EXPECT_EQ(reopened.PresetIndex, 4);
 }

@@ -65,6 +65,7 @@ namespace
         // The selection before the panel saved it and after it loaded it back.
         std::vector<FVector> Saved;
         std::vector<FVector> Loaded;
+        std::size_t LoadedAlphaWords = 0;
         std::vector<FString> Questions;
         std::vector<FString> Messages;
         std::vector<std::string> Shots;
@@ -233,9 +234,14 @@ namespace
                 aCurrent.RunCommand(IDQS_Deselect);
                 if (!actor->SelectedPoints.empty())
                     Fail("Deselect left the selection");
+                // With Alpha ticked the load asks for the four alpha images after the heights.
+                Press(IDQS_Alpha, wxEVT_CHECKBOX);
                 answers.Paths = {GQuadFile};
+                for (std::int32_t byte = 0; byte < 4; ++byte)
+                    answers.Paths.push_back(QuadAlphaFileName(GQuadFile.string(), byte));
                 Press(IDQS_Load);
                 GSeen.Loaded = GetQuadSelectionActor()->SelectedPoints;
+                GSeen.LoadedAlphaWords = GetQuadSelectionActor()->SelectedAlpha.size();
                 WxTerrainEditor::Get()->SetUI(aCurrent);
                 return true;
             },
@@ -291,8 +297,11 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     // The quad files the panel saved, and the same selection loaded from them.
     EXPECT_TRUE(fs::exists(GQuadFile));
     EXPECT_TRUE(fs::exists(QuadAlphaFileName(GQuadFile.string(), 0)));
-    EXPECT_EQ(GSeen.Questions, (std::vector<FString>{L"Export to...", L"Import Heightmap from..."}))
-        << "with only Height ticked the load asks for the height image alone";
+    EXPECT_EQ(GSeen.Questions, (std::vector<FString>{L"Export to...", L"Import Heightmap from...", L"Import Alphamap from...",
+                                                     L"Import Alphamap from...", L"Import Alphamap from...",
+                                                     L"Import Alphamap from..."}));
+    EXPECT_EQ(GSeen.LoadedAlphaWords, GSeen.Loaded.size() * AARV_TerrainSelStaticMeshActor::AlphaWordsPerPoint)
+        << "16 alpha words a point";
     EXPECT_TRUE(GSeen.Messages.empty()) << (GSeen.Messages.empty() ? std::string() : appToUTF8(GSeen.Messages.front()));
     ASSERT_EQ(GSeen.Loaded.size(), GSeen.Saved.size());
     ASSERT_FALSE(GSeen.Saved.empty());
