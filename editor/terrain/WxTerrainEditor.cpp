@@ -77,7 +77,7 @@ namespace
         {IDQS_FlipZ, L"FlipZ", FControl::Button},
         {IDQS_Rotate, L"Rotate", FControl::Button},
     };
-    // Tool buttons per row: as many as the group's widest row, its six check boxes.
+    // Tool buttons per row: twelve are about as wide as the group's widest row, its six check boxes.
     constexpr int ToolColumns = 12;
     // A slider short enough that the rows fit the group's width.
     constexpr int SliderWidth = 120;
@@ -137,13 +137,22 @@ namespace
         return aControl.Fixed != nullptr ? wxString(aControl.Fixed) : EdText((std::wstring(L"ARV_QuadSel_") + aControl.Key).c_str());
     }
 
-    const FPanelBitmaps* QuadBitmaps(std::int32_t aId)
+    constexpr const FPanelBitmaps* QuadBitmaps(std::int32_t aId)
     {
         for (const FPanelBitmaps& bitmaps : QuadSelectionBitmaps)
             if (bitmaps.Id == aId)
                 return &bitmaps;
         return nullptr;
     }
+
+    constexpr bool EveryButtonHasBitmaps()
+    {
+        for (const FControl& control : Controls)
+            if (control.Kind == FControl::Button && QuadBitmaps(control.Id) == nullptr)
+                return false;
+        return true;
+    }
+    static_assert(EveryButtonHasBitmaps(), "each button of the group has its two bitmaps");
 }
 
 WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, UUnrealEdEngine& aEditor, FEditorUI& aUI)
