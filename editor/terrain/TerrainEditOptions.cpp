@@ -1,5 +1,7 @@
 #include "editor/terrain/TerrainEditOptions.h"
 
+#include "editor/terrain/TerrainToolButtons.h"
+
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLog.h"
 
@@ -24,6 +26,7 @@ namespace
         {L"OpacityMinLimit", &FTerrainEditOptions::OpacityMinLimit},
         {L"OpacityMaxLimit", &FTerrainEditOptions::OpacityMaxLimit},
         {L"BrushPresetIndex", &FTerrainEditOptions::BrushPresetIndex},
+        {L"ToolIndex", &FTerrainEditOptions::ToolIndex},
     };
 
     FString PresetKey(int aIndex)
@@ -73,6 +76,8 @@ void FTerrainEditOptions::Load()
     }
     if (BrushPresetIndex < -1 || BrushPresetIndex >= NumBrushPresets)
         BrushPresetIndex = -1;
+    if (ToolIndex < -1 || ToolIndex >= NumTerrainToolButtons)
+        ToolIndex = -1;
 }
 
 void FTerrainEditOptions::Save() const

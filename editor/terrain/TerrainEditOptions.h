@@ -40,6 +40,9 @@ struct FTerrainEditOptions
                                                             {10, 2048, 0, 128, 512, 10, 100}}};
     // The preset shown chosen; -1: none.
     std::int32_t BrushPresetIndex = -1;
+    // The tool button last pressed (TerrainToolButtons.h), whose tool the
+    // mode takes when it starts; -1: none (the mode's first tool).
+    std::int32_t ToolIndex = -1;
 
     // From GEditorIni; absent keys keep their defaults.
     void Load();

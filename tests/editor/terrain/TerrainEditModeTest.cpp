@@ -140,6 +140,9 @@ TEST_F(TerrainEditModeTest, OptionsReadFromAndWriteToTheEditorIni)
             << "a bad preset " << preset << " keeps its default";
     EXPECT_EQ(partial.BrushPresets[4], (FTerrainEditOptions::FBrushPreset{9, 8, 7, 6, 5, 4, 3}));
     EXPECT_EQ(partial.BrushPresetIndex, -1) << "an index past the presets chooses none";
+    config.LoadText(GEditorIni, "[UnrealEd.TerrainEditOptions]\nToolIndex=23\n");
+    partial.Load();
+    EXPECT_EQ(partial.ToolIndex, -1) << "an index past the tool buttons chooses none";
     GConfig = previous;
 }
 
@@ -165,6 +168,7 @@ namespace
         {
             FEdModeTerrainEditing::Get().EndStroke();
             FEdModeTerrainEditing::Get().Settings = mSaved;
+            FEdModeTerrainEditing::Get().Options.ToolIndex = -1;
             mEditor->CurrentMode = nullptr;
             TerrainEditModeTest::TearDown();
         }
@@ -185,6 +189,13 @@ TEST_F(TerrainEditModeWiringTest, ToolButtonsSelectTheirToolAndThoseWithoutOneSh
     EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 20, *mEditor).Checked);
     Run(FirstTerrainToolId + 14);
     EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle) << "button 14 selects nothing";
+    EXPECT_EQ(FEdModeTerrainEditing::Get().Options.ToolIndex, 21) << "and leaves the stored tool";
+
+    // The mode starts again with the tool last chosen.
+    FEdModeTerrainEditing::Get().SetCurrentTool(L"Quad Select");
+    mEditor->CurrentMode = nullptr;
+    ASSERT_TRUE(Run(IDM_MODE_TERRAIN_EDITING));
+    EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
 }
 
 TEST_F(TerrainEditModeWiringTest, CtrlDragInTheViewportStrokesOncePerEditorTick)
