@@ -18,8 +18,19 @@ public:
     // A map file to open or save as (under the map folder); false on Cancel.
     virtual bool AskMapFile(bool aSave, FString& aPath) = 0;
     // A file to write an export to, anywhere; aWildcard is the toolkit's
-    // filter text. False on Cancel (and where no dialog can be shown).
+    // filter text; aPath comes in as the file the dialog starts at (may be
+    // empty). False on Cancel (and where no dialog can be shown).
     virtual bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath)
+    {
+        static_cast<void>(aTitle);
+        static_cast<void>(aWildcard);
+        static_cast<void>(aPath);
+        return false;
+    }
+    // An existing file to read an import from, anywhere; aPath comes in as
+    // the file the dialog starts at (may be empty). False on Cancel (and
+    // where no dialog can be shown).
+    virtual bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath)
     {
         static_cast<void>(aTitle);
         static_cast<void>(aWildcard);

@@ -227,7 +227,19 @@ bool WxEditorFrame::AskExportFile(const FString& aTitle, const FString& aWildcar
 {
     // The file chosen is a name pattern (the export adds to it), so it need
     // not exist and is not the one replaced.
-    wxFileDialog dialog(this, aTitle, wxEmptyString, wxEmptyString, aWildcard, wxFD_SAVE);
+    const std::filesystem::path start(aPath);
+    wxFileDialog dialog(this, aTitle, start.parent_path().wstring(), start.filename().wstring(), aWildcard, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    aPath = dialog.GetPath().ToStdWstring();
+    return true;
+}
+
+bool WxEditorFrame::AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath)
+{
+    const std::filesystem::path start(aPath);
+    wxFileDialog dialog(this, aTitle, start.parent_path().wstring(), start.filename().wstring(), aWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     aPath = dialog.GetPath().ToStdWstring();

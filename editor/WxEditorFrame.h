@@ -55,6 +55,7 @@ public:
     bool AskPackageGroupName(FString& aPackage, FString& aGroup, FString& aName) override;
     bool AskMapFile(bool aSave, FString& aPath) override;
     bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
+    bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
 
     using FCallbackEventDevice::Send;

@@ -45,14 +45,11 @@ namespace
                (aY == aTerrain.NumVerticesY - 1 && (aTerrain.EdgeFlags & TERRAINEDGE_South) != 0);
     }
 
-    // Calls aWrite (terrain, x, y) for the holder of a vertex and for every
-    // neighbour that shares it.
-    template <class TWrite>
-    bool ForSharedVertex(ATerrain& aTerrain, std::int32_t aX, std::int32_t aY, TWrite&& aWrite)
+    // Calls aVisit (neighbour, x, y) for every neighbour that shares vertex
+    // (aX, aY) of aTerrain, with the vertex's indices in it.
+    template <class TVisit>
+    void ForNeighborsSharing(ATerrain& aTerrain, std::int32_t aX, std::int32_t aY, TVisit&& aVisit)
     {
-        bool written = false;
-        if (!Locked(aTerrain, aX, aY))
-            written = aWrite(aTerrain, aX, aY);
         for (const FDirection& direction : Directions)
         {
             ATerrain* neighbor = aTerrain.Neighbors[direction.Neighbor];
@@ -63,10 +60,52 @@ namespace
                 continue;
             const std::int32_t x = direction.DX < 0 ? neighbor->NumVerticesX - 1 : direction.DX > 0 ? 0 : aX;
             const std::int32_t y = direction.DY < 0 ? neighbor->NumVerticesY - 1 : direction.DY > 0 ? 0 : aY;
-            if (Inside(*neighbor, x, y) && !Locked(*neighbor, x, y))
-                written = aWrite(*neighbor, x, y) || written;
+            if (Inside(*neighbor, x, y))
+                aVisit(*neighbor, x, y);
         }
+    }
+
+    // Calls aWrite (terrain, x, y) for the holder of a vertex and for every
+    // neighbour that shares it, where their edges are not locked.
+    template <class TWrite>
+    bool ForSharedVertex(ATerrain& aTerrain, std::int32_t aX, std::int32_t aY, TWrite&& aWrite)
+    {
+        bool written = false;
+        if (!Locked(aTerrain, aX, aY))
+            written = aWrite(aTerrain, aX, aY);
+        ForNeighborsSharing(aTerrain, aX, aY, [&written, &aWrite](ATerrain& aNeighbor, std::int32_t aNX, std::int32_t aNY) {
+            if (!Locked(aNeighbor, aNX, aNY))
+                written = aWrite(aNeighbor, aNX, aNY) || written;
+        });
         return written;
+    }
+
+    void Note(std::vector<ATerrain*>* aChanged, ATerrain& aTerrain)
+    {
+        if (aChanged != nullptr && std::find(aChanged->begin(), aChanged->end(), &aTerrain) == aChanged->end())
+            aChanged->push_back(&aTerrain);
+    }
+
+    // Makes one shared sample equal on both sides: the neighbour takes
+    // aMine, or, where its edge is locked, aTerrain takes the neighbour's.
+    // True when either side changed.
+    template <class TValue>
+    bool MatchSample(ATerrain& aTerrain, std::int32_t aX, std::int32_t aY, TValue& aMine, ATerrain& aNeighbor,
+                     std::int32_t aNX, std::int32_t aNY, TValue& aTheirs, std::vector<ATerrain*>* aChanged)
+    {
+        if (aMine == aTheirs)
+            return false;
+        if (!Locked(aNeighbor, aNX, aNY))
+        {
+            aTheirs = aMine;
+            Note(aChanged, aNeighbor);
+            return true;
+        }
+        if (Locked(aTerrain, aX, aY))
+            return false;
+        aMine = aTheirs;
+        Note(aChanged, aTerrain);
+        return true;
     }
 
     std::size_t VertexIndex(const ATerrain& aTerrain, std::int32_t aX, std::int32_t aY)
@@ -186,4 +225,81 @@ void TerrainSetAlpha(ATerrain& aTerrain, std::int32_t aLayer, std::int32_t aSamp
         map->Data[VertexIndex(aTarget, aTX, aTY)] = aValue;
         return true;
     });
+}
+
+std::size_t MatchTerrainSeams(ATerrain& aTerrain, std::vector<ATerrain*>* aChanged)
+{
+    if (aTerrain.Heights.size() != VertexCount(aTerrain))
+        return 0;
+    std::size_t changed = 0;
+    const std::int32_t lastX = aTerrain.NumVerticesX - 1;
+    const std::int32_t lastY = aTerrain.NumVerticesY - 1;
+    const auto matchVertex = [&](std::int32_t aX, std::int32_t aY) {
+        ForNeighborsSharing(aTerrain, aX, aY, [&](ATerrain& aNeighbor, std::int32_t aNX, std::int32_t aNY) {
+            if (aNeighbor.Heights.size() == VertexCount(aNeighbor) &&
+                MatchSample(aTerrain, aX, aY, aTerrain.Heights[VertexIndex(aTerrain, aX, aY)], aNeighbor, aNX, aNY,
+                            aNeighbor.Heights[VertexIndex(aNeighbor, aNX, aNY)], aChanged))
+                ++changed;
+            // Alpha of the same layer (its texture) on both sides; a layer
+            // without weights covers the terrain and has nothing to match.
+            for (std::size_t layer = 0; layer < aTerrain.Layers.size(); ++layer)
+            {
+                FAlphaMap* mine = LayerAlpha(aTerrain, static_cast<std::int32_t>(layer), false);
+                if (mine == nullptr)
+                    continue;
+                const auto same = std::find_if(aNeighbor.Layers.begin(), aNeighbor.Layers.end(), [&](const FTerrainLayer& aOther) {
+                    return aOther.TexturePath == aTerrain.Layers[layer].TexturePath;
+                });
+                FAlphaMap* theirs = same == aNeighbor.Layers.end()
+                                        ? nullptr
+                                        : LayerAlpha(aNeighbor, static_cast<std::int32_t>(same - aNeighbor.Layers.begin()), false);
+                if (theirs != nullptr &&
+                    MatchSample(aTerrain, aX, aY, mine->Data[VertexIndex(aTerrain, aX, aY)], aNeighbor, aNX, aNY,
+                                theirs->Data[VertexIndex(aNeighbor, aNX, aNY)], aChanged))
+                    ++changed;
+            }
+        });
+    };
+    for (std::int32_t x = 0; x <= lastX; ++x)
+    {
+        matchVertex(x, 0);
+        if (lastY > 0)
+            matchVertex(x, lastY);
+    }
+    for (std::int32_t y = 1; y < lastY; ++y)
+    {
+        matchVertex(0, y);
+        if (lastX > 0)
+            matchVertex(lastX, y);
+    }
+    return changed;
+}
+
+bool CompactTerrainAlphaMaps(ATerrain& aTerrain)
+{
+    std::vector<FAlphaMap> kept;
+    bool changed = false;
+    for (FTerrainLayer& layer : aTerrain.Layers)
+    {
+        if (layer.AlphaMapIndex < 0)
+            continue;
+        if (static_cast<std::size_t>(layer.AlphaMapIndex) >= aTerrain.AlphaMaps.size())
+        {
+            // An index past the maps names no weights: the layer covers the terrain.
+            layer.AlphaMapIndex = -1;
+            changed = true;
+            continue;
+        }
+        // Each layer keeps a map of its own (a shared one would paint both).
+        FAlphaMap map = aTerrain.AlphaMaps[static_cast<std::size_t>(layer.AlphaMapIndex)];
+        if (map.Data.size() != VertexCount(aTerrain))
+            map.Data.resize(VertexCount(aTerrain), 0);
+        const auto index = static_cast<std::int32_t>(kept.size());
+        changed = changed || index != layer.AlphaMapIndex;
+        layer.AlphaMapIndex = index;
+        kept.push_back(std::move(map));
+    }
+    changed = changed || kept.size() != aTerrain.AlphaMaps.size();
+    aTerrain.AlphaMaps = std::move(kept);
+    return changed;
 }

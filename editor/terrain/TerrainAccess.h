@@ -7,6 +7,7 @@
 // to any of them sets it. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,19 @@ std::uint8_t TerrainGetAlpha(const ATerrain& aTerrain, std::int32_t aLayer, std:
 // shared vertices); a layer without an alpha map gets a zeroed one first.
 void TerrainSetAlpha(ATerrain& aTerrain, std::int32_t aLayer, std::int32_t aSampleX, std::int32_t aSampleY,
                      std::uint8_t aValue);
+
+// Makes aTerrain's border samples (heights, and the alpha of each layer the
+// neighbour has by the same texture) equal to those of the neighbours that
+// share them: the neighbour takes aTerrain's sample, or, where the
+// neighbour's edge is locked, aTerrain takes the neighbour's (both locked:
+// left as they are). Adds every terrain changed once to aChanged for the
+// caller's UpdatePatches; the number of samples matched.
+std::size_t MatchTerrainSeams(ATerrain& aTerrain, std::vector<ATerrain*>* aChanged = nullptr);
+
+// Keeps only the alpha maps that layers use, in layer order, one map per
+// layer (layers that shared a map get a copy each), each sized to the grid;
+// an index past the maps becomes -1. True when anything changed.
+bool CompactTerrainAlphaMaps(ATerrain& aTerrain);
 
 // The alpha samples a vertex owns along each axis.
 constexpr std::int32_t AlphaSamplesPerVertex = 4;

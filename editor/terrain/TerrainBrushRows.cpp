@@ -28,6 +28,16 @@ FTerrainBrushRows::FTerrainBrushRows(const FTerrainToolSettings& aSettings, cons
              aOptions.SpeckleRadiusMax,
              aOptions.OpacityMin,
              aOptions.OpacityMax};
+    SetRanges(aOptions);
+    for (int row = 0; row < NumRows; ++row)
+        Value[row] = std::clamp(Value[row], Low[row], std::max(Low[row], High[row]));
+    // The preset shown chosen is the brush (a fresh editor's settings are the defaults).
+    if (!ApplyPreset(aOptions.BrushPresetIndex, aOptions))
+        PresetIndex = -1;
+}
+
+void FTerrainBrushRows::SetRanges(const FTerrainEditOptions& aOptions)
+{
     Low = {1, 1, 0, 1, 1, 0, 0};
     High = {MaxStrength,
             MaxBrushRadius,
@@ -36,8 +46,43 @@ FTerrainBrushRows::FTerrainBrushRows(const FTerrainToolSettings& aSettings, cons
             aOptions.SpeckleRadiusMaxLimit,
             aOptions.OpacityMinLimit,
             aOptions.OpacityMaxLimit};
+}
+
+void FTerrainBrushRows::Couple()
+{
+    if (Value[Radius] < Value[SpeckleRadiusMax])
+        Value[SpeckleRadiusMax] = Value[Radius];
+    High[SpeckleRadiusMax] = Value[Radius];
+    if (Value[SpeckleRadiusMax] < Value[SpeckleRadiusMin])
+        Value[SpeckleRadiusMin] = Value[SpeckleRadiusMax];
+    High[SpeckleRadiusMin] = Value[SpeckleRadiusMax];
+    if (Value[OpacityMax] < Value[OpacityMin])
+        Value[OpacityMin] = Value[OpacityMax];
+    High[OpacityMin] = Value[OpacityMax];
+}
+
+bool FTerrainBrushRows::ApplyPreset(int aIndex, const FTerrainEditOptions& aOptions)
+{
+    if (aIndex < 0 || aIndex >= FTerrainEditOptions::NumBrushPresets)
+        return false;
+    SetRanges(aOptions);
+    const FTerrainEditOptions::FBrushPreset& preset = aOptions.BrushPresets[static_cast<std::size_t>(aIndex)];
     for (int row = 0; row < NumRows; ++row)
-        Value[row] = std::clamp(Value[row], Low[row], std::max(Low[row], High[row]));
+        Value[row] = std::clamp(preset[static_cast<std::size_t>(row)], Low[row], std::max(Low[row], High[row]));
+    Couple();
+    PresetIndex = aIndex;
+    return true;
+}
+
+bool FTerrainBrushRows::SavePreset(int aIndex, FTerrainEditOptions& aOptions)
+{
+    if (aIndex < 0 || aIndex >= FTerrainEditOptions::NumBrushPresets)
+        return false;
+    for (int row = 0; row < NumRows; ++row)
+        aOptions.BrushPresets[static_cast<std::size_t>(aIndex)][static_cast<std::size_t>(row)] = Value[row];
+    PresetIndex = aIndex;
+    aOptions.BrushPresetIndex = aIndex;
+    return true;
 }
 
 void FTerrainBrushRows::MoveSlider(int aRow, std::int32_t aValue)
@@ -46,17 +91,7 @@ void FTerrainBrushRows::MoveSlider(int aRow, std::int32_t aValue)
         return;
     Value[aRow] = std::clamp(aValue, Low[aRow], std::max(Low[aRow], High[aRow]));
     if (aRow == Radius || aRow == SpeckleRadiusMax || aRow == OpacityMax)
-    {
-        if (Value[Radius] < Value[SpeckleRadiusMax])
-            Value[SpeckleRadiusMax] = Value[Radius];
-        High[SpeckleRadiusMax] = Value[Radius];
-        if (Value[SpeckleRadiusMax] < Value[SpeckleRadiusMin])
-            Value[SpeckleRadiusMin] = Value[SpeckleRadiusMax];
-        High[SpeckleRadiusMin] = Value[SpeckleRadiusMax];
-        if (Value[OpacityMax] < Value[OpacityMin])
-            Value[OpacityMin] = Value[OpacityMax];
-        High[OpacityMin] = Value[OpacityMax];
-    }
+        Couple();
     PresetIndex = -1;
 }
 
@@ -92,4 +127,5 @@ void FTerrainBrushRows::StoreIn(FTerrainEditOptions& aOptions) const
     aOptions.SpeckleRadiusMax = Value[SpeckleRadiusMax];
     aOptions.OpacityMin = Value[OpacityMin];
     aOptions.OpacityMax = Value[OpacityMax];
+    aOptions.BrushPresetIndex = PresetIndex;
 }

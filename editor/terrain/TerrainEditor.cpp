@@ -152,7 +152,12 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     {
         const wchar_t* name = TerrainToolButtonNames[k];
         commands.Bind(
-            FirstTerrainToolId + k, [name](FEditorCommandContext&) { FEdModeTerrainEditing::Get().SetCurrentTool(name); },
+            FirstTerrainToolId + k,
+            [name, k](FEditorCommandContext&) {
+                FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+                if (mode.SetCurrentTool(name))
+                    mode.Options.ToolIndex = k;
+            },
             [name](const UUnrealEdEngine&, FEditorCommandState& aState) {
                 aState.Enabled = FEdModeTerrainEditing::HasTool(name);
                 aState.Checked = aState.Enabled && wcscasecmp(FEdModeTerrainEditing::Get().GetCurrentToolName(), name) == 0;
@@ -161,7 +166,11 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // The mode takes the viewport's strokes; the panel opens over the frame
     // (a host without windows has none).
     commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
-        aContext.Editor.CurrentMode = &FEdModeTerrainEditing::Get();
+        FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+        aContext.Editor.CurrentMode = &mode;
+        // The mode starts with the tool last chosen.
+        if (mode.Options.ToolIndex >= 0 && mode.Options.ToolIndex < NumTerrainToolButtons)
+            mode.SetCurrentTool(TerrainToolButtonNames[mode.Options.ToolIndex]);
         if (auto* frame = dynamic_cast<wxWindow*>(&aContext.UI))
             WxTerrainEditor::Show(frame, aRegistry, aContext.Editor, aContext.UI);
     });

@@ -1,5 +1,6 @@
 #include "editor/terrain/TerrainQuadSelectTool.h"
 
+#include "editor/terrain/TerrainAccess.h"
 #include "editor/terrain/TerrainQuadMath.h"
 #include "editor/terrain/TerrainSelActor.h"
 
@@ -95,6 +96,17 @@ void FModeTool_TerrainQuadSelect::EndStroke(const std::vector<AActor*>& aGathere
     }
     actor->ExportMeshText();
     actor->RecentreSelection();
+    // The stroke's terrains and those around them leave it with matching seams.
+    std::vector<ATerrain*> changed;
+    for (ATerrain* pasted : actor->PastedTerrains)
+    {
+        MatchTerrainSeams(*pasted, &changed);
+        for (ATerrain* neighbor : pasted->Neighbors)
+            if (neighbor != nullptr)
+                MatchTerrainSeams(*neighbor, &changed);
+    }
+    for (ATerrain* terrain : changed)
+        terrain->UpdatePatches(0, 0, terrain->NumPatchesX(), terrain->NumPatchesY());
     actor->PastedTerrains.clear();
 }
 

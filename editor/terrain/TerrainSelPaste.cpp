@@ -82,8 +82,21 @@ void AARV_TerrainSelStaticMeshActor::PasteSelection(ATerrain& aTerrain, std::int
             WriteQuadAlpha(point, *target.Terrain, AlphaSamplesPerVertex * target.X, AlphaSamplesPerVertex * target.Y);
     }
     NotePasted(aTerrain);
+    // The terrains around the brush's one, then it, then every terrain the
+    // paste reached: weights compacted, seams matched (a locked edge keeps
+    // its samples and the other side takes them).
+    for (ATerrain* neighbor : aTerrain.Neighbors)
+        if (neighbor != nullptr)
+        {
+            CompactTerrainAlphaMaps(*neighbor);
+            MatchTerrainSeams(*neighbor, &mStepWritten);
+        }
+    CompactTerrainAlphaMaps(aTerrain);
+    MatchTerrainSeams(aTerrain, &mStepWritten);
+    for (ATerrain* pasted : PastedTerrains)
+        MatchTerrainSeams(*pasted, &mStepWritten);
     // One new revision per terrain this step wrote (neighbours through
-    // their shared edges too), so the renderer redraws each once.
+    // their shared edges and seams too), so the renderer redraws each once.
     for (ATerrain* terrain : mStepWritten)
         terrain->UpdatePatches(0, 0, terrain->NumPatchesX(), terrain->NumPatchesY());
     mStepWritten.clear();

@@ -2,6 +2,7 @@
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -17,15 +18,19 @@
 #include "editor/EditorUI.h"
 #include "editor/terrain/QuadSelectionFiles.h"
 #include "editor/terrain/QuadSelectionIds.h"
+#include "editor/terrain/TerrainPanelBitmaps.h"
 #include "editor/terrain/TerrainSelActor.h"
 #include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainEditMode.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -34,33 +39,46 @@ namespace
     struct FControl
     {
         std::int32_t Id;
-        const wchar_t* Label;
+        // The localized label's key after "ARV_QuadSel_" (buttons: the tool
+        // tip's, after "ARV_QuadSel_Tooltip_").
+        const wchar_t* Key;
         enum EKind
         {
             Button,
             Radio,
             Check
         } Kind;
+        // A label that is not localized.
+        const wchar_t* Fixed = nullptr;
     };
     // The group in the order the panel lays it out.
     constexpr FControl Controls[] = {
-        {IDQS_Select, L"Select", FControl::Button},        {IDQS_Paste, L"Paste", FControl::Button},
-        {IDQS_Copy, L"Copy", FControl::Button},            {IDQS_Deselect, L"Deselect", FControl::Button},
-        {IDQS_SelectAll, L"Select All", FControl::Button}, {IDQS_Rotate, L"Rotate", FControl::Button},
-        {IDQS_FlipX, L"Flip X", FControl::Button},         {IDQS_FlipZ, L"Flip Z", FControl::Button},
-        {IDQS_Offset, L"Offset", FControl::Button},        {IDQS_Apply, L"Apply", FControl::Button},
-        {IDQS_Show, L"Show", FControl::Button},            {IDQS_Convert, L"Convert", FControl::Button},
-        {IDQS_Save, L"Save", FControl::Button},            {IDQS_Load, L"Load", FControl::Button},
-        {IDQS_Replace, L"Replace", FControl::Radio},       {IDQS_Displace, L"Displace", FControl::Radio},
-        {IDQS_Combine, L"Combine", FControl::Radio},       {IDQS_Height, L"Height", FControl::Check},
-        {IDQS_Alpha, L"Alpha", FControl::Check},           {IDQS_Layer, L"Layer", FControl::Check},
-        {IDQS_StaticMesh, L"Static mesh", FControl::Check}, {IDQS_SnapToActor, L"Snap to Actor", FControl::Check},
-        {IDQS_AlignToTop, L"Align to top", FControl::Check},
+        {IDQS_Apply, L"Apply", FControl::Button},
+        {IDQS_Show, L"Show", FControl::Button},
+        {IDQS_Save, L"Save", FControl::Button},
+        {IDQS_Load, L"Load", FControl::Button},
+        {IDQS_Replace, L"Replace", FControl::Radio},
+        {IDQS_Displace, L"Displace", FControl::Radio},
+        {IDQS_Combine, L"Combine", FControl::Radio},
+        {IDQS_Height, L"Height", FControl::Check},
+        {IDQS_Alpha, L"Alpha", FControl::Check},
+        {IDQS_Layer, L"Layer", FControl::Check},
+        {IDQS_StaticMesh, L"StaticMesh", FControl::Check},
+        {IDQS_SnapToActor, L"", FControl::Check, L"Snap to Actor"},
+        {IDQS_AlignToTop, L"", FControl::Check, L"Align to top"},
+        {IDQS_Select, L"Select", FControl::Button},
+        {IDQS_Paste, L"Paste", FControl::Button},
+        {IDQS_Copy, L"Copy", FControl::Button},
+        {IDQS_Deselect, L"Deselect", FControl::Button},
+        {IDQS_SelectAll, L"SelectAll", FControl::Button},
+        {IDQS_Convert, L"Convert", FControl::Button},
+        {IDQS_Offset, L"Offset", FControl::Button},
+        {IDQS_FlipX, L"FlipX", FControl::Button},
+        {IDQS_FlipZ, L"FlipZ", FControl::Button},
+        {IDQS_Rotate, L"Rotate", FControl::Button},
     };
-    // Controls per row of the group's grid.
-    constexpr int Columns = 4;
-    // Tool buttons per row: the panel stays as wide as the group below.
-    constexpr int ToolColumns = 4;
+    // Tool buttons per row: twelve are about as wide as the group's widest row, its six check boxes.
+    constexpr int ToolColumns = 12;
     // A slider short enough that the rows fit the group's width.
     constexpr int SliderWidth = 120;
 
@@ -72,21 +90,75 @@ namespace
     {
         return WindowIdBase + (aCommand - IDQS_Apply);
     }
+    static_assert(WindowIdBase + (FTerrainBrushRows::PresetId(FTerrainEditOptions::NumBrushPresets) - IDQS_Apply) < 32767,
+                  "every control's window id is one the toolkit takes");
     std::int32_t CommandId(int aWindow)
     {
         return aWindow - WindowIdBase + IDQS_Apply;
     }
 
-    std::string Narrow(const wxString& aText)
+    // The bitmaps' side in pixels (a missing one shows as a blank of this size).
+    constexpr int ButtonSide = 32;
+
+    wxBitmap PanelBitmap(const std::wstring& aName)
     {
-        return std::string(aText.utf8_str());
+        const std::filesystem::path file = PanelBitmapFile(aName);
+        wxBitmap bitmap;
+        if (!bitmap.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_BMP))
+        {
+            debugf("Warning", "Terrain editor bitmap %s is missing", file.string().c_str());
+            bitmap = wxBitmap(ButtonSide, ButtonSide);
+        }
+        return bitmap;
     }
+
+    wxString EdText(const wchar_t* aKey)
+    {
+        return wxString(Localize(L"UnrealEd", aKey, L"UnrealEd").c_str());
+    }
+
+    // The localized tool tips of the tools the game adds; the stock tools show their names.
+    constexpr std::pair<std::int32_t, const wchar_t*> ToolTipKeys[] = {
+        {20, L"TerrainEdit_Tooltip_QuadSelect"},
+        {21, L"TerrainEdit_Tooltip_SpeckleSelect"},
+        {22, L"TerrainEdit_Tooltip_GradientSelect"},
+    };
+
+    wxString ToolTip(std::int32_t aButton)
+    {
+        for (const auto& [button, key] : ToolTipKeys)
+            if (button == aButton)
+                return EdText(key);
+        return *TerrainToolButtonNames[aButton] != 0 ? wxString(TerrainToolButtonNames[aButton]) : wxString();
+    }
+
+    wxString Label(const FControl& aControl)
+    {
+        return aControl.Fixed != nullptr ? wxString(aControl.Fixed) : EdText((std::wstring(L"ARV_QuadSel_") + aControl.Key).c_str());
+    }
+
+    constexpr const FPanelBitmaps* QuadBitmaps(std::int32_t aId)
+    {
+        for (const FPanelBitmaps& bitmaps : QuadSelectionBitmaps)
+            if (bitmaps.Id == aId)
+                return &bitmaps;
+        return nullptr;
+    }
+
+    constexpr bool EveryButtonHasBitmaps()
+    {
+        for (const FControl& control : Controls)
+            if (control.Kind == FControl::Button && QuadBitmaps(control.Id) == nullptr)
+                return false;
+        return true;
+    }
+    static_assert(EveryButtonHasBitmaps(), "each button of the group has its two bitmaps");
 }
 
 WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, UUnrealEdEngine& aEditor, FEditorUI& aUI)
     : wxFrame(aParent, wxID_ANY, wxT("Terrain Editor"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT),
-      mRegistry(aRegistry), mEditor(aEditor), mUI(aUI),
+      mRegistry(aRegistry), mEditor(aEditor), mUI(&aUI),
       mRows(FEdModeTerrainEditing::Get().Settings, FEdModeTerrainEditing::Get().Options)
 {
     auto* panel = new wxPanel(this);
@@ -95,34 +167,50 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     auto* toolGrid = new wxFlexGridSizer(ToolColumns, 2, 2);
     for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
     {
-        const wchar_t* name = TerrainToolButtonNames[k];
-        auto* button = new wxToggleButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), *name != 0 ? name : L"-",
+        FToolButton& tool = mTools[static_cast<std::size_t>(k)];
+        tool.Normal = PanelBitmap(TerrainToolBitmap(k, false));
+        tool.Active = PanelBitmap(TerrainToolBitmap(k, true));
+        tool.Button = new wxBitmapButton(tools->GetStaticBox(), WindowId(FirstTerrainToolId + k), tool.Normal,
                                          wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        button->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
-        toolGrid->Add(button, 0, wxEXPAND);
+        tool.Button->SetToolTip(ToolTip(k));
+        toolGrid->Add(tool.Button, 0);
     }
     tools->Add(toolGrid, 1, wxEXPAND | wxALL, 4);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Quad Selection"));
-    auto* grid = new wxGridSizer(Columns, 4, 4);
     bool firstRadio = true;
+    wxBoxSizer* row = nullptr;
+    const FControl* previous = nullptr;
     for (const FControl& control : Controls)
     {
+        // A row per kind of control; the flip and turn buttons make a row of their own.
+        if (previous == nullptr || previous->Kind != control.Kind || control.Id == IDQS_FlipX)
+        {
+            row = new wxBoxSizer(wxHORIZONTAL);
+            group->Add(row, 0, wxALL, 2);
+        }
+        previous = &control;
         wxWindow* window = nullptr;
         if (control.Kind == FControl::Button)
-            window = new wxButton(group->GetStaticBox(), WindowId(control.Id), control.Label);
+        {
+            const FPanelBitmaps* bitmaps = QuadBitmaps(control.Id);
+            auto* button = new wxBitmapButton(group->GetStaticBox(), WindowId(control.Id), PanelBitmap(bitmaps->Normal),
+                                              wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+            button->SetBitmapPressed(PanelBitmap(bitmaps->Selected));
+            button->SetToolTip(EdText((std::wstring(L"ARV_QuadSel_Tooltip_") + control.Key).c_str()));
+            window = button;
+        }
         else if (control.Kind == FControl::Radio)
         {
-            auto* radio = new wxRadioButton(group->GetStaticBox(), WindowId(control.Id), control.Label, wxDefaultPosition,
+            auto* radio = new wxRadioButton(group->GetStaticBox(), WindowId(control.Id), Label(control), wxDefaultPosition,
                                             wxDefaultSize, firstRadio ? wxRB_GROUP : 0);
             radio->SetValue(firstRadio);
             firstRadio = false;
             window = radio;
         }
         else
-            window = new wxCheckBox(group->GetStaticBox(), WindowId(control.Id), control.Label);
-        grid->Add(window, 0, wxEXPAND);
+            window = new wxCheckBox(group->GetStaticBox(), WindowId(control.Id), Label(control));
+        row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     }
-    group->Add(grid, 1, wxEXPAND | wxALL, 4);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(tools, 0, wxEXPAND | wxALL, 6);
     top->Add(MakeRows(panel), 0, wxEXPAND | wxALL, 6);
@@ -160,7 +248,35 @@ wxSizer* WxTerrainEditor::MakeRows(wxWindow* aParent)
         grid->Add(mBoxes[row], 0);
     }
     box->Add(grid, 1, wxEXPAND | wxALL, 4);
+    // The presets: a click sets the brush, a right-click keeps the brush in the preset.
+    auto* presets = new wxBoxSizer(wxHORIZONTAL);
+    presets->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, wxT("Presets")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    for (int preset = 0; preset < FTerrainEditOptions::NumBrushPresets; ++preset)
+    {
+        auto* button = new wxToggleButton(box->GetStaticBox(), WindowId(FTerrainBrushRows::PresetId(preset)),
+                                          wxString::Format("%d", preset + 1), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetToolTip(wxT("Click: use this brush. Right-click: keep the current brush here."));
+        button->Bind(wxEVT_RIGHT_DOWN, [this, preset](wxMouseEvent&) { SavePreset(preset); });
+        mPresets[static_cast<std::size_t>(preset)] = button;
+        presets->Add(button, 0, wxRIGHT, 2);
+    }
+    box->Add(presets, 0, wxALL, 4);
     return box;
+}
+
+void WxTerrainEditor::ApplyPreset(int aPreset)
+{
+    if (mRows.ApplyPreset(aPreset, FEdModeTerrainEditing::Get().Options))
+        ShowRows();
+}
+
+void WxTerrainEditor::SavePreset(int aPreset)
+{
+    FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+    if (!mRows.SavePreset(aPreset, mode.Options))
+        return;
+    ShowRows();
+    mode.Options.Save();
 }
 
 void WxTerrainEditor::ShowRows()
@@ -175,6 +291,9 @@ void WxTerrainEditor::ShowRows()
         if (mBoxes[row]->GetValue() != text)
             mBoxes[row]->ChangeValue(text);
     }
+    for (int preset = 0; preset < FTerrainEditOptions::NumBrushPresets; ++preset)
+        if (mPresets[static_cast<std::size_t>(preset)] != nullptr)
+            mPresets[static_cast<std::size_t>(preset)]->SetValue(preset == mRows.PresetIndex);
     FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
     mRows.ApplyTo(mode.Settings);
     mRows.StoreIn(mode.Options);
@@ -203,6 +322,11 @@ void WxTerrainEditor::OnBoxText(wxCommandEvent& aEvent)
             mRows.EditBox(row, static_cast<std::int32_t>(value));
             return ShowRows();
         }
+}
+
+int WxTerrainEditor::WindowIdOf(std::int32_t aCommand)
+{
+    return WindowId(aCommand);
 }
 
 WxTerrainEditor* WxTerrainEditor::Get()
@@ -235,13 +359,15 @@ void WxTerrainEditor::OnClose(wxCloseEvent&)
 void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
 {
     const std::int32_t id = CommandId(aEvent.GetId());
+    if (id >= FTerrainBrushRows::PresetId(0) && id < FTerrainBrushRows::PresetId(FTerrainEditOptions::NumBrushPresets))
+        return ApplyPreset(id - FTerrainBrushRows::PresetId(0));
     if (id < IDQS_Apply || id > LastTerrainToolId)
         return aEvent.Skip();
     if (id == IDQS_Save)
         return Save();
     if (id == IDQS_Load)
         return Load();
-    FEditorCommandContext context{id, mEditor, mUI, FVector()};
+    FEditorCommandContext context{id, mEditor, *mUI, FVector()};
     if (!mRegistry.Commands.Execute(context))
         debugf("Editor", "Command %d has no handler in this program", id);
 }
@@ -253,8 +379,35 @@ void WxTerrainEditor::OnUpdate(wxUpdateUIEvent& aEvent)
         return;
     const FEditorCommandState state = mRegistry.Commands.GetState(id, mEditor);
     aEvent.Enable(state.Enabled);
-    if (id >= IDQS_Height)
+    if (id >= FirstTerrainToolId)
+    {
+        // The current tool's button shows its active look, the others their normal one.
+        FToolButton& tool = mTools[static_cast<std::size_t>(id - FirstTerrainToolId)];
+        if (tool.Button != nullptr && tool.bActive != state.Checked)
+        {
+            tool.bActive = state.Checked;
+            tool.Button->SetBitmapLabel(state.Checked ? tool.Active : tool.Normal);
+        }
+    }
+    else if (id >= IDQS_Height)
         aEvent.Check(state.Checked);
+}
+
+void WxTerrainEditor::SetUI(FEditorUI& aUI)
+{
+    mUI = &aUI;
+}
+
+bool WxTerrainEditor::AskFile(bool aSave, const wchar_t* aTitle, const wchar_t* aWildcard, const wchar_t* aName,
+                              std::string& aPath)
+{
+    FString path = (std::filesystem::path(ImportExportFolder.ToStdWstring()) / aName).wstring();
+    if (!(aSave ? mUI->AskExportFile(aTitle, aWildcard, path) : mUI->AskImportFile(aTitle, aWildcard, path)))
+        return false;
+    aPath = appToUTF8(path);
+    // The next dialog starts where this one ended.
+    ImportExportFolder = wxString(std::filesystem::path(path).parent_path().wstring());
+    return true;
 }
 
 void WxTerrainEditor::Save()
@@ -263,13 +416,12 @@ void WxTerrainEditor::Save()
     if (actor == nullptr)
         return;
     actor->SetHidden(false);
-    wxFileDialog dialog(this, wxT("Export to..."), ImportExportFolder, wxT("terrainQuad"),
-                        wxT("PNG files (*.png)|*.png|All files (*.*)|*.*"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    std::string path;
+    if (!AskFile(true, L"Export to...", L"PNG files (*.png)|*.png|All files (*.*)|*.*", L"terrainQuad", path))
         return;
     std::string error;
-    if (!ExportQuadSelection(*actor, Narrow(dialog.GetPath()), error))
-        mUI.ShowMessage(appFromUTF8(error));
+    if (!ExportQuadSelection(*actor, path, error))
+        mUI->ShowMessage(appFromUTF8(error));
 }
 
 void WxTerrainEditor::Load()
@@ -278,32 +430,23 @@ void WxTerrainEditor::Load()
     AARV_TerrainSelStaticMeshActor* actor = level != nullptr ? CreateQuadSelectionActor(*level, FVector()) : nullptr;
     if (actor == nullptr)
         return;
-    const wxString images = wxT("BMP files (*.bmp)|*.bmp|PNG files (*.png)|*.png|All files (*.*)|*.*");
-    const wxString texts = wxT("TXT files (*.txt)|*.txt|All files (*.*)|*.*");
+    constexpr const wchar_t* Images = L"BMP files (*.bmp)|*.bmp|PNG files (*.png)|*.png|All files (*.*)|*.*";
+    constexpr const wchar_t* Texts = L"TXT files (*.txt)|*.txt|All files (*.*)|*.*";
     // Each dialog shows a failure of its own file and leaves the others.
-    const auto ask = [this](const wxString& aTitle, const wxString& aFilter, std::string& aPath) {
-        wxFileDialog dialog(this, aTitle, ImportExportFolder, wxEmptyString, aFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        aPath = Narrow(dialog.GetPath());
-        return true;
-    };
     std::string path;
     std::string error;
-    if (ask(wxT("Import Heightmap from..."), images, path) && !ImportQuadHeights(*actor, path, error))
-        mUI.ShowMessage(appFromUTF8(error));
+    if (AskFile(false, L"Import Heightmap from...", Images, L"", path) && !ImportQuadHeights(*actor, path, error))
+        mUI->ShowMessage(appFromUTF8(error));
     if ((actor->QuadSelOptions & QSO_Alpha) != 0)
         for (std::int32_t byte = 0; byte < static_cast<std::int32_t>(AARV_TerrainSelStaticMeshActor::MaxLayers); ++byte)
-            if (ask(wxT("Import Alphamap from..."), images, path) && !ImportQuadAlpha(*actor, path, byte, error))
-                mUI.ShowMessage(appFromUTF8(error));
-    if ((actor->QuadSelOptions & QSO_Layer) != 0 && ask(wxT("Import Layers from..."), texts, path) &&
+            if (AskFile(false, L"Import Alphamap from...", Images, L"", path) && !ImportQuadAlpha(*actor, path, byte, error))
+                mUI->ShowMessage(appFromUTF8(error));
+    if ((actor->QuadSelOptions & QSO_Layer) != 0 && AskFile(false, L"Import Layers from...", Texts, L"", path) &&
         !ImportQuadLayers(*actor, path, error))
-        mUI.ShowMessage(appFromUTF8(error));
-    if ((actor->QuadSelOptions & QSO_StaticMesh) != 0 && ask(wxT("Import Static meshes from..."), texts, path))
-    {
-        if (!ImportQuadMeshText(*actor, path, error))
-            mUI.ShowMessage(appFromUTF8(error));
-    }
+        mUI->ShowMessage(appFromUTF8(error));
+    if ((actor->QuadSelOptions & QSO_StaticMesh) != 0 && AskFile(false, L"Import Static meshes from...", Texts, L"", path) &&
+        !ImportQuadMeshText(*actor, path, error))
+        mUI->ShowMessage(appFromUTF8(error));
     actor->SetHidden(false);
-    mUI.RefreshViews();
+    mUI->RefreshViews();
 }

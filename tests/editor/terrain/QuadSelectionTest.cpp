@@ -252,3 +252,21 @@ TEST_F(QuadPasteTest, TheSelectionsMeshesPasteOncePerStrokeOnTheTerrainBelowThem
     tool.EndStroke({tree});
     EXPECT_TRUE(actor.SelectedMeshes.empty());
 }
+
+TEST_F(QuadPasteTest, APasteBesideALockedNeighbourLeavesNoCrackAtTheSharedEdge)
+{
+    // A paste beside a locked neighbour left its own edge raised above the neighbour's.
+    AARV_TerrainSelStaticMeshActor& actor = CopyOneQuad();
+    // Centred on West's vertex 4, the shared column, where the copy's relief of 800 lands.
+    actor.PasteSelection(*West, 3, 1, 5, 3, 1.0f, QSPM_Replace);
+    EXPECT_EQ(West->GetHeight(4, 2), 32768 + 800);
+    EXPECT_EQ(East->GetHeight(0, 2), 32768 + 800) << "unlocked, both sides take the paste";
+
+    SetAll(*West, 32768);
+    SetAll(*East, 32768);
+    East->EdgeFlags = TERRAINEDGE_West;
+    actor.PastedTerrains.clear();
+    actor.PasteSelection(*West, 3, 1, 5, 3, 1.0f, QSPM_Replace);
+    EXPECT_EQ(East->GetHeight(0, 2), 32768) << "the locked edge keeps its height";
+    EXPECT_EQ(West->GetHeight(4, 2), 32768) << "and West meets it";
+}

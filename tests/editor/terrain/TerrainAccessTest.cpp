@@ -79,3 +79,80 @@ TEST_F(LinkedTerrainFixture, AlphaWritesMakeTheLayersMapAndReachTheNeighbour)
     TerrainSetAlpha(*West, 0, 20, 0, 9);
     EXPECT_EQ(TerrainGetAlpha(*West, 0, 20, 0), 0) << "writes stay inside the map";
 }
+
+TEST_F(LinkedTerrainFixture, SeamMatchingGivesTheNeighboursTheTerrainsBorderUnlessTheirEdgeIsLocked)
+{
+    FTerrainLayer grass;
+    grass.TexturePath = L"Tex.Grass";
+    grass.AlphaMapIndex = 0;
+    FTerrainLayer rock = grass;
+    rock.TexturePath = L"Tex.Rock";
+    rock.AlphaMapIndex = 1;
+    West->Layers = {grass, rock};
+    West->AlphaMaps = {{std::vector<std::uint8_t>(25, 200)}, {std::vector<std::uint8_t>(25, 50)}};
+    // East holds the same grass at another place in its list, and no rock.
+    FTerrainLayer eastGrass = grass;
+    FTerrainLayer sand = grass;
+    sand.TexturePath = L"Tex.Sand";
+    East->Layers = {sand, eastGrass};
+    East->AlphaMaps = {{std::vector<std::uint8_t>(25, 7)}};
+    // Heights written past the accessors: West's border no longer meets its neighbours'.
+    for (std::int32_t i = 0; i < 5; ++i)
+    {
+        West->Heights[static_cast<std::size_t>(i) * 5 + 4] = 40000;
+        West->Heights[20 + static_cast<std::size_t>(i)] = 41000;
+    }
+
+    std::vector<ATerrain*> changed;
+    EXPECT_GT(MatchTerrainSeams(*West, &changed), 0u);
+    EXPECT_EQ(changed, (std::vector<ATerrain*>{East, SouthEast}));
+    for (std::int32_t y = 0; y < 4; ++y)
+        EXPECT_EQ(East->GetHeight(0, y), 40000) << y;
+    EXPECT_EQ(SouthEast->GetHeight(0, 0), 41000) << "the corner neighbour";
+    EXPECT_EQ(East->AlphaMaps[0].Data[5], 200) << "grass is matched by its texture, not its place";
+    EXPECT_EQ(MatchTerrainSeams(*West, &changed), 0u) << "matched seams stay matched";
+
+    // East's locked west edge keeps its samples: West takes them.
+    East->EdgeFlags = TERRAINEDGE_West;
+    East->Heights[10] = 30000;
+    changed.clear();
+    MatchTerrainSeams(*West, &changed);
+    EXPECT_EQ(West->GetHeight(4, 2), 30000);
+    EXPECT_EQ(East->GetHeight(0, 2), 30000);
+    EXPECT_EQ(changed, std::vector<ATerrain*>{West});
+    // Both sides locked: the seam is left as it is.
+    West->EdgeFlags = TERRAINEDGE_East;
+    East->Heights[10] = 20000;
+    EXPECT_EQ(MatchTerrainSeams(*West), 0u);
+    EXPECT_EQ(West->GetHeight(4, 2), 30000);
+}
+
+TEST_F(LinkedTerrainFixture, AlphaCompactionKeepsOneMapPerLayerInLayerOrder)
+{
+    FTerrainLayer layer;
+    layer.TexturePath = L"Tex.A";
+    West->Layers = {layer, layer, layer, layer};
+    West->Layers[0].AlphaMapIndex = 2;
+    West->Layers[1].AlphaMapIndex = 2;  // shares the first layer's map
+    West->Layers[2].AlphaMapIndex = -1;
+    West->Layers[3].AlphaMapIndex = 9;  // names no map
+    // Map 0 and 1 are used by no layer; map 2 is too short for the grid.
+    West->AlphaMaps = {{std::vector<std::uint8_t>(25, 1)}, {std::vector<std::uint8_t>(25, 2)}, {std::vector<std::uint8_t>(3, 9)}};
+
+    EXPECT_TRUE(CompactTerrainAlphaMaps(*West));
+    ASSERT_EQ(West->AlphaMaps.size(), 2u);
+    EXPECT_EQ(West->Layers[0].AlphaMapIndex, 0);
+    EXPECT_EQ(West->Layers[1].AlphaMapIndex, 1);
+    EXPECT_EQ(West->Layers[2].AlphaMapIndex, -1);
+    EXPECT_EQ(West->Layers[3].AlphaMapIndex, -1);
+    for (const FAlphaMap& map : West->AlphaMaps)
+    {
+        ASSERT_EQ(map.Data.size(), 25u);
+        EXPECT_EQ(map.Data[2], 9);
+        EXPECT_EQ(map.Data[3], 0);
+    }
+    // The two layers paint apart now.
+    TerrainSetAlpha(*West, 1, 0, 0, 77);
+    EXPECT_EQ(TerrainGetAlpha(*West, 0, 0, 0), 9);
+    EXPECT_FALSE(CompactTerrainAlphaMaps(*West)) << "a compact terrain stays as it is";
+}

@@ -77,3 +77,49 @@ TEST(TerrainBrushRows, BoxesCoupleTheRadiiAndTheRowsGiveTheToolSettings)
     rows.StoreIn(options);
     EXPECT_EQ(options.OpacityMax, 10);
 }
+
+TEST(TerrainBrushRows, PresetsSetEveryRowWithinItsRangeAndKeepWhatWasSaved)
+{
+    FTerrainEditOptions options;
+    options.OpacityMaxLimit = 90;
+    // A preset past the ranges and against the coupling: strength past 100,
+    // speckle radius above the brush, opacity min above its max.
+    options.BrushPresets[1] = {250, 100, 40, 80, 300, 70, 95};
+    FTerrainBrushRows rows = Rows();
+    ASSERT_TRUE(rows.ApplyPreset(1, options));
+    const FTerrainEditOptions::FBrushPreset held{100, 100, 40, 80, 100, 70, 90};
+    for (int row = 0; row < R::NumRows; ++row)
+        EXPECT_EQ(rows.Value[row], held[static_cast<std::size_t>(row)]) << R::Label(row);
+    EXPECT_EQ(rows.High[R::SpeckleRadiusMax], 100) << "capped at the preset's radius";
+    EXPECT_EQ(rows.PresetIndex, 1);
+
+    // A slider moved by hand leaves the preset; saving keeps the rows as they are.
+    rows.MoveSlider(R::Radius, 60);
+    EXPECT_EQ(rows.PresetIndex, -1);
+    ASSERT_TRUE(rows.SavePreset(4, options));
+    EXPECT_EQ(options.BrushPresets[4], (FTerrainEditOptions::FBrushPreset{100, 60, 40, 60, 60, 70, 90}));
+    EXPECT_EQ(options.BrushPresetIndex, 4);
+    FTerrainBrushRows other = Rows();
+    ASSERT_TRUE(other.ApplyPreset(4, options));
+    EXPECT_EQ(other.Value, rows.Value);
+    FTerrainToolSettings settings;
+    other.ApplyTo(settings);
+    EXPECT_EQ(settings.RadiusMax, 100.0f);
+
+    // The ranges a preset applies are the options' own, not those an earlier coupling capped.
+    ASSERT_TRUE(other.ApplyPreset(0, options));
+    EXPECT_EQ(other.Value[R::SpeckleRadiusMax], options.BrushPresets[0][R::SpeckleRadiusMax]);
+
+    for (int index : {-1, FTerrainEditOptions::NumBrushPresets})
+    {
+        EXPECT_FALSE(other.ApplyPreset(index, options)) << index;
+        EXPECT_FALSE(other.SavePreset(index, options)) << index;
+    }
+    EXPECT_EQ(other.PresetIndex, 0);
+
+    // The panel opens on the preset the options show chosen.
+    options.BrushPresetIndex = 4;
+    const FTerrainBrushRows reopened(FTerrainToolSettings{}, options);
+    EXPECT_EQ(reopened.Value, rows.Value);
+    EXPECT_EQ(reopened.PresetIndex, 4);
+}

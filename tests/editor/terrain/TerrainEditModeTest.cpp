@@ -121,6 +121,28 @@ TEST_F(TerrainEditModeTest, OptionsReadFromAndWriteToTheEditorIni)
     config.LoadText(GEditorIni, "[UnrealEd.TerrainEditOptions]\nSpeckleSpeedMultiplier=0\n");
     reread.Load();
     EXPECT_EQ(reread.SpeckleSpeedMultiplier, 1) << "a zero pace is refused";
+
+    // The brush presets, and entries that are not one number per row.
+    options.BrushPresets[2] = {5, 6, 7, 8, 9, 10, 11};
+    options.BrushPresetIndex = 2;
+    options.Save();
+    FTerrainEditOptions presets;
+    presets.Load();
+    EXPECT_EQ(presets.BrushPresets[2], options.BrushPresets[2]);
+    EXPECT_EQ(presets.BrushPresetIndex, 2);
+    config.LoadText(GEditorIni, "[UnrealEd.TerrainEditOptions]\nBrushPreset0=1,2,3\nBrushPreset1=1,2,3,4,5,6,7,8\n"
+                                "BrushPreset3=1,2,3,4,5,6,x\nBrushPreset4=9,8,7,6,5,4,3\nBrushPresetIndex=6\n");
+    FTerrainEditOptions partial;
+    partial.Load();
+    const FTerrainEditOptions defaults;
+    for (int preset : {0, 1, 3})
+        EXPECT_EQ(partial.BrushPresets[static_cast<std::size_t>(preset)], defaults.BrushPresets[static_cast<std::size_t>(preset)])
+            << "a bad preset " << preset << " keeps its default";
+    EXPECT_EQ(partial.BrushPresets[4], (FTerrainEditOptions::FBrushPreset{9, 8, 7, 6, 5, 4, 3}));
+    EXPECT_EQ(partial.BrushPresetIndex, -1) << "an index past the presets chooses none";
+    config.LoadText(GEditorIni, "[UnrealEd.TerrainEditOptions]\nToolIndex=23\n");
+    partial.Load();
+    EXPECT_EQ(partial.ToolIndex, -1) << "an index past the tool buttons chooses none";
     GConfig = previous;
 }
 
@@ -146,6 +168,7 @@ namespace
         {
             FEdModeTerrainEditing::Get().EndStroke();
             FEdModeTerrainEditing::Get().Settings = mSaved;
+            FEdModeTerrainEditing::Get().Options.ToolIndex = -1;
             mEditor->CurrentMode = nullptr;
             TerrainEditModeTest::TearDown();
         }
@@ -166,6 +189,13 @@ TEST_F(TerrainEditModeWiringTest, ToolButtonsSelectTheirToolAndThoseWithoutOneSh
     EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 20, *mEditor).Checked);
     Run(FirstTerrainToolId + 14);
     EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle) << "button 14 selects nothing";
+    EXPECT_EQ(FEdModeTerrainEditing::Get().Options.ToolIndex, 21) << "and leaves the stored tool";
+
+    // The mode starts again with the tool last chosen.
+    FEdModeTerrainEditing::Get().SetCurrentTool(L"Quad Select");
+    mEditor->CurrentMode = nullptr;
+    ASSERT_TRUE(Run(IDM_MODE_TERRAIN_EDITING));
+    EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
 }
 
 TEST_F(TerrainEditModeWiringTest, CtrlDragInTheViewportStrokesOncePerEditorTick)

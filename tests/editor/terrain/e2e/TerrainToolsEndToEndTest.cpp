@@ -1,13 +1,19 @@
 // The terrain tools as a designer meets them, under Xvfb: ARVGame's editor
 // opens the chunked sample world, Tools > Terrain Editing opens the panel,
 // a quad selection is made, copied and pasted across the border of two
-// chunks, and the view is compared with its reference.
+// chunks, and the view is compared with its reference; the panel's brush
+// presets and tool buttons are pressed, and the selection is saved to files
+// and loaded again through the panel's Save and Load buttons.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
+#include "editor/EditorUI.h"
+#include "editor/terrain/QuadSelectionFiles.h"
 #include "editor/terrain/QuadSelectionIds.h"
+#include "editor/terrain/TerrainEditMode.h"
+#include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainEditor.h"
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "editor/terrain/TerrainSelActor.h"
@@ -21,8 +27,15 @@
 #include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
 
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/tglbtn.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +56,18 @@ namespace
         std::uint16_t WestLast = 0;
         std::uint16_t WestInside = 0;
         std::uint16_t Before = 0;
+        // The brush after preset 4 was pressed, and preset 6 after a right-click.
+        float PresetRadius = 0.0f;
+        std::int32_t PresetIndex = -2;
+        FTerrainEditOptions::FBrushPreset Kept{};
+        FTerrainEditOptions::FBrushPreset Rows{};
+        bool bSpeckleTool = false;
+        // The selection before the panel saved it and after it loaded it back.
+        std::vector<FVector> Saved;
+        std::vector<FVector> Loaded;
+        std::size_t LoadedAlphaWords = 0;
+        std::vector<FString> Questions;
+        std::vector<FString> Messages;
         std::vector<std::string> Shots;
         std::vector<std::string> Failures;
     };
@@ -55,6 +80,59 @@ namespace
     }
 
     using FScript = EditorTest::FEditorScript;
+
+    // The answers to the panel's file questions: each question takes the
+    // next path; the frame still shows the views.
+    class FAnswers final : public FEditorUI
+    {
+    public:
+        explicit FAnswers(FEditorUI& aFrame) : mFrame(aFrame) {}
+        void ShowMessage(const FString& aText) override { GSeen.Messages.push_back(aText); }
+        bool AskText(const FString&, const FString&, FString&) override { return false; }
+        bool AskPackageGroupName(FString&, FString&, FString&) override { return false; }
+        bool AskMapFile(bool, FString&) override { return false; }
+        bool AskExportFile(const FString& aTitle, const FString&, FString& aPath) override { return Answer(aTitle, aPath); }
+        bool AskImportFile(const FString& aTitle, const FString&, FString& aPath) override { return Answer(aTitle, aPath); }
+        void RefreshViews() override { mFrame.RefreshViews(); }
+        std::vector<fs::path> Paths;
+
+    private:
+        bool Answer(const FString& aTitle, FString& aPath)
+        {
+            GSeen.Questions.push_back(aTitle);
+            if (Paths.empty())
+                return false;
+            aPath = Paths.front().wstring();
+            Paths.erase(Paths.begin());
+            return true;
+        }
+        FEditorUI& mFrame;
+    };
+    fs::path GQuadFile;
+
+    // A step that takes the screenshot aName, compared below.
+    FScript::FStep Shot(const std::string& aName)
+    {
+        return [aName](WxEditorFrame& aCurrent) {
+            std::string error;
+            if (!aCurrent.SaveScreenshot(GShotFolder / (aName + ".png"), error))
+                Fail("screenshot: " + error);
+            GSeen.Shots.push_back(aName);
+            return true;
+        };
+    }
+
+    // What a click on the panel's control of aCommand sends.
+    void Press(std::int32_t aCommand, wxEventType aType = wxEVT_BUTTON)
+    {
+        WxTerrainEditor* panel = WxTerrainEditor::Get();
+        wxWindow* control = panel != nullptr ? panel->FindWindow(WxTerrainEditor::WindowIdOf(aCommand)) : nullptr;
+        if (control == nullptr)
+            return Fail("the panel has no control for " + std::to_string(aCommand));
+        wxCommandEvent event(aType, control->GetId());
+        event.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(event);
+    }
 
     std::vector<ATerrain*> WorldTerrains()
     {
@@ -121,11 +199,50 @@ namespace
                 return true;
             },
             FScript::Wait(6),
+            Shot("terrain_quad_paste"),
+            // The brush presets: a click sets the brush, a right-click keeps it.
+            [](WxEditorFrame&) {
+                FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+                Press(FTerrainBrushRows::PresetId(3), wxEVT_TOGGLEBUTTON);
+                GSeen.PresetRadius = mode.Settings.RadiusMin;
+                wxWindow* keep = WxTerrainEditor::Get()->FindWindow(WxTerrainEditor::WindowIdOf(FTerrainBrushRows::PresetId(5)));
+                wxMouseEvent right(wxEVT_RIGHT_DOWN);
+                right.SetEventObject(keep);
+                keep->GetEventHandler()->ProcessEvent(right);
+                GSeen.PresetIndex = mode.Options.BrushPresetIndex;
+                GSeen.Kept = mode.Options.BrushPresets[5];
+                GSeen.Rows = {static_cast<std::int32_t>(mode.Settings.Strength), static_cast<std::int32_t>(mode.Settings.RadiusMin),
+                              static_cast<std::int32_t>(mode.Settings.RadiusMax - mode.Settings.RadiusMin),
+                              mode.Settings.SpeckleRadiusMin, mode.Settings.SpeckleRadiusMax, mode.Settings.OpacityMin,
+                              mode.Settings.OpacityMax};
+                // Tool button 21 makes the speckle tool current; the quad tool again for the shot.
+                Press(FirstTerrainToolId + 21);
+                GSeen.bSpeckleTool = mode.GetCurrentTool() == FEdModeTerrainEditing::ETool::Speckle;
+                Press(FirstTerrainToolId + 20);
+                return true;
+            },
+            FScript::Wait(4),
+            Shot("terrain_panel"),
+            // The selection saved from the panel and loaded back through it.
             [](WxEditorFrame& aCurrent) {
-                std::string error;
-                if (!aCurrent.SaveScreenshot(GShotFolder / "terrain_quad_paste.png", error))
-                    Fail("screenshot: " + error);
-                GSeen.Shots.push_back("terrain_quad_paste");
+                static FAnswers answers(aCurrent);
+                WxTerrainEditor::Get()->SetUI(answers);
+                AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();
+                GSeen.Saved = actor->SelectedPoints;
+                answers.Paths = {GQuadFile};
+                Press(IDQS_Save);
+                aCurrent.RunCommand(IDQS_Deselect);
+                if (!actor->SelectedPoints.empty())
+                    Fail("Deselect left the selection");
+                // With Alpha ticked the load asks for the four alpha images after the heights.
+                Press(IDQS_Alpha, wxEVT_CHECKBOX);
+                answers.Paths = {GQuadFile};
+                for (std::int32_t byte = 0; byte < 4; ++byte)
+                    answers.Paths.push_back(QuadAlphaFileName(GQuadFile.string(), byte));
+                Press(IDQS_Load);
+                GSeen.Loaded = GetQuadSelectionActor()->SelectedPoints;
+                GSeen.LoadedAlphaWords = GetQuadSelectionActor()->SelectedAlpha.size();
+                WxTerrainEditor::Get()->SetUI(aCurrent);
                 return true;
             },
             // Saved into the content's temporary copy, read back below.
@@ -147,6 +264,8 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     // The save goes into a copy: the committed content stays as it is.
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_terrain", true);
     GShotFolder = run.Shots;
+    GQuadFile = run.Root / "quads" / "terrainQuad.png";
+    fs::create_directories(GQuadFile.parent_path());
     const fs::path& content = run.Content;
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
 
@@ -170,6 +289,31 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     };
     EXPECT_EQ(savedHeight("00000000", false, 12), GSeen.Border) << "the origin chunk's saved heights";
     EXPECT_EQ(savedHeight("ffff0000", true, 12), GSeen.Border) << "its west neighbour's saved heights";
+    // The panel's presets and tool buttons.
+    EXPECT_EQ(GSeen.PresetRadius, static_cast<float>(FTerrainEditOptions().BrushPresets[3][FTerrainBrushRows::Radius]));
+    EXPECT_EQ(GSeen.PresetIndex, 5) << "the right-clicked preset shows chosen";
+    EXPECT_EQ(GSeen.Kept, GSeen.Rows) << "and keeps the brush";
+    EXPECT_TRUE(GSeen.bSpeckleTool);
+    // The quad files the panel saved, and the same selection loaded from them.
+    EXPECT_TRUE(fs::exists(GQuadFile));
+    EXPECT_TRUE(fs::exists(QuadAlphaFileName(GQuadFile.string(), 0)));
+    EXPECT_EQ(GSeen.Questions, (std::vector<FString>{L"Export to...", L"Import Heightmap from...", L"Import Alphamap from...",
+                                                     L"Import Alphamap from...", L"Import Alphamap from...",
+                                                     L"Import Alphamap from..."}));
+    EXPECT_EQ(GSeen.LoadedAlphaWords, GSeen.Loaded.size() * AARV_TerrainSelStaticMeshActor::AlphaWordsPerPoint)
+        << "16 alpha words a point";
+    EXPECT_TRUE(GSeen.Messages.empty()) << (GSeen.Messages.empty() ? std::string() : appToUTF8(GSeen.Messages.front()));
+    ASSERT_EQ(GSeen.Loaded.size(), GSeen.Saved.size());
+    ASSERT_FALSE(GSeen.Saved.empty());
+    // The files keep the selection's quads and relief, placed anew from the origin.
+    const auto relief = [](const std::vector<FVector>& aPoints) {
+        std::vector<float> heights;
+        for (const FVector& point : aPoints)
+            heights.push_back(point.Z);
+        std::sort(heights.begin(), heights.end());
+        return heights;
+    };
+    EXPECT_EQ(relief(GSeen.Loaded), relief(GSeen.Saved));
     EditorTest::ExpectShotsMatch(run, GSeen.Shots, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
     if (!HasFailure())
         fs::remove_all(run.Root);
