@@ -24,24 +24,28 @@ if(ARV_HAVE_LLD)
   add_link_options(-fuse-ld=lld LINKER:--build-id=sha1)
 endif()
 
-# Memory bounds the build as well as the cores. A test unit takes up to
-# about 1 GB to compile (tests/commands/GameCommandsTest.cpp 0.8 GB) and twice
-# that under the sanitizers (1.8 GB), and enough of them at once ran a
-# machine out of memory; the link of a large program takes about as much. So
-# the test folders' compiles (ARV_HEAVY_POOL, set over them at the top) and
-# every link run in Ninja pools sized from the machine's memory: two thirds
-# of it for those compiles, a third for the links (7 and 3 jobs under the
-# sanitizers on 23.5 GB). Library units are smaller, and only the job count
-# bounds them. The memory free at configure time is no measure for a whole
-# build: on a shared machine it swung between 1.4 and 7.6 GB in a minute.
+# Memory bounds the build as well as the cores. Measured peaks of a test
+# unit's compile: up to 0.8 GB plain (tests/commands/GameCommandsTest.cpp)
+# and 1.16 GB under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# same unit; nine in ten under 0.62 GB, half under 0.47 GB); the link of a
+# large sanitized program takes up to about 2 GB. Enough of them at once ran
+# a machine out of memory, so the test folders' compiles (ARV_HEAVY_POOL,
+# set over them at the top) and every link run in Ninja pools sized from
+# the machine's memory: two thirds of it for those compiles at their
+# largest peak, a third for the links (12 and 3 jobs under the sanitizers on
+# 23.5 GB). Library units are smaller, and only the job count bounds them.
+# The memory free at configure time is no measure for a whole build: on a
+# shared machine it swung between 1.4 and 7.6 GB in a minute.
 if(ARV_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  set(_arv_job_mb 2048)
+  set(_arv_job_mb 1280)
+  set(_arv_link_mb 2048)
 else()
   set(_arv_job_mb 1024)
+  set(_arv_link_mb 1024)
 endif()
 cmake_host_system_information(RESULT _arv_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
 math(EXPR _arv_heavy_jobs "${_arv_memory_mb} * 2 / 3 / ${_arv_job_mb}")
-math(EXPR _arv_link_jobs "${_arv_memory_mb} / 3 / ${_arv_job_mb}")
+math(EXPR _arv_link_jobs "${_arv_memory_mb} / 3 / ${_arv_link_mb}")
 foreach(pool _arv_heavy_jobs _arv_link_jobs)
   if(${pool} LESS 1)
     set(${pool} 1)
