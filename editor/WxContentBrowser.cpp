@@ -9,6 +9,8 @@
 
 #include "editor/WxHeaders.h"
 
+#include <algorithm>
+
 namespace
 {
     // Pixels of an entry's row and of its frame.
@@ -57,7 +59,7 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
 }
 
 WxContentBrowser::WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, const FEditorRegistry& aRegistry)
-    : wxVListBox(aParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("ContentBrowser")), mEditor(aEditor),
+    : wxVListBox(aParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, PaneName), mEditor(aEditor),
       mTypes(MakeBrowserTypes(aRegistry))
 {
     SetBackgroundColour(wxColour(48, 48, 48));
@@ -90,6 +92,19 @@ void WxContentBrowser::SelectEntry(std::size_t aIndex)
         return;
     SetSelection(static_cast<int>(aIndex));
     mEditor.BrowserSelection = {mEntries[aIndex].Object};
+}
+
+bool WxContentBrowser::SyncToObjects(const std::vector<UObject*>& aObjects)
+{
+    Refresh();
+    for (std::size_t index = 0; index < mEntries.size(); ++index)
+        if (std::find(aObjects.begin(), aObjects.end(), mEntries[index].Object) != aObjects.end())
+        {
+            SelectEntry(index);
+            ScrollToRow(index);
+            return true;
+        }
+    return false;
 }
 
 void WxContentBrowser::OnSelect(wxCommandEvent& aEvent)

@@ -38,6 +38,12 @@ public:
     const std::vector<FBrowserEntry>& GetEntries() const { return mEntries; }
     // Selects entry aIndex as a click would.
     void SelectEntry(std::size_t aIndex);
+    // Lists the assets again and selects the first entry of aObjects; false
+    // when none of them is listed.
+    bool SyncToObjects(const std::vector<UObject*>& aObjects);
+
+    // The pane's window name, by which other windows find it.
+    static constexpr const wchar_t* PaneName = L"GenericBrowser";
 
 private:
     void OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex) const override;
