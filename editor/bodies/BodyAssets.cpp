@@ -117,10 +117,8 @@ bool LoadBodyPackage(const FString& aPackage)
 
 void LoadBodyAssetPackages()
 {
-    std::filesystem::path root;
-    std::string error;
-    if (!FObjectPath::Resolve(BodyAssetsRoot, "", root, error))
-        return;
+    // A fixed folder of the content, not a path from outside.
+    const std::filesystem::path root = FObjectPath::GetContentRoot() / appToUTF8(BodyAssetsRoot);
     std::error_code code;
     std::vector<FString> packages;
     for (const auto& entry : std::filesystem::directory_iterator(root, code))

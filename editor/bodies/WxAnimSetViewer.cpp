@@ -150,18 +150,18 @@ wxPanel* WxAnimSetViewer::BuildComponentPage(wxWindow* aParent)
     mNameFilter = new wxTextCtrl(page, ID_NameFilter);
     add(mNameFilter);
 
-    auto* colors = new wxBoxSizer(wxHORIZONTAL);
     const std::array<std::pair<int, const wchar_t*>, AvatarSetPage::NumColors> buttons{
         {{ID_PrimaryColor, L"Primary Color"}, {ID_SecondaryColor, L"Secondary Color"}, {ID_SkinColor, L"Skin Color"}}};
     for (std::size_t index = 0; index < buttons.size(); ++index)
     {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
         auto* button = new wxButton(page, buttons[index].first, buttons[index].second);
         button->Bind(wxEVT_BUTTON, &WxAnimSetViewer::OnColorButton, this);
-        colors->Add(button, 0, wxALL, 2);
+        line->Add(button, 1, wxALL, 1);
         mSwatches[index] = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxSize(SwatchSide, SwatchSide), wxBORDER_STATIC);
-        colors->Add(mSwatches[index], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        line->Add(mSwatches[index], 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        sizer->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, 3);
     }
-    sizer->Add(colors, 0, wxALL, 3);
 
     add(new wxStaticText(page, wxID_ANY, Text(L"ComponentsAvailable")));
     mAvailable = new wxListBox(page, ID_AvailableList, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED);

@@ -109,7 +109,7 @@ namespace
 TEST_F(AvatarSetPageTest, OpeningListsTheServicesSetsAndTheLoadedBodySets)
 {
     Start();
-    LoadBodyPackage(L"Characters.HumanFemale");
+    LoadBodyAssetPackages();
     AvatarSetPage page(mHost, GContentServiceProxy);
     page.Open(LoadedBodySets().front());
     EXPECT_THAT(page.GetAvatarSets(), ElementsAre(L"Marsh_Hunter", L"Quarry_Sentry"));
