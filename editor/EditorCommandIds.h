@@ -94,4 +94,8 @@ enum EEditorCommand : std::int32_t
     // The View menu's minimap windows (after the browser's own 22285 to 22289).
     IDM_MINIMAP_BROWSER = 22290,
     IDM_LEVEL_MINIMAP = 22291,
+    // The content browser's context menus: open the type's editor, show
+    // the selected assets' properties.
+    IDM_BROWSER_OPEN_EDITOR = 22292,
+    IDM_BROWSER_PROPERTIES = 22293,
 };

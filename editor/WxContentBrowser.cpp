@@ -1,10 +1,15 @@
 #include "editor/WxContentBrowser.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
 #include "platform/editor/UnEdClasses.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnObjectIterator.h"
+#include "player/appearance/BodySet.h"
 #include "world/ARVPrebuild.h"
 
 #include "editor/WxHeaders.h"
@@ -13,6 +18,17 @@
 
 namespace
 {
+    // A body asset by the path it was read from (its object is transient).
+    FString BrowserLabel(const UObject& aObject)
+    {
+        if (const auto* set = dynamic_cast<const UBodySet*>(&aObject); set != nullptr && !set->SourcePath.empty())
+            return set->SourcePath;
+        if (const auto* component = dynamic_cast<const UBodyComponent*>(&aObject);
+            component != nullptr && !component->SourcePath.empty())
+            return component->SourcePath;
+        return aObject.GetPathName();
+    }
+
     // Pixels of an entry's row and of its frame.
     constexpr int RowHeight = 26;
     constexpr int BorderWidth = 2;
@@ -55,6 +71,12 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
                 break;
             }
     }
+    // Then the loaded assets of the types' classes (the body assets), each once.
+    for (const UGenericBrowserType* type : aTypes)
+        for (const FGenericBrowserTypeInfo& info : type->SupportInfo)
+            for (FObjectIterator it(info.Class); info.Class != nullptr && it; ++it)
+                if (std::none_of(entries.begin(), entries.end(), [&](const FBrowserEntry& aEntry) { return aEntry.Object == *it; }))
+                    entries.push_back({*it, info.BorderColor});
     return entries;
 }
 
@@ -64,6 +86,8 @@ WxContentBrowser::WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, 
 {
     SetBackgroundColour(wxColour(48, 48, 48));
     Bind(wxEVT_LISTBOX, &WxContentBrowser::OnSelect, this);
+    Bind(wxEVT_RIGHT_DOWN, &WxContentBrowser::OnRightClick, this);
+    Bind(wxEVT_MENU, &WxContentBrowser::OnMenu, this, IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES);
     Refresh();
 }
 
@@ -107,6 +131,51 @@ bool WxContentBrowser::SyncToObjects(const std::vector<UObject*>& aObjects)
     return false;
 }
 
+void WxContentBrowser::OnRightClick(wxMouseEvent& aEvent)
+{
+    const int row = VirtualHitTest(aEvent.GetPosition().y);
+    if (row == wxNOT_FOUND)
+        return;
+    SelectEntry(static_cast<std::size_t>(row));
+    const UObject* object = mEntries[static_cast<std::size_t>(row)].Object;
+    for (const UGenericBrowserType* type : mTypes)
+        if (const auto* entries = static_cast<const std::vector<FMenuEntry>*>(type->ContextMenuOf(object)))
+        {
+            wxMenu menu;
+            for (const FMenuEntry& entry : *entries)
+                menu.Append(entry.Id, wxString((entry.bPlainText ? entry.Label
+                                                                 : Localize(L"UnrealEd", entry.Label.c_str(), L"UnrealEd"))
+                                                   .c_str()));
+            PopupMenu(&menu, aEvent.GetPosition());
+            return;
+        }
+}
+
+void WxContentBrowser::OnMenu(wxCommandEvent& aEvent)
+{
+    for (UObject* object : mEditor.BrowserSelection)
+    {
+        if (aEvent.GetId() == IDM_BROWSER_PROPERTIES)
+        {
+            ShowObjectProperties(this, *object);
+            continue;
+        }
+        for (UGenericBrowserType* type : mTypes)
+            if (type->Supports(object) && type->ShowObjectEditor(object))
+                return;
+    }
+}
+
+void ShowObjectProperties(wxWindow* aParent, const UObject& aObject)
+{
+    // The object's class and path, read only: this editor has no property grid.
+    wxDialog dialog(aParent, wxID_ANY, wxT("Properties"), wxDefaultPosition, wxSize(420, 160));
+    const wxString text = wxT("Class: ") + wxString(aObject.GetClass()->GetPathName().c_str()) + wxT("\nObject: ") +
+                          wxString(aObject.GetPathName().c_str());
+    new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, dialog.GetClientSize(), wxTE_MULTILINE | wxTE_READONLY);
+    dialog.ShowModal();
+}
+
 void WxContentBrowser::OnSelect(wxCommandEvent& aEvent)
 {
     const int index = aEvent.GetSelection();
@@ -126,7 +195,7 @@ void WxContentBrowser::OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex)
     aDC.SetBrush(*wxTRANSPARENT_BRUSH);
     aDC.DrawRectangle(frame);
     aDC.SetTextForeground(IsSelected(aIndex) ? wxColour(255, 255, 255) : wxColour(230, 230, 230));
-    aDC.DrawText(wxString(entry.Object->GetPathName().c_str()), frame.x + 6, frame.y + 3);
+    aDC.DrawText(wxString(BrowserLabel(*entry.Object).c_str()), frame.x + 6, frame.y + 3);
 }
 
 wxCoord WxContentBrowser::OnMeasureItem(size_t) const

@@ -27,6 +27,9 @@ std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegis
 // The assets the types list: the prebuild files under the content folder.
 std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserType*>& aTypes);
 
+// A read-only window of aObject's class and path.
+void ShowObjectProperties(wxWindow* aParent, const UObject& aObject);
+
 class WxContentBrowser final : public wxVListBox
 {
 public:
@@ -49,6 +52,10 @@ private:
     void OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex) const override;
     wxCoord OnMeasureItem(size_t aIndex) const override;
     void OnSelect(wxCommandEvent& aEvent);
+    // The entry's type's context menu; its open-editor entry runs the first
+    // type's editor that opens for each selected asset, stopping there.
+    void OnRightClick(wxMouseEvent& aEvent);
+    void OnMenu(wxCommandEvent& aEvent);
 
     UUnrealEdEngine& mEditor;
     std::vector<UGenericBrowserType*> mTypes;

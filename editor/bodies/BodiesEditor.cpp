@@ -4,6 +4,7 @@
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
 #include "editor/bodies/WxAnimSetViewer.h"
+#include "player/appearance/BodySet.h"
 
 void RegisterBodiesEditor(FEditorRegistry& aRegistry)
 {
@@ -15,4 +16,11 @@ void RegisterBodiesEditor(FEditorRegistry& aRegistry)
         else
             aContext.UI.ShowMessage(L"The avatar-set editor needs the editor's window");
     });
+    static const bool registered = [] {
+        UBodySet::StaticClass();
+        UBodyComponent::StaticClass();
+        UComponentKismetData::StaticClass();
+        return true;
+    }();
+    static_cast<void>(registered);
 }

@@ -6,9 +6,31 @@
 
 #include "platform/engine/UnObject.h"
 
+#include <vector>
+
 class UFactory : public UObject
 {
     DECLARE_CLASS(UFactory, UObject, CLASS_Intrinsic | CLASS_Transient, Core)
+
+    // What the editor's new-asset and import dialogs show of the factory.
+    UClass* SupportedClass = nullptr;
+    FString Description;
+    // "extension;text" entries the import dialog offers.
+    std::vector<FString> Formats;
+    bool bCreateNew = false;
+    bool bEditAfterNew = false;
+    bool bEditorImport = false;
+    bool bText = false;
+
+    // A new aClass object aName in aOuter; null when the factory makes none.
+    virtual UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags)
+    {
+        static_cast<void>(aClass);
+        static_cast<void>(aOuter);
+        static_cast<void>(aName);
+        static_cast<void>(aFlags);
+        return nullptr;
+    }
 };
 
 class UTrueTypeFontFactory : public UFactory
