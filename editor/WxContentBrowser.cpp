@@ -88,7 +88,7 @@ WxContentBrowser::WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, 
     Bind(wxEVT_LISTBOX, &WxContentBrowser::OnSelect, this);
     Bind(wxEVT_RIGHT_DOWN, &WxContentBrowser::OnRightClick, this);
     Bind(wxEVT_MENU, &WxContentBrowser::OnMenu, this, IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES);
-    Refresh();
+    Relist();
 }
 
 WxContentBrowser::~WxContentBrowser()
@@ -98,7 +98,7 @@ WxContentBrowser::~WxContentBrowser()
         type->RemoveFromRoot();
 }
 
-void WxContentBrowser::Refresh(bool aEraseBackground, const wxRect* aRect)
+void WxContentBrowser::Relist()
 {
     const UObject* selected = mEditor.BrowserSelection.empty() ? nullptr : mEditor.BrowserSelection.front();
     mEntries = ListBrowserAssets(mTypes);
@@ -107,7 +107,7 @@ void WxContentBrowser::Refresh(bool aEraseBackground, const wxRect* aRect)
     for (std::size_t index = 0; index < mEntries.size(); ++index)
         if (mEntries[index].Object == selected)
             SetSelection(static_cast<int>(index));
-    wxVListBox::Refresh(aEraseBackground, aRect);
+    Refresh();
 }
 
 void WxContentBrowser::SelectEntry(std::size_t aIndex)
@@ -120,7 +120,7 @@ void WxContentBrowser::SelectEntry(std::size_t aIndex)
 
 bool WxContentBrowser::SyncToObjects(const std::vector<UObject*>& aObjects)
 {
-    Refresh();
+    Relist();
     for (std::size_t index = 0; index < mEntries.size(); ++index)
         if (std::find(aObjects.begin(), aObjects.end(), mEntries[index].Object) != aObjects.end())
         {

@@ -36,8 +36,9 @@ public:
     WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, const FEditorRegistry& aRegistry);
     ~WxContentBrowser() override;
 
-    // Lists the assets again.
-    void Refresh(bool aEraseBackground = true, const wxRect* aRect = nullptr) override;
+    // Lists the assets again. Not wx's Refresh, which the list box calls
+    // itself while it selects a row: relisting there recursed without end.
+    void Relist();
     const std::vector<FBrowserEntry>& GetEntries() const { return mEntries; }
     // Selects entry aIndex as a click would.
     void SelectEntry(std::size_t aIndex);

@@ -4,8 +4,10 @@
 // listed; choosing the sample female body and applying four of its
 // components through the page's controls composes the preview, which
 // shows the composed mesh's materials (a screenshot against a reference);
-// Save stores the set in the service.
+// Save stores the set in the service, which the next viewer lists; the
+// content browser's open-editor entry on a body component opens another.
 #include "editor/EditorCommandIds.h"
+#include "editor/WxContentBrowser.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
@@ -16,6 +18,7 @@
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnViewport.h"
+#include "player/appearance/BodySet.h"
 #include "tests/editor/EditorScript.h"
 #include "tests/tools/autoplay/ScreenshotComparison.h"
 #include "tests/tools/contentservice/ContentServiceProcess.h"
@@ -43,6 +46,8 @@ namespace
     bool GShot = false;
     std::vector<FString> GSavedListed;
     std::vector<FString> GReopenedSets;
+    wxSize GFromBrowserSize;
+    std::size_t GFromBrowserApplied = 1;
 
     FScript::FStep Wait(int aTicks)
     {
@@ -144,6 +149,34 @@ namespace
                 return true;
             },
             Wait(2),
+            // The content browser lists the loaded body assets; its open-editor
+            // entry on a body component opens another empty viewer.
+            // Regression: relisting the browser with its selection listed recursed without end.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                browser->Relist();
+                for (std::size_t index = 0; index < browser->GetEntries().size(); ++index)
+                    if (auto* component = dynamic_cast<UBodyComponent*>(browser->GetEntries()[index].Object);
+                        component != nullptr && component->SourcePath == L"Characters.HumanFemale.HeadA")
+                    {
+                        browser->SelectEntry(index);
+                        wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                        browser->GetEventHandler()->ProcessEvent(open);
+                        return true;
+                    }
+                GFailures.push_back("the browser does not list Characters.HumanFemale.HeadA");
+                return true;
+            },
+            [](WxEditorFrame&) {
+                WxAnimSetViewer* viewer = ShownViewer();
+                if (viewer == nullptr)
+                    return false;
+                GFromBrowserSize = viewer->GetSize();
+                GFromBrowserApplied = viewer->GetPage().GetApplied().size();
+                viewer->Close();
+                return true;
+            },
+            Wait(2),
             [](WxEditorFrame& aCurrent) {
                 aCurrent.Close();
                 return true;
@@ -182,6 +215,8 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
     const std::vector<FString> stored{L"Dune_Strider", L"Marsh_Hunter", L"Quarry_Sentry"};
     EXPECT_EQ(GSavedListed, stored);
     EXPECT_EQ(GReopenedSets, stored);
+    EXPECT_EQ(GFromBrowserSize, wxSize(1200, 800)) << "opened from a body component in the browser";
+    EXPECT_EQ(GFromBrowserApplied, 0u) << "the component is not passed to the viewer";
     ASSERT_TRUE(GShot);
     const ScreenshotDifference difference = CompareScreenshot(
         GShotFolder / "avatar_set_editor.png", fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "avatar_set_editor.png");
