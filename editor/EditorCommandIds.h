@@ -90,6 +90,9 @@ enum EEditorCommand : std::int32_t
     IDM_SPLIT_TERRAIN = 26481,
     IDM_EXPORT_COVER_NODES = 26484,
     IDM_EXPORT_SPAWN_POINTS = 26485,
+    // The File menu's new-asset and import dialogs.
+    IDM_NEW_ASSET = 26487,
+    IDM_IMPORT_ASSET = 26488,
 
     // The View menu's minimap windows (after the browser's own 22285 to 22289).
     IDM_MINIMAP_BROWSER = 22290,

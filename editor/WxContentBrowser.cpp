@@ -135,7 +135,14 @@ void WxContentBrowser::OnRightClick(wxMouseEvent& aEvent)
 {
     const int row = VirtualHitTest(aEvent.GetPosition().y);
     if (row == wxNOT_FOUND)
+    {
+        // Below the entries: the new-asset and import dialogs (the frame's commands).
+        wxMenu menu;
+        menu.Append(IDM_NEW_ASSET, wxString(Localize(L"UnrealEd", L"NewAssetE", L"UnrealEd").c_str()));
+        menu.Append(IDM_IMPORT_ASSET, wxString(Localize(L"UnrealEd", L"ImportE", L"UnrealEd").c_str()));
+        PopupMenu(&menu, aEvent.GetPosition());
         return;
+    }
     SelectEntry(static_cast<std::size_t>(row));
     const UObject* object = mEntries[static_cast<std::size_t>(row)].Object;
     for (const UGenericBrowserType* type : mTypes)

@@ -165,6 +165,7 @@ TEST_F(AvatarSetPageTest, AddingAndRemovingMoveComponentsAndComposeOncePerAction
     EXPECT_TRUE(GBoxes.empty());
 }
 
+// Regression: red shifted by 24 in a signed int overflowed for red above 127.
 TEST_F(AvatarSetPageTest, ColoursArePackedRedHighestAndReadBackWithTheStoredDrift)
 {
     EXPECT_EQ(PackAvatarColor({255, 0, 255, 255}), 0xFF00FF00u);
@@ -183,6 +184,7 @@ TEST_F(AvatarSetPageTest, ColoursArePackedRedHighestAndReadBackWithTheStoredDrif
     }
 }
 
+// Regression: preset entries were split without bounds and their numbers read past their range.
 TEST_F(AvatarSetPageTest, PresetsFillSixteenPlacesAndMalformedEntriesLeaveTheirPlace)
 {
     std::vector<FString> entries;

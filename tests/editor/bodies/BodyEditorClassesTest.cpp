@@ -4,10 +4,16 @@
 #include "editor/EditorMenus.h"
 #include "editor/EditorRegistry.h"
 #include "editor/WxContentBrowser.h"
+#include "editor/bodies/NewBodyAsset.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
 #include "player/appearance/BodySet.h"
+#include "player/appearance/BodySetWriter.h"
 
 #include <array>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -180,4 +186,47 @@ TEST_F(BodyEditorClassesTest, TheSlotSelectorListsTheSlotsOfTheOneEditedComponen
         EXPECT_TRUE(none.Entries.empty());
         EXPECT_EQ(none.Selection, -1);
     }
+}
+
+TEST_F(BodyEditorClassesTest, ANewBodyAssetIsWrittenAsItsFileAndLoadsBack)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("arv-new-bodies-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    FObjectPath::SetContentRoot(root);
+    const std::vector<UFactory*> factories = NewAssetFactories(MakeEditorFactories(mRegistry));
+    const auto factoryOf = [&](const UClass* aClass) {
+        return *std::find_if(factories.begin(), factories.end(), [&](const UFactory* aFactory) { return aFactory->SupportedClass == aClass; });
+    };
+    std::wstring error;
+    auto* set = dynamic_cast<UBodySet*>(CreateNewBodyAsset(*factoryOf(UBodySet::StaticClass()), L"Bodies", L"Mobs", L"Hunter", error));
+    ASSERT_NE(set, nullptr) << appToUTF8(error);
+    EXPECT_EQ(set->SourcePath, L"Bodies.Mobs.Hunter");
+    EXPECT_TRUE(std::filesystem::exists(root / "Bodies" / "Mobs" / "Hunter.bodyset"));
+    const UBodySet* loaded = appLoadBodySet(L"Bodies.Mobs.Hunter", error);
+    ASSERT_NE(loaded, nullptr) << appToUTF8(error);
+    EXPECT_EQ(appWriteBodySet(*loaded), appWriteBodySet(*set));
+    EXPECT_NE(CreateNewBodyAsset(*factoryOf(UBodyComponent::StaticClass()), L"Bodies", L"", L"Claws", error), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(root / "Bodies" / "Claws.bodycomponent"));
+
+    struct Refusal
+    {
+        const wchar_t* Group;
+        const wchar_t* Name;
+        const char* Why;
+    };
+    for (const Refusal& refusal : {Refusal{L"Mobs", L"Hunter", "exists already"}, Refusal{L"..", L"Hunter", "cannot be"},
+                                   Refusal{L"Mobs", L"Hun/ter", "cannot be"}, Refusal{L"Mobs", L"", "cannot be"}})
+    {
+        SCOPED_TRACE(refusal.Why);
+        EXPECT_EQ(CreateNewBodyAsset(*factoryOf(UBodySet::StaticClass()), L"Bodies", refusal.Group, refusal.Name, error), nullptr);
+        EXPECT_THAT(appToUTF8(error), ::testing::HasSubstr(refusal.Why));
+    }
+    // The Kismet data has no file kind: made in its package, nothing written.
+    UObject* data = CreateNewBodyAsset(*factoryOf(UComponentKismetData::StaticClass()), L"Bodies", L"", L"DoorData", error);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetPathName(), L"Bodies.DoorData");
+    EXPECT_FALSE(std::filesystem::exists(root / "Bodies" / "DoorData.bodycomponent"));
+    appResetBodySets();
+    FObjectPath::SetContentRoot({});
+    std::filesystem::remove_all(root);
 }
