@@ -187,7 +187,12 @@ wxPanel* WxAnimSetViewer::BuildComponentPage(wxWindow* aParent)
     row({{save, L"ToolTip_SaveMob"}, {view, L"ToolTip_ViewBodyComponent"}});
     page->SetSizer(sizer);
 
-    mAvatarSets->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { mPage.LoadAvatarSet(mAvatarSets->GetValue().ToStdWstring()); });
+    mAvatarSets->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) {
+        // The chosen entry's text: the edit text may not show it yet.
+        const int chosen = aEvent.GetSelection();
+        mPage.LoadAvatarSet((chosen >= 0 ? mAvatarSets->GetString(static_cast<unsigned>(chosen)) : mAvatarSets->GetValue())
+                                .ToStdWstring());
+    });
     mBodySets->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) {
         mPage.ChooseBodySet(aEvent.GetSelection() < 0 ? AvatarSetPage::None : static_cast<std::size_t>(aEvent.GetSelection()));
     });

@@ -2,6 +2,7 @@
 
 #include "editor/bodies/BodyAssets.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
@@ -57,10 +58,15 @@ namespace
     protected:
         void SetUp() override
         {
+            // The page lists every loaded body asset: none left by other suites.
+            appResetBodySets();
+            appResetAssets();
+            UObject::StaticExit();
             ContentServiceTest::SetUp();
             std::filesystem::create_directories(mScratch / "Characters");
             std::filesystem::copy(std::string(ARV_CONTENT_DIR) + "/Characters/HumanFemale",
-                                  mScratch / "Characters" / "HumanFemale", std::filesystem::copy_options::recursive);
+                                  mScratch / "Characters" / "HumanFemale",
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
             // Two entries naming the body set: listed twice at first.
             WriteFile("Characters/HumanFemale/Twice.bodycomponent",
                       "Visualization Characters.HumanFemale.HumanFemale 0\nMesh Characters.HumanFemale.HeadA Head\n"
