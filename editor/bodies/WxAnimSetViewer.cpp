@@ -310,7 +310,7 @@ bool WxAnimSetViewer::ShowInBrowser(UObject& aObject)
     auto* browser = dynamic_cast<WxContentBrowser*>(wxWindow::FindWindowByName(WxContentBrowser::PaneName));
     if (browser == nullptr)
         return false;
-    browser->GetParent()->Raise();
+    wxGetTopLevelParent(browser)->Raise();
     return browser->SyncToObjects({&aObject});
 }
 

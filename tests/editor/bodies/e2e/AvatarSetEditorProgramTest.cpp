@@ -15,6 +15,7 @@
 #include "editor/bodies/BodyAssets.h"
 #include "editor/bodies/WxAnimSetViewer.h"
 #include "launch/ARVEditorLaunch.h"
+#include "platform/editor/UnEdEngine.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnViewport.h"
@@ -44,6 +45,7 @@ namespace
     std::vector<FString> GListedSets;
     bool GComposed = false;
     bool GShot = false;
+    bool GViewed = false;
     std::vector<FString> GSavedListed;
     std::vector<FString> GReopenedSets;
     wxSize GFromBrowserSize;
@@ -129,6 +131,13 @@ namespace
                 if (!aCurrent.SaveScreenshot(GShotFolder / "avatar_set_editor.png", error))
                     GFailures.push_back("screenshot: " + error);
                 GShot = true;
+                // View: the content browser selects the first selected available component.
+                auto* available = Child<wxListBox>(WxAnimSetViewer::ID_AvailableList);
+                available->DeselectAll();
+                available->SetSelection(0);
+                Fire(Child<wxButton>(WxAnimSetViewer::ID_ViewComponent), wxEVT_BUTTON);
+                const std::vector<UObject*>& browsed = aCurrent.GetEditor().BrowserSelection;
+                GViewed = browsed.size() == 1 && browsed[0] == GViewer->GetPage().GetAvailable().front();
                 auto* name = Child<wxComboBox>(WxAnimSetViewer::ID_AvatarSetList);
                 name->ChangeValue(wxT("Dune_Strider"));
                 Fire(Child<wxButton>(WxAnimSetViewer::ID_SaveMob), wxEVT_BUTTON);
@@ -212,6 +221,7 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
     EXPECT_TRUE(GOnComponentPage);
     EXPECT_EQ(GListedSets, (std::vector<FString>{L"Marsh_Hunter", L"Quarry_Sentry"}));
     EXPECT_TRUE(GComposed) << "the four components applied and composed";
+    EXPECT_TRUE(GViewed) << "View selects the component in the content browser";
     const std::vector<FString> stored{L"Dune_Strider", L"Marsh_Hunter", L"Quarry_Sentry"};
     EXPECT_EQ(GSavedListed, stored);
     EXPECT_EQ(GReopenedSets, stored);
