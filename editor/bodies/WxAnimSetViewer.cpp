@@ -8,7 +8,11 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnTexture.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
@@ -25,6 +29,10 @@ namespace
     constexpr int SwatchSide = 24;
     // The browser notebook's width; the preview takes the rest.
     constexpr int NotebookWidth = 420;
+    // The rendered preview's side, pixels: what the panel shows beside the planes.
+    constexpr int PreviewSide = 480;
+    // The planes' side below it.
+    constexpr int PlaneSide = 240;
 
     wxString Text(const wchar_t* aKey)
     {
@@ -107,6 +115,12 @@ WxAnimSetViewer::WxAnimSetViewer(wxWindow* aParent, wxWindowID aId, USkeletalMes
         mPreview->AddToRoot();
         mPreview->SkeletalMesh = aSkeletalMesh;
     }
+    mTarget = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    if (mTarget != nullptr)
+    {
+        mTarget->AddToRoot();
+        mTarget->Init(PreviewSide, PreviewSide);
+    }
     auto* root = new wxBoxSizer(wxHORIZONTAL);
     mNotebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(NotebookWidth, -1));
     mNotebook->AddPage(InfoPage(mNotebook, wxT("Skeletal Mesh"), aSkeletalMesh), wxT("Mesh"));
@@ -126,6 +140,8 @@ WxAnimSetViewer::~WxAnimSetViewer()
 {
     if (mPreview != nullptr)
         mPreview->RemoveFromRoot();
+    if (mTarget != nullptr)
+        mTarget->RemoveFromRoot();
 }
 
 wxPanel* WxAnimSetViewer::BuildComponentPage(wxWindow* aParent)
@@ -277,7 +293,47 @@ void WxAnimSetViewer::PreviewComposed()
     for (std::size_t index = 0; index < mPlanes.size(); ++index)
         mPlanes[index] = mesh != nullptr && index < mesh->Materials.size() ? TextureBitmap(mesh->Materials[index].Texture)
                                                                           : wxBitmap();
+    RenderPreview();
     mPreviewPanel->Refresh();
+}
+
+void WxAnimSetViewer::RenderPreview()
+{
+    mPicture = wxBitmap();
+    const USkeletalMesh* mesh = mPreview != nullptr ? mPreview->SkeletalMesh : nullptr;
+    FTextureResource* resource = mTarget != nullptr ? mTarget->GameThread_GetRenderTargetResource() : nullptr;
+    if (mesh == nullptr || !mesh->Bounds.IsValid || resource == nullptr)
+        return;
+    // From the front (the sample bodies face -Y), far enough back to hold it
+    // whole, lit from over the viewer's shoulder.
+    const FVector centre = mesh->Bounds.GetCenter();
+    const FVector size = mesh->Bounds.Max - mesh->Bounds.Min;
+    const float radius = std::max({size.X, size.Y, size.Z, 1.0f}) * 0.5f;
+    FSceneViewInit init;
+    init.ViewLocation = centre + FVector(0.0f, -radius * 3.0f, 0.0f);
+    init.ViewRotation = FRotator{0, 16384, 0};
+    init.FOV = 45.0f;
+    init.SizeX = PreviewSide;
+    init.SizeY = PreviewSide;
+    init.NearPlane = 1.0f;
+    init.FarPlane = radius * 10.0f;
+    auto list = std::make_shared<FWorldDrawList>();
+    BuildComponentDrawList(FSceneView(init), *mPreview, *list);
+    list->SkyColor = FLinearColor{0.12f, 0.12f, 0.16f, 1.0f};
+    list->SunDirection = FVector(0.3f, 0.8f, -0.52f);
+    std::vector<std::uint8_t> pixels;
+    EnqueueRenderCommand("DrawAvatarPreview", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
+    EnqueueRenderCommand("ReadAvatarPreview", [&pixels, resource] { pixels = GetCanvasBackEnd().ReadPixels(resource->Target); });
+    FlushRenderingCommands();
+    const auto count = static_cast<std::size_t>(PreviewSide) * PreviewSide;
+    if (pixels.size() != count * 4)
+        return;
+    wxImage image(PreviewSide, PreviewSide, false);
+    unsigned char* rgb = image.GetData();
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t channel = 0; channel < 3; ++channel)
+            rgb[i * 3 + channel] = pixels[i * 4 + channel];
+    mPicture = wxBitmap(image);
 }
 
 void WxAnimSetViewer::PaintPreview(wxPaintEvent&)
@@ -285,23 +341,25 @@ void WxAnimSetViewer::PaintPreview(wxPaintEvent&)
     wxPaintDC dc(mPreviewPanel);
     dc.SetBackground(wxBrush(wxColour(32, 32, 40)));
     dc.Clear();
-    const wxSize size = mPreviewPanel->GetClientSize();
     const USkeletalMesh* mesh = mPreview != nullptr ? mPreview->SkeletalMesh : nullptr;
     dc.SetTextForeground(wxColour(230, 230, 230));
     dc.DrawText(mesh != nullptr ? wxString::Format(wxT("%s: %zu vertices"), Shown(mesh->GetName()),
                                                    mesh->RenderData ? mesh->RenderData->Vertices.size() : std::size_t{0})
                                 : wxString(wxT("No composed mesh")),
                 8, 8);
-    // The two planes side by side, each as large as half the panel allows.
-    const int side = std::max(0, std::min(size.GetWidth() / 2 - 24, size.GetHeight() - 64));
+    dc.SetPen(wxPen(wxColour(96, 96, 96)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(15, 31, PreviewSide + 2, PreviewSide + 2);
+    if (mPicture.IsOk())
+        dc.DrawBitmap(mPicture, 16, 32);
+    // The two texture planes below the preview.
     for (std::size_t index = 0; index < mPlanes.size(); ++index)
     {
-        const int x = 16 + static_cast<int>(index) * (side + 16);
-        dc.SetPen(wxPen(wxColour(96, 96, 96)));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(x - 1, 39, side + 2, side + 2);
-        if (mPlanes[index].IsOk() && side > 0)
-            dc.DrawBitmap(wxBitmap(mPlanes[index].ConvertToImage().Scale(side, side)), x, 40);
+        const int x = 16 + static_cast<int>(index) * (PlaneSide + 16);
+        const int y = PreviewSide + 48;
+        dc.DrawRectangle(x - 1, y - 1, PlaneSide + 2, PlaneSide + 2);
+        if (mPlanes[index].IsOk())
+            dc.DrawBitmap(wxBitmap(mPlanes[index].ConvertToImage().Scale(PlaneSide, PlaneSide)), x, y);
     }
 }
 

@@ -24,6 +24,7 @@
 class UAnimSet;
 class UMorphTargetSet;
 class USkeletalMesh;
+class UTextureRenderTarget2D;
 
 class WxAnimSetViewer final : public wxFrame, public FAvatarSetPageHost
 {
@@ -63,6 +64,9 @@ private:
     void OnColorButton(wxCommandEvent& aEvent);
     void PaintPreview(wxPaintEvent& aEvent);
     static std::vector<std::size_t> Selections(const wxListBox& aList);
+    // The composed mesh drawn by the world renderer into mTarget, read back
+    // into mPicture; an empty picture without a mesh or a target.
+    void RenderPreview();
 
     AvatarSetPage mPage;
     USkeletalMeshComponent* mPreview = nullptr;
@@ -78,6 +82,8 @@ private:
     wxPanel* mPreviewPanel = nullptr;
     // What the texture planes show: the composed mesh's first two materials.
     std::array<wxBitmap, 2> mPlanes;
+    UTextureRenderTarget2D* mTarget = nullptr;
+    wxBitmap mPicture;
 };
 
 // Opens a new, independent avatar-set editor over aMainFrame: no mesh, set
