@@ -3,6 +3,7 @@
 #include "editor/bodies/BodyAssets.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
@@ -376,4 +377,27 @@ TEST_F(AvatarSetPageTest, ViewShowsTheFirstSelectedAvailableComponent)
     EXPECT_EQ(mHost.Browsed, nullptr);
     page.ViewComponent({2, 0});
     EXPECT_EQ(mHost.Browsed, page.GetAvailable()[2]);
+}
+
+TEST_F(AvatarSetPageTest, EachColourButtonReadsItsPresetsFromTheEditorsConfiguration)
+{
+    FConfigCacheIni config;
+    FConfigCacheIni* previous = GConfig;
+    GConfig = &config;
+    ASSERT_TRUE(config.LoadFile(GEditorIni, std::string(ARV_CONTENT_DIR) + "/Config/DefaultEditor.ini"));
+    config.LoadText(GEditorIni, "[MobCreator.ColorPresets]\n+Secondary=1,2\n+Secondary=9,8,7\n");
+    AvatarSetPage page(mHost, GContentServiceProxy);
+    const FAvatarCustomColors primary = page.CustomColors(AvatarSetPage::Primary);
+    const FAvatarCustomColors skin = page.CustomColors(AvatarSetPage::Skin);
+    const FAvatarCustomColors secondary = page.CustomColors(AvatarSetPage::Secondary);
+    GConfig = previous;
+    ASSERT_TRUE(primary[0].has_value());
+    EXPECT_EQ((std::array<int, 3>{primary[0]->R, primary[0]->G, primary[0]->B}), (std::array<int, 3>{150, 30, 30}));
+    EXPECT_TRUE(skin[3].has_value());
+    EXPECT_FALSE(skin[4].has_value());
+    // The shipped three, then the two added: the one of two numbers leaves its place.
+    EXPECT_TRUE(secondary[2].has_value());
+    EXPECT_FALSE(secondary[3].has_value());
+    ASSERT_TRUE(secondary[4].has_value());
+    EXPECT_EQ(secondary[4]->B, 7);
 }
