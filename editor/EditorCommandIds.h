@@ -92,6 +92,9 @@ enum EEditorCommand : std::int32_t
     IDM_SPLIT_TERRAIN = 26481,
     IDM_EXPORT_COVER_NODES = 26484,
     IDM_EXPORT_SPAWN_POINTS = 26485,
+    // The File menu's new-asset and import dialogs.
+    IDM_NEW_ASSET = 26487,
+    IDM_IMPORT_ASSET = 26488,
 
     // The View menu's scene manager (its spawn-point filter boxes are the
     // window ids 10010 to 10012 of its own window) and the level viewport's
@@ -102,4 +105,8 @@ enum EEditorCommand : std::int32_t
     // The View menu's minimap windows (after the browser's own 22285 to 22289).
     IDM_MINIMAP_BROWSER = 22290,
     IDM_LEVEL_MINIMAP = 22291,
+    // The content browser's context menus: open the type's editor, show
+    // the selected assets' properties.
+    IDM_BROWSER_OPEN_EDITOR = 22292,
+    IDM_BROWSER_PROPERTIES = 22293,
 };

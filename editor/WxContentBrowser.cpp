@@ -1,16 +1,34 @@
 #include "editor/WxContentBrowser.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
 #include "platform/editor/UnEdClasses.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnObjectIterator.h"
+#include "player/appearance/BodySet.h"
 #include "world/ARVPrebuild.h"
 
 #include "editor/WxHeaders.h"
 
+#include <algorithm>
+
 namespace
 {
+    // A body asset by the path it was read from (its object is transient).
+    FString BrowserLabel(const UObject& aObject)
+    {
+        if (const auto* set = dynamic_cast<const UBodySet*>(&aObject); set != nullptr && !set->SourcePath.empty())
+            return set->SourcePath;
+        if (const auto* component = dynamic_cast<const UBodyComponent*>(&aObject);
+            component != nullptr && !component->SourcePath.empty())
+            return component->SourcePath;
+        return aObject.GetPathName();
+    }
+
     // Pixels of an entry's row and of its frame.
     constexpr int RowHeight = 26;
     constexpr int BorderWidth = 2;
@@ -53,16 +71,24 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
                 break;
             }
     }
+    // Then the loaded assets of the types' classes (the body assets), each once.
+    for (const UGenericBrowserType* type : aTypes)
+        for (const FGenericBrowserTypeInfo& info : type->SupportInfo)
+            for (FObjectIterator it(info.Class); info.Class != nullptr && it; ++it)
+                if (std::none_of(entries.begin(), entries.end(), [&](const FBrowserEntry& aEntry) { return aEntry.Object == *it; }))
+                    entries.push_back({*it, info.BorderColor});
     return entries;
 }
 
 WxContentBrowser::WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, const FEditorRegistry& aRegistry)
-    : wxVListBox(aParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("ContentBrowser")), mEditor(aEditor),
+    : wxVListBox(aParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, PaneName), mEditor(aEditor),
       mTypes(MakeBrowserTypes(aRegistry))
 {
     SetBackgroundColour(wxColour(48, 48, 48));
     Bind(wxEVT_LISTBOX, &WxContentBrowser::OnSelect, this);
-    Refresh();
+    Bind(wxEVT_RIGHT_DOWN, &WxContentBrowser::OnRightClick, this);
+    Bind(wxEVT_MENU, &WxContentBrowser::OnMenu, this, IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES);
+    Relist();
 }
 
 WxContentBrowser::~WxContentBrowser()
@@ -72,7 +98,7 @@ WxContentBrowser::~WxContentBrowser()
         type->RemoveFromRoot();
 }
 
-void WxContentBrowser::Refresh(bool aEraseBackground, const wxRect* aRect)
+void WxContentBrowser::Relist()
 {
     const UObject* selected = mEditor.BrowserSelection.empty() ? nullptr : mEditor.BrowserSelection.front();
     mEntries = ListBrowserAssets(mTypes);
@@ -81,7 +107,7 @@ void WxContentBrowser::Refresh(bool aEraseBackground, const wxRect* aRect)
     for (std::size_t index = 0; index < mEntries.size(); ++index)
         if (mEntries[index].Object == selected)
             SetSelection(static_cast<int>(index));
-    wxVListBox::Refresh(aEraseBackground, aRect);
+    Refresh();
 }
 
 void WxContentBrowser::SelectEntry(std::size_t aIndex)
@@ -90,6 +116,71 @@ void WxContentBrowser::SelectEntry(std::size_t aIndex)
         return;
     SetSelection(static_cast<int>(aIndex));
     mEditor.BrowserSelection = {mEntries[aIndex].Object};
+}
+
+bool WxContentBrowser::SyncToObjects(const std::vector<UObject*>& aObjects)
+{
+    Relist();
+    for (std::size_t index = 0; index < mEntries.size(); ++index)
+        if (std::find(aObjects.begin(), aObjects.end(), mEntries[index].Object) != aObjects.end())
+        {
+            SelectEntry(index);
+            ScrollToRow(index);
+            return true;
+        }
+    return false;
+}
+
+void WxContentBrowser::OnRightClick(wxMouseEvent& aEvent)
+{
+    const int row = VirtualHitTest(aEvent.GetPosition().y);
+    if (row == wxNOT_FOUND)
+    {
+        // Below the entries: the new-asset and import dialogs (the frame's commands).
+        wxMenu menu;
+        menu.Append(IDM_NEW_ASSET, wxString(Localize(L"UnrealEd", L"NewAssetE", L"UnrealEd").c_str()));
+        menu.Append(IDM_IMPORT_ASSET, wxString(Localize(L"UnrealEd", L"ImportE", L"UnrealEd").c_str()));
+        PopupMenu(&menu, aEvent.GetPosition());
+        return;
+    }
+    SelectEntry(static_cast<std::size_t>(row));
+    const UObject* object = mEntries[static_cast<std::size_t>(row)].Object;
+    for (const UGenericBrowserType* type : mTypes)
+        if (const auto* entries = static_cast<const std::vector<FMenuEntry>*>(type->ContextMenuOf(object)))
+        {
+            wxMenu menu;
+            for (const FMenuEntry& entry : *entries)
+                menu.Append(entry.Id, wxString((entry.bPlainText ? entry.Label
+                                                                 : Localize(L"UnrealEd", entry.Label.c_str(), L"UnrealEd"))
+                                                   .c_str()));
+            PopupMenu(&menu, aEvent.GetPosition());
+            return;
+        }
+}
+
+void WxContentBrowser::OnMenu(wxCommandEvent& aEvent)
+{
+    for (UObject* object : mEditor.BrowserSelection)
+    {
+        if (aEvent.GetId() == IDM_BROWSER_PROPERTIES)
+        {
+            ShowObjectProperties(this, *object);
+            continue;
+        }
+        for (UGenericBrowserType* type : mTypes)
+            if (type->Supports(object) && type->ShowObjectEditor(object))
+                return;
+    }
+}
+
+void ShowObjectProperties(wxWindow* aParent, const UObject& aObject)
+{
+    // The object's class and path, read only: this editor has no property grid.
+    wxDialog dialog(aParent, wxID_ANY, wxT("Properties"), wxDefaultPosition, wxSize(420, 160));
+    const wxString text = wxT("Class: ") + wxString(aObject.GetClass()->GetPathName().c_str()) + wxT("\nObject: ") +
+                          wxString(aObject.GetPathName().c_str());
+    new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, dialog.GetClientSize(), wxTE_MULTILINE | wxTE_READONLY);
+    dialog.ShowModal();
 }
 
 void WxContentBrowser::OnSelect(wxCommandEvent& aEvent)
@@ -111,7 +202,7 @@ void WxContentBrowser::OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex)
     aDC.SetBrush(*wxTRANSPARENT_BRUSH);
     aDC.DrawRectangle(frame);
     aDC.SetTextForeground(IsSelected(aIndex) ? wxColour(255, 255, 255) : wxColour(230, 230, 230));
-    aDC.DrawText(wxString(entry.Object->GetPathName().c_str()), frame.x + 6, frame.y + 3);
+    aDC.DrawText(wxString(BrowserLabel(*entry.Object).c_str()), frame.x + 6, frame.y + 3);
 }
 
 wxCoord WxContentBrowser::OnMeasureItem(size_t) const

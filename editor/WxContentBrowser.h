@@ -27,22 +27,36 @@ std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegis
 // The assets the types list: the prebuild files under the content folder.
 std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserType*>& aTypes);
 
+// A read-only window of aObject's class and path.
+void ShowObjectProperties(wxWindow* aParent, const UObject& aObject);
+
 class WxContentBrowser final : public wxVListBox
 {
 public:
     WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, const FEditorRegistry& aRegistry);
     ~WxContentBrowser() override;
 
-    // Lists the assets again.
-    void Refresh(bool aEraseBackground = true, const wxRect* aRect = nullptr) override;
+    // Lists the assets again. Not wx's Refresh, which the list box calls
+    // itself while it selects a row: relisting there recursed without end.
+    void Relist();
     const std::vector<FBrowserEntry>& GetEntries() const { return mEntries; }
     // Selects entry aIndex as a click would.
     void SelectEntry(std::size_t aIndex);
+    // Lists the assets again and selects the first entry of aObjects; false
+    // when none of them is listed.
+    bool SyncToObjects(const std::vector<UObject*>& aObjects);
+
+    // The pane's window name, by which other windows find it.
+    static constexpr const wchar_t* PaneName = L"GenericBrowser";
 
 private:
     void OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex) const override;
     wxCoord OnMeasureItem(size_t aIndex) const override;
     void OnSelect(wxCommandEvent& aEvent);
+    // The entry's type's context menu; its open-editor entry runs the first
+    // type's editor that opens for each selected asset, stopping there.
+    void OnRightClick(wxMouseEvent& aEvent);
+    void OnMenu(wxCommandEvent& aEvent);
 
     UUnrealEdEngine& mEditor;
     std::vector<UGenericBrowserType*> mTypes;

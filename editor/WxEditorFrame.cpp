@@ -155,7 +155,7 @@ void WxEditorFrame::BindFrameCommands()
     commands.Bind(IDM_RANDOM_SETTINGS, [this](FEditorCommandContext& aContext) {
         RunRandomActorSettingsWizard(this, aContext.Editor);
     });
-    commands.Bind(IDM_CONTENT_BROWSER, [this](FEditorCommandContext&) { mBrowser->Refresh(); });
+    commands.Bind(IDM_CONTENT_BROWSER, [this](FEditorCommandContext&) { mBrowser->Relist(); });
 }
 
 void WxEditorFrame::RunCommand(int aId)
@@ -263,7 +263,7 @@ void WxEditorFrame::RefreshViews()
 {
     UpdateTitle();
     if (mBrowser != nullptr)
-        mBrowser->Refresh();
+        mBrowser->Relist();
 }
 
 void WxEditorFrame::Send(ECallbackEventType aType)

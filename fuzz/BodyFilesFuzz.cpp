@@ -1,9 +1,11 @@
-// Arbitrary bytes as a body set file and as a body component file: nothing
-// may crash, and what reads, written out and read again, must give the same
-// text. The files go to a scratch content folder of the run.
-#include "player/appearance/BodySetWriter.h"
-
+// Arbitrary bytes as a body set file and as a body component file, read
+// through their readers from a content folder of the harness's own. Nothing
+// may crash; what reads is written, and the written text must read back to
+// the same text.
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnObjectPath.h"
+#include "player/appearance/BodySet.h"
+#include "player/appearance/BodySetWriter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,45 +17,38 @@
 
 namespace
 {
-    // The run's scratch folder, removed when the run ends.
-    struct FScratch
-    {
-        FScratch() : Folder(std::filesystem::temp_directory_path() / ("arv_fuzz_bodies_" + std::to_string(::getpid())))
-        {
-            std::filesystem::create_directories(Folder / "Fuzz");
-            FObjectPath::SetContentRoot(Folder);
-        }
-        ~FScratch()
-        {
-            std::error_code error;
-            std::filesystem::remove_all(Folder, error);
-        }
-        std::filesystem::path Folder;
-    };
+    namespace fs = std::filesystem;
 
-    const std::filesystem::path& Root()
+    // Kept for the process (never destroyed), so the exit handler can remove it.
+    const fs::path& Root()
     {
-        static const FScratch scratch;
-        return scratch.Folder;
+        static const fs::path* const root = [] {
+            auto* folder = new fs::path(fs::temp_directory_path() / ("arv-fuzz-bodies-" + std::to_string(::getpid())));
+            fs::create_directories(*folder / "Fuzz" / "Bodies");
+            FObjectPath::SetContentRoot(*folder);
+            std::atexit([] {
+                std::error_code ignored;
+                fs::remove_all(Root(), ignored);
+            });
+            return folder;
+        }();
+        return *root;
     }
 
-    void Write(const char* aFile, const std::string& aText)
+    template <class T>
+    void RoundTrip(const std::string& aText, const char* aExtension, T* (*aLoad)(const FString&, std::wstring&),
+                   std::string (*aWrite)(const T&))
     {
-        std::ofstream(Root() / "Fuzz" / aFile, std::ios::binary | std::ios::trunc) << aText;
-    }
-
-    template <class T, class Load, class WriteText>
-    void RoundTrip(const std::string& aText, const char* aExtension, Load aLoad, WriteText aWrite)
-    {
-        appResetBodySets();
-        Write((std::string("In") + aExtension).c_str(), aText);
+        std::ofstream(Root() / "Fuzz" / "Bodies" / (std::string("Input") + aExtension), std::ios::binary) << aText;
         std::wstring error;
-        T* read = aLoad(L"Fuzz.In", error);
+        appResetBodySets();
+        const T* read = aLoad(L"Fuzz.Bodies.Input", error);
         if (read == nullptr)
             return;
         const std::string written = aWrite(*read);
-        Write((std::string("Again") + aExtension).c_str(), written);
-        T* again = aLoad(L"Fuzz.Again", error);
+        if (!appSaveBodyFile(L"Fuzz.Bodies.Again", aExtension, written, error))
+            std::abort();
+        const T* again = aLoad(L"Fuzz.Bodies.Again", error);
         if (again == nullptr || aWrite(*again) != written)
             std::abort();
     }
@@ -64,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     const std::string text(reinterpret_cast<const char*>(aData), aSize);
     RoundTrip<UBodySet>(text, ".bodyset", &appLoadBodySet, &appWriteBodySet);
     RoundTrip<UBodyComponent>(text, ".bodycomponent", &appLoadBodyComponent, &appWriteBodyComponent);
+    // What the run loaded goes before the next.
     appResetBodySets();
+    appResetAssets();
     UObject::CollectGarbage();
     return 0;
 }

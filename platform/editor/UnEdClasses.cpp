@@ -1,17 +1,26 @@
 #include "platform/editor/UnEdClasses.h"
 
-bool UGenericBrowserType::Supports(const UObject* aObject) const
+const FGenericBrowserTypeInfo* UGenericBrowserType::InfoOf(const UObject* aObject) const
 {
     for (const FGenericBrowserTypeInfo& info : SupportInfo)
         if (aObject != nullptr && info.Class != nullptr && aObject->IsA(info.Class))
-            return true;
-    return false;
+            return &info;
+    return nullptr;
+}
+
+bool UGenericBrowserType::Supports(const UObject* aObject) const
+{
+    return InfoOf(aObject) != nullptr;
 }
 
 FColor UGenericBrowserType::BorderColorOf(const UObject* aObject) const
 {
-    for (const FGenericBrowserTypeInfo& info : SupportInfo)
-        if (aObject != nullptr && info.Class != nullptr && aObject->IsA(info.Class))
-            return info.BorderColor;
-    return FColor{255, 255, 255, 255};
+    const FGenericBrowserTypeInfo* info = InfoOf(aObject);
+    return info != nullptr ? info->BorderColor : FColor{255, 255, 255, 255};
+}
+
+const void* UGenericBrowserType::ContextMenuOf(const UObject* aObject) const
+{
+    const FGenericBrowserTypeInfo* info = InfoOf(aObject);
+    return info != nullptr ? info->ContextMenu : nullptr;
 }

@@ -31,18 +31,81 @@ class UGenericBrowserType : public UObject
     bool Supports(const UObject* aObject) const;
     // The border colour of aObject's entry (white when the type has none).
     FColor BorderColorOf(const UObject* aObject) const;
+    // The context menu of aObject's entry; null: none.
+    const void* ContextMenuOf(const UObject* aObject) const;
+    // Opens the type's editor for aObject; false where the type has none.
+    virtual bool ShowObjectEditor(UObject* aObject)
+    {
+        static_cast<void>(aObject);
+        return false;
+    }
 
     std::vector<FGenericBrowserTypeInfo> SupportInfo;
+
+private:
+    // The first support entry of aObject's class; null: none.
+    const FGenericBrowserTypeInfo* InfoOf(const UObject* aObject) const;
+};
+
+// What declares a field the property window edits: a class, or a
+// structure inside its own owner.
+struct FPropertyOwner
+{
+    // The class; null for a structure.
+    const UClass* Class = nullptr;
+    FString StructName;
+    // The owner's owner; null at the top.
+    const FPropertyOwner* Outer = nullptr;
+};
+
+struct FEdProperty
+{
+    FString Name;
+    bool bString = false;
+    const FPropertyOwner* Owner = nullptr;
+};
+
+// One row of the property window: its field and the objects it edits.
+struct FPropertyItem
+{
+    const FEdProperty* Property = nullptr;
+    std::vector<UObject*> EditedObjects;
+};
+
+// The drop-down list a combo proxy fills.
+struct FPropertyCombo
+{
+    std::vector<FString> Entries;
+    // -1: none selected.
+    int Selection = -1;
 };
 
 class UPropertyInputProxy : public UObject
 {
     DECLARE_CLASS(UPropertyInputProxy, UObject, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    // Whether the proxy serves aItem (element aArrayIndex of an array field).
+    virtual bool Supports(const FPropertyItem* aItem, std::int32_t aArrayIndex) const
+    {
+        static_cast<void>(aItem);
+        static_cast<void>(aArrayIndex);
+        return false;
+    }
 };
 
 class UPropertyInputCombo : public UPropertyInputProxy
 {
     DECLARE_CLASS(UPropertyInputCombo, UPropertyInputProxy, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    // Fills aCombo for aItem, whose value reads aValue; the base adds nothing.
+    virtual void CreateControls(const FPropertyItem& aItem, const UClass* aBaseClass, const FString& aValue,
+                                FPropertyCombo& aCombo)
+    {
+        static_cast<void>(aItem);
+        static_cast<void>(aBaseClass);
+        static_cast<void>(aValue);
+        static_cast<void>(aCombo);
+    }
 };
 
 class UPropertyInputNumeric : public UPropertyInputProxy

@@ -6,18 +6,26 @@
 
 #include "platform/engine/UnObject.h"
 
+#include <vector>
+
 class UFactory : public UObject
 {
     DECLARE_CLASS(UFactory, UObject, CLASS_Intrinsic | CLASS_Transient, Core)
 
-    // What FactoryCreateNew makes, and whether it makes anything from nothing
-    // (the new-asset dialog offers only such factories).
+    // What the editor's new-asset and import dialogs show of the factory;
+    // the new-asset dialog offers only factories that make something from
+    // nothing (bCreateNew).
     UClass* SupportedClass = nullptr;
+    FString Description;
+    // "extension;text" entries the import dialog offers.
+    std::vector<FString> Formats;
     bool bCreateNew = false;
+    bool bEditAfterNew = false;
+    bool bEditorImport = false;
+    bool bText = false;
 
-    // Makes a new object of aClass named aName inside aOuter (the new-asset
-    // dialog's confirm step); null when this factory makes nothing new that
-    // way or the name is taken.
+    // A new aClass object aName in aOuter (the new-asset dialog's confirm
+    // step); null when the factory makes none that way or the name is taken.
     virtual UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags)
     {
         static_cast<void>(aClass);

@@ -295,6 +295,16 @@ void BuildCaptureDrawList(UWorld& aWorld, const FSceneView& aView, const AActor&
     SortWorldDrawList(aList);
 }
 
+void BuildComponentDrawList(const FSceneView& aView, const UActorComponent& aComponent, FWorldDrawList& aList)
+{
+    aList.Reset();
+    aList.ViewMatrix = aView.GetViewMatrix();
+    aList.ProjectionMatrix = aView.GetProjectionMatrix();
+    aList.ViewLocation = aView.GetViewLocation();
+    AddComponent(aList, aView, aComponent, true, false);
+    SortWorldDrawList(aList);
+}
+
 void SortWorldDrawList(FWorldDrawList& aList)
 {
     // By pointer: what counts is that equal textures meet, in one order for

@@ -43,6 +43,7 @@ struct FMeshRenderData;
 struct FRenderTarget;
 struct FTextureResource;
 class AActor;
+class UActorComponent;
 class FViewport;
 class UWorld;
 
@@ -151,6 +152,9 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList);
 // view. Other beings stay out: a crowd behind a portrait's subject would
 // cost its draws again in every portrait. Game thread.
 void BuildCaptureDrawList(UWorld& aWorld, const FSceneView& aView, const AActor& aSubject, FWorldDrawList& aList);
+// The list of one component alone (a preview: the editor's avatar-set
+// editor), lit, with what it attaches and no overlays, sorted. Game thread.
+void BuildComponentDrawList(const FSceneView& aView, const UActorComponent& aComponent, FWorldDrawList& aList);
 // Sorts aList's records and sprites as the file comment says (stable).
 void SortWorldDrawList(FWorldDrawList& aList);
 

@@ -1,4 +1,4 @@
-#include "editor/bodies/BodySlotNames.h"
+#include "editor/BodySlotNames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 #include "tests/tools/SpawnWithOutput.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
@@ -47,4 +49,16 @@ int ContentServiceProcess::waitForExit()
         mPid = -1;
     }
     return mStatus;
+}
+
+bool StartServiceForProgram(ContentServiceProcess& aService, const std::string& aProgram, const std::string& aContent,
+                            const std::string& aRun, const std::string& aUser)
+{
+    if (!aService.start(aProgram, aContent + "/ContentService", aRun + "/service"))
+        return false;
+    std::filesystem::create_directories(aUser + "/Config");
+    std::ofstream(aUser + "/Config/ARVEngine.ini")
+        << "[ContentService]\nPort=" << aService.port()
+        << "\nConnectTimeoutSeconds=2\nSendTimeoutSeconds=5\nReceiveTimeoutSeconds=10\n";
+    return true;
 }

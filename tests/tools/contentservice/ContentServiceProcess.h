@@ -6,6 +6,14 @@
 #include <sys/types.h>
 #include <vector>
 
+class ContentServiceProcess;
+
+// Starts the service on the sample records of aContent (its "ContentService"
+// folder), working in aRun/"service", and names its port in aUser's engine
+// ini with short time-outs, as the program reads it. False when it did not start.
+bool StartServiceForProgram(ContentServiceProcess& aService, const std::string& aProgram, const std::string& aContent,
+                            const std::string& aRun, const std::string& aUser);
+
 class ContentServiceProcess
 {
 public:

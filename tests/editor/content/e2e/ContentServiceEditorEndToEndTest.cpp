@@ -246,11 +246,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
     fs::create_directories(user / "Config");
 
     ContentServiceProcess service;
-    ASSERT_TRUE(service.start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
-                              (run / "service").string()));
-    std::ofstream(user / "Config" / "ARVEngine.ini")
-        << "[ContentService]\nPort=" << service.port()
-        << "\nConnectTimeoutSeconds=2\nSendTimeoutSeconds=5\nReceiveTimeoutSeconds=10\n";
+    ASSERT_TRUE(StartServiceForProgram(service, ARV_CONTENTSERVICE_PROGRAM, ARV_CONTENT_DIR, run.string(), user.string()));
 
     auto written = MapFiles(world);
     const FReport first = RunEditor(editorRun, true, "first");

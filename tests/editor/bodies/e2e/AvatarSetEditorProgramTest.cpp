@@ -1,0 +1,237 @@
+// The avatar-set editor as a designer meets it, under Xvfb: ARVGame's
+// editor on the sample map, the toolbar's avatar-set button opens the
+// viewer on its Component page with the content service's avatar sets
+// listed; choosing the sample female body and applying four of its
+// components through the page's controls composes the preview, which
+// shows the composed mesh's materials (a screenshot against a reference);
+// Save stores the set in the service, which the next viewer lists; the
+// content browser's open-editor entry on a body component opens another.
+#include "editor/EditorCommandIds.h"
+#include "editor/WxContentBrowser.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/WxHeaders.h"
+#include "editor/WxLevelViewport.h"
+#include "editor/WxUnrealEdApp.h"
+#include "editor/bodies/BodyAssets.h"
+#include "editor/bodies/WxAnimSetViewer.h"
+#include "launch/ARVEditorLaunch.h"
+#include "platform/editor/UnEdEngine.h"
+#include "launch/ARVLaunch.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnViewport.h"
+#include "player/appearance/BodySet.h"
+#include "tests/editor/EditorScript.h"
+#include "tests/tools/autoplay/ScreenshotComparison.h"
+#include "tests/tools/contentservice/ContentServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using FScript = EditorTest::FEditorScript;
+
+    fs::path GShotFolder;
+    std::vector<std::string> GFailures;
+    WxAnimSetViewer* GViewer = nullptr;
+    wxSize GOpenedSize;
+    bool GOnComponentPage = false;
+    std::vector<FString> GListedSets;
+    bool GComposed = false;
+    bool GShot = false;
+    bool GViewed = false;
+    std::vector<FString> GSavedListed;
+    std::vector<FString> GReopenedSets;
+    wxSize GFromBrowserSize;
+    std::size_t GFromBrowserApplied = 1;
+
+    FScript::FStep Wait(int aTicks)
+    {
+        return [aTicks, count = 0](WxEditorFrame&) mutable { return ++count >= aTicks; };
+    }
+
+    template <class T>
+    T* Child(int aId)
+    {
+        return GViewer != nullptr ? dynamic_cast<T*>(GViewer->FindWindow(aId)) : nullptr;
+    }
+
+    void Fire(wxWindow* aWindow, wxEventType aType, int aSelection = -1)
+    {
+        wxCommandEvent event(aType, aWindow->GetId());
+        event.SetEventObject(aWindow);
+        event.SetInt(aSelection);
+        aWindow->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool OpenFromToolbar(WxEditorFrame& aFrame)
+    {
+        wxCommandEvent command(wxEVT_MENU, IDM_OPEN_AVATAR_SET_EDITOR);
+        wxPostEvent(&aFrame, command);
+        return true;
+    }
+
+    WxAnimSetViewer* ShownViewer()
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* viewer = dynamic_cast<WxAnimSetViewer*>(top); viewer != nullptr && viewer->IsShown())
+                return viewer;
+        return nullptr;
+    }
+
+    void Script(WxEditorFrame& aFrame)
+    {
+        std::vector<FScript::FStep> steps{
+            [](WxEditorFrame& aCurrent) {
+                FViewport* viewport = FViewport::Get();
+                return aCurrent.GetLevelViewport()->IsAttached() && viewport != nullptr &&
+                       viewport->GetFramesDrawn() >= 5;
+            },
+            OpenFromToolbar,
+            [](WxEditorFrame&) {
+                GViewer = ShownViewer();
+                if (GViewer == nullptr)
+                    return false;
+                GOpenedSize = GViewer->GetSize();
+                wxNotebook* notebook = GViewer->GetBrowserNotebook();
+                GOnComponentPage = notebook->GetSelection() == static_cast<int>(notebook->GetPageCount()) - 1;
+                GListedSets = GViewer->GetPage().GetAvatarSets();
+                return true;
+            },
+            // The designer's choices, through the page's controls.
+            [](WxEditorFrame&) {
+                auto* bodySets = Child<wxComboBox>(WxAnimSetViewer::ID_BodySetList);
+                const int female = bodySets != nullptr ? bodySets->FindString(wxT("HumanFemale")) : wxNOT_FOUND;
+                if (female == wxNOT_FOUND)
+                {
+                    GFailures.push_back("the body-set list has no HumanFemale");
+                    return true;
+                }
+                bodySets->SetSelection(female);
+                Fire(bodySets, wxEVT_COMBOBOX, female);
+                auto* available = Child<wxListBox>(WxAnimSetViewer::ID_AvailableList);
+                for (const wxChar* name : {wxT("HeadA"), wxT("TorsoB"), wxT("LegsA"), wxT("HandsA")})
+                    if (const int index = available->FindString(name); index != wxNOT_FOUND)
+                        available->SetSelection(index);
+                Fire(Child<wxButton>(WxAnimSetViewer::ID_AddComponent), wxEVT_BUTTON);
+                GComposed = GViewer->GetPreviewComponent()->SkeletalMesh != nullptr &&
+                            GViewer->GetPage().GetApplied().size() == 4;
+                return true;
+            },
+            Wait(6),
+            [](WxEditorFrame& aCurrent) {
+                wxTheApp->Yield(true);
+                std::string error;
+                if (!aCurrent.SaveScreenshot(GShotFolder / "avatar_set_editor.png", error))
+                    GFailures.push_back("screenshot: " + error);
+                GShot = true;
+                // View: the content browser selects the first selected available component.
+                auto* available = Child<wxListBox>(WxAnimSetViewer::ID_AvailableList);
+                available->DeselectAll();
+                available->SetSelection(0);
+                Fire(Child<wxButton>(WxAnimSetViewer::ID_ViewComponent), wxEVT_BUTTON);
+                const std::vector<UObject*>& browsed = aCurrent.GetEditor().BrowserSelection;
+                GViewed = browsed.size() == 1 && browsed[0] == GViewer->GetPage().GetAvailable().front();
+                auto* name = Child<wxComboBox>(WxAnimSetViewer::ID_AvatarSetList);
+                name->ChangeValue(wxT("Dune_Strider"));
+                Fire(Child<wxButton>(WxAnimSetViewer::ID_SaveMob), wxEVT_BUTTON);
+                GSavedListed = GViewer->GetPage().GetAvatarSets();
+                GViewer->Close();
+                GViewer = nullptr;
+                return true;
+            },
+            Wait(2),
+            // A new viewer lists what the service stored.
+            OpenFromToolbar,
+            [](WxEditorFrame&) {
+                WxAnimSetViewer* viewer = ShownViewer();
+                if (viewer == nullptr)
+                    return false;
+                GReopenedSets = viewer->GetPage().GetAvatarSets();
+                viewer->Close();
+                return true;
+            },
+            Wait(2),
+            // The content browser lists the loaded body assets; its open-editor
+            // entry on a body component opens another empty viewer.
+            // Regression: relisting the browser with its selection listed recursed without end.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                browser->Relist();
+                for (std::size_t index = 0; index < browser->GetEntries().size(); ++index)
+                    if (auto* component = dynamic_cast<UBodyComponent*>(browser->GetEntries()[index].Object);
+                        component != nullptr && component->SourcePath == L"Characters.HumanFemale.HeadA")
+                    {
+                        browser->SelectEntry(index);
+                        wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                        browser->GetEventHandler()->ProcessEvent(open);
+                        return true;
+                    }
+                GFailures.push_back("the browser does not list Characters.HumanFemale.HeadA");
+                return true;
+            },
+            [](WxEditorFrame&) {
+                WxAnimSetViewer* viewer = ShownViewer();
+                if (viewer == nullptr)
+                    return false;
+                GFromBrowserSize = viewer->GetSize();
+                GFromBrowserApplied = viewer->GetPage().GetApplied().size();
+                viewer->Close();
+                return true;
+            },
+            Wait(2),
+            [](WxEditorFrame& aCurrent) {
+                aCurrent.Close();
+                return true;
+            },
+        };
+        FScript::Start(aFrame, std::move(steps), [](const std::string& aWhat) { GFailures.push_back(aWhat); }, 150);
+    }
+}
+
+TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvatarSet)
+{
+    const fs::path run = fs::temp_directory_path() / ("arv_avatar_editor_" + std::to_string(::getpid()));
+    fs::remove_all(run);
+    const fs::path content = run / "content";
+    const fs::path user = run / "user";
+    GShotFolder = run / "Shots";
+    fs::create_directories(GShotFolder);
+    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
+    ContentServiceProcess service;
+    ASSERT_TRUE(StartServiceForProgram(service, ARV_CONTENTSERVICE_PROGRAM, ARV_CONTENT_DIR, run.string(), user.string()));
+
+    const std::string userArgument = "USERDIR=" + user.string();
+    const std::string baseArgument = "BASEDIR=" + content.string();
+    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/Sample", baseArgument.c_str(), userArgument.c_str(),
+                               "UNATTENDED", nullptr};
+    ARVInstallEditor();
+    WxUnrealEdApp::SetFrameObserver(&Script);
+    EXPECT_EQ(ARVMain(6, arguments), 0);
+
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(GOpenedSize, wxSize(1200, 800));
+    EXPECT_TRUE(GOnComponentPage);
+    EXPECT_EQ(GListedSets, (std::vector<FString>{L"Marsh_Hunter", L"Quarry_Sentry"}));
+    EXPECT_TRUE(GComposed) << "the four components applied and composed";
+    EXPECT_TRUE(GViewed) << "View selects the component in the content browser";
+    const std::vector<FString> stored{L"Dune_Strider", L"Marsh_Hunter", L"Quarry_Sentry"};
+    EXPECT_EQ(GSavedListed, stored);
+    EXPECT_EQ(GReopenedSets, stored);
+    EXPECT_EQ(GFromBrowserSize, wxSize(1200, 800)) << "opened from a body component in the browser";
+    EXPECT_EQ(GFromBrowserApplied, 0u) << "the component is not passed to the viewer";
+    ASSERT_TRUE(GShot);
+    const ScreenshotDifference difference = CompareScreenshot(
+        GShotFolder / "avatar_set_editor.png", fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "avatar_set_editor.png");
+    EXPECT_TRUE(difference.compared) << difference.why;
+    EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << (GShotFolder / "avatar_set_editor.png").string();
+    if (!HasFailure())
+        fs::remove_all(run);
+}
