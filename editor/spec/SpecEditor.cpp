@@ -4,6 +4,7 @@
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
 #include "editor/spec/CoverCsvExport.h"
+#include "editor/spec/RegionEditMode.h"
 #include "editor/spec/SpecCsvExport.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnWorld.h"
@@ -50,4 +51,5 @@ void RegisterSpecEditor(FEditorRegistry& aRegistry)
 {
     aRegistry.Commands.Bind(IDM_EXPORT_SPAWN_POINTS, &OnExportSpawnPoints);
     aRegistry.Commands.Bind(IDM_EXPORT_COVER_NODES, &OnExportCoverNodes);
+    RegisterRegionEditMode(aRegistry);
 }
