@@ -31,6 +31,11 @@ namespace
         aComponent.CurrentPointIndex = -1;
     }
 
+    std::unique_ptr<FEdMode> MakeRegionMode(UUnrealEdEngine& aEditor)
+    {
+        return std::make_unique<FEdModeARVGenericRegion>(aEditor);
+    }
+
     FMatrix LocalToWorld(const AARVRegion& aRegion)
     {
         return FMatrix::FromScale(aRegion.DrawScale3D * aRegion.DrawScale) *
@@ -203,8 +208,7 @@ bool FEdModeARVGenericRegion::DuplicateSelectedPoints()
 
 void RegisterRegionEditMode(FEditorRegistry& aRegistry)
 {
-    FEditorModeTools::RegisterMode(
-        [](UUnrealEdEngine& aEditor) -> std::unique_ptr<FEdMode> { return std::make_unique<FEdModeARVGenericRegion>(aEditor); });
+    FEditorModeTools::RegisterMode(&MakeRegionMode);
     // The mode bar's button: the mode follows the selection, so entering it
     // by hand lasts while a region is selected.
     aRegistry.Commands.Bind(

@@ -3,6 +3,8 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnActor.h"
 
+#include <algorithm>
+
 namespace
 {
     std::vector<FEditorModeTools::FModeFactory>& ModeFactories()
@@ -45,8 +47,10 @@ bool FEdMode::InputDelta(FEditorViewportClient& aClient, const FVector& aDrag, c
 
 void FEditorModeTools::RegisterMode(FModeFactory aFactory)
 {
-    if (aFactory != nullptr)
-        ModeFactories().push_back(aFactory);
+    std::vector<FModeFactory>& factories = ModeFactories();
+    // A folder registered again (each test host registers anew) adds nothing.
+    if (aFactory != nullptr && std::find(factories.begin(), factories.end(), aFactory) == factories.end())
+        factories.push_back(aFactory);
 }
 
 FEditorModeTools::~FEditorModeTools()
