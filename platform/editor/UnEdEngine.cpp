@@ -139,10 +139,10 @@ void UUnrealEdEngine::InstallWorldDraw()
         init.SizeX = aViewport.GetSizeX();
         init.SizeY = aViewport.GetSizeY();
         // Kept between frames, so that a steady frame allocates nothing.
-        static std::vector<FWorldLine> lines;
-        lines = editor->OverlayLines;
-        editor->Foreground.AppendLines(FSceneView(init), lines);
-        appDrawWorldView(aViewport, GWorld, &init, delta, &lines);
+        static std::vector<FWorldLine> foreground;
+        foreground.clear();
+        editor->Foreground.AppendLines(FSceneView(init), foreground);
+        appDrawWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines, &foreground);
     };
 }
 
