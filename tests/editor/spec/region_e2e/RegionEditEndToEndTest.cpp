@@ -2,8 +2,9 @@
 // editor opens the chunked sample world, a region placed on the origin
 // chunk is selected (the editor enters Region Editing), Tools > Region
 // Editing toggles the mode off and on, an Alt-click on the terrain adds a
-// point, the widget drags it, the view is compared with its reference, and
-// the saved chunk map holds the region with its five points.
+// point, the widget drags it (both with the X server's own mouse and keys,
+// through the viewport window), the view is compared with its reference,
+// and the saved chunk map holds the region with its five points.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +72,25 @@ namespace
     }
 
     AARVRegion* GRegion = nullptr;
+    // The widget drag's start pixel and its step along the handle.
+    std::int32_t GDragX = 0;
+    std::int32_t GDragY = 0;
+    std::int32_t GDragStepX = 0;
+    std::int32_t GDragStepY = 0;
+
+    void Xdotool(const std::string& aArguments)
+    {
+        const std::string command = std::string(ARV_XDOTOOL) + " " + aArguments;
+        if (std::system(command.c_str()) != 0)
+            Fail("xdotool " + aArguments);
+    }
+
+    // Where a viewport pixel lies on the screen, as xdotool's words.
+    std::string Screen(WxEditorFrame& aFrame, std::int32_t aX, std::int32_t aY)
+    {
+        const wxPoint at = aFrame.GetLevelViewport()->ClientToScreen(wxPoint(aX, aY));
+        return std::to_string(at.x) + " " + std::to_string(at.y);
+    }
 
     // The pixel of a world point in the level viewport.
     bool PixelOf(WxEditorFrame& aFrame, const FVector& aPoint, std::int32_t& aX, std::int32_t& aY)
@@ -83,6 +104,15 @@ namespace
         aX = static_cast<std::int32_t>(x);
         aY = static_cast<std::int32_t>(y);
         return true;
+    }
+
+    // The held pointer moved aStep steps from the drag's start.
+    FEditorScript::FStep DragStep(int aStep)
+    {
+        return [aStep](WxEditorFrame& aCurrent) {
+            Xdotool("mousemove " + Screen(aCurrent, GDragX + GDragStepX * aStep, GDragY + GDragStepY * aStep));
+            return true;
+        };
     }
 
     void Script(WxEditorFrame& aFrame)
@@ -127,45 +157,44 @@ namespace
             Wait(3),
             // Alt-click on the terrain beside the square: a fifth point, current.
             [](WxEditorFrame& aCurrent) {
-                FEditorViewportClient& client = aCurrent.GetLevelViewport()->GetClient();
-                const wxSize size = aCurrent.GetLevelViewport()->GetPixelSize();
                 std::int32_t x = 0;
                 std::int32_t y = 0;
                 if (!PixelOf(aCurrent, GRegion->Location + FVector(600.0f, 0.0f, 0.0f), x, y))
                     Fail("the click's place is out of view");
-                client.Keys.SetModifiers(false, false, true);
-                client.MouseDown(FEditorViewportClient::Button_Left, x, y);
-                if (client.MouseUp(FEditorViewportClient::Button_Left, x, y))
-                    client.Click(FEditorViewportClient::Button_Left, x, y, size.x, size.y);
-                client.Keys.SetModifiers(false, false, false);
+                Xdotool("mousemove " + Screen(aCurrent, x, y) + " sleep 0.2 keydown alt click 1 keyup alt");
+                return true;
+            },
+            Wait(4),
+            [](WxEditorFrame&) {
                 const UARVRegionComponent& component = *GRegion->GetRegionComponent();
                 GSeen.PointsAfterAltClick = component.Points.size();
                 if (component.CurrentPointIndex >= 0 && component.CurrentPointIndex < static_cast<std::int32_t>(component.Points.size()))
                     GSeen.Added = component.Points[static_cast<std::size_t>(component.CurrentPointIndex)].Location;
                 return true;
             },
-            Wait(3),
-            // The widget at the new point, its X handle dragged 60 pixels along.
+            // The widget at the new point, its X handle dragged 60 pixels
+            // along, a step a tick so that the window sees each move.
             [&editor](WxEditorFrame& aCurrent) {
-                FEditorViewportClient& client = aCurrent.GetLevelViewport()->GetClient();
-                const wxSize size = aCurrent.GetLevelViewport()->GetPixelSize();
                 FVector at;
                 FEditorWidget::GetLocation(editor, at);
                 const float length = FEditorWidget::HandleLength(editor, at);
-                std::int32_t x0 = 0;
-                std::int32_t y0 = 0;
                 std::int32_t x1 = 0;
                 std::int32_t y1 = 0;
-                PixelOf(aCurrent, at + FVector(length * 0.66f, 0.0f, 0.0f), x0, y0);
+                PixelOf(aCurrent, at + FVector(length * 0.66f, 0.0f, 0.0f), GDragX, GDragY);
                 PixelOf(aCurrent, at + FVector(length, 0.0f, 0.0f), x1, y1);
-                if (!client.WidgetMouseDown(FEditorViewportClient::Button_Left, x0, y0, size.x, size.y))
-                    Fail("the press missed the widget's X handle");
-                const float along = std::hypot(static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
-                const auto dx = static_cast<std::int32_t>(60.0f * static_cast<float>(x1 - x0) / std::max(1.0f, along));
-                const auto dy = static_cast<std::int32_t>(60.0f * static_cast<float>(y1 - y0) / std::max(1.0f, along));
-                client.MouseMove(FEditorViewportClient::Button_Left, x0 + dx / 2, y0 + dy / 2);
-                client.MouseMove(FEditorViewportClient::Button_Left, x0 + dx, y0 + dy);
-                client.MouseUp(FEditorViewportClient::Button_Left, x0 + dx, y0 + dy);
+                const float along = std::hypot(static_cast<float>(x1 - GDragX), static_cast<float>(y1 - GDragY));
+                GDragStepX = static_cast<std::int32_t>(20.0f * static_cast<float>(x1 - GDragX) / std::max(1.0f, along));
+                GDragStepY = static_cast<std::int32_t>(20.0f * static_cast<float>(y1 - GDragY) / std::max(1.0f, along));
+                Xdotool("mousemove " + Screen(aCurrent, GDragX, GDragY) + " sleep 0.1 mousedown 1");
+                return true;
+            },
+            DragStep(1), DragStep(2), DragStep(3),
+            [](WxEditorFrame&) {
+                Xdotool("mouseup 1");
+                return true;
+            },
+            Wait(4),
+            [](WxEditorFrame&) {
                 const UARVRegionComponent& component = *GRegion->GetRegionComponent();
                 if (component.CurrentPointIndex >= 0 && component.CurrentPointIndex < static_cast<std::int32_t>(component.Points.size()))
                     GSeen.Dragged = component.Points[static_cast<std::size_t>(component.CurrentPointIndex)].Location;
