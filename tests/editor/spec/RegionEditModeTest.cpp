@@ -207,6 +207,18 @@ TEST_F(RegionEditModeTest, AltClickAppendsWithoutACurrentPointAndChangesNothingW
     }
 }
 
+// Fault: an Alt-click whose spawn point could not be made added a point without one.
+TEST_F(RegionEditModeTest, AnAltClickWhoseSpawnPointCannotBeMadeAddsNoPoint)
+{
+    // A set outside every level has no world to spawn its point in.
+    auto* loose = ConstructObject<AARVSpecSpawnSet>(AARVSpecSpawnSet::StaticClass());
+    loose->GetRegionComponent()->Points.push_back(FRegionPoint{});
+    Select({loose});
+    EXPECT_TRUE(Mode()->HandleClick(*mClient, nullptr, Down(10.0f, 10.0f)));
+    EXPECT_EQ(Points(loose).size(), 1u);
+    EXPECT_EQ(loose->GetRegionComponent()->CurrentPointIndex, -1);
+}
+
 TEST_F(RegionEditModeTest, DraggingABoxCornerKeepsARectangleAndAnIncompleteBoxStaysAsItIs)
 {
     auto* box = Region<AARVSpecBoxRegion>({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}});
