@@ -52,6 +52,14 @@ enum class EWidgetAxis : std::uint8_t
     XY,
 };
 
+// What a widget drag does with the axis held: moves, turns or scales.
+enum class EWidgetMode : std::uint8_t
+{
+    Translate,
+    Rotate,
+    Scale,
+};
+
 class HWidgetAxis final : public HHitProxy
 {
 public:

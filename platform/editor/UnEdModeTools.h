@@ -47,6 +47,8 @@ public:
     FEdMode* GetCurrentMode() const;
     const std::vector<std::unique_ptr<FEdMode>>& GetModes() const { return mModes; }
 
+    // What dragging the transform widget does (the toolbar's Translate, Rotate, Scale).
+    EWidgetMode WidgetMode = EWidgetMode::Translate;
     // Where the widget and new actors pivot: the last selected actor's place.
     FVector PivotLocation;
     FVector SnappedLocation;

@@ -196,8 +196,29 @@ void FEditorViewportClient::MouseMove(std::uint32_t aButtons, std::int32_t aX, s
         mLastX = mEditor.CursorX = aX;
         mLastY = mEditor.CursorY = aY;
         mDragged = true;
-        if (!(drag == FVector()) && ApplyWidgetDelta(drag, FRotator(), FVector()))
-            mWidgetLocation = mWidgetLocation + drag;
+        if (drag == FVector())
+            return;
+        switch (mEditor.ModeTools.WidgetMode)
+        {
+        case EWidgetMode::Translate:
+            if (ApplyWidgetDelta(drag, FRotator(), FVector()))
+                mWidgetLocation = mWidgetLocation + drag;
+            break;
+        case EWidgetMode::Rotate:
+        {
+            // A drag of one handle's length turns a quarter (16384 units) about the axis held.
+            const float along = drag | FEditorWidget::AxisVector(mWidgetAxis);
+            const auto turn = static_cast<std::int32_t>(along / std::max(1.0f, mWidgetLength) * 16384.0f);
+            const FRotator rotation = mWidgetAxis == EWidgetAxis::X   ? FRotator{0, 0, turn}
+                                      : mWidgetAxis == EWidgetAxis::Y ? FRotator{turn, 0, 0}
+                                                                      : FRotator{0, turn, 0};
+            ApplyWidgetDelta(FVector(), rotation, FVector());
+            break;
+        }
+        case EWidgetMode::Scale:
+            ApplyWidgetDelta(FVector(), FRotator(), drag);
+            break;
+        }
         return;
     }
     if (mModeDrag && mEditor.CurrentMode != nullptr)
@@ -335,7 +356,7 @@ bool FEditorViewportClient::ApplyWidgetDelta(const FVector& aDrag, const FRotato
         moved = true;
     else
     {
-        moved = MoveSelectedActors(aDrag);
+        moved = MoveSelectedActors(aDrag, aRotation, aScale);
         if (moved && Keys.IsShiftDown())
             DragCameraAlong(aDrag);
     }
@@ -344,14 +365,33 @@ bool FEditorViewportClient::ApplyWidgetDelta(const FVector& aDrag, const FRotato
     return moved;
 }
 
-bool FEditorViewportClient::MoveSelectedActors(const FVector& aDrag)
+bool FEditorViewportClient::TurnAndScaleSelectedActors(const std::vector<AActor*>& aActors, const FRotator& aRotation,
+                                                       const FVector& aScale)
+{
+    if (aRotation == FRotator() && aScale == FVector())
+        return false;
+    for (AActor* actor : aActors)
+    {
+        if (mEditor.Trans.IsActive())
+            mEditor.Trans.Modify(*actor);
+        actor->Rotation = actor->Rotation + aRotation;
+        actor->DrawScale3D = actor->DrawScale3D + aScale * ActorScalePerUnit;
+        actor->ForceUpdateComponents(false, true);
+    }
+    mWidgetMoved = true;
+    return true;
+}
+
+bool FEditorViewportClient::MoveSelectedActors(const FVector& aDrag, const FRotator& aRotation, const FVector& aScale)
 {
     std::vector<AActor*> actors;
     for (AActor* actor : mEditor.GetSelectedActors().GetSelectedOf<AActor>())
         if (!actor->IsPendingKill() && !actor->IsA(AWorldInfo::StaticClass()))
             actors.push_back(actor);
-    if (actors.empty() || aDrag == FVector())
+    if (actors.empty())
         return false;
+    if (aDrag == FVector())
+        return TurnAndScaleSelectedActors(actors, aRotation, aScale);
     std::vector<FVector> moves(actors.size(), aDrag);
     if (GActorDragFilter != nullptr && actors.front()->GetLevel() != nullptr)
         moves = GActorDragFilter(*actors.front()->GetLevel(), actors, aDrag, mEditor.HasFlag(EDITORFLAG_FollowTerrain));

@@ -88,6 +88,8 @@ public:
     static constexpr float MoveSpeed = 8.0f;
     static constexpr float TurnSpeed = 64.0f;
     static constexpr float WheelStep = 256.0f;
+    // An actor's scale grows by one for every hundred units the scale widget is dragged.
+    static constexpr float ActorScalePerUnit = 0.01f;
     // The farthest a ray looks for a hit.
     static constexpr float PickDistance = 262144.0f;
     // A press and release closer than this (pixels) is a click, not a drag.
@@ -154,7 +156,10 @@ public:
     void DragCameraAlong(const FVector& aDrag);
 
 private:
-    bool MoveSelectedActors(const FVector& aDrag);
+    // The selected actors' share of a widget step: a drag moves them, else
+    // the rotation turns and the scale resizes them.
+    bool MoveSelectedActors(const FVector& aDrag, const FRotator& aRotation, const FVector& aScale);
+    bool TurnAndScaleSelectedActors(const std::vector<AActor*>& aActors, const FRotator& aRotation, const FVector& aScale);
     void EndWidgetDrag();
 
     UUnrealEdEngine& mEditor;

@@ -1,6 +1,7 @@
 // The region editing mode driven as the viewport drives it, without
 // windows: clicks with hit proxies, Alt-clicks traced onto a terrain, the
 // tool's drags and Delete, duplication, drawing and the mode's switching.
+#include "editor/EditorCommandIds.h"
 #include "editor/spec/RegionEditMode.h"
 #include "editor/spec/RegionHitProxy.h"
 #include "editor/spec/SpecEditor.h"
@@ -324,6 +325,12 @@ TEST_F(RegionEditModeTest, MovingScalesOncePerSelectedPointAndWithoutASelectedPo
     EXPECT_EQ(path->Location, FVector(1000.0f, 0.0f, 10.0f));
     EXPECT_FALSE(Mode()->InputDelta(*mClient, {5.0f, 0.0f, 0.0f}, {}, {})) << "neither widget nor Ctrl: no move";
     EXPECT_EQ(Points(path)[0].Location, FVector(5.0f, 0.0f, 0.0f));
+
+    // The toolbar's Scale makes the widget's drags scale.
+    ASSERT_TRUE(Run(IDM_TOOL_SCALE));
+    EXPECT_EQ(mEditor->ModeTools.WidgetMode, EWidgetMode::Scale);
+    ASSERT_TRUE(Run(IDM_TOOL_TRANSLATE));
+    EXPECT_EQ(mEditor->ModeTools.WidgetMode, EWidgetMode::Translate);
 }
 
 TEST_F(RegionEditModeTest, DuplicatingASpawnSetPointGivesTwoPointsOnOneSpawnPoint)

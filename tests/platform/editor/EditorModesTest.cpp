@@ -209,6 +209,37 @@ TEST_F(EditorModesTest, WidgetStepsGoThroughTheActorDragFilterWithTheFollowTerra
     EXPECT_EQ(mEditor->Camera.Location, camera + FVector(0.0f, 5.0f, 0.0f));
 }
 
+TEST_F(EditorModesTest, TheWidgetTurnsAndScalesInItsOtherModes)
+{
+    APlayerStart* actor = Spawn(L"Turned", {});
+    Select({actor});
+    FVector at;
+    ASSERT_TRUE(FEditorWidget::GetLocation(*mEditor, at));
+    const float length = FEditorWidget::HandleLength(*mEditor, at);
+    // Drags the Y handle from two thirds of its length to its end, in mode aMode.
+    const auto dragY = [&](EWidgetMode aMode) {
+        mEditor->ModeTools.WidgetMode = aMode;
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        PixelOf(at + FVector(0.0f, length * 0.66f, 0.0f), x0, y0);
+        PixelOf(at + FVector(0.0f, length, 0.0f), x1, y1);
+        ASSERT_TRUE(mClient->WidgetMouseDown(FEditorViewportClient::Button_Left, static_cast<std::int32_t>(x0),
+                                             static_cast<std::int32_t>(y0), SizeX, SizeY));
+        mClient->MouseMove(FEditorViewportClient::Button_Left, static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1));
+        mClient->MouseUp(FEditorViewportClient::Button_Left, static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1));
+    };
+    dragY(EWidgetMode::Rotate);
+    EXPECT_GT(actor->Rotation.Pitch, 16384 / 4) << "a third of a handle turns about a twelfth of a turn about Y";
+    EXPECT_EQ(actor->Rotation.Yaw, 0);
+    EXPECT_EQ(actor->Location, FVector()) << "turning moves nothing";
+    dragY(EWidgetMode::Scale);
+    EXPECT_GT(actor->DrawScale3D.Y, 1.0f);
+    EXPECT_EQ(actor->DrawScale3D.X, 1.0f);
+    EXPECT_EQ(actor->Location, FVector());
+}
+
 TEST_F(EditorModesTest, TheForegroundPicksTheHighestProxyAndTheNearestOfEqualOnes)
 {
     FEditorDrawInterface draw;
