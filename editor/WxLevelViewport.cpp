@@ -70,6 +70,12 @@ WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnre
     Bind(wxEVT_MOUSEWHEEL, &WxLevelViewport::OnMouse, this);
     Bind(wxEVT_KEY_DOWN, &WxLevelViewport::OnKey, this);
     Bind(wxEVT_KEY_UP, &WxLevelViewport::OnKey, this);
+    // A key held when the keyboard goes elsewhere would stay held (a Delete
+    // held deletes what the widget drags in Region Editing).
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& aEvent) {
+        mClient.Keys.ReleaseAll();
+        aEvent.Skip();
+    });
 }
 
 WxLevelViewport::~WxLevelViewport()

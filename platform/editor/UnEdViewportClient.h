@@ -60,6 +60,8 @@ public:
     // aKey pressed (true) or released.
     void SetKey(const FName& aKey, bool aDown);
     bool IsKeyDown(const FName& aKey) const { return mHeld.count(aKey.GetKey()) != 0; }
+    // Every key let go: the window lost the keyboard, so no release will come.
+    void ReleaseAll() { *this = FEditorKeyState(); }
     bool IsCtrlDown() const { return mCtrl; }
     bool IsShiftDown() const { return mShift; }
     bool IsAltDown() const { return mAlt; }
