@@ -44,6 +44,8 @@ enum EEditorCommand : std::int32_t
     IDM_MODE_TERRAIN_EDITING,
     // The new-asset dialog (editor/materials).
     IDM_NEW_OBJECT,
+    // The region editing mode's button (editor/spec).
+    IDM_MODE_REGION_EDITING,
     // The context menu's placement submenu: one id per actor factory.
     IDM_PLACE_ACTOR_FIRST = 10100,
     IDM_PLACE_ACTOR_LAST = 10131,

@@ -51,7 +51,8 @@ const std::vector<FMenuDef>& EditorMainMenu()
           Item(IDM_CHECK_MAP, L"CheckMapForErrorsE", L"ToolTip_CheckMapForErrors"),
           Item(IDM_WELD_ALL_TERRAIN, L"WeldAllTerrainE", L"ToolTip_WeldAllTerrain"),
           Item(IDM_SPLIT_TERRAIN, L"ARVSplitTerrian", L"ARVToolTip_SplitTerrain"),
-          Item(IDM_MODE_TERRAIN_EDITING, L"Terrain Editing", L"The terrain editor panel", true), Separator,
+          Item(IDM_MODE_TERRAIN_EDITING, L"Terrain Editing", L"The terrain editor panel", true),
+          Item(IDM_MODE_REGION_EDITING, L"Region Editing", L"Edit the points of the selected regions", true), Separator,
           Item(IDM_REPLACE_SKELETAL_MESH_ACTORS, L"ReplaceSkeletalMeshActors", L"ToolTip_ReplaceSkeletalMeshActors")}},
     };
     return menus;

@@ -166,6 +166,11 @@ namespace
         aCommands.Bind(IDM_SELECT_NONE, [](FContext& aContext) { SelectAll(aContext.Editor, false); });
         aCommands.Bind(IDM_DELETE, [](FContext& aContext) { DeleteSelection(aContext.Editor); },
                        [](const UUnrealEdEngine& aEditor, FState& aState) { aState.Enabled = HasSelection(aEditor); });
+        for (const auto& [id, mode] : {std::pair{IDM_TOOL_TRANSLATE, EWidgetMode::Translate}, std::pair{IDM_TOOL_ROTATE, EWidgetMode::Rotate},
+                                       std::pair{IDM_TOOL_SCALE, EWidgetMode::Scale}})
+            aCommands.Bind(
+                id, [mode = mode](FContext& aContext) { aContext.Editor.ModeTools.WidgetMode = mode; },
+                [mode = mode](const UUnrealEdEngine& aEditor, FState& aState) { aState.Checked = aEditor.ModeTools.WidgetMode == mode; });
     }
 
     void BindBuildAndTools(FEditorCommandRegistry& aCommands)

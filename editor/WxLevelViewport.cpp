@@ -1,5 +1,6 @@
 #include "editor/WxLevelViewport.h"
 
+#include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
@@ -29,6 +30,26 @@ namespace
         buttons |= aEvent.MiddleIsDown() ? FEditorViewportClient::Button_Middle : 0u;
         return buttons;
     }
+
+    // The engine's name of a key the editor's modes know; null for others.
+    const wchar_t* KeyName(int aCode)
+    {
+        switch (aCode)
+        {
+        case WXK_DELETE:
+            return L"Delete";
+        case WXK_ESCAPE:
+            return L"Escape";
+        case WXK_CONTROL:
+            return L"LeftControl";
+        case WXK_SHIFT:
+            return L"LeftShift";
+        case WXK_ALT:
+            return L"LeftAlt";
+        default:
+            return nullptr;
+        }
+    }
 }
 
 WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnrealEdEngine& aEditor)
@@ -47,6 +68,14 @@ WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnre
     Bind(wxEVT_MIDDLE_UP, &WxLevelViewport::OnMouse, this);
     Bind(wxEVT_MOTION, &WxLevelViewport::OnMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_KEY_DOWN, &WxLevelViewport::OnKey, this);
+    Bind(wxEVT_KEY_UP, &WxLevelViewport::OnKey, this);
+    // A key held when the keyboard goes elsewhere would stay held (a Delete
+    // held deletes what the widget drags in Region Editing).
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& aEvent) {
+        mClient.Keys.ReleaseAll();
+        aEvent.Skip();
+    });
 }
 
 WxLevelViewport::~WxLevelViewport()
@@ -110,9 +139,25 @@ void WxLevelViewport::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
 }
 
+void WxLevelViewport::OnKey(wxKeyEvent& aEvent)
+{
+    const wchar_t* name = KeyName(aEvent.GetKeyCode());
+    if (name == nullptr)
+    {
+        aEvent.Skip();
+        return;
+    }
+    const bool down = aEvent.GetEventType() == wxEVT_KEY_DOWN;
+    const bool handled = mClient.InputKey(FName(name), down ? IE_Pressed : IE_Released);
+    // A Delete the mode leaves is the editor's: the selected actors go.
+    if (down && !handled && aEvent.GetKeyCode() == WXK_DELETE)
+        mFrame.RunCommand(IDM_DELETE);
+}
+
 void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
 {
     const wxSize size = GetPixelSize();
+    mClient.Keys.SetModifiers(aEvent.ControlDown(), aEvent.ShiftDown(), aEvent.AltDown());
     const wxPoint at = aEvent.GetPosition();
     const wxEventType type = aEvent.GetEventType();
     if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
@@ -122,10 +167,11 @@ void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
                                      : type == wxEVT_RIGHT_DOWN ? FEditorViewportClient::Button_Right
                                                                 : FEditorViewportClient::Button_Middle;
         // Ctrl + drag is the editing mode's stroke.
+        // Ctrl + drag is the editing mode's stroke; a press on the widget drags it.
         if (aEvent.ControlDown())
             mClient.ModeMouseDown(button, at.x, at.y, size.x, size.y);
         else
-            mClient.MouseDown(button, at.x, at.y);
+            mClient.WidgetMouseDown(button, at.x, at.y, size.x, size.y);
     }
     else if (type == wxEVT_MOTION)
         mClient.MouseMove(ButtonsOf(aEvent), at.x, at.y);
@@ -134,11 +180,12 @@ void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
     else if (type == wxEVT_LEFT_UP)
     {
         if (mClient.MouseUp(FEditorViewportClient::Button_Left, at.x, at.y))
-            mClient.ClickSelect(at.x, at.y, size.x, size.y, aEvent.ControlDown());
+            mClient.Click(FEditorViewportClient::Button_Left, at.x, at.y, size.x, size.y);
     }
     else if (type == wxEVT_RIGHT_UP)
     {
-        if (mClient.MouseUp(FEditorViewportClient::Button_Right, at.x, at.y))
+        if (mClient.MouseUp(FEditorViewportClient::Button_Right, at.x, at.y) &&
+            !mClient.Click(FEditorViewportClient::Button_Right, at.x, at.y, size.x, size.y))
         {
             const FEditorHit hit = mClient.HitTest(at.x, at.y, size.x, size.y);
             // What is right-clicked is what the menu is for.

@@ -1,9 +1,11 @@
 // The editor's level viewport window: an OpenGL canvas whose X window the
 // engine's viewport takes (FViewport::AttachNativeWindow: SDL makes its
 // context on the canvas's GL visual), so the world renderer draws the
-// edited world into it on the rendering thread. Mouse input goes to the
-// viewport client (camera moves, click selection); a right click opens the
-// context menu. The engine's viewport lets go of the window before the
+// edited world into it on the rendering thread. Mouse input and the keys
+// the modes know go to the viewport client (camera moves, the transform
+// widget, the current mode's clicks and keys, click selection); a right
+// click opens the context menu, and a Delete no mode takes deletes the
+// selected actors. The engine's viewport lets go of the window before the
 // canvas goes. Main thread only.
 #pragma once
 
@@ -31,6 +33,7 @@ private:
     void OnSize(wxSizeEvent& aEvent);
     void OnPaint(wxPaintEvent& aEvent);
     void OnMouse(wxMouseEvent& aEvent);
+    void OnKey(wxKeyEvent& aEvent);
 
     WxEditorFrame& mFrame;
     UUnrealEdEngine& mEditor;

@@ -67,6 +67,29 @@ std::uint64_t FRegionPoint::getPointId() const
     return ParseSpecId(PointId);
 }
 
+void UARVRegionComponent::UpdateSelfIntersection()
+{
+    const auto orient = [](const FVector& aA, const FVector& aB, const FVector& aC) {
+        const float cross = (aB.X - aA.X) * (aC.Y - aA.Y) - (aB.Y - aA.Y) * (aC.X - aA.X);
+        return (cross > 0.0f) - (cross < 0.0f);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> segments;
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i)
+        segments.emplace_back(i, i + 1);
+    if (bClosed && !Points.empty())
+        segments.emplace_back(Points.size() - 1, 0);
+    bSelfIntersecting = false;
+    for (std::size_t s = 0; s < segments.size() && !bSelfIntersecting; ++s)
+        for (std::size_t t = s + 1; t < segments.size() && !bSelfIntersecting; ++t)
+        {
+            const FVector& a = Points[segments[s].first].Location;
+            const FVector& b = Points[segments[s].second].Location;
+            const FVector& c = Points[segments[t].first].Location;
+            const FVector& d = Points[segments[t].second].Location;
+            bSelfIntersecting = orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+        }
+}
+
 void UARVRegionComponent::UpdateBounds()
 {
     if (Owner != nullptr)

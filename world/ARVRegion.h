@@ -49,6 +49,8 @@ class UARVRegionComponent : public UPrimitiveComponent
     float Height = 0.0f;
     float Radius = 0.0f;
     bool bClosed = false;
+    // Two segments of the outline cross (UpdateSelfIntersection).
+    bool bSelfIntersecting = false;
     bool bHighlighted = false;
     bool bDrawRadius = false;
     FLinearColor PointColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -62,6 +64,10 @@ class UARVRegionComponent : public UPrimitiveComponent
     // the points at least 1000 units wide when the previous extent was
     // smaller, the sphere the larger of that width and the new height.
     void UpdateBounds();
+    // Sets bSelfIntersecting when, in the X-Y plane, a segment between
+    // consecutive points (and, closed, the last to the first) crosses a
+    // later one; segments that only touch do not cross.
+    void UpdateSelfIntersection();
 
     // In the editor only: points in PointColor (15 units), radius circles when bDrawRadius and
     // Radius > 2, the polyline; closed: the outline shut, the walls of

@@ -6,6 +6,7 @@
 #include "editor/scene/SceneManagerEditor.h"
 #include "editor/spec/CoverCsvExport.h"
 #include "editor/spec/CoverShowFlag.h"
+#include "editor/spec/RegionEditMode.h"
 #include "editor/spec/SpecCsvExport.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnLog.h"
@@ -79,4 +80,5 @@ void RegisterSpecEditor(FEditorRegistry& aRegistry)
     aRegistry.Commands.Bind(IDM_EXPORT_COVER_NODES, &OnExportCoverNodes);
     aRegistry.Commands.Bind(IDM_COVER_NODE_SHOW_FLAG, &OnCoverNodeShowFlag, &UpdateCoverNodeShowFlag);
     RegisterSceneManager(aRegistry);
+    RegisterRegionEditMode(aRegistry);
 }

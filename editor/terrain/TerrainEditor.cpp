@@ -4,6 +4,7 @@
 #include "editor/EditorUI.h"
 #include "editor/terrain/QuadSelectionIds.h"
 #include "editor/terrain/TerrainEditMode.h"
+#include "editor/terrain/TerrainFollowDrag.h"
 #include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainQuadSelectTool.h"
 #include "editor/terrain/TerrainSelActor.h"
@@ -11,6 +12,7 @@
 #include "editor/EditorCommandIds.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnWorld.h"
@@ -118,6 +120,8 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // The selection actor's class is known from start-up on, as the
     // engine's own classes are.
     AARV_TerrainSelStaticMeshActor::StaticClass();
+    // Actors dragged with the viewport's widget follow the terrain when the toolbar says so.
+    FEditorViewportClient::SetActorDragFilter(&FollowTerrainDrag);
     FEditorCommandRegistry& commands = aRegistry.Commands;
     commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.CopySelection(); }));
     commands.Bind(IDQS_Rotate, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.RotateSelection(); }));

@@ -4,6 +4,7 @@
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnEdViewportClient.h"
+#include "platform/editor/UnEdWidget.h"
 #include "platform/editor/UnEdMode.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActorFactory.h"
@@ -87,6 +88,7 @@ void UUnrealEdEngine::Init()
     PackageCache.CachePaths(FObjectPath::GetContentRoot(), GetMapPath());
     debugf("Init", "Editor engine: %zu package file(s) under %s", PackageCache.Num(), appToUTF8(GetMapPath()).c_str());
     InstallWorldDraw();
+    ModeTools.Init();
     for (FExtensionFactory factory : ExtensionFactories())
     {
         std::unique_ptr<FEditorExtension> extension = factory(*this);
@@ -107,6 +109,8 @@ void UUnrealEdEngine::PreExit()
         return;
     mTornDown = true;
     DestroyExtensions();
+    ModeTools.Shutdown();
+    Foreground.Clear();
     if (GWorldViewportDraw != nullptr)
         GWorldViewportDraw = nullptr;
     Trans.Reset();
@@ -134,8 +138,21 @@ void UUnrealEdEngine::InstallWorldDraw()
         init.FOV = editor->Camera.FOV;
         init.SizeX = aViewport.GetSizeX();
         init.SizeY = aViewport.GetSizeY();
-        appDrawWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines);
+        // Kept between frames, so that a steady frame allocates nothing.
+        static std::vector<FWorldLine> foreground;
+        foreground.clear();
+        editor->Foreground.AppendLines(FSceneView(init), foreground);
+        appDrawWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines, &foreground);
     };
+}
+
+void UUnrealEdEngine::DrawForeground()
+{
+    Foreground.Clear();
+    if (CurrentMode != nullptr)
+        CurrentMode->Render(Foreground);
+    Foreground.SetHitProxy(nullptr);
+    FEditorWidget::Draw(*this, Foreground);
 }
 
 void UUnrealEdEngine::Tick(float aDeltaSeconds)
@@ -150,6 +167,7 @@ void UUnrealEdEngine::Tick(float aDeltaSeconds)
         CurrentMode->Tick(aDeltaSeconds);
         CurrentMode->AddOverlayLines(OverlayLines);
     }
+    DrawForeground();
     TickFrameEnd(aDeltaSeconds);
 }
 

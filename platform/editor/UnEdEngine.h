@@ -13,7 +13,9 @@
 // Main thread only.
 #pragma once
 
+#include "platform/editor/UnEdDrawInterface.h"
 #include "platform/editor/UnEdExec.h"
+#include "platform/editor/UnEdModeTools.h"
 #include "platform/editor/UnPackageFileCache.h"
 #include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnEngine.h"
@@ -150,8 +152,15 @@ public:
     std::vector<UObject*> BrowserSelection;
     // Lines the viewport draws over the world this frame (selection boxes).
     std::vector<FWorldLine> OverlayLines;
-    // The editing mode in charge of the viewport's strokes (not owned; null: none).
+    // The editing mode in charge of the viewport's input (not owned; null: the default mode).
     class FEdMode* CurrentMode = nullptr;
+    // Every editor mode; made by Init after the selection.
+    FEditorModeTools ModeTools{*this};
+    // The current mode's and the transform widget's foreground of this
+    // frame, drawn over the world and picked by the viewport's clicks.
+    FEditorDrawInterface Foreground;
+    // Refills Foreground: the current mode's elements, then the widget.
+    void DrawForeground();
 
     bool HasFlag(std::uint32_t aFlag) const { return (EditorFlags & aFlag) != 0; }
     void SetFlag(std::uint32_t aFlag, bool aOn) { EditorFlags = aOn ? (EditorFlags | aFlag) : (EditorFlags & ~aFlag); }

@@ -1,7 +1,9 @@
 #include "platform/editor/UnEdViewportClient.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdDrawInterface.h"
 #include "platform/editor/UnEdMode.h"
+#include "platform/editor/UnEdWidget.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnCollision.h"
@@ -15,6 +17,47 @@
 
 #include <cmath>
 #include <cstdlib>
+
+namespace
+{
+    FEditorViewportClient::FActorDragFilter GActorDragFilter = nullptr;
+}
+
+bool appEditorLineTrace(FCheckResult& aHit, const FVector& aStart, const FVector& aEnd, std::uint32_t aFlags)
+{
+    return GWorld != nullptr && GWorld->LineTrace(aHit, nullptr, aEnd, aStart, aFlags);
+}
+
+void FEditorKeyState::SetModifiers(bool aCtrl, bool aShift, bool aAlt)
+{
+    mCtrl = aCtrl;
+    mShift = aShift;
+    mAlt = aAlt;
+}
+
+void FEditorKeyState::SetKey(const FName& aKey, bool aDown)
+{
+    if (aDown)
+        mHeld.insert(aKey.GetKey());
+    else
+        mHeld.erase(aKey.GetKey());
+    // A modifier's own key sets it; other keys leave what the mouse said.
+    const struct
+    {
+        const wchar_t* Left;
+        const wchar_t* Right;
+        bool* Flag;
+    } modifiers[] = {{L"LeftControl", L"RightControl", &mCtrl}, {L"LeftShift", L"RightShift", &mShift},
+                     {L"LeftAlt", L"RightAlt", &mAlt}};
+    for (const auto& modifier : modifiers)
+        if (aKey == FName(modifier.Left) || aKey == FName(modifier.Right))
+            *modifier.Flag = IsKeyDown(FName(modifier.Left)) || IsKeyDown(FName(modifier.Right));
+}
+
+void FEditorViewportClient::SetActorDragFilter(FActorDragFilter aFilter)
+{
+    GActorDragFilter = aFilter;
+}
 
 FBox appEditorActorBounds(const AActor& aActor)
 {
@@ -145,6 +188,39 @@ bool FEditorViewportClient::ModeMouseDown(std::uint32_t aButton, std::int32_t aX
 
 void FEditorViewportClient::MouseMove(std::uint32_t aButtons, std::int32_t aX, std::int32_t aY)
 {
+    if (mWidgetAxis != EWidgetAxis::None)
+    {
+        const FSceneView view(GetViewInit(mModeSizeX, mModeSizeY));
+        const FVector drag = FEditorWidget::DragDelta(mWidgetAxis, view, mWidgetLocation, mWidgetLength, static_cast<float>(mLastX),
+                                                      static_cast<float>(mLastY), static_cast<float>(aX), static_cast<float>(aY));
+        mLastX = mEditor.CursorX = aX;
+        mLastY = mEditor.CursorY = aY;
+        mDragged = true;
+        if (drag == FVector())
+            return;
+        switch (mEditor.ModeTools.WidgetMode)
+        {
+        case EWidgetMode::Translate:
+            if (ApplyWidgetDelta(drag, FRotator(), FVector()))
+                mWidgetLocation = mWidgetLocation + drag;
+            break;
+        case EWidgetMode::Rotate:
+        {
+            // A drag of one handle's length turns a quarter (16384 units) about the axis held.
+            const float along = drag | FEditorWidget::AxisVector(mWidgetAxis);
+            const auto turn = static_cast<std::int32_t>(along / std::max(1.0f, mWidgetLength) * 16384.0f);
+            const FRotator rotation = mWidgetAxis == EWidgetAxis::X   ? FRotator{0, 0, turn}
+                                      : mWidgetAxis == EWidgetAxis::Y ? FRotator{turn, 0, 0}
+                                                                      : FRotator{0, turn, 0};
+            ApplyWidgetDelta(FVector(), rotation, FVector());
+            break;
+        }
+        case EWidgetMode::Scale:
+            ApplyWidgetDelta(FVector(), FRotator(), drag);
+            break;
+        }
+        return;
+    }
     if (mModeDrag && mEditor.CurrentMode != nullptr)
     {
         mLastX = mEditor.CursorX = aX;
@@ -192,6 +268,11 @@ bool FEditorViewportClient::MouseUp(std::uint32_t, std::int32_t aX, std::int32_t
 {
     mLastX = aX;
     mLastY = aY;
+    if (mWidgetAxis != EWidgetAxis::None)
+    {
+        EndWidgetDrag();
+        return false;
+    }
     if (mModeDrag)
     {
         mModeDrag = false;
@@ -229,4 +310,154 @@ void FEditorViewportClient::ClickSelect(std::int32_t aX, std::int32_t aY, std::i
             selection.Select(hit.Actor);
     }
     selection.NoteSelectionChange();
+}
+
+bool FEditorViewportClient::WidgetMouseDown(std::uint32_t aButton, std::int32_t aX, std::int32_t aY, std::int32_t aSizeX,
+                                            std::int32_t aSizeY)
+{
+    MouseDown(aButton, aX, aY);
+    if (aButton != Button_Left)
+        return false;
+    FVector location;
+    if (!FEditorWidget::GetLocation(mEditor, location))
+        return false;
+    mEditor.DrawForeground();
+    const FSceneView view(GetViewInit(aSizeX, aSizeY));
+    auto* axis = HitProxyCast<HWidgetAxis>(mEditor.Foreground.HitTest(view, static_cast<float>(aX), static_cast<float>(aY)));
+    if (axis == nullptr)
+        return false;
+    mWidgetAxis = axis->Axis;
+    mWidgetLocation = location;
+    mWidgetLength = FEditorWidget::HandleLength(mEditor, location);
+    mWidgetMoved = false;
+    mModeSizeX = aSizeX;
+    mModeSizeY = aSizeY;
+    mEditor.Trans.Begin(L"Move Actors");
+    return true;
+}
+
+void FEditorViewportClient::EndWidgetDrag()
+{
+    mWidgetAxis = EWidgetAxis::None;
+    if (mWidgetMoved)
+        for (AActor* actor : mEditor.GetSelectedActors().GetSelectedOf<AActor>())
+            actor->PostEditMove(true);
+    mEditor.Trans.End();
+    if (mWidgetMoved)
+        mEditor.NoteWorldChange();
+    mWidgetMoved = false;
+}
+
+bool FEditorViewportClient::ApplyWidgetDelta(const FVector& aDrag, const FRotator& aRotation, const FVector& aScale)
+{
+    FEdMode* mode = mEditor.CurrentMode;
+    bool moved = false;
+    if (mode != nullptr && mode->InputDelta(*this, aDrag, aRotation, aScale))
+        moved = true;
+    else
+    {
+        moved = MoveSelectedActors(aDrag, aRotation, aScale);
+        if (moved && Keys.IsShiftDown())
+            DragCameraAlong(aDrag);
+    }
+    if (moved)
+        GCallbackEvent->Send(CALLBACK_RedrawAllViewports);
+    return moved;
+}
+
+bool FEditorViewportClient::TurnAndScaleSelectedActors(const std::vector<AActor*>& aActors, const FRotator& aRotation,
+                                                       const FVector& aScale)
+{
+    if (aRotation == FRotator() && aScale == FVector())
+        return false;
+    for (AActor* actor : aActors)
+    {
+        if (mEditor.Trans.IsActive())
+            mEditor.Trans.Modify(*actor);
+        actor->Rotation = actor->Rotation + aRotation;
+        actor->DrawScale3D = actor->DrawScale3D + aScale * ActorScalePerUnit;
+        actor->ForceUpdateComponents(false, true);
+    }
+    mWidgetMoved = true;
+    return true;
+}
+
+bool FEditorViewportClient::MoveSelectedActors(const FVector& aDrag, const FRotator& aRotation, const FVector& aScale)
+{
+    std::vector<AActor*> actors;
+    for (AActor* actor : mEditor.GetSelectedActors().GetSelectedOf<AActor>())
+        if (!actor->IsPendingKill() && !actor->IsA(AWorldInfo::StaticClass()))
+            actors.push_back(actor);
+    if (actors.empty())
+        return false;
+    if (aDrag == FVector())
+        return TurnAndScaleSelectedActors(actors, aRotation, aScale);
+    std::vector<FVector> moves(actors.size(), aDrag);
+    if (GActorDragFilter != nullptr && actors.front()->GetLevel() != nullptr)
+        moves = GActorDragFilter(*actors.front()->GetLevel(), actors, aDrag, mEditor.HasFlag(EDITORFLAG_FollowTerrain));
+    bool moved = false;
+    for (std::size_t k = 0; k < actors.size() && k < moves.size(); ++k)
+    {
+        if (moves[k] == FVector())
+            continue;
+        // Kept for undo once per transaction, before the first change.
+        if (mEditor.Trans.IsActive())
+            mEditor.Trans.Modify(*actors[k]);
+        actors[k]->Location = actors[k]->Location + moves[k];
+        actors[k]->PostEditMove(false);
+        actors[k]->ForceUpdateComponents(false, true);
+        moved = true;
+    }
+    mWidgetMoved = mWidgetMoved || moved;
+    return moved;
+}
+
+void FEditorViewportClient::DragCameraAlong(const FVector& aDrag)
+{
+    mEditor.Camera.Location = mEditor.Camera.Location + aDrag;
+    GCallbackEvent->Send(CALLBACK_CameraMoved);
+}
+
+std::shared_ptr<HHitProxy> FEditorViewportClient::GetHitProxy(std::int32_t aX, std::int32_t aY, std::int32_t aSizeX,
+                                                              std::int32_t aSizeY)
+{
+    mEditor.DrawForeground();
+    const FSceneView view(GetViewInit(aSizeX, aSizeY));
+    if (HHitProxy* proxy = mEditor.Foreground.HitTest(view, static_cast<float>(aX), static_cast<float>(aY)))
+    {
+        for (const FEditorDrawInterface::FPoint& point : mEditor.Foreground.GetPoints())
+            if (point.Proxy.get() == proxy)
+                return point.Proxy;
+        for (const FEditorDrawInterface::FLine& line : mEditor.Foreground.GetLines())
+            if (line.Proxy.get() == proxy)
+                return line.Proxy;
+    }
+    const FEditorHit hit = HitTest(aX, aY, aSizeX, aSizeY);
+    return hit.Actor != nullptr ? std::make_shared<HActor>(hit.Actor) : nullptr;
+}
+
+bool FEditorViewportClient::Click(std::uint32_t aButton, std::int32_t aX, std::int32_t aY, std::int32_t aSizeX,
+                                  std::int32_t aSizeY)
+{
+    FViewportClick click;
+    click.Button = aButton;
+    click.bCtrl = Keys.IsCtrlDown();
+    click.bShift = Keys.IsShiftDown();
+    click.bAlt = Keys.IsAltDown();
+    FVector end;
+    GetPixelRay(aX, aY, aSizeX, aSizeY, click.Origin, end);
+    click.Direction = (end - click.Origin) * (1.0f / PickDistance);
+    const std::shared_ptr<HHitProxy> proxy = GetHitProxy(aX, aY, aSizeX, aSizeY);
+    if (mEditor.CurrentMode != nullptr && mEditor.CurrentMode->HandleClick(*this, proxy.get(), click))
+        return true;
+    if (aButton == Button_Left)
+        ClickSelect(aX, aY, aSizeX, aSizeY, click.bCtrl);
+    return false;
+}
+
+bool FEditorViewportClient::InputKey(const FName& aKey, EInputEvent aEvent)
+{
+    if (aEvent != IE_Repeat)
+        Keys.SetKey(aKey, aEvent == IE_Pressed);
+    return mEditor.CurrentMode != nullptr && mEditor.CurrentMode->InputViewportKey(*this, aKey, aEvent);
 }

@@ -29,6 +29,7 @@ void FWorldDrawList::Reset()
     Bones.clear();
     Sprites.clear();
     Lines.clear();
+    ForegroundLines = 0;
     ParticleVertices.clear();
     ParticleBatches.clear();
     SpriteOrder.clear();
@@ -442,7 +443,7 @@ void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
 }
 
 void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
-                      const std::vector<FWorldLine>* aLines)
+                      const std::vector<FWorldLine>* aLines, const std::vector<FWorldLine>* aForeground)
 {
     GCurrentList ^= 1;
     GListFences[GCurrentList].Wait();
@@ -468,6 +469,11 @@ void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit
     BuildWorldDrawList(*aWorld, view, list);
     if (aLines != nullptr)
         list.Lines.insert(list.Lines.end(), aLines->begin(), aLines->end());
+    if (aForeground != nullptr)
+    {
+        list.Lines.insert(list.Lines.end(), aForeground->begin(), aForeground->end());
+        list.ForegroundLines = aForeground->size();
+    }
     if (!aViewport.HasWindow())
         return;
     DrawWorldSceneCaptures(*aWorld, aDelta);

@@ -123,6 +123,9 @@ struct FWorldDrawList
     std::vector<FMatrix> Bones;
     std::vector<FWorldSprite> Sprites;
     std::vector<FWorldLine> Lines;
+    // The last this many of Lines are drawn over everything, without the
+    // depth test (the editor's foreground: picks and the widget).
+    std::size_t ForegroundLines = 0;
     // The particle systems' sprites, built camera-facing (UnParticles.h).
     std::vector<FParticleVertex> ParticleVertices;
     std::vector<FWorldParticleBatch> ParticleBatches;
@@ -196,10 +199,11 @@ extern FWorldViewportDraw GWorldViewportDraw;
 void appInitWorldRenderer();
 // The body of every installed draw: poses the skeletal meshes of aWorld by
 // aDelta seconds, builds the frame's list of what aInit sees (with aLines
-// added to its debug lines) and, when the viewport has a window, hands it to
-// the rendering thread. A null world or view leaves an empty list.
+// added to its debug lines, and aForeground after them to be drawn over
+// everything) and, when the viewport has a window, hands it to the
+// rendering thread. A null world or view leaves an empty list.
 void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
-                      const std::vector<FWorldLine>* aLines = nullptr);
+                      const std::vector<FWorldLine>* aLines = nullptr, const std::vector<FWorldLine>* aForeground = nullptr);
 // Seconds since the previous call (0 the first time, at most 0.25).
 float appWorldFrameDelta();
 // The list of the last frame the installed draw built (tests and

@@ -549,9 +549,11 @@ namespace
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FDynamicVertex)),
                      vertices.data(), GL_STREAM_DRAW);
         ++aState.Stats.Uploads;
-        if (!aList.Lines.empty())
+        const std::size_t foreground = std::min(aList.ForegroundLines, aList.Lines.size());
+        const std::size_t inWorld = aList.Lines.size() - foreground;
+        if (inWorld > 0)
         {
-            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(aList.Lines.size() * 2));
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(inWorld * 2));
             ++aState.Stats.DrawCalls;
         }
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -585,6 +587,14 @@ namespace
         glActiveTexture(GL_TEXTURE0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        if (foreground > 0)
+        {
+            glUseProgram(aState.ColourProgram);
+            glDisable(GL_DEPTH_TEST);
+            glDrawArrays(GL_LINES, static_cast<GLint>(inWorld * 2), static_cast<GLsizei>(foreground * 2));
+            glEnable(GL_DEPTH_TEST);
+            ++aState.Stats.DrawCalls;
+        }
     }
 }
 
