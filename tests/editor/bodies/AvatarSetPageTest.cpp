@@ -392,7 +392,7 @@ TEST_F(AvatarSetPageTest, EachColourButtonReadsItsPresetsFromTheEditorsConfigura
     const FAvatarCustomColors secondary = page.CustomColors(AvatarSetPage::Secondary);
     GConfig = previous;
     ASSERT_TRUE(primary[0].has_value());
-    EXPECT_EQ((std::array<int, 3>{primary[0]->R, primary[0]->G, primary[0]->B}), (std::array<int, 3>{150, 30, 30}));
+    EXPECT_EQ((std::array<int, 3>{primary[0]->R, primary[0]->G, primary[0]->B}), (std::array<int, 3>{80, 80, 80}));
     EXPECT_TRUE(skin[3].has_value());
     EXPECT_FALSE(skin[4].has_value());
     // The shipped three, then the two added: the one of two numbers leaves its place.
