@@ -42,6 +42,8 @@ enum EEditorCommand : std::int32_t
     IDM_CONTENT_BROWSER,
     // The terrain editing mode's panel (editor/terrain).
     IDM_MODE_TERRAIN_EDITING,
+    // Play the edited level in the level viewport (editor/pie).
+    IDM_PLAY_IN_EDITOR,
     // The context menu's placement submenu: one id per actor factory.
     IDM_PLACE_ACTOR_FIRST = 10100,
     IDM_PLACE_ACTOR_LAST = 10131,

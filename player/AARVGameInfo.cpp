@@ -119,6 +119,13 @@ void AARVSequenceTargetDummy::Destroyed()
 
 bool AARVSequenceTargetDummy::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
+    if (aKey == L"TestFlags")
+    {
+        if (MapValue::ParseInt(aValue, TestFlags))
+            return true;
+        aError = L"bad value '" + aValue + L"' of property 'TestFlags' (a whole number)";
+        return false;
+    }
     if (aKey != L"DummyName")
         return Super::ImportProperty(aKey, aValue, aError);
     if (MapValue::ParseQuoted(aValue, DummyName))
@@ -132,4 +139,6 @@ void AARVSequenceTargetDummy::ExportProperties(std::vector<std::pair<FString, FS
     Super::ExportProperties(aProperties);
     if (!DummyName.empty())
         aProperties.emplace_back(L"DummyName", MapValue::Quoted(DummyName));
+    if (TestFlags != 0)
+        aProperties.emplace_back(L"TestFlags", std::to_wstring(TestFlags));
 }

@@ -63,6 +63,10 @@ class AARVSequenceTargetDummy : public AARVGamePawn
 
     // The name by which the editor's script player finds the dummy.
     FString DummyName;
+    // The map's "TestFlags": how the editor's sequence test uses the dummy.
+    static constexpr std::int32_t TestFlag_Source = 1;      // plays the sequence instead of the player
+    static constexpr std::int32_t TestFlag_ExtraTarget = 2; // a further target of the sequence
+    std::int32_t TestFlags = 0;
 
     void PostBeginPlay() override;
     void Destroyed() override;

@@ -84,6 +84,8 @@ void UUnrealEdEngine::Init()
     if (mSelection != nullptr)
         mSelection->AddToRoot();
     Trans.Selection = mSelection;
+    if (GConfig != nullptr)
+        GConfig->GetString(L"Editor.EditorEngine", L"PlayFolder", PlayFolder, GEditorIni);
     PackageCache.CachePaths(FObjectPath::GetContentRoot(), GetMapPath());
     debugf("Init", "Editor engine: %zu package file(s) under %s", PackageCache.Num(), appToUTF8(GetMapPath()).c_str());
     InstallWorldDraw();
@@ -106,6 +108,8 @@ void UUnrealEdEngine::PreExit()
     if (mTornDown)
         return;
     mTornDown = true;
+    // Play ends before the editor goes, leaving the edited world current.
+    EndPlayMap();
     DestroyExtensions();
     if (GWorldViewportDraw != nullptr)
         GWorldViewportDraw = nullptr;
@@ -140,6 +144,15 @@ void UUnrealEdEngine::InstallWorldDraw()
 
 void UUnrealEdEngine::Tick(float aDeltaSeconds)
 {
+    if (bEndPlayRequested)
+        EndPlayMap();
+    if (bIsPlayRequested && PlayWorld == nullptr)
+        StartQueuedPlayMapRequest();
+    if (PlayWorld != nullptr)
+    {
+        PlayWorld->TickNetDriver(aDeltaSeconds);
+        PlayWorld->Tick(aDeltaSeconds);
+    }
     // The selection's boxes, drawn over the world this frame.
     OverlayLines.clear();
     if (mSelection != nullptr)

@@ -19,6 +19,7 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnObject.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 
 class AActor;
 class UActorFactory;
+class UClass;
 class UObject;
 class USelection;
 class UUnrealEdEngine;
@@ -66,6 +68,34 @@ class FEditorExtension
 {
 public:
     virtual ~FEditorExtension() = default;
+};
+
+// Package flag of the packages a play world is loaded into, and the object
+// flag their objects carry while it plays.
+constexpr std::uint32_t PKG_PlayInEditor = 0x00100000;
+constexpr EObjectFlags RF_PlayInEditorObject = 0x0008000000000000ULL;
+
+// The play package aObject belongs to (the package of its level, or its
+// outermost package, flagged PKG_PlayInEditor); null for other objects.
+class UPackage;
+UPackage* appGetPlayInEditorPackage(const UObject& aObject);
+
+// The game's steps of the play flow, at the points the editor engine calls
+// them (installed at the editor's start-up; without them the engine's own
+// steps run: UUnrealEdEngine's Base... operations).
+class FPlayInEditorHooks
+{
+public:
+    virtual ~FPlayInEditorHooks() = default;
+    // The designer asks to play the level.
+    virtual void PlayMap(UUnrealEdEngine& aEditor, const FVector* aStartLocation, const FRotator* aStartRotation,
+                         std::int32_t aDestination) = 0;
+    // Saves the edited world for play under aPrefix; true when saved.
+    virtual bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) = 0;
+    // Play ends (a play world exists).
+    virtual void EndPlayMap(UUnrealEdEngine& aEditor) = 0;
+    // A command typed in the play viewport; true when handled.
+    virtual bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) = 0;
 };
 
 class UUnrealEdEngine : public UEngine
@@ -153,6 +183,47 @@ public:
     // The editing mode in charge of the viewport's strokes (not owned; null: none).
     class FEdMode* CurrentMode = nullptr;
 
+    // Play in the editor. The request (PlayMap) is started on the next tick:
+    // the world saved for play into PlayFolder under "UEDPIE_", loaded from
+    // there as the play world (GWorld while it plays, the edited world put
+    // aside untouched), a local player with its controller and a pawn of
+    // PlayPawnClass at the start, the game's draw and input. While it plays
+    // the engine ticks the play world. RequestEndPlayMap ends it on the next
+    // tick (EndPlayMap); so does the editor's exit.
+    void PlayMap(const FVector* aStartLocation = nullptr, const FRotator* aStartRotation = nullptr,
+                 std::int32_t aDestination = 0);
+    bool SaveForPlay(const FString& aPrefix, bool aAskFirst);
+    void RequestEndPlayMap() { bEndPlayRequested = PlayWorld != nullptr; }
+    void EndPlayMap();
+    bool PlayerExec(const FString& aCommand, FOutputDevice& aOut);
+    bool IsPlaying() const { return PlayWorld != nullptr; }
+    void SetPlayInEditorHooks(FPlayInEditorHooks* aHooks) { mPlayHooks = aHooks; }
+    // The engine's own steps, which the hooks call at their points.
+    void BasePlayMap(const FVector* aStartLocation, const FRotator* aStartRotation, std::int32_t aDestination);
+    bool BaseSaveForPlay(const FString& aPrefix, bool aAskFirst);
+    // The play viewport's players go: the pawn and controller destroyed,
+    // the local player let go, the editor's draw and camera back.
+    void CleanupPlayViewport();
+    // The play world cleaned up and forgotten, the edited world current
+    // again, garbage collected.
+    void CleanupPlayWorld();
+    // The play world's map file of the edited map under aPrefix.
+    FString PlayMapName(const FString& aPrefix) const;
+
+    // [Editor.EditorEngine] PlayFolder: where the play copies go, under the
+    // content folder.
+    FString PlayFolder = L"Maps/PlayInEditor";
+    UClass* PlayPawnClass = nullptr;
+    UWorld* PlayWorld = nullptr;
+    UWorld* EditorWorld = nullptr;
+    bool bIsPlayRequested = false;
+    bool bHasPlayStart = false;
+    FVector PlayStartLocation;
+    FRotator PlayStartRotation;
+    std::int32_t PlayDestination = 0;
+    bool bWorldModifiedAtPlayRequest = false;
+    bool bEndPlayRequested = false;
+
     bool HasFlag(std::uint32_t aFlag) const { return (EditorFlags & aFlag) != 0; }
     void SetFlag(std::uint32_t aFlag, bool aOn) { EditorFlags = aOn ? (EditorFlags | aFlag) : (EditorFlags & ~aFlag); }
 
@@ -161,6 +232,13 @@ private:
     // The saved file cached, the world named after it, the views refreshed.
     void NoteMapSaved(const std::string& aFile);
     void InstallWorldDraw();
+    // The queued play request: save, play world, players.
+    void StartQueuedPlayMapRequest();
+    void SpawnPlayPlayer();
+
+    FPlayInEditorHooks* mPlayHooks = nullptr;
+    class ULocalPlayer* mPlayPlayer = nullptr;
+    FEditorCamera mCameraBeforePlay;
 
     USelection* mSelection = nullptr;
     std::vector<std::unique_ptr<FEditorExtension>> mExtensions;
