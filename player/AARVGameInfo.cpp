@@ -100,6 +100,9 @@ void AARVOfflineGamePawn::Destroyed()
 void AARVSequenceTargetDummy::PostBeginPlay()
 {
     Super::PostBeginPlay();
+    // The edited level never plays: its dummy stays the designer's.
+    if (GIsEditor && !GIsPlayInEditorWorld)
+        return;
     GameBeing* being = AARVOfflineGamePawn::BecomeClientBeing(*this);
     if (being == nullptr || !GIsPlayInEditorWorld)
         return;

@@ -20,6 +20,7 @@
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMath.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <cstdint>
@@ -70,14 +71,12 @@ public:
     virtual ~FEditorExtension() = default;
 };
 
-// Package flag of the packages a play world is loaded into, and the object
-// flag their objects carry while it plays.
-constexpr std::uint32_t PKG_PlayInEditor = 0x00100000;
+// The object flag that the objects of a play world's packages
+// (PKG_PlayInEditor) carry while it plays.
 constexpr EObjectFlags RF_PlayInEditorObject = 0x0008000000000000ULL;
 
 // The play package aObject belongs to (the package of its level, or its
 // outermost package, flagged PKG_PlayInEditor); null for other objects.
-class UPackage;
 UPackage* appGetPlayInEditorPackage(const UObject& aObject);
 
 // The game's steps of the play flow, at the points the editor engine calls

@@ -149,11 +149,6 @@ void UUnrealEdEngine::StartQueuedPlayMapRequest()
         return;
     }
     bIsPlayRequested = true;
-    if (mSelection != nullptr)
-    {
-        mSelection->DeselectAll();
-        mSelection->NoteSelectionChange();
-    }
     mCameraBeforePlay = Camera;
     EditorWorld = GWorld;
     PlayWorld = ConstructObject<UWorld>();
@@ -248,9 +243,13 @@ void UUnrealEdEngine::CleanupPlayWorld()
 {
     if (PlayWorld == nullptr)
         return;
+    // What was picked in the play viewport goes with the play world; the
+    // edited world's selection (its level script for the sequence test) stays.
     if (mSelection != nullptr)
     {
-        mSelection->DeselectAll();
+        for (UObject* object : mSelection->GetSelectedOf<UObject>())
+            if (object != nullptr && appGetPlayInEditorPackage(*object) != nullptr)
+                mSelection->Deselect(object);
         mSelection->NoteSelectionChange();
     }
     const std::vector<ULevel*> levels = PlayWorld->GetLevels();

@@ -67,12 +67,50 @@ def chunk_map(cx, cy, vector):
     return "\n".join(lines) + "\n"
 
 
+def play_test_actors(vector):
+    """What play in the editor tries level scripts on: a sequence target dummy
+    by the world's centre that the sample test script names "Target", and a
+    level script whose begin event sets sparks off on its primary target."""
+    return ["Begin Actor Class=ARVGame.ARVSequenceTargetDummy Name=TestDummy",
+            "  Location=" + vector(300, 0, height(300, 0) + 88),
+            "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
+            "  DummyName=\"Target\"",
+            "  TestFlags=2",
+            "End Actor"]
+
+
+def play_test_script():
+    return ["Begin Sequence Name=Main_Sequence",
+            "  Begin Object Class=Engine.Sequence Name=DummySparks",
+            "    Begin Object Class=Engine.SeqEvent_ActionBegin Name=Began",
+            "      MaxTriggerCount=0",
+            "      Output=\"Out\"",
+            "      Link=(Output=0,Op=Sparks,Input=0)",
+            "      VarLink=\"Source\"",
+            "      Var=(Link=0,Var=Starter)",
+            "      VarLink=\"Primary Target\"",
+            "      Var=(Link=1,Var=Struck)",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqAct_SpawnEmitter Name=Sparks",
+            "      Template=Particles.Effects.StunBoltImpact",
+            "      VarLink=\"Target\"",
+            "      Var=(Link=0,Var=Struck)",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqVar_Object Name=Starter",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqVar_Object Name=Struck",
+            "    End Object",
+            "  End Object",
+            "End Sequence"]
+
+
 def persistent_map(vector):
     lines = ["ARVMap 1",
              "# The chunked sample world: a persistent map and one chunk map per 10000 x 10000 square.",
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  ChunkedWorld=True",
              "End Actor"]
+    lines += play_test_actors(vector)
     for cx, cy in CHUNKS:
         lines += ["Begin StreamingLevel",
                   "  Package=Maps/%s/%s" % (WORLD, chunk_name(cx, cy)),
@@ -81,6 +119,7 @@ def persistent_map(vector):
                   "  Class=Engine.LevelStreamingDistance",
                   "  MaxDistance=50000",
                   "End StreamingLevel"]
+    lines += play_test_script()
     return "\n".join(lines) + "\n"
 
 

@@ -4,12 +4,18 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/pie/EnginePIEScriptWorld.h"
 #include "editor/pie/PlayInEditor.h"
 #include "editor/pie/PlayInEditorHooks.h"
 #include "editor/pie/PlayViewportKeys.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "events/WorldEvents.h"
+#include "commands/events/CommandEvents.h"
+#include "editor/pie/PIEHomelessHandlers.h"
+#include "input/BindableActionManager.h"
+#include "platform/engine/UnSequence.h"
+#include "player/AARVGameInfo.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPawn.h"
@@ -19,7 +25,10 @@
 #include "editor/WxHeaders.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,11 +37,19 @@ namespace
                                 "Begin Actor Class=Engine.PlayerStart Name=PlayerStart_0\n"
                                 "  Location=(X=100,Y=200,Z=300)\n"
                                 "End Actor\n"
+                                "Begin Actor Class=ARVGame.ARVSequenceTargetDummy Name=Dummy\n"
+                                "  DummyName=\"Target\"\n"
+                                "  TestFlags=3\n"
+                                "End Actor\n"
                                 "Begin StreamingLevel\n"
                                 "  Package=Maps/Town_Hills\n"
                                 "  Origin=(X=1000,Y=0,Z=0)\n"
                                 "  ShouldBeLoaded=True\n"
-                                "End StreamingLevel\n";
+                                "End StreamingLevel\n"
+                                "Begin Sequence Name=Main_Sequence\n"
+                                "  Begin Object Class=Engine.Sequence Name=Greet\n"
+                                "  End Object\n"
+                                "End Sequence\n";
     const char* const HillsMap = "ARVMap 1\n"
                                  "Begin Actor Class=Engine.PlayerStart Name=HillStart\n"
                                  "  Location=(X=5,Y=0,Z=0)\n"
@@ -67,9 +84,12 @@ namespace
     protected:
         void SetUp() override
         {
+            mWasEditor = std::exchange(GIsEditor, true);
             RegisterPlayInEditor(mRegistry);
             EditorFixture::SetUp();
             mEditor->PlayPawnClass = APawn::StaticClass();
+            // The game's classes the maps name, as the program's start-up makes them.
+            AARVSequenceTargetDummy::StaticClass();
             WriteFile("Maps/Town.umap", TownMap);
             WriteFile("Maps/Town_Hills.umap", HillsMap);
             std::string error;
@@ -88,6 +108,7 @@ namespace
             ARVEventManager::GetInstance().Disconnect(&mHooks, &FRecordingHooks::onEndPIE);
             EditorFixture::TearDown();
             GIsPlayInEditorWorld = false;
+            GIsEditor = mWasEditor;
         }
         UPackage* EditedPackage() const { return mEditorWorld->GetPersistentLevel()->Package; }
         void StartPlay()
@@ -106,6 +127,7 @@ namespace
 
         UWorld* mEditorWorld = nullptr;
         FRecordingHooks mHooks;
+        bool mWasEditor = false;
     };
 }
 
@@ -140,6 +162,32 @@ TEST_F(PlayInEditorTest, PlayingLoadsTheSavedCopyAsAWorldOfItsOwnWithThePlayerAt
     EXPECT_TRUE(mEditor->IsPlaying()) << "the play world ticks until play ends";
     FEditorLogDevice log;
     EXPECT_EQ(mEditor->Exec(L"PLAYMAP", log), EExecResult::Failed) << "one play at a time";
+}
+
+// Regression: loading a map in the editor ran the dummy's start of play,
+// which without an "ARVBeing" entity type destroyed it in the edited level.
+TEST_F(PlayInEditorTest, TheEditedLevelsDummyStaysTheDesignersAndPlaysOnlyInItsCopy)
+{
+    AARVSequenceTargetDummy* dummy = nullptr;
+    for (FActorIterator it(*mEditorWorld); it; ++it)
+        if (it->GetName() == L"Dummy")
+            dummy = dynamic_cast<AARVSequenceTargetDummy*>(*it);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_FALSE(dummy->IsPendingKill());
+    EXPECT_EQ(dummy->TestFlags, 3);
+    ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_", false));
+    std::ifstream copy(mScratch / "Maps/PlayInEditor/UEDPIE_Town.umap");
+    const std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("TestFlags=3"), std::string::npos);
+    StartPlay();
+    // No entity definitions here: the play copy's dummy leaves the play world.
+    for (FActorIterator it(*mEditor->PlayWorld); it; ++it)
+        EXPECT_FALSE(it->IsA(AARVSequenceTargetDummy::StaticClass()));
+    // Regression: the scripter found the edited world's dummy of the name
+    // and played its scripts into the edited level.
+    EXPECT_EQ(EnginePIEScriptWorld::GetInstance().findScriptActor(L"Target"), nullptr);
+    mEditor->EndPlayMap();
+    EXPECT_FALSE(dummy->IsPendingKill());
 }
 
 TEST_F(PlayInEditorTest, APlayStartGivenWithTheRequestPlacesThePlayer)
@@ -246,6 +294,69 @@ TEST_F(PlayInEditorTest, ABeginIsAnnouncedAndTheEditedMarkRememberedAtTheRequest
     ARVEventManager::GetInstance().BroadCastEvents();
     EXPECT_EQ(begins.Count, 1);
     ARVEventManager::GetInstance().Disconnect(&begins, &FBegins::onBegin);
+}
+
+TEST_F(PlayInEditorTest, TestSequenceFiresTheWordsKindOnThePlayCopyOfTheSelectedScript)
+{
+    struct FTests
+    {
+        std::vector<std::pair<std::wstring, std::int32_t>> Sent;
+        void onTest(Event_Editor_TestSequence* aEvent, void*)
+        {
+            std::wstring name;
+            std::int32_t kind = 0;
+            aEvent->getProperty("name", name);
+            aEvent->getProperty("eventAction", kind);
+            Sent.emplace_back(name, kind);
+        }
+    } tests;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(&tests, &FTests::onTest);
+    StartPlay();
+    FEditorLogDevice log;
+    EXPECT_TRUE(mEditor->PlayerExec(L"TestSequence Begin", log));
+    hub.BroadCastEvents();
+    EXPECT_TRUE(tests.Sent.empty()) << "no script selected, nothing sent";
+
+    USequence* greet = nullptr;
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+        if (UObject* object = UObject::GetObjectAt(i);
+            object != nullptr && object->IsA(USequence::StaticClass()) && object->GetName() == L"Greet")
+            greet = static_cast<USequence*>(object);
+    ASSERT_NE(greet, nullptr);
+    Selection().Select(greet);
+    UPackage* play = mEditor->PlayWorld->GetPersistentLevel()->Package;
+    play->SetDirtyFlag(false);
+    for (const wchar_t* command : {L"testsequence hitcrit", L"TestSequence Designer 0", L"TestSequence Arcway 15",
+                                   L"TestSequence Arcway 14", L"TestSequence Designer 9", L"TestSequence Nonsense"})
+        EXPECT_TRUE(mEditor->PlayerExec(command, log)) << appToUTF8(command);
+    hub.BroadCastEvents();
+    const std::wstring copy = L"UEDPIE_Town.PIE_Greet";
+    EXPECT_EQ(tests.Sent, (std::vector<std::pair<std::wstring, std::int32_t>>{{copy, 2003}, {copy, 6113}, {copy, 6008}}));
+    int copies = 0;
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+        if (const UObject* object = UObject::GetObjectAt(i); object != nullptr && object->GetPathName() == copy)
+            ++copies;
+    EXPECT_EQ(copies, 1) << "one play copy, made once and reused";
+    EXPECT_TRUE(play->IsDirty());
+    hub.Disconnect(&tests, &FTests::onTest);
+}
+
+TEST_F(PlayInEditorTest, TheEditorKeyGroupIsOnOnlyWhileALevelPlays)
+{
+    BindableActionManager& actions = BindableActionManager::GetInstance();
+    // Another case of the run may have read the file (and turned it on).
+    ASSERT_TRUE(actions.loadActions(std::string(ARV_CONTENT_DIR) + "/XML/BindableActions_PIE.xml"));
+    actions.setGroupEnabled(L"editor", false);
+    const DRX::SharedRef<BindableAction> start = actions.findAction(L"PIEScriptStart");
+    ASSERT_TRUE(start);
+    PIEHomelessHandlers::GetInstance().connect();
+    StartPlay();
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_TRUE(start->isEnabled());
+    mEditor->EndPlayMap();
+    EXPECT_FALSE(start->isEnabled());
+    PIEHomelessHandlers::GetInstance().disconnect();
 }
 
 TEST(PlayViewportKeysTest, ToolkitKeysBecomeTheGamesVirtualKeys)
