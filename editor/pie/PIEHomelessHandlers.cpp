@@ -6,6 +6,9 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "input/BindableActionManager.h"
+#include "platform/engine/UnEngine.h"
+#include "platform/engine/UnPawn.h"
+#include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
 #include "world/ActionSequenceRef.h"
@@ -14,6 +17,18 @@
 namespace
 {
     constexpr const wchar_t* EditorKeyGroup = L"editor";
+
+    // The entity manager's player, or the being of the local player's pawn
+    // (the offline pawn of play in the editor).
+    GameBeing* PlayerBeing()
+    {
+        EntityManager* manager = EntityManager::Instance();
+        if (auto* player = dynamic_cast<GameBeing*>(manager != nullptr ? manager->getPlayer() : nullptr))
+            return player;
+        const ULocalPlayer* local = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        const APawn* pawn = local != nullptr && local->Actor != nullptr ? local->Actor->Pawn : nullptr;
+        return pawn != nullptr ? dynamic_cast<GameBeing*>(EntityManager::FindEntity(pawn->EntityID, false)) : nullptr;
+    }
 }
 
 PIEHomelessHandlers& PIEHomelessHandlers::GetInstance()
@@ -58,9 +73,7 @@ void PIEHomelessHandlers::onTestSequence(Event_Editor_TestSequence* aEvent, void
         return;
     AActor* source = nullptr;
     AActor* target = nullptr;
-    EntityManager* manager = EntityManager::Instance();
-    if (auto* player = dynamic_cast<GameBeing*>(manager != nullptr ? manager->getPlayer() : nullptr);
-        player != nullptr && player->getPawn() != nullptr)
+    if (GameBeing* player = PlayerBeing(); player != nullptr && player->getPawn() != nullptr)
     {
         source = player->getPawn();
         target = source;

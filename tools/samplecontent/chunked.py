@@ -64,15 +64,19 @@ def chunk_map(cx, cy, vector):
               "  Location=" + vector(floor_x - CHUNK / 2, floor_y - CHUNK / 2, floor_z - BROWSER_Z),
               "  Polygon=" + ";".join(vector(x, y, 0) for x, y in ((0, 0), (400, 0), (400, 400), (0, 400))),
               "End Actor"]
+    if (cx, cy) == (0, 0):
+        lines += play_test_actors(vector)
     return "\n".join(lines) + "\n"
 
 
 def play_test_actors(vector):
     """What play in the editor tries level scripts on: a sequence target dummy
-    by the world's centre that the sample test script names "Target", and a
-    level script whose begin event sets sparks off on its primary target."""
+    by the world's centre, in chunk (0, 0), that the sample test script names
+    "Target" (the persistent map's level script sets sparks off on the primary
+    target of its begin event)."""
+    x, y = 300, 300
     return ["Begin Actor Class=ARVGame.ARVSequenceTargetDummy Name=TestDummy",
-            "  Location=" + vector(300, 0, height(300, 0) + 88),
+            "  Location=" + vector(x - CHUNK / 2, y - CHUNK / 2, round(height(x, y)) + 88 - BROWSER_Z),
             "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
             "  DummyName=\"Target\"",
             "  TestFlags=2",
@@ -110,7 +114,6 @@ def persistent_map(vector):
              "Begin Actor Class=Engine.WorldInfo Name=WorldInfo",
              "  ChunkedWorld=True",
              "End Actor"]
-    lines += play_test_actors(vector)
     for cx, cy in CHUNKS:
         lines += ["Begin StreamingLevel",
                   "  Package=Maps/%s/%s" % (WORLD, chunk_name(cx, cy)),
