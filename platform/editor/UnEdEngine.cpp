@@ -180,11 +180,18 @@ bool UUnrealEdEngine::Exec(const FString& aCommand)
     return Exec(aCommand, log) == EExecResult::Done;
 }
 
+namespace
+{
+    // While a level plays, GWorld is the play world: opening, saving or
+    // placing into it would lose the designer's work or save the wrong world.
+    constexpr const char* PlayingRefusal = "the level is playing in the editor; end play first";
+}
+
 bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld)
 {
-    if (GWorld == nullptr)
+    if (GWorld == nullptr || PlayWorld != nullptr)
     {
-        aError = "there is no world";
+        aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
     FMapData data;
@@ -267,9 +274,9 @@ std::string UUnrealEdEngine::GetMapFile() const
 
 bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
 {
-    if (GWorld == nullptr)
+    if (GWorld == nullptr || PlayWorld != nullptr)
     {
-        aError = "there is no world";
+        aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
     const bool saved = SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
@@ -338,6 +345,11 @@ void UUnrealEdEngine::ApplyRandomTransform(AActor& aActor) const
 
 AActor* UUnrealEdEngine::PlaceActor(UActorFactory& aFactory, const FVector& aLocation)
 {
+    if (PlayWorld != nullptr)
+    {
+        debugf("Warning", "Nothing placed: %s", PlayingRefusal);
+        return nullptr;
+    }
     FScopedTransaction transaction(Trans, L"Place " + aFactory.GetMenuName());
     AActor* actor = aFactory.CreateActor(&aLocation, nullptr, nullptr);
     if (actor == nullptr)

@@ -269,6 +269,22 @@ TEST_F(PlayInEditorTest, ThePlayViewportsCloseCommandsEndPlayOnTheNextTick)
     EXPECT_FALSE(mEditor->PlayerExec(L"CloseEditorViewport", log)) << "no play viewport outside play";
 }
 
+// Regression: while a level played, File > Save wrote the play world (to the
+// play copy's name) and reported it saved; an open or a placement went into it.
+TEST_F(PlayInEditorTest, WhileALevelPlaysTheEditedMapIsNeitherSavedNorReplaced)
+{
+    StartPlay();
+    const std::filesystem::path file = mScratch / "Maps/Town.umap";
+    const auto written = std::filesystem::last_write_time(file);
+    std::string error;
+    EXPECT_FALSE(mEditor->SaveMap(file.string(), error));
+    EXPECT_NE(error.find("end play first"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    EXPECT_FALSE(mEditor->LoadMap(L"Maps/Town_Hills", error));
+    EXPECT_EQ(GWorld, mEditor->PlayWorld);
+    EXPECT_EQ(GWorld->MapName, L"Maps/PlayInEditor/UEDPIE_Town");
+}
+
 TEST_F(PlayInEditorTest, TheEditorsExitEndsPlayFirst)
 {
     StartPlay();
