@@ -4,9 +4,14 @@
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnActorComponent.h"
+#include "player/appearance/AppearanceJobs.h"
+#include "player/appearance/CompositorError.h"
 
 #include <set>
 #include <string>
@@ -112,6 +117,49 @@ void AARVSequenceTargetDummy::PostBeginPlay()
         return;
     const GameEntityBase::AppearanceTransaction transaction(*being);
     AARVOfflineGamePawn::Dress(*being, bodySet, components);
+}
+
+void AARVSequenceTargetDummy::PostImport()
+{
+    Super::PostImport();
+    if (!ParseParam(appCmdLine(), L"DONTUSECOMPOSITECACHE"))
+        DressForEditor();
+}
+
+void AARVSequenceTargetDummy::PostEditMove(bool aFinished)
+{
+    Super::PostEditMove(aFinished);
+    if (aFinished && !bDressedForEditor)
+        DressForEditor();
+}
+
+void AARVSequenceTargetDummy::DressForEditor()
+{
+    const ULevel* level = GetLevel();
+    if (!GIsEditor || GIsPlayInEditorWorld || level == nullptr || level->GetWorld() == nullptr)
+        return;
+    FString bodySet;
+    std::set<std::wstring> components;
+    if (!AARVOfflineGamePawn::ReadAppearance(L"ARVGame.SequenceTargetDummy", bodySet, components))
+        return;
+    auto* mesh = ConstructObject<USkeletalMeshComponent>();
+    if (mesh == nullptr)
+        return;
+    bDressedForEditor = true;
+    // The pawn's plain component gives way to the dressed one.
+    if (Mesh != nullptr)
+        DetachComponent(Mesh);
+    Mesh = mesh;
+    const FLinearColor black{0.0f, 0.0f, 0.0f, 1.0f};
+    try
+    {
+        SynchronousCompositor(*mesh, bodySet, components, AppearanceTint{black, black, black}).composite();
+    }
+    catch (const compositor_error& failure)
+    {
+        debugf("Warning", "Dummy %s stays undressed: %s", appToUTF8(GetName()).c_str(), failure.what());
+    }
+    AttachComponent(mesh);
 }
 
 void AARVSequenceTargetDummy::Destroyed()

@@ -64,19 +64,19 @@ def chunk_map(cx, cy, vector):
               "  Location=" + vector(floor_x - CHUNK / 2, floor_y - CHUNK / 2, floor_z - BROWSER_Z),
               "  Polygon=" + ";".join(vector(x, y, 0) for x, y in ((0, 0), (400, 0), (400, 400), (0, 400))),
               "End Actor"]
-    if (cx, cy) == (0, 0):
+    if (cx, cy) == (-1, 0):
         lines += play_test_actors(vector)
     return "\n".join(lines) + "\n"
 
 
 def play_test_actors(vector):
     """What play in the editor tries level scripts on: a sequence target dummy
-    by the world's centre, in chunk (0, 0), that the sample test script names
-    "Target" (the persistent map's level script sets sparks off on the primary
-    target of its begin event)."""
-    x, y = 300, 300
+    in chunk (-1, 0), behind the editor's first view, that the sample test
+    script names "Target" (the persistent map's level script sets sparks off
+    on the primary target of its begin event)."""
+    x, y = -6000, 300
     return ["Begin Actor Class=ARVGame.ARVSequenceTargetDummy Name=TestDummy",
-            "  Location=" + vector(x - CHUNK / 2, y - CHUNK / 2, round(height(x, y)) + 88 - BROWSER_Z),
+            "  Location=" + vector(x + CHUNK / 2, y - CHUNK / 2, round(height(x, y)) + 88 - BROWSER_Z),
             "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
             "  DummyName=\"Target\"",
             "  TestFlags=2",

@@ -16,7 +16,11 @@
 #include "input/BindableActionManager.h"
 #include "platform/engine/UnSequence.h"
 #include "player/AARVGameInfo.h"
+#include "common/DRXString.h"
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnCommandLine.h"
+#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -175,6 +179,7 @@ TEST_F(PlayInEditorTest, TheEditedLevelsDummyStaysTheDesignersAndPlaysOnlyInItsC
     ASSERT_NE(dummy, nullptr);
     EXPECT_FALSE(dummy->IsPendingKill());
     EXPECT_EQ(dummy->TestFlags, 3);
+    EXPECT_FALSE(dummy->IsDressedForEditor()) << "no [ARVGame.SequenceTargetDummy] here: the failed check, undressed";
     ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_", false));
     std::ifstream copy(mScratch / "Maps/PlayInEditor/UEDPIE_Town.umap");
     const std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
@@ -188,6 +193,43 @@ TEST_F(PlayInEditorTest, TheEditedLevelsDummyStaysTheDesignersAndPlaysOnlyInItsC
     EXPECT_EQ(EnginePIEScriptWorld::GetInstance().findScriptActor(L"Target"), nullptr);
     mEditor->EndPlayMap();
     EXPECT_FALSE(dummy->IsPendingKill());
+}
+
+TEST_F(PlayInEditorTest, TheEditorDressesADummyAfterLoadUnlessToldNotToThenAfterItsFinishedMove)
+{
+    FConfigCacheIni config;
+    FConfigCacheIni* previous = std::exchange(GConfig, &config);
+    config.LoadText(GEditorIni, "[ARVGame.SequenceTargetDummy]\nBodySet=Characters.Nobody.Nobody\n"
+                                "+Components=Characters.Nobody.Head\n");
+    const FString commandLine = appCmdLine();
+    for (const bool dontCompose : {false, true})
+    {
+        SCOPED_TRACE(dontCompose ? "DONTUSECOMPOSITECACHE" : "plain");
+        appSetCmdLine(dontCompose ? L"EDITOR DONTUSECOMPOSITECACHE" : L"EDITOR");
+        const std::string name = dontCompose ? "Bare" : "Dressed";
+        WriteFile("Maps/" + name + ".umap",
+                  "ARVMap 1\nBegin Actor Class=ARVGame.ARVSequenceTargetDummy Name=" + name + "\nEnd Actor\n");
+        std::string error;
+        ASSERT_TRUE(mEditor->LoadMap(L"Maps/" + DRX::widen(name), error)) << error;
+        AARVSequenceTargetDummy* dummy = nullptr;
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (it->GetName() == DRX::widen(name))
+                dummy = dynamic_cast<AARVSequenceTargetDummy*>(*it);
+        ASSERT_NE(dummy, nullptr);
+        // The body set does not exist here: the mesh stays undressed but attached.
+        EXPECT_EQ(dummy->IsDressedForEditor(), !dontCompose);
+        dummy->PostEditMove(false);
+        EXPECT_EQ(dummy->IsDressedForEditor(), !dontCompose) << "a move still going on dresses nothing";
+        dummy->PostEditMove(true);
+        EXPECT_TRUE(dummy->IsDressedForEditor());
+        ASSERT_NE(dummy->Mesh, nullptr);
+        EXPECT_NE(std::find(dummy->Components.begin(), dummy->Components.end(), dummy->Mesh), dummy->Components.end());
+        USkeletalMeshComponent* mesh = dummy->Mesh;
+        dummy->PostEditMove(true);
+        EXPECT_EQ(dummy->Mesh, mesh) << "dressed once";
+    }
+    appSetCmdLine(commandLine);
+    GConfig = previous;
 }
 
 TEST_F(PlayInEditorTest, APlayStartGivenWithTheRequestPlacesThePlayer)
