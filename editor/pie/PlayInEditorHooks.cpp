@@ -16,6 +16,7 @@
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
+#include "ui/ARVGUISystem.h"
 #include "world/sound/ARVAudioDevice.h"
 
 #include <algorithm>
@@ -83,6 +84,12 @@ bool PlayInEditorHooks::SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPr
     for (const auto& [package, dirty] : marks)
         package->SetDirtyFlag(dirty);
     return saved;
+}
+
+FViewportClient* PlayInEditorHooks::GetPlayViewportClient()
+{
+    // The game's interface draws over the played level.
+    return ARVGUISystem::Get();
 }
 
 void PlayInEditorHooks::stopAllSounds()

@@ -23,6 +23,7 @@ public:
     bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) override;
     void EndPlayMap(UUnrealEdEngine& aEditor) override;
     bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) override;
+    FViewportClient* GetPlayViewportClient() override;
 
     // The selected level script's play copy ("PIE_<name>" in the play
     // world's package, made on first use) announced as

@@ -95,6 +95,10 @@ public:
     virtual void EndPlayMap(UUnrealEdEngine& aEditor) = 0;
     // A command typed in the play viewport; true when handled.
     virtual bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) = 0;
+    // What the play viewport draws over the world when play starts (the
+    // game's interface); null keeps the editor's. Whatever draws there
+    // during play, the editor's client comes back at its end.
+    virtual class FViewportClient* GetPlayViewportClient() { return nullptr; }
 };
 
 class UUnrealEdEngine : public UEngine
@@ -238,6 +242,7 @@ private:
     FPlayInEditorHooks* mPlayHooks = nullptr;
     class ULocalPlayer* mPlayPlayer = nullptr;
     FEditorCamera mCameraBeforePlay;
+    class FViewportClient* mClientBeforePlay = nullptr;
 
     USelection* mSelection = nullptr;
     std::vector<std::unique_ptr<FEditorExtension>> mExtensions;

@@ -15,6 +15,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldRenderer.h"
 
@@ -162,8 +163,15 @@ void UUnrealEdEngine::StartQueuedPlayMapRequest()
             appLoadStreamingLevel(*PlayWorld, *streaming, fileName);
     MarkPlayPackages(*PlayWorld);
     SpawnPlayPlayer();
-    // The game's draw: the world from the local player's view.
+    // The game's draw: the world from the local player's view, and the
+    // game's interface over it.
     appInitWorldRenderer();
+    if (FViewport* viewport = FViewport::Get())
+    {
+        mClientBeforePlay = viewport->GetClient();
+        if (FViewportClient* client = mPlayHooks != nullptr ? mPlayHooks->GetPlayViewportClient() : nullptr)
+            viewport->SetClient(client);
+    }
     debugf("Editor", "Playing %s", fileName.c_str());
 }
 
@@ -236,6 +244,10 @@ void UUnrealEdEngine::CleanupPlayViewport()
         mPlayPlayer = nullptr;
     }
     InstallWorldDraw();
+    // The game's interface may have made itself the client anew during play.
+    if (FViewport* viewport = FViewport::Get(); viewport != nullptr && mClientBeforePlay != nullptr)
+        viewport->SetClient(mClientBeforePlay);
+    mClientBeforePlay = nullptr;
     Camera = mCameraBeforePlay;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
+#include "ui/ARVGUISystem.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ namespace
         std::size_t TestSequenceSparks = 0;
         bool bShot = false;
         bool bEditedWorldBack = false;
+        bool bGameClientInPlay = false;
+        bool bEditorClientBack = false;
         std::string Failure;
     };
     FSeen GSeen;
@@ -113,6 +116,7 @@ namespace
                 if (!mFrame.GetLevelViewport()->IsAttached() || viewport == nullptr || viewport->GetFramesDrawn() < 10)
                     return;
                 mEdited = GWorld;
+                mClientBefore = viewport->GetClient();
                 GSeen.EditedBefore = ActorNames(*GWorld);
                 GSeen.bDirtyBefore = GWorld->GetPersistentLevel()->Package->IsDirty();
                 SelectSequence(editor, L"DummySparks");
@@ -123,6 +127,8 @@ namespace
                     return;
                 mFrames = viewport->GetFramesDrawn();
                 mFrame.GetLevelViewport()->SetFocus();
+                // The game's interface draws over the played level.
+                GSeen.bGameClientInPlay = ARVGUISystem::Get() == nullptr || viewport->GetClient() == ARVGUISystem::Get();
                 break;
             case 2:
             {
@@ -162,6 +168,7 @@ namespace
                 if (editor.IsPlaying())
                     return;
                 GSeen.bEditedWorldBack = GWorld == mEdited;
+                GSeen.bEditorClientBack = viewport->GetClient() == mClientBefore;
                 GSeen.EditedAfter = ActorNames(*GWorld);
                 GSeen.bDirtyAfter = GWorld->GetPersistentLevel()->Package->IsDirty();
                 Finish();
@@ -191,6 +198,7 @@ namespace
         }
         WxEditorFrame& mFrame;
         UWorld* mEdited = nullptr;
+        FViewportClient* mClientBefore = nullptr;
         std::uint64_t mFrames = 0;
         std::size_t mSparks = 0;
         int mTicks = 0;
@@ -238,6 +246,8 @@ TEST(PlayInEditorEndToEnd, ChunkedSamplePlaysItsTestScriptAndComesBackUnchanged)
     EXPECT_EQ(GSeen.ScriptSparks, 2u) << "the script's two steps";
     EXPECT_GE(GSeen.TestSequenceSparks, 1u) << "the selected level script's begin";
     EXPECT_TRUE(GSeen.bEditedWorldBack);
+    EXPECT_TRUE(GSeen.bGameClientInPlay);
+    EXPECT_TRUE(GSeen.bEditorClientBack);
     EXPECT_EQ(GSeen.EditedAfter, GSeen.EditedBefore);
     EXPECT_EQ(GSeen.bDirtyAfter, GSeen.bDirtyBefore);
     EXPECT_FALSE(fs::exists(content / "Maps" / "PlayInEditor" / "UEDPIE_ChunkedSample.umap"));
