@@ -86,6 +86,11 @@ bool PlayInEditorHooks::SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPr
     return saved;
 }
 
+void PlayInEditorHooks::PlayNotStarted(UUnrealEdEngine&)
+{
+    ARVEventManager::GetInstance().Emit(new Event_Editor_EndPIE);
+}
+
 FViewportClient* PlayInEditorHooks::GetPlayViewportClient()
 {
     // The game's interface draws over the played level.

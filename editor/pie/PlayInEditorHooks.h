@@ -22,6 +22,9 @@ public:
                  std::int32_t aDestination) override;
     bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) override;
     void EndPlayMap(UUnrealEdEngine& aEditor) override;
+    // The announced begin is followed by an end (queued behind it), so the
+    // play keys and the scripter go back to rest.
+    void PlayNotStarted(UUnrealEdEngine& aEditor) override;
     bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) override;
     FViewportClient* GetPlayViewportClient() override;
 

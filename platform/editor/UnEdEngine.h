@@ -93,6 +93,9 @@ public:
     virtual bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) = 0;
     // Play ends (a play world exists).
     virtual void EndPlayMap(UUnrealEdEngine& aEditor) = 0;
+    // A request whose level could not be saved or read for play: no play
+    // world was made.
+    virtual void PlayNotStarted(UUnrealEdEngine& aEditor) { static_cast<void>(aEditor); }
     // A command typed in the play viewport; true when handled.
     virtual bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) = 0;
     // What the play viewport draws over the world when play starts (the

@@ -138,15 +138,16 @@ bool UUnrealEdEngine::BaseSaveForPlay(const FString& aPrefix, bool)
 void UUnrealEdEngine::StartQueuedPlayMapRequest()
 {
     bIsPlayRequested = false;
-    if (GWorld == nullptr || !SaveForPlay(L"UEDPIE_", false))
-        return;
     const FString mapName = PlayMapName(L"UEDPIE_");
     FMapData data;
     std::string fileName;
     std::string error;
-    if (!appReadMapFile(mapName, data, fileName, error))
+    if (GWorld == nullptr || !SaveForPlay(L"UEDPIE_", false) || !appReadMapFile(mapName, data, fileName, error))
     {
-        debugf("Error", "The play copy %s could not be read: %s", appToUTF8(mapName).c_str(), error.c_str());
+        debugf("Error", "The level does not play: its play copy %s could not be written or read%s%s",
+               appToUTF8(mapName).c_str(), error.empty() ? "" : ": ", error.c_str());
+        if (mPlayHooks != nullptr)
+            mPlayHooks->PlayNotStarted(*this);
         return;
     }
     bIsPlayRequested = true;

@@ -417,6 +417,32 @@ TEST_F(PlayInEditorTest, TheEditorKeyGroupIsOnOnlyWhileALevelPlays)
     PIEHomelessHandlers::GetInstance().disconnect();
 }
 
+// Regression: a play whose level could not be saved announced its begin
+// and never its end, leaving the play keys on in the editor.
+TEST_F(PlayInEditorTest, APlayThatCannotStartIsAnnouncedAsEndedAfterItsBegin)
+{
+    struct FOrder
+    {
+        std::vector<std::string> Seen;
+        void onBegin(const Event_Editor_BeginPIE*, void*) { Seen.push_back("begin"); }
+        void onEnd(const Event_Editor_EndPIE*, void*) { Seen.push_back("end"); }
+    } order;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.BroadCastEvents();
+    hub.Connect(&order, &FOrder::onBegin);
+    hub.Connect(&order, &FOrder::onEnd);
+    mEditor->PlayFolder = L"../Outside";
+    ASSERT_TRUE(Run(IDM_PLAY_IN_EDITOR));
+    mEditor->Tick(0.01f);
+    EXPECT_FALSE(mEditor->IsPlaying());
+    EXPECT_FALSE(mEditor->bIsPlayRequested);
+    EXPECT_EQ(GWorld, mEditorWorld);
+    hub.BroadCastEvents();
+    EXPECT_EQ(order.Seen, (std::vector<std::string>{"begin", "end"}));
+    hub.Disconnect(&order, &FOrder::onEnd);
+    hub.Disconnect(&order, &FOrder::onBegin);
+}
+
 TEST(PlayViewportKeysTest, ToolkitKeysBecomeTheGamesVirtualKeys)
 {
     const std::vector<std::pair<int, std::uint32_t>> cases{
