@@ -8,8 +8,9 @@
 // limits, the camera its viewport draws from, and the extensions that the
 // editor's subject folders attach (made at the end of Init in the order
 // their factories were registered, destroyed in reverse order at the start
-// of the teardown). Its tick never ticks the world's actors: the edited
-// world stands still; it draws the viewport and collects garbage.
+// of the teardown). Its tick never ticks the edited world's actors: the
+// edited world stands still; it draws the viewport and collects garbage.
+// While a level plays in the editor it ticks the play world instead.
 // Main thread only.
 #pragma once
 
