@@ -46,6 +46,8 @@ enum EEditorCommand : std::int32_t
     IDM_NEW_OBJECT,
     // The region editing mode's button (editor/spec).
     IDM_MODE_REGION_EDITING,
+    // Play the edited level in the level viewport (editor/pie).
+    IDM_PLAY_IN_EDITOR,
     // The context menu's placement submenu: one id per actor factory.
     IDM_PLACE_ACTOR_FIRST = 10100,
     IDM_PLACE_ACTOR_LAST = 10131,

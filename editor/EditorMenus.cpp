@@ -45,7 +45,8 @@ const std::vector<FMenuDef>& EditorMainMenu()
           Item(IDM_BUILD_THUMBNAILS, L"Build Thumbnails", L"Build Thumbnails for Map", true),
           Item(IDM_SIGNAL_WORLD_DIRTY, L"Signal World Dirty", L"Signal World Dirty", true),
           Item(IDM_BUILD_COVER, L"Cover", L"ToolTip_BuildCover"), Separator,
-          Item(IDM_BUILD_ALL, L"BuildAll", L"ToolTip_BuildAll")}},
+          Item(IDM_BUILD_ALL, L"BuildAll", L"ToolTip_BuildAll"), Separator,
+          Item(IDM_PLAY_IN_EDITOR, L"Play in the editor", L"Play the level in the viewport (Escape ends play)", true)}},
         {L"Tools",
          {Item(IDM_NEW_TERRAIN, L"NewTerrainE", L"ToolTip_NewTerrain"),
           Item(IDM_CHECK_MAP, L"CheckMapForErrorsE", L"ToolTip_CheckMapForErrors"),
@@ -87,6 +88,8 @@ const std::vector<FToolDef>& EditorMainToolbar()
         {ETool::Button, IDM_BUILD_MAP_CHUNKS, L"ToolTip_BuildChunks", L"BuildPaths"},
         {ETool::Button, IDM_BUILD_COVER, L"ToolTip_BuildCover", L"BuildCover"},
         {ETool::Button, IDM_BUILD_ALL, L"ToolTip_BuildAll", L"BuildAll"},
+        {ETool::Separator, 0, nullptr, nullptr},
+        {ETool::Button, IDM_PLAY_IN_EDITOR, L"ARVToolTip_PlayInEditor", L"PlayInEditor"},
     };
     return tools;
 }

@@ -32,6 +32,12 @@ namespace
         void releaseSequence(Ref&) override {}
     };
 
+    ARVHomeless::EditorHandlers*& EditorHandlerSlot()
+    {
+        static ARVHomeless::EditorHandlers* handlers = nullptr;
+        return handlers;
+    }
+
     LoggingSequences& DefaultSequences()
     {
         static LoggingSequences sequences;
@@ -57,6 +63,11 @@ ARVHomeless::~ARVHomeless()
     disconnect();
 }
 
+void ARVHomeless::setEditorHandlers(EditorHandlers* aHandlers)
+{
+    EditorHandlerSlot() = aHandlers;
+}
+
 void ARVHomeless::setSequences(Sequences* aSequences)
 {
     mSequences = aSequences != nullptr ? aSequences : &DefaultSequences();
@@ -68,9 +79,13 @@ void ARVHomeless::connect()
         return;
     mConnected = true;
     mConnectedAsEditor = GIsEditor;
-    // The editor's handlers (sequence test, play-in-editor begin and end)
-    // belong to the text commands: not built.
-    if (!mConnectedAsEditor)
+    if (mConnectedAsEditor)
+    {
+        mConnectedEditorHandlers = EditorHandlerSlot();
+        if (mConnectedEditorHandlers != nullptr)
+            mConnectedEditorHandlers->connect();
+    }
+    else
     {
         ARVEventManager::GetInstance().Connect(this, &ARVHomeless::onTestSequence);
         ARVEventManager::GetInstance().Connect(this, &ARVHomeless::onTimeofDay);
@@ -82,7 +97,13 @@ void ARVHomeless::disconnect()
     if (!mConnected)
         return;
     mConnected = false;
-    if (!mConnectedAsEditor)
+    if (mConnectedAsEditor)
+    {
+        if (mConnectedEditorHandlers != nullptr)
+            mConnectedEditorHandlers->disconnect();
+        mConnectedEditorHandlers = nullptr;
+    }
+    else
     {
         ARVEventManager::GetInstance().Disconnect(this, &ARVHomeless::onTestSequence);
         ARVEventManager::GetInstance().Disconnect(this, &ARVHomeless::onTimeofDay);

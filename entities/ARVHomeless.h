@@ -5,11 +5,11 @@
 //
 // The holder lives from the first GetInstance (the post-engine start-up)
 // to program exit, subscribed for that whole time; what it subscribes is
-// fixed by the editor flag (GIsEditor) at that moment. The holder's other
-// editor handlers (the editor's sequence test, the play-in-editor begin and
-// end) belong to the text commands and are not built yet: in the editor the
-// holder subscribes nothing, in the game the slash-command test and the
-// server's time of day (handed to the level scripts, LevelScriptEvents).
+// fixed by the editor flag (GIsEditor) at that moment: in the editor the
+// editor's handlers (its sequence test, the play-in-editor begin and end),
+// which the editor gives before start-up (setEditorHandlers); in the game
+// the slash-command test and the server's time of day (handed to the level
+// scripts, LevelScriptEvents).
 //
 // The controlled entity comes from the local player proxy the start-up
 // gives it (setProxy); the sequences from a Sequences object, by default
@@ -49,6 +49,17 @@ public:
     static constexpr std::int32_t TestEventBegin = 1000;
     static constexpr std::int32_t TestEventEnd = 1001;
 
+    // The editor's handlers, subscribed and unsubscribed with the holder.
+    class EditorHandlers
+    {
+    public:
+        virtual ~EditorHandlers() = default;
+        virtual void connect() = 0;
+        virtual void disconnect() = 0;
+    };
+    // Not owned; they must outlive the holder's subscription.
+    static void setEditorHandlers(EditorHandlers* aHandlers);
+
     // Made and connected on the first call; disconnected at exit.
     static ARVHomeless& GetInstance();
 
@@ -81,4 +92,5 @@ private:
     // Which set connect subscribed, so that disconnect removes that set even
     // when the flag changed since.
     bool mConnectedAsEditor = false;
+    EditorHandlers* mConnectedEditorHandlers = nullptr;
 };

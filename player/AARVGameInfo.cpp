@@ -4,9 +4,14 @@
 #include "entities/GameEntityManager.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
+#include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnActorComponent.h"
+#include "player/appearance/AppearanceJobs.h"
+#include "player/appearance/CompositorError.h"
 
 #include <set>
 #include <string>
@@ -100,6 +105,9 @@ void AARVOfflineGamePawn::Destroyed()
 void AARVSequenceTargetDummy::PostBeginPlay()
 {
     Super::PostBeginPlay();
+    // The edited level never plays: its dummy stays the designer's.
+    if (GIsEditor && !GIsPlayInEditorWorld)
+        return;
     GameBeing* being = AARVOfflineGamePawn::BecomeClientBeing(*this);
     if (being == nullptr || !GIsPlayInEditorWorld)
         return;
@@ -111,6 +119,49 @@ void AARVSequenceTargetDummy::PostBeginPlay()
     AARVOfflineGamePawn::Dress(*being, bodySet, components);
 }
 
+void AARVSequenceTargetDummy::PostImport()
+{
+    Super::PostImport();
+    if (!ParseParam(appCmdLine(), L"DONTUSECOMPOSITECACHE"))
+        DressForEditor();
+}
+
+void AARVSequenceTargetDummy::PostEditMove(bool aFinished)
+{
+    Super::PostEditMove(aFinished);
+    if (aFinished && !bDressedForEditor)
+        DressForEditor();
+}
+
+void AARVSequenceTargetDummy::DressForEditor()
+{
+    const ULevel* level = GetLevel();
+    if (!GIsEditor || GIsPlayInEditorWorld || level == nullptr || level->GetWorld() == nullptr)
+        return;
+    FString bodySet;
+    std::set<std::wstring> components;
+    if (!AARVOfflineGamePawn::ReadAppearance(L"ARVGame.SequenceTargetDummy", bodySet, components))
+        return;
+    auto* mesh = ConstructObject<USkeletalMeshComponent>();
+    if (mesh == nullptr)
+        return;
+    bDressedForEditor = true;
+    // The pawn's plain component gives way to the dressed one.
+    if (Mesh != nullptr)
+        DetachComponent(Mesh);
+    Mesh = mesh;
+    const FLinearColor black{0.0f, 0.0f, 0.0f, 1.0f};
+    try
+    {
+        SynchronousCompositor(*mesh, bodySet, components, AppearanceTint{black, black, black}).composite();
+    }
+    catch (const compositor_error& failure)
+    {
+        debugf("Warning", "Dummy %s stays undressed: %s", appToUTF8(GetName()).c_str(), failure.what());
+    }
+    AttachComponent(mesh);
+}
+
 void AARVSequenceTargetDummy::Destroyed()
 {
     AARVOfflineGamePawn::ReleaseClientBeing(*this);
@@ -119,6 +170,13 @@ void AARVSequenceTargetDummy::Destroyed()
 
 bool AARVSequenceTargetDummy::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
+    if (aKey == L"TestFlags")
+    {
+        if (MapValue::ParseInt(aValue, TestFlags))
+            return true;
+        aError = L"bad value '" + aValue + L"' of property 'TestFlags' (a whole number)";
+        return false;
+    }
     if (aKey != L"DummyName")
         return Super::ImportProperty(aKey, aValue, aError);
     if (MapValue::ParseQuoted(aValue, DummyName))
@@ -132,4 +190,6 @@ void AARVSequenceTargetDummy::ExportProperties(std::vector<std::pair<FString, FS
     Super::ExportProperties(aProperties);
     if (!DummyName.empty())
         aProperties.emplace_back(L"DummyName", MapValue::Quoted(DummyName));
+    if (TestFlags != 0)
+        aProperties.emplace_back(L"TestFlags", std::to_wstring(TestFlags));
 }

@@ -13,7 +13,9 @@
 // character (the character screens' previews, tagged "praxis" and "aru",
 // and the targets of level scripts tried in the editor). At the start of
 // play it becomes a client-only "ARVBeing" like the offline pawn; inside
-// the play-in-editor world it is dressed from [ARVGame.SequenceTargetDummy].
+// the play-in-editor world it is dressed from [ARVGame.SequenceTargetDummy];
+// in the edited world the editor dresses it from the same section. Its
+// "TestFlags" tell the editor's sequence test how to use it.
 #pragma once
 
 #include "player/AARVGamePawn.h"
@@ -63,10 +65,28 @@ class AARVSequenceTargetDummy : public AARVGamePawn
 
     // The name by which the editor's script player finds the dummy.
     FString DummyName;
+    // The map's "TestFlags": how the editor's sequence test uses the dummy.
+    static constexpr std::int32_t TestFlag_Source = 1;      // plays the sequence instead of the player
+    static constexpr std::int32_t TestFlag_ExtraTarget = 2; // a further target of the sequence
+    std::int32_t TestFlags = 0;
 
     void PostBeginPlay() override;
     void Destroyed() override;
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;
     bool IsPlacedInMap() const override { return true; }
+    // After load (unless the command line has "DONTUSECOMPOSITECACHE") and
+    // after a finished move while it has no mesh yet, the editor dresses
+    // the dummy (DressForEditor).
+    void PostImport() override;
+    void PostEditMove(bool aFinished) override;
+    // In the edited world only, once: a new mesh component composed at once from
+    // [ARVGame.SequenceTargetDummy] in black tints and attached, also when
+    // the composition fails (undressed then). A missing key leaves the dummy
+    // without a mesh (the failed check names it).
+    void DressForEditor();
+    bool IsDressedForEditor() const { return bDressedForEditor; }
+
+private:
+    bool bDressedForEditor = false;
 };

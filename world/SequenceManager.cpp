@@ -11,6 +11,7 @@
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnWorld.h"
 #include "world/EventActivationTable.h"
 #include "world/SequenceWorldHost.h"
@@ -272,6 +273,12 @@ USequence* SequenceManager::findLevelSequence(const std::wstring& aName) const
     const ULevel* level = ULevel::GetCurrent();
     if (level == nullptr)
         return nullptr;
+    // The editor's play copies ("PIE_" and a sequence's name) lie in a
+    // package of the play world.
+    if (GIsPlayInEditorWorld && level->Package != nullptr && (level->Package->PackageFlags & PKG_PlayInEditor) != 0 &&
+        EqualsNoCase(levelPart, level->Package->GetName()))
+        return static_cast<USequence*>(
+            UObject::StaticFindObject(USequence::StaticClass(), level->Package, FName(sequencePart)));
     if (!EqualsNoCase(levelPart, level->GetName()))
     {
         // A streaming level by its package name: the whole name or its last

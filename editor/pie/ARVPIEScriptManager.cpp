@@ -8,6 +8,9 @@
 #include "events/SystemEvents.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnObjectPath.h"
+
+#include <filesystem>
 
 ARVPIEScriptManager& ARVPIEScriptManager::GetInstance()
 {
@@ -62,9 +65,14 @@ void ARVPIEScriptManager::loadActiveScript()
         return;
     FString path;
     const FString key = L"ScriptFile" + std::to_wstring(mActiveIndex + 1);
-    // The path is the ini's text as UTF-8, like every file name we open.
-    if (GConfig->GetString(L"UnrealEd.PIEScript", key.c_str(), path, GEditorIni))
-        mActive->compileFile(DRX::narrow(path));
+    // The path is the ini's text as UTF-8, like every file name we open; a
+    // relative one lies in the content folder, wherever the editor runs.
+    if (!GConfig->GetString(L"UnrealEd.PIEScript", key.c_str(), path, GEditorIni))
+        return;
+    std::filesystem::path file(DRX::narrow(path));
+    if (file.is_relative() && !FObjectPath::GetContentRoot().empty())
+        file = FObjectPath::GetContentRoot() / file;
+    mActive->compileFile(file.string());
 }
 
 void ARVPIEScriptManager::onFrameStart(const Event_Sys_FrameStart* aEvent, void*)

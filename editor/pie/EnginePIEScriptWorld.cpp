@@ -1,6 +1,7 @@
 #include "editor/pie/EnginePIEScriptWorld.h"
 
 #include "platform/engine/UnActor.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
@@ -23,15 +24,12 @@ AActor* EnginePIEScriptWorld::findScriptActor(const std::wstring& aName)
             if (pawn != nullptr && pawn->IsA(AARVOfflineGamePawn::StaticClass()))
                 return pawn;
         }
-    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
-    {
-        UObject* object = UObject::GetObjectAt(i);
-        if (object == nullptr || !object->IsA(AARVSequenceTargetDummy::StaticClass()))
-            continue;
-        auto* dummy = static_cast<AARVSequenceTargetDummy*>(object);
-        if (!dummy->IsPendingKill() && dummy->DummyName == aName)
+    // The played world's dummies only: the edited world's stand beside it.
+    if (GWorld == nullptr)
+        return nullptr;
+    for (FActorIterator it(*GWorld); it; ++it)
+        if (auto* dummy = dynamic_cast<AARVSequenceTargetDummy*>(*it); dummy != nullptr && dummy->DummyName == aName)
             return dummy;
-    }
     return nullptr;
 }
 
@@ -40,10 +38,10 @@ ActionSequenceHandle EnginePIEScriptWorld::loadSequence(const std::wstring& aPat
 {
     // A copy already in the played world's package plays from there;
     // otherwise the manager loads the script by its path.
-    if (GWorld != nullptr)
-        if (UPackage* package = appGetOutermostPackage(GWorld))
-            if (UObject::StaticFindObject(USequence::StaticClass(), package, FName(aCopyName.c_str())) != nullptr)
-                return SequenceManager::GetInstance().acquireSequence(package->GetName() + L"." + aCopyName, aSource);
+    if (const ULevel* level = ULevel::GetCurrent(); level != nullptr && level->Package != nullptr)
+        if (UObject::StaticFindObject(USequence::StaticClass(), level->Package, FName(aCopyName.c_str())) != nullptr)
+            return SequenceManager::GetInstance().acquireSequence(level->Package->GetName() + L"." + aCopyName,
+                                                                  aSource);
     return SequenceManager::GetInstance().acquireSequence(aPath, aSource);
 }
 

@@ -85,6 +85,8 @@ void UUnrealEdEngine::Init()
     if (mSelection != nullptr)
         mSelection->AddToRoot();
     Trans.Selection = mSelection;
+    if (GConfig != nullptr)
+        GConfig->GetString(L"Editor.EditorEngine", L"PlayFolder", PlayFolder, GEditorIni);
     PackageCache.CachePaths(FObjectPath::GetContentRoot(), GetMapPath());
     debugf("Init", "Editor engine: %zu package file(s) under %s", PackageCache.Num(), appToUTF8(GetMapPath()).c_str());
     InstallWorldDraw();
@@ -108,6 +110,8 @@ void UUnrealEdEngine::PreExit()
     if (mTornDown)
         return;
     mTornDown = true;
+    // Play ends before the editor goes, leaving the edited world current.
+    EndPlayMap();
     DestroyExtensions();
     ModeTools.Shutdown();
     Foreground.Clear();
@@ -157,6 +161,15 @@ void UUnrealEdEngine::DrawForeground()
 
 void UUnrealEdEngine::Tick(float aDeltaSeconds)
 {
+    if (bEndPlayRequested)
+        EndPlayMap();
+    if (bIsPlayRequested && PlayWorld == nullptr)
+        StartQueuedPlayMapRequest();
+    if (PlayWorld != nullptr)
+    {
+        PlayWorld->TickNetDriver(aDeltaSeconds);
+        PlayWorld->Tick(aDeltaSeconds);
+    }
     // The selection's boxes, drawn over the world this frame.
     OverlayLines.clear();
     if (mSelection != nullptr)
@@ -185,11 +198,18 @@ bool UUnrealEdEngine::Exec(const FString& aCommand)
     return Exec(aCommand, log) == EExecResult::Done;
 }
 
+namespace
+{
+    // While a level plays, GWorld is the play world: opening, saving or
+    // placing into it would lose the designer's work or save the wrong world.
+    constexpr const char* PlayingRefusal = "the level is playing in the editor; end play first";
+}
+
 bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld)
 {
-    if (GWorld == nullptr)
+    if (GWorld == nullptr || PlayWorld != nullptr)
     {
-        aError = "there is no world";
+        aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
     FMapData data;
@@ -272,9 +292,9 @@ std::string UUnrealEdEngine::GetMapFile() const
 
 bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
 {
-    if (GWorld == nullptr)
+    if (GWorld == nullptr || PlayWorld != nullptr)
     {
-        aError = "there is no world";
+        aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
     const bool saved = SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
@@ -343,6 +363,11 @@ void UUnrealEdEngine::ApplyRandomTransform(AActor& aActor) const
 
 AActor* UUnrealEdEngine::PlaceActor(UActorFactory& aFactory, const FVector& aLocation)
 {
+    if (PlayWorld != nullptr)
+    {
+        debugf("Warning", "Nothing placed: %s", PlayingRefusal);
+        return nullptr;
+    }
     FScopedTransaction transaction(Trans, L"Place " + aFactory.GetMenuName());
     AActor* actor = aFactory.CreateActor(&aLocation, nullptr, nullptr);
     if (actor == nullptr)

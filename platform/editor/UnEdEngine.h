@@ -8,8 +8,9 @@
 // limits, the camera its viewport draws from, and the extensions that the
 // editor's subject folders attach (made at the end of Init in the order
 // their factories were registered, destroyed in reverse order at the start
-// of the teardown). Its tick never ticks the world's actors: the edited
-// world stands still; it draws the viewport and collects garbage.
+// of the teardown). Its tick never ticks the edited world's actors: the
+// edited world stands still; it draws the viewport and collects garbage.
+// While a level plays in the editor it ticks the play world instead.
 // Main thread only.
 #pragma once
 
@@ -21,6 +22,8 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnObject.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <cstdint>
@@ -30,6 +33,7 @@
 
 class AActor;
 class UActorFactory;
+class UClass;
 class UObject;
 class USelection;
 class UUnrealEdEngine;
@@ -68,6 +72,39 @@ class FEditorExtension
 {
 public:
     virtual ~FEditorExtension() = default;
+};
+
+// The object flag that the objects of a play world's packages
+// (PKG_PlayInEditor) carry while it plays.
+constexpr EObjectFlags RF_PlayInEditorObject = 0x0008000000000000ULL;
+
+// The play package aObject belongs to (the package of its level, or its
+// outermost package, flagged PKG_PlayInEditor); null for other objects.
+UPackage* appGetPlayInEditorPackage(const UObject& aObject);
+
+// The game's steps of the play flow, at the points the editor engine calls
+// them (installed at the editor's start-up; without them the engine's own
+// steps run: UUnrealEdEngine's Base... operations).
+class FPlayInEditorHooks
+{
+public:
+    virtual ~FPlayInEditorHooks() = default;
+    // The designer asks to play the level.
+    virtual void PlayMap(UUnrealEdEngine& aEditor, const FVector* aStartLocation, const FRotator* aStartRotation,
+                         std::int32_t aDestination) = 0;
+    // Saves the edited world for play under aPrefix; true when saved.
+    virtual bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) = 0;
+    // Play ends (a play world exists).
+    virtual void EndPlayMap(UUnrealEdEngine& aEditor) = 0;
+    // A request whose level could not be saved or read for play: no play
+    // world was made.
+    virtual void PlayNotStarted(UUnrealEdEngine& aEditor) { static_cast<void>(aEditor); }
+    // A command typed in the play viewport; true when handled.
+    virtual bool PlayerExec(UUnrealEdEngine& aEditor, const FString& aCommand, FOutputDevice& aOut) = 0;
+    // What the play viewport draws over the world when play starts (the
+    // game's interface); null keeps the editor's. Whatever draws there
+    // during play, the editor's client comes back at its end.
+    virtual class FViewportClient* GetPlayViewportClient() { return nullptr; }
 };
 
 class UUnrealEdEngine : public UEngine
@@ -162,6 +199,47 @@ public:
     // Refills Foreground: the current mode's elements, then the widget.
     void DrawForeground();
 
+    // Play in the editor. The request (PlayMap) is started on the next tick:
+    // the world saved for play into PlayFolder under "UEDPIE_", loaded from
+    // there as the play world (GWorld while it plays, the edited world put
+    // aside untouched), a local player with its controller and a pawn of
+    // PlayPawnClass at the start, the game's draw and input. While it plays
+    // the engine ticks the play world. RequestEndPlayMap ends it on the next
+    // tick (EndPlayMap); so does the editor's exit.
+    void PlayMap(const FVector* aStartLocation = nullptr, const FRotator* aStartRotation = nullptr,
+                 std::int32_t aDestination = 0);
+    bool SaveForPlay(const FString& aPrefix, bool aAskFirst);
+    void RequestEndPlayMap() { bEndPlayRequested = PlayWorld != nullptr; }
+    void EndPlayMap();
+    bool PlayerExec(const FString& aCommand, FOutputDevice& aOut);
+    bool IsPlaying() const { return PlayWorld != nullptr; }
+    void SetPlayInEditorHooks(FPlayInEditorHooks* aHooks) { mPlayHooks = aHooks; }
+    // The engine's own steps, which the hooks call at their points.
+    void BasePlayMap(const FVector* aStartLocation, const FRotator* aStartRotation, std::int32_t aDestination);
+    bool BaseSaveForPlay(const FString& aPrefix, bool aAskFirst);
+    // The play viewport's players go: the pawn and controller destroyed,
+    // the local player let go, the editor's draw and camera back.
+    void CleanupPlayViewport();
+    // The play world cleaned up and forgotten, the edited world current
+    // again, garbage collected.
+    void CleanupPlayWorld();
+    // The play world's map file of the edited map under aPrefix.
+    FString PlayMapName(const FString& aPrefix) const;
+
+    // [Editor.EditorEngine] PlayFolder: where the play copies go, under the
+    // content folder.
+    FString PlayFolder = L"Maps/PlayInEditor";
+    UClass* PlayPawnClass = nullptr;
+    UWorld* PlayWorld = nullptr;
+    UWorld* EditorWorld = nullptr;
+    bool bIsPlayRequested = false;
+    bool bHasPlayStart = false;
+    FVector PlayStartLocation;
+    FRotator PlayStartRotation;
+    std::int32_t PlayDestination = 0;
+    bool bWorldModifiedAtPlayRequest = false;
+    bool bEndPlayRequested = false;
+
     bool HasFlag(std::uint32_t aFlag) const { return (EditorFlags & aFlag) != 0; }
     void SetFlag(std::uint32_t aFlag, bool aOn) { EditorFlags = aOn ? (EditorFlags | aFlag) : (EditorFlags & ~aFlag); }
 
@@ -170,6 +248,14 @@ private:
     // The saved file cached, the world named after it, the views refreshed.
     void NoteMapSaved(const std::string& aFile);
     void InstallWorldDraw();
+    // The queued play request: save, play world, players.
+    void StartQueuedPlayMapRequest();
+    void SpawnPlayPlayer();
+
+    FPlayInEditorHooks* mPlayHooks = nullptr;
+    class ULocalPlayer* mPlayPlayer = nullptr;
+    FEditorCamera mCameraBeforePlay;
+    class FViewportClient* mClientBeforePlay = nullptr;
 
     USelection* mSelection = nullptr;
     std::vector<std::unique_ptr<FEditorExtension>> mExtensions;

@@ -195,6 +195,18 @@ bool UObject::Rename(FName aNewName)
     return true;
 }
 
+bool UObject::Rename(FName aNewName, UObject* aNewOuter)
+{
+    FObjectSystem& system = Objects();
+    if (aNewName.IsNone() || system.mNames.count({aNewOuter, aNewName.GetKey()}) != 0)
+        return false;
+    system.mNames.erase({mOuter, mName.GetKey()});
+    mOuter = aNewOuter;
+    mName = std::move(aNewName);
+    system.mNames[{mOuter, mName.GetKey()}] = this;
+    return true;
+}
+
 FString UObject::GetPathName() const
 {
     return mOuter != nullptr ? mOuter->GetPathName() + L"." + mName.ToString() : mName.ToString();

@@ -103,6 +103,8 @@ public:
     // Gives the object a new name inside its outer (NAME_None: a unique one
     // made from the class); false, nothing changed, when the name is taken.
     bool Rename(FName aNewName);
+    // The same, the object moved into aNewOuter.
+    bool Rename(FName aNewName, UObject* aNewOuter);
 
     EObjectFlags GetFlags() const { return mFlags; }
     bool HasAnyFlags(EObjectFlags aFlags) const { return (mFlags & aFlags) != 0; }

@@ -14,6 +14,7 @@
 // Package flags.
 constexpr std::uint32_t PKG_ContainsMap = 0x00000001; // a map's package (its levels name it)
 constexpr std::uint32_t PKG_NewlyCreated = 0x00000002; // made in this run, never saved
+constexpr std::uint32_t PKG_PlayInEditor = 0x00100000; // a package of the editor's play world
 
 class UPackage : public UObject
 {

@@ -64,7 +64,48 @@ def chunk_map(cx, cy, vector):
               "  Location=" + vector(floor_x - CHUNK / 2, floor_y - CHUNK / 2, floor_z - BROWSER_Z),
               "  Polygon=" + ";".join(vector(x, y, 0) for x, y in ((0, 0), (400, 0), (400, 400), (0, 400))),
               "End Actor"]
+    if (cx, cy) == (-1, 0):
+        lines += play_test_actors(vector)
     return "\n".join(lines) + "\n"
+
+
+def play_test_actors(vector):
+    """What play in the editor tries level scripts on: a sequence target dummy
+    in chunk (-1, 0), behind the editor's first view, that the sample test
+    script names "Target" (the persistent map's level script sets sparks off
+    on the primary target of its begin event)."""
+    x, y = -6000, 300
+    return ["Begin Actor Class=ARVGame.ARVSequenceTargetDummy Name=TestDummy",
+            "  Location=" + vector(x + CHUNK / 2, y - CHUNK / 2, round(height(x, y)) + 88 - BROWSER_Z),
+            "  Rotation=(Pitch=0,Yaw=32768,Roll=0)",
+            "  DummyName=\"Target\"",
+            "  TestFlags=2",
+            "End Actor"]
+
+
+def play_test_script():
+    return ["Begin Sequence Name=Main_Sequence",
+            "  Begin Object Class=Engine.Sequence Name=DummySparks",
+            "    Begin Object Class=Engine.SeqEvent_ActionBegin Name=Began",
+            "      MaxTriggerCount=0",
+            "      Output=\"Out\"",
+            "      Link=(Output=0,Op=Sparks,Input=0)",
+            "      VarLink=\"Source\"",
+            "      Var=(Link=0,Var=Starter)",
+            "      VarLink=\"Primary Target\"",
+            "      Var=(Link=1,Var=Struck)",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqAct_SpawnEmitter Name=Sparks",
+            "      Template=Particles.Effects.StunBoltImpact",
+            "      VarLink=\"Target\"",
+            "      Var=(Link=0,Var=Struck)",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqVar_Object Name=Starter",
+            "    End Object",
+            "    Begin Object Class=Engine.SeqVar_Object Name=Struck",
+            "    End Object",
+            "  End Object",
+            "End Sequence"]
 
 
 def persistent_map(vector):
@@ -81,6 +122,7 @@ def persistent_map(vector):
                   "  Class=Engine.LevelStreamingDistance",
                   "  MaxDistance=50000",
                   "End StreamingLevel"]
+    lines += play_test_script()
     return "\n".join(lines) + "\n"
 
 

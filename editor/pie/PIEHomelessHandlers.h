@@ -1,0 +1,33 @@
+// The editor's handlers of the process-wide holder (ARVHomeless): play
+// start turns the bindable-action group "editor" on (the test-script keys),
+// play end turns it off again and resets the entities as a server's reset
+// does, the player's and the client-only ones too, so nothing the play made
+// outlives it. The editor's sequence test (Event_Editor_TestSequence, sent
+// by the play viewport's "TestSequence") plays the named sequence from the
+// player, or from the first dummy marked as source, at the player's target
+// (or the player), with every dummy marked as extra target, under the
+// activation key of the event's kind. Given to the holder by the editor's registration, before
+// the start-up makes the holder. Main thread only.
+#pragma once
+
+#include "entities/ARVHomeless.h"
+
+struct Event_Editor_BeginPIE;
+struct Event_Editor_EndPIE;
+class Event_Editor_TestSequence;
+
+class PIEHomelessHandlers final : public ARVHomeless::EditorHandlers
+{
+public:
+    static PIEHomelessHandlers& GetInstance();
+
+    void connect() override;
+    void disconnect() override;
+
+    void onBeginPIE(const Event_Editor_BeginPIE* aEvent, void* aSubject);
+    void onEndPIE(const Event_Editor_EndPIE* aEvent, void* aSubject);
+    void onTestSequence(Event_Editor_TestSequence* aEvent, void* aSubject);
+
+private:
+    PIEHomelessHandlers() = default;
+};
