@@ -363,11 +363,40 @@ namespace Autoedit
                     false};
         }
 
+        // The toolbar's world export; done once the origin chunk's file is
+        // written anew. USERDIR/Exporting marks the click (a test ends the
+        // editor there to see an export cut off).
+        FStep ExportWorld()
+        {
+            const fs::path exported = fs::path(appBaseDir()) / "Res" / "spaces" / "ChunkedSample" / "00000000o.chunk";
+            return {"world_exported",
+                    [exported, before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!before)
+                        {
+                            before = WriteTime(exported);
+                            std::ofstream(GSettings.User / "Exporting") << "\n";
+                            if (!Input().ClickTool(*aFrame.GetToolBar(), IDM_SAVE_BIG_WORLD_CHUNKS))
+                                return Check(false, aWhy, "the toolbar shows no export tool");
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the export wrote no chunk";
+                        return WriteTime(exported) != *before ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // The world opened and exported, then quit.
+        std::vector<FStep> ExportSteps()
+        {
+            std::vector<FStep> steps;
+            steps.push_back(WorldShown());
+            steps.push_back(ExportWorld());
+            steps.push_back(Quit());
+            return steps;
+        }
+
         std::vector<FStep> EditSteps()
         {
             auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
-            const fs::path exported = fs::path(appBaseDir()) / "Res" / "spaces" / "ChunkedSample" /
-                                      "00000000o.chunk";
             std::vector<FStep> steps;
             steps.push_back(WorldShown());
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
@@ -381,18 +410,7 @@ namespace Autoedit
                         return false;
                 return true;
             }));
-            steps.push_back({"world_exported", [exported, clicked = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
-                                 if (!clicked)
-                                 {
-                                     fs::remove(exported);
-                                     if (!Input().ClickTool(*aFrame.GetToolBar(), IDM_SAVE_BIG_WORLD_CHUNKS))
-                                         return Check(false, aWhy, "the toolbar shows no export tool");
-                                     clicked = true;
-                                     return EStep::Waiting;
-                                 }
-                                 aWhy = "the export wrote no chunk";
-                                 return fs::exists(exported) ? EStep::Done : EStep::Waiting;
-                             }});
+            steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
             steps.push_back(Quit());
             return steps;
@@ -456,9 +474,10 @@ namespace Autoedit
         FString phase = L"edit";
         Parse(aCommandLine, L"AUTOEDIT_PHASE=", phase);
         aSettings.Phase = appToUTF8(phase);
-        if (aSettings.Phase != "edit" && aSettings.Phase != "resave" && aSettings.Phase != "check")
+        if (aSettings.Phase != "edit" && aSettings.Phase != "resave" && aSettings.Phase != "export" &&
+            aSettings.Phase != "check")
         {
-            aError = "AUTOEDIT_PHASE is edit, resave or check, not \"" + aSettings.Phase + "\"";
+            aError = "AUTOEDIT_PHASE is edit, resave, export or check, not \"" + aSettings.Phase + "\"";
             return false;
         }
         FString user;
@@ -482,6 +501,7 @@ namespace Autoedit
         GMessageBoxObserver = &RecordMessage;
         auto* session = new FSession(aFrame, GSettings.Phase == "edit"     ? EditSteps()
                                              : GSettings.Phase == "resave" ? ResaveSteps()
+                                             : GSettings.Phase == "export" ? ExportSteps()
                                                                            : CheckSteps());
         aFrame.Bind(wxEVT_DESTROY, [session, &aFrame](wxWindowDestroyEvent& aEvent) {
             if (aEvent.GetEventObject() == &aFrame)

@@ -6,7 +6,8 @@
 // and quits, noting what it made in USERDIR/Autoedit.txt; "check" opens the
 // saved world again and finds it all there; "resave" places a spawn point
 // and saves while the test has stopped the content service (the failed
-// commit must be said), then saves again once the service is back. A screenshot of each step goes
+// commit must be said), then saves again once the service is back;
+// "export" opens the world and exports it from the toolbar. A screenshot of each step goes
 // to USERDIR/Screenshots. Main thread only.
 #pragma once
 
@@ -22,12 +23,12 @@ namespace Autoedit
 {
     struct FSettings
     {
-        // "edit", "resave" or "check".
+        // "edit", "resave", "export" or "check".
         std::string Phase = "edit";
         std::filesystem::path User;
     };
 
-    // AUTOEDIT_PHASE=edit|resave|check and USERDIR= of the command line; false
+    // AUTOEDIT_PHASE=edit|resave|export|check and USERDIR= of the command line; false
     // with aError for anything else.
     bool ReadSettings(const FString& aCommandLine, FSettings& aSettings, std::string& aError);
 

@@ -237,3 +237,41 @@ TEST(AutoeditEndToEnd, AServiceStoppedMidSaveFailsTheCommitAndTheNextSaveCommits
     if (!HasFailure())
         fs::remove_all(run.Root);
 }
+
+// The editor killed during the world export: the previous export stays
+// whole (each file as it was or none new half-written), no temporary is
+// left behind once the next export has run, and that export completes.
+TEST(AutoeditEndToEnd, AnEditorKilledDuringTheExportLeavesThePreviousExportWholeAndTheNextCompletes)
+{
+    const auto contentBefore = Listing(ARV_CONTENT_DIR);
+    const FRun run = MakeRun("export");
+    ContentServiceProcess service;
+    ASSERT_TRUE(service.start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
+                              (run.Root / "service").string()));
+    NameService(run, service.port());
+    ASSERT_EQ(RunSession(run.Content, run.User, "export"), 0) << ReadFile(run.User / "export.log");
+    const fs::path space = run.Content / "Res" / "spaces" / "ChunkedSample";
+    const auto previous = Listing(space);
+    ASSERT_FALSE(previous.empty());
+
+    fs::remove(run.User / "Exporting");
+    const pid_t session = StartSession(run.Content, run.User, "export");
+    ASSERT_TRUE(WaitForFile(run.User / "Exporting", 120)) << ReadFile(run.User / "export.log");
+    // The click is queued when the mark appears: the export runs within the next moments.
+    ::usleep(20000);
+    ::kill(session, SIGKILL);
+    ::waitpid(session, nullptr, 0);
+    for (const auto& [file, sizeAndHash] : Listing(space))
+    {
+        if (previous.count(file) == 1)
+        {
+            EXPECT_EQ(sizeAndHash, previous.at(file)) << file << " is not the previous export's";
+        }
+    }
+
+    ASSERT_EQ(RunSession(run.Content, run.User, "export"), 0) << ReadFile(run.User / "export.log");
+    EXPECT_EQ(Listing(space), previous) << "the next export wrote the world whole, with no temporary left";
+    EXPECT_EQ(Listing(ARV_CONTENT_DIR), contentBefore) << "content/ is as committed";
+    if (!HasFailure())
+        fs::remove_all(run.Root);
+}
