@@ -1,11 +1,9 @@
 #include "editor/bodies/AvatarSetPage.h"
 
 #include "editor/bodies/BodyAssets.h"
-#include "editor/content/ContentServiceProxy.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositorError.h"
-#include "platform/engine/UnConfig.h"
 #include "platform/engine/UnMsgBox.h"
 
 #include <algorithm>
@@ -73,6 +71,8 @@ namespace
         return picked;
     }
 
+    constexpr const wchar_t* SaveFailed = L"Unable to save avatar set";
+
     // Shown as it reads: outside text is never a format.
     void Show(const std::string& aText)
     {
@@ -86,15 +86,8 @@ AvatarSetPage::AvatarSetPage(FAvatarSetPageHost& aHost, UnRPC::UnRPC& aProxy) : 
 
 void AvatarSetPage::Open(UBodySet* aInitial)
 {
-    if (mProxy.soap != nullptr)
-    {
-        FContentServiceScope scope(mProxy);
-        UnRPC::unrpc__AvatarSetGetResponse response{};
-        if (mProxy.AvatarSetGet(response) == 0 && response.avatarSetNames != nullptr)
-            for (const wchar_t* name : response.avatarSetNames->stringSet)
-                if (name != nullptr)
-                    InsertSorted(mAvatarSets, FString(name), &Itself);
-    }
+    for (FString& name : ListAvatarSets(mProxy))
+        InsertSorted(mAvatarSets, std::move(name), &Itself);
     for (UBodySet* set : LoadedBodySets())
         InsertSorted(mBodySets, set, &AssetName<UBodySet>);
     if (aInitial != nullptr)
@@ -265,20 +258,20 @@ void AvatarSetPage::Compose()
     mHost.PreviewComposed();
 }
 
-void AvatarSetPage::SetColor(EColor aWhich, const FColor& aColor)
+void AvatarSetPage::SetColor(EColor aWhich, const FAvatarColor& aColor)
 {
     if (aWhich >= NumColors)
         return;
-    mColors[aWhich] = FColor{aColor.R, aColor.G, aColor.B, 255};
+    mColors[aWhich] = aColor;
     Compose();
     Changed();
 }
 
 FAvatarCustomColors AvatarSetPage::CustomColors(EColor aWhich) const
 {
-    if (GConfig == nullptr || aWhich >= NumColors)
+    if (aWhich >= NumColors)
         return {};
-    return ReadAvatarColorPresets(GConfig->GetArray(PresetSection, PresetKeys[aWhich], GEditorIni));
+    return ReadColorPresets(PresetKeys[aWhich]);
 }
 
 void AvatarSetPage::ViewComponent(const std::vector<std::size_t>& aAvailable)
@@ -290,21 +283,14 @@ void AvatarSetPage::ViewComponent(const std::vector<std::size_t>& aAvailable)
 
 void AvatarSetPage::LoadAvatarSet(const FString& aName)
 {
-    FContentServiceScope scope(mProxy);
-    UnRPC::unrpc__AvatarSetGetDetailResponse detail{};
-    bool exists = false;
-    if (mProxy.soap != nullptr)
-    {
-        std::wstring name = aName;
-        exists = mProxy.AvatarSetGetDetail(name.data(), detail) == 0 && detail.setExists;
-    }
+    const std::optional<FAvatarSetDetail> detail = ::LoadAvatarSet(mProxy, aName);
     const std::string shownName = appToUTF8(aName);
-    if (!exists)
+    if (!detail)
     {
         Show("Could not load avatar set: [" + shownName + "]. Set does not exist.");
         return;
     }
-    if (detail.bodySetName == nullptr || *detail.bodySetName == L'\0')
+    if (!detail->BodySetName || detail->BodySetName->empty())
     {
         Show("Could not load avatar set: [" + shownName + "]. Body Set name is null or empty string.");
         return;
@@ -313,8 +299,7 @@ void AvatarSetPage::LoadAvatarSet(const FString& aName)
     FString ownName;
     std::string problem;
     UBodySet* found = nullptr;
-    const FString bodySetName = detail.bodySetName;
-    if (SplitBodyAssetName(bodySetName, package, ownName, problem))
+    if (SplitBodyAssetName(*detail->BodySetName, package, ownName, problem))
     {
         LoadBodyPackage(package);
         std::wstring error;
@@ -325,19 +310,17 @@ void AvatarSetPage::LoadAvatarSet(const FString& aName)
         if (SameText(BodyAssetName(*mBodySets[index]), ownName))
             mSelectedBodySet = index;
     SetCurrentBodySet(found);
-    if (detail.bodyComponentNames != nullptr)
-        for (const wchar_t* componentName : detail.bodyComponentNames->stringSet)
-        {
-            if (componentName == nullptr || !SplitBodyAssetName(componentName, package, ownName, problem))
-                continue;
-            LoadBodyPackage(package);
-            std::wstring error;
-            if (UBodyComponent* component = appLoadBodyComponent(package + L"." + ownName, error))
-                AddComponent(component);
-        }
-    if (detail.colors != nullptr)
-        for (std::size_t index = 0; index < NumColors && index < detail.colors->integerSet.size(); ++index)
-            mColors[index] = AvatarColorStored(UnpackAvatarColor(static_cast<std::uint32_t>(detail.colors->integerSet[index])));
+    for (const FString& componentName : detail->BodyComponents)
+    {
+        if (!SplitBodyAssetName(componentName, package, ownName, problem))
+            continue;
+        LoadBodyPackage(package);
+        std::wstring error;
+        if (UBodyComponent* component = appLoadBodyComponent(package + L"." + ownName, error))
+            AddComponent(component);
+    }
+    for (std::size_t index = 0; index < NumColors && index < detail->Colors.size(); ++index)
+        mColors[index] = AvatarColorThroughLinear(UnpackAvatarColor(detail->Colors[index]));
     Compose();
     mLoadedSet = aName;
     Changed();
@@ -350,41 +333,21 @@ void AvatarSetPage::SaveAvatarSet(const FString& aName)
         Show("No name for mob given.");
         return;
     }
-    std::wstring bodySetName =
-        mSelectedBodySet == None ? std::wstring() : BodyAssetExchangeName(*mBodySets[mSelectedBodySet]);
-    std::vector<std::wstring> componentNames;
+    const FString bodySetName =
+        mSelectedBodySet == None ? FString() : BodyAssetExchangeName(*mBodySets[mSelectedBodySet]);
+    std::vector<FString> componentNames;
     for (const UBodyComponent* component : mApplied)
         componentNames.push_back(BodyAssetExchangeName(*component));
-    UnRPC::unrpc__ArrayOfIntegers colors;
-    for (const FColor& color : mColors)
-        colors.integerSet.push_back(static_cast<int>(PackAvatarColor(AvatarColorStored(color))));
-    UnRPC::unrpc__ArrayOfString components;
-    for (std::wstring& name : componentNames)
-        components.stringSet.push_back(name.data());
-    if (mProxy.soap == nullptr)
-    {
-        ReportServiceError(UnRPC::NoContextStatus, "Unable to save avatar set");
-        return;
-    }
-    FContentServiceScope scope(mProxy);
-    std::wstring name = aName;
-    UnRPC::unrpc__AvatarSetCreateResponse response{};
-    const int status = mProxy.AvatarSetCreate(name.data(), &colors, bodySetName.data(), &components, response);
+    std::array<FAvatarColor, NumColors> colors{};
+    for (std::size_t index = 0; index < NumColors; ++index)
+        colors[index] = AvatarColorThroughLinear(mColors[index]);
+    const int status = ::SaveAvatarSet(mProxy, aName, colors, bodySetName, componentNames);
     if (status != 0)
     {
-        ReportServiceError(status, "Unable to save avatar set");
+        Show(appToUTF8(AvatarServiceErrorReport(mProxy, status, SaveFailed)));
         return;
     }
     Show("Save successful.");
     InsertSorted(mAvatarSets, aName, &Itself);
     Changed();
-}
-
-void AvatarSetPage::ReportServiceError(int aStatus, const char* aContext) const
-{
-    const char* fault = mProxy.soap != nullptr ? soap_fault_string(mProxy.soap) : nullptr;
-    const char* detail = fault != nullptr ? soap_fault_detail(mProxy.soap) : nullptr;
-    Show(std::string(aContext) + "\r\nSoap error code: " + std::to_string(aStatus) + " \r\nSoap Exception: " +
-         (fault != nullptr ? fault : "Unspecified soap error") + "\r\nException Detail: " +
-         (detail != nullptr ? detail : ""));
 }

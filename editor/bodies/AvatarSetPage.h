@@ -8,12 +8,11 @@
 // case. The view (WxAnimSetViewer) draws the lists after PageChanged and
 // passes the user's choices in by position. Messages go to the engine's
 // message box, shown as they read. Service calls block, one at a time,
-// through aProxy; decoded answers are freed when each call's step ends.
+// through aProxy (AvatarSetClient.h).
 // Main thread only.
 #pragma once
 
-#include "editor/bodies/AvatarColors.h"
-#include "editor/content/ContentServiceProxy.h"
+#include "editor/content/AvatarSetClient.h"
 #include "player/appearance/AppearanceLoader.h"
 #include "player/appearance/BodySet.h"
 
@@ -51,11 +50,10 @@ public:
         Primary = 0,
         Secondary = 1,
         Skin = 2,
-        NumColors = 3,
+        NumColors = AvatarColorCount,
     };
     // The configuration keys of each colour's presets, in EColor order.
     static constexpr std::array<const wchar_t*, NumColors> PresetKeys{L"Primary", L"Secondary", L"Skin"};
-    static constexpr const wchar_t* PresetSection = L"MobCreator.ColorPresets";
     static constexpr const wchar_t* NoSlotFilter = L"<None>";
 
     struct FSlotEntry
@@ -77,7 +75,7 @@ public:
     void SetNameFilter(const FString& aText);
     void AddComponents(const std::vector<std::size_t>& aAvailable);
     void RemoveComponents(const std::vector<std::size_t>& aApplied);
-    void SetColor(EColor aWhich, const FColor& aColor);
+    void SetColor(EColor aWhich, const FAvatarColor& aColor);
     // The dialog's custom colours of a colour button (its preset key).
     FAvatarCustomColors CustomColors(EColor aWhich) const;
     void LoadAvatarSet(const FString& aName);
@@ -96,7 +94,7 @@ public:
     const FString& GetNameFilter() const { return mNameFilter; }
     const std::vector<UBodyComponent*>& GetAvailable() const { return mAvailable; }
     const std::vector<UBodyComponent*>& GetApplied() const { return mApplied; }
-    const FColor& GetColor(EColor aWhich) const { return mColors[aWhich]; }
+    const FAvatarColor& GetColor(EColor aWhich) const { return mColors[aWhich]; }
     // The avatar set last loaded; empty before.
     const FString& GetLoadedSet() const { return mLoadedSet; }
 
@@ -109,8 +107,6 @@ private:
     void AddComponent(UBodyComponent* aComponent);
     bool ComponentListed(const UBodyComponent& aComponent) const;
     void Changed() { mHost.PageChanged(); }
-    // The service error report: aContext, the code, the fault and its detail.
-    void ReportServiceError(int aStatus, const char* aContext) const;
 
     FAvatarSetPageHost& mHost;
     UnRPC::UnRPC& mProxy;
@@ -124,6 +120,6 @@ private:
     FString mNameFilter;
     std::vector<UBodyComponent*> mAvailable;
     std::vector<UBodyComponent*> mApplied;
-    std::array<FColor, NumColors> mColors{};
+    std::array<FAvatarColor, NumColors> mColors{};
     FString mLoadedSet;
 };

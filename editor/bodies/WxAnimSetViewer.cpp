@@ -3,6 +3,7 @@
 #include "editor/WxContentBrowser.h"
 #include "editor/bodies/BodyAssets.h"
 #include "editor/content/ContentServiceProxy.h"
+#include "editor/content/WxAvatarColorDialog.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
@@ -16,7 +17,6 @@
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
-#include <wx/colordlg.h>
 #include <wx/sizer.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -259,7 +259,7 @@ void WxAnimSetViewer::PageChanged()
     FillList(*mApplied, AssetNames(mPage.GetApplied()));
     for (std::size_t index = 0; index < mSwatches.size(); ++index)
     {
-        const FColor& color = mPage.GetColor(static_cast<AvatarSetPage::EColor>(index));
+        const FAvatarColor& color = mPage.GetColor(static_cast<AvatarSetPage::EColor>(index));
         mSwatches[index]->SetBackgroundColour(wxColour(color.R, color.G, color.B));
         mSwatches[index]->Refresh();
     }
@@ -273,18 +273,9 @@ void WxAnimSetViewer::OnColorButton(wxCommandEvent& aEvent)
     const auto which = static_cast<AvatarSetPage::EColor>(aEvent.GetId() - ID_PrimaryColor);
     if (which >= AvatarSetPage::NumColors)
         return;
-    wxColourData data;
-    const FColor& current = mPage.GetColor(which);
-    data.SetColour(wxColour(current.R, current.G, current.B));
-    const FAvatarCustomColors presets = mPage.CustomColors(which);
-    for (std::size_t index = 0; index < presets.size(); ++index)
-        if (presets[index])
-            data.SetCustomColour(static_cast<int>(index), wxColour(presets[index]->R, presets[index]->G, presets[index]->B));
-    wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxColour chosen = dialog.GetColourData().GetColour();
-    mPage.SetColor(which, FColor{chosen.Red(), chosen.Green(), chosen.Blue(), 255});
+    FAvatarColor color = mPage.GetColor(which);
+    if (ChooseAvatarColor(this, mPage.CustomColors(which), color))
+        mPage.SetColor(which, color);
 }
 
 void WxAnimSetViewer::PreviewComposed()

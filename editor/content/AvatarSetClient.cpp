@@ -2,11 +2,10 @@
 
 #include "editor/content/ContentServiceProxy.h"
 #include "platform/engine/UnConfig.h"
-#include "platform/engine/UnObjectPath.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cwctype>
 
 namespace
 {
@@ -21,32 +20,54 @@ namespace
         return static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
     }
 
-    std::vector<FString> Split(const FString& aText, wchar_t aSeparator, bool aDropEmpty)
+    std::vector<FString> Split(const FString& aText, wchar_t aSeparator)
     {
         std::vector<FString> parts;
         std::size_t start = 0;
         while (true)
         {
             const std::size_t at = aText.find(aSeparator, start);
-            FString part = aText.substr(start, at == FString::npos ? FString::npos : at - start);
-            if (!aDropEmpty || !part.empty())
-                parts.push_back(std::move(part));
+            parts.push_back(aText.substr(start, at == FString::npos ? FString::npos : at - start));
             if (at == FString::npos)
                 return parts;
             start = at + 1;
         }
     }
 
-    // A decimal number of at most 10 digits (an int's range), or none.
-    std::optional<std::uint8_t> LowByte(const FString& aText)
+    FString Trimmed(const FString& aText)
     {
-        const std::string text = appToUTF8(aText);
-        long long value = 0;
-        const char* end = text.data() + text.size();
-        const auto result = std::from_chars(text.data(), end, value);
-        if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        std::size_t first = 0;
+        std::size_t last = aText.size();
+        while (first < last && std::iswspace(static_cast<wint_t>(aText[first])))
+            ++first;
+        while (last > first && std::iswspace(static_cast<wint_t>(aText[last - 1])))
+            --last;
+        return aText.substr(first, last - first);
+    }
+
+    // A decimal number (digits, an optional sign), its low 8 bits; none for
+    // anything else. Digits are read modulo 256, so a long run cannot
+    // overflow and still gives the low 8 bits of its value.
+    std::optional<std::uint8_t> LowByte(const FString& aPart)
+    {
+        const FString text = Trimmed(aPart);
+        std::size_t start = 0;
+        bool negative = false;
+        if (!text.empty() && (text[0] == L'-' || text[0] == L'+'))
+        {
+            negative = text[0] == L'-';
+            start = 1;
+        }
+        if (start >= text.size())
             return std::nullopt;
-        return static_cast<std::uint8_t>(static_cast<unsigned long long>(value) & 0xFFu);
+        unsigned value = 0;
+        for (std::size_t index = start; index < text.size(); ++index)
+        {
+            if (text[index] < L'0' || text[index] > L'9')
+                return std::nullopt;
+            value = (value * 10 + static_cast<unsigned>(text[index] - L'0')) & 0xFFu;
+        }
+        return static_cast<std::uint8_t>(negative ? (256u - value) & 0xFFu : value);
     }
 
     std::vector<FString> Strings(const UnRPC::unrpc__ArrayOfString* aList)
@@ -71,29 +92,22 @@ FAvatarColor UnpackAvatarColor(std::uint32_t aPacked)
             static_cast<std::uint8_t>(aPacked >> 8)};
 }
 
+FLinearColor AvatarColorToLinear(const FAvatarColor& aColor)
+{
+    return FLinearColor{ToLinear(aColor.R), ToLinear(aColor.G), ToLinear(aColor.B), 1.0f};
+}
+
 FAvatarColor AvatarColorThroughLinear(const FAvatarColor& aColor)
 {
     return {FromLinear(ToLinear(aColor.R)), FromLinear(ToLinear(aColor.G)), FromLinear(ToLinear(aColor.B))};
 }
 
-bool SplitAvatarObjectName(const FString& aText, FString& aPackage, FString& aName)
+FAvatarCustomColors ParseColorPresets(const std::vector<FString>& aEntries)
 {
-    const std::vector<FString> parts = Split(aText, L'.', true);
-    if (parts.size() < 2 || parts.size() > FObjectPath::MaxElements)
-        return false;
-    if (FObjectPath::ElementProblem(parts[0]) != nullptr)
-        return false;
-    aPackage = parts[0];
-    aName = parts[1];
-    return true;
-}
-
-std::array<std::optional<FAvatarColor>, CustomColorCount> ParseColorPresets(const std::vector<FString>& aEntries)
-{
-    std::array<std::optional<FAvatarColor>, CustomColorCount> colors{};
+    FAvatarCustomColors colors{};
     for (std::size_t i = 0; i < aEntries.size() && i < CustomColorCount; ++i)
     {
-        const std::vector<FString> parts = Split(aEntries[i], L',', false);
+        const std::vector<FString> parts = Split(aEntries[i], L',');
         if (parts.size() != 3)
             continue;
         const auto r = LowByte(parts[0]);
@@ -105,7 +119,7 @@ std::array<std::optional<FAvatarColor>, CustomColorCount> ParseColorPresets(cons
     return colors;
 }
 
-std::array<std::optional<FAvatarColor>, CustomColorCount> ReadColorPresets(const wchar_t* aKey)
+FAvatarCustomColors ReadColorPresets(const wchar_t* aKey)
 {
     if (GConfig == nullptr)
         return {};

@@ -1,13 +1,14 @@
 // The avatar-set editor's side of the content service: listing, loading and
 // saving avatar sets through a proxy (GContentServiceProxy in the program),
-// the packing of their colours, the "Package.Name" texts the service holds,
-// the colour presets of the editor configuration, and the error report of a
+// the packing of their colours and their conversion to linear light, the
+// colour presets of the editor configuration, and the error report of a
 // failed save. The report and every name from the service are text: nothing
 // from outside is ever used as a format. Main thread only.
 #pragma once
 
 #include "editor/content/ContentServiceProxy.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnMath.h"
 
 #include <array>
 #include <cstdint>
@@ -28,28 +29,28 @@ struct FAvatarColor
 inline constexpr std::size_t AvatarColorCount = 3;
 // The colour dialog's custom places.
 inline constexpr std::size_t CustomColorCount = 16;
+// A colour button's presets by place; unset places keep the dialog's own.
+using FAvatarCustomColors = std::array<std::optional<FAvatarColor>, CustomColorCount>;
 
 // Red << 24 | green << 16 | blue << 8 in an unsigned word (the service's int
 // holds the same bits), and back.
 std::uint32_t PackAvatarColor(const FAvatarColor& aColor);
 FAvatarColor UnpackAvatarColor(std::uint32_t aPacked);
+// Each channel (value / 255) to the power 2.2, alpha 1: the preview's colour.
+FLinearColor AvatarColorToLinear(const FAvatarColor& aColor);
 // To linear light and back with the engine's conversion (gamma 2.2 each way,
 // truncating, clamped to 0-255), as a colour is stored and loaded: mid
 // values may come back one lower.
 FAvatarColor AvatarColorThroughLinear(const FAvatarColor& aColor);
 
-// "Package.Name" split at "." with empty parts dropped: the first two
-// parts, when there are at least two, at most the object path's element
-// count, and the package part is a name a package may have; otherwise false.
-bool SplitAvatarObjectName(const FString& aText, FString& aPackage, FString& aName);
-
 // Entry i of aEntries that splits at "," into exactly three non-empty
-// decimal numbers becomes custom colour i (the low 8 bits of each); other
-// entries, and those past the 16 places, leave their place unset.
-std::array<std::optional<FAvatarColor>, CustomColorCount> ParseColorPresets(const std::vector<FString>& aEntries);
+// decimal numbers (blanks around them allowed, an optional sign) becomes
+// custom colour i, the low 8 bits of each; other entries, and those past the
+// 16 places, leave their place unset.
+FAvatarCustomColors ParseColorPresets(const std::vector<FString>& aEntries);
 // The same for the array aKey ("Primary", "Secondary", "Skin") of section
 // "MobCreator.ColorPresets" of the editor configuration.
-std::array<std::optional<FAvatarColor>, CustomColorCount> ReadColorPresets(const wchar_t* aKey);
+FAvatarCustomColors ReadColorPresets(const wchar_t* aKey);
 
 struct FAvatarSetDetail
 {

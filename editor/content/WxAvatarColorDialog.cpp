@@ -8,8 +8,7 @@
 
 static_assert(CustomColorCount == wxColourData::NUM_CUSTOM, "the toolkit's dialog has 16 custom places");
 
-wxColourData AvatarColourData(const FAvatarColor& aColor,
-                              const std::array<std::optional<FAvatarColor>, CustomColorCount>& aPresets)
+wxColourData AvatarColourData(const FAvatarColor& aColor, const FAvatarCustomColors& aPresets)
 {
     wxColourData data;
     data.SetChooseFull(true);
@@ -20,9 +19,9 @@ wxColourData AvatarColourData(const FAvatarColor& aColor,
     return data;
 }
 
-bool ChooseAvatarColor(wxWindow* aParent, const wchar_t* aPresetKey, FAvatarColor& aColor)
+bool ChooseAvatarColor(wxWindow* aParent, const FAvatarCustomColors& aPresets, FAvatarColor& aColor)
 {
-    wxColourData data = AvatarColourData(aColor, ReadColorPresets(aPresetKey));
+    wxColourData data = AvatarColourData(aColor, aPresets);
     wxColourDialog dialog(aParent, &data);
     if (dialog.ShowModal() != wxID_OK)
         return false;

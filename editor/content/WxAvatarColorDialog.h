@@ -1,7 +1,6 @@
 // The avatar-set editor's colour choice: the toolkit's modal colour dialog,
-// starting from the current colour, its 16 custom colours taken from the
-// presets of one colour button ("Primary", "Secondary", "Skin"; see
-// ReadColorPresets). Main thread only.
+// starting from the current colour, its 16 custom colours the presets of one
+// colour button (ReadColorPresets). Main thread only.
 #pragma once
 
 #include "editor/WxHeaders.h"
@@ -14,7 +13,6 @@
 #pragma pop_macro("DECLARE_CLASS")
 
 // The dialog's data: aColor chosen, each preset that is set in its place.
-wxColourData AvatarColourData(const FAvatarColor& aColor,
-                              const std::array<std::optional<FAvatarColor>, CustomColorCount>& aPresets);
+wxColourData AvatarColourData(const FAvatarColor& aColor, const FAvatarCustomColors& aPresets);
 // True, with aColor the chosen colour, when the dialog ends with OK.
-bool ChooseAvatarColor(wxWindow* aParent, const wchar_t* aPresetKey, FAvatarColor& aColor);
+bool ChooseAvatarColor(wxWindow* aParent, const FAvatarCustomColors& aPresets, FAvatarColor& aColor);

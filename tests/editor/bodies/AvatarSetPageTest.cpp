@@ -172,48 +172,6 @@ TEST_F(AvatarSetPageTest, AddingAndRemovingMoveComponentsAndComposeOncePerAction
     EXPECT_TRUE(GBoxes.empty());
 }
 
-// Regression: red shifted by 24 in a signed int overflowed for red above 127.
-TEST_F(AvatarSetPageTest, ColoursArePackedRedHighestAndReadBackWithTheStoredDrift)
-{
-    EXPECT_EQ(PackAvatarColor({255, 0, 255, 255}), 0xFF00FF00u);
-    const FColor back = UnpackAvatarColor(0xFF00FF7Fu);
-    EXPECT_EQ((std::array<int, 3>{back.R, back.G, back.B}), (std::array<int, 3>{255, 0, 255}));
-    const FColor stored = AvatarColorStored({255, 0, 255, 255});
-    EXPECT_EQ((std::array<int, 3>{stored.R, stored.G, stored.B}), (std::array<int, 3>{255, 0, 255}));
-    // Mid values may lose one through linear and back (truncation), never more.
-    for (int value = 1; value < 255; ++value)
-    {
-        SCOPED_TRACE(value);
-        const auto channel = static_cast<std::uint8_t>(value);
-        const FColor round = AvatarColorStored({channel, channel, channel, 255});
-        EXPECT_LE(round.R, value);
-        EXPECT_GE(round.R, value - 1);
-    }
-}
-
-// Regression: preset entries were split without bounds and their numbers read past their range.
-TEST_F(AvatarSetPageTest, PresetsFillSixteenPlacesAndMalformedEntriesLeaveTheirPlace)
-{
-    std::vector<FString> entries;
-    for (int index = 0; index < 20; ++index)
-        entries.push_back(std::to_wstring(index) + L",1,2");
-    entries[1] = L"10,20";
-    entries[2] = L"1,,3";
-    entries[3] = L"300, 2 ,x";
-    entries[4] = L"300,2,3,4";
-    entries[5] = L"257,-1,99999999999999999999";
-    const FAvatarCustomColors colors = ReadAvatarColorPresets(entries);
-    EXPECT_TRUE(colors[0].has_value());
-    for (std::size_t unset : {1, 2, 3, 4})
-        EXPECT_FALSE(colors[unset].has_value()) << unset;
-    ASSERT_TRUE(colors[5].has_value());
-    EXPECT_EQ(colors[5]->R, 1) << "only the low 8 bits";
-    EXPECT_EQ(colors[5]->G, 255);
-    ASSERT_TRUE(colors[15].has_value());
-    EXPECT_EQ(colors[15]->R, 15) << "the entries after a bad one keep their places";
-    EXPECT_EQ(colors.size(), 16u);
-}
-
 TEST_F(AvatarSetPageTest, LoadingAppliesTheStoredComponentsAndColours)
 {
     DetailProxy proxy;
@@ -225,7 +183,7 @@ TEST_F(AvatarSetPageTest, LoadingAppliesTheStoredComponentsAndColours)
     EXPECT_THAT(Names(page.GetApplied()), ElementsAre(L"HeadA", L"LegsB"));
     EXPECT_EQ(page.GetColor(AvatarSetPage::Primary).R, 255);
     EXPECT_EQ(page.GetColor(AvatarSetPage::Primary).G, 0);
-    EXPECT_EQ(page.GetColor(AvatarSetPage::Secondary).R, AvatarColorStored({128, 128, 128, 255}).R);
+    EXPECT_EQ(page.GetColor(AvatarSetPage::Secondary).R, AvatarColorThroughLinear({128, 128, 128}).R);
     EXPECT_EQ(page.GetLoadedSet(), L"Marsh_Hunter");
     EXPECT_EQ(mHost.Composed, 1);
 }
@@ -275,30 +233,52 @@ TEST_F(AvatarSetPageTest, ASetInAPackageNotYetLoadedBecomesCurrentWithNothingApp
     EXPECT_EQ(mHost.Composed, 0);
 }
 
-// Regression: a package part from the service reached the file system unchecked.
-TEST_F(AvatarSetPageTest, ABodySetNameWhosePackageIsNotAPathElementLoadsNothing)
+// Regression: "Package.Name" texts from the service were split unbounded and their package part reached the file system unchecked.
+TEST_F(AvatarSetPageTest, NamesFromTheServiceAreSplitWithBoundsAndABadPackageLoadsNothing)
 {
     WriteFile("Outside/Evil.bodyset", "Group Body\nSlot Head 0 0 1 1\n");
-    for (const wchar_t* name : {L"..", L"../Outside.Evil", L"Characters/..Outside.Evil", L"Characters.Other/../x.Evil"})
+    const struct
     {
-        SCOPED_TRACE(appToUTF8(name));
+        const wchar_t* Text;
+        bool Splits;
+        const wchar_t* Package;
+        const wchar_t* Name;
+    } cases[] = {
+        {L"Characters.HumanMale", true, L"Characters", L"HumanMale"},
+        {L"Characters.HumanMale.HumanMale", true, L"Characters.HumanMale", L"HumanMale"},
+        {L"..Characters...HumanMale.", true, L"Characters", L"HumanMale"},
+        {L".Characters..HumanFemale.HeadA.", true, L"Characters.HumanFemale", L"HeadA"},
+        {L"Characters", false, L"", L""},
+        {L"", false, L"", L""},
+        {L"...", false, L"", L""},
+        {L"..", false, L"", L""},
+        {L"../Characters.HumanMale", false, L"", L""},
+        {L"Char/acters.HumanMale", false, L"", L""},
+        {L"../Outside.Evil", false, L"", L""},
+        {L"Characters/..Outside.Evil", false, L"", L""},
+        {L"Characters.Other/../x.Evil", false, L"", L""},
+        {L"A.B.C.D.E.F.G.H.I", false, L"", L""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(appToUTF8(c.Text));
         FString package;
         FString ownName;
         std::string problem;
-        EXPECT_FALSE(SplitBodyAssetName(name, package, ownName, problem));
+        ASSERT_EQ(SplitBodyAssetName(c.Text, package, ownName, problem), c.Splits) << problem;
+        if (c.Splits)
+        {
+            EXPECT_EQ(package, c.Package);
+            EXPECT_EQ(ownName, c.Name);
+            continue;
+        }
         DetailProxy proxy;
-        proxy.BodySet = name;
+        proxy.BodySet = c.Text;
         AvatarSetPage page(mHost, proxy);
         page.LoadAvatarSet(L"Marsh_Hunter");
         EXPECT_EQ(page.GetCurrentBodySet(), nullptr);
     }
     EXPECT_TRUE(LoadedBodySets().empty());
-    FString package;
-    FString ownName;
-    std::string problem;
-    ASSERT_TRUE(SplitBodyAssetName(L".Characters..HumanFemale.HeadA.", package, ownName, problem)) << problem;
-    EXPECT_EQ(package, L"Characters.HumanFemale");
-    EXPECT_EQ(ownName, L"HeadA");
 }
 
 TEST_F(AvatarSetPageTest, SavingStoresTheSetAndSaysSoOrReportsWhy)
@@ -309,7 +289,7 @@ TEST_F(AvatarSetPageTest, SavingStoresTheSetAndSaysSoOrReportsWhy)
     EXPECT_THAT(GBoxes, ElementsAre("No name for mob given."));
     GBoxes.clear();
     page.AddComponents({IndexOf(page.GetAvailable(), L"HeadB")});
-    page.SetColor(AvatarSetPage::Primary, {255, 0, 255, 255});
+    page.SetColor(AvatarSetPage::Primary, {255, 0, 255});
     page.SaveAvatarSet(L"Marsh_Hunter");
     page.SaveAvatarSet(L"Reef_Diver");
     EXPECT_THAT(GBoxes, ElementsAre("Save successful.", "Save successful."));
@@ -385,19 +365,31 @@ TEST_F(AvatarSetPageTest, EachColourButtonReadsItsPresetsFromTheEditorsConfigura
     FConfigCacheIni* previous = GConfig;
     GConfig = &config;
     ASSERT_TRUE(config.LoadFile(GEditorIni, std::string(ARV_CONTENT_DIR) + "/Config/DefaultEditor.ini"));
+    // The shipped three of each, then two added: the one of two numbers leaves its place.
     config.LoadText(GEditorIni, "[MobCreator.ColorPresets]\n+Secondary=1,2\n+Secondary=9,8,7\n");
     AvatarSetPage page(mHost, GContentServiceProxy);
-    const FAvatarCustomColors primary = page.CustomColors(AvatarSetPage::Primary);
-    const FAvatarCustomColors skin = page.CustomColors(AvatarSetPage::Skin);
-    const FAvatarCustomColors secondary = page.CustomColors(AvatarSetPage::Secondary);
+    const FAvatarCustomColors buttons[] = {page.CustomColors(AvatarSetPage::Primary),
+                                           page.CustomColors(AvatarSetPage::Secondary),
+                                           page.CustomColors(AvatarSetPage::Skin)};
+    const FAvatarCustomColors hair = ReadColorPresets(L"Hair");
     GConfig = previous;
-    ASSERT_TRUE(primary[0].has_value());
-    EXPECT_EQ((std::array<int, 3>{primary[0]->R, primary[0]->G, primary[0]->B}), (std::array<int, 3>{80, 80, 80}));
-    EXPECT_TRUE(skin[3].has_value());
-    EXPECT_FALSE(skin[4].has_value());
-    // The shipped three, then the two added: the one of two numbers leaves its place.
-    EXPECT_TRUE(secondary[2].has_value());
-    EXPECT_FALSE(secondary[3].has_value());
-    ASSERT_TRUE(secondary[4].has_value());
-    EXPECT_EQ(secondary[4]->B, 7);
+    const struct
+    {
+        AvatarSetPage::EColor Button;
+        std::size_t Place;
+        std::optional<FAvatarColor> Color;
+    } cases[] = {
+        {AvatarSetPage::Primary, 0, FAvatarColor{80, 80, 80}},
+        {AvatarSetPage::Primary, 3, FAvatarColor{150, 32, 28}},
+        {AvatarSetPage::Primary, 4, std::nullopt},
+        {AvatarSetPage::Secondary, 2, FAvatarColor{30, 30, 40}},
+        {AvatarSetPage::Secondary, 3, std::nullopt},
+        {AvatarSetPage::Secondary, 4, FAvatarColor{9, 8, 7}},
+        {AvatarSetPage::Skin, 0, FAvatarColor{228, 214, 192}},
+        {AvatarSetPage::Skin, 3, FAvatarColor{88, 58, 40}},
+        {AvatarSetPage::Skin, 4, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(buttons[c.Button][c.Place], c.Color) << c.Button << " place " << c.Place;
+    EXPECT_FALSE(hair[0].has_value()) << "a key the section lacks gives no presets";
 }

@@ -2,7 +2,6 @@
 // saving, the service down, its faults, and the texts the service holds.
 #include "editor/content/AvatarSetClient.h"
 #include "editor/content/WxAvatarColorDialog.h"
-#include "platform/engine/UnConfig.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
 using namespace ContentTest;
@@ -110,7 +109,18 @@ TEST(AvatarSetClient, ColoursPackRedGreenBlueFromTheHighestByteAndUnpackTheSame)
         EXPECT_EQ(PackAvatarColor(c.Color), c.Packed);
         EXPECT_EQ(UnpackAvatarColor(c.Packed), c.Color);
     }
-    EXPECT_EQ(UnpackAvatarColor(0xFF00FFFFu), (FAvatarColor{255, 0, 255})) << "the low byte is no channel";
+    // The low byte is no channel.
+    for (const std::uint32_t packed : {0xFF00FFFFu, 0xFF00FF7Fu})
+        EXPECT_EQ(UnpackAvatarColor(packed), (FAvatarColor{255, 0, 255})) << packed;
+}
+
+TEST(AvatarSetClient, ThePreviewTakesEachChannelToThePower2Point2WithAlphaOne)
+{
+    const FLinearColor linear = AvatarColorToLinear({255, 0, 128});
+    EXPECT_FLOAT_EQ(linear.R, 1.0f);
+    EXPECT_FLOAT_EQ(linear.G, 0.0f);
+    EXPECT_NEAR(linear.B, 0.2195f, 1e-4f);
+    EXPECT_FLOAT_EQ(linear.A, 1.0f);
 }
 
 TEST(AvatarSetClient, ThroughLinearLightMidValuesMayDriftOneLowerAndTheEndsStay)
@@ -132,69 +142,38 @@ TEST(AvatarSetClient, ThroughLinearLightMidValuesMayDriftOneLowerAndTheEndsStay)
     EXPECT_GE(color.R, 97);
 }
 
-// Fault: "Package.Name" texts from the service were split unbounded and their package part loaded unchecked.
-TEST(AvatarSetClient, PackageNamesFromTheServiceAreSplitWithBoundsAndTheirPackageChecked)
+// Fault: preset entries were split without bounds, so a short entry read past its parts, and their numbers read past their range.
+TEST(AvatarSetClient, TwentyPresetsFillSixteenPlacesAndAMalformedEntryLeavesOnlyItsPlaceUnset)
 {
     const struct
     {
-        const wchar_t* Text;
-        bool Splits;
-        const wchar_t* Package;
-        const wchar_t* Name;
+        const wchar_t* Entry;
+        std::optional<FAvatarColor> Color;
     } cases[] = {
-        {L"Characters.HumanMale", true, L"Characters", L"HumanMale"},
-        {L"Characters.HumanMale.HumanMale", true, L"Characters", L"HumanMale"},
-        {L"..Characters...HumanMale.", true, L"Characters", L"HumanMale"},
-        {L"Characters", false, L"", L""},
-        {L"", false, L"", L""},
-        {L"...", false, L"", L""},
-        {L"../Characters.HumanMale", false, L"", L""},
-        {L"Char/acters.HumanMale", false, L"", L""},
-        {L"A.B.C.D.E.F.G.H.I", false, L"", L""},
+        {L"0,1,2", FAvatarColor{0, 1, 2}},
+        {L"10,20", std::nullopt},
+        // Only the low 8 bits of each number count, however long it is.
+        {L"256,-1,7", FAvatarColor{0, 255, 7}},
+        {L"257,-1,99999999999999999999", FAvatarColor{1, 255, 255}},
+        {L"1,,3", std::nullopt},
+        {L"1,2,3,4", std::nullopt},
+        {L"x,2,3", std::nullopt},
+        {L"300, 2 ,x", std::nullopt},
+        {L" 4 , 5 ,+6", FAvatarColor{4, 5, 6}},
+        {L",,", std::nullopt},
+        {L"", std::nullopt},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(appToUTF8(c.Text));
-        FString package, name;
-        EXPECT_EQ(SplitAvatarObjectName(c.Text, package, name), c.Splits);
-        EXPECT_EQ(package, c.Package);
-        EXPECT_EQ(name, c.Name);
-    }
-}
-
-// Fault: preset entries were split without bounds, so a short entry read past its parts.
-TEST(AvatarSetClient, TwentyPresetsFillSixteenPlacesAndAShortEntryLeavesItsPlaceUnset)
-{
     std::vector<FString> entries;
     for (int i = 0; i < 20; ++i)
         entries.push_back(std::to_wstring(i) + L"," + std::to_wstring(i + 1) + L"," + std::to_wstring(i + 2));
-    entries[2] = L"10,20";
-    entries[3] = L"256,-1,7";
-    entries[4] = L"1,,3";
-    entries[5] = L"1,2,3,4";
-    entries[6] = L"x,2,3";
-    const auto colors = ParseColorPresets(entries);
-    EXPECT_EQ(colors[0], (FAvatarColor{0, 1, 2}));
-    EXPECT_FALSE(colors[2].has_value());
-    EXPECT_EQ(colors[3], (FAvatarColor{0, 255, 7})) << "only the low 8 bits are used";
-    for (const std::size_t unset : {4u, 5u, 6u})
-        EXPECT_FALSE(colors[unset].has_value()) << unset;
-    EXPECT_EQ(colors[7], (FAvatarColor{7, 8, 9})) << "entries after a bad one keep their own places";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        entries[i] = cases[i].Entry;
+    const FAvatarCustomColors colors = ParseColorPresets(entries);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(colors[i], cases[i].Color) << appToUTF8(cases[i].Entry);
+    EXPECT_EQ(colors[std::size(cases)], (FAvatarColor{11, 12, 13})) << "entries after a bad one keep their own places";
     EXPECT_EQ(colors[15], (FAvatarColor{15, 16, 17}));
-    EXPECT_EQ(ParseColorPresets({}), (std::array<std::optional<FAvatarColor>, CustomColorCount>{}));
-}
-
-TEST(AvatarSetClient, TheSampleConfigurationGivesEachColourButtonItsPresets)
-{
-    FConfigCacheIni config;
-    FConfigCacheIni* previous = GConfig;
-    GConfig = &config;
-    ASSERT_TRUE(config.LoadFile(GEditorIni, std::string(ARV_CONTENT_DIR) + "/Config/DefaultEditor.ini"));
-    EXPECT_EQ(ReadColorPresets(L"Skin")[0], (FAvatarColor{228, 214, 192}));
-    EXPECT_TRUE(ReadColorPresets(L"Primary")[3].has_value());
-    EXPECT_FALSE(ReadColorPresets(L"Primary")[4].has_value());
-    EXPECT_FALSE(ReadColorPresets(L"Hair")[0].has_value());
-    GConfig = previous;
+    EXPECT_EQ(ParseColorPresets({}), FAvatarCustomColors{});
 }
 
 TEST(AvatarSetClient, TheColourDialogStartsFromTheColourWithThePresetsInTheirPlaces)

@@ -9,9 +9,6 @@
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
-#include "editor/WxUnrealEdApp.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdDrawInterface.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdWidget.h"
@@ -20,8 +17,8 @@
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
-#include "tests/tools/autoplay/ScreenshotComparison.h"
 #include "world/ARVRegion.h"
 
 #include <gtest/gtest.h>
@@ -240,19 +237,10 @@ namespace
 
 TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWithThem)
 {
-    const fs::path user = fs::temp_directory_path() / ("arv_editor_region_" + std::to_string(::getpid()));
-    GShotFolder = user / "Shots";
-    fs::create_directories(GShotFolder);
-    const std::string userArgument = "USERDIR=" + user.string();
-    // The save goes into a copy: the committed content stays as it is.
-    const fs::path content = user / "Content";
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                               userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&Script);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    // The save goes into the run's copy: the committed content stays as it is.
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_region", true);
+    GShotFolder = run.Shots;
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
 
     for (const std::string& failure : GSeen.Failures)
         ADD_FAILURE() << failure;
@@ -263,19 +251,12 @@ TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWi
     EXPECT_GT(GSeen.Dragged.X, GSeen.Added.X + 20.0f) << "the widget dragged the point along X";
     EXPECT_FLOAT_EQ(GSeen.Dragged.Y, GSeen.Added.Y);
 
-    const std::string points = SavedPoints(content / "Maps" / "ChunkedSample" / "ChunkedSample-00000000.umap");
+    const std::string points = SavedPoints(run.Content / "Maps" / "ChunkedSample" / "ChunkedSample-00000000.umap");
     std::size_t count = 0;
     for (std::size_t at = points.find("Location="); at != std::string::npos; at = points.find("Location=", at + 1))
         ++count;
     EXPECT_EQ(count, 5u) << "saved points: " << points;
-    for (const std::string& name : GSeen.Shots)
-    {
-        SCOPED_TRACE(name);
-        const ScreenshotDifference difference =
-            CompareScreenshot(GShotFolder / (name + ".png"), fs::path(ARV_TEST_SOURCE_DIR) / "reference" / (name + ".png"));
-        EXPECT_TRUE(difference.compared) << difference.why;
-        EXPECT_LE(difference.differingShare, ScreenshotDifferingShare) << (GShotFolder / (name + ".png")).string();
-    }
+    EditorTest::ExpectShotsMatch(run, GSeen.Shots, fs::path(ARV_TEST_SOURCE_DIR) / "reference");
     if (!HasFailure())
-        fs::remove_all(user);
+        fs::remove_all(run.Root);
 }
