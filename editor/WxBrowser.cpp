@@ -4,6 +4,14 @@
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
 namespace
 {
     // The dock's size when it first comes up under the level viewport:
@@ -18,6 +26,81 @@ namespace
     }
 
     const wxString DockName = wxT("Browser");
+}
+
+void AppendBrowserMenu(wxMenu& aTarget, const FBrowserMenu& aMenu)
+{
+    for (const FBrowserMenuEntry& entry : aMenu.Entries)
+    {
+        if (entry.Id == 0)
+        {
+            aTarget.AppendSeparator();
+            continue;
+        }
+        const FString label = entry.bLocalized ? Localize(L"UnrealEd", entry.Label, L"UnrealEd") : FString(entry.Label);
+        aTarget.Append(entry.Id, wxString(label.c_str()));
+    }
+}
+
+const FBrowserMenu& StandardBrowserMenu()
+{
+    static const FBrowserMenu menu{L"Browser", {{WxBrowser::IdRefreshBrowser, L"Refresh\tF5"}}};
+    return menu;
+}
+
+WxBrowserMenuBar::WxBrowserMenuBar(WxBrowser& aPage, std::vector<FBrowserMenu> aMenus)
+    : wxPanel(&aPage, wxID_ANY), mPage(aPage)
+{
+    mMenus.push_back(StandardBrowserMenu());
+    for (FBrowserMenu& menu : aMenus)
+        mMenus.push_back(std::move(menu));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (std::size_t index = 0; index < mMenus.size(); ++index)
+    {
+        auto* button = new wxButton(this, wxID_ANY, wxString(mMenus[index].Title), wxDefaultPosition, wxDefaultSize,
+                                    wxBU_EXACTFIT | wxBORDER_NONE);
+        button->SetClientData(reinterpret_cast<void*>(index));
+        button->Bind(wxEVT_BUTTON, &WxBrowserMenuBar::OnMenuButton, this);
+        row->Add(button, 0, wxLEFT | wxRIGHT, 6);
+    }
+    SetSizer(row);
+    Bind(wxEVT_MENU, &WxBrowserMenuBar::OnMenuChosen, this);
+    aPage.mMenuBar = this;
+}
+
+WxBrowserMenuBar::~WxBrowserMenuBar()
+{
+    if (mPage.mMenuBar == this)
+        mPage.mMenuBar = nullptr;
+}
+
+bool WxBrowserMenuBar::Choose(int aId)
+{
+    for (const FBrowserMenu& menu : mMenus)
+        for (const FBrowserMenuEntry& entry : menu.Entries)
+            if (entry.Id != 0 && entry.Id == aId)
+            {
+                wxCommandEvent command(wxEVT_MENU, aId);
+                command.SetEventObject(&mPage);
+                mPage.GetEventHandler()->ProcessEvent(command);
+                return true;
+            }
+    return false;
+}
+
+void WxBrowserMenuBar::OnMenuButton(wxCommandEvent& aEvent)
+{
+    auto* button = static_cast<wxButton*>(aEvent.GetEventObject());
+    const auto index = reinterpret_cast<std::size_t>(button->GetClientData());
+    wxMenu menu;
+    AppendBrowserMenu(menu, mMenus[index]);
+    PopupMenu(&menu, button->GetPosition() + wxPoint(0, button->GetSize().y));
+}
+
+void WxBrowserMenuBar::OnMenuChosen(wxCommandEvent& aEvent)
+{
+    if (!Choose(aEvent.GetId()))
+        aEvent.Skip();
 }
 
 void WxBrowserDock::RegisterBrowser(const std::string& aClassName, FCreator aCreator)

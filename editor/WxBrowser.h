@@ -18,12 +18,35 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+class WxBrowserMenuBar;
 class WxEditorFrame;
+
+// One entry of a page's menu: the command sent to the page (0 for a
+// separator) and its label, plain or a key of the editor's localisation.
+struct FBrowserMenuEntry
+{
+    int Id = 0;
+    const wchar_t* Label = L"";
+    bool bLocalized = false;
+};
+
+struct FBrowserMenu
+{
+    const wchar_t* Title = L"";
+    std::vector<FBrowserMenuEntry> Entries;
+};
+
+// aMenu's entries appended to aTarget (a bar's menu or a context menu).
+void AppendBrowserMenu(wxMenu& aTarget, const FBrowserMenu& aMenu);
 
 class WxBrowser : public wxPanel
 {
 public:
+    // Every page's menu bar has it: the page read and drawn again.
+    static constexpr int IdRefreshBrowser = 29680;
+
     explicit WxBrowser(wxWindow* aParent) : wxPanel(aParent, wxID_ANY) {}
 
     // The key of the page's title in the editor's localisation.
@@ -32,6 +55,38 @@ public:
     virtual void UpdateBrowser() {}
     // The page is the selected tab of a dock that is shown.
     bool IsBrowserShown() const { return IsShownOnScreen(); }
+    // The page's own menu bar; null for a page without one.
+    WxBrowserMenuBar* GetMenuBar() const { return mMenuBar; }
+
+private:
+    friend class WxBrowserMenuBar;
+    WxBrowserMenuBar* mMenuBar = nullptr;
+};
+
+// The menu every page's bar begins with.
+const FBrowserMenu& StandardBrowserMenu();
+
+// A page's menu bar, at the top of the page: a button per menu that opens
+// it under the button; the chosen entry's command goes to the page, which
+// handles it as it handles its keys.
+class WxBrowserMenuBar final : public wxPanel
+{
+public:
+    // The standard menu, then aMenus.
+    WxBrowserMenuBar(WxBrowser& aPage, std::vector<FBrowserMenu> aMenus);
+    ~WxBrowserMenuBar() override;
+
+    const std::vector<FBrowserMenu>& GetMenus() const { return mMenus; }
+    // Sends aId to the page as the choice of the entry that carries it;
+    // false when no entry of the bar carries it.
+    bool Choose(int aId);
+
+private:
+    void OnMenuButton(wxCommandEvent& aEvent);
+    void OnMenuChosen(wxCommandEvent& aEvent);
+
+    WxBrowser& mPage;
+    std::vector<FBrowserMenu> mMenus;
 };
 
 class WxBrowserDock

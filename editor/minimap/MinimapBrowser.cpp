@@ -30,8 +30,13 @@ MinimapBrowser::~MinimapBrowser()
     hub.Disconnect(this, &MinimapBrowser::onMinimapLevelsUpdated);
     hub.Disconnect(this, &MinimapBrowser::onRefreshMinimapBrowser);
     hub.Disconnect(this, &MinimapBrowser::onSaveMinimapLayers);
+    announceClosed();
+}
+
+void MinimapBrowser::announceClosed()
+{
     const Event_Editor_MinimapBrowserClosed closed;
-    hub.EmitImmediate(&closed);
+    ARVEventManager::GetInstance().EmitImmediate(&closed);
 }
 
 bool MinimapBrowser::canEditLevel() const

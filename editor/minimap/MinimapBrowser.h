@@ -46,6 +46,9 @@ public:
 
     // The page that shows the model (null: none); it must clear itself before it goes.
     void setHost(MinimapBrowserHost* aHost) { mHost = aHost; }
+    // The browser's window is gone (its page closed, or the model with it):
+    // the open layer dialogs close at once.
+    static void announceClosed();
     MinimapLevelCollection& levels() { return mLevels; }
     FMinimapGridView& view() { return mView; }
     UMinimapViewSettings* settings() const { return mSettings; }

@@ -159,6 +159,8 @@ void WxBitmapWindow::onToggle(wxCommandEvent& aEvent)
 WxLevelMinimap::WxLevelMinimap(wxWindow* aParent, WxEditorFrame& aFrame) : WxBrowser(aParent), mFrame(aFrame)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new WxBrowserMenuBar(*this, {{L"Edit", {{IdSelectAllActors, L"Select All Actors\tCtrl+A"}}}}), 0,
+               wxEXPAND);
     mPicture = new WxBitmapWindow(this, aFrame.GetEditor());
     sizer->Add(mPicture, 1, wxEXPAND);
     SetSizer(sizer);

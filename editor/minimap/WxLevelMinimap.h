@@ -4,7 +4,8 @@
 // double click that moves the camera there. It rebuilds on map changes
 // and level refreshes (later, once shown, when its page is hidden) and
 // follows the camera. A page of the editor's browser window, opened from
-// the View menu; F5 rebuilds it and Ctrl+A selects every actor. Main
+// the View menu; its menu bar's Refresh (F5) rebuilds it and Select All
+// Actors (Ctrl+A) selects every actor. Main
 // thread only.
 #pragma once
 
@@ -65,7 +66,7 @@ class WxLevelMinimap final : public WxBrowser, public FCallbackEventDevice
 {
 public:
     // The page's commands.
-    static constexpr int IdUpdate = 29680;
+    static constexpr int IdUpdate = IdRefreshBrowser;
     static constexpr int IdFixMe = 26990;
     static constexpr int IdSelectAllActors = 27007;
 

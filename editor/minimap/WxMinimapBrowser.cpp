@@ -29,6 +29,20 @@ namespace
     const wxColour AxisColour(71, 137, 170);
     const wxColour FrameColour(36, 240, 186);
 
+    // The grid view's commands, in its context menu and its menu bar's
+    // View menu; labelled by their localisation keys.
+    const FBrowserMenu& ViewMenu()
+    {
+        static const FBrowserMenu menu{L"View",
+                                       {{WxMinimapBrowser::IdCenterLoaded, L"MinimapBrwsrCtxCenterLoaded", true},
+                                        {WxMinimapBrowser::IdCenterAll, L"MinimapBrwsrCtxCenterAll", true},
+                                        {WxMinimapBrowser::IdZoomLoaded, L"MinimapBrwsrCtxZoomLoaded", true},
+                                        {WxMinimapBrowser::IdZoomAll, L"MinimapBrwsrCtxZoomAll", true},
+                                        {},
+                                        {WxMinimapBrowser::IdReset, L"MinimapBrwsrReset", true}}};
+        return menu;
+    }
+
     wxColour ToColour(const FColor& aColor)
     {
         return wxColour(aColor.R, aColor.G, aColor.B);
@@ -51,6 +65,7 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     if (panel == nullptr)
         appErrorf("%s", "NULL != Panel");
     auto* root = new wxBoxSizer(wxVERTICAL);
+    root->Add(new WxBrowserMenuBar(*this, {ViewMenu()}), 0, wxEXPAND);
     root->Add(panel, 1, wxEXPAND);
     SetSizer(root);
     mPnlRenderProperties = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -84,6 +99,7 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
     mGrid->Bind(wxEVT_MOTION, &WxMinimapBrowser::onGridMouse, this);
     mGrid->Bind(wxEVT_MOUSEWHEEL, &WxMinimapBrowser::onGridMouse, this);
     Bind(wxEVT_MENU, &WxMinimapBrowser::onMenu, this, IdReset, IdZoomAll);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { redraw(); }, IdRefreshBrowser);
     mCboLayers->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& aEvent) { mModel.selectLayer(aEvent.GetSelection()); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.addLayer(); }, XRCID("IDBTN_ADDLAYER"));
     mBtnDeleteLayer->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { mModel.deleteLayer(); });
@@ -101,6 +117,7 @@ WxMinimapBrowser::WxMinimapBrowser(wxWindow* aParent, MinimapBrowser& aModel)
 WxMinimapBrowser::~WxMinimapBrowser()
 {
     mModel.setHost(nullptr);
+    MinimapBrowser::announceClosed();
 }
 
 WxBrowser* WxMinimapBrowser::Create(wxWindow* aParent, WxEditorFrame& aFrame)
@@ -278,19 +295,8 @@ void WxMinimapBrowser::onGridMouse(wxMouseEvent& aEvent)
     }
     else if (type == wxEVT_RIGHT_DOWN)
     {
-        // Labelled by their localisation keys; the separator stands before Reset.
-        static const std::pair<int, const wchar_t*> Entries[] = {
-            {IdCenterLoaded, L"MinimapBrwsrCtxCenterLoaded"}, {IdCenterAll, L"MinimapBrwsrCtxCenterAll"},
-            {IdZoomLoaded, L"MinimapBrwsrCtxZoomLoaded"},     {IdZoomAll, L"MinimapBrwsrCtxZoomAll"},
-            {IdReset, L"MinimapBrwsrReset"},
-        };
         wxMenu menu;
-        for (const auto& [id, key] : Entries)
-        {
-            if (id == IdReset)
-                menu.AppendSeparator();
-            menu.Append(id, wxString(Localize(L"UnrealEd", key, L"UnrealEd").c_str()));
-        }
+        AppendBrowserMenu(menu, ViewMenu());
         mGrid->PopupMenu(&menu, at);
     }
     else if (type == wxEVT_MOUSEWHEEL)

@@ -3,8 +3,9 @@
 // "Build Thumbnails" renders every auto-generated layer through the batch
 // dialog and writes the pictures and thumbnails, the View menu's minimap
 // browser and level minimap show them as pages docked in the frame
-// (screenshots against references), the level minimap's page commands act,
-// the layer dialog's Replace gives its layer a new picture, and the saved
+// (screenshots against references), the entries of the pages' menu bars
+// act, closing the minimap browser closes its layer dialogs, the layer
+// dialog's Replace gives its layer a new picture, and the saved
 // chunk maps name their pictures.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxBrowser.h"
@@ -62,6 +63,10 @@ namespace
     bool GShownAgainRebuilt = false;
     bool GPageReopened = false;
     bool GDialogPlaceKept = false;
+    bool GBrowserMenuZoomed = false;
+    bool GBrowserMenuReset = false;
+    bool GDialogsOpened = false;
+    bool GDialogsClosedWithPage = false;
     // The layer dialog's property grid and its actor inputs.
     WxMinimapDialog* GDialog = nullptr;
     std::vector<std::string> GDialogFailures;
@@ -120,6 +125,22 @@ namespace
         wxCommandEvent command(wxEVT_MENU, aId);
         command.SetEventObject(&aPage);
         aPage.GetEventHandler()->ProcessEvent(command);
+    }
+
+    // The page's menu bar entry aId chosen.
+    void ChooseEntry(WxBrowser& aPage, int aId)
+    {
+        if (aPage.GetMenuBar() == nullptr || !aPage.GetMenuBar()->Choose(aId))
+            GFailures.push_back("no menu bar entry " + std::to_string(aId));
+    }
+
+    std::size_t OpenLayerDialogs()
+    {
+        std::size_t count = 0;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top->GetLabel() == wxT("Minimap Layer") && top->IsShown())
+                ++count;
+        return count;
     }
 
     std::size_t SelectableActors()
@@ -276,13 +297,13 @@ namespace
                 selection.DeselectAll();
                 RunPageCommand(*page, WxLevelMinimap::IdFixMe);
                 GFixMeLeftSelection = selection.GetSelectedOf<AActor>().empty();
-                RunPageCommand(*page, WxLevelMinimap::IdSelectAllActors);
+                ChooseEntry(*page, WxLevelMinimap::IdSelectAllActors);
                 GSelectAllSelected = SelectableActors() > 0 &&
                                      selection.GetSelectedOf<AActor>().size() == SelectableActors();
                 selection.DeselectAll();
 
                 WriteThumbnail(*wxRED);
-                RunPageCommand(*page, WxLevelMinimap::IdUpdate);
+                ChooseEntry(*page, WxLevelMinimap::IdUpdate);
                 GUpdateRebuilt = FirstTileColour(*page) == *wxRED;
 
                 aFrame.GetBrowserDock().ShowBrowser(WxMinimapBrowser::ClassName);
@@ -299,6 +320,34 @@ namespace
                                 !dock.CloseBrowser(WxLevelMinimap::ClassName) &&
                                 dock.ShowBrowser(WxLevelMinimap::ClassName) != nullptr &&
                                 dock.FindBrowser(WxLevelMinimap::ClassName)->IsBrowserShown();
+                return true;
+            },
+            // The minimap browser's View menu fits and resets its grid.
+            [](WxEditorFrame& aFrame) {
+                WxBrowser* page = aFrame.GetBrowserDock().ShowBrowser(WxMinimapBrowser::ClassName);
+                MinimapBrowser* model = FindMinimapBrowser(aFrame.GetEditor());
+                if (page == nullptr || model == nullptr)
+                {
+                    GFailures.push_back("no minimap browser page");
+                    return true;
+                }
+                while (model->view().Zoom > FMinimapGridView::MinZoom)
+                    model->view().zoomOut();
+                ChooseEntry(*page, WxMinimapBrowser::IdZoomAll);
+                GBrowserMenuZoomed = model->view().Zoom > FMinimapGridView::MinZoom;
+                ChooseEntry(*page, WxMinimapBrowser::IdReset);
+                GBrowserMenuReset = model->view().Zoom == 128.0f;
+                ChooseEntry(*page, WxBrowser::IdRefreshBrowser);
+                // Two layer dialogs, then the page closed under them.
+                for (int dialog = 0; dialog < 2; ++dialog)
+                    (new WxMinimapDialog(&aFrame, model->levels(), model->levels()[0].packageName(), 0))->Show();
+                GDialogsOpened = OpenLayerDialogs() == 2;
+                aFrame.GetBrowserDock().CloseBrowser(WxMinimapBrowser::ClassName);
+                return true;
+            },
+            Wait(2),
+            [](WxEditorFrame&) {
+                GDialogsClosedWithPage = OpenLayerDialogs() == 0;
                 return true;
             },
         };
@@ -411,6 +460,10 @@ TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
     EXPECT_TRUE(GHiddenUpdateWaited) << "a hidden page's update waits";
     EXPECT_TRUE(GShownAgainRebuilt) << "showing the page runs the waiting update";
     EXPECT_TRUE(GPageReopened) << "a closed page is shown again";
+    EXPECT_TRUE(GBrowserMenuZoomed) << "the browser's View menu fits all levels";
+    EXPECT_TRUE(GBrowserMenuReset) << "the browser's View menu resets the zoom";
+    EXPECT_TRUE(GDialogsOpened) << "two layer dialogs open";
+    EXPECT_TRUE(GDialogsClosedWithPage) << "closing the minimap browser closes its layer dialogs";
     EXPECT_TRUE(GDialogPlaceKept) << "a layer dialog opens where the last one closed";
     for (const char* chunk : Chunks)
     {
