@@ -338,6 +338,7 @@ namespace
                 ChooseEntry(*page, WxMinimapBrowser::IdReset);
                 GBrowserMenuReset = model->view().Zoom == 128.0f;
                 ChooseEntry(*page, WxBrowser::IdRefreshBrowser);
+                // Regression: closing the page left its layer dialogs open.
                 // Two layer dialogs, then the page closed under them.
                 for (int dialog = 0; dialog < 2; ++dialog)
                     (new WxMinimapDialog(&aFrame, model->levels(), model->levels()[0].packageName(), 0))->Show();
