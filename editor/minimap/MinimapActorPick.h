@@ -1,34 +1,37 @@
-// The layer dialog's actor pick: while it picks, the next change of the
-// editor's selection that leaves an actor on top (a click on an actor in a
-// level viewport selects it) hands that actor to the pick's callback and
-// ends the pick; a change that leaves no actor (a click on empty space)
-// keeps it waiting. Main thread only.
+// The layer dialog's actor pick, a mode of the level viewport: while it
+// picks, a left click on an actor hands that actor to the pick and ends it
+// without selecting anything; a click on empty space keeps it waiting.
+// Ending any other way (cancelled, another pick started, another mode
+// entered) tells the pick with no actor. The mode that was current before
+// the pick returns when it ends. Main thread only.
 #pragma once
 
-#include "platform/editor/UnSelection.h"
-
+#include <cstdint>
 #include <functional>
 
 class AActor;
+class UUnrealEdEngine;
 
-class MinimapActorPick final : public FSelectionListener
+class MinimapActorPick final
 {
 public:
-    using FPicked = std::function<void(const AActor& aActor)>;
+    // Past the engine's mode ids (0 to 7), with room for it to add more.
+    static constexpr std::int32_t ModeId = 100;
+    // aActor: the picked actor; null when the pick ended without one.
+    using FEnded = std::function<void(const AActor* aActor)>;
 
-    explicit MinimapActorPick(USelection& aSelection);
-    ~MinimapActorPick() override;
+    explicit MinimapActorPick(UUnrealEdEngine& aEditor) : mEditor(aEditor) {}
+    // A pick under way ends without telling anyone: its owner is going.
+    ~MinimapActorPick();
     MinimapActorPick(const MinimapActorPick&) = delete;
     MinimapActorPick& operator=(const MinimapActorPick&) = delete;
 
-    // A new pick replaces one under way.
-    void start(FPicked aPicked);
-    void cancel() { mPicked = nullptr; }
-    bool isPicking() const { return static_cast<bool>(mPicked); }
-
-    void SelectionChanged(USelection& aSelection) override;
+    // Enters the pick mode; a pick under way (this one's or another's) ends
+    // first. False when the editor has no pick mode.
+    bool start(FEnded aEnded);
+    void cancel();
+    bool isPicking() const;
 
 private:
-    USelection& mSelection;
-    FPicked mPicked;
+    UUnrealEdEngine& mEditor;
 };

@@ -104,7 +104,7 @@ WxMinimapDialog::WxMinimapDialog(wxWindow* aParent, const MinimapLevelCollection
 
     mPnlProperties->Bind(wxEVT_PG_CHANGED, &WxMinimapDialog::onPropertyChanged, this);
     if (UUnrealEdEngine* editor = GetEditorEngine())
-        mPick = std::make_unique<MinimapActorPick>(editor->GetSelectedActors());
+        mPick = std::make_unique<MinimapActorPick>(*editor);
     mBtnSaveViewport->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         mBtnSaveViewport->Disable();
         mReplacing = true;
@@ -228,11 +228,12 @@ void WxMinimapDialog::pickActor(const wxString& aProperty)
         showPicking(false);
         return;
     }
-    mPick->start([this, aProperty](const AActor& aActor) {
+    const bool picking = mPick->start([this, aProperty](const AActor* aActor) {
         showPicking(false);
-        setFromActor(aProperty, aActor);
+        if (aActor != nullptr)
+            setFromActor(aProperty, *aActor);
     });
-    showPicking(true);
+    showPicking(picking);
 }
 
 void WxMinimapDialog::showPicking(bool aPicking)

@@ -20,6 +20,7 @@
 #include "editor/minimap/WxMinimapDialog.h"
 #include "world/MinimapInfo.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdHitProxy.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
@@ -226,7 +227,8 @@ namespace
 
     // Typing past the world's heights is clamped and shown clamped; the
     // selection button takes the selected actor's height (nothing without
-    // one); the pick button takes the actor clicked next.
+    // one); the pick button takes the actor clicked next in the level viewport,
+    // without selecting it.
     FScript::FStep LayerPropertySteps()
     {
         return [](WxEditorFrame& aFrame) {
@@ -267,10 +269,18 @@ namespace
             if (!ClickHeightButton(grid, wxT("CameraHeight"), WxMinimapUseActorZInput::PickButton) ||
                 !GDialog->isPicking())
                 fail("the pick button starts a pick");
-            // What a viewport click on the other actor does to the selection.
-            selection.DeselectAll();
-            selection.Select(high);
-            selection.NoteSelectionChange();
+            // A level viewport click on the other actor, through the current
+            // mode as the viewport's click goes: picked, not selected.
+            const std::vector<AActor*> before = selection.GetSelectedOf<AActor>();
+            HActor proxy(high);
+            const FViewportClick click;
+            FEdMode* mode = aFrame.GetEditor().ModeTools.GetCurrentMode();
+            if (mode == nullptr || mode->GetID() != MinimapActorPick::ModeId ||
+                !mode->HandleClick(aFrame.GetLevelViewport()->GetClient(), &proxy, click) ||
+                selection.GetSelectedOf<AActor>() != before)
+                fail("the pick mode takes the viewport's click and selects nothing");
+            if (aFrame.GetEditor().ModeTools.GetCurrentModeID() != EM_Default)
+                fail("the mode before the pick is back");
             if (GDialog->isPicking() || layer->CameraHeight != high->Location.Z ||
                 grid.GetPropertyValue(wxT("CameraHeight")).GetDouble() != high->Location.Z)
                 fail("the picked actor's height is the camera height");
