@@ -345,7 +345,9 @@ namespace
                     model->view().zoomOut();
                 ChooseEntry(*page, WxMinimapBrowser::IdZoomAll);
                 GBrowserMenuZoomed = model->view().Zoom > FMinimapGridView::MinZoom;
-                ChooseEntry(*page, WxMinimapBrowser::IdReset);
+                // Reset as the bar's popup delivers a choice: to the bar.
+                wxCommandEvent reset(wxEVT_MENU, WxMinimapBrowser::IdReset);
+                page->GetMenuBar()->GetEventHandler()->ProcessEvent(reset);
                 GBrowserMenuReset = model->view().Zoom == 128.0f;
                 ChooseEntry(*page, WxBrowser::IdRefreshBrowser);
                 // Regression: closing the page left its layer dialogs open.
