@@ -4,6 +4,7 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorCoverCommands.h"
+#include "editor/EditorDuplicate.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
@@ -166,6 +167,15 @@ namespace
         aCommands.Bind(IDM_SELECT_NONE, [](FContext& aContext) { SelectAll(aContext.Editor, false); });
         aCommands.Bind(IDM_DELETE, [](FContext& aContext) { DeleteSelection(aContext.Editor); },
                        [](const UUnrealEdEngine& aEditor, FState& aState) { aState.Enabled = HasSelection(aEditor); });
+        aCommands.Bind(
+            IDM_DUPLICATE,
+            [](FContext& aContext) {
+                const FDuplicateResult result = DuplicateSelection(aContext.Editor);
+                if (!result.Message.empty())
+                    aContext.UI.ShowMessage(result.Message);
+                aContext.UI.RefreshViews();
+            },
+            [](const UUnrealEdEngine& aEditor, FState& aState) { aState.Enabled = HasSelection(aEditor); });
         for (const auto& [id, mode] : {std::pair{IDM_TOOL_TRANSLATE, EWidgetMode::Translate}, std::pair{IDM_TOOL_ROTATE, EWidgetMode::Rotate},
                                        std::pair{IDM_TOOL_SCALE, EWidgetMode::Scale}})
             aCommands.Bind(

@@ -42,6 +42,10 @@ namespace
         std::size_t PointsAfterAltClick = 0;
         FVector Added;
         FVector Dragged;
+        // Points before and after Edit > Duplicate, and how many were selected.
+        std::size_t PointsBeforeDuplicate = 0;
+        std::size_t SelectedBeforeDuplicate = 0;
+        std::size_t PointsAfterDuplicate = 0;
         std::vector<std::string> Shots;
         std::vector<std::string> Failures;
     };
@@ -209,6 +213,16 @@ namespace
                 aCurrent.RunCommand(IDM_SAVE);
                 return true;
             },
+            // Edit > Duplicate in region editing copies the selected points.
+            [](WxEditorFrame& aCurrent) {
+                const std::vector<FRegionPoint>& points = GRegion->GetRegionComponent()->Points;
+                GSeen.PointsBeforeDuplicate = points.size();
+                GSeen.SelectedBeforeDuplicate = static_cast<std::size_t>(
+                    std::count_if(points.begin(), points.end(), [](const FRegionPoint& aPoint) { return aPoint.bSelected; }));
+                aCurrent.RunCommand(IDM_DUPLICATE);
+                GSeen.PointsAfterDuplicate = points.size();
+                return true;
+            },
             [](WxEditorFrame& aCurrent) {
                 aCurrent.Close();
                 return true;
@@ -250,6 +264,9 @@ TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWi
     EXPECT_NEAR(GSeen.Added.Y, 0.0f, 20.0f);
     EXPECT_GT(GSeen.Dragged.X, GSeen.Added.X + 20.0f) << "the widget dragged the point along X";
     EXPECT_FLOAT_EQ(GSeen.Dragged.Y, GSeen.Added.Y);
+    EXPECT_GE(GSeen.SelectedBeforeDuplicate, 1u);
+    EXPECT_EQ(GSeen.PointsAfterDuplicate, GSeen.PointsBeforeDuplicate + GSeen.SelectedBeforeDuplicate)
+        << "Edit > Duplicate copied the selected points";
 
     const std::string points = SavedPoints(run.Content / "Maps" / "ChunkedSample" / "ChunkedSample-00000000.umap");
     std::size_t count = 0;
