@@ -3,8 +3,10 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorRegistry.h"
+#include "editor/WxBrowser.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/minimap/WxMinimapBrowser.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnCommandLine.h"
@@ -44,6 +46,9 @@ namespace Autoedit
         // loaded machine.
         constexpr int TickMilliseconds = 100;
         constexpr int MaxWaits = 1200;
+        // Ticks the minimap browser's page is shown before its screenshot:
+        // its pictures load and draw on the ticks after it opens.
+        constexpr int BrowserShownTicks = 10;
         // Frames the viewport draws before the world counts as shown.
         constexpr std::uint64_t FramesShown = 30;
 
@@ -312,6 +317,25 @@ namespace Autoedit
                     }};
         }
 
+        // View > Minimap Browser: done once its docked page has shown the
+        // chunks' pictures for a while (its first draws come on later ticks).
+        FStep MinimapBrowserShown()
+        {
+            return {"minimap_browser", [chosen = false, shownFor = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!chosen)
+                        {
+                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_MINIMAP_BROWSER))
+                                return Check(false, aWhy, "the menu bar has no Minimap Browser");
+                            chosen = true;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the minimap browser was never shown";
+                        const WxBrowser* page = aFrame.GetBrowserDock().FindBrowser(WxMinimapBrowser::ClassName);
+                        shownFor = page != nullptr && page->IsShownOnScreen() ? shownFor + 1 : 0;
+                        return shownFor > BrowserShownTicks ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
         // The world opened and exported, then quit.
         std::vector<FStep> ExportSteps()
         {
@@ -340,6 +364,7 @@ namespace Autoedit
                         return false;
                 return true;
             }));
+            steps.push_back(MinimapBrowserShown());
             steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
             steps.push_back(Quit());

@@ -2,7 +2,7 @@
 // display: arv-autoedit's scripted designer edits a fresh copy of the
 // chunked sample world through the window's input against arv-contentservice
 // (a spawn point placed, terrain quads pasted across a chunk border, saved,
-// the thumbnails built, the world exported),
+// the thumbnails built and shown in the minimap browser, the world exported),
 // then opens the saved world again; the test checks what the session wrote
 // and that content/ stayed as committed.
 #include "platform/engine/UnPNG.h"
@@ -252,7 +252,7 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
 
     for (const char* shot :
          {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_quads_selected",
-          "autoedit_edit_4_pasted", "autoedit_edit_7_world_exported"})
+          "autoedit_edit_4_pasted", "autoedit_edit_7_minimap_browser", "autoedit_edit_8_world_exported"})
     {
         SCOPED_TRACE(shot);
         const fs::path file = user / "Screenshots" / (std::string(shot) + ".png");
