@@ -321,19 +321,11 @@ namespace Autoedit
         // chunks' pictures for a while (its first draws come on later ticks).
         FStep MinimapBrowserShown()
         {
-            return {"minimap_browser", [chosen = false, shownFor = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
-                        if (!chosen)
-                        {
-                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_MINIMAP_BROWSER))
-                                return Check(false, aWhy, "the menu bar has no Minimap Browser");
-                            chosen = true;
-                            return EStep::Waiting;
-                        }
-                        aWhy = "the minimap browser was never shown";
-                        const WxBrowser* page = aFrame.GetBrowserDock().FindBrowser(WxMinimapBrowser::ClassName);
-                        shownFor = page != nullptr && page->IsShownOnScreen() ? shownFor + 1 : 0;
-                        return shownFor > BrowserShownTicks ? EStep::Done : EStep::Waiting;
-                    }};
+            return MenuEntry("minimap_browser", IDM_MINIMAP_BROWSER, [shownFor = 0](WxEditorFrame& aFrame) mutable {
+                const WxBrowser* page = aFrame.GetBrowserDock().FindBrowser(WxMinimapBrowser::ClassName);
+                shownFor = page != nullptr && page->IsShownOnScreen() ? shownFor + 1 : 0;
+                return shownFor > BrowserShownTicks;
+            });
         }
 
         // The world opened and exported, then quit.
@@ -357,7 +349,7 @@ namespace Autoedit
                 steps.push_back(std::move(step));
             steps.push_back(Save("saved"));
             steps.push_back(SpawnPointCommitted(spawnPointsBefore));
-            steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [] {
+            steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [](WxEditorFrame&) {
                 for (const char* chunk : ChunkNames)
                     if (!fs::exists(World() / (std::string(chunk) + "_th.bmp")) ||
                         !fs::exists(World() / (std::string(chunk) + "_Layer0.png")))
@@ -464,7 +456,7 @@ namespace Autoedit
         return aPixel.x >= 0 && aPixel.y >= 0 && aPixel.x < size.x && aPixel.y < size.y;
     }
 
-    FStep MenuEntry(const std::string& aName, int aId, std::function<bool()> aDone)
+    FStep MenuEntry(const std::string& aName, int aId, std::function<bool(WxEditorFrame&)> aDone)
     {
         return {aName, [aId, aDone, chosen = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
                     if (!chosen)
@@ -475,7 +467,7 @@ namespace Autoedit
                         return EStep::Waiting;
                     }
                     aWhy = "the entry's effect never came";
-                    return aDone() ? EStep::Done : EStep::Waiting;
+                    return aDone(aFrame) ? EStep::Done : EStep::Waiting;
                 }};
     }
 

@@ -37,7 +37,7 @@ namespace Autoedit
     EStep Check(bool aCondition, std::string& aWhy, const std::string& aWhat);
 
     // A menu entry chosen through the menu bar, then waited for by aDone.
-    FStep MenuEntry(const std::string& aName, int aId, std::function<bool()> aDone);
+    FStep MenuEntry(const std::string& aName, int aId, std::function<bool(WxEditorFrame&)> aDone);
 
     // BASEDIR's Maps/ChunkedSample.
     std::filesystem::path World();

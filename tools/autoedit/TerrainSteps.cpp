@@ -173,7 +173,7 @@ namespace Autoedit
         // Tools > Terrain Editing: the mode, its panel opened or raised.
         FStep PanelShown(const std::string& aName)
         {
-            FStep step = MenuEntry(aName, IDM_MODE_TERRAIN_EDITING, [] {
+            FStep step = MenuEntry(aName, IDM_MODE_TERRAIN_EDITING, [](WxEditorFrame&) {
                 return WxTerrainEditor::Get() != nullptr && WxTerrainEditor::Get()->IsShownOnScreen();
             });
             step.bShot = false;
