@@ -3,8 +3,10 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorRegistry.h"
+#include "editor/WxBrowser.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/minimap/WxMinimapBrowser.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnCommandLine.h"
@@ -13,6 +15,8 @@
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tools/autoedit/AutoeditStep.h"
+#include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/WindowInput.h"
 #include "world/ARVSpecActors.h"
 
@@ -42,6 +46,9 @@ namespace Autoedit
         // loaded machine.
         constexpr int TickMilliseconds = 100;
         constexpr int MaxWaits = 1200;
+        // Ticks the minimap browser's page is shown before its screenshot:
+        // its pictures load and draw on the ticks after it opens.
+        constexpr int BrowserShownTicks = 10;
         // Frames the viewport draws before the world counts as shown.
         constexpr std::uint64_t FramesShown = 30;
 
@@ -68,24 +75,9 @@ namespace Autoedit
         std::vector<fs::path> GShots;
         int GResult = 1;
 
-        fs::path World()
-        {
-            return fs::path(appBaseDir()) / "Maps" / "ChunkedSample";
-        }
-
         fs::path NotesFile()
         {
             return GSettings.User / "Autoedit.txt";
-        }
-
-        std::map<std::string, std::string> ReadNotes()
-        {
-            std::map<std::string, std::string> notes;
-            std::ifstream in(NotesFile());
-            for (std::string line; std::getline(in, line);)
-                if (const std::size_t at = line.find('='); at != std::string::npos)
-                    notes[line.substr(0, at)] = line.substr(at + 1);
-            return notes;
         }
 
         // The spawn points the world holds (not a spawn set's own), by id.
@@ -114,21 +106,6 @@ namespace Autoedit
                    "," + std::to_string(static_cast<int>(aLocation.Z));
         }
 
-        // aWorld's point on the level viewport's client area; false when the
-        // camera does not show it.
-        bool ViewportPixel(WxLevelViewport& aViewport, const FVector& aWorld, wxPoint& aPixel)
-        {
-            const wxSize size = aViewport.GetClientSize();
-            const FSceneView view(aViewport.GetClient().GetViewInit(size.x, size.y));
-            const FClipPosition clip = view.Project(aWorld);
-            if (clip.W <= 0.0f)
-                return false;
-            const float x = (clip.X / clip.W * 0.5f + 0.5f) * static_cast<float>(size.x);
-            const float y = (0.5f - clip.Y / clip.W * 0.5f) * static_cast<float>(size.y);
-            aPixel = wxPoint(static_cast<int>(x), static_cast<int>(y));
-            return aPixel.x >= 0 && aPixel.y >= 0 && aPixel.x < size.x && aPixel.y < size.y;
-        }
-
         // The file's write time; the clock's least for a file not there.
         fs::file_time_type WriteTime(const fs::path& aFile)
         {
@@ -136,21 +113,6 @@ namespace Autoedit
             const fs::file_time_type time = fs::last_write_time(aFile, error);
             return error ? fs::file_time_type::min() : time;
         }
-
-        // One step: its name (in messages and screenshot names) and its
-        // action, asked each tick until it answers Done or Failed.
-        enum class EStep
-        {
-            Waiting,
-            Done,
-            Failed,
-        };
-        struct FStep
-        {
-            std::string Name;
-            std::function<EStep(WxEditorFrame&, std::string&)> Run;
-            bool bShot = true;
-        };
 
         class FSession : public wxTimer
         {
@@ -210,19 +172,6 @@ namespace Autoedit
             int mWaits = 0;
         };
 
-        FWindowInput& Input()
-        {
-            static FWindowInput input;
-            return input;
-        }
-
-        EStep Check(bool aCondition, std::string& aWhy, const std::string& aWhat)
-        {
-            if (!aCondition)
-                aWhy = aWhat;
-            return aCondition ? EStep::Done : EStep::Failed;
-        }
-
         FStep WorldShown()
         {
             return {"world_opened", [](WxEditorFrame& aFrame, std::string& aWhy) {
@@ -234,22 +183,6 @@ namespace Autoedit
                         const bool shown = aFrame.GetLevelViewport()->IsAttached() && viewport != nullptr &&
                                            viewport->GetFramesDrawn() >= FramesShown && loaded == std::size(ChunkNames);
                         return shown ? EStep::Done : EStep::Waiting;
-                    }};
-        }
-
-        // A menu entry chosen through the menu bar, then waited for by aDone.
-        FStep MenuEntry(const std::string& aName, int aId, std::function<bool()> aDone)
-        {
-            return {aName, [aId, aDone, chosen = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
-                        if (!chosen)
-                        {
-                            if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), aId))
-                                return Check(false, aWhy, "the menu bar has no such entry");
-                            chosen = true;
-                            return EStep::Waiting;
-                        }
-                        aWhy = "the entry's effect never came";
-                        return aDone() ? EStep::Done : EStep::Waiting;
                     }};
         }
 
@@ -328,8 +261,8 @@ namespace Autoedit
                                      return Check(false, aWhy, "the saved spawn point stands at " +
                                                                    Where(SpawnPoints()[*added.begin()]) + ", placed at " +
                                                                    Where(GPlacedAt));
-                                 std::ofstream(NotesFile()) << "spawn-point=" << *added.begin() << "\nspawn-point-at="
-                                                            << Where(SpawnPoints()[*added.begin()]) << "\n";
+                                 WriteNote("spawn-point", std::to_string(*added.begin()));
+                                 WriteNote("spawn-point-at", Where(SpawnPoints()[*added.begin()]));
                                  return EStep::Done;
                              },
                              false};
@@ -384,6 +317,17 @@ namespace Autoedit
                     }};
         }
 
+        // View > Minimap Browser: done once its docked page has shown the
+        // chunks' pictures for a while (its first draws come on later ticks).
+        FStep MinimapBrowserShown()
+        {
+            return MenuEntry("minimap_browser", IDM_MINIMAP_BROWSER, [shownFor = 0](WxEditorFrame& aFrame) mutable {
+                const WxBrowser* page = aFrame.GetBrowserDock().FindBrowser(WxMinimapBrowser::ClassName);
+                shownFor = page != nullptr && page->IsShownOnScreen() ? shownFor + 1 : 0;
+                return shownFor > BrowserShownTicks;
+            });
+        }
+
         // The world opened and exported, then quit.
         std::vector<FStep> ExportSteps()
         {
@@ -401,15 +345,18 @@ namespace Autoedit
             steps.push_back(WorldShown());
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
+            for (FStep& step : TerrainEditSteps())
+                steps.push_back(std::move(step));
             steps.push_back(Save("saved"));
             steps.push_back(SpawnPointCommitted(spawnPointsBefore));
-            steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [] {
+            steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [](WxEditorFrame&) {
                 for (const char* chunk : ChunkNames)
                     if (!fs::exists(World() / (std::string(chunk) + "_th.bmp")) ||
                         !fs::exists(World() / (std::string(chunk) + "_Layer0.png")))
                         return false;
                 return true;
             }));
+            steps.push_back(MinimapBrowserShown());
             steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
             steps.push_back(Quit());
@@ -464,9 +411,77 @@ namespace Autoedit
                                                   ", not at " + notes["spawn-point-at"]);
                              },
                              false});
+            steps.push_back(PastedBorderFound());
             steps.push_back(Quit());
             return steps;
         }
+    }
+
+    fs::path World()
+    {
+        return fs::path(appBaseDir()) / "Maps" / "ChunkedSample";
+    }
+
+    std::map<std::string, std::string> ReadNotes()
+    {
+        std::map<std::string, std::string> notes;
+        std::ifstream in(NotesFile());
+        for (std::string line; std::getline(in, line);)
+            if (const std::size_t at = line.find('='); at != std::string::npos)
+                notes[line.substr(0, at)] = line.substr(at + 1);
+        return notes;
+    }
+
+    void WriteNote(const std::string& aKey, const std::string& aValue)
+    {
+        std::map<std::string, std::string> notes = ReadNotes();
+        notes[aKey] = aValue;
+        std::ofstream out(NotesFile());
+        for (const auto& [key, value] : notes)
+            out << key << "=" << value << "\n";
+    }
+
+    // aWorld's point on the level viewport's client area; false when the
+    // camera does not show it.
+    bool ViewportPixel(WxLevelViewport& aViewport, const FVector& aWorld, wxPoint& aPixel)
+    {
+        const wxSize size = aViewport.GetClientSize();
+        const FSceneView view(aViewport.GetClient().GetViewInit(size.x, size.y));
+        const FClipPosition clip = view.Project(aWorld);
+        if (clip.W <= 0.0f)
+            return false;
+        const float x = (clip.X / clip.W * 0.5f + 0.5f) * static_cast<float>(size.x);
+        const float y = (0.5f - clip.Y / clip.W * 0.5f) * static_cast<float>(size.y);
+        aPixel = wxPoint(static_cast<int>(x), static_cast<int>(y));
+        return aPixel.x >= 0 && aPixel.y >= 0 && aPixel.x < size.x && aPixel.y < size.y;
+    }
+
+    FStep MenuEntry(const std::string& aName, int aId, std::function<bool(WxEditorFrame&)> aDone)
+    {
+        return {aName, [aId, aDone, chosen = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                    if (!chosen)
+                    {
+                        if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), aId))
+                            return Check(false, aWhy, "the menu bar has no such entry");
+                        chosen = true;
+                        return EStep::Waiting;
+                    }
+                    aWhy = "the entry's effect never came";
+                    return aDone(aFrame) ? EStep::Done : EStep::Waiting;
+                }};
+    }
+
+    FWindowInput& Input()
+    {
+        static FWindowInput input;
+        return input;
+    }
+
+    EStep Check(bool aCondition, std::string& aWhy, const std::string& aWhat)
+    {
+        if (!aCondition)
+            aWhy = aWhat;
+        return aCondition ? EStep::Done : EStep::Failed;
     }
 
     bool ReadSettings(const FString& aCommandLine, FSettings& aSettings, std::string& aError)

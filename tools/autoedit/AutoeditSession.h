@@ -1,14 +1,16 @@
 // arv-autoedit's scripted session: a content designer's run of the editor
 // on the chunked sample world, given only through the window's input
 // (WindowInput.h). "edit" opens the world, places a spawn point at a
-// clicked point of a chunk, saves (the point goes to the content service),
-// builds the minimap thumbnails, exports the world from the toolbar, saves
-// and quits, noting what it made in USERDIR/Autoedit.txt; "check" opens the
-// saved world again and finds it all there; "resave" places a spawn point
-// and saves while the test has stopped the content service (the failed
-// commit must be said), then saves again once the service is back;
-// "export" opens the world and exports it from the toolbar. A screenshot of each step goes
-// to USERDIR/Screenshots. Main thread only.
+// clicked point of a chunk, selects terrain quads with the terrain panel's
+// quad tool and pastes them across a chunk border (TerrainSteps.h), saves
+// (the point goes to the content service), builds the minimap thumbnails,
+// shows them in the minimap browser, exports the world from the toolbar,
+// saves and quits, noting what it made in USERDIR/Autoedit.txt; "check"
+// opens the saved world again and finds it all there; "resave" places a
+// spawn point and saves while the test has stopped the content service
+// (the failed commit must be said), then saves again once the service is
+// back; "export" opens the world and exports it from the toolbar. A
+// screenshot of each step goes to USERDIR/Screenshots. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"

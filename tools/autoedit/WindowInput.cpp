@@ -106,15 +106,31 @@ namespace Autoedit
 
     void FWindowInput::Drag(const wxPoint& aFrom, const wxPoint& aTo, int aModifiers)
     {
-        if ((aModifiers & wxMOD_CONTROL) != 0)
-            mSimulator.KeyDown(WXK_CONTROL);
-        MoveTo(aFrom);
-        mSimulator.MouseDown();
+        Press(aFrom, aModifiers);
         for (int step = 1; step <= DragSteps; ++step)
             MoveTo(aFrom + (aTo - aFrom) * step / DragSteps);
+        Release(aModifiers);
+    }
+
+    void FWindowInput::Press(const wxPoint& aScreen, int aModifiers)
+    {
+        if ((aModifiers & wxMOD_CONTROL) != 0)
+            mSimulator.KeyDown(WXK_CONTROL);
+        MoveTo(aScreen);
+        mSimulator.MouseDown();
+    }
+
+    void FWindowInput::Release(int aModifiers)
+    {
         mSimulator.MouseUp();
         if ((aModifiers & wxMOD_CONTROL) != 0)
             mSimulator.KeyUp(WXK_CONTROL);
+    }
+
+    void FWindowInput::ClickWindow(const wxWindow& aWindow)
+    {
+        const wxSize size = aWindow.GetClientSize();
+        Click(ScreenOf(aWindow, wxPoint(size.x / 2, size.y / 2)));
     }
 
     void FWindowInput::Key(int aKey, int aModifiers)

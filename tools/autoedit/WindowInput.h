@@ -40,6 +40,13 @@ namespace Autoedit
         void Click(const wxPoint& aScreen, int aButton = wxMOUSE_BTN_LEFT);
         // Press at aFrom, move in steps to aTo, release; aModifiers held.
         void Drag(const wxPoint& aFrom, const wxPoint& aTo, int aModifiers = wxMOD_NONE);
+        // A drag spread over the caller's ticks (a stroke the editor ticks):
+        // Press holds aModifiers and the left button at aScreen, MoveTo
+        // drags, Release lets both go.
+        void Press(const wxPoint& aScreen, int aModifiers = wxMOD_NONE);
+        void Release(int aModifiers = wxMOD_NONE);
+        // A click at the middle of aWindow (a button of a panel).
+        void ClickWindow(const wxWindow& aWindow);
         void Key(int aKey, int aModifiers = wxMOD_NONE);
         void Keys(const std::vector<int>& aKeys);
 

@@ -1,9 +1,11 @@
 // The editor end to end, as the README's editor command runs it without a
 // display: arv-autoedit's scripted designer edits a fresh copy of the
 // chunked sample world through the window's input against arv-contentservice
-// (a spawn point placed and saved, the thumbnails built, the world exported),
+// (a spawn point placed, terrain quads pasted across a chunk border, saved,
+// the thumbnails built and shown in the minimap browser, the world exported),
 // then opens the saved world again; the test checks what the session wrote
 // and that content/ stayed as committed.
+#include "platform/engine/UnPNG.h"
 #include "tests/tools/autoplay/ScreenshotComparison.h"
 #include "tests/tools/contentservice/ContentServiceProcess.h"
 
@@ -56,6 +58,39 @@ namespace
             if (const std::size_t at = line.find('='); at != std::string::npos)
                 notes[line.substr(0, at)] = line.substr(at + 1);
         return notes;
+    }
+
+    // A saved chunk's heights (vertex (x, y) at y * SizeX + x).
+    FImageGray16 Heights(const fs::path& aWorld, const std::string& aChunk)
+    {
+        const std::string bytes = ReadFile(aWorld / (aChunk + "_Heights.png"));
+        FImageGray16 image;
+        std::string error;
+        EXPECT_TRUE(appDecodePNGGray16(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, error))
+            << aChunk << ": " << error;
+        return image;
+    }
+
+    std::string Column(const FImageGray16& aImage, std::int32_t aX)
+    {
+        std::string heights;
+        for (std::int32_t y = 0; y < aImage.SizeY; ++y)
+            heights += (y == 0 ? "" : ",") + std::to_string(aImage.Samples[y * aImage.SizeX + aX]);
+        return heights;
+    }
+
+    // The columns of aChunk whose heights differ from the committed sample's.
+    std::vector<std::int32_t> ChangedColumns(const fs::path& aWorld, const std::string& aChunk)
+    {
+        const FImageGray16 saved = Heights(aWorld, aChunk);
+        const FImageGray16 committed = Heights(fs::path(ARV_CONTENT_DIR) / "Maps" / "ChunkedSample", aChunk);
+        std::vector<std::int32_t> changed;
+        if (saved.Samples.size() != committed.Samples.size() || saved.SizeX == 0)
+            return {-1};
+        for (std::int32_t x = 0; x < saved.SizeX; ++x)
+            if (Column(saved, x) != Column(committed, x))
+                changed.push_back(x);
+        return changed;
     }
 
     // An arv-autoedit session started in the background, its output in
@@ -172,22 +207,52 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
         EXPECT_TRUE(fs::exists(world / (std::string(chunk) + "_Layer0.png"))) << "the minimap picture";
         EXPECT_TRUE(fs::exists(world / (std::string(chunk) + "_th.bmp"))) << "the thumbnail";
     }
-    // The export of the session's world: its terrain and navigation data as
-    // the world export's golden files of the sample (the session changes no
-    // terrain), a chunk file for each chunk.
+    // The quads pasted on the border between chunks 00000000 and ffff0000:
+    // both chunks' saved heights hold what the session noted there, the
+    // same on either side, and nothing changed away from the border.
+    const std::map<std::string, std::string> notes = ReadNotes(user / "Autoedit.txt");
+    const FImageGray16 origin = Heights(world, "ChunkedSample-00000000");
+    const FImageGray16 west = Heights(world, "ChunkedSample-ffff0000");
+    ASSERT_GT(west.SizeX, 0);
+    EXPECT_EQ(Column(origin, 0), notes.at("border-00000000"));
+    EXPECT_EQ(Column(west, west.SizeX - 1), notes.at("border-ffff0000"));
+    EXPECT_EQ(notes.at("border-00000000"), notes.at("border-ffff0000"));
+    // The selected patch is at most thirteen vertices wide (the brush's 512
+    // units round out to six cells either side), so a paste centred on the
+    // border reaches seven columns into either chunk: twelve leaves room.
+    constexpr std::int32_t PasteReach = 12;
+    const std::vector<std::int32_t> originChanged = ChangedColumns(world, "ChunkedSample-00000000");
+    ASSERT_FALSE(originChanged.empty()) << "the paste changed no height";
+    EXPECT_EQ(originChanged.front(), 0);
+    EXPECT_LE(originChanged.back(), PasteReach);
+    const std::vector<std::int32_t> westChanged = ChangedColumns(world, "ChunkedSample-ffff0000");
+    ASSERT_FALSE(westChanged.empty()) << "the paste did not reach across the border";
+    EXPECT_GE(westChanged.front(), west.SizeX - 1 - PasteReach);
+    EXPECT_EQ(westChanged.back(), west.SizeX - 1);
+    for (const char* chunk : {"ChunkedSample-0000ffff", "ChunkedSample-ffffffff"})
+        EXPECT_TRUE(ChangedColumns(world, chunk).empty()) << chunk;
+
+    // The export of the session's world, a chunk file for each chunk (the
+    // export names a chunk by its rows along X first: map ffff0000 is
+    // 0000ffffo): the chunks the paste did not reach export as the sample's
+    // golden files, the two it reached as this session's. Those were checked
+    // by hand once: unzipped beside the sample's, only their "terrain"
+    // member differs, and in it only the height rows of the seven vertex
+    // columns beside the shared border.
     const fs::path space = content / "Res" / "spaces" / "ChunkedSample";
-    for (const char* name : {"00000000o", "ffff0000o", "0000ffffo", "ffffffffo"})
+    for (const auto& [name, golden] : {std::pair{"00000000o", ARV_AUTOEDIT_GOLDEN_DIR}, std::pair{"0000ffffo", ARV_AUTOEDIT_GOLDEN_DIR},
+                                       std::pair{"ffff0000o", ARV_EXPORT_GOLDEN_DIR}, std::pair{"ffffffffo", ARV_EXPORT_GOLDEN_DIR}})
     {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fs::exists(space / (std::string(name) + ".chunk")));
-        EXPECT_EQ(ReadFile(space / (std::string(name) + ".cdata")),
-                  ReadFile(fs::path(ARV_EXPORT_GOLDEN_DIR) / (std::string(name) + ".cdata")));
+        EXPECT_EQ(ReadFile(space / (std::string(name) + ".cdata")), ReadFile(fs::path(golden) / (std::string(name) + ".cdata")));
     }
 
     ASSERT_EQ(RunSession(content, user, "check"), 0) << ReadFile(user / "check.log");
 
     for (const char* shot :
-         {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_5_world_exported"})
+         {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_quads_selected",
+          "autoedit_edit_4_pasted", "autoedit_edit_7_minimap_browser", "autoedit_edit_8_world_exported"})
     {
         SCOPED_TRACE(shot);
         const fs::path file = user / "Screenshots" / (std::string(shot) + ".png");
