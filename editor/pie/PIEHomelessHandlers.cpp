@@ -6,17 +6,38 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "input/BindableActionManager.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdExec.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
+#include "player/AARVGamePawn.h"
 #include "world/ActionSequenceRef.h"
 #include "world/SequenceManager.h"
 
 namespace
 {
     constexpr const wchar_t* EditorKeyGroup = L"editor";
+
+    template <class E>
+    struct ConsoleText;
+#define PIE_CONSOLE_COMMAND(Event, Text)                                                                              \
+    template <>                                                                                                        \
+    struct ConsoleText<Event>                                                                                          \
+    {                                                                                                                  \
+        static constexpr const wchar_t* Value = Text;                                                                  \
+    };
+#include "editor/pie/PIEConsoleCommands.def"
+#undef PIE_CONSOLE_COMMAND
+
+    APlayerController* LocalController()
+    {
+        const ULocalPlayer* local = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
+        return local != nullptr ? local->Actor : nullptr;
+    }
 
     // The entity manager's player, or the being of the local player's pawn
     // (the offline pawn of play in the editor).
@@ -47,20 +68,79 @@ void PIEHomelessHandlers::connect()
 
 void PIEHomelessHandlers::disconnect()
 {
+    connectDebugHandlers(false);
     DRX::EventSignal& hub = ARVEventManager::GetInstance();
     hub.Disconnect(this, &PIEHomelessHandlers::onEndPIE);
     hub.Disconnect(this, &PIEHomelessHandlers::onBeginPIE);
     hub.Disconnect(this, &PIEHomelessHandlers::onTestSequence);
 }
 
+void PIEHomelessHandlers::connectDebugHandlers(bool aConnect)
+{
+    // A second begin (or an end without a begin) must not connect twice or
+    // take away what was never given.
+    if (mDebugConnected == aConnect)
+        return;
+    mDebugConnected = aConnect;
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+#define PIE_CONSOLE_COMMAND(Event, Text)                                                                              \
+    if (aConnect)                                                                                                      \
+        hub.Connect(this, &PIEHomelessHandlers::onConsoleCommand<Event>);                                              \
+    else                                                                                                               \
+        hub.Disconnect(this, &PIEHomelessHandlers::onConsoleCommand<Event>);
+#include "editor/pie/PIEConsoleCommands.def"
+#undef PIE_CONSOLE_COMMAND
+    if (aConnect)
+        hub.Connect(this, &PIEHomelessHandlers::onToggleCombat);
+    else
+        hub.Disconnect(this, &PIEHomelessHandlers::onToggleCombat);
+}
+
+template <class E>
+void PIEHomelessHandlers::onConsoleCommand(const E*, void*)
+{
+    // The local player's console in the editor is the play viewport's: its
+    // command hook knows the play commands, then the engine's.
+    const FString command = ConsoleText<E>::Value;
+    APlayerController* controller = LocalController();
+    UUnrealEdEngine* editor = GetEditorEngine();
+    if (controller == nullptr)
+        return;
+    if (editor == nullptr || editor->PlayWorld == nullptr)
+    {
+        controller->ConsoleCommand(command);
+        return;
+    }
+    debugf("Cmd", "%s", appToUTF8(command).c_str());
+    FEditorLogDevice log;
+    editor->PlayerExec(command, log);
+}
+
+void PIEHomelessHandlers::onToggleCombat(const Event_Editor_ToggleCombat*, void*)
+{
+    const APlayerController* controller = LocalController();
+    const auto* pawn = controller != nullptr ? dynamic_cast<const AARVGamePawn*>(controller->Pawn) : nullptr;
+    auto* player = pawn != nullptr ? dynamic_cast<GameBeing*>(EntityManager::FindEntity(pawn->EntityID, false)) : nullptr;
+    if (player == nullptr)
+        return;
+    GameBeing* being = dynamic_cast<GameBeing*>(EntityManager::FindEntity(player->getTargetId(), false));
+    if (being == nullptr)
+        being = player;
+    being->setStateBit8ForEditor((being->getStateField() & GameBeing::StateAnimSetSelector) == 0);
+    if (auto* actor = dynamic_cast<AARVGamePawn*>(being->getPawn()))
+        actor->ApplyBodySetAnimSets(being);
+}
+
 void PIEHomelessHandlers::onBeginPIE(const Event_Editor_BeginPIE*, void*)
 {
+    connectDebugHandlers(true);
     BindableActionManager::GetInstance().setGroupEnabled(EditorKeyGroup, true);
 }
 
 void PIEHomelessHandlers::onEndPIE(const Event_Editor_EndPIE*, void*)
 {
     BindableActionManager::GetInstance().setGroupEnabled(EditorKeyGroup, false);
+    connectDebugHandlers(false);
     if (EntityManager* manager = EntityManager::Instance())
         manager->clearEntities(true, true, true);
 }

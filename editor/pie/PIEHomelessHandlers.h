@@ -6,8 +6,11 @@
 // by the play viewport's "TestSequence") plays the named sequence from the
 // player, or from the first dummy marked as source, at the player's target
 // (or the player), with every dummy marked as extra target, under the
-// activation key of the event's kind. Given to the holder by the editor's registration, before
-// the start-up makes the holder. Main thread only.
+// activation key of the event's kind. While a level plays, the debug
+// commands run their console command on the play viewport, and the combat
+// switch flips the combat state of the player's target being (or the
+// player's). Given to the holder by the editor's registration, before the
+// start-up makes the holder. Main thread only.
 #pragma once
 
 #include "entities/ARVHomeless.h"
@@ -15,6 +18,7 @@
 struct Event_Editor_BeginPIE;
 struct Event_Editor_EndPIE;
 class Event_Editor_TestSequence;
+class Event_Editor_ToggleCombat;
 
 class PIEHomelessHandlers final : public ARVHomeless::EditorHandlers
 {
@@ -27,7 +31,14 @@ public:
     void onBeginPIE(const Event_Editor_BeginPIE* aEvent, void* aSubject);
     void onEndPIE(const Event_Editor_EndPIE* aEvent, void* aSubject);
     void onTestSequence(Event_Editor_TestSequence* aEvent, void* aSubject);
+    // Runs the event's console command (PIEConsoleCommands.def).
+    template <class E>
+    void onConsoleCommand(const E* aEvent, void* aSubject);
+    void onToggleCombat(const Event_Editor_ToggleCombat* aEvent, void* aSubject);
 
 private:
     PIEHomelessHandlers() = default;
+    // Connects (or disconnects) the debug handlers, in the table's order.
+    void connectDebugHandlers(bool aConnect);
+    bool mDebugConnected = false;
 };

@@ -451,3 +451,51 @@ TEST(PlayViewportKeysTest, ToolkitKeysBecomeTheGamesVirtualKeys)
     for (const auto& [toolkit, game] : cases)
         EXPECT_EQ(PlayViewportVirtualKey(toolkit), game) << toolkit;
 }
+
+TEST_F(PlayInEditorTest, ThePlayKeysOfTheDebugCommandsActOnlyWhileALevelPlays)
+{
+    struct FTests
+    {
+        std::vector<std::int32_t> Kinds;
+        void onTest(Event_Editor_TestSequence* aEvent, void*)
+        {
+            std::int32_t kind = 0;
+            aEvent->getProperty("eventAction", kind);
+            Kinds.push_back(kind);
+        }
+    } tests;
+    registerCommandEventTypes();
+    BindableActionManager& actions = BindableActionManager::GetInstance();
+    ASSERT_TRUE(actions.loadActions(std::string(ARV_CONTENT_DIR) + "/XML/BindableActions_PIE.xml"));
+    const auto press = [&](const wchar_t* aName) {
+        const DRX::SharedRef<BindableAction> action = actions.findAction(aName);
+        ASSERT_TRUE(action) << appToUTF8(aName);
+        action->press();
+        action->release();
+    };
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    hub.Connect(&tests, &FTests::onTest);
+    PIEHomelessHandlers::GetInstance().connect();
+    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+        if (UObject* object = UObject::GetObjectAt(i);
+            object != nullptr && object->IsA(USequence::StaticClass()) && object->GetName() == L"Greet")
+            Selection().Select(object);
+    const Event_Editor_SequenceBegin begin;
+    hub.EmitImmediate(&begin);
+
+    StartPlay();
+    hub.BroadCastEvents();
+    for (const wchar_t* name : {L"PIESequenceBegin", L"PIESequenceInterrupt", L"PIESequenceEnd"})
+        press(name);
+    hub.BroadCastEvents();
+    EXPECT_EQ(tests.Kinds, (std::vector<std::int32_t>{1000, 1002, 1001}));
+    press(L"PIEClose");
+    mEditor->Tick(0.01f);
+    EXPECT_FALSE(mEditor->IsPlaying());
+
+    hub.EmitImmediate(&begin);
+    hub.BroadCastEvents();
+    EXPECT_EQ(tests.Kinds.size(), 3u) << "the debug handlers go with the play";
+    PIEHomelessHandlers::GetInstance().disconnect();
+    hub.Disconnect(&tests, &FTests::onTest);
+}

@@ -153,10 +153,8 @@ namespace
                     if (auto* dummy = dynamic_cast<AARVSequenceTargetDummy*>(*it))
                         GSeen.bDummyPlayed = dummy->DummyName == L"Target";
                 mSparks = Emitters();
-                {
-                    FEditorLogDevice log;
-                    editor.PlayerExec(L"TestSequence Begin", log);
-                }
+                // The play key of the selected level script's begin.
+                Key(mFrame, WXK_F2);
                 break;
             case 4:
                 if (Emitters() <= mSparks)
