@@ -49,7 +49,7 @@ const FBrowserMenu& StandardBrowserMenu()
 }
 
 WxBrowserMenuBar::WxBrowserMenuBar(WxBrowser& aPage, std::vector<FBrowserMenu> aMenus)
-    : wxPanel(&aPage, wxID_ANY), mPage(aPage)
+    : wxPanel(&aPage, wxID_ANY), mPage(&aPage)
 {
     mMenus.push_back(StandardBrowserMenu());
     for (FBrowserMenu& menu : aMenus)
@@ -68,10 +68,16 @@ WxBrowserMenuBar::WxBrowserMenuBar(WxBrowser& aPage, std::vector<FBrowserMenu> a
     aPage.mMenuBar = this;
 }
 
+WxBrowser::~WxBrowser()
+{
+    if (mMenuBar != nullptr)
+        mMenuBar->mPage = nullptr;
+}
+
 WxBrowserMenuBar::~WxBrowserMenuBar()
 {
-    if (mPage.mMenuBar == this)
-        mPage.mMenuBar = nullptr;
+    if (mPage != nullptr && mPage->mMenuBar == this)
+        mPage->mMenuBar = nullptr;
 }
 
 bool WxBrowserMenuBar::Choose(int aId)
@@ -81,8 +87,10 @@ bool WxBrowserMenuBar::Choose(int aId)
             if (entry.Id != 0 && entry.Id == aId)
             {
                 wxCommandEvent command(wxEVT_MENU, aId);
-                command.SetEventObject(&mPage);
-                mPage.GetEventHandler()->ProcessEvent(command);
+                if (mPage == nullptr)
+                    return false;
+                command.SetEventObject(mPage);
+                mPage->GetEventHandler()->ProcessEvent(command);
                 return true;
             }
     return false;

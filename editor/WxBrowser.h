@@ -48,6 +48,9 @@ public:
     static constexpr int IdRefreshBrowser = 29680;
 
     explicit WxBrowser(wxWindow* aParent) : wxPanel(aParent, wxID_ANY) {}
+    // Its bar, a child window, goes after the page's own part is gone: it is
+    // told first, so it does not reach back into a page being destroyed.
+    ~WxBrowser() override;
 
     // The key of the page's title in the editor's localisation.
     virtual const wchar_t* GetLocalizationKey() const = 0;
@@ -82,10 +85,12 @@ public:
     bool Choose(int aId);
 
 private:
+    friend class WxBrowser;
     void OnMenuButton(wxCommandEvent& aEvent);
     void OnMenuChosen(wxCommandEvent& aEvent);
 
-    WxBrowser& mPage;
+    // Null once the page is being destroyed.
+    WxBrowser* mPage;
     std::vector<FBrowserMenu> mMenus;
 };
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -28,11 +29,23 @@ namespace
             click.Button = aButton;
             HActor proxy(aActor);
             FEdMode* mode = mEditor->ModeTools.GetCurrentMode();
-            return mode != nullptr && mode->HandleClick(mClient, aActor != nullptr ? &proxy : nullptr, click);
+            return mode != nullptr && mode->HandleClick(*mClient, aActor != nullptr ? &proxy : nullptr, click);
         }
         std::int32_t Mode() const { return mEditor->ModeTools.GetCurrentModeID(); }
 
-        FEditorViewportClient mClient{*mEditor};
+        void SetUp() override
+        {
+            EditorTest::EditorFixture::SetUp();
+            mClient = std::make_unique<FEditorViewportClient>(*mEditor);
+        }
+        void TearDown() override
+        {
+            mClient.reset();
+            EditorTest::EditorFixture::TearDown();
+        }
+
+        // Made once the fixture's editor is.
+        std::unique_ptr<FEditorViewportClient> mClient;
     };
 }
 
