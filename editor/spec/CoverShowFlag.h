@@ -1,6 +1,6 @@
 // The level viewport's cover-node show flag. Toggling it in a viewport hides
-// or shows every cover node of the world, in every view: the spec cover
-// nodes as actors, the cover-node components of any actor (mesh actors
+// or shows every cover node of the world, in every view: the cover-node
+// actors of the content service, the cover-node components of any actor (mesh actors
 // carry them too) by their editor-hidden state. The game's hidden state of
 // the components is left alone. Main thread only.
 #pragma once

@@ -1,8 +1,8 @@
-// The spec of a chunked world (a copy of ChunkedSample) against
-// arv-contentservice: the chunked save commits it without re-homing or
-// writing spec actors, and the world browser's edit run loads it once its
+// The spawn points and point sets of a chunked world (a copy of ChunkedSample) against
+// arv-contentservice: the chunked save commits them without re-homing or
+// writing service actors, and the world browser's edit run loads them once its
 // chunks are attached, point sets first; actors placed from the context menu
-// go into their chunk, spec actors stay.
+// go into their chunk, service actors stay.
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
 #include "editor/chunks/ChunkLevels.h"
@@ -55,7 +55,7 @@ namespace
             GConfig = mPreviousConfig;
         }
 
-        // The spec actors of every level of the world, in level order.
+        // The service actors of every level of the world, in level order.
         template <class T>
         std::vector<T*> InWorld()
         {
@@ -93,7 +93,7 @@ namespace
     }
 }
 
-// A chunked save moved the spec actors into chunk levels by copy, and the destroyed originals queued
+// A chunked save moved the service actors into chunk levels by copy, and the destroyed originals queued
 // every loaded spawn point and point set for deletion from the service.
 TEST_F(ChunkedSpecTest, AChunkedSaveCommitsTheSpecAndLeavesItInTheServiceNotInTheChunkMaps)
 {
@@ -110,7 +110,7 @@ TEST_F(ChunkedSpecTest, AChunkedSaveCommitsTheSpecAndLeavesItInTheServiceNotInTh
     ASSERT_TRUE(Run(IDM_SAVE));
     const std::uint64_t id = placed->getSpecId();
     EXPECT_GT(id, 3008u);
-    EXPECT_FALSE(placed->IsPendingKill()) << "spec actors stay where they are";
+    EXPECT_FALSE(placed->IsPendingKill()) << "service actors stay where they are";
     EXPECT_TRUE(GWorld->DeletedSpawnPointIds.empty());
     EXPECT_TRUE(GWorld->DeletedPointSetIds.empty());
     EXPECT_TRUE(mUI.Messages.empty()) << "nothing was moved, nothing failed";
@@ -136,7 +136,7 @@ TEST_F(ChunkedSpecTest, AChunkedSaveCommitsTheSpecAndLeavesItInTheServiceNotInTh
     EXPECT_TRUE(GBoxes.empty());
 }
 
-// The edit run's map-load event loaded the spec of the whole world before its chunks, and its own
+// The edit run's map-load event loaded the points of the whole world before its chunks, and its own
 // loads then made every point set a second time.
 TEST_F(ChunkedSpecTest, TheWorldBrowsersEditRunLoadsTheSpecOfItsChunksOncePointSetsFirst)
 {
@@ -150,7 +150,7 @@ TEST_F(ChunkedSpecTest, TheWorldBrowsersEditRunLoadsTheSpecOfItsChunksOncePointS
     EXPECT_EQ(FreeIds(), (std::vector<std::uint64_t>{1001, 1002, 1003}));
     const std::vector<AARVSpecRegion*> regions = InWorld<AARVSpecRegion>();
     ASSERT_EQ(regions.size(), 3u);
-    // Point sets first: the first spec actor of the world is a region.
+    // Point sets first: the first service actor of the world is a region.
     AActor* first = nullptr;
     for (ULevel* level : GWorld->GetLevels())
         for (AActor* actor : level->GetActors())
