@@ -16,6 +16,7 @@
 #include "player/AARVGameInfo.h"
 #include "player/AARVGamePawn.h"
 #include "world/ActionSequenceRef.h"
+#include "ui/ExternalWindowManager.h"
 #include "world/SequenceManager.h"
 
 namespace
@@ -135,6 +136,18 @@ void PIEHomelessHandlers::onBeginPIE(const Event_Editor_BeginPIE*, void*)
 {
     connectDebugHandlers(true);
     BindableActionManager::GetInstance().setGroupEnabled(EditorKeyGroup, true);
+    startExternalWindows();
+}
+
+void PIEHomelessHandlers::startExternalWindows()
+{
+    // Shut down in the editor (the viewport client's Flash collection set-up
+    // does so), the Flash windows of the played interface would draw nothing.
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    if (windows.isInitialised())
+        return;
+    windows.initialise();
+    debugf("Editor", "External-window manager started for play");
 }
 
 void PIEHomelessHandlers::onEndPIE(const Event_Editor_EndPIE*, void*)

@@ -1,6 +1,6 @@
 // The editor's handlers of the process-wide holder (ARVHomeless): play
-// start turns the bindable-action group "editor" on (the test-script keys),
-// play end turns it off again and resets the entities as a server's reset
+// start turns the bindable-action group "editor" on (the test-script keys)
+// and starts the external-window manager unless it runs, play end turns it off again and resets the entities as a server's reset
 // does, the player's and the client-only ones too, so nothing the play made
 // outlives it. The editor's sequence test (Event_Editor_TestSequence, sent
 // by the play viewport's "TestSequence") plays the named sequence from the
@@ -20,7 +20,7 @@ struct Event_Editor_EndPIE;
 class Event_Editor_TestSequence;
 class Event_Editor_ToggleCombat;
 
-class PIEHomelessHandlers final : public ARVHomeless::EditorHandlers
+class PIEHomelessHandlers : public ARVHomeless::EditorHandlers
 {
 public:
     static PIEHomelessHandlers& GetInstance();
@@ -36,8 +36,14 @@ public:
     void onConsoleCommand(const E* aEvent, void* aSubject);
     void onToggleCombat(const Event_Editor_ToggleCombat* aEvent, void* aSubject);
 
-private:
+protected:
     PIEHomelessHandlers() = default;
+    // The external-window manager started unless it runs already (a test
+    // records the call).
+    virtual void startExternalWindows();
+    bool debugHandlersConnected() const { return mDebugConnected; }
+
+private:
     // Connects (or disconnects) the debug handlers, in the table's order.
     void connectDebugHandlers(bool aConnect);
     bool mDebugConnected = false;

@@ -121,13 +121,13 @@ void PlayInEditorHooks::EndPlayMap(UUnrealEdEngine& aEditor)
     const Event_Sequence_ResetAll resetAll;
     hub.EmitImmediate(&resetAll);
     aEditor.CleanupPlayWorld();
-    // What still lies in a play package is logged with what holds it.
+    // Each play package still there (packages stay named, so each does) has
+    // what still holds its objects logged, or that nothing does.
     std::set<FString> leftOver;
     for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
     {
         const UObject* object = UObject::GetObjectAt(i);
-        const UPackage* package = object != nullptr ? appGetPlayInEditorPackage(*object) : nullptr;
-        if (package != nullptr && package != object)
+        if (const UPackage* package = object != nullptr ? appGetPlayInEditorPackage(*object) : nullptr)
             leftOver.insert(package->GetName());
     }
     for (const FString& name : leftOver)

@@ -3,6 +3,7 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdCommandLine.h"
+#include "platform/editor/UnObjRefs.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnEdWidget.h"
 #include "platform/editor/UnEdMode.h"
@@ -85,6 +86,7 @@ void UUnrealEdEngine::Init()
     if (mSelection != nullptr)
         mSelection->AddToRoot();
     Trans.Selection = mSelection;
+    Commands.Register(L"OBJ REFS", &appObjRefsCommand);
     if (GConfig != nullptr)
         GConfig->GetString(L"Editor.EditorEngine", L"PlayFolder", PlayFolder, GEditorIni);
     PackageCache.CachePaths(FObjectPath::GetContentRoot(), GetMapPath());

@@ -2,6 +2,7 @@
 // the play world and its players, the end of play.
 #include "platform/editor/UnEdEngine.h"
 
+#include "platform/editor/UnObjRefs.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnConfig.h"
@@ -60,15 +61,7 @@ namespace
 
 UPackage* appGetPlayInEditorPackage(const UObject& aObject)
 {
-    // A level names its package; what lies in a level (its actors, their
-    // components, its scripts) belongs to that package.
-    for (const UObject* outer = &aObject; outer != nullptr; outer = outer->GetOuter())
-        if (outer->IsA(ULevel::StaticClass()))
-        {
-            UPackage* package = static_cast<const ULevel*>(outer)->Package;
-            return package != nullptr && (package->PackageFlags & PKG_PlayInEditor) != 0 ? package : nullptr;
-        }
-    UPackage* package = appGetOutermostPackage(&aObject);
+    UPackage* package = appGetObjectPackage(aObject);
     return package != nullptr && (package->PackageFlags & PKG_PlayInEditor) != 0 ? package : nullptr;
 }
 

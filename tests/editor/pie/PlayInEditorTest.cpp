@@ -16,11 +16,13 @@
 #include "input/BindableActionManager.h"
 #include "platform/engine/UnSequence.h"
 #include "player/AARVGameInfo.h"
+#include "ui/ExternalWindowManager.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
@@ -99,6 +101,7 @@ namespace
             std::string error;
             ASSERT_TRUE(mEditor->LoadMap(L"Maps/Town", error)) << error;
             mEditorWorld = GWorld;
+            appOpenLog((mScratch / "Launch.log").string());
             ARVEventManager::GetInstance().Connect(&mHooks, &FRecordingHooks::onEndPIE);
             ARVEventManager::GetInstance().Connect(&mHooks, &FRecordingHooks::onResetAll);
             GCallbackEvent->Register(CALLBACK_EndPIE, &mHooks);
@@ -110,9 +113,27 @@ namespace
             ARVEventManager::GetInstance().BroadCastEvents();
             ARVEventManager::GetInstance().Disconnect(&mHooks, &FRecordingHooks::onResetAll);
             ARVEventManager::GetInstance().Disconnect(&mHooks, &FRecordingHooks::onEndPIE);
+            appCloseLog();
             EditorFixture::TearDown();
             GIsPlayInEditorWorld = false;
             GIsEditor = mWasEditor;
+        }
+        // The engine log written since the case began.
+        std::string Log() const
+        {
+            std::ifstream in(mScratch / "Launch.log");
+            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+        // The edited map's level script "Greet".
+        static USequence* EditedScript()
+        {
+            USequence* greet = nullptr;
+            for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+                if (UObject* object = UObject::GetObjectAt(i);
+                    object != nullptr && object->IsA(USequence::StaticClass()) && object->GetName() == L"Greet" &&
+                    appGetPlayInEditorPackage(*object) == nullptr)
+                    greet = static_cast<USequence*>(object);
+            return greet;
         }
         UPackage* EditedPackage() const { return mEditorWorld->GetPersistentLevel()->Package; }
         void StartPlay()
@@ -270,6 +291,11 @@ TEST_F(PlayInEditorTest, EndOfPlayRunsItsStepsInOrderAndLeavesTheEditedWorldAsIt
         EXPECT_EQ(EditedActorNames(), before);
         EXPECT_EQ(EditedPackage()->IsDirty(), dirty);
         EXPECT_FALSE(std::filesystem::exists(mScratch / "Maps/PlayInEditor/UEDPIE_Town.umap"));
+        for (const char* package : {"UEDPIE_Town", "UEDPIE_Town_Hills"})
+            EXPECT_NE(Log().find(std::string("OBJ REFS: nothing refers to ") + package + ".TheWorld"),
+                      std::string::npos)
+                << Log();
+        EXPECT_EQ(Log().find("Command not recognized"), std::string::npos);
         for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
         {
             const UObject* object = UObject::GetObjectAt(i);
@@ -376,11 +402,7 @@ TEST_F(PlayInEditorTest, TestSequenceFiresTheWordsKindOnThePlayCopyOfTheSelected
     hub.BroadCastEvents();
     EXPECT_TRUE(tests.Sent.empty()) << "no script selected, nothing sent";
 
-    USequence* greet = nullptr;
-    for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
-        if (UObject* object = UObject::GetObjectAt(i);
-            object != nullptr && object->IsA(USequence::StaticClass()) && object->GetName() == L"Greet")
-            greet = static_cast<USequence*>(object);
+    USequence* greet = EditedScript();
     ASSERT_NE(greet, nullptr);
     Selection().Select(greet);
     UPackage* play = mEditor->PlayWorld->GetPersistentLevel()->Package;
@@ -498,4 +520,90 @@ TEST_F(PlayInEditorTest, ThePlayKeysOfTheDebugCommandsActOnlyWhileALevelPlays)
     EXPECT_EQ(tests.Kinds.size(), 3u) << "the debug handlers go with the play";
     PIEHomelessHandlers::GetInstance().disconnect();
     hub.Disconnect(&tests, &FTests::onTest);
+}
+
+TEST_F(PlayInEditorTest, WhatStillHoldsThePlayWorldAfterItsEndIsNamedInTheLog)
+{
+    StartPlay();
+    FEditorLogDevice log;
+    USequence* greet = EditedScript();
+    ASSERT_NE(greet, nullptr);
+    Selection().Select(greet);
+    ASSERT_TRUE(mEditor->PlayerExec(L"TestSequence Begin", log));
+    auto* copy = static_cast<USequence*>(UObject::StaticFindObject(
+        USequence::StaticClass(), mEditor->PlayWorld->GetPersistentLevel()->Package, FName(L"PIE_Greet")));
+    ASSERT_NE(copy, nullptr);
+    // A holder the end of play knows nothing of keeps the play copy.
+    auto* holder = ConstructObject<USelection>();
+    holder->AddToRoot();
+    holder->Select(copy);
+    mEditor->EndPlayMap();
+    EXPECT_NE(Log().find("OBJ REFS: " + appToUTF8(holder->GetPathName()) +
+                         " (Selection) refers to UEDPIE_Town.PIE_Greet (Sequence)"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("OBJ REFS: nothing refers to UEDPIE_Town.TheWorld"), std::string::npos);
+    holder->DeselectAll();
+    holder->RemoveFromRoot();
+}
+
+namespace
+{
+    // Records the manager's start with what the play start had done by then.
+    class FRecordingHandlers final : public PIEHomelessHandlers
+    {
+    public:
+        void startExternalWindows() override
+        {
+            const DRX::SharedRef<BindableAction> start = BindableActionManager::GetInstance().findAction(L"PIEScriptStart");
+            Steps.push_back(std::string("windows started") + (debugHandlersConnected() ? " +debug handlers" : "") +
+                            (start && start->isEnabled() ? " +editor keys" : ""));
+            PIEHomelessHandlers::startExternalWindows();
+        }
+        std::vector<std::string> Steps;
+    };
+
+    std::size_t Starts(const std::string& aLog)
+    {
+        const std::string line = "External-window manager started for play";
+        std::size_t count = 0;
+        for (std::size_t at = aLog.find(line); at != std::string::npos; at = aLog.find(line, at + 1))
+            ++count;
+        return count;
+    }
+}
+
+TEST_F(PlayInEditorTest, PlayStartTurnsOnTheDebugHandlersAndKeysThenStartsTheExternalWindowsOnce)
+{
+    BindableActionManager& actions = BindableActionManager::GetInstance();
+    ASSERT_TRUE(actions.loadActions(std::string(ARV_CONTENT_DIR) + "/XML/BindableActions_PIE.xml"));
+    actions.setGroupEnabled(L"editor", false);
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    // As the viewport client's Flash collection set-up leaves it.
+    windows.shutdown();
+    {
+        FRecordingHandlers handlers;
+        handlers.onBeginPIE(nullptr, nullptr);
+        EXPECT_EQ(handlers.Steps, std::vector<std::string>{"windows started +debug handlers +editor keys"});
+        handlers.onEndPIE(nullptr, nullptr);
+    }
+    EXPECT_TRUE(windows.isInitialised());
+
+    // The program's play start, twice: a running manager is left as it is.
+    windows.shutdown();
+    PIEHomelessHandlers::GetInstance().connect();
+    const std::size_t startLines = Starts(Log());
+    StartPlay();
+    ARVEventManager::GetInstance().BroadCastEvents();
+    ASSERT_TRUE(windows.isInitialised());
+    const GFxEngine* flash = windows.getFlashEngine();
+    const int minigame = windows.getExternalWindowIDForName(L"Minigame");
+    mEditor->EndPlayMap();
+    StartPlay();
+    ARVEventManager::GetInstance().BroadCastEvents();
+    EXPECT_EQ(windows.getFlashEngine(), flash);
+    EXPECT_NE(windows.findModuleById(minigame), nullptr) << "its windows stay";
+    mEditor->EndPlayMap();
+    PIEHomelessHandlers::GetInstance().disconnect();
+    EXPECT_EQ(Starts(Log()), startLines + 1);
 }
