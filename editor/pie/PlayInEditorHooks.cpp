@@ -1,7 +1,6 @@
 #include "editor/pie/PlayInEditorHooks.h"
 
 #include "commands/events/CommandEvents.h"
-#include "editor/EditorUI.h"
 #include "editor/pie/TestSequenceWords.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
@@ -70,17 +69,15 @@ void PlayInEditorHooks::PlayMap(UUnrealEdEngine& aEditor, const FVector* aStartL
     aEditor.bWorldModifiedAtPlayRequest = package != nullptr && package->IsDirty();
 }
 
-bool PlayInEditorHooks::SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst)
+bool PlayInEditorHooks::SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix)
 {
-    if (aAskFirst && (UI == nullptr || !UI->AskYesNo(L"Save the level to play it?")))
-        return false;
     // The play copies must not make the edited levels look saved or changed.
     std::vector<std::pair<UPackage*, bool>> marks;
     if (GWorld != nullptr)
         for (ULevel* level : GWorld->GetLevels())
             if (level != nullptr && level->Package != nullptr)
                 marks.emplace_back(level->Package, level->Package->IsDirty());
-    const bool saved = aEditor.BaseSaveForPlay(aPrefix, aAskFirst);
+    const bool saved = aEditor.BaseSaveForPlay(aPrefix);
     for (const auto& [package, dirty] : marks)
         package->SetDirtyFlag(dirty);
     return saved;

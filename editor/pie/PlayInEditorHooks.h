@@ -11,8 +11,6 @@
 
 #include "platform/editor/UnEdEngine.h"
 
-class FEditorUI;
-
 class PlayInEditorHooks : public FPlayInEditorHooks
 {
 public:
@@ -20,7 +18,7 @@ public:
 
     void PlayMap(UUnrealEdEngine& aEditor, const FVector* aStartLocation, const FRotator* aStartRotation,
                  std::int32_t aDestination) override;
-    bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) override;
+    bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix) override;
     void EndPlayMap(UUnrealEdEngine& aEditor) override;
     // The announced begin is followed by an end (queued behind it), so the
     // play keys and the scripter go back to rest.
@@ -32,9 +30,6 @@ public:
     // world's package, made on first use) announced as
     // Event_Editor_TestSequence with aKind; nothing without a selection.
     void testSequence(UUnrealEdEngine& aEditor, std::int32_t aKind);
-
-    // Asked before a save that asks first (null: such a save is declined).
-    FEditorUI* UI = nullptr;
 
 protected:
     // Every sound event stopped (a test records the call).

@@ -92,8 +92,10 @@ public:
     // The designer asks to play the level.
     virtual void PlayMap(UUnrealEdEngine& aEditor, const FVector* aStartLocation, const FRotator* aStartRotation,
                          std::int32_t aDestination) = 0;
-    // Saves the edited world for play under aPrefix; true when saved.
-    virtual bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix, bool aAskFirst) = 0;
+    // Saves the edited world for play under aPrefix, without asking; true
+    // when saved. (The engine's other play path, on a console, which asks
+    // first, has no platform here.)
+    virtual bool SaveForPlay(UUnrealEdEngine& aEditor, const FString& aPrefix) = 0;
     // Play ends (a play world exists).
     virtual void EndPlayMap(UUnrealEdEngine& aEditor) = 0;
     // A request whose level could not be saved or read for play: no play
@@ -208,7 +210,7 @@ public:
     // tick (EndPlayMap); so does the editor's exit.
     void PlayMap(const FVector* aStartLocation = nullptr, const FRotator* aStartRotation = nullptr,
                  std::int32_t aDestination = 0);
-    bool SaveForPlay(const FString& aPrefix, bool aAskFirst);
+    bool SaveForPlay(const FString& aPrefix);
     void RequestEndPlayMap() { bEndPlayRequested = PlayWorld != nullptr; }
     void EndPlayMap();
     bool PlayerExec(const FString& aCommand, FOutputDevice& aOut);
@@ -216,7 +218,7 @@ public:
     void SetPlayInEditorHooks(FPlayInEditorHooks* aHooks) { mPlayHooks = aHooks; }
     // The engine's own steps, which the hooks call at their points.
     void BasePlayMap(const FVector* aStartLocation, const FRotator* aStartRotation, std::int32_t aDestination);
-    bool BaseSaveForPlay(const FString& aPrefix, bool aAskFirst);
+    bool BaseSaveForPlay(const FString& aPrefix);
     // The play viewport's players go: the pawn and controller destroyed,
     // the local player let go, the editor's draw and camera back.
     void CleanupPlayViewport();

@@ -95,12 +95,12 @@ void UUnrealEdEngine::BasePlayMap(const FVector* aStartLocation, const FRotator*
     PlayDestination = aDestination;
 }
 
-bool UUnrealEdEngine::SaveForPlay(const FString& aPrefix, bool aAskFirst)
+bool UUnrealEdEngine::SaveForPlay(const FString& aPrefix)
 {
-    return mPlayHooks != nullptr ? mPlayHooks->SaveForPlay(*this, aPrefix, aAskFirst) : BaseSaveForPlay(aPrefix, aAskFirst);
+    return mPlayHooks != nullptr ? mPlayHooks->SaveForPlay(*this, aPrefix) : BaseSaveForPlay(aPrefix);
 }
 
-bool UUnrealEdEngine::BaseSaveForPlay(const FString& aPrefix, bool)
+bool UUnrealEdEngine::BaseSaveForPlay(const FString& aPrefix)
 {
     UWorld* world = GWorld;
     ULevel* persistent = world != nullptr ? world->GetPersistentLevel() : nullptr;
@@ -135,7 +135,7 @@ void UUnrealEdEngine::StartQueuedPlayMapRequest()
     FMapData data;
     std::string fileName;
     std::string error;
-    if (GWorld == nullptr || !SaveForPlay(L"UEDPIE_", false) || !appReadMapFile(mapName, data, fileName, error))
+    if (GWorld == nullptr || !SaveForPlay(L"UEDPIE_") || !appReadMapFile(mapName, data, fileName, error))
     {
         debugf("Error", "The level does not play: its play copy %s could not be written or read%s%s",
                appToUTF8(mapName).c_str(), error.empty() ? "" : ": ", error.c_str());

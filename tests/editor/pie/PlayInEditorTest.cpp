@@ -201,7 +201,7 @@ TEST_F(PlayInEditorTest, TheEditedLevelsDummyStaysTheDesignersAndPlaysOnlyInItsC
     EXPECT_FALSE(dummy->IsPendingKill());
     EXPECT_EQ(dummy->TestFlags, 3);
     EXPECT_FALSE(dummy->IsDressedForEditor()) << "no [ARVGame.SequenceTargetDummy] here: the failed check, undressed";
-    ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_", false));
+    ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_"));
     std::ifstream copy(mScratch / "Maps/PlayInEditor/UEDPIE_Town.umap");
     const std::string text((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("TestFlags=3"), std::string::npos);
@@ -311,13 +311,10 @@ TEST_F(PlayInEditorTest, SavingForPlayKeepsEachLevelsModifiedMark)
     ASSERT_NE(hills, nullptr);
     EditedPackage()->SetDirtyFlag(true);
     hills->Package->SetDirtyFlag(false);
-    ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_", false));
+    ASSERT_TRUE(mEditor->SaveForPlay(L"UEDPIE_"));
     EXPECT_TRUE(EditedPackage()->IsDirty());
     EXPECT_FALSE(hills->Package->IsDirty());
     EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps/PlayInEditor/UEDPIE_Town_Hills.umap"));
-    // Asking first without anyone to ask saves nothing.
-    EXPECT_FALSE(mEditor->SaveForPlay(L"UEDPOC_", true));
-    EXPECT_FALSE(std::filesystem::exists(mScratch / "Maps/PlayInEditor/UEDPOC_Town.umap"));
 }
 
 TEST_F(PlayInEditorTest, ThePlayViewportsCloseCommandsEndPlayOnTheNextTick)
