@@ -8,8 +8,6 @@
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxUnrealEdApp.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnEmitter.h"
@@ -19,7 +17,9 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/ExternalWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,6 @@
 #include <wx/timer.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,6 +52,7 @@ namespace
         bool bShot = false;
         bool bEditedWorldBack = false;
         bool bGameClientInPlay = false;
+        bool bWindowsStartedInPlay = false;
         bool bEditorClientBack = false;
         std::string Failure;
     };
@@ -120,6 +119,8 @@ namespace
                 GSeen.EditedBefore = ActorNames(*GWorld);
                 GSeen.bDirtyBefore = GWorld->GetPersistentLevel()->Package->IsDirty();
                 SelectSequence(editor, L"DummySparks");
+                // As the viewport client's Flash collection set-up can leave it.
+                ARVExternalWindowManager::GetInstance().shutdown();
                 wxPostEvent(&mFrame, wxCommandEvent(wxEVT_MENU, IDM_PLAY_IN_EDITOR));
                 break;
             case 1:
@@ -134,6 +135,7 @@ namespace
             {
                 if (viewport->GetFramesDrawn() < mFrames + 20)
                     return;
+                GSeen.bWindowsStartedInPlay = ARVExternalWindowManager::GetInstance().isInitialised();
                 std::string error;
                 GSeen.bShot = mFrame.SaveScreenshot(GShot, error);
                 if (!GSeen.bShot)
@@ -222,20 +224,10 @@ namespace
 
 TEST(PlayInEditorEndToEnd, ChunkedSamplePlaysItsTestScriptAndComesBackUnchanged)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_pie_play_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = run / "content";
-    fs::create_directories(content);
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
-    GShot = run / "play_viewport.png";
-    const fs::path user = run / "user";
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const std::string userArgument = "USERDIR=" + user.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                               userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&StartScript);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    // The run saves its play copies into the content: a copy of it.
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_play", true);
+    GShot = run.Shots / "play_viewport.png";
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     delete GScript;
 
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
@@ -245,15 +237,21 @@ TEST(PlayInEditorEndToEnd, ChunkedSamplePlaysItsTestScriptAndComesBackUnchanged)
     EXPECT_GE(GSeen.TestSequenceSparks, 1u) << "the selected level script's begin";
     EXPECT_TRUE(GSeen.bEditedWorldBack);
     EXPECT_TRUE(GSeen.bGameClientInPlay);
+    EXPECT_TRUE(GSeen.bWindowsStartedInPlay) << "play starts the external-window manager shut down before it";
     EXPECT_TRUE(GSeen.bEditorClientBack);
     EXPECT_EQ(GSeen.EditedAfter, GSeen.EditedBefore);
     EXPECT_EQ(GSeen.bDirtyAfter, GSeen.bDirtyBefore);
-    EXPECT_FALSE(fs::exists(content / "Maps" / "PlayInEditor" / "UEDPIE_ChunkedSample.umap"));
+    EXPECT_FALSE(fs::exists(run.Content / "Maps" / "PlayInEditor" / "UEDPIE_ChunkedSample.umap"));
     std::string log;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(user))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.User))
         if (entry.path().extension() == ".log")
             log += ReadFile(entry.path());
     EXPECT_NE(log.find(" --- PIE Script:"), std::string::npos) << "the scripter's step lines";
+    EXPECT_NE(log.find("OBJ REFS: nothing refers to UEDPIE_ChunkedSample.TheWorld"), std::string::npos)
+        << "nothing holds the play world after its end";
+    // A holder's line names its class: "<path> (<class>) refers to ...".
+    EXPECT_EQ(log.find(") refers to "), std::string::npos);
+    EXPECT_EQ(log.find("is in the root set"), std::string::npos);
     if (!HasFailure())
-        fs::remove_all(run);
+        fs::remove_all(run.Root);
 }
