@@ -4,8 +4,9 @@
 // package's modified mark; the end of play announces itself
 // (Event_Editor_EndPIE, at once), stops every sound event and resets the
 // level scripts (Event_Sequence_ResetAll, at once) while the play world
-// still exists, then lets the engine release it and gives the edited map
-// its mark back; the play viewport's commands close it or fire a test
+// still exists, then lets the engine release it, has "OBJ REFS" log what
+// still holds each play package's objects and gives the edited map its
+// mark back; the play viewport's commands close it or fire a test
 // sequence. Installed on the editor engine when it is made. Main thread only.
 #pragma once
 
