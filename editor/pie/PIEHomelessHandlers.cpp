@@ -15,8 +15,8 @@
 #include "platform/engine/UnWorld.h"
 #include "player/AARVGameInfo.h"
 #include "player/AARVGamePawn.h"
-#include "world/ActionSequenceRef.h"
 #include "ui/ExternalWindowManager.h"
+#include "world/ActionSequenceRef.h"
 #include "world/SequenceManager.h"
 
 namespace

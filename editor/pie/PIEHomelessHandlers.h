@@ -1,8 +1,9 @@
 // The editor's handlers of the process-wide holder (ARVHomeless): play
 // start turns the bindable-action group "editor" on (the test-script keys)
-// and starts the external-window manager unless it runs, play end turns it off again and resets the entities as a server's reset
-// does, the player's and the client-only ones too, so nothing the play made
-// outlives it. The editor's sequence test (Event_Editor_TestSequence, sent
+// and starts the external-window manager unless it runs; play end turns the
+// group off again and resets the entities as a server's reset does, the
+// player's and the client-only ones too, so nothing the play made outlives
+// it. The editor's sequence test (Event_Editor_TestSequence, sent
 // by the play viewport's "TestSequence") plays the named sequence from the
 // player, or from the first dummy marked as source, at the player's target
 // (or the player), with every dummy marked as extra target, under the
