@@ -54,18 +54,20 @@ configure() { # configure <dir> [cmake options...]
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
 # Each step's time and the load average at its end, printed when the test
-# command stops, whether it passed or not.
-step_times=()
+# command stops, whether it passed or not. Kept in a file, so that steps
+# run beside the foreground's (below) are counted too.
+step_file=""
 step() { # step <name> <command...>
   local name=$1 start=$SECONDS
   shift
   "$@"
-  step_times+=("$(printf '%-28s %6d s   load %s' "$name" $((SECONDS - start)) "$(cut -d' ' -f1-3 /proc/loadavg)")")
+  [ -z "$step_file" ] ||
+    printf '%-28s %6d s   load %s\n' "$name" $((SECONDS - start)) "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$step_file"
 }
 report_steps() {
-  [ ${#step_times[@]} -gt 0 ] || return 0
-  echo "Steps (on $jobs cores):"
-  printf '  %s\n' "${step_times[@]}"
+  [ -n "$step_file" ] && [ -s "$step_file" ] || return 0
+  echo "Steps (on $jobs cores; \"beside\" ran at the lowest priority beside the plain suite):"
+  sed 's/^/  /' "$step_file"
   printf '  %-28s %6d s\n' "in all" "$SECONDS"
 }
 
@@ -252,7 +254,12 @@ case "$mode" in
     fi
     ;;
   test)
-    trap report_steps EXIT
+    mkdir -p build
+    step_file=$PWD/build/steps.txt
+    : >"$step_file"
+    side_pid=""
+    # A side chain still running when the command stops goes with it.
+    trap 'status=$?; [ -z "$side_pid" ] || kill -- -"$side_pid" 2>/dev/null || true; report_steps; exit $status' EXIT
     # The official glTF validator, which a CTest test runs over the sample meshes.
     step "validator: install" npm install --silent --no-audit --no-fund --prefix .cache/gltf-validator gltf-validator@2.0.0-dev.3.10
     # On CI the plain tree is thrown away with the clone: line tables serve
@@ -262,22 +269,42 @@ case "$mode" in
     [ "${CI:-}" != true ] || plain_flags=("${line_tables[@]}")
     step "plain: configure" configure build "${plain_flags[@]}"
     step "plain: build" cmake --build build -j "$jobs"
+    # The plain suite's last minutes are one or two long scripted sessions
+    # with the other cores idle: the fuzz and ThreadSanitizer steps run
+    # beside it at the lowest priority (each harness still for its full
+    # time), their output kept apart and printed once the suite is done.
+    side_log=$PWD/build/beside-suite.log
+    # A process group of its own (job control on while it starts), so that
+    # a stop takes its harnesses and compilers with it.
+    set -m
+    (
+      set +m
+      renice -n 19 -p "$BASHPID" >/dev/null
+      if ls fuzz/*.cmake >/dev/null 2>&1; then
+        CC=clang CXX=clang++ step "fuzz: configure (beside)" configure build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
+          -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" "${line_tables[@]}"
+        # Only the harnesses and what they link.
+        step "fuzz: build (beside)" cmake --build build-fuzz -j "$jobs" --target arv_fuzzers
+        step "fuzz: run (beside)" fuzz_harnesses build-fuzz
+        # Each sanitizer tree goes once its step is done: together they would
+        # not fit every machine's disk.
+        rm -rf build-fuzz
+      fi
+      # Only the threaded tests' programs are built.
+      step "tsan: configure (beside)" configure build-tsan -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF "${line_tables[@]}"
+      step "tsan: build (beside)" cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
+      step "tsan: run (beside)" tsan_run build-tsan
+      rm -rf build-tsan
+    ) >"$side_log" 2>&1 &
+    side_pid=$!
+    set +m
     step "plain: suite" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
-    if ls fuzz/*.cmake >/dev/null 2>&1; then
-      CC=clang CXX=clang++ step "fuzz: configure" configure build-fuzz -DARV_FUZZ=ON -DARV_BUILD_TESTS=OFF -DARV_BUILD_BENCH=OFF -DARV_WERROR=OFF \
-        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" "${line_tables[@]}"
-      # Only the harnesses and what they link.
-      step "fuzz: build" cmake --build build-fuzz -j "$jobs" --target arv_fuzzers
-      step "fuzz: run" fuzz_harnesses build-fuzz
-      # Each sanitizer tree goes once its step is done: together they would
-      # not fit every machine's disk.
-      rm -rf build-fuzz
-    fi
-    # Only the threaded tests' programs are built.
-    step "tsan: configure" configure build-tsan -DARV_SANITIZE=thread -DARV_BUILD_BENCH=OFF "${line_tables[@]}"
-    step "tsan: build" cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
-    step "tsan: run" tsan_run build-tsan
-    rm -rf build-tsan
+    side_status=0
+    wait "$side_pid" || side_status=$?
+    side_pid=""
+    echo "Fuzz and ThreadSanitizer steps (run beside the plain suite):"
+    cat "$side_log"
+    [ "$side_status" = 0 ] || { echo "A step beside the plain suite failed (exit $side_status)"; exit "$side_status"; }
     # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
     step "asan: configure" configure build-asan -DARV_SANITIZE="address;undefined" -DARV_BUILD_BENCH=OFF "${line_tables[@]}"
     step "asan: build" cmake --build build-asan -j "$jobs"
