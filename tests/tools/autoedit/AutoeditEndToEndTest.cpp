@@ -253,6 +253,8 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     EXPECT_FALSE(fs::exists(fs::path(ARV_CONTENT_DIR) / "Autoedit"));
     EXPECT_EQ(notes.at("prebuild"), "Autoedit.CampPair");
     ASSERT_EQ(notes.at("prebuild-actors"), "2");
+    EXPECT_EQ(ReadFile(user / "edit.log").find("Actors were moved into the chunks that hold them"), std::string::npos)
+        << "the save re-homed actors: the placed prebuild was not in its chunk";
     const std::string persistent = ReadFile(world / "ChunkedSample.umap");
     for (const char* key : {"prebuild-actor-1", "prebuild-actor-2"})
     {
