@@ -13,6 +13,7 @@
 #include "platform/engine/UnWorld.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -160,6 +161,18 @@ namespace Autoedit
             return appFromUTF8(std::string(PrebuildPackage) + "." + PrebuildName);
         }
 
+        // The content browser's row of the session's prebuild, if it lists it.
+        std::optional<std::size_t> BrowserRow(WxEditorFrame& aFrame)
+        {
+            const WxContentBrowser* browser = aFrame.GetContentBrowser();
+            const std::vector<FBrowserEntry> none;
+            const std::vector<FBrowserEntry>& entries = browser != nullptr ? browser->GetEntries() : none;
+            for (std::size_t row = 0; row < entries.size(); ++row)
+                if (entries[row].Object != nullptr && entries[row].Object->GetPathName() == PrebuildPath())
+                    return row;
+            return std::nullopt;
+        }
+
         // The dialog Create Prebuild opens, answered as a person does: a
         // click into each field, the text typed, then OK; done once the
         // content browser lists the new prebuild.
@@ -184,9 +197,13 @@ namespace Autoedit
                             Input().Text(texts[phase / 2]);
                         else if (phase == 4)
                         {
+                            if (dialog == nullptr)
+                                return Check(false, aWhy, "the dialog closed before its OK was clicked");
                             aWhy = "the dialog's fields do not hold what was typed";
-                            if (DialogText(*dialog, fields[0])->GetValue() != PrebuildPackage ||
-                                DialogText(*dialog, fields[1])->GetValue() != PrebuildName)
+                            const wxTextCtrl* package = DialogText(*dialog, fields[0]);
+                            const wxTextCtrl* name = DialogText(*dialog, fields[1]);
+                            if (package == nullptr || name == nullptr || package->GetValue() != PrebuildPackage ||
+                                name->GetValue() != PrebuildName)
                                 return EStep::Waiting;
                             wxWindow* ok = dialog->FindWindow(wxID_OK);
                             if (ok == nullptr)
@@ -196,12 +213,7 @@ namespace Autoedit
                         else
                         {
                             aWhy = "the content browser does not list the new prebuild";
-                            const WxContentBrowser* browser = aFrame.GetContentBrowser();
-                            if (browser != nullptr)
-                                for (const FBrowserEntry& entry : browser->GetEntries())
-                                    if (entry.Object->GetPathName() == PrebuildPath())
-                                        return EStep::Done;
-                            return EStep::Waiting;
+                            return BrowserRow(aFrame) ? EStep::Done : EStep::Waiting;
                         }
                         ++phase;
                         return EStep::Waiting;
@@ -215,19 +227,16 @@ namespace Autoedit
         {
             return {"prebuild_chosen",
                     [clicked = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
-                        WxContentBrowser* browser = aFrame.GetContentBrowser();
                         if (!clicked)
                         {
-                            const std::vector<FBrowserEntry>& entries = browser->GetEntries();
-                            for (std::size_t row = 0; row < entries.size(); ++row)
-                                if (entries[row].Object->GetPathName() == PrebuildPath() && browser->IsRowVisible(row))
-                                {
-                                    const wxRect rect = browser->GetItemRect(row);
-                                    Input().Click(FWindowInput::ScreenOf(*browser, rect.GetPosition() + rect.GetSize() / 2));
-                                    clicked = true;
-                                    return EStep::Waiting;
-                                }
-                            return Check(false, aWhy, "the content browser shows no row of the prebuild");
+                            const std::optional<std::size_t> row = BrowserRow(aFrame);
+                            WxContentBrowser* browser = aFrame.GetContentBrowser();
+                            if (!row || !browser->IsRowVisible(*row))
+                                return Check(false, aWhy, "the content browser shows no row of the prebuild");
+                            const wxRect rect = browser->GetItemRect(*row);
+                            Input().Click(FWindowInput::ScreenOf(*browser, rect.GetPosition() + rect.GetSize() / 2));
+                            clicked = true;
+                            return EStep::Waiting;
                         }
                         aWhy = "the click did not choose the prebuild";
                         const std::vector<UObject*>& chosen = aFrame.GetEditor().BrowserSelection;
@@ -342,8 +351,11 @@ namespace Autoedit
     FStep PrebuildFound()
     {
         return {"prebuild_found",
-                [](WxEditorFrame&, std::string& aWhy) {
+                [](WxEditorFrame& aFrame, std::string& aWhy) {
                     std::map<std::string, std::string> notes = ReadNotes();
+                    // The prebuild is read from its file again.
+                    if (!notes["prebuild"].empty() && !BrowserRow(aFrame))
+                        return Check(false, aWhy, "the content browser does not list " + notes["prebuild"]);
                     const std::size_t count = notes["prebuild-actors"].empty() ? 0 : std::stoul(notes["prebuild-actors"]);
                     for (std::size_t index = 1; index <= count; ++index)
                     {
