@@ -14,6 +14,9 @@
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "editor/chunks/WxNewTerrainWizard.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/editor/UnTransaction.h"
+#include "platform/engine/UnWorld.h"
 #include "platform/engine/UnLocalize.h"
 
 namespace
@@ -52,6 +55,25 @@ namespace
                 shellCreate(aContext);
             if (IsChunkedWorld())
                 MoveSelectedActorsToChunkLevels(aContext.Editor);
+        });
+        // A placed prebuild's actors go to the chunks that hold them, as a
+        // placed actor does (the export writes only chunk levels' actors),
+        // in the placement's undo step.
+        aCommands.Bind(IDM_ADD_PREBUILD, [shellAdd = aCommands.GetHandler(IDM_ADD_PREBUILD)](FContext& aContext) {
+            if (!shellAdd)
+                return;
+            if (!IsChunkedWorld())
+            {
+                shellAdd(aContext);
+                return;
+            }
+            FScopedTransaction transaction(aContext.Editor.Trans, L"AddPrebuild");
+            shellAdd(aContext);
+            MoveSelectedActorsToChunkLevels(aContext.Editor);
+            for (AActor* actor : aContext.Editor.GetSelectedActors().GetSelectedOf<AActor>())
+                if (actor->GetLevel() != GWorld->GetPersistentLevel())
+                    aContext.Editor.Trans.RecordSpawn(*actor);
+            aContext.UI.RefreshViews();
         });
         aCommands.Bind(IDM_NEW_TERRAIN, [](FContext& aContext) { RunNewTerrainWizard(aContext); });
         // The menu's split asks its questions in the frame.

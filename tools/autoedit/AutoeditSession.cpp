@@ -16,6 +16,7 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
+#include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/WindowInput.h"
 #include "world/ARVSpecActors.h"
@@ -98,12 +99,6 @@ namespace Autoedit
             for (const auto& [id, location] : SpawnPoints())
                 ids.insert(id);
             return ids;
-        }
-
-        std::string Where(const FVector& aLocation)
-        {
-            return std::to_string(static_cast<int>(aLocation.X)) + "," + std::to_string(static_cast<int>(aLocation.Y)) +
-                   "," + std::to_string(static_cast<int>(aLocation.Z));
         }
 
         // The file's write time; the clock's least for a file not there.
@@ -190,50 +185,27 @@ namespace Autoedit
         // Add Spawn Point; done once a new spawn point stands in the world.
         FStep PlaceSpawnPoint()
         {
-            struct FState
-            {
-                int Phase = 0;
-                std::set<std::uint64_t> Before;
-            };
-            return {"spawn_point_placed", [state = FState()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
-                        WxLevelViewport& viewport = *aFrame.GetLevelViewport();
-                        if (state.Phase == 0)
+            auto before = std::make_shared<std::set<std::uint64_t>>();
+            const int entry = IDM_PLACE_ACTOR_FIRST + static_cast<int>(PlacementFactoryIndexOf(AARVSpecSpawnPoint::StaticClass()));
+            return ContextMenuEntry(
+                "spawn_point_placed", entry,
+                [before](WxEditorFrame& aFrame, wxPoint& aPixel, std::string& aWhy) {
+                    *before = SpawnPointIds();
+                    if (ViewportPixel(*aFrame.GetLevelViewport(), PlaceAt, aPixel))
+                        return true;
+                    aWhy = "the camera does not show chunk (0, 0)";
+                    return false;
+                },
+                [before](WxEditorFrame&, std::string& aWhy) {
+                    aWhy = "no spawn point was placed";
+                    for (const auto& [id, location] : SpawnPoints())
+                        if (before->count(id) == 0)
                         {
-                            state.Before = SpawnPointIds();
-                            wxPoint pixel;
-                            if (!ViewportPixel(viewport, PlaceAt, pixel))
-                                return Check(false, aWhy, "the camera does not show chunk (0, 0)");
-                            Input().Click(FWindowInput::ScreenOf(viewport, pixel), wxMOUSE_BTN_RIGHT);
-                            state.Phase = 1;
-                            return EStep::Waiting;
+                            GPlacedAt = location;
+                            return EStep::Done;
                         }
-                        if (state.Phase == 1)
-                        {
-                            // The menu is open (its loop runs this timer): the
-                            // keys to the entry, over what the menu shows enabled.
-                            UUnrealEdEngine& editor = aFrame.GetEditor();
-                            const FSelectionFacts facts = GatherSelectionFacts(editor);
-                            const std::vector<FMenuEntry> entries = BuildContextMenu(facts);
-                            std::vector<bool> enabled;
-                            for (const FMenuEntry& entry : entries)
-                                enabled.push_back(GEditorRegistry().Commands.GetState(entry.Id, editor).Enabled);
-                            const int id = IDM_PLACE_ACTOR_FIRST + static_cast<int>(PlacementFactoryIndexOf(AARVSpecSpawnPoint::StaticClass()));
-                            const std::vector<int> keys = PopupKeysTo(entries, id, enabled);
-                            if (keys.empty())
-                                return Check(false, aWhy, "the context menu has no spawn point entry");
-                            Input().Keys(keys);
-                            state.Phase = 2;
-                            return EStep::Waiting;
-                        }
-                        aWhy = "no spawn point was placed";
-                        for (const auto& [id, location] : SpawnPoints())
-                            if (state.Before.count(id) == 0)
-                            {
-                                GPlacedAt = location;
-                                return EStep::Done;
-                            }
-                        return EStep::Waiting;
-                    }};
+                    return EStep::Waiting;
+                });
         }
 
         // The spawn points standing before the session places its own.
@@ -345,10 +317,14 @@ namespace Autoedit
             steps.push_back(WorldShown());
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
+            // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
+            for (FStep& step : PrebuildEditSteps())
+                steps.push_back(std::move(step));
             for (FStep& step : TerrainEditSteps())
                 steps.push_back(std::move(step));
             steps.push_back(Save("saved"));
             steps.push_back(SpawnPointCommitted(spawnPointsBefore));
+            steps.push_back(PrebuildNoted());
             steps.push_back(MenuEntry("thumbnails_built", IDM_BUILD_THUMBNAILS, [](WxEditorFrame&) {
                 for (const char* chunk : ChunkNames)
                     if (!fs::exists(World() / (std::string(chunk) + "_th.bmp")) ||
@@ -412,6 +388,7 @@ namespace Autoedit
                              },
                              false});
             steps.push_back(PastedBorderFound());
+            steps.push_back(PrebuildFound());
             steps.push_back(Quit());
             return steps;
         }
@@ -469,6 +446,49 @@ namespace Autoedit
                     aWhy = "the entry's effect never came";
                     return aDone(aFrame) ? EStep::Done : EStep::Waiting;
                 }};
+    }
+
+    FStep ContextMenuEntry(const std::string& aName, int aId,
+                           std::function<bool(WxEditorFrame&, wxPoint&, std::string&)> aWhere,
+                           std::function<EStep(WxEditorFrame&, std::string&)> aDone, bool aShot)
+    {
+        return {aName,
+                [aId, aWhere, aDone, phase = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                    WxLevelViewport& viewport = *aFrame.GetLevelViewport();
+                    if (phase == 0)
+                    {
+                        wxPoint pixel;
+                        if (!aWhere(aFrame, pixel, aWhy))
+                            return EStep::Failed;
+                        Input().Click(FWindowInput::ScreenOf(viewport, pixel), wxMOUSE_BTN_RIGHT);
+                        phase = 1;
+                        return EStep::Waiting;
+                    }
+                    if (phase == 1)
+                    {
+                        // The menu is open (its loop runs this timer): the
+                        // keys to the entry, over what the menu shows enabled.
+                        UUnrealEdEngine& editor = aFrame.GetEditor();
+                        const std::vector<FMenuEntry> entries = BuildContextMenu(GatherSelectionFacts(editor));
+                        std::vector<bool> enabled;
+                        for (const FMenuEntry& entry : entries)
+                            enabled.push_back(GEditorRegistry().Commands.GetState(entry.Id, editor).Enabled);
+                        const std::vector<int> keys = PopupKeysTo(entries, aId, enabled);
+                        if (keys.empty())
+                            return Check(false, aWhy, "the context menu has no entry " + std::to_string(aId));
+                        Input().Keys(keys);
+                        phase = 2;
+                        return EStep::Waiting;
+                    }
+                    return aDone(aFrame, aWhy);
+                },
+                aShot};
+    }
+
+    std::string Where(const FVector& aLocation)
+    {
+        return std::to_string(static_cast<int>(aLocation.X)) + "," + std::to_string(static_cast<int>(aLocation.Y)) +
+               "," + std::to_string(static_cast<int>(aLocation.Z));
     }
 
     FWindowInput& Input()

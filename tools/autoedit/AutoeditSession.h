@@ -1,9 +1,10 @@
 // arv-autoedit's scripted session: a content designer's run of the editor
 // on the chunked sample world, given only through the window's input
 // (WindowInput.h). "edit" opens the world, places a spawn point at a
-// clicked point of a chunk, selects terrain quads with the terrain panel's
-// quad tool and pastes them across a chunk border (TerrainSteps.h), saves
-// (the point goes to the content service), builds the minimap thumbnails,
+// clicked point of a chunk, makes a prebuild of two clicked actors and
+// places it at a clicked point (PrebuildSteps.h), selects terrain quads
+// with the terrain panel's quad tool and pastes them across a chunk border
+// (TerrainSteps.h), saves (the point goes to the content service), builds the minimap thumbnails,
 // shows them in the minimap browser, exports the world from the toolbar,
 // saves and quits, noting what it made in USERDIR/Autoedit.txt; "check"
 // opens the saved world again and finds it all there; "resave" places a

@@ -38,6 +38,15 @@ namespace Autoedit
 
     // A menu entry chosen through the menu bar, then waited for by aDone.
     FStep MenuEntry(const std::string& aName, int aId, std::function<bool(WxEditorFrame&)> aDone);
+    // A right-click at the level viewport's pixel aWhere gives (false: the
+    // step fails with its reason), then the keys to the context menu's
+    // entry aId among those it shows enabled; then waited for by aDone.
+    FStep ContextMenuEntry(const std::string& aName, int aId,
+                           std::function<bool(WxEditorFrame&, wxPoint&, std::string&)> aWhere,
+                           std::function<EStep(WxEditorFrame&, std::string&)> aDone, bool aShot = true);
+
+    // A place to the whole unit, "x,y,z": what the notes compare.
+    std::string Where(const FVector& aLocation);
 
     // BASEDIR's Maps/ChunkedSample.
     std::filesystem::path World();

@@ -144,6 +144,11 @@ namespace Autoedit
             Key(key);
     }
 
+    void FWindowInput::Text(const std::string& aText)
+    {
+        mSimulator.Text(aText.c_str());
+    }
+
     bool FWindowInput::ChooseMenuEntry(wxWindow& aFrame, wxMenuBar& aBar, int aId)
     {
         for (std::size_t menuIndex = 0; menuIndex < aBar.GetMenuCount(); ++menuIndex)

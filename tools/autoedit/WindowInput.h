@@ -16,6 +16,7 @@
 #pragma pop_macro("DECLARE_CLASS")
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct FMenuEntry;
@@ -49,6 +50,8 @@ namespace Autoedit
         void ClickWindow(const wxWindow& aWindow);
         void Key(int aKey, int aModifiers = wxMOD_NONE);
         void Keys(const std::vector<int>& aKeys);
+        // aText typed into the window with the focus.
+        void Text(const std::string& aText);
 
         // Opens the menu bar's menu holding aId and chooses aId by the
         // keyboard; false when the bar has no such enabled entry.

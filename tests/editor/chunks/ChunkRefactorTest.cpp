@@ -3,6 +3,7 @@
 #include "tests/editor/chunks/ChunkTestSupport.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorPrebuild.h"
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunkSave.h"
 #include "events/ARVEventManager.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
+#include "world/ARVPrebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,38 @@ TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)
     EXPECT_EQ(Count(*mChunk0), 2u);
     ASSERT_EQ(Selection().Num(), 1u);
     EXPECT_EQ(Selection().GetSelectedOf<AActor>().front()->GetLevel(), mChunk0);
+}
+
+// A placed prebuild's actors stayed in the persistent level of a chunked world, so an export before the next save left them out.
+TEST_F(ChunkRefactorTest, APlacedPrebuildsActorsGoToTheChunkThatHoldsThemInOneUndoStep)
+{
+    LoadTwoChunks();
+    AActor* rock = nullptr;
+    for (AActor* actor : mChunk0->GetActors())
+        if (actor->IsA(AStaticMeshActor::StaticClass()))
+            rock = actor;
+    ASSERT_NE(rock, nullptr);
+    Select({rock});
+    mUI.Package = L"Prebuilds";
+    mUI.Name = L"Camp";
+    ASSERT_TRUE(Run(IDM_CREATE_PREBUILD));
+    std::string error;
+    UARVPrebuild* prebuild = LoadPrebuild(L"Prebuilds.Camp", error);
+    ASSERT_NE(prebuild, nullptr) << error;
+    mEditor->BrowserSelection = {prebuild};
+
+    ASSERT_TRUE(Run(IDM_ADD_PREBUILD, FVector(15000, 500, 0)));
+    EXPECT_EQ(Count(*mChunk1), 2u) << "chunk (1, 0) holds the clicked point";
+    EXPECT_EQ(Count(*GWorld->GetPersistentLevel()), 0u);
+    ASSERT_EQ(Selection().Num(), 1u);
+    const AActor* placed = Selection().GetSelectedOf<AActor>().front();
+    EXPECT_EQ(placed->GetLevel(), mChunk1);
+    EXPECT_EQ(placed->Location, FVector(15000, 500, 0));
+    EXPECT_TRUE(mUI.Messages.empty());
+
+    FString undoError;
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_EQ(Count(*mChunk1), 1u) << "the placement's undo takes the moved copy back";
+    EXPECT_EQ(Count(*GWorld->GetPersistentLevel()), 0u);
+    EXPECT_EQ(Count(*mChunk0), 1u);
 }

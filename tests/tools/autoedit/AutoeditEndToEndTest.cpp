@@ -1,7 +1,8 @@
 // The editor end to end, as the README's editor command runs it without a
 // display: arv-autoedit's scripted designer edits a fresh copy of the
 // chunked sample world through the window's input against arv-contentservice
-// (a spawn point placed, terrain quads pasted across a chunk border, saved,
+// (a spawn point placed, a prebuild made of two clicked actors and placed
+// at a clicked point, terrain quads pasted across a chunk border, saved,
 // the thumbnails built and shown in the minimap browser, the world exported),
 // then opens the saved world again; the test checks what the session wrote
 // and that content/ stayed as committed.
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,16 @@ namespace
         return fs::exists(aFile);
     }
 
+    // The numbers of the "(X=..,Y=..,Z=..)" at or after aAt; zeros for none.
+    std::array<double, 3> Triple(const std::string& aText, std::size_t aAt)
+    {
+        std::array<double, 3> values{};
+        const std::size_t open = aText.find("(X=", aAt);
+        if (open != std::string::npos)
+            std::sscanf(aText.c_str() + open, "(X=%lf,Y=%lf,Z=%lf)", &values[0], &values[1], &values[2]);
+        return values;
+    }
+
     std::size_t Count(const std::string& aText, const std::string& aWord)
     {
         std::size_t count = 0;
@@ -232,6 +245,41 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     for (const char* chunk : {"ChunkedSample-0000ffff", "ChunkedSample-ffffffff"})
         EXPECT_TRUE(ChangedColumns(world, chunk).empty()) << chunk;
 
+    // The prebuild made of two clicked actors lies in the user's copy under
+    // its package (content/ has none), holding both; the two actors placed
+    // from it are saved in the map of the chunk that holds them, at the
+    // places the session noted, and the persistent map holds neither.
+    EXPECT_EQ(Count(ReadFile(content / "Autoedit" / "CampPair.prebuild"), "Begin Actor "), 2u);
+    EXPECT_FALSE(fs::exists(fs::path(ARV_CONTENT_DIR) / "Autoedit"));
+    EXPECT_EQ(notes.at("prebuild"), "Autoedit.CampPair");
+    ASSERT_EQ(notes.at("prebuild-actors"), "2");
+    EXPECT_EQ(ReadFile(user / "edit.log").find("Actors were moved into the chunks that hold them"), std::string::npos)
+        << "the save re-homed actors: the placed prebuild was not in its chunk";
+    const std::string persistent = ReadFile(world / "ChunkedSample.umap");
+    for (const char* key : {"prebuild-actor-1", "prebuild-actor-2"})
+    {
+        SCOPED_TRACE(notes.at(key));
+        std::istringstream note(notes.at(key));
+        std::string className, name, chunk, at;
+        note >> className >> name >> chunk >> at;
+        EXPECT_EQ(chunk, "ChunkedSample-00000000");
+        const std::string map = ReadFile(world / (chunk + ".umap"));
+        const std::size_t begin = map.find("Begin Actor Class=" + className + " Name=" + name + "\n");
+        ASSERT_NE(begin, std::string::npos) << "the placed actor is not in its chunk's map";
+        const std::size_t location = map.find("  Location=", begin);
+        ASSERT_LT(location, map.find("End Actor", begin));
+        // A chunk map's places are relative to the chunk's origin in the persistent map.
+        const std::size_t streaming = persistent.find("Package=Maps/ChunkedSample/" + chunk + "\n");
+        ASSERT_NE(streaming, std::string::npos);
+        const std::array<double, 3> local = Triple(map, location);
+        const std::array<double, 3> chunkOrigin = Triple(persistent, persistent.find("Origin=", streaming));
+        std::array<double, 3> noted{};
+        ASSERT_EQ(std::sscanf(at.c_str(), "%lf,%lf,%lf", &noted[0], &noted[1], &noted[2]), 3);
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(local[axis] + chunkOrigin[axis], noted[axis], 1.0) << "axis " << axis;
+        EXPECT_EQ(persistent.find("Name=" + name + "\n"), std::string::npos) << "a placed actor in the persistent map";
+    }
+
     // The export of the session's world, a chunk file for each chunk (the
     // export names a chunk by its rows along X first: map ffff0000 is
     // 0000ffffo): the chunks the paste did not reach export as the sample's
@@ -248,11 +296,21 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
         EXPECT_EQ(ReadFile(space / (std::string(name) + ".cdata")), ReadFile(fs::path(golden) / (std::string(name) + ".cdata")));
     }
 
+    // The export holds the placed prebuild: the origin chunk's description
+    // is this session's golden file, checked by hand once: beside the
+    // sample's it differs only by two <model> entries, the prebuild's rock
+    // and crate at the places the session noted (the transform's last row
+    // is the place over 100, its axes in the order Y, Z, X).
+    EXPECT_EQ(ReadFile(space / "00000000o.chunk"), ReadFile(fs::path(ARV_AUTOEDIT_GOLDEN_DIR) / "00000000o.chunk"));
+
     ASSERT_EQ(RunSession(content, user, "check"), 0) << ReadFile(user / "check.log");
+    // The check found the prebuild's actors in their chunk again.
+    EXPECT_NE(ReadFile(user / "check.log").find("arv-autoedit: prebuild_found"), std::string::npos);
 
     for (const char* shot :
-         {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_quads_selected",
-          "autoedit_edit_4_pasted", "autoedit_edit_7_minimap_browser", "autoedit_edit_8_world_exported"})
+         {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_prebuild_placed",
+          "autoedit_edit_4_quads_selected", "autoedit_edit_5_pasted", "autoedit_edit_8_minimap_browser",
+          "autoedit_edit_9_world_exported"})
     {
         SCOPED_TRACE(shot);
         const fs::path file = user / "Screenshots" / (std::string(shot) + ".png");
