@@ -5,6 +5,7 @@
 #include "entities/BWResDir.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnPackage.h"
@@ -194,7 +195,16 @@ void BWChunk::writeMeshModels(XMLSection& aRoot) const
         const auto* meshActor = static_cast<const AStaticMeshActor*>(actor);
         if (meshActor->StaticMeshComponent == nullptr || meshActor->StaticMeshComponent->StaticMesh == nullptr)
             continue;
-        const FString path = GetBWResourcePath(meshActor->StaticMeshComponent->StaticMesh->SourcePath);
+        const UStaticMesh& mesh = *meshActor->StaticMeshComponent->StaticMesh;
+        // A mesh made in the editor (the terrain tools' quad selection) has
+        // no file the server could load: an entry would name "models/.model".
+        if (mesh.SourcePath.empty())
+        {
+            debugf("Warning", "World export: %s in %s has a mesh with no file and is left out", appToUTF8(actor->GetName()).c_str(),
+                   mIdentifier.c_str());
+            continue;
+        }
+        const FString path = GetBWResourcePath(mesh.SourcePath);
         XMLSection& model = aRoot.newSection("model");
         model.newSection("resource").setString(ExportLowerPath(appToUTF8(path) + ".model"));
         writeRows(model.newSection("transform"), actorTransform(*actor));

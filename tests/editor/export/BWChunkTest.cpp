@@ -279,6 +279,9 @@ TEST_F(ChunkLevelTest, ModelEntriesNameWrittenPiecesByNumberAndCollidingMeshesBy
     rock->Rotation.Yaw = 16384;
     rock->DrawScale = 2.0f;
     AddMeshActor(*mLevel, L"Meshes.Environment.Ghost", {0, 0, 0})->bCollideActors = false;
+    // A mesh made in the editor (the quad selection's) has no file: no entry
+    // naming "models/.model".
+    AddMeshActor(*mLevel, L"", {100, 100, 0});
 
     XMLSection root("root");
     Chunk(2, 1).writeDescription(root);

@@ -293,6 +293,8 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     {
         SCOPED_TRACE(name);
         EXPECT_TRUE(fs::exists(space / (std::string(name) + ".chunk")));
+        // The quad selection's mesh, made in the editor, has no file to name.
+        EXPECT_EQ(ReadFile(space / (std::string(name) + ".chunk")).find("models/.model"), std::string::npos);
         EXPECT_EQ(ReadFile(space / (std::string(name) + ".cdata")), ReadFile(fs::path(golden) / (std::string(name) + ".cdata")));
     }
 
