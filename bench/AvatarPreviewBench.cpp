@@ -12,6 +12,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnObjectPath.h"
+#include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/BodySet.h"
 #include "player/appearance/CompositingHost.h"
@@ -35,6 +36,8 @@ namespace
         Setup()
         {
             FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+            // The body set's tree names the game's node classes, as the editor has them.
+            RegisterARVAnimClasses();
             CompositorAllocator::connectFreeCallbacks();
             SetCompositingHost(&mHost);
             StartRenderingThread();

@@ -13,6 +13,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 using namespace UnRPC;
 
@@ -67,29 +68,47 @@ namespace
         struct soap* Soap;
     };
 
+    // One decode of aDocument and its free; aHeld, when given, learns the
+    // heap the decoded answer held and what stayed after the free.
+    template <class Read>
+    bool DecodeOnce(FContext& aContext, const std::string& aDocument, const Read& aRead,
+                    std::pair<std::size_t, std::size_t>* aHeld = nullptr)
+    {
+        std::istringstream in(aDocument);
+        aContext.Soap->is = &in;
+        const std::size_t before = aHeld != nullptr ? HeapInUse() : 0;
+        if (!aRead(aContext.Soap))
+            return false;
+        if (aHeld != nullptr)
+            aHeld->first = HeapInUse() - before;
+        soap_destroy(aContext.Soap);
+        soap_end(aContext.Soap);
+        if (aHeld != nullptr)
+            aHeld->second = HeapInUse() - before;
+        return true;
+    }
+
+    // The heap is measured by one more decode after the timed ones: mallinfo2
+    // walks every free block, and after a DOM is freed that walk costs nearly
+    // as much as the decode itself.
     template <class Read>
     void Decode(benchmark::State& aState, const std::string& aDocument, Read aRead)
     {
         FContext context;
-        std::size_t decoded = 0;
-        std::size_t left = 0;
         for (auto _ : aState)
-        {
-            std::istringstream in(aDocument);
-            context.Soap->is = &in;
-            const std::size_t before = HeapInUse();
-            if (!aRead(context.Soap))
+            if (!DecodeOnce(context, aDocument, aRead))
             {
                 aState.SkipWithError("the document did not read");
-                break;
+                return;
             }
-            decoded = HeapInUse() - before;
-            soap_destroy(context.Soap);
-            soap_end(context.Soap);
-            left = HeapInUse() - before;
+        std::pair<std::size_t, std::size_t> held;
+        if (!DecodeOnce(context, aDocument, aRead, &held))
+        {
+            aState.SkipWithError("the document did not read");
+            return;
         }
-        aState.counters["heap_decoded"] = static_cast<double>(decoded);
-        aState.counters["heap_left"] = static_cast<double>(left);
+        aState.counters["heap_decoded"] = static_cast<double>(held.first);
+        aState.counters["heap_left"] = static_cast<double>(held.second);
         aState.SetItemsProcessed(aState.iterations() * aState.range(0));
         aState.SetBytesProcessed(aState.iterations() * static_cast<std::int64_t>(aDocument.size()));
     }

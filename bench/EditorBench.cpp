@@ -7,38 +7,26 @@
 //   GameWindowFrame: the viewport in its own SDL window, drawn through the
 //     same world draw as the game's.
 // Both need an X server: xvfb-run -a build-bench/bench/bench_editor.
-#include "bench/BenchSummary.h"
 #include "bench/BenchWindow.h"
+#include "bench/EditorViewBench.h"
 #include "editor/WxHeaders.h"
-#include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
-#include "platform/engine/RenderingThread.h"
-#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnMapFile.h"
-#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnStaticMeshActor.h"
-#include "platform/engine/UnViewport.h"
-#include "platform/engine/UnWorld.h"
-#include "platform/engine/UnWorldRenderer.h"
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace
 {
-    constexpr int Width = 1280;
-    constexpr int Height = 720;
+    using ArvBench::ViewHeight;
+    using ArvBench::ViewWidth;
 
     // The sample map in the editor engine, the camera on the camp, a hut selected.
-    struct FEditorScene
+    struct FEditorScene : ArvBench::FEditorBenchEngine
     {
-        UUnrealEdEngine Editor;
-
         FEditorScene()
         {
-            FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
-            GEngine = &Editor;
-            Editor.Init();
             std::string error;
             if (!Editor.LoadMap(L"Maps/Sample", error))
                 std::fprintf(stderr, "%s\n", error.c_str());
@@ -51,26 +39,7 @@ namespace
             for (AActor* actor : Editor.GetSelectedActors().GetSelectedOf<AActor>())
                 appAddBoxLines(Editor.OverlayLines, appEditorActorBounds(*actor), FLinearColor{1.0f, 0.85f, 0.1f, 1.0f});
         }
-        ~FEditorScene()
-        {
-            Editor.PreExit();
-            GEngine = nullptr;
-            GWorldViewportDraw = nullptr;
-            appResetAssets();
-            GWorld = nullptr;
-            UObject::StaticExit();
-        }
     };
-
-    void Frames(benchmark::State& aState, FViewport& aViewport)
-    {
-        for (auto _ : aState)
-        {
-            aViewport.Draw();
-            FlushRenderingCommands();
-        }
-        aState.counters["draw_calls"] = GetWorldRenderStats().DrawCalls;
-    }
 
     // The toolkit and its canvas, made once: the toolkit starts once a process.
     wxGLCanvas* Canvas()
@@ -82,7 +51,7 @@ namespace
             wxApp::SetInstance(new wxApp);
             if (!wxEntryStart(count, arguments))
                 return static_cast<wxGLCanvas*>(nullptr);
-            auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(Width, Height));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(ViewWidth, ViewHeight));
             wxGLAttributes attributes;
             attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
             auto* made = new wxGLCanvas(frame, attributes, wxID_ANY);
@@ -112,7 +81,7 @@ namespace
         if (viewport->AttachNativeWindow(reinterpret_cast<void*>(canvas->GetXWindow()), size.x, size.y))
         {
             FEditorScene scene;
-            Frames(aState, *viewport);
+            ArvBench::drawFrames(aState, *viewport);
             viewport->DetachNativeWindow();
         }
         else
@@ -122,14 +91,14 @@ namespace
 
     void GameWindowFrame(benchmark::State& aState)
     {
-        FViewport* viewport = ArvBench::openWindow(aState, Width, Height);
+        FViewport* viewport = ArvBench::openWindow(aState, ViewWidth, ViewHeight);
         if (viewport == nullptr)
             return;
         {
             FEditorScene scene;
             // The game's draw: the same world and view, no selection.
             scene.Editor.OverlayLines.clear();
-            Frames(aState, *viewport);
+            ArvBench::drawFrames(aState, *viewport);
         }
         FViewport::Close();
     }
@@ -140,11 +109,8 @@ BENCHMARK(GameWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int aArgc, char** aArgv)
 {
-    StartRenderingThread();
-    const int result = ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+    return ArvBench::runDrawnWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         aReport.compare("sample map frame: editor viewport / game window", "EditorViewportFrame/real_time", "GameWindowFrame/real_time",
                         "editor", "game");
     });
-    StopRenderingThread();
-    return result;
 }

@@ -6,7 +6,7 @@
 //     the picture made the layer's texture;
 //   TargetDrawOnly: the same draw list drawn into a UTextureRenderTarget2D.
 // Both need an X server: xvfb-run -a build-bench/bench/bench_minimap_capture.
-#include "bench/BenchSummary.h"
+#include "bench/EditorViewBench.h"
 #include "editor/minimap/MinimapCapture.h"
 #include "editor/minimap/MinimapRenderViewport.h"
 #include "platform/engine/RenderingThread.h"
@@ -137,11 +137,8 @@ BENCHMARK(TargetDrawOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int aArgc, char** aArgv)
 {
-    StartRenderingThread();
-    const int result = ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+    return ArvBench::runDrawnWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         aReport.compare("256 x 256 minimap layer: capture / target draw alone", "LayerCapture/real_time",
                         "TargetDrawOnly/real_time", "capture", "draw");
     });
-    StopRenderingThread();
-    return result;
 }

@@ -7,38 +7,25 @@
 //     as one batch of overlay lines, the set taken out of the world.
 // The ratio is what making the lines from the points costs per frame.
 // Needs an X server: xvfb-run -a build-bench/bench/bench_spec_editor.
-#include "bench/BenchSummary.h"
 #include "bench/BenchWindow.h"
-#include "platform/editor/UnEdEngine.h"
-#include "platform/engine/RenderingThread.h"
-#include "platform/engine/UnAssetLoader.h"
-#include "platform/engine/UnObjectPath.h"
-#include "platform/engine/UnViewport.h"
-#include "platform/engine/UnWorld.h"
-#include "platform/engine/UnWorldRenderer.h"
+#include "bench/EditorViewBench.h"
 #include "world/ARVSpecActors.h"
 
 #include <cmath>
 
 namespace
 {
-    constexpr int Width = 1280;
-    constexpr int Height = 720;
     // Engine units between neighbouring points: a set spread over a field.
     constexpr float Spacing = 40.0f;
 
     // An editor engine with an empty world holding one spawn set of aPoints
     // selected points on a square grid, the camera above it looking down.
-    struct FSetScene
+    struct FSetScene : ArvBench::FEditorBenchEngine
     {
-        UUnrealEdEngine Editor;
         AARVSpecSpawnSet* Set = nullptr;
 
         explicit FSetScene(std::int64_t aPoints)
         {
-            FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
-            GEngine = &Editor;
-            Editor.Init();
             GIsEditor = true;
             Set = GWorld->SpawnActor<AARVSpecSpawnSet>();
             UARVRegionComponent* component = Set->GetRegionComponent();
@@ -56,33 +43,19 @@ namespace
             Editor.Camera.Location = FVector{middle, middle, static_cast<float>(side) * Spacing};
             Editor.Camera.Rotation = FRotator{-16384, 0, 0};
         }
-        ~FSetScene()
-        {
-            Editor.PreExit();
-            GEngine = nullptr;
-            GWorldViewportDraw = nullptr;
-            appResetAssets();
-            GWorld = nullptr;
-            UObject::StaticExit();
-        }
     };
 
     template <class FPrepare>
     void Frames(benchmark::State& aState, FPrepare aPrepare)
     {
-        FViewport* viewport = ArvBench::openWindow(aState, Width, Height);
+        FViewport* viewport = ArvBench::openWindow(aState, ArvBench::ViewWidth, ArvBench::ViewHeight);
         if (viewport == nullptr)
             return;
         {
             FSetScene scene(aState.range(0));
             aPrepare(scene);
-            for (auto _ : aState)
-            {
-                viewport->Draw();
-                FlushRenderingCommands();
-            }
+            ArvBench::drawFrames(aState, *viewport);
             aState.SetItemsProcessed(aState.iterations() * aState.range(0));
-            aState.counters["draw_calls"] = GetWorldRenderStats().DrawCalls;
         }
         FViewport::Close();
     }
@@ -106,13 +79,10 @@ BENCHMARK(BatchedPointsFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 int main(int aArgc, char** aArgv)
 {
-    StartRenderingThread();
-    const int result = ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
+    return ArvBench::runDrawnWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         for (const char* points : {"1000", "10000"})
             aReport.compare(std::string(points) + " selected points a frame: from the set / one batch",
                             std::string("SetPointsFrame/") + points + "/real_time",
                             std::string("BatchedPointsFrame/") + points + "/real_time", "set", "batch");
     });
-    StopRenderingThread();
-    return result;
 }
