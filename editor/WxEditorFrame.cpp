@@ -76,6 +76,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     Bind(wxEVT_TOOL, &WxEditorFrame::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &WxEditorFrame::OnUpdateUI, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxEditorFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &WxEditorFrame::OnIdle, this);
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Register(type, this);
     mEditor.ModeTools.AddModeListener(this);
@@ -298,13 +299,23 @@ void WxEditorFrame::AttachModeBar(FEdMode& aMode, WxModeBar* aBar)
     aBar->Reparent(mCentre);
     mCentreRows->Insert(0, aBar, 0, wxEXPAND);
     mCentre->Layout();
-    if (mEditor.ModeTools.GetCurrentMode() == &aMode)
-        CurrentModeChanged(nullptr, &aMode);
+    ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
 }
 
 void WxEditorFrame::CurrentModeChanged(FEdMode*, FEdMode* aNew)
 {
-    WxModeBar* bar = aNew != nullptr ? aNew->GetModeBar() : nullptr;
+    ShowModeBarOf(aNew);
+}
+
+void WxEditorFrame::OnIdle(wxIdleEvent& aEvent)
+{
+    ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
+    aEvent.Skip();
+}
+
+void WxEditorFrame::ShowModeBarOf(const FEdMode* aMode)
+{
+    WxModeBar* bar = aMode != nullptr ? aMode->GetModeBar() : nullptr;
     // A bar set on a mode without AttachModeBar has no row: none is shown.
     if (bar != nullptr && mCentreRows->GetItem(bar) == nullptr)
         bar = nullptr;

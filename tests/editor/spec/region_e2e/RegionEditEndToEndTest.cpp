@@ -214,6 +214,13 @@ namespace
             Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(2), NoteLayout(),
+            // A mode set past the mode tools (as the terrain panel's close
+            // does) left the previous mode's bar on show.
+            [&editor](WxEditorFrame&) {
+                editor.CurrentMode = nullptr;
+                return true;
+            },
+            Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(3),
             // Alt-click on the terrain beside the square: a fifth point, current.
             [](WxEditorFrame& aCurrent) {
@@ -317,10 +324,10 @@ TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWi
 
     for (const std::string& failure : GSeen.Failures)
         ADD_FAILURE() << failure;
-    EXPECT_EQ(GSeen.Modes, (std::vector<std::int32_t>{7, 1, 7})) << "selected: Region Editing; the menu toggles it";
+    EXPECT_EQ(GSeen.Modes, (std::vector<std::int32_t>{7, 1, 7, 7})) << "selected: Region Editing; the menu toggles it";
     EXPECT_TRUE(GSeen.bBarAttached) << "region editing owns a default mode bar of the frame, made at start-up";
     EXPECT_EQ(GSeen.BarLabel, "Region Editing");
-    ASSERT_EQ(GSeen.Layouts.size(), 4u);
+    ASSERT_EQ(GSeen.Layouts.size(), 5u);
     const FLayout& before = GSeen.Layouts[0];
     EXPECT_FALSE(before.bBarShown) << "the default mode shows no bar";
     for (std::size_t i = 1; i < GSeen.Layouts.size(); ++i)
