@@ -8,6 +8,7 @@
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/WxModeBar.h"
 #include "editor/WxRandomActorSettings.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLocalize.h"
@@ -19,6 +20,8 @@
 #include "platform/engine/UnWorld.h"
 
 #include "editor/WxHeaders.h"
+
+#include <wx/sizer.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,24 +59,37 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     BuildMenuBar();
     BuildToolBar();
     CreateStatusBar();
-    auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    // The centre holds the current mode's bar (none by default) over the
+    // browser and viewport; without a bar the split fills it whole.
+    mCentre = new wxWindow(this, wxID_ANY);
+    mCentreRows = new wxBoxSizer(wxVERTICAL);
+    auto* split = new wxSplitterWindow(mCentre, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
     mBrowser = new WxContentBrowser(split, mEditor, mRegistry);
     mViewport = new WxLevelViewport(split, *this, mEditor);
     split->SplitVertically(mBrowser, mViewport, BrowserWidth);
     split->SetMinimumPaneSize(100);
-    mDock = std::make_unique<WxBrowserDock>(*this, *split);
+    mCentreRows->Add(split, 1, wxEXPAND);
+    mCentre->SetSizer(mCentreRows);
+    mDock = std::make_unique<WxBrowserDock>(*this, *mCentre);
     BindFrameCommands();
     Bind(wxEVT_MENU, &WxEditorFrame::OnCommand, this);
     Bind(wxEVT_TOOL, &WxEditorFrame::OnCommand, this);
     Bind(wxEVT_UPDATE_UI, &WxEditorFrame::OnUpdateUI, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxEditorFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &WxEditorFrame::OnIdle, this);
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Register(type, this);
+    mEditor.ModeTools.AddModeListener(this);
     UpdateTitle();
 }
 
 WxEditorFrame::~WxEditorFrame()
 {
+    mEditor.ModeTools.RemoveModeListener(this);
+    // The bars go with the frame: no mode may point at them afterwards.
+    for (const std::unique_ptr<FEdMode>& mode : mEditor.ModeTools.GetModes())
+        if (mode->GetModeBar() != nullptr && IsDescendant(mode->GetModeBar()))
+            mode->SetModeBar(nullptr);
     mDock.reset();
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Unregister(type, this);
@@ -270,6 +286,47 @@ void WxEditorFrame::Send(ECallbackEventType aType)
 {
     if (aType == CALLBACK_MapChange || aType == CALLBACK_RefreshLevelViews)
         UpdateTitle();
+}
+
+void WxEditorFrame::AttachModeBar(FEdMode& aMode, WxModeBar* aBar)
+{
+    if (aBar == nullptr)
+        return;
+    aMode.SetModeBar(aBar);
+    aBar->ModeAttached(aMode);
+    // Across the top of the centre, hidden: a hidden row takes no space.
+    aBar->Hide();
+    aBar->Reparent(mCentre);
+    mCentreRows->Insert(0, aBar, 0, wxEXPAND);
+    mCentre->Layout();
+    ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
+}
+
+void WxEditorFrame::CurrentModeChanged(FEdMode*, FEdMode* aNew)
+{
+    ShowModeBarOf(aNew);
+}
+
+void WxEditorFrame::OnIdle(wxIdleEvent& aEvent)
+{
+    ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
+    aEvent.Skip();
+}
+
+void WxEditorFrame::ShowModeBarOf(const FEdMode* aMode)
+{
+    WxModeBar* bar = aMode != nullptr ? aMode->GetModeBar() : nullptr;
+    // A bar set on a mode without AttachModeBar has no row: none is shown.
+    if (bar != nullptr && mCentreRows->GetItem(bar) == nullptr)
+        bar = nullptr;
+    if (bar == mShownModeBar)
+        return;
+    if (mShownModeBar != nullptr)
+        mShownModeBar->Hide();
+    if (bar != nullptr)
+        bar->Show();
+    mShownModeBar = bar;
+    mCentre->Layout();
 }
 
 void WxEditorFrame::UpdateTitle()

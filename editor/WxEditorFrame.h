@@ -4,11 +4,14 @@
 // sends every command id to the registry (FEditorCommandRegistry): an id
 // without a handler is shown disabled. It is the editor's FEditorUI (its
 // dialogs and message boxes) and listens to the engine's world and level
-// notices to refresh its title and views. Main thread only.
+// notices to refresh its title and views. The current mode's bar, when it
+// has one, stands under the toolbar across the frame; a mode without a
+// bar leaves the frame's layout as it is. Main thread only.
 #pragma once
 
 #include "editor/EditorMenus.h"
 #include "editor/EditorUI.h"
+#include "platform/editor/UnEdModeTools.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnMath.h"
 
@@ -24,10 +27,12 @@ class UUnrealEdEngine;
 class WxBrowserDock;
 class WxContentBrowser;
 class WxLevelViewport;
+class WxModeBar;
+class wxBoxSizer;
 class wxMenu;
 class wxToolBar;
 
-class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice
+class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice, public FModeChangeListener
 {
 public:
     WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry);
@@ -45,6 +50,13 @@ public:
     // The browser window's pages, docked in the frame.
     WxBrowserDock& GetBrowserDock() const { return *mDock; }
 
+    // aBar (a window of this frame) becomes aMode's bar, a row over the
+    // browser and viewport shown only while aMode is current; a null aBar
+    // changes nothing.
+    void AttachModeBar(FEdMode& aMode, WxModeBar* aBar);
+    // The bar on show: the current mode's; null when it has none.
+    WxModeBar* GetShownModeBar() const { return mShownModeBar; }
+
     // The frame as it is on the screen (with whatever stands over it: an
     // open menu, a dialog) as a PNG file; false with aError.
     bool SaveScreenshot(const std::filesystem::path& aFile, std::string& aError) const;
@@ -61,6 +73,9 @@ public:
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
 
+    // The old mode's bar hidden, the new one's shown, the frame laid out again.
+    void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) override;
+
 private:
     // aEntries into aMenu, each labelled by aLabel and enabled as its handler says.
     void AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& aEntries,
@@ -72,6 +87,11 @@ private:
     void OnCommand(wxCommandEvent& aEvent);
     void OnUpdateUI(wxUpdateUIEvent& aEvent);
     void OnClose(wxCloseEvent& aEvent);
+    // Shows aMode's bar alone (none when it has none or it has no row).
+    void ShowModeBarOf(const FEdMode* aMode);
+    // A mode set past the mode tools (the terrain panel sets it directly)
+    // gets its bar on the next idle turn.
+    void OnIdle(wxIdleEvent& aEvent);
 
     UUnrealEdEngine& mEditor;
     FEditorRegistry& mRegistry;
@@ -79,4 +99,8 @@ private:
     WxContentBrowser* mBrowser = nullptr;
     std::unique_ptr<WxBrowserDock> mDock;
     FVector mClickLocation;
+    // The frame's centre pane: the mode bars' rows, then the split.
+    wxWindow* mCentre = nullptr;
+    wxBoxSizer* mCentreRows = nullptr;
+    WxModeBar* mShownModeBar = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "editor/EditorRegistry.h"
 #include "editor/EditorStartup.h"
 #include "editor/WxEditorFrame.h"
+#include "editor/WxModeBarDefault.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLog.h"
@@ -75,6 +76,9 @@ bool WxUnrealEdApp::OnInit()
     InstallEditorCommands(registry, *editor);
     LoadResources();
     auto* frame = new WxEditorFrame(*editor, registry);
+    // Region editing's bar; the engine's own modes have none of their own here.
+    if (FEdMode* region = editor->ModeTools.FindMode(EM_RegionEdit))
+        frame->AttachModeBar(*region, new WxModeBarDefault(frame, wxID_ANY));
     frame->Show();
     SetTopWindow(frame);
     OpenCommandLineMap(*editor, appCmdLine());

@@ -22,6 +22,9 @@ class AActor;
 class FEditorDrawInterface;
 class FEditorViewportClient;
 struct FWorldLine;
+// The editor shell's window for a mode's bar (editor/WxModeBar.h); the mode
+// only points at it, so this layer stays free of the window toolkit.
+class WxModeBar;
 
 // The engine's mode ids.
 enum EEditorMode : std::int32_t
@@ -90,6 +93,10 @@ public:
     const FString& GetDescription() const { return mDescription; }
     FModeTool* GetCurrentTool() const { return mCurrentTool; }
     const std::vector<std::unique_ptr<FModeTool>>& GetTools() const { return mTools; }
+    // The bar the editor frame shows while this mode is current; null: the
+    // mode shows none. Not owned: the frame, its parent window, destroys it.
+    WxModeBar* GetModeBar() const { return mModeBar; }
+    void SetModeBar(WxModeBar* aBar) { mModeBar = aBar; }
 
     // Entering makes the first tool current (a mode with tools must have one).
     virtual void Enter();
@@ -145,4 +152,5 @@ protected:
 private:
     std::int32_t mId = EM_None;
     FString mDescription;
+    WxModeBar* mModeBar = nullptr;
 };

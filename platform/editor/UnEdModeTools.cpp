@@ -65,6 +65,7 @@ void FEditorModeTools::Shutdown()
         {
             mode->Exit();
             mEditor.CurrentMode = nullptr;
+            NotifyModeChanged(mode.get(), nullptr);
         }
     mModes.clear();
 }
@@ -84,11 +85,33 @@ bool FEditorModeTools::ActivateMode(std::int32_t aId)
         return false;
     if (mEditor.CurrentMode == mode)
         return true;
-    if (mEditor.CurrentMode != nullptr)
-        mEditor.CurrentMode->Exit();
+    FEdMode* old = mEditor.CurrentMode;
+    if (old != nullptr)
+        old->Exit();
     mEditor.CurrentMode = mode;
     mode->Enter();
+    NotifyModeChanged(old, mode);
     return true;
+}
+
+void FEditorModeTools::AddModeListener(FModeChangeListener* aListener)
+{
+    if (aListener != nullptr && std::find(mModeListeners.begin(), mModeListeners.end(), aListener) == mModeListeners.end())
+        mModeListeners.push_back(aListener);
+}
+
+void FEditorModeTools::RemoveModeListener(FModeChangeListener* aListener)
+{
+    std::erase(mModeListeners, aListener);
+}
+
+void FEditorModeTools::NotifyModeChanged(FEdMode* aOld, FEdMode* aNew)
+{
+    // A copy: a listener may remove itself while it is told.
+    const std::vector<FModeChangeListener*> listeners = mModeListeners;
+    for (FModeChangeListener* listener : listeners)
+        if (std::find(mModeListeners.begin(), mModeListeners.end(), listener) != mModeListeners.end())
+            listener->CurrentModeChanged(aOld, aNew);
 }
 
 std::int32_t FEditorModeTools::GetCurrentModeID() const

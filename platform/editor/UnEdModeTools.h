@@ -22,6 +22,16 @@
 
 class UUnrealEdEngine;
 
+// Told after the current mode changed (aOld exited, aNew entered; either may
+// be null: no mode, as before the first switch or after Shutdown). The
+// editor frame lays itself out again here when the modes' bars differ.
+class FModeChangeListener
+{
+public:
+    virtual ~FModeChangeListener() = default;
+    virtual void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) = 0;
+};
+
 class FEditorModeTools final : public FSelectionListener
 {
 public:
@@ -47,6 +57,10 @@ public:
     FEdMode* GetCurrentMode() const;
     const std::vector<std::unique_ptr<FEdMode>>& GetModes() const { return mModes; }
 
+    // Not owned; a listener removes itself before it goes. Adding one twice adds nothing.
+    void AddModeListener(FModeChangeListener* aListener);
+    void RemoveModeListener(FModeChangeListener* aListener);
+
     // What dragging the transform widget does (the toolbar's Translate, Rotate, Scale).
     EWidgetMode WidgetMode = EWidgetMode::Translate;
     // Where the widget and new actors pivot: the last selected actor's place.
@@ -58,8 +72,10 @@ public:
 
 private:
     void OnSelectionNotify(USelection& aSelection, UObject* aObject);
+    void NotifyModeChanged(FEdMode* aOld, FEdMode* aNew);
 
     UUnrealEdEngine& mEditor;
     std::vector<std::unique_ptr<FEdMode>> mModes;
     USelection* mSubscribed = nullptr;
+    std::vector<FModeChangeListener*> mModeListeners;
 };

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -150,6 +152,37 @@ TEST_F(EditorModesTest, ModesSwitchByIdAndByTheSelectionOfTheActorsTheyClaim)
     ASSERT_TRUE(modes.ActivateMode(TestModeId));
     Select({plain});
     EXPECT_EQ(modes.GetCurrentModeID(), EM_Default);
+}
+
+TEST_F(EditorModesTest, ModeListenersHearEverySwitchWithTheOldAndNewModeAndTheLastExit)
+{
+    struct FListener final : FModeChangeListener
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> Heard;
+        void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) override
+        {
+            Heard.emplace_back(aOld != nullptr ? aOld->GetID() : EM_None, aNew != nullptr ? aNew->GetID() : EM_None);
+        }
+    };
+    FEditorModeTools& modes = mEditor->ModeTools;
+    FListener listener;
+    FListener removed;
+    modes.AddModeListener(&listener);
+    modes.AddModeListener(&listener);
+    modes.AddModeListener(&removed);
+    modes.RemoveModeListener(&removed);
+
+    EXPECT_FALSE(modes.ActivateMode(42));
+    ASSERT_TRUE(modes.ActivateMode(TestModeId));
+    ASSERT_TRUE(modes.ActivateMode(TestModeId)) << "already current: no switch, no notice";
+    Select({Spawn(L"Plain", {})});
+    Select({Spawn(L"Claimed", {}, L"Claimed")});
+    modes.Shutdown();
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected{
+        {EM_None, TestModeId}, {TestModeId, EM_Default}, {EM_Default, TestModeId}, {TestModeId, EM_None}};
+    EXPECT_EQ(listener.Heard, expected) << "added twice, told once; the selection's switches too";
+    EXPECT_TRUE(removed.Heard.empty());
+    modes.RemoveModeListener(&listener);
 }
 
 TEST_F(EditorModesTest, TheWidgetDragMovesTheSelectionAlongItsAxisInOneUndoableStep)

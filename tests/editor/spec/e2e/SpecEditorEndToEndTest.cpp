@@ -8,19 +8,17 @@
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
-#include "editor/WxUnrealEdApp.h"
 #include "editor/content/ContentServiceProxy.h"
 #include "editor/scene/WxSceneManager.h"
 #include "editor/spec/CoverShowFlag.h"
 #include "editor/spec/SpecCsvExport.h"
-#include "launch/ARVEditorLaunch.h"
-#include "launch/ARVLaunch.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
 #include "tests/tools/contentservice/ContentServiceProcess.h"
 #include "world/ARVSpecActors.h"
@@ -34,8 +32,6 @@
 #include <wx/modalhook.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -292,28 +288,19 @@ namespace
 
 TEST(SpecEditorEndToEnd, TheFileMenuExportsTheSceneManagerFindsAndTheContentToolShows)
 {
-    const fs::path run = fs::temp_directory_path() / ("arv_spec_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(run);
-    const fs::path content = run / "content";
-    const fs::path user = run / "user";
-    GOut = run / "out";
-    fs::create_directories(user / "Config");
+    // The run works on a copy of the content: the committed sample stays as it is.
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("spec_e2e", true);
+    GOut = run.Root / "out";
+    fs::create_directories(run.User / "Config");
     fs::create_directories(GOut);
-    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
     ContentServiceProcess service;
     ASSERT_TRUE(service.start(ARV_CONTENTSERVICE_PROGRAM, std::string(ARV_CONTENT_DIR) + "/ContentService",
-                              (run / "service").string()));
-    std::ofstream(user / "Config" / "ARVEngine.ini")
+                              (run.Root / "service").string()));
+    std::ofstream(run.User / "Config" / "ARVEngine.ini")
         << "[ContentService]\nPort=" << service.port()
         << "\nConnectTimeoutSeconds=2\nSendTimeoutSeconds=5\nReceiveTimeoutSeconds=10\n";
 
-    const std::string baseArgument = "BASEDIR=" + content.string();
-    const std::string userArgument = "USERDIR=" + user.string();
-    const char* arguments[] = {"ARVGame", "EDITOR", "Maps/ChunkedSample/ChunkedSample", baseArgument.c_str(),
-                               userArgument.c_str(), "UNATTENDED", nullptr};
-    ARVInstallEditor();
-    WxUnrealEdApp::SetFrameObserver(&Script);
-    EXPECT_EQ(ARVMain(6, arguments), 0);
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     GMessageBoxObserver = nullptr;
 
     for (const std::string& failure : GFailures)
@@ -342,5 +329,5 @@ TEST(SpecEditorEndToEnd, TheFileMenuExportsTheSceneManagerFindsAndTheContentTool
     EXPECT_NE(GBrowseAsked, 0u) << "the world has a spec region with an id";
     EXPECT_EQ(GBrowsed, GBrowseAsked) << "the content tool shows the selected region's point set";
     if (!HasFailure())
-        fs::remove_all(run);
+        fs::remove_all(run.Root);
 }

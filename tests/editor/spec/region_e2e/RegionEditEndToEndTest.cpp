@@ -1,7 +1,8 @@
 // The region editing mode as a designer meets it, under Xvfb: ARVGame's
 // editor opens the chunked sample world, a region placed on the origin
-// chunk is selected (the editor enters Region Editing), Tools > Region
-// Editing toggles the mode off and on, an Alt-click on the terrain adds a
+// chunk is selected (the editor enters Region Editing and shows its mode
+// bar over the viewport), Tools > Region Editing toggles the mode off and
+// on (the bar hides and shows again), an Alt-click on the terrain adds a
 // point, the widget drags it (both with the X server's own mouse and keys,
 // through the viewport window), the view is compared with its reference,
 // and the saved chunk map holds the region with its five points.
@@ -9,6 +10,7 @@
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/WxModeBarDefault.h"
 #include "platform/editor/UnEdDrawInterface.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdWidget.h"
@@ -36,9 +38,24 @@ namespace
     namespace fs = std::filesystem;
     using EditorTest::FEditorScript;
 
+    // The frame's layout in one mode: whether region editing's bar shows,
+    // where it is, and what the viewport's side of the frame keeps.
+    struct FLayout
+    {
+        std::int32_t Mode = EM_None;
+        bool bBarShown = false;
+        wxRect Bar;
+        wxRect Centre;
+        wxSize Viewport;
+    };
+
     struct FSeen
     {
         std::vector<std::int32_t> Modes;
+        // Region editing's bar, made at start-up.
+        bool bBarAttached = false;
+        std::string BarLabel;
+        std::vector<FLayout> Layouts;
         std::size_t PointsAfterAltClick = 0;
         FVector Added;
         FVector Dragged;
@@ -70,6 +87,40 @@ namespace
                     actor->Location.X == 0.0f && actor->Location.Y == 0.0f)
                     return static_cast<ATerrain*>(actor);
         return nullptr;
+    }
+
+    WxModeBar* RegionBar(WxEditorFrame& aFrame)
+    {
+        const FEdMode* mode = aFrame.GetEditor().ModeTools.FindMode(EM_RegionEdit);
+        return mode != nullptr ? mode->GetModeBar() : nullptr;
+    }
+
+    // Read after the toolkit has laid the frame out (a tick after a switch).
+    FEditorScript::FStep NoteLayout()
+    {
+        return [](WxEditorFrame& aCurrent) {
+            FLayout layout;
+            layout.Mode = aCurrent.GetEditor().ModeTools.GetCurrentModeID();
+            if (WxModeBar* bar = RegionBar(aCurrent))
+            {
+                layout.bBarShown = bar->IsShown() && aCurrent.GetShownModeBar() == bar;
+                layout.Bar = bar->GetRect();
+            }
+            // The browser and the viewport share the splitter, under the bar.
+            layout.Centre = aCurrent.GetLevelViewport()->GetParent()->GetRect();
+            layout.Viewport = aCurrent.GetLevelViewport()->GetSize();
+            GSeen.Layouts.push_back(layout);
+            return true;
+        };
+    }
+
+    FEditorScript::FStep ToggleRegionEditing()
+    {
+        return [](WxEditorFrame& aCurrent) {
+            aCurrent.RunCommand(IDM_MODE_REGION_EDITING);
+            GSeen.Modes.push_back(aCurrent.GetEditor().ModeTools.GetCurrentModeID());
+            return true;
+        };
     }
 
     AARVRegion* GRegion = nullptr;
@@ -125,6 +176,15 @@ namespace
                 return aCurrent.GetLevelViewport()->IsAttached() && viewport != nullptr && viewport->GetFramesDrawn() >= 30 &&
                        OriginTerrain() != nullptr;
             },
+            [](WxEditorFrame& aCurrent) {
+                if (auto* bar = dynamic_cast<WxModeBarDefault*>(RegionBar(aCurrent)))
+                {
+                    GSeen.bBarAttached = aCurrent.IsDescendant(bar);
+                    GSeen.BarLabel = bar->GetLabelText().ToStdString();
+                }
+                return true;
+            },
+            NoteLayout(),
             // A square area on the origin chunk, the camera straight above it.
             [&editor](WxEditorFrame& aCurrent) {
                 ATerrain* terrain = OriginTerrain();
@@ -149,12 +209,18 @@ namespace
                 selection.Select(GRegion);
                 selection.NoteSelectionChange();
                 GSeen.Modes.push_back(editor.ModeTools.GetCurrentModeID());
-                aCurrent.RunCommand(IDM_MODE_REGION_EDITING);
-                GSeen.Modes.push_back(editor.ModeTools.GetCurrentModeID());
-                aCurrent.RunCommand(IDM_MODE_REGION_EDITING);
-                GSeen.Modes.push_back(editor.ModeTools.GetCurrentModeID());
                 return true;
             },
+            Wait(2), NoteLayout(), ToggleRegionEditing(),
+            Wait(2), NoteLayout(), ToggleRegionEditing(),
+            Wait(2), NoteLayout(),
+            // A mode set past the mode tools (as the terrain panel's close
+            // does) left the previous mode's bar on show.
+            [&editor](WxEditorFrame&) {
+                editor.CurrentMode = nullptr;
+                return true;
+            },
+            Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(3),
             // Alt-click on the terrain beside the square: a fifth point, current.
             [](WxEditorFrame& aCurrent) {
@@ -258,7 +324,32 @@ TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWi
 
     for (const std::string& failure : GSeen.Failures)
         ADD_FAILURE() << failure;
-    EXPECT_EQ(GSeen.Modes, (std::vector<std::int32_t>{7, 1, 7})) << "selected: Region Editing; the menu toggles it";
+    EXPECT_EQ(GSeen.Modes, (std::vector<std::int32_t>{7, 1, 7, 7})) << "selected: Region Editing; the menu toggles it";
+    EXPECT_TRUE(GSeen.bBarAttached) << "region editing owns a default mode bar of the frame, made at start-up";
+    EXPECT_EQ(GSeen.BarLabel, "Region Editing");
+    ASSERT_EQ(GSeen.Layouts.size(), 5u);
+    const FLayout& before = GSeen.Layouts[0];
+    EXPECT_FALSE(before.bBarShown) << "the default mode shows no bar";
+    for (std::size_t i = 1; i < GSeen.Layouts.size(); ++i)
+    {
+        const FLayout& layout = GSeen.Layouts[i];
+        SCOPED_TRACE("layout " + std::to_string(i) + " in mode " + std::to_string(layout.Mode));
+        EXPECT_EQ(layout.bBarShown, layout.Mode == EM_RegionEdit);
+        EXPECT_EQ(layout.Centre.width, before.Centre.width);
+        EXPECT_EQ(layout.Viewport.x, before.Viewport.x);
+        if (layout.Mode != EM_RegionEdit)
+        {
+            EXPECT_EQ(layout.Centre, before.Centre) << "left: the frame is laid out as before";
+            EXPECT_EQ(layout.Viewport, before.Viewport);
+            continue;
+        }
+        EXPECT_GT(layout.Bar.height, 0);
+        EXPECT_EQ(layout.Bar.width, before.Centre.width) << "the bar spans the frame";
+        EXPECT_EQ(layout.Bar.y, before.Centre.y) << "the bar stands where the split began";
+        EXPECT_EQ(layout.Centre.y, layout.Bar.GetBottom() + 1) << "the split starts under the bar";
+        EXPECT_EQ(layout.Centre.height, before.Centre.height - layout.Bar.height) << "and keeps the rest of the frame";
+        EXPECT_EQ(layout.Viewport.y, before.Viewport.y - layout.Bar.height);
+    }
     EXPECT_EQ(GSeen.PointsAfterAltClick, 5u);
     EXPECT_NEAR(GSeen.Added.X, 600.0f, 20.0f) << "the Alt-click's point lies where the ray met the terrain";
     EXPECT_NEAR(GSeen.Added.Y, 0.0f, 20.0f);
