@@ -306,6 +306,10 @@ void ARVGUISystem::Draw(FViewport* aViewport, FCanvas* aCanvas)
         debugf("Warning", "User interface frame: %s", error.getMessage().c_str());
     }
     mRenderer->setCanvas(nullptr);
+    // The frame's log lines (a module's windows, a script's) in the file by
+    // its end: a crash report packs it. Nothing is written when none came.
+    if (mLogger != nullptr)
+        mLogger->flush();
 }
 
 void ARVGUISystem::DrawLoadingScreen(FCanvas& aCanvas)

@@ -37,7 +37,7 @@ public:
     void logEvent(const CEGUI::String& aMessage, CEGUI::LoggingLevel aLevel = CEGUI::Standard) override;
     void setLogFilename(const CEGUI::String& aFileName, bool aAppend = false) override;
     // Writes out the lines still buffered (the owner calls it when a start
-    // of the interface is over).
+    // of the interface is over and after each frame).
     void flush();
 
     // The line an event is written as (its time as given), end of line

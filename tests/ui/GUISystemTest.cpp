@@ -134,6 +134,13 @@ TEST(GUISystem, EveryStartWritesTheInterfaceLogAnewWithoutTheInformativeLines)
                             [](const std::string& aLine) { return aLine.find(" (Std) \t") != std::string::npos; }));
     EXPECT_TRUE(std::none_of(second.begin(), second.end(),
                              [](const std::string& aLine) { return aLine.find(" (Info) \t") != std::string::npos; }));
+    // A line logged after the start is in the file once a frame has been drawn.
+    CEGUI::Logger::getSingleton().logEvent("a window of a script");
+    DrawFrame();
+    const std::vector<std::string> third = lines();
+    EXPECT_TRUE(std::any_of(third.begin(), third.end(), [](const std::string& aLine) {
+        return aLine.find("a window of a script") != std::string::npos;
+    }));
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }
