@@ -1,15 +1,22 @@
 // A whole frame of the game's world in the sample map, as the game loop runs
 // it: on the game thread every actor's tick (the game pawns' movement and
-// animation trees), every skeletal mesh posed and the draw list built; on
-// the rendering thread the list turned into GL calls, ended with a finish so
-// the GPU work (Mesa's software rasteriser under xvfb-run) is counted. With
-// 200 beings walking in view of the camera, dressed as in the game (bodies
-// composited from the sample parts, sixteen looks, each with its name plate
-// and health bar, and the player's and the target's portraits live at 30 a
-// second), against the same map with no beings. Each thread's share is a
-// counter of its own (milliseconds a frame), with the draws and the draws a
-// being, and the whole process's CPU time a frame. Without a display only
-// the game thread runs.
+// animation trees), then the world's view drawn as the game viewport draws
+// it (every skeletal mesh posed, the draw list built into the game's own two
+// lists, the portraits' captures due and the list handed to the rendering
+// thread, with the fence after it); on the rendering thread, started as the
+// game starts it, the list turned into GL calls, ended with a finish (the
+// present's stand-in) so the GPU work (Mesa's software rasteriser under
+// xvfb-run) is counted. The game thread builds the next frame while the
+// rendering thread draws the last, so a frame costs the longer of the two
+// threads, not their sum. With 200 beings walking in view of the camera,
+// dressed as in the game (bodies composited from the sample parts, sixteen
+// looks, each with its name plate and health bar, and the player's and the
+// target's portraits live at 30 a second), against the same map with no
+// beings. Each thread's share is a counter of its own (milliseconds a frame:
+// the game thread's CPU time, the rendering thread's time from its frame's
+// first command to the finish), with the draws and the draws a being, and the
+// whole process's CPU time a frame. Without a display only the game thread
+// runs.
 #include "bench/BenchSummary.h"
 #include "bench/CompositingBenchHost.h"
 #include "events/ARVEventQueue.h"
@@ -45,6 +52,8 @@
 #include <ctime>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,11 +68,11 @@ namespace
 
     // The CPU time of all the process's threads (the rasteriser's too), in
     // milliseconds: the work a frame costs, which a loaded machine stretches
-    // less than the wall time.
-    double ProcessCpuMilliseconds()
+    // less than the wall time; or of the calling thread alone.
+    double CpuMilliseconds(clockid_t aClock = CLOCK_PROCESS_CPUTIME_ID)
     {
         timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        clock_gettime(aClock, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
 
@@ -208,45 +217,49 @@ namespace
             UObject::StaticExit();
         }
 
-        // The game thread's frame, as the viewport's draw starts it: the
-        // portraits' captures due go to the rendering thread before the list.
-        void GameThreadFrame(FWorldDrawList& aList, bool aCaptures)
+        // The game thread's frame: the tick and the plates, then the view
+        // drawn as the game viewport's draw does it.
+        void GameThreadFrame(FViewport& aViewport)
         {
             World->Tick(FrameSeconds);
             for (UARVFloatingInfoComponent* plate : Plates)
                 plate->UpdateFrame(FrameSeconds, &View.ViewLocation);
-            for (FActorIterator it(*World); it; ++it)
-            {
-                for (UActorComponent* component : it->Components)
-                {
-                    if (component != nullptr && component->IsA(USkeletalMeshComponent::StaticClass()))
-                        static_cast<USkeletalMeshComponent*>(component)->UpdateSkelPose(FrameSeconds);
-                }
-            }
-            BuildWorldDrawList(*World, FSceneView(View), aList);
-            if (aCaptures)
-                DrawWorldSceneCaptures(*World, FrameSeconds);
+            appDrawWorldView(aViewport, World, &View, FrameSeconds);
         }
     };
+
+    // The rendering thread's share of each frame: from the frame's first
+    // named command (the world renderer's captures or its list) to the
+    // finish after it. Written and read on the rendering thread only, but
+    // for the start flag, which the game thread sets as it enqueues.
+    struct FRenderTimes
+    {
+        Clock::time_point FrameStart;
+        double Milliseconds = 0.0;
+        double PortraitDraws = 0.0;
+        bool Started = false;
+    };
+    FRenderTimes GRenderTimes;
+    bool GFrameStamped = false;
+
+    void StampFrameStart(const char* aName)
+    {
+        const std::string_view name(aName);
+        if ((name != "DrawSceneCapture" && name != "DrawWorld") || std::exchange(GFrameStamped, true))
+            return;
+        EnqueueRenderCommand([] { GRenderTimes.FrameStart = Clock::now(); });
+    }
 
     void GameFrame(benchmark::State& aState, int aBeings)
     {
         const char* display = std::getenv("DISPLAY");
         const bool window = display != nullptr && *display != '\0';
-        FViewport* viewport = nullptr;
+        // As the game starts them: the rendering thread, then the viewport
+        // (whose context moves to it).
         if (window)
-        {
-            FViewportSettings settings;
-            settings.SizeX = 1280;
-            settings.SizeY = 720;
-            settings.Windowed = true;
-            viewport = FViewport::Open(settings);
-            if (!viewport->HasWindow())
-            {
-                FViewport::Close();
-                viewport = nullptr;
-            }
-        }
+            StartRenderingThread();
+        // The settings' default size, the game's 1280 x 720.
+        FViewport* viewport = FViewport::Open(FViewportSettings{.Windowed = true});
         {
             FGameScene scene(aBeings);
             if (scene.Beings != aBeings)
@@ -255,42 +268,39 @@ namespace
             }
             else
             {
-                FWorldDrawList list;
-                FRenderTarget* target = viewport != nullptr ? viewport->GetRenderTarget() : nullptr;
+                const bool drawn = viewport->HasWindow();
+                FlushRenderingCommands();
+                GRenderTimes = {};
+                GRenderCommandTrace = &StampFrameStart;
                 double gameMs = 0.0;
-                double renderMs = 0.0;
-                double portraitDraws = 0.0;
-                const double cpuStart = ProcessCpuMilliseconds();
+                const double cpuStart = CpuMilliseconds();
                 for (auto _ : aState)
                 {
-                    const Clock::time_point gameStart = Clock::now();
-                    scene.GameThreadFrame(list, target != nullptr);
-                    gameMs += MillisecondsSince(gameStart);
-                    if (target != nullptr)
-                    {
-                        const Clock::time_point renderStart = Clock::now();
-                        EnqueueRenderCommand([&list, target] {
-                            RenderWorldDrawList(list, *target);
+                    const double gameStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+                    GFrameStamped = false;
+                    scene.GameThreadFrame(*viewport);
+                    if (drawn)
+                        EnqueueRenderCommand([] {
                             glFinish();
+                            GRenderTimes.Milliseconds += MillisecondsSince(GRenderTimes.FrameStart);
+                            GRenderTimes.PortraitDraws += GetWorldRenderStats().CaptureDrawCalls;
                         });
-                        FlushRenderingCommands();
-                        renderMs += MillisecondsSince(renderStart);
-                        portraitDraws += GetWorldRenderStats().CaptureDrawCalls;
-                    }
-                    benchmark::DoNotOptimize(list.Records.data());
+                    gameMs += CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - gameStart;
                 }
+                FlushRenderingCommands();
+                GRenderCommandTrace = nullptr;
                 const auto frames = static_cast<double>(aState.iterations());
-                aState.counters["process_cpu_ms"] = (ProcessCpuMilliseconds() - cpuStart) / frames;
+                aState.counters["process_cpu_ms"] = (CpuMilliseconds() - cpuStart) / frames;
                 aState.counters["game_thread_ms"] = gameMs / frames;
-                aState.counters["rendering_thread_ms"] = target != nullptr ? renderMs / frames : 0.0;
-                aState.counters["records"] = static_cast<double>(list.Records.size());
-                if (target != nullptr)
+                aState.counters["rendering_thread_ms"] = drawn ? GRenderTimes.Milliseconds / frames : 0.0;
+                aState.counters["records"] = static_cast<double>(appGetLastWorldDrawList().Records.size());
+                if (drawn)
                 {
                     const FWorldRenderStats stats = GetWorldRenderStats();
                     aState.counters["draw_calls"] = stats.DrawCalls;
                     aState.counters["uploads"] = stats.Uploads;
                     // A frame's on average: the portraits draw every other frame.
-                    aState.counters["portrait_draws"] = portraitDraws / frames;
+                    aState.counters["portrait_draws"] = GRenderTimes.PortraitDraws / frames;
                     if (scene.Beings > 0)
                         aState.counters["draws_a_being"] = static_cast<double>(stats.DrawCalls) / scene.Beings;
                 }
@@ -298,8 +308,9 @@ namespace
                     aState.SetLabel("no display: game thread only (run under xvfb-run)");
             }
         }
-        if (viewport != nullptr)
-            FViewport::Close();
+        FViewport::Close();
+        if (window)
+            StopRenderingThread();
     }
 }
 

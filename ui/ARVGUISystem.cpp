@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <link.h>
+#include <set>
 #include <utility>
 
 namespace
@@ -40,25 +41,21 @@ namespace
     // The GUI library loads its XML parser, image codec and window renderers
     // (its module folder, "cegui-0.8") at every GUI system and unloads them
     // with it; a state change then maps and relocates them again. Pinned
-    // once, its later loads find them loaded.
+    // once each (after the schemes, which load the window renderers), their
+    // later loads find them loaded.
     void PinGUIModules()
     {
-        static bool pinned = false;
-        if (std::exchange(pinned, true))
-            return;
-        std::vector<std::string> modules;
-        dl_iterate_phdr(
-            [](dl_phdr_info* aInfo, std::size_t, void* aModules) {
-                if (aInfo->dlpi_name != nullptr && std::strstr(aInfo->dlpi_name, "/cegui-0.8/") != nullptr)
-                    static_cast<std::vector<std::string>*>(aModules)->push_back(aInfo->dlpi_name);
-                return 0;
-            },
-            &modules);
+        static std::set<std::string> pinned;
         // Outside the walk: it holds the loader's list.
-        for (const std::string& module : modules)
+        for (const std::string& module : ARVGUISystem::LoadedGUIModules())
         {
+            if (pinned.contains(module))
+                continue;
             if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            {
                 dlclose(handle);
+                pinned.insert(module);
+            }
         }
     }
 
@@ -89,6 +86,19 @@ std::string ARVGUISystem::InterfaceFolder()
         folder = DefaultInterfaceFolder;
     }
     return std::filesystem::path(folder).is_absolute() ? folder : DRX::joinPath(appBaseDir(), folder);
+}
+
+std::vector<std::string> ARVGUISystem::LoadedGUIModules()
+{
+    std::vector<std::string> modules;
+    dl_iterate_phdr(
+        [](dl_phdr_info* aInfo, std::size_t, void* aModules) {
+            if (aInfo->dlpi_name != nullptr && std::strstr(aInfo->dlpi_name, "/cegui-0.8/") != nullptr)
+                static_cast<std::vector<std::string>*>(aModules)->push_back(aInfo->dlpi_name);
+            return 0;
+        },
+        &modules);
+    return modules;
 }
 
 void ARVGUISystem::SetResourceProviderFactory(ResourceProviderFactory aFactory)
@@ -170,7 +180,6 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         mLogger->setLogFilename(log.c_str());
         CEGUI::System::create(*mRenderer, mProvider.get(), nullptr, nullptr, nullptr, "", log.c_str());
         mSystemCreated = true;
-        PinGUIModules();
         // The widget library's window types, before any scheme maps them.
         CEGUI::registerARVWidgets();
         CEGUI::ImageManager::setImagesetDefaultResourceGroup(CEGUI::ARVResourceProvider::ImagesetGroup);
@@ -185,6 +194,7 @@ bool ARVGUISystem::Create(FViewport& aViewport)
             schemes.push_back(L"TaharezLook.scheme");
         for (const FString& scheme : schemes)
             CEGUI::SchemeManager::getSingleton().createFromFile(appToUTF8(scheme).c_str());
+        PinGUIModules();
 
         // The font outlives the interface of one screen (a state change builds
         // the interface again), so every screen draws with the same glyphs.
@@ -228,6 +238,8 @@ bool ARVGUISystem::Create(FViewport& aViewport)
             root->subscribeEvent(CEGUI::Window::EventChildAdded, CEGUI::Event::Subscriber(&ARVGUISystem::OnSheetChanged, this));
         debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
                mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());
+        // The start's lines, in the file once it is over.
+        mLogger->flush();
         return true;
     }
     catch (const CEGUI::Exception& error)
@@ -294,6 +306,10 @@ void ARVGUISystem::Draw(FViewport* aViewport, FCanvas* aCanvas)
         debugf("Warning", "User interface frame: %s", error.getMessage().c_str());
     }
     mRenderer->setCanvas(nullptr);
+    // The frame's log lines (a module's windows, a script's) in the file by
+    // its end: a crash report packs it. Nothing is written when none came.
+    if (mLogger != nullptr)
+        mLogger->flush();
 }
 
 void ARVGUISystem::DrawLoadingScreen(FCanvas& aCanvas)

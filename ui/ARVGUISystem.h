@@ -70,6 +70,8 @@ public:
     using ResourceProviderFactory =
         std::unique_ptr<CEGUI::ARVResourceProvider> (*)(const std::vector<std::wstring>& aFolders);
     static void SetResourceProviderFactory(ResourceProviderFactory aFactory);
+    // The GUI library's modules (its folder "cegui-0.8") mapped now.
+    static std::vector<std::string> LoadedGUIModules();
 
     // Moves aWindow, a child of the root sheet or of a module's sheet (a
     // plain window on the root that spans the display), by the least that

@@ -38,7 +38,7 @@ void ARVInterfaceLogger::logEvent(const CEGUI::String& aMessage, CEGUI::LoggingL
         return;
     std::string line = FormatLine(now(), aLevel, aMessage.c_str());
     if (mNamed)
-        write(line);
+        write(line, aLevel);
     else if (mEarly.size() < MaxEarlyEvents)
         mEarly.emplace_back(std::move(line), aLevel);
 }
@@ -54,15 +54,24 @@ void ARVInterfaceLogger::setLogFilename(const CEGUI::String& aFileName, bool aAp
     for (const auto& [line, level] : std::exchange(mEarly, {}))
     {
         if (level <= getLoggingLevel())
-            write(line);
+            write(line, level);
     }
 }
 
-void ARVInterfaceLogger::write(const std::string& aLine)
+void ARVInterfaceLogger::write(const std::string& aLine, CEGUI::LoggingLevel aLevel)
 {
     if (!mFile.is_open())
         return;
-    // Each event reaches the file at once: a crash report packs the log.
     mFile << aLine;
-    mFile.flush();
+    // Errors and warnings reach the file at once, with all before them: a
+    // crash report packs the log. The many standard lines of a start (an
+    // image, a window each) go out with the stream's buffer, or at flush.
+    if (aLevel <= CEGUI::Warnings)
+        mFile.flush();
+}
+
+void ARVInterfaceLogger::flush()
+{
+    if (mFile.is_open())
+        mFile.flush();
 }

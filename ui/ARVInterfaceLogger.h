@@ -6,7 +6,9 @@
 // the zone file), before it decides not to write it: a state change of the
 // interface logs thousands of them. This one drops an event above its level
 // before anything is made of it. Events that come before the file is named
-// are kept (at most MaxEarlyEvents) and written when it is.
+// are kept (at most MaxEarlyEvents) and written when it is. Standard and
+// finer lines are buffered (a start writes hundreds), errors and warnings
+// flushed at once.
 //
 // Made and named before the GUI system and deleted after it by the one who
 // made it (the library uses a logger that exists and leaves it alone, its
@@ -34,13 +36,16 @@ public:
 
     void logEvent(const CEGUI::String& aMessage, CEGUI::LoggingLevel aLevel = CEGUI::Standard) override;
     void setLogFilename(const CEGUI::String& aFileName, bool aAppend = false) override;
+    // Writes out the lines still buffered (the owner calls it when a start
+    // of the interface is over and after each frame).
+    void flush();
 
     // The line an event is written as (its time as given), end of line
     // included.
     static std::string FormatLine(const std::tm& aTime, CEGUI::LoggingLevel aLevel, const std::string& aMessage);
 
 private:
-    void write(const std::string& aLine);
+    void write(const std::string& aLine, CEGUI::LoggingLevel aLevel);
     const std::tm& now();
 
     std::ofstream mFile;

@@ -77,11 +77,18 @@ namespace
 
     // Writes aText over aPath through a temporary file and a rename, so a
     // crash leaves the old file or the new one whole; the folder is made
-    // when it does not exist yet.
+    // when it does not exist yet. A file that already holds aText is left
+    // alone: every state change saves every module's variables and the
+    // window states, mostly unchanged, and each replacement waits for the
+    // disk.
     bool ReplaceFile(const std::wstring& aPath, const std::string& aText, std::string& aError)
     {
         const std::filesystem::path path(aPath);
         std::error_code error;
+        std::string held, reason;
+        if (std::filesystem::file_size(path, error) == aText.size() && !error &&
+            DRX::readDocumentFile(path.string(), held, reason) == EFileRead::Read && held == aText)
+            return true;
         std::filesystem::create_directories(path.parent_path(), error);
         return DRX::replaceDocumentFile(path.string(), aText, aError);
     }

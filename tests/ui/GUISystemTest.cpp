@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,7 +134,35 @@ TEST(GUISystem, EveryStartWritesTheInterfaceLogAnewWithoutTheInformativeLines)
                             [](const std::string& aLine) { return aLine.find(" (Std) \t") != std::string::npos; }));
     EXPECT_TRUE(std::none_of(second.begin(), second.end(),
                              [](const std::string& aLine) { return aLine.find(" (Info) \t") != std::string::npos; }));
+    // A line logged after the start is in the file once a frame has been drawn.
+    CEGUI::Logger::getSingleton().logEvent("a window of a script");
+    DrawFrame();
+    const std::vector<std::string> third = lines();
+    EXPECT_TRUE(std::any_of(third.begin(), third.end(), [](const std::string& aLine) {
+        return aLine.find("a window of a script") != std::string::npos;
+    }));
     ARVGUISystem::Shutdown();
+    FViewport::Close();
+}
+
+// The window renderers' module was mapped and relocated again at every state change: it was pinned before the
+// scheme had loaded it.
+TEST(GUISystem, TheGUILibrarysModulesStayLoadedBetweenStarts)
+{
+    OpenViewport("arv_gui_system_modules");
+    ASSERT_TRUE(ARVGUISystem::Start());
+    const std::vector<std::string> modules = ARVGUISystem::LoadedGUIModules();
+    ASSERT_TRUE(std::any_of(modules.begin(), modules.end(), [](const std::string& aName) {
+        return aName.find("WindowRendererSet") != std::string::npos;
+    }));
+    ARVGUISystem::Shutdown();
+    for (const std::string& module : modules)
+    {
+        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr) << module << " unloaded with the GUI system";
+        if (handle != nullptr)
+            dlclose(handle);
+    }
     FViewport::Close();
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,28 @@ TEST(InterfaceLogger, WritesTheLibrarysLinesUpToItsLevelAndWhatCameBeforeTheFile
         lines.push_back(line.size() > 20 ? line.substr(20) : line);
     EXPECT_EQ(lines, (std::vector<std::string>{"(Std) \tbefore the file", "(Error)\tan error", "(Info) \ta window kept"}))
         << "the file starts anew, without what the level dropped";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(InterfaceLogger, AWarningReachesTheFileAtOnceWithTheLinesBeforeIt)
+{
+    const std::filesystem::path folder = ArvTest::TempPath("arv_interface_logger_flush");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Interface.log";
+    const auto text = [&file] {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ARVInterfaceLogger logger;
+    logger.setLogFilename(file.string().c_str());
+    logger.logEvent("an image made", CEGUI::Standard);
+    logger.logEvent("a scheme missing", CEGUI::Warnings);
+    std::string written = text();
+    EXPECT_NE(written.find("an image made"), std::string::npos) << written;
+    EXPECT_NE(written.find("a scheme missing"), std::string::npos) << written;
+    logger.logEvent("a window made", CEGUI::Standard);
+    logger.flush();
+    written = text();
+    EXPECT_NE(written.find("a window made"), std::string::npos) << written;
     std::filesystem::remove_all(folder);
 }

@@ -195,6 +195,33 @@ TEST_F(UIManagerTest, RunsStateOneToTwoAndBackWithItsModulesWindowStatesAndSaved
     ChangeState(1);
 }
 
+// Every state change replaced every saved file through the disk, unchanged ones too (a wait for the disk each).
+TEST_F(UIManagerTest, AStateChangeRewritesOnlyTheSavedFilesWhoseTextChanged)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ui.executeString("LastAccountName = 'first'");
+    ChangeState(2);
+    ChangeState(1);
+    const fs::path vars = Root() / "user" / "Login - Saved Vars.lua";
+    const fs::path states = Root() / "user" / "WindowStates.xml";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const fs::path& file : {vars, states})
+    {
+        ASSERT_TRUE(fs::exists(file)) << file;
+        fs::last_write_time(file, old);
+    }
+    ChangeState(2);
+    EXPECT_EQ(fs::last_write_time(vars), old) << "the same text, left alone";
+    EXPECT_EQ(fs::last_write_time(states), old);
+    ChangeState(1);
+    ui.executeString("LastAccountName = 'second'");
+    ChangeState(2);
+    EXPECT_NE(fs::last_write_time(vars), old);
+    EXPECT_NE(ReadFile(vars).find("LastAccountName = \"second\""), std::string::npos) << ReadFile(vars);
+    ChangeState(1);
+    EXPECT_TRUE(LuaTrue("LastAccountName == 'second'")) << Lua("LastAccountName");
+}
+
 TEST_F(UIManagerTest, CursorStackAndFonts)
 {
     ARVUIManager& ui = ARVUIManager::GetInstance();
