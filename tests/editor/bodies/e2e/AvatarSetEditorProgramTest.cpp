@@ -18,6 +18,8 @@
 #include "platform/editor/UnEdEngine.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnViewport.h"
 #include "player/appearance/BodySet.h"
 #include "tests/editor/EditorScript.h"
@@ -50,6 +52,11 @@ namespace
     std::vector<FString> GReopenedSets;
     wxSize GFromBrowserSize;
     std::size_t GFromBrowserApplied = 1;
+    // The stock pages before and after the composition.
+    bool GStockSetUp = false;
+    bool GStockRefreshed = false;
+    FString GPreviewMeshName;
+    FString GComposedMeshName;
 
     FScript::FStep Wait(int aTicks)
     {
@@ -68,6 +75,22 @@ namespace
         event.SetEventObject(aWindow);
         event.SetInt(aSelection);
         aWindow->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Selects aText in aList and fires aType as a choice there would; false
+    // (noted) when the list lacks it.
+    template <class T>
+    bool Pick(T* aList, const wxString& aText, wxEventType aType, const char* aMissing)
+    {
+        const int at = aList != nullptr ? aList->FindString(aText) : wxNOT_FOUND;
+        if (at == wxNOT_FOUND)
+        {
+            GFailures.push_back(aMissing);
+            return false;
+        }
+        aList->SetSelection(at);
+        Fire(aList, aType, at);
+        return true;
     }
 
     bool OpenFromToolbar(WxEditorFrame& aFrame)
@@ -104,17 +127,40 @@ namespace
                 GListedSets = GViewer->GetPage().GetAvatarSets();
                 return true;
             },
+            // The stock pages first: an animation set playing a sequence,
+            // an extra mesh and a forced level of detail.
+            [](WxEditorFrame&) {
+                UAnimSet* set = appLoadAnimSet(L"Characters.HumanFemale.Body");
+                if (set == nullptr || !Pick(Child<wxChoice>(WxAnimSetViewer::ID_AnimSetChoice), set->GetPathName().c_str(),
+                                            wxEVT_CHOICE, "the Anim page does not offer Characters.HumanFemale.Body"))
+                    return true;
+                auto* sequences = Child<wxListBox>(WxAnimSetViewer::ID_SequenceList);
+                if (sequences->GetCount() > 0)
+                {
+                    sequences->SetSelection(0);
+                    wxCommandEvent pick(wxEVT_LISTBOX, sequences->GetId());
+                    pick.SetEventObject(sequences);
+                    pick.SetInt(0);
+                    pick.SetString(sequences->GetString(0));
+                    sequences->GetEventHandler()->ProcessEvent(pick);
+                }
+                auto* extra = Child<wxChoice>(WxAnimSetViewer::ID_ExtraMesh1);
+                if (extra->GetCount() > 1)
+                {
+                    extra->SetSelection(1);
+                    Fire(extra, wxEVT_CHOICE, 1);
+                }
+                Fire(Child<wxChoice>(WxAnimSetViewer::ID_LodChoice), wxEVT_CHOICE, 1);
+                const FAnimSetPreview* stock = GViewer->GetStockPreview();
+                GStockSetUp = stock->GetAnimSet() == set && stock->GetSequence() != nullptr &&
+                              stock->GetExtraMesh(0) != nullptr && GViewer->GetPreviewComponent()->Attachments.size() == 1;
+                return true;
+            },
             // The designer's choices, through the page's controls.
             [](WxEditorFrame&) {
-                auto* bodySets = Child<wxComboBox>(WxAnimSetViewer::ID_BodySetList);
-                const int female = bodySets != nullptr ? bodySets->FindString(wxT("HumanFemale")) : wxNOT_FOUND;
-                if (female == wxNOT_FOUND)
-                {
-                    GFailures.push_back("the body-set list has no HumanFemale");
+                if (!Pick(Child<wxComboBox>(WxAnimSetViewer::ID_BodySetList), wxT("HumanFemale"), wxEVT_COMBOBOX,
+                          "the body-set list has no HumanFemale"))
                     return true;
-                }
-                bodySets->SetSelection(female);
-                Fire(bodySets, wxEVT_COMBOBOX, female);
                 auto* available = Child<wxListBox>(WxAnimSetViewer::ID_AvailableList);
                 for (const wxChar* name : {wxT("HeadA"), wxT("TorsoB"), wxT("LegsA"), wxT("HandsA")})
                     if (const int index = available->FindString(name); index != wxNOT_FOUND)
@@ -122,6 +168,18 @@ namespace
                 Fire(Child<wxButton>(WxAnimSetViewer::ID_AddComponent), wxEVT_BUTTON);
                 GComposed = GViewer->GetPreviewComponent()->SkeletalMesh != nullptr &&
                             GViewer->GetPage().GetApplied().size() == 4;
+                if (const FAnimSetPreview* stock = GViewer->GetStockPreview(); GComposed && stock->GetAnimSet() != nullptr)
+                {
+                    GStockRefreshed = stock->GetSequence() == nullptr && stock->GetExtraMesh(0) == nullptr &&
+                                      stock->GetForcedLod() == FAnimSetPreview::AutomaticLod &&
+                                      Child<wxChoice>(WxAnimSetViewer::ID_LodChoice)->GetSelection() == 0 &&
+                                      Child<wxChoice>(WxAnimSetViewer::ID_ExtraMesh1)->GetSelection() == 0 &&
+                                      Child<wxListBox>(WxAnimSetViewer::ID_SequenceList)->GetSelection() == wxNOT_FOUND &&
+                                      GViewer->GetPreviewComponent()->AnimSets ==
+                                          std::vector<UAnimSet*>{stock->GetAnimSet()};
+                    GPreviewMeshName = stock->GetAnimSet()->PreviewSkelMeshName;
+                    GComposedMeshName = GViewer->GetPreviewComponent()->SkeletalMesh->GetPathName();
+                }
                 return true;
             },
             Wait(6),
@@ -221,6 +279,10 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
     EXPECT_TRUE(GOnComponentPage);
     EXPECT_EQ(GListedSets, (std::vector<FString>{L"Marsh_Hunter", L"Quarry_Sentry"}));
     EXPECT_TRUE(GComposed) << "the four components applied and composed";
+    EXPECT_TRUE(GStockSetUp) << "set, sequence, extra mesh and level chosen on the stock pages";
+    EXPECT_TRUE(GStockRefreshed) << "the composed mesh shown as a new mesh: no extra mesh, no sequence, automatic level";
+    EXPECT_FALSE(GComposedMeshName.empty());
+    EXPECT_EQ(GPreviewMeshName, GComposedMeshName) << "the animation set names the composed mesh";
     EXPECT_TRUE(GViewed) << "View selects the component in the content browser";
     const std::vector<FString> stored{L"Dune_Strider", L"Marsh_Hunter", L"Quarry_Sentry"};
     EXPECT_EQ(GSavedListed, stored);
