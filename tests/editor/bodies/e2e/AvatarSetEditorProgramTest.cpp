@@ -11,6 +11,10 @@
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/WxPropertyWindow.h"
+#include "editor/bodies/BodyAssetProperties.h"
+#include "platform/editor/UnEditableClass.h"
+#include "platform/engine/UnPackage.h"
 #include "editor/WxUnrealEdApp.h"
 #include "editor/bodies/BodyAssets.h"
 #include "editor/bodies/WxAnimSetViewer.h"
@@ -29,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +63,11 @@ namespace
     bool GStockRefreshed = false;
     FString GPreviewMeshName;
     FString GComposedMeshName;
+    // The property window from the browser: the slot list, the change, the save.
+    std::vector<wxString> GSlotChoices;
+    bool GChangedAndMarked = false;
+    bool GSavedClean = false;
+    bool GBodySetShown = false;
 
     FScript::FStep Wait(int aTicks)
     {
@@ -91,6 +102,22 @@ namespace
         aList->SetSelection(at);
         Fire(aList, aType, at);
         return true;
+    }
+
+    // Selects the browser's entry of the asset read from aPath; null (noted)
+    // when the browser does not list it.
+    template <class T>
+    T* BrowseTo(WxContentBrowser& aBrowser, const wchar_t* aPath)
+    {
+        aBrowser.Relist();
+        for (std::size_t index = 0; index < aBrowser.GetEntries().size(); ++index)
+            if (auto* asset = dynamic_cast<T*>(aBrowser.GetEntries()[index].Object); asset != nullptr && asset->SourcePath == aPath)
+            {
+                aBrowser.SelectEntry(index);
+                return asset;
+            }
+        GFailures.push_back("the browser does not list " + appToUTF8(aPath));
+        return nullptr;
     }
 
     bool OpenFromToolbar(WxEditorFrame& aFrame)
@@ -221,17 +248,11 @@ namespace
             // Regression: relisting the browser with its selection listed recursed without end.
             [](WxEditorFrame& aCurrent) {
                 WxContentBrowser* browser = aCurrent.GetContentBrowser();
-                browser->Relist();
-                for (std::size_t index = 0; index < browser->GetEntries().size(); ++index)
-                    if (auto* component = dynamic_cast<UBodyComponent*>(browser->GetEntries()[index].Object);
-                        component != nullptr && component->SourcePath == L"Characters.HumanFemale.HeadA")
-                    {
-                        browser->SelectEntry(index);
-                        wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
-                        browser->GetEventHandler()->ProcessEvent(open);
-                        return true;
-                    }
-                GFailures.push_back("the browser does not list Characters.HumanFemale.HeadA");
+                if (BrowseTo<UBodyComponent>(*browser, L"Characters.HumanFemale.HeadA") != nullptr)
+                {
+                    wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                    browser->GetEventHandler()->ProcessEvent(open);
+                }
                 return true;
             },
             [](WxEditorFrame&) {
@@ -241,6 +262,58 @@ namespace
                 GFromBrowserSize = viewer->GetSize();
                 GFromBrowserApplied = viewer->GetPage().GetApplied().size();
                 viewer->Close();
+                return true;
+            },
+            Wait(2),
+            // The body component's Properties entry: its mesh's slot name is a
+            // list of the body set's slots; choosing one stores it, and Save
+            // writes the component's file.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                UBodyComponent* component = BrowseTo<UBodyComponent>(*browser, L"Characters.HumanFemale.HeadA");
+                if (component == nullptr)
+                    return true;
+                wxCommandEvent properties(wxEVT_MENU, IDM_BROWSER_PROPERTIES);
+                browser->GetEventHandler()->ProcessEvent(properties);
+                WxPropertyWindow* window = WxPropertyWindow::Find();
+                if (window == nullptr || window->GetModels().size() != 1)
+                {
+                    GFailures.push_back("Properties shows no property window of the component");
+                    return true;
+                }
+                const auto& rows = window->GetModels().front()->GetRows();
+                for (std::size_t index = 0; index < rows.size(); ++index)
+                    if (rows[index].Row.Path == L"Visualizations[0].Meshes[0].UVs[0].SlotName")
+                    {
+                        wxPGProperty* property = window->GetGrid()->GetProperty(WxPropertyWindow::RowName(0, index));
+                        if (property == nullptr)
+                            break;
+                        const wxPGChoices& choices = property->GetChoices();
+                        for (unsigned choice = 0; choice < choices.GetCount(); ++choice)
+                            GSlotChoices.push_back(choices.GetLabel(choice));
+                        const int torso = choices.Index(wxT("Torso"));
+                        if (torso != wxNOT_FOUND)
+                            window->GetGrid()->ChangePropertyValue(property, wxVariant(static_cast<long>(choices.GetValue(static_cast<unsigned>(torso)))));
+                    }
+                GChangedAndMarked = component->Visualizations[0].Meshes[0].UVs[0].SlotName == L"Torso" &&
+                                    IsObjectModified(*component) && BodyAssetPackage(*component)->IsDirty();
+                wxCommandEvent save(wxEVT_MENU, IDM_BROWSER_SAVE);
+                browser->GetEventHandler()->ProcessEvent(save);
+                GSavedClean = !IsObjectModified(*component);
+                return true;
+            },
+            Wait(2),
+            // A body set opens in the property window, the browser's default.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                if (UBodySet* set = BrowseTo<UBodySet>(*browser, L"Characters.HumanFemale.HumanFemale"))
+                {
+                    wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                    browser->GetEventHandler()->ProcessEvent(open);
+                    WxPropertyWindow* window = WxPropertyWindow::Find();
+                    GBodySetShown = window != nullptr && window->IsShown() && window->GetModels().size() == 1 &&
+                                    window->GetModels().front()->GetObject() == set;
+                }
                 return true;
             },
             Wait(2),
@@ -289,6 +362,16 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
     EXPECT_EQ(GReopenedSets, stored);
     EXPECT_EQ(GFromBrowserSize, wxSize(1200, 800)) << "opened from a body component in the browser";
     EXPECT_EQ(GFromBrowserApplied, 0u) << "the component is not passed to the viewer";
+    EXPECT_EQ(GSlotChoices, (std::vector<wxString>{wxT("Hands"), wxT("Head"), wxT("Legs"), wxT("Torso")}));
+    EXPECT_TRUE(GChangedAndMarked) << "the chosen slot stored, the component and its package marked";
+    EXPECT_TRUE(GSavedClean);
+    {
+        std::ifstream saved(content / "Characters" / "HumanFemale" / "HeadA.bodycomponent");
+        std::stringstream text;
+        text << saved.rdbuf();
+        EXPECT_NE(text.str().find("Mesh Characters.HumanFemale.HeadA Torso\n"), std::string::npos) << text.str();
+    }
+    EXPECT_TRUE(GBodySetShown) << "a body set opens in the property window";
     ASSERT_TRUE(GShot);
     const ScreenshotDifference difference = CompareScreenshot(
         GShotFolder / "avatar_set_editor.png", fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "avatar_set_editor.png");
