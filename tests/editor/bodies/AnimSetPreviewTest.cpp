@@ -92,3 +92,19 @@ TEST_F(AnimSetPreviewTest, TheSelectedSetNamesThePreviewMeshByItsFullPath)
     preview.NameAnimSetPreviewMesh();
     EXPECT_EQ(mSet->PreviewSkelMeshName, mBody->GetPathName()) << "no mesh: the name stays";
 }
+
+TEST_F(AnimSetPreviewTest, ALowerForcedLevelDrawsItsOwnGeometry)
+{
+    FAnimSetPreview preview(*mPreview);
+    ASSERT_EQ(mBody->LODModels.size(), 1u);
+    mBody->LODModels.push_back(mBody->LODModels.front());
+    preview.SetForcedLod(1);
+    EXPECT_EQ(preview.GetForcedRenderData(), nullptr) << "the base level is the mesh's own data";
+    preview.SetForcedLod(2);
+    ASSERT_NE(preview.GetForcedRenderData(), nullptr);
+    EXPECT_FALSE(preview.GetForcedRenderData()->Vertices.empty());
+    EXPECT_EQ(preview.GetForcedRenderData()->Sections.size(), mBody->RenderData->Sections.size());
+    preview.NewMeshShown();
+    EXPECT_EQ(preview.GetForcedRenderData(), nullptr);
+    mBody->LODModels.pop_back();
+}
