@@ -112,7 +112,8 @@ enum EEditorCommand : std::int32_t
     IDM_MINIMAP_BROWSER = 22290,
     IDM_LEVEL_MINIMAP = 22291,
     // The content browser's context menus: open the type's editor, show
-    // the selected assets' properties.
+    // the selected assets' properties, save the selected assets.
     IDM_BROWSER_OPEN_EDITOR = 22292,
     IDM_BROWSER_PROPERTIES = 22293,
+    IDM_BROWSER_SAVE = 22294,
 };

@@ -4,19 +4,7 @@
 
 std::vector<UFactory*> MakeEditorFactories(const FEditorRegistry& aRegistry)
 {
-    std::vector<UFactory*> factories;
-    for (FEditorRegistry::FStaticClass staticClass : aRegistry.GetPackageList(L"Editor"))
-    {
-        UClass* factoryClass = staticClass();
-        if (factoryClass == nullptr || !factoryClass->IsChildOf(UFactory::StaticClass()))
-            continue;
-        auto* factory = ConstructObject<UFactory>(factoryClass);
-        if (factory == nullptr)
-            continue;
-        factory->AddToRoot();
-        factories.push_back(factory);
-    }
-    return factories;
+    return MakePackageObjects<UFactory>(aRegistry, L"Editor");
 }
 
 std::vector<UFactory*> NewAssetFactories(const std::vector<UFactory*>& aFactories)

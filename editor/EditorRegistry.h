@@ -14,6 +14,7 @@
 
 #include "editor/EditorCommandRegistry.h"
 #include "platform/editor/UnEdExec.h"
+#include "platform/engine/UnClass.h"
 
 #include <functional>
 #include <map>
@@ -57,6 +58,26 @@ private:
 
 // The program's registry.
 FEditorRegistry& GEditorRegistry();
+
+// One rooted object of each class of aPackage's list that derives from T,
+// in the list's order; the caller takes them out of the root set.
+template <class T>
+std::vector<T*> MakePackageObjects(const FEditorRegistry& aRegistry, const wchar_t* aPackage)
+{
+    std::vector<T*> objects;
+    for (FEditorRegistry::FStaticClass staticClass : aRegistry.GetPackageList(aPackage))
+    {
+        UClass* objectClass = staticClass();
+        if (objectClass == nullptr || !objectClass->IsChildOf(T::StaticClass()))
+            continue;
+        if (auto* object = ConstructObject<T>(objectClass))
+        {
+            object->AddToRoot();
+            objects.push_back(object);
+        }
+    }
+    return objects;
+}
 
 // The shell's own registration: its classes, commands and exec commands.
 void RegisterEditorShell(FEditorRegistry& aRegistry);

@@ -4,10 +4,13 @@
 #include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
+#include "editor/WxPropertyWindow.h"
+#include "platform/editor/UnEditableClass.h"
 #include "platform/editor/UnEdClasses.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnObjectIterator.h"
 #include "player/appearance/BodySet.h"
 #include "world/ARVPrebuild.h"
@@ -36,19 +39,9 @@ namespace
 
 std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegistry)
 {
-    std::vector<UGenericBrowserType*> types;
-    for (FEditorRegistry::FStaticClass staticClass : aRegistry.GetPackageList(L"UnrealEd"))
-    {
-        UClass* typeClass = staticClass();
-        if (typeClass == nullptr || !typeClass->IsChildOf(UGenericBrowserType::StaticClass()))
-            continue;
-        auto* type = ConstructObject<UGenericBrowserType>(typeClass);
-        if (type == nullptr)
-            continue;
-        type->AddToRoot();
+    std::vector<UGenericBrowserType*> types = MakePackageObjects<UGenericBrowserType>(aRegistry, L"UnrealEd");
+    for (UGenericBrowserType* type : types)
         type->Init();
-        types.push_back(type);
-    }
     return types;
 }
 
@@ -87,7 +80,7 @@ WxContentBrowser::WxContentBrowser(wxWindow* aParent, UUnrealEdEngine& aEditor, 
     SetBackgroundColour(wxColour(48, 48, 48));
     Bind(wxEVT_LISTBOX, &WxContentBrowser::OnSelect, this);
     Bind(wxEVT_RIGHT_DOWN, &WxContentBrowser::OnRightClick, this);
-    Bind(wxEVT_MENU, &WxContentBrowser::OnMenu, this, IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES);
+    Bind(wxEVT_MENU, &WxContentBrowser::OnMenu, this, IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_SAVE);
     Relist();
 }
 
@@ -149,38 +142,62 @@ void WxContentBrowser::OnRightClick(wxMouseEvent& aEvent)
         if (const auto* entries = static_cast<const std::vector<FMenuEntry>*>(type->ContextMenuOf(object)))
         {
             wxMenu menu;
-            for (const FMenuEntry& entry : *entries)
-                menu.Append(entry.Id, wxString((entry.bPlainText ? entry.Label
-                                                                 : Localize(L"UnrealEd", entry.Label.c_str(), L"UnrealEd"))
-                                                   .c_str()));
+            const auto append = [&menu](const std::vector<FMenuEntry>& aEntries) {
+                for (const FMenuEntry& entry : aEntries)
+                {
+                    if (entry.Kind == FMenuEntry::EKind::Separator)
+                    {
+                        menu.AppendSeparator();
+                        continue;
+                    }
+                    menu.Append(entry.Id, wxString((entry.bPlainText ? entry.Label
+                                                                     : Localize(L"UnrealEd", entry.Label.c_str(), L"UnrealEd"))
+                                                       .c_str()));
+                }
+            };
+            append(*entries);
+            append(StandardObjectEntries());
             PopupMenu(&menu, aEvent.GetPosition());
             return;
         }
 }
 
+const std::vector<FMenuEntry>& StandardObjectEntries()
+{
+    static const std::vector<FMenuEntry> entries{{FMenuEntry::EKind::Separator, 0, FString(), FString(), false},
+                                                 {FMenuEntry::EKind::Item, IDM_BROWSER_SAVE, L"Save", FString(), false}};
+    return entries;
+}
+
 void WxContentBrowser::OnMenu(wxCommandEvent& aEvent)
+{
+    const std::vector<UObject*> selection = mEditor.BrowserSelection;
+    if (aEvent.GetId() == IDM_BROWSER_SAVE)
+    {
+        SaveSelection();
+        return;
+    }
+    if (aEvent.GetId() == IDM_BROWSER_OPEN_EDITOR)
+        for (UObject* object : selection)
+            for (UGenericBrowserType* type : mTypes)
+                if (type->Supports(object) && type->ShowObjectEditor(object))
+                    return;
+    // The properties entry, and the browser's default for a type without an editor.
+    if (!selection.empty())
+        WxPropertyWindow::ShowObjects(wxGetTopLevelParent(this), selection);
+}
+
+void WxContentBrowser::SaveSelection()
 {
     for (UObject* object : mEditor.BrowserSelection)
     {
-        if (aEvent.GetId() == IDM_BROWSER_PROPERTIES)
-        {
-            ShowObjectProperties(this, *object);
+        std::wstring error;
+        if (!IsObjectModified(*object))
+            error = object->GetName() + L" has no changes to save";
+        else if (SaveEditedObject(*object, error))
             continue;
-        }
-        for (UGenericBrowserType* type : mTypes)
-            if (type->Supports(object) && type->ShowObjectEditor(object))
-                return;
+        appMsgf("%s", appToUTF8(error).c_str());
     }
-}
-
-void ShowObjectProperties(wxWindow* aParent, const UObject& aObject)
-{
-    // The object's class and path, read only: this editor has no property grid.
-    wxDialog dialog(aParent, wxID_ANY, wxT("Properties"), wxDefaultPosition, wxSize(420, 160));
-    const wxString text = wxT("Class: ") + wxString(aObject.GetClass()->GetPathName().c_str()) + wxT("\nObject: ") +
-                          wxString(aObject.GetPathName().c_str());
-    new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, dialog.GetClientSize(), wxTE_MULTILINE | wxTE_READONLY);
-    dialog.ShowModal();
 }
 
 void WxContentBrowser::OnSelect(wxCommandEvent& aEvent)

@@ -27,8 +27,8 @@ std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegis
 // The assets the types list: the prebuild files under the content folder.
 std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserType*>& aTypes);
 
-// A read-only window of aObject's class and path.
-void ShowObjectProperties(wxWindow* aParent, const UObject& aObject);
+// The entries every asset's context menu ends with, after its type's own.
+const std::vector<struct FMenuEntry>& StandardObjectEntries();
 
 class WxContentBrowser final : public wxVListBox
 {
@@ -53,10 +53,14 @@ private:
     void OnDrawItem(wxDC& aDC, const wxRect& aRect, size_t aIndex) const override;
     wxCoord OnMeasureItem(size_t aIndex) const override;
     void OnSelect(wxCommandEvent& aEvent);
-    // The entry's type's context menu; its open-editor entry runs the first
-    // type's editor that opens for each selected asset, stopping there.
+    // The entry's type's context menu and the standard entries; its
+    // open-editor entry runs the first type's editor that opens for each
+    // selected asset, stopping there, and without one shows the assets in
+    // the property window, as the properties entry does. Save writes each
+    // selected asset changed since it was saved.
     void OnRightClick(wxMouseEvent& aEvent);
     void OnMenu(wxCommandEvent& aEvent);
+    void SaveSelection();
 
     UUnrealEdEngine& mEditor;
     std::vector<UGenericBrowserType*> mTypes;

@@ -4,6 +4,7 @@
 #include "editor/EditorFactories.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
+#include "editor/bodies/BodyAssetProperties.h"
 #include "editor/bodies/NewBodyAsset.h"
 #include "editor/bodies/WxAnimSetViewer.h"
 #include "common/DRXString.h"
@@ -97,6 +98,7 @@ void RegisterBodiesEditor(FEditorRegistry& aRegistry)
     });
     aRegistry.Commands.Bind(IDM_NEW_ASSET, &NewAsset);
     aRegistry.Commands.Bind(IDM_IMPORT_ASSET, &ImportAsset);
+    RegisterBodyAssetProperties();
     static const bool registered = [] {
         UBodySet::StaticClass();
         UBodyComponent::StaticClass();

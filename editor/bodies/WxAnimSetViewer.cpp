@@ -8,6 +8,7 @@
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
+#include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCanvas.h"
@@ -113,7 +114,8 @@ WxAnimSetViewer::WxAnimSetViewer(wxWindow* aParent, wxWindowID aId, USkeletalMes
     if (mPreview != nullptr)
     {
         mPreview->AddToRoot();
-        mPreview->SkeletalMesh = aSkeletalMesh;
+        mPreview->SetSkeletalMesh(aSkeletalMesh);
+        mStock = std::make_unique<FAnimSetPreview>(*mPreview);
     }
     mTarget = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
     if (mTarget != nullptr)
@@ -123,8 +125,8 @@ WxAnimSetViewer::WxAnimSetViewer(wxWindow* aParent, wxWindowID aId, USkeletalMes
     }
     auto* root = new wxBoxSizer(wxHORIZONTAL);
     mNotebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(NotebookWidth, -1));
-    mNotebook->AddPage(InfoPage(mNotebook, wxT("Skeletal Mesh"), aSkeletalMesh), wxT("Mesh"));
-    mNotebook->AddPage(InfoPage(mNotebook, wxT("Anim Set"), aAnimSet), wxT("Anim"));
+    mNotebook->AddPage(BuildMeshPage(mNotebook, aSkeletalMesh), wxT("Mesh"));
+    mNotebook->AddPage(BuildAnimPage(mNotebook, aAnimSet), wxT("Anim"));
     mNotebook->AddPage(InfoPage(mNotebook, wxT("Morph Target Set"), nullptr), wxT("Morph"));
     mNotebook->AddPage(BuildComponentPage(mNotebook), Text(L"Component"));
     root->Add(mNotebook, 0, wxEXPAND);
@@ -133,15 +135,134 @@ WxAnimSetViewer::WxAnimSetViewer(wxWindow* aParent, wxWindowID aId, USkeletalMes
     mPreviewPanel->Bind(wxEVT_PAINT, &WxAnimSetViewer::PaintPreview, this);
     root->Add(mPreviewPanel, 1, wxEXPAND);
     SetSizer(root);
+    if (mStock != nullptr)
+        mStock->SetAnimSet(aAnimSet);
+    StockChanged();
     mPage.Open(aBodySet);
 }
 
 WxAnimSetViewer::~WxAnimSetViewer()
 {
+    mStock.reset();
     if (mPreview != nullptr)
         mPreview->RemoveFromRoot();
     if (mTarget != nullptr)
         mTarget->RemoveFromRoot();
+}
+
+wxPanel* WxAnimSetViewer::BuildMeshPage(wxWindow* aParent, USkeletalMesh* aSkeletalMesh)
+{
+    for (TObjectIterator<USkeletalMesh> mesh; mesh; ++mesh)
+        mMeshes.push_back(*mesh);
+    auto* page = InfoPage(aParent, wxT("Skeletal Mesh"), aSkeletalMesh);
+    wxSizer* sizer = page->GetSizer();
+    sizer->Add(new wxStaticText(page, wxID_ANY, wxT("LOD")), 0, wxLEFT | wxTOP, 6);
+    mLodChoice = new wxChoice(page, ID_LodChoice);
+    sizer->Add(mLodChoice, 0, wxEXPAND | wxALL, 3);
+    mLodChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent& aEvent) {
+        if (mStock != nullptr)
+            mStock->SetForcedLod(std::max(aEvent.GetSelection(), 0));
+        StockChanged();
+        RenderPreview();
+        mPreviewPanel->Refresh();
+    });
+    wxArrayString meshes;
+    meshes.Add(wxT("None"));
+    for (const USkeletalMesh* mesh : mMeshes)
+        meshes.Add(Shown(mesh->GetPathName()));
+    for (std::size_t index = 0; index < mExtraMeshChoices.size(); ++index)
+    {
+        sizer->Add(new wxStaticText(page, wxID_ANY, wxString::Format(wxT("Extra Mesh %zu"), index + 1)), 0,
+                   wxLEFT | wxTOP, 6);
+        mExtraMeshChoices[index] = new wxChoice(page, ID_ExtraMesh1 + static_cast<int>(index), wxDefaultPosition,
+                                                wxDefaultSize, meshes);
+        sizer->Add(mExtraMeshChoices[index], 0, wxEXPAND | wxALL, 3);
+        mExtraMeshChoices[index]->Bind(wxEVT_CHOICE, [this, index](wxCommandEvent& aEvent) {
+            const int chosen = aEvent.GetSelection();
+            if (mStock != nullptr)
+                mStock->SetExtraMesh(index, chosen > 0 && static_cast<std::size_t>(chosen) <= mMeshes.size()
+                                                ? mMeshes[static_cast<std::size_t>(chosen - 1)]
+                                                : nullptr);
+            StockChanged();
+            RenderPreview();
+            mPreviewPanel->Refresh();
+        });
+    }
+    return page;
+}
+
+wxPanel* WxAnimSetViewer::BuildAnimPage(wxWindow* aParent, UAnimSet* aAnimSet)
+{
+    for (TObjectIterator<UAnimSet> set; set; ++set)
+        mAnimSets.push_back(*set);
+    if (aAnimSet != nullptr && std::find(mAnimSets.begin(), mAnimSets.end(), aAnimSet) == mAnimSets.end())
+        mAnimSets.push_back(aAnimSet);
+    auto* page = new wxPanel(aParent);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(page, wxID_ANY, wxT("Anim Set")), 0, wxLEFT | wxTOP, 6);
+    wxArrayString sets;
+    sets.Add(wxT("None"));
+    for (const UAnimSet* set : mAnimSets)
+        sets.Add(Shown(set->GetPathName()));
+    mAnimSetChoice = new wxChoice(page, ID_AnimSetChoice, wxDefaultPosition, wxDefaultSize, sets);
+    sizer->Add(mAnimSetChoice, 0, wxEXPAND | wxALL, 3);
+    mPreviewMeshName = new wxStaticText(page, wxID_ANY, wxEmptyString);
+    sizer->Add(mPreviewMeshName, 0, wxEXPAND | wxALL, 6);
+    mSequences = new wxListBox(page, ID_SequenceList, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    sizer->Add(mSequences, 1, wxEXPAND | wxALL, 3);
+    page->SetSizer(sizer);
+    mAnimSetChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent& aEvent) {
+        const int chosen = aEvent.GetSelection();
+        if (mStock != nullptr)
+            mStock->SetAnimSet(chosen > 0 && static_cast<std::size_t>(chosen) <= mAnimSets.size()
+                                   ? mAnimSets[static_cast<std::size_t>(chosen - 1)]
+                                   : nullptr);
+        StockChanged();
+        RenderPreview();
+        mPreviewPanel->Refresh();
+    });
+    mSequences->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& aEvent) {
+        if (mStock != nullptr)
+            mStock->SelectSequence(FName(aEvent.GetString().ToStdWstring()));
+        RenderPreview();
+        mPreviewPanel->Refresh();
+    });
+    return page;
+}
+
+void WxAnimSetViewer::StockChanged()
+{
+    if (mStock == nullptr)
+        return;
+    UAnimSet* set = mStock->GetAnimSet();
+    const auto setAt = std::find(mAnimSets.begin(), mAnimSets.end(), set);
+    mAnimSetChoice->SetSelection(set != nullptr && setAt != mAnimSets.end()
+                                     ? static_cast<int>(setAt - mAnimSets.begin()) + 1
+                                     : 0);
+    mPreviewMeshName->SetLabel(wxT("Preview Mesh: ") +
+                               (set != nullptr && !set->PreviewSkelMeshName.empty() ? Shown(set->PreviewSkelMeshName)
+                                                                                    : wxString(wxT("None"))));
+    mSequences->Clear();
+    if (set != nullptr)
+        for (const UAnimSequence* sequence : set->Sequences)
+            if (sequence != nullptr)
+            {
+                const int at = mSequences->Append(Shown(sequence->SequenceName.ToString()));
+                if (sequence == mStock->GetSequence())
+                    mSequences->SetSelection(at);
+            }
+    mLodChoice->Clear();
+    mLodChoice->Append(wxT("Auto"));
+    for (std::int32_t lod = 0; lod < mStock->GetLodCount(); ++lod)
+        mLodChoice->Append(lod == 0 ? wxString(wxT("Base LOD")) : wxString::Format(wxT("LOD %d"), lod));
+    mLodChoice->SetSelection(mStock->GetForcedLod());
+    for (std::size_t index = 0; index < mExtraMeshChoices.size(); ++index)
+    {
+        const auto meshAt = std::find(mMeshes.begin(), mMeshes.end(), mStock->GetExtraMesh(index));
+        mExtraMeshChoices[index]->SetSelection(
+            mStock->GetExtraMesh(index) != nullptr && meshAt != mMeshes.end() ? static_cast<int>(meshAt - mMeshes.begin()) + 1
+                                                                                : 0);
+    }
 }
 
 wxPanel* WxAnimSetViewer::BuildComponentPage(wxWindow* aParent)
@@ -284,6 +405,13 @@ void WxAnimSetViewer::PreviewComposed()
     for (std::size_t index = 0; index < mPlanes.size(); ++index)
         mPlanes[index] = mesh != nullptr && index < mesh->Materials.size() ? TextureBitmap(mesh->Materials[index].Texture)
                                                                           : wxBitmap();
+    // As after a new skeletal mesh is chosen; the set then names the mesh.
+    if (mStock != nullptr)
+    {
+        mStock->NewMeshShown();
+        mStock->NameAnimSetPreviewMesh();
+    }
+    StockChanged();
     RenderPreview();
     mPreviewPanel->Refresh();
 }
@@ -310,6 +438,11 @@ void WxAnimSetViewer::RenderPreview()
     init.FarPlane = radius * 10.0f;
     auto list = std::make_shared<FWorldDrawList>();
     BuildComponentDrawList(FSceneView(init), *mPreview, *list);
+    // A forced lower level draws its own geometry in the mesh's record.
+    if (const std::shared_ptr<const FMeshRenderData> forced = mStock != nullptr ? mStock->GetForcedRenderData() : nullptr)
+        for (FWorldDrawRecord& record : list->Records)
+            if (record.Mesh == mesh->RenderData && forced->Sections.size() == mesh->RenderData->Sections.size())
+                record.Mesh = forced;
     list->SkyColor = FLinearColor{0.12f, 0.12f, 0.16f, 1.0f};
     list->SunDirection = FVector(0.3f, 0.8f, -0.52f);
     std::vector<std::uint8_t> pixels;

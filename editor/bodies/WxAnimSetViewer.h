@@ -7,12 +7,14 @@
 #pragma once
 
 #include "editor/WxHeaders.h"
+#include "editor/bodies/AnimSetPreview.h"
 #include "editor/bodies/AvatarSetPage.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -20,6 +22,7 @@
 #pragma pop_macro("DECLARE_CLASS")
 
 #include <array>
+#include <memory>
 
 class UAnimSet;
 class UMorphTargetSet;
@@ -46,6 +49,14 @@ public:
         ID_SecondaryColor = 26194,
         ID_SkinColor = 26195,
     };
+    // The stock pages' controls.
+    enum EStockId : int
+    {
+        ID_AnimSetChoice = wxID_HIGHEST + 1,
+        ID_SequenceList,
+        ID_LodChoice,
+        ID_ExtraMesh1,
+    };
 
     WxAnimSetViewer(wxWindow* aParent, wxWindowID aId, USkeletalMesh* aSkeletalMesh, UAnimSet* aAnimSet,
                     UMorphTargetSet* aMorphTargetSet, UBodySet* aBodySet);
@@ -53,6 +64,8 @@ public:
 
     AvatarSetPage& GetPage() { return mPage; }
     wxNotebook* GetBrowserNotebook() const { return mNotebook; }
+    // Null when the preview component could not be made.
+    FAnimSetPreview* GetStockPreview() { return mStock.get(); }
 
     USkeletalMeshComponent* GetPreviewComponent() override { return mPreview; }
     void PreviewComposed() override;
@@ -61,6 +74,11 @@ public:
 
 private:
     wxPanel* BuildComponentPage(wxWindow* aParent);
+    wxPanel* BuildMeshPage(wxWindow* aParent, USkeletalMesh* aSkeletalMesh);
+    wxPanel* BuildAnimPage(wxWindow* aParent, UAnimSet* aAnimSet);
+    // The stock pages' controls drawn from mStock: the sequence list of the
+    // set, the levels of the mesh, the extra meshes.
+    void StockChanged();
     void OnColorButton(wxCommandEvent& aEvent);
     void PaintPreview(wxPaintEvent& aEvent);
     static std::vector<std::size_t> Selections(const wxListBox& aList);
@@ -70,6 +88,15 @@ private:
 
     AvatarSetPage mPage;
     USkeletalMeshComponent* mPreview = nullptr;
+    std::unique_ptr<FAnimSetPreview> mStock;
+    // What the stock pages offer, as loaded when the viewer opened.
+    std::vector<UAnimSet*> mAnimSets;
+    std::vector<USkeletalMesh*> mMeshes;
+    wxChoice* mAnimSetChoice = nullptr;
+    wxStaticText* mPreviewMeshName = nullptr;
+    wxListBox* mSequences = nullptr;
+    wxChoice* mLodChoice = nullptr;
+    std::array<wxChoice*, FAnimSetPreview::NumExtraMeshes> mExtraMeshChoices{};
     wxNotebook* mNotebook = nullptr;
     wxStaticText* mLoadedSet = nullptr;
     wxComboBox* mAvatarSets = nullptr;

@@ -1,5 +1,8 @@
 #include "editor/materials/WxDlgNewGeneric.h"
 
+#include "platform/engine/UnMaterialFile.h"
+#include "platform/engine/UnMaterialInstanceFile.h"
+
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
 #include "platform/engine/UnClass.h"
@@ -43,12 +46,7 @@ namespace
         UPackage* package = UPackage::FindOrCreate(aPackage);
         if (package == nullptr || aGroup.empty())
             return package;
-        if (UObject* group = UObject::StaticFindObject(UPackage::StaticClass(), package, FName(aGroup)))
-            return group;
-        auto* group = ConstructObject<UPackage>(UPackage::StaticClass(), package, FName(aGroup));
-        if (group != nullptr)
-            group->AddToRoot();
-        return group;
+        return appMaterialGroup(*package, aGroup);
     }
 }
 
@@ -320,13 +318,30 @@ bool WxDlgNewGeneric::Confirm()
                         L" exists already or the factory makes no new asset.");
         return false;
     }
-    mCreated = made;
     if (mPanel != nullptr)
     {
         std::string error;
         if (!mPicker.ApplyToCreated(made, error))
             debugf("Warning", "The parent picker's settings were not saved: %s", error.c_str());
     }
+    // An instance is content: its file is written beside the materials at
+    // once, and without it nothing is kept.
+    if (auto* instance = dynamic_cast<UMaterialInstanceConstant*>(made))
+    {
+        std::filesystem::path file;
+        std::string error;
+        std::error_code code;
+        const bool exists = appMaterialInstanceFile(*instance, file, error) && std::filesystem::exists(file, code);
+        if (exists || !appSaveMaterialInstance(*instance, error))
+        {
+            made->RemoveFromRoot();
+            made->Rename(NAME_None);
+            mUI.ShowMessage(exists ? appFromUTF8(file.string()) + L" exists already: nothing was made."
+                                   : L"The instance was not saved, so nothing was made: " + appFromUTF8(error));
+            return false;
+        }
+    }
+    mCreated = made;
     return true;
 }
 

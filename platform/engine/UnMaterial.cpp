@@ -146,6 +146,18 @@ std::vector<FTextureParameterValue> UMaterialInstanceConstant::GetTextureParamet
     return mTextureParameterValues;
 }
 
+std::vector<FVectorParameterValue> UMaterialInstanceConstant::GetVectorParameterValues() const
+{
+    std::lock_guard lock(mParameterLock);
+    return mVectorParameterValues;
+}
+
+std::vector<FScalarParameterValue> UMaterialInstanceConstant::GetScalarParameterValues() const
+{
+    std::lock_guard lock(mParameterLock);
+    return mScalarParameterValues;
+}
+
 void UMaterialInstanceConstant::SetVectorParameterValue(const FName& aName, const FLinearColor& aValue)
 {
     std::lock_guard lock(mParameterLock);

@@ -1,6 +1,7 @@
 #include "platform/engine/UnMaterialFile.h"
 
 #include "platform/engine/UnFileRead.h"
+#include "platform/engine/UnMaterialInstanceFile.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnObjectIterator.h"
 #include "platform/engine/UnObjectPath.h"
@@ -37,15 +38,6 @@ namespace
         return -1;
     }
 
-    std::vector<std::string> Words(const std::string& aLine)
-    {
-        std::istringstream in(aLine);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        return words;
-    }
-
     bool ParseFlags(const std::string& aWord, std::uint32_t& aFlags)
     {
         if (aWord.size() < 3 || aWord.compare(0, 2, "0x") != 0)
@@ -55,19 +47,28 @@ namespace
         return result.ec == std::errc() && result.ptr == end;
     }
 
-    // Every element of a texture path is checked as any outside name is.
-    bool IsObjectPath(const std::string& aPath)
+}
+
+std::vector<std::string> appMaterialLineWords(const std::string& aLine)
+{
+    std::istringstream in(aLine);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool appIsMaterialObjectPath(const std::string& aPath, int aMinElements)
+{
+    std::size_t start = 0;
+    for (int elements = 1;; ++elements)
     {
-        std::size_t start = 0;
-        while (true)
-        {
-            const std::size_t dot = aPath.find('.', start);
-            if (FObjectPath::ElementProblem(appFromUTF8(aPath.substr(start, dot - start))) != nullptr)
-                return false;
-            if (dot == std::string::npos)
-                return true;
-            start = dot + 1;
-        }
+        const std::size_t dot = aPath.find('.', start);
+        if (FObjectPath::ElementProblem(appFromUTF8(aPath.substr(start, dot - start))) != nullptr)
+            return false;
+        if (dot == std::string::npos)
+            return elements >= aMinElements;
+        start = dot + 1;
     }
 }
 
@@ -92,7 +93,7 @@ bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, s
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> words = Words(line);
+        const std::vector<std::string> words = appMaterialLineWords(line);
         if (words.empty() || words[0][0] == ';')
             continue;
         if (!headed)
@@ -137,10 +138,12 @@ bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, s
         {
             if (textures.size() == MaxTextures)
                 return fail("more than " + std::to_string(MaxTextures) + " textures");
-            if (!IsObjectPath(value))
+            if (!appIsMaterialObjectPath(value, 1))
                 return fail("bad texture path " + value);
             textures.push_back(appFromUTF8(value));
         }
+        else if (keyword == "Parent")
+            return fail("Parent belongs to an instance file, not a material's");
         else
             return fail("unknown statement " + keyword);
     }
@@ -167,6 +170,126 @@ std::string appWriteMaterialText(const FMaterialShading& aMaterial)
     return out.str();
 }
 
+namespace
+{
+    // An instance file read, waiting for its parent.
+    struct FPendingInstance
+    {
+        UObject* Outer = nullptr;
+        FString Name;
+        FMaterialInstanceRecord Record;
+        std::filesystem::path File;
+    };
+
+    // Packages being loaded: a parent in one of them is looked up, never
+    // loaded again (two packages may name each other's instances).
+    std::vector<FString>& Loading()
+    {
+        static std::vector<FString> loading;
+        return loading;
+    }
+
+    // The object at aPath ("Package.Group.Name"), its package loaded when
+    // needed; null when there is none.
+    UObject* FindMaterialObject(const FString& aPath)
+    {
+        std::vector<FString> elements;
+        for (std::size_t start = 0;;)
+        {
+            const std::size_t dot = aPath.find(L'.', start);
+            elements.push_back(aPath.substr(start, dot - start));
+            if (dot == FString::npos)
+                break;
+            start = dot + 1;
+        }
+        UObject* outer = UObject::StaticFindObject(UPackage::StaticClass(), nullptr, FName(elements.front()));
+        const std::vector<FString>& loading = Loading();
+        if (std::find(loading.begin(), loading.end(), elements.front()) == loading.end())
+        {
+            std::string ignored;
+            outer = appLoadMaterialPackage(elements.front(), ignored);
+        }
+        for (std::size_t index = 1; index < elements.size() && outer != nullptr; ++index)
+            outer = UObject::StaticFindObject(UObject::StaticClass(), outer, FName(elements[index]));
+        return outer;
+    }
+
+    // aText read as an instance file into aPending; false (logged) when it
+    // does not read.
+    bool ReadInstance(const std::filesystem::path& aFile, const std::string& aText, UObject* aOuter,
+                      std::vector<FPendingInstance>& aPending)
+    {
+        FPendingInstance pending{aOuter, appFromUTF8(aFile.stem().string()), {}, aFile};
+        std::string problem;
+        if (!appReadMaterialInstanceText(aText, pending.Record, problem))
+        {
+            debugf("Warning", "Material instance %s skipped: %s", aFile.string().c_str(), problem.c_str());
+            return false;
+        }
+        aPending.push_back(std::move(pending));
+        return true;
+    }
+
+    // Makes the instances whose parents exist, again while that makes
+    // more (an instance of an instance); the rest are logged.
+    void MakeInstances(std::vector<FPendingInstance>& aPending)
+    {
+        for (bool progress = true; progress && !aPending.empty();)
+        {
+            progress = false;
+            for (auto pending = aPending.begin(); pending != aPending.end();)
+            {
+                UObject* parent = pending->Record.ParentPath.empty() ? nullptr : FindMaterialObject(pending->Record.ParentPath);
+                const bool isMaterial = parent != nullptr && parent->IsA(UMaterial::StaticClass());
+                const bool isInstance = parent != nullptr && parent->IsA(UMaterialInstanceConstant::StaticClass());
+                if (!pending->Record.ParentPath.empty() && !isMaterial && !isInstance)
+                {
+                    ++pending;
+                    continue;
+                }
+                if (UObject::StaticFindObject(UObject::StaticClass(), pending->Outer, FName(pending->Name)) == nullptr)
+                    if (auto* instance = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(),
+                                                                                     pending->Outer, FName(pending->Name)))
+                    {
+                        if (isMaterial)
+                            instance->SetParent(static_cast<UMaterial*>(parent));
+                        else if (isInstance)
+                            instance->SetParent(static_cast<UMaterialInstanceConstant*>(parent));
+                        for (const FScalarParameterValue& value : pending->Record.Scalars)
+                            instance->SetScalarParameterValue(value.ParameterName, value.ParameterValue);
+                        for (const FVectorParameterValue& value : pending->Record.Vectors)
+                            instance->SetVectorParameterValue(value.ParameterName, value.ParameterValue);
+                        instance->AddToRoot();
+                    }
+                pending = aPending.erase(pending);
+                progress = true;
+            }
+        }
+        for (const FPendingInstance& pending : aPending)
+            debugf("Warning", "Material instance %s skipped: its parent %s is not a material or instance",
+                   pending.File.string().c_str(), appToUTF8(pending.Record.ParentPath).c_str());
+    }
+
+    bool ReadMaterialFile(const std::filesystem::path& aFile, std::string& aText)
+    {
+        std::string problem;
+        if (appReadFileBytes(aFile.string(), MaxFileBytes, aText, problem))
+            return true;
+        debugf("Warning", "Material %s skipped: %s", aFile.string().c_str(), problem.c_str());
+        return false;
+    }
+}
+
+UObject* appMaterialGroup(UPackage& aPackage, const FString& aGroup)
+{
+    if (UObject* group = UObject::StaticFindObject(UPackage::StaticClass(), &aPackage, FName(aGroup)))
+        return group;
+    auto* group = ConstructObject<UPackage>(UPackage::StaticClass(), &aPackage, FName(aGroup));
+    if (group != nullptr)
+        group->AddToRoot();
+    return group;
+}
+
 UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
 {
     if (const char* problem = FObjectPath::ElementProblem(aPackage))
@@ -181,30 +304,45 @@ UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
     const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(aPackage);
     std::error_code error;
     std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> groups;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
         if (entry.path().extension() == Extension && files.size() < MaxMaterialsPerPackage)
             files.push_back(entry.path());
+        else if (std::error_code kind; entry.is_directory(kind) &&
+                 FObjectPath::ElementProblem(appFromUTF8(entry.path().filename().string())) == nullptr)
+            groups.push_back(entry.path());
+    }
     if (error)
     {
         aError = "package " + appToUTF8(aPackage) + ": " + error.message();
         return nullptr;
     }
     std::sort(files.begin(), files.end());
+    std::sort(groups.begin(), groups.end());
     UPackage* package = UPackage::FindOrCreate(aPackage);
     if (package == nullptr)
     {
         aError = "package " + appToUTF8(aPackage) + " names another kind of object";
         return nullptr;
     }
+    Loading().push_back(aPackage);
+    std::vector<FPendingInstance> instances;
     for (const std::filesystem::path& file : files)
     {
         const FString name = appFromUTF8(file.stem().string());
         std::filesystem::path resolved;
         std::string problem, text;
-        if (!FObjectPath::Resolve(aPackage + L"." + name, Extension, resolved, problem) ||
-            !appReadFileBytes(resolved.string(), MaxFileBytes, text, problem))
+        if (!FObjectPath::Resolve(aPackage + L"." + name, Extension, resolved, problem))
         {
             debugf("Warning", "Material %s skipped: %s", file.string().c_str(), problem.c_str());
+            continue;
+        }
+        if (!ReadMaterialFile(resolved, text))
+            continue;
+        if (appIsMaterialInstanceText(text))
+        {
+            ReadInstance(resolved, text, package, instances);
             continue;
         }
         if (UObject::StaticFindObject(UObject::StaticClass(), package, FName(name)) != nullptr)
@@ -221,6 +359,33 @@ UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError)
         static_cast<FMaterialShading&>(*material) = std::move(read);
         material->AddToRoot();
     }
+    // A group's folder holds the instances the editor made in that group.
+    for (const std::filesystem::path& groupFolder : groups)
+    {
+        std::vector<std::filesystem::path> groupFiles;
+        for (const auto& entry : std::filesystem::directory_iterator(groupFolder, error))
+            if (entry.path().extension() == Extension && groupFiles.size() < MaxMaterialsPerPackage)
+                groupFiles.push_back(entry.path());
+        std::sort(groupFiles.begin(), groupFiles.end());
+        UObject* group = nullptr;
+        for (const std::filesystem::path& file : groupFiles)
+        {
+            std::string text;
+            if (!ReadMaterialFile(file, text))
+                continue;
+            if (!appIsMaterialInstanceText(text))
+            {
+                debugf("Warning", "Material %s skipped: a group's folder holds instances only", file.string().c_str());
+                continue;
+            }
+            if (group == nullptr)
+                group = appMaterialGroup(*package, appFromUTF8(groupFolder.filename().string()));
+            if (group != nullptr)
+                ReadInstance(file, text, group, instances);
+        }
+    }
+    MakeInstances(instances);
+    Loading().pop_back();
     return package;
 }
 

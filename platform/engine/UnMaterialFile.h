@@ -26,10 +26,23 @@ class UPackage;
 bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, std::string& aError);
 std::string appWriteMaterialText(const FMaterialShading& aShading);
 
+// The blank-separated words of a line of a material file.
+std::vector<std::string> appMaterialLineWords(const std::string& aLine);
+// Whether aPath is an object path of at least aMinElements elements, each
+// checked as any outside name is.
+bool appIsMaterialObjectPath(const std::string& aPath, int aMinElements);
+
 // The materials of the package aPackage, loaded once (the package and its
 // materials stay rooted until the object system ends) in name order; a file
 // that does not read is skipped with a warning naming it. Null with aError when the package name
-// is refused or has no folder.
+// is refused or has no folder. The package's material-instance files
+// (UnMaterialInstanceFile.h), in its folder and its groups' folders, load
+// after its materials, each once its parent exists (another package's
+// parent loads that package); one whose parent is not found is skipped
+// with a warning.
 UPackage* appLoadMaterialPackage(const FString& aPackage, std::string& aError);
+// The group aGroup inside aPackage (made, rooted, when missing); null when
+// the name is taken by another kind of object.
+UObject* appMaterialGroup(UPackage& aPackage, const FString& aGroup);
 // The materials of a loaded package, in the order it loaded them.
 std::vector<UMaterial*> appPackageMaterials(const UPackage* aPackage);

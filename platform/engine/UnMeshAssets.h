@@ -238,6 +238,8 @@ class UAnimSet : public UObject
     FString SourcePath;
     std::vector<UAnimSequence*> Sequences;
     bool bPlaceholder = false;
+    // The full path name of the mesh the editor's viewer last showed it on.
+    FString PreviewSkelMeshName;
 
     UAnimSequence* FindAnimSequence(const FName& aSequenceName) const;
 

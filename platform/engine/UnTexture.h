@@ -164,6 +164,9 @@ class UMaterialInstanceConstant : public UObject
     void SetScalarParameterValue(const FName& aName, float aValue);
     // This instance's own value of aName; false when unset.
     bool GetScalarParameterValue(const FName& aName, float& aValue) const;
+    // This instance's own vector and scalar values, in the order first set.
+    std::vector<FVectorParameterValue> GetVectorParameterValues() const;
+    std::vector<FScalarParameterValue> GetScalarParameterValues() const;
     // The material at the end of the parent chain; null without one.
     UMaterial* GetBaseMaterial() const;
 

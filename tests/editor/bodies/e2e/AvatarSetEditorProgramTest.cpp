@@ -11,6 +11,10 @@
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
+#include "editor/WxPropertyWindow.h"
+#include "editor/bodies/BodyAssetProperties.h"
+#include "platform/editor/UnEditableClass.h"
+#include "platform/engine/UnPackage.h"
 #include "editor/WxUnrealEdApp.h"
 #include "editor/bodies/BodyAssets.h"
 #include "editor/bodies/WxAnimSetViewer.h"
@@ -18,6 +22,8 @@
 #include "platform/editor/UnEdEngine.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnViewport.h"
 #include "player/appearance/BodySet.h"
 #include "tests/editor/EditorScript.h"
@@ -27,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +58,16 @@ namespace
     std::vector<FString> GReopenedSets;
     wxSize GFromBrowserSize;
     std::size_t GFromBrowserApplied = 1;
+    // The stock pages before and after the composition.
+    bool GStockSetUp = false;
+    bool GStockRefreshed = false;
+    FString GPreviewMeshName;
+    FString GComposedMeshName;
+    // The property window from the browser: the slot list, the change, the save.
+    std::vector<wxString> GSlotChoices;
+    bool GChangedAndMarked = false;
+    bool GSavedClean = false;
+    bool GBodySetShown = false;
 
     FScript::FStep Wait(int aTicks)
     {
@@ -68,6 +86,38 @@ namespace
         event.SetEventObject(aWindow);
         event.SetInt(aSelection);
         aWindow->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Selects aText in aList and fires aType as a choice there would; false
+    // (noted) when the list lacks it.
+    template <class T>
+    bool Pick(T* aList, const wxString& aText, wxEventType aType, const char* aMissing)
+    {
+        const int at = aList != nullptr ? aList->FindString(aText) : wxNOT_FOUND;
+        if (at == wxNOT_FOUND)
+        {
+            GFailures.push_back(aMissing);
+            return false;
+        }
+        aList->SetSelection(at);
+        Fire(aList, aType, at);
+        return true;
+    }
+
+    // Selects the browser's entry of the asset read from aPath; null (noted)
+    // when the browser does not list it.
+    template <class T>
+    T* BrowseTo(WxContentBrowser& aBrowser, const wchar_t* aPath)
+    {
+        aBrowser.Relist();
+        for (std::size_t index = 0; index < aBrowser.GetEntries().size(); ++index)
+            if (auto* asset = dynamic_cast<T*>(aBrowser.GetEntries()[index].Object); asset != nullptr && asset->SourcePath == aPath)
+            {
+                aBrowser.SelectEntry(index);
+                return asset;
+            }
+        GFailures.push_back("the browser does not list " + appToUTF8(aPath));
+        return nullptr;
     }
 
     bool OpenFromToolbar(WxEditorFrame& aFrame)
@@ -104,17 +154,40 @@ namespace
                 GListedSets = GViewer->GetPage().GetAvatarSets();
                 return true;
             },
+            // The stock pages first: an animation set playing a sequence,
+            // an extra mesh and a forced level of detail.
+            [](WxEditorFrame&) {
+                UAnimSet* set = appLoadAnimSet(L"Characters.HumanFemale.Body");
+                if (set == nullptr || !Pick(Child<wxChoice>(WxAnimSetViewer::ID_AnimSetChoice), set->GetPathName().c_str(),
+                                            wxEVT_CHOICE, "the Anim page does not offer Characters.HumanFemale.Body"))
+                    return true;
+                auto* sequences = Child<wxListBox>(WxAnimSetViewer::ID_SequenceList);
+                if (sequences->GetCount() > 0)
+                {
+                    sequences->SetSelection(0);
+                    wxCommandEvent pick(wxEVT_LISTBOX, sequences->GetId());
+                    pick.SetEventObject(sequences);
+                    pick.SetInt(0);
+                    pick.SetString(sequences->GetString(0));
+                    sequences->GetEventHandler()->ProcessEvent(pick);
+                }
+                auto* extra = Child<wxChoice>(WxAnimSetViewer::ID_ExtraMesh1);
+                if (extra->GetCount() > 1)
+                {
+                    extra->SetSelection(1);
+                    Fire(extra, wxEVT_CHOICE, 1);
+                }
+                Fire(Child<wxChoice>(WxAnimSetViewer::ID_LodChoice), wxEVT_CHOICE, 1);
+                const FAnimSetPreview* stock = GViewer->GetStockPreview();
+                GStockSetUp = stock->GetAnimSet() == set && stock->GetSequence() != nullptr &&
+                              stock->GetExtraMesh(0) != nullptr && GViewer->GetPreviewComponent()->Attachments.size() == 1;
+                return true;
+            },
             // The designer's choices, through the page's controls.
             [](WxEditorFrame&) {
-                auto* bodySets = Child<wxComboBox>(WxAnimSetViewer::ID_BodySetList);
-                const int female = bodySets != nullptr ? bodySets->FindString(wxT("HumanFemale")) : wxNOT_FOUND;
-                if (female == wxNOT_FOUND)
-                {
-                    GFailures.push_back("the body-set list has no HumanFemale");
+                if (!Pick(Child<wxComboBox>(WxAnimSetViewer::ID_BodySetList), wxT("HumanFemale"), wxEVT_COMBOBOX,
+                          "the body-set list has no HumanFemale"))
                     return true;
-                }
-                bodySets->SetSelection(female);
-                Fire(bodySets, wxEVT_COMBOBOX, female);
                 auto* available = Child<wxListBox>(WxAnimSetViewer::ID_AvailableList);
                 for (const wxChar* name : {wxT("HeadA"), wxT("TorsoB"), wxT("LegsA"), wxT("HandsA")})
                     if (const int index = available->FindString(name); index != wxNOT_FOUND)
@@ -122,6 +195,18 @@ namespace
                 Fire(Child<wxButton>(WxAnimSetViewer::ID_AddComponent), wxEVT_BUTTON);
                 GComposed = GViewer->GetPreviewComponent()->SkeletalMesh != nullptr &&
                             GViewer->GetPage().GetApplied().size() == 4;
+                if (const FAnimSetPreview* stock = GViewer->GetStockPreview(); GComposed && stock->GetAnimSet() != nullptr)
+                {
+                    GStockRefreshed = stock->GetSequence() == nullptr && stock->GetExtraMesh(0) == nullptr &&
+                                      stock->GetForcedLod() == FAnimSetPreview::AutomaticLod &&
+                                      Child<wxChoice>(WxAnimSetViewer::ID_LodChoice)->GetSelection() == 0 &&
+                                      Child<wxChoice>(WxAnimSetViewer::ID_ExtraMesh1)->GetSelection() == 0 &&
+                                      Child<wxListBox>(WxAnimSetViewer::ID_SequenceList)->GetSelection() == wxNOT_FOUND &&
+                                      GViewer->GetPreviewComponent()->AnimSets ==
+                                          std::vector<UAnimSet*>{stock->GetAnimSet()};
+                    GPreviewMeshName = stock->GetAnimSet()->PreviewSkelMeshName;
+                    GComposedMeshName = GViewer->GetPreviewComponent()->SkeletalMesh->GetPathName();
+                }
                 return true;
             },
             Wait(6),
@@ -163,17 +248,11 @@ namespace
             // Regression: relisting the browser with its selection listed recursed without end.
             [](WxEditorFrame& aCurrent) {
                 WxContentBrowser* browser = aCurrent.GetContentBrowser();
-                browser->Relist();
-                for (std::size_t index = 0; index < browser->GetEntries().size(); ++index)
-                    if (auto* component = dynamic_cast<UBodyComponent*>(browser->GetEntries()[index].Object);
-                        component != nullptr && component->SourcePath == L"Characters.HumanFemale.HeadA")
-                    {
-                        browser->SelectEntry(index);
-                        wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
-                        browser->GetEventHandler()->ProcessEvent(open);
-                        return true;
-                    }
-                GFailures.push_back("the browser does not list Characters.HumanFemale.HeadA");
+                if (BrowseTo<UBodyComponent>(*browser, L"Characters.HumanFemale.HeadA") != nullptr)
+                {
+                    wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                    browser->GetEventHandler()->ProcessEvent(open);
+                }
                 return true;
             },
             [](WxEditorFrame&) {
@@ -183,6 +262,58 @@ namespace
                 GFromBrowserSize = viewer->GetSize();
                 GFromBrowserApplied = viewer->GetPage().GetApplied().size();
                 viewer->Close();
+                return true;
+            },
+            Wait(2),
+            // The body component's Properties entry: its mesh's slot name is a
+            // list of the body set's slots; choosing one stores it, and Save
+            // writes the component's file.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                UBodyComponent* component = BrowseTo<UBodyComponent>(*browser, L"Characters.HumanFemale.HeadA");
+                if (component == nullptr)
+                    return true;
+                wxCommandEvent properties(wxEVT_MENU, IDM_BROWSER_PROPERTIES);
+                browser->GetEventHandler()->ProcessEvent(properties);
+                WxPropertyWindow* window = WxPropertyWindow::Find();
+                if (window == nullptr || window->GetModels().size() != 1)
+                {
+                    GFailures.push_back("Properties shows no property window of the component");
+                    return true;
+                }
+                const auto& rows = window->GetModels().front()->GetRows();
+                for (std::size_t index = 0; index < rows.size(); ++index)
+                    if (rows[index].Row.Path == L"Visualizations[0].Meshes[0].UVs[0].SlotName")
+                    {
+                        wxPGProperty* property = window->GetGrid()->GetProperty(WxPropertyWindow::RowName(0, index));
+                        if (property == nullptr)
+                            break;
+                        const wxPGChoices& choices = property->GetChoices();
+                        for (unsigned choice = 0; choice < choices.GetCount(); ++choice)
+                            GSlotChoices.push_back(choices.GetLabel(choice));
+                        const int torso = choices.Index(wxT("Torso"));
+                        if (torso != wxNOT_FOUND)
+                            window->GetGrid()->ChangePropertyValue(property, wxVariant(static_cast<long>(choices.GetValue(static_cast<unsigned>(torso)))));
+                    }
+                GChangedAndMarked = component->Visualizations[0].Meshes[0].UVs[0].SlotName == L"Torso" &&
+                                    IsObjectModified(*component) && BodyAssetPackage(*component)->IsDirty();
+                wxCommandEvent save(wxEVT_MENU, IDM_BROWSER_SAVE);
+                browser->GetEventHandler()->ProcessEvent(save);
+                GSavedClean = !IsObjectModified(*component);
+                return true;
+            },
+            Wait(2),
+            // A body set opens in the property window, the browser's default.
+            [](WxEditorFrame& aCurrent) {
+                WxContentBrowser* browser = aCurrent.GetContentBrowser();
+                if (UBodySet* set = BrowseTo<UBodySet>(*browser, L"Characters.HumanFemale.HumanFemale"))
+                {
+                    wxCommandEvent open(wxEVT_MENU, IDM_BROWSER_OPEN_EDITOR);
+                    browser->GetEventHandler()->ProcessEvent(open);
+                    WxPropertyWindow* window = WxPropertyWindow::Find();
+                    GBodySetShown = window != nullptr && window->IsShown() && window->GetModels().size() == 1 &&
+                                    window->GetModels().front()->GetObject() == set;
+                }
                 return true;
             },
             Wait(2),
@@ -221,12 +352,26 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
     EXPECT_TRUE(GOnComponentPage);
     EXPECT_EQ(GListedSets, (std::vector<FString>{L"Marsh_Hunter", L"Quarry_Sentry"}));
     EXPECT_TRUE(GComposed) << "the four components applied and composed";
+    EXPECT_TRUE(GStockSetUp) << "set, sequence, extra mesh and level chosen on the stock pages";
+    EXPECT_TRUE(GStockRefreshed) << "the composed mesh shown as a new mesh: no extra mesh, no sequence, automatic level";
+    EXPECT_FALSE(GComposedMeshName.empty());
+    EXPECT_EQ(GPreviewMeshName, GComposedMeshName) << "the animation set names the composed mesh";
     EXPECT_TRUE(GViewed) << "View selects the component in the content browser";
     const std::vector<FString> stored{L"Dune_Strider", L"Marsh_Hunter", L"Quarry_Sentry"};
     EXPECT_EQ(GSavedListed, stored);
     EXPECT_EQ(GReopenedSets, stored);
     EXPECT_EQ(GFromBrowserSize, wxSize(1200, 800)) << "opened from a body component in the browser";
     EXPECT_EQ(GFromBrowserApplied, 0u) << "the component is not passed to the viewer";
+    EXPECT_EQ(GSlotChoices, (std::vector<wxString>{wxT("Hands"), wxT("Head"), wxT("Legs"), wxT("Torso")}));
+    EXPECT_TRUE(GChangedAndMarked) << "the chosen slot stored, the component and its package marked";
+    EXPECT_TRUE(GSavedClean);
+    {
+        std::ifstream saved(content / "Characters" / "HumanFemale" / "HeadA.bodycomponent");
+        std::stringstream text;
+        text << saved.rdbuf();
+        EXPECT_NE(text.str().find("Mesh Characters.HumanFemale.HeadA Torso\n"), std::string::npos) << text.str();
+    }
+    EXPECT_TRUE(GBodySetShown) << "a body set opens in the property window";
     ASSERT_TRUE(GShot);
     const ScreenshotDifference difference = CompareScreenshot(
         GShotFolder / "avatar_set_editor.png", fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "avatar_set_editor.png");

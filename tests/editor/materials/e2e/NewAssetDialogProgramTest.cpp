@@ -17,6 +17,7 @@
 #include "platform/engine/UnFactory.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMaterial.h"
+#include "platform/engine/UnMaterialInstanceFile.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnViewport.h"
 #include "tests/editor/EditorScript.h"
@@ -171,7 +172,10 @@ TEST(NewAssetDialogProgram, ThePickerListsTheSampleParentsAndTheNewInstanceGetsT
     GShotFolder = run / "Shots";
     fs::create_directories(GShotFolder);
     const std::string userArgument = "USERDIR=" + (run / "user").string();
-    const std::string baseArgument = "BASEDIR=" + std::string(ARV_CONTENT_DIR);
+    // A copy: the new instance's file is written into the content folder.
+    const fs::path content = run / "content";
+    fs::copy(ARV_CONTENT_DIR, content, fs::copy_options::recursive);
+    const std::string baseArgument = "BASEDIR=" + content.string();
     const char* arguments[] = {"ARVGame", "EDITOR", "Maps/Sample", baseArgument.c_str(), userArgument.c_str(),
                                "UNATTENDED", nullptr};
     ARVInstallEditor();
@@ -189,6 +193,14 @@ TEST(NewAssetDialogProgram, ThePickerListsTheSampleParentsAndTheNewInstanceGetsT
     EXPECT_EQ(GListedWithLN, (std::vector<FString>{L"M_NE_Hull"})) << "only the hull has an LN texture";
     EXPECT_EQ(GParentOfMade, L"M_ES_Rock");
     std::string settings, error;
+    {
+        std::string text;
+        ASSERT_TRUE(appReadFileBytes((content / "DesignerMaterials" / "MI_Boulder.material").string(), 1 << 16, text, error))
+            << error;
+        FMaterialInstanceRecord saved;
+        ASSERT_TRUE(appReadMaterialInstanceText(text, saved, error)) << error;
+        EXPECT_EQ(saved.ParentPath, L"ParentMaterials.M_ES_Rock") << "the instance is saved beside the materials";
+    }
     EXPECT_TRUE(appReadFileBytes((run / "user" / "Config" / "ARVEditor.ini").string(), 1 << 16, settings, error)) << error;
     EXPECT_NE(settings.find("[ARVMaterialInstanceUI]"), std::string::npos) << settings;
     EXPECT_NE(settings.find("RecentMaterials=M_ES_Rock"), std::string::npos) << settings;
