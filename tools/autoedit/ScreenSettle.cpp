@@ -26,27 +26,25 @@ namespace Autoedit
         constexpr int MaxTicks = 600;
     }
 
-    bool PopupOverFrame(const WxEditorFrame& aFrame)
+    bool PopupOver(Display* aDisplay, const wxRect& aScreen)
     {
-        Display* display = wxGetX11Display();
-        if (display == nullptr)
+        if (aDisplay == nullptr)
             return false;
-        const wxRect frame = aFrame.GetScreenRect();
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        if (XQueryTree(aDisplay, DefaultRootWindow(aDisplay), &root, &parent, &children, &count) == 0)
             return false;
         bool over = false;
         for (unsigned i = 0; i < count && !over; ++i)
         {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) == 0 || !attributes.override_redirect ||
+            if (XGetWindowAttributes(aDisplay, children[i], &attributes) == 0 || !attributes.override_redirect ||
                 attributes.map_state != IsViewable)
                 continue;
             const int border = attributes.border_width * 2;
-            over = frame.Intersects(wxRect(attributes.x, attributes.y, attributes.width + border, attributes.height + border));
+            over = aScreen.Intersects(wxRect(attributes.x, attributes.y, attributes.width + border, attributes.height + border));
         }
         if (children != nullptr)
             XFree(children);
@@ -58,7 +56,7 @@ namespace Autoedit
         const FViewport* viewport = FViewport::Get();
         const std::uint64_t frames = viewport != nullptr ? viewport->GetFramesDrawn() : 0;
         bool quiet = false;
-        if (PopupOverFrame(aFrame))
+        if (PopupOver(wxGetX11Display(), aFrame.GetScreenRect()))
             aWhy = "a popup window still stands over the editor";
         else if (wxTheApp->Pending())
             aWhy = "the toolkit still has events to handle";

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 
+struct _XDisplay;
+class wxRect;
+
 namespace Autoedit
 {
     class FScreenSettle
@@ -35,7 +38,7 @@ namespace Autoedit
         std::optional<std::uint64_t> mQuietSince;
     };
 
-    // Whether a mapped override-redirect window of the X server stands
-    // over aFrame's screen rectangle.
-    bool PopupOverFrame(const WxEditorFrame& aFrame);
+    // Whether a mapped override-redirect window (a menu, a tooltip) of
+    // aDisplay's screen stands over aScreen, a rectangle of its root.
+    bool PopupOver(_XDisplay* aDisplay, const wxRect& aScreen);
 }
