@@ -17,6 +17,7 @@
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/PrebuildSteps.h"
+#include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/WindowInput.h"
 #include "world/ARVSpecActors.h"
@@ -120,6 +121,22 @@ namespace Autoedit
                     return;
                 FStep& step = mSteps[mStep];
                 std::string why;
+                if (mSettle)
+                {
+                    // The step has passed; its screenshot waits for the screen.
+                    const EStep settled = mSettle->Tick(mFrame, why);
+                    if (settled == EStep::Waiting)
+                        return;
+                    if (settled == EStep::Failed)
+                        return Fail(step, why);
+                    std::printf("arv-autoedit: %s: the screen settled after %d ticks%s%s\n", step.Name.c_str(),
+                                mSettle->Ticks(), mSettle->WaitedFor().empty() ? "" : ", waiting for: ",
+                                mSettle->WaitedFor().c_str());
+                    std::fflush(stdout);
+                    mSettle.reset();
+                    Shot(step.Name);
+                    return Next();
+                }
                 EStep state = step.Run(mFrame, why);
                 if (state == EStep::Waiting && ++mWaits > MaxWaits)
                 {
@@ -129,25 +146,33 @@ namespace Autoedit
                 if (state == EStep::Waiting)
                     return;
                 if (state == EStep::Failed)
-                {
-                    std::fprintf(stderr, "arv-autoedit: %s: %s\n", step.Name.c_str(), why.c_str());
-                    mStep = mSteps.size();
-                    Stop();
-                    // The session cannot go on; the window goes without its menu.
-                    mFrame.Close(true);
-                    return;
-                }
+                    return Fail(step, why);
                 std::printf("arv-autoedit: %s\n", step.Name.c_str());
                 std::fflush(stdout);
                 if (step.bShot)
-                    Shot(step.Name);
+                    mSettle.emplace();
+                else
+                    Next();
+            }
+
+        private:
+            void Fail(const FStep& aStep, const std::string& aWhy)
+            {
+                std::fprintf(stderr, "arv-autoedit: %s: %s\n", aStep.Name.c_str(), aWhy.c_str());
+                mStep = mSteps.size();
+                Stop();
+                // The session cannot go on; the window goes without its menu.
+                mFrame.Close(true);
+            }
+
+            void Next()
+            {
                 ++mStep;
                 mWaits = 0;
                 if (mStep == mSteps.size())
                     GResult = 0;
             }
 
-        private:
             void Shot(const std::string& aName)
             {
                 const fs::path file = GSettings.User / "Screenshots" /
@@ -165,6 +190,8 @@ namespace Autoedit
             std::vector<FStep> mSteps;
             std::size_t mStep = 0;
             int mWaits = 0;
+            // Set from the tick the step's check passed to its screenshot.
+            std::optional<FScreenSettle> mSettle;
         };
 
         FStep WorldShown()
