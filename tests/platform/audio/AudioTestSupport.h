@@ -33,6 +33,11 @@ std::string WaveWriterConfig(const std::filesystem::path& aWaveFile);
 // start, and closing the device finishes it. The first call chooses the
 // process's configuration (child processes inherit it).
 std::filesystem::path UseWaveWriter();
+// Sleeps aMilliseconds, then, while the wave writer writes, until it has
+// written aMilliseconds of sound more than when the wait began: a loaded
+// machine runs the writer's thread late (it catches up later), and a file
+// closed after a wall-clock wait alone came out shorter than the wait.
+void WaitForSound(int aMilliseconds);
 // Makes the next device find no output: a folder takes the wave file's
 // place, so the writer cannot open it; UseWaveWriter gives it back.
 void UseNoDevice();

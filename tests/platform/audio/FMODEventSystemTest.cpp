@@ -17,7 +17,7 @@ using namespace FMOD;
 namespace
 {
 
-void Wait(int aMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aMilliseconds)); }
+void Wait(int aMilliseconds) { AudioTest::WaitForSound(aMilliseconds); }
 
 const char* const TestProject = "project Test\n"
                                 "event Tone sound=tone.wav category=music loop=1 param=Level:volume param=Speed:pitch\n"
