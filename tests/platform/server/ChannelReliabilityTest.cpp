@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace TransportTest;
@@ -172,19 +175,42 @@ TEST(ChannelReliability, BundlesArriveOnceAndInOrderThroughLossAndReordering)
     EXPECT_TRUE(peers.failures.empty());
 }
 
-// Drops the first datagram that carries piggybacks (a joined run), passes the rest.
+// Drops the first datagram that carries piggybacks (a joined run), passes the
+// rest. The first datagram waits on the sender's network thread until the
+// test has queued all its bundles (Release), so the rest queue up and join
+// however fast that thread would have drained them one by one.
 class DropFirstJoinedHook : public Mercury::DatagramHook
 {
 public:
     void send(const Mercury::Address& aTo, const char* aData, int aLength, Mercury::DatagramSink& aSink) override
     {
+        if (!mHeld.exchange(true))
+        {
+            std::unique_lock lock(mMutex);
+            // Bounded: a test that never releases still ends.
+            mReleasedChanged.wait_for(lock, std::chrono::seconds(5), [this] { return mReleased; });
+        }
         const bool joined = aLength > 1 && (static_cast<std::uint8_t>(aData[1]) & Mercury::FLAG_HAS_PIGGYBACKS) != 0;
         if (joined && !mDropped.exchange(true))
             return;
         aSink.sendDatagram(aTo, aData, aLength);
     }
+    void Release()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mReleased = true;
+        }
+        mReleasedChanged.notify_all();
+    }
 
     std::atomic<bool> mDropped{false};
+
+private:
+    std::atomic<bool> mHeld{false};
+    std::mutex mMutex;
+    std::condition_variable mReleasedChanged;
+    bool mReleased = false;
 };
 
 TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsResent)
@@ -194,6 +220,7 @@ TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsRese
     constexpr int COUNT = 100;
     for (int i = 0; i < COUNT; ++i)
         sendNumbered(*peers.toServer, i, 40);
+    clientHook.Release();
     ASSERT_TRUE(peers.pumpUntil([&] { return peers.serverRecorder.mMessages.size() >= std::size_t{COUNT}; }));
     peers.pumpUntil([] { return false; }, 20);
 
@@ -203,9 +230,8 @@ TEST(ChannelReliability, SmallBundlesSentTogetherShareDatagramsAndALostOneIsRese
     // bundles went again one by one.
     const std::uint64_t resent = Mercury::NubStats::get(peers.client.stats().packetsResent);
     EXPECT_GT(resent, 1u);
-    // How many join depends on how fast the sender's thread drains the queue
-    // (a loaded machine joins fewer); the dropped datagram held several, so
-    // fewer datagrams than bundles and resends leave.
+    // The dropped datagram held several, so fewer datagrams than bundles and
+    // resends leave.
     EXPECT_LT(Mercury::NubStats::get(peers.client.stats().datagramsSent), std::uint64_t{COUNT} + resent);
     EXPECT_TRUE(peers.failures.empty());
 }
