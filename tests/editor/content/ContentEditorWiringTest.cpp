@@ -1,6 +1,7 @@
 // The editor program's use of the content service: the settings read at
-// start-up, the spec loaded with each map and sent back with each save, the
-// map files without spec actors, the exec commands.
+// start-up, the spawn points and point sets loaded with each map and sent
+// back with each save, the map files without the service's actors, the exec
+// commands.
 #include "editor/content/ContentEditor.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
@@ -48,7 +49,7 @@ namespace
 
 TEST_F(ContentEditorWiringTest, TheSpecComesWithTheMapAndGoesBackWithItsSave)
 {
-    // Two chunks of the world (their maps need not exist for the spec's box).
+    // Two chunks of the world (their maps need not exist for the points' box).
     for (const wchar_t* chunk : {L"Maps/ChunkedSample_ffff0000", L"Maps/ChunkedSample_00000000"})
     {
         auto* level = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), GWorld);
@@ -67,7 +68,7 @@ TEST_F(ContentEditorWiringTest, TheSpecComesWithTheMapAndGoesBackWithItsSave)
     ASSERT_TRUE(mEditor->SaveMap(MapFile(), error)) << error;
     const std::uint64_t id = placed->getSpecId();
     EXPECT_NE(id, 0u);
-    EXPECT_EQ(MapText().find("ARVSpec"), std::string::npos) << "spec actors live in the service";
+    EXPECT_EQ(MapText().find("ARVSpec"), std::string::npos) << "the service's actors live in the service";
 
     // Opened again, as after a restart: the new point comes from the service.
     ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample", error)) << error;

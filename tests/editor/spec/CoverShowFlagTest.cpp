@@ -96,7 +96,7 @@ TEST_F(CoverShowFlagTest, TheEditorsViewDrawsCoverNodesUntilTheFlagHidesThemAndT
 {
     ASSERT_NE(mRockNode->StaticMesh, nullptr);
     ASSERT_NE(mRockNode->StaticMesh->RenderData, nullptr);
-    EXPECT_EQ(CoverRecordsDrawn(), 2u) << "the spec node and the rock's";
+    EXPECT_EQ(CoverRecordsDrawn(), 2u) << "the placed cover node and the rock's";
     SetCoverNodesHidden(*GWorld, true);
     EXPECT_EQ(CoverRecordsDrawn(), 0u);
     SetCoverNodesHidden(*GWorld, false);

@@ -1,8 +1,8 @@
 // ARVGame's editor on a copy of the chunked sample world, with
 // arv-contentservice on a free loopback port named in the user's engine ini,
-// under Xvfb: the spec actors come from the service; a spawn point placed
+// under Xvfb: the spawn points and point sets come from the service; a spawn point placed
 // and saved gets its id and is there after a restart; the saved chunk maps
-// hold no spec actor; with the service stopped the world still opens and a
+// hold none of the service's actors; with the service stopped the world still opens and a
 // save says why. The program starts once a process, so each run of the
 // editor is a child process; it writes what it saw to a report file.
 #include "editor/EditorCommandIds.h"
@@ -99,7 +99,7 @@ namespace
             }
     }
 
-    // Waits for the drawn world, notes its spec, places a spawn point and
+    // Waits for the drawn world, notes its service actors, places a spawn point and
     // saves (when asked), notes what came of it and closes the editor.
     class FSpecScript : public wxTimer
     {
@@ -232,7 +232,7 @@ namespace
         for (const auto& [file, time] : after)
         {
             EXPECT_GT(time, aBefore.at(file)) << file << " was not saved";
-            EXPECT_EQ(ReadFile(file).find("ARVSpec"), std::string::npos) << file << " holds a spec actor";
+            EXPECT_EQ(ReadFile(file).find("ARVSpec"), std::string::npos) << file << " holds an actor of the service";
         }
     }
 }
@@ -275,7 +275,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
     EXPECT_NE(std::find(points.begin(), points.end(), placed + " at 2500,1500"), points.end());
     EXPECT_EQ(All(second, "region").size(), 3u);
 
-    // The service gone: the world opens without spec, quietly; the save writes the maps and says why
+    // The service gone: the world opens without the service's actors, quietly; the save writes the maps and says why
     // the spawn points were not.
     service.stop();
     written = MapFiles(world);
