@@ -1,7 +1,10 @@
 #include "editor/WxPropertyWindow.h"
 
 #include "editor/EditorRegistry.h"
+#include "events/ARVEventManager.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/CoreEvents.h"
+#include "platform/engine/UnArchive.h"
 #include "platform/engine/UnMsgBox.h"
 
 #include <cstdio>
@@ -25,13 +28,26 @@ WxPropertyWindow::WxPropertyWindow(wxWindow* aParent, const FEditorRegistry& aRe
     mGrid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
     mGrid->Bind(wxEVT_PG_CHANGED, &WxPropertyWindow::OnChanged, this);
+    ARVEventManager::GetInstance().Connect(this, &WxPropertyWindow::OnSerializeHook);
 }
 
 WxPropertyWindow::~WxPropertyWindow()
 {
+    ARVEventManager::GetInstance().Disconnect(this, &WxPropertyWindow::OnSerializeHook);
     mModels.clear();
     for (UPropertyInputProxy* proxy : mProxies)
         proxy->RemoveFromRoot();
+}
+
+void WxPropertyWindow::OnSerializeHook(const Event_Core_SerializeHook* aEvent, void*)
+{
+    if (aEvent == nullptr || aEvent->mArchive == nullptr)
+        return;
+    for (const std::unique_ptr<FPropertyWindowModel>& model : mModels)
+    {
+        UObject* object = model->GetObject();
+        *aEvent->mArchive << object;
+    }
 }
 
 WxPropertyWindow* WxPropertyWindow::Find()

@@ -5,7 +5,8 @@
 // stored at once (the object marked modified, its package dirty); a text
 // the field refuses is reported in the message box and the row shows the
 // stored value again. The window owns the proxy objects (rooted while it
-// lives); the edited objects must outlive it. One window: showing other
+// lives) and reports the edited objects to the garbage collector, which
+// keeps them while they are shown. One window: showing other
 // objects replaces what it edits. Main thread only.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 class FEditorRegistry;
+struct Event_Core_SerializeHook;
 
 class WxPropertyWindow final : public wxFrame
 {
@@ -46,6 +48,7 @@ public:
 private:
     void Fill();
     void OnChanged(wxPropertyGridEvent& aEvent);
+    void OnSerializeHook(const Event_Core_SerializeHook* aEvent, void* aSubject);
 
     std::vector<UPropertyInputProxy*> mProxies;
     std::vector<std::unique_ptr<FPropertyWindowModel>> mModels;

@@ -68,6 +68,7 @@ namespace
     bool GChangedAndMarked = false;
     bool GSavedClean = false;
     bool GBodySetShown = false;
+    bool GShownKeptByCollector = false;
 
     FScript::FStep Wait(int aTicks)
     {
@@ -314,6 +315,14 @@ namespace
                     GBodySetShown = window != nullptr && window->IsShown() && window->GetModels().size() == 1 &&
                                     window->GetModels().front()->GetObject() == set;
                 }
+                // An object only the window holds outlives a collection while shown.
+                const FName name(L"PropertyWindowOnly");
+                auto* shown = ConstructObject<UBodyComponent>(UBodyComponent::StaticClass(), UObject::GetTransientPackage(), name);
+                WxPropertyWindow::ShowObjects(&aCurrent, {shown});
+                UObject::CollectGarbage();
+                GShownKeptByCollector =
+                    UObject::StaticFindObject(UBodyComponent::StaticClass(), UObject::GetTransientPackage(), name) == shown;
+                WxPropertyWindow::ShowObjects(&aCurrent, {});
                 return true;
             },
             Wait(2),
@@ -372,6 +381,7 @@ TEST(AvatarSetEditorProgram, TheToolbarOpensTheEditorWhichComposesAndSavesAnAvat
         EXPECT_NE(text.str().find("Mesh Characters.HumanFemale.HeadA Torso\n"), std::string::npos) << text.str();
     }
     EXPECT_TRUE(GBodySetShown) << "a body set opens in the property window";
+    EXPECT_TRUE(GShownKeptByCollector) << "the property window reports what it shows to the collector";
     ASSERT_TRUE(GShot);
     const ScreenshotDifference difference = CompareScreenshot(
         GShotFolder / "avatar_set_editor.png", fs::path(ARV_TEST_SOURCE_DIR) / "reference" / "avatar_set_editor.png");
