@@ -14,7 +14,8 @@
 // target's portraits live at 30 a second), against the same map with no
 // beings. Each thread's share is a counter of its own (milliseconds a frame:
 // the game thread's CPU time, the rendering thread's time from its frame's
-// first command to the finish), with the draws and the draws a being, and the
+// first command to the finish and its CPU time in the calls before the
+// finish), with the draws and the draws a being, and the
 // whole process's CPU time a frame. Without a display only the game thread
 // runs.
 #include "bench/BenchSummary.h"
@@ -235,6 +236,11 @@ namespace
     struct FRenderTimes
     {
         Clock::time_point FrameStart;
+        // The thread's CPU time from the first command up to the finish: its
+        // GL calls (the software rasteriser shades vertices and bins
+        // triangles on the calling thread), not the wait for the pixels.
+        double IssueStart = 0.0;
+        double IssueMilliseconds = 0.0;
         double Milliseconds = 0.0;
         double PortraitDraws = 0.0;
         bool Started = false;
@@ -247,7 +253,10 @@ namespace
         const std::string_view name(aName);
         if ((name != "DrawSceneCapture" && name != "DrawWorld") || std::exchange(GFrameStamped, true))
             return;
-        EnqueueRenderCommand([] { GRenderTimes.FrameStart = Clock::now(); });
+        EnqueueRenderCommand([] {
+            GRenderTimes.FrameStart = Clock::now();
+            GRenderTimes.IssueStart = CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        });
     }
 
     void GameFrame(benchmark::State& aState, int aBeings)
@@ -281,6 +290,8 @@ namespace
                     scene.GameThreadFrame(*viewport);
                     if (drawn)
                         EnqueueRenderCommand([] {
+                            GRenderTimes.IssueMilliseconds +=
+                                CpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - GRenderTimes.IssueStart;
                             glFinish();
                             GRenderTimes.Milliseconds += MillisecondsSince(GRenderTimes.FrameStart);
                             GRenderTimes.PortraitDraws += GetWorldRenderStats().CaptureDrawCalls;
@@ -293,6 +304,7 @@ namespace
                 aState.counters["process_cpu_ms"] = (CpuMilliseconds() - cpuStart) / frames;
                 aState.counters["game_thread_ms"] = gameMs / frames;
                 aState.counters["rendering_thread_ms"] = drawn ? GRenderTimes.Milliseconds / frames : 0.0;
+                aState.counters["rendering_issue_cpu_ms"] = drawn ? GRenderTimes.IssueMilliseconds / frames : 0.0;
                 aState.counters["records"] = static_cast<double>(appGetLastWorldDrawList().Records.size());
                 if (drawn)
                 {

@@ -39,19 +39,26 @@ void FWorldDrawList::Reset()
 namespace
 {
     // Terrain render data, made once per grid (its revision) and kept for
-    // the terrain's address; a new grid there replaces it.
+    // the terrain's address; a new grid there replaces it. Its triangles go
+    // patch by patch, a section each, with each patch's bounds in terrain
+    // space: a view draws only the patches it sees (a portrait framing a
+    // face sees a few, not the whole field).
     struct FTerrainCacheEntry
     {
         std::uint64_t Revision = 0;
         std::shared_ptr<const FMeshRenderData> Data;
+        std::vector<FBox> PatchBounds;
     };
     std::map<const ATerrain*, FTerrainCacheEntry> GTerrainCache;
 
-    std::shared_ptr<const FMeshRenderData> TerrainRenderData(const ATerrain& aTerrain)
+    // Quads along a patch's side.
+    constexpr std::int32_t TerrainPatchQuads = 16;
+
+    const FTerrainCacheEntry& TerrainRenderData(const ATerrain& aTerrain)
     {
         FTerrainCacheEntry& entry = GTerrainCache[&aTerrain];
         if (entry.Data != nullptr && entry.Revision == aTerrain.HeightsRevision)
-            return entry.Data;
+            return entry;
         auto data = std::make_shared<FMeshRenderData>();
         data->Name = "Terrain";
         const std::int32_t sizeX = aTerrain.NumVerticesX;
@@ -75,21 +82,34 @@ namespace
                 data->Vertices.push_back(vertex);
             }
         }
-        for (std::int32_t y = 0; y + 1 < sizeY; ++y)
+        std::vector<FBox> bounds;
+        const auto at = [sizeX](std::int32_t aX, std::int32_t aY) { return static_cast<std::uint32_t>(aY * sizeX + aX); };
+        for (std::int32_t patchY = 0; patchY + 1 < sizeY; patchY += TerrainPatchQuads)
         {
-            for (std::int32_t x = 0; x + 1 < sizeX; ++x)
+            for (std::int32_t patchX = 0; patchX + 1 < sizeX; patchX += TerrainPatchQuads)
             {
-                const auto at = [sizeX](std::int32_t aX, std::int32_t aY) {
-                    return static_cast<std::uint32_t>(aY * sizeX + aX);
-                };
-                for (const std::uint32_t index : {at(x, y), at(x + 1, y + 1), at(x + 1, y), at(x, y), at(x, y + 1),
-                                                  at(x + 1, y + 1)})
-                    data->Indices.push_back(index);
+                const auto firstIndex = static_cast<std::uint32_t>(data->Indices.size());
+                FBox& box = bounds.emplace_back();
+                const std::int32_t endX = std::min(patchX + TerrainPatchQuads, sizeX - 1);
+                const std::int32_t endY = std::min(patchY + TerrainPatchQuads, sizeY - 1);
+                for (std::int32_t y = patchY; y < endY; ++y)
+                {
+                    for (std::int32_t x = patchX; x < endX; ++x)
+                    {
+                        for (const std::uint32_t index : {at(x, y), at(x + 1, y + 1), at(x + 1, y), at(x, y),
+                                                          at(x, y + 1), at(x + 1, y + 1)})
+                        {
+                            data->Indices.push_back(index);
+                            box += data->Vertices[index].Position;
+                        }
+                    }
+                }
+                data->Sections.push_back(
+                    {firstIndex, static_cast<std::uint32_t>(data->Indices.size()) - firstIndex, 0});
             }
         }
-        data->Sections.push_back({0, static_cast<std::uint32_t>(data->Indices.size()), 0});
-        entry = FTerrainCacheEntry{aTerrain.HeightsRevision, data};
-        return data;
+        entry = FTerrainCacheEntry{aTerrain.HeightsRevision, data, std::move(bounds)};
+        return entry;
     }
 
     void AddMesh(FWorldDrawList& aList, const std::shared_ptr<const FMeshRenderData>& aData,
@@ -311,12 +331,14 @@ void SortWorldDrawList(FWorldDrawList& aList)
     // By pointer: what counts is that equal textures meet, in one order for
     // the whole frame. The first section's is the record's.
     const std::less<const FTextureResource*> before;
+    // Records of one mesh meet, to be drawn as one.
+    const std::less<const FMeshRenderData*> meshBefore;
     const auto textureOf = [&aList](const FWorldDrawRecord& aRecord) -> const FTextureResource* {
         return aRecord.FirstSection < aList.Sections.size() ? aList.Sections[aRecord.FirstSection].Texture : nullptr;
     };
-    // A skinned record's distance along the view: bodies are one draw each
-    // whatever their order, so they go nearest first, and the rasteriser
-    // skips the pixels of those behind before shading them.
+    // A skinned record's distance along the view: bodies of one mesh are
+    // one instanced draw, nearest first, so the rasteriser skips the pixels
+    // of those behind before shading them.
     const FMatrix& view = aList.ViewMatrix;
     const auto depthOf = [&view](const FWorldDrawRecord& aRecord) {
         const FVector at = aRecord.LocalToWorld.GetOrigin();
@@ -333,6 +355,8 @@ void SortWorldDrawList(FWorldDrawList& aList)
                       return !skinnedA;
                   if (skinnedA)
                   {
+                      if (aA.Mesh != aB.Mesh)
+                          return meshBefore(aA.Mesh.get(), aB.Mesh.get());
                       const float depthA = depthOf(aA);
                       const float depthB = depthOf(aB);
                       if (depthA != depthB)
@@ -344,6 +368,8 @@ void SortWorldDrawList(FWorldDrawList& aList)
                       const FTextureResource* textureB = textureOf(aB);
                       if (textureA != textureB)
                           return before(textureA, textureB);
+                      if (aA.Mesh != aB.Mesh)
+                          return meshBefore(aA.Mesh.get(), aB.Mesh.get());
                   }
                   return aA.FirstSection < aB.FirstSection;
               });
@@ -371,11 +397,28 @@ namespace
             if (terrain.NumVerticesX < 2 || !Visible(aView, terrain.GetBounds()))
                 return;
             static const std::vector<FMeshMaterial> noMaterials;
-            AddMesh(aList, TerrainRenderData(terrain), noMaterials, FMatrix::FromTranslation(terrain.Location), true);
+            const FTerrainCacheEntry& patches = TerrainRenderData(terrain);
+            AddMesh(aList, patches.Data, noMaterials, FMatrix::FromTranslation(terrain.Location), true);
             const FWorldDrawRecord& record = aList.Records.back();
-            if (!terrain.Layers.empty() && terrain.Layers.front().Texture != nullptr)
-                aList.Sections[record.FirstSection] = {terrain.Layers.front().Texture->GetResource(),
-                                                       FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}};
+            FTextureResource* layer = !terrain.Layers.empty() && terrain.Layers.front().Texture != nullptr
+                                          ? terrain.Layers.front().Texture->GetResource()
+                                          : nullptr;
+            bool any = false;
+            for (std::size_t patch = 0; patch < patches.PatchBounds.size(); ++patch)
+            {
+                FWorldSectionMaterial& section = aList.Sections[record.FirstSection + patch];
+                if (layer != nullptr)
+                    section = {layer, FLinearColor{1.0f, 1.0f, 1.0f, 1.0f}};
+                const FBox& box = patches.PatchBounds[patch];
+                section.bCulled = !Visible(aView, {box.Min + terrain.Location, box.Max + terrain.Location, box.IsValid});
+                any = any || !section.bCulled;
+            }
+            if (!any)
+            {
+                aList.Sections.resize(record.FirstSection);
+                aList.Records.pop_back();
+                ++aList.Culled;
+            }
             return;
         }
         const bool lit = LitByEnvironment(aActor);

@@ -15,15 +15,17 @@
 //
 // Draws are what a crowd costs (the software rasteriser pays for each call,
 // whatever it draws), so the list leaves the game thread sorted: static
-// meshes by texture, then skinned ones (one draw each, whatever their
-// order) nearest first, so that hidden pixels go unshaded; sprites by
-// texture (stable, so sprites of one texture keep the order they were
-// added in). The rendering thread draws a mesh's adjacent sections of one
-// material as one range, culls skinned bodies' back faces, uploads the
-// frame's sprites and lines in one buffer, draws the lines in one call and
-// the sprites in one call per run of one texture. Whatever components hand
-// the list (name plates, meters, rings, particles, debug lines) passes
-// through this.
+// meshes by texture and mesh, then skinned ones by mesh and nearest first,
+// so that hidden pixels go unshaded; sprites by texture (stable, so sprites
+// of one texture keep the order they were added in). The rendering thread
+// draws the records of one mesh that follow each other alike (a crowd's
+// bodies of one look) as one instanced draw, a mesh's adjacent sections of
+// one material as one range, only the terrain's patches in view, culls
+// skinned bodies' back faces, uploads the frame's matrices in one buffer
+// and its sprites and lines in another, draws the lines in one call and the
+// sprites in one call per run of textures. Whatever components hand the
+// list (name plates, meters, rings, particles, debug lines) passes through
+// this.
 //
 // The viewport calls GWorldViewportDraw (installed by appInitWorldRenderer)
 // after clearing a frame and before the interface draws; a headless
@@ -64,11 +66,15 @@ struct FWorldDrawRecord
 };
 
 // What one mesh section is drawn with: its texture (null: untextured) and
-// the colour that multiplies it.
+// the colour that multiplies it; or not at all, outside the view (the
+// terrain's patches).
 struct FWorldSectionMaterial
 {
     FTextureResource* Texture = nullptr;
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool bCulled = false;
+
+    bool operator==(const FWorldSectionMaterial&) const = default;
 };
 
 struct FWorldSprite

@@ -1,7 +1,8 @@
 // The rendering thread's half of the world renderer: GL 3.3 shaders, one
-// vertex and index buffer per render data, one texture buffer of the
-// frame's bone matrices, one buffer of the frame's sprites and lines (their
-// colour in each vertex). Engine matrices are row-vector, row-major: handed
+// vertex and index buffer per render data, one buffer of the frame's bone
+// matrices (a texture buffer) and its records' instances (each record's
+// matrix, an instanced vertex attribute), one buffer of the frame's sprites
+// and lines (their colour in each vertex). Engine matrices are row-vector, row-major: handed
 // to GL as they are, GLSL reads them as their transposes, which is what its
 // column-vector products need.
 #include "platform/engine/UnCanvas.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -32,18 +34,22 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in uvec4 aBones;
 layout(location = 4) in vec4 aWeights;
-uniform mat4 uModel;
+// The instance's local-to-world matrix and first bone (one per record).
+layout(location = 6) in vec4 aModelX;
+layout(location = 7) in vec4 aModelY;
+layout(location = 8) in vec4 aModelZ;
+layout(location = 9) in uint aFirstBone;
 uniform mat4 uViewProjection;
 uniform int uSkinned;
-uniform int uBoneBase;
 uniform samplerBuffer uBoneMatrices;
 out vec3 vNormal;
 out vec2 vUV;
-// A bone is three texels: its matrix's first three columns (the fourth of
-// an affine matrix is known), so each output coordinate is one dot product.
+// A matrix is given by its first three columns (the fourth of an affine
+// matrix is known), so each output coordinate is one dot product; a bone is
+// three texels.
 vec4 BoneColumn(uint aBone, int aColumn)
 {
-    return texelFetch(uBoneMatrices, (uBoneBase + int(aBone)) * 3 + aColumn);
+    return texelFetch(uBoneMatrices, int(aFirstBone + aBone) * 3 + aColumn);
 }
 vec4 SkinColumn(int aColumn)
 {
@@ -63,9 +69,10 @@ void main()
         position = vec3(dot(x, at), dot(y, at), dot(z, at));
         normal = vec3(dot(x.xyz, aNormal), dot(y.xyz, aNormal), dot(z.xyz, aNormal));
     }
-    vNormal = mat3(uModel) * normal;
+    vNormal = vec3(dot(aModelX.xyz, normal), dot(aModelY.xyz, normal), dot(aModelZ.xyz, normal));
     vUV = aUV;
-    vec4 clip = uViewProjection * (uModel * vec4(position, 1.0));
+    vec4 local = vec4(position, 1.0);
+    vec4 clip = uViewProjection * vec4(dot(aModelX, local), dot(aModelY, local), dot(aModelZ, local), 1.0);
     // The engine's depth runs 0 ... 1 over w; GL's -1 ... 1.
     clip.z = 2.0 * clip.z - clip.w;
     gl_Position = clip;
@@ -155,7 +162,16 @@ void main()
         return renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
     }
 
-    // The attributes of FMeshVertex, for the bound vertex array and buffer.
+    // One texel of the frame's buffer: bones (three texels each, the
+    // columns of the matrix but the last), then the records' instances.
+    using FTexel = std::array<float, 4>;
+    // A record's instance: its local-to-world matrix's columns but the last,
+    // then its first bone (the bits of an unsigned integer).
+    using FInstanceTexels = std::array<FTexel, 4>;
+    constexpr GLuint FirstInstanceAttribute = 6;
+
+    // The attributes of FMeshVertex, for the bound vertex array and buffer,
+    // and the instance's, read once an instance.
     void SetVertexLayout()
     {
         const auto stride = static_cast<GLsizei>(sizeof(FMeshVertex));
@@ -170,6 +186,25 @@ void main()
         glVertexAttribIPointer(3, 4, GL_UNSIGNED_BYTE, stride, offset(offsetof(FMeshVertex, BoneIndices)));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(FMeshVertex, BoneWeights)));
+        for (GLuint attribute = FirstInstanceAttribute; attribute < FirstInstanceAttribute + 4; ++attribute)
+        {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribDivisor(attribute, 1);
+        }
+    }
+
+    // Points the bound vertex array's instance attributes at the instance
+    // aFirst of the frame's buffer (bound to GL_ARRAY_BUFFER), which starts
+    // at aInstances bytes.
+    void PointInstances(std::size_t aInstances, std::size_t aFirst)
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(FInstanceTexels));
+        const std::size_t at = aInstances + aFirst * sizeof(FInstanceTexels);
+        for (GLuint column = 0; column < 3; ++column)
+            glVertexAttribPointer(FirstInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(at + column * sizeof(FTexel)));
+        glVertexAttribIPointer(FirstInstanceAttribute + 3, 1, GL_UNSIGNED_INT, stride,
+                               reinterpret_cast<const void*>(at + 3 * sizeof(FTexel)));
     }
 
     // A vertex of the frame's sprites and lines: Unit is the texture unit
@@ -209,11 +244,6 @@ void main()
         bool Blended = true;
     };
 
-    // A bone matrix as the vertex shader reads it.
-    struct FBoneColumns
-    {
-        float Texels[3][4];
-    };
 
     struct FMeshBuffers
     {
@@ -228,11 +258,11 @@ void main()
         bool Tried = false;
         bool Ready = false;
         GLuint Program = 0;
-        GLint Model = -1, ViewProjection = -1, Skinned = -1, BoneBase = -1, BoneMatrices = -1, Texture = -1,
+        GLint ViewProjection = -1, Skinned = -1, BoneMatrices = -1, Texture = -1,
               Textured = -1, Color = -1, SunDirection = -1, SunColor = -1, Ambient = -1, Lit = -1;
-        GLuint BoneBuffer = 0;
-        GLuint BoneTexture = 0;
-        std::vector<FBoneColumns> BoneColumns;
+        GLuint TexelBuffer = 0;
+        GLuint TexelTexture = 0;
+        std::vector<FTexel> Texels;
         // Sprites and lines; SpriteProgramUnits textures a draw.
         GLuint SpriteProgram = 0;
         GLint SpriteViewProjection = -1;
@@ -370,10 +400,8 @@ void main()
             return false;
         }
         const auto uniform = [&](const char* aName) { return glGetUniformLocation(aState.Program, aName); };
-        aState.Model = uniform("uModel");
         aState.ViewProjection = uniform("uViewProjection");
         aState.Skinned = uniform("uSkinned");
-        aState.BoneBase = uniform("uBoneBase");
         aState.BoneMatrices = uniform("uBoneMatrices");
         aState.Texture = uniform("uTexture");
         aState.Textured = uniform("uTextured");
@@ -382,8 +410,8 @@ void main()
         aState.SunColor = uniform("uSunColor");
         aState.Ambient = uniform("uAmbient");
         aState.Lit = uniform("uLit");
-        glGenBuffers(1, &aState.BoneBuffer);
-        glGenTextures(1, &aState.BoneTexture);
+        glGenBuffers(1, &aState.TexelBuffer);
+        glGenTextures(1, &aState.TexelTexture);
         glGenVertexArrays(1, &aState.DynamicArray);
         glGenBuffers(1, &aState.DynamicBuffer);
         glBindVertexArray(aState.DynamicArray);
@@ -649,37 +677,67 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     glUniform3f(state.SunColor, aList.SunColor.R, aList.SunColor.G, aList.SunColor.B);
     glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
 
-    // The frame's bones: one texture buffer, three texels a matrix (its
-    // columns but the last).
-    std::vector<FBoneColumns>& columns = state.BoneColumns;
-    columns.resize(std::max<std::size_t>(aList.Bones.size(), 1));
-    for (std::size_t bone = 0; bone < aList.Bones.size(); ++bone)
-    {
-        const auto& m = aList.Bones[bone].M;
+    // The frame's matrices in one buffer, one upload: the bones (a texture
+    // buffer to the vertex shader), then the records' instances (vertex
+    // attributes read once an instance).
+    std::vector<FTexel>& texels = state.Texels;
+    texels.clear();
+    const auto addMatrix = [&texels](const FMatrix& aMatrix) {
         for (int column = 0; column < 3; ++column)
-            for (int row = 0; row < 4; ++row)
-                columns[bone].Texels[column][row] = m[row][column];
+            texels.push_back({aMatrix.M[0][column], aMatrix.M[1][column], aMatrix.M[2][column], aMatrix.M[3][column]});
+    };
+    for (const FMatrix& bone : aList.Bones)
+        addMatrix(bone);
+    const std::size_t instanceBytes = texels.size() * sizeof(FTexel);
+    for (const FWorldDrawRecord& record : aList.Records)
+    {
+        addMatrix(record.LocalToWorld);
+        texels.push_back({std::bit_cast<float>(record.FirstBone), 0.0f, 0.0f, 0.0f});
     }
+    if (texels.empty())
+        texels.emplace_back();
     glActiveTexture(GL_TEXTURE1);
-    glBindBuffer(GL_TEXTURE_BUFFER, state.BoneBuffer);
-    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(columns.size() * sizeof(FBoneColumns)), columns.data(),
+    glBindBuffer(GL_TEXTURE_BUFFER, state.TexelBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(texels.size() * sizeof(FTexel)), texels.data(),
                  GL_STREAM_DRAW);
     ++state.Stats.Uploads;
-    glBindTexture(GL_TEXTURE_BUFFER, state.BoneTexture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.BoneBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, state.TexelTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, state.TexelBuffer);
     glUniform1i(state.BoneMatrices, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, state.TexelBuffer);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(state.Texture, 0);
 
     // Binds and uniforms only where they change: the list comes sorted by
-    // shader kind and texture.
+    // shader kind, texture and mesh. Records of one mesh drawn alike (the
+    // same materials, light and winding) in a row are one instanced draw:
+    // a crowd's bodies of one look cost one call, not one each.
     GLuint boundArray = 0;
     GLuint boundTexture = 0;
     bool anyBound = false;
-    for (const FWorldDrawRecord& record : aList.Records)
+    const std::vector<FWorldDrawRecord>& records = aList.Records;
+    const auto materialOf = [&](const FWorldDrawRecord& aRecord, std::size_t aIndex) {
+        const std::size_t at = aRecord.FirstSection + aIndex;
+        return at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
+    };
+    const auto drawnAlike = [&](const FWorldDrawRecord& aA, const FWorldDrawRecord& aB) {
+        if (aA.Mesh != aB.Mesh || (aA.NumBones > 0) != (aB.NumBones > 0) || aA.bLit != aB.bLit ||
+            aA.bUnlit != aB.bUnlit || (aA.NumBones > 0 && Mirrors(aA.LocalToWorld) != Mirrors(aB.LocalToWorld)))
+            return false;
+        for (std::size_t section = 0; section < aA.Mesh->Sections.size(); ++section)
+            if (!(materialOf(aA, section) == materialOf(aB, section)))
+                return false;
+        return true;
+    };
+    for (std::size_t first = 0, last = 0; first < records.size(); first = last)
     {
+        const FWorldDrawRecord& record = records[first];
+        last = first + 1;
         if (record.Mesh == nullptr || record.Mesh->Indices.empty())
             continue;
+        while (last < records.size() && drawnAlike(record, records[last]))
+            ++last;
+        const auto instances = static_cast<GLsizei>(last - first);
         const std::uint32_t uploads = state.Stats.Uploads;
         const FMeshBuffers& buffers = Buffers(state, record.Mesh);
         // Buffers made just now leave no vertex array bound.
@@ -689,7 +747,10 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         {
             glBindVertexArray(buffers.VertexArray);
             boundArray = buffers.VertexArray;
+            // A mesh's buffers made just now leave its vertex buffer bound.
+            glBindBuffer(GL_ARRAY_BUFFER, state.TexelBuffer);
         }
+        PointInstances(instanceBytes, first);
         if (culling != (record.NumBones > 0))
         {
             culling = record.NumBones > 0;
@@ -700,36 +761,31 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         }
         if (culling)
             glFrontFace(flipped != (Mirrors(record.LocalToWorld)) ? GL_CW : GL_CCW);
-        glUniformMatrix4fv(state.Model, 1, GL_FALSE, &record.LocalToWorld.M[0][0]);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
-        glUniform1i(state.BoneBase, static_cast<GLint>(record.FirstBone));
         glUniform1i(state.Lit, record.bLit && !record.bUnlit ? 1 : 0);
         if (record.bUnlit)
             glUniform3f(state.Ambient, 1.0f, 1.0f, 1.0f);
         else
             glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
         const std::vector<FMeshSection>& sections = record.Mesh->Sections;
-        const auto materialOf = [&](std::size_t aIndex) {
-            const std::size_t at = record.FirstSection + aIndex;
-            return at < aList.Sections.size() ? aList.Sections[at] : FWorldSectionMaterial{};
-        };
         for (std::size_t index = 0; index < sections.size();)
         {
             // The sections that follow in the index buffer with the same
-            // material (a composited body's parts on one atlas) are one range.
-            const FWorldSectionMaterial material = materialOf(index);
+            // material (a composited body's parts on one atlas, the terrain's
+            // patches in view) are one range.
+            const FWorldSectionMaterial material = materialOf(record, index);
             const std::uint32_t firstIndex = sections[index].FirstIndex;
             std::uint32_t count = sections[index].NumIndices;
             std::size_t next = index + 1;
-            while (next < sections.size() && sections[next].FirstIndex == firstIndex + count)
+            while (next < sections.size() && sections[next].FirstIndex == firstIndex + count &&
+                   materialOf(record, next) == material)
             {
-                const FWorldSectionMaterial following = materialOf(next);
-                if (following.Texture != material.Texture || !(following.Color == material.Color))
-                    break;
                 count += sections[next].NumIndices;
                 ++next;
             }
             index = next;
+            if (material.bCulled)
+                continue;
             const GLuint texture = TextureOf(material.Texture);
             if (!anyBound || texture != boundTexture)
             {
@@ -745,10 +801,11 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
             }
             const FLinearColor& color = material.Color;
             glUniform4f(state.Color, color.R, color.G, color.B, color.A);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)),
+                                    instances);
             ++state.Stats.DrawCalls;
-            state.Stats.Triangles += count / 3;
+            state.Stats.Triangles += count / 3 * static_cast<std::uint32_t>(instances);
         }
     }
     glDisable(GL_CULL_FACE);
@@ -797,10 +854,10 @@ void ReleaseWorldRenderer()
         glDeleteProgram(state.SpriteProgram);
     if (state.ColourProgram != 0)
         glDeleteProgram(state.ColourProgram);
-    if (state.BoneBuffer != 0)
-        glDeleteBuffers(1, &state.BoneBuffer);
-    if (state.BoneTexture != 0)
-        glDeleteTextures(1, &state.BoneTexture);
+    if (state.TexelBuffer != 0)
+        glDeleteBuffers(1, &state.TexelBuffer);
+    if (state.TexelTexture != 0)
+        glDeleteTextures(1, &state.TexelTexture);
     if (state.DynamicArray != 0)
         glDeleteVertexArrays(1, &state.DynamicArray);
     if (state.DynamicBuffer != 0)

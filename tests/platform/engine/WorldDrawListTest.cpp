@@ -95,6 +95,53 @@ TEST(WorldDrawList, RecordsSortByShaderKindThenTextureOrDepthAndSpritesByTexture
     EXPECT_EQ(list.Sprites[0].Texture, &second);
 }
 
+TEST(WorldDrawList, RecordsOfOneMeshMeetSoThatTheyDrawAsOneSkinnedOnesNearestFirst)
+{
+    const auto bodyA = std::make_shared<FMeshRenderData>();
+    const auto bodyB = std::make_shared<FMeshRenderData>();
+    FWorldDrawList list;
+    list.ViewMatrix = FMatrix{{{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}};
+    // Interleaved by depth: A 400, B 100, A 200, B 300, A 0.
+    const std::pair<std::shared_ptr<FMeshRenderData>, float> bodies[] = {
+        {bodyA, 400.0f}, {bodyB, 100.0f}, {bodyA, 200.0f}, {bodyB, 300.0f}, {bodyA, 0.0f}};
+    for (const auto& [mesh, depth] : bodies)
+    {
+        FWorldDrawRecord record = Record(list, nullptr, true);
+        record.Mesh = mesh;
+        record.LocalToWorld.M[3][0] = depth;
+        list.Records.push_back(record);
+    }
+    SortWorldDrawList(list);
+    ASSERT_EQ(list.Records.size(), 5u);
+    const bool aFirst = list.Records[0].Mesh == bodyA;
+    const std::vector<std::pair<const FMeshRenderData*, float>> expected =
+        aFirst ? std::vector<std::pair<const FMeshRenderData*, float>>{{bodyA.get(), 0.0f}, {bodyA.get(), 200.0f},
+                                                                       {bodyA.get(), 400.0f}, {bodyB.get(), 100.0f},
+                                                                       {bodyB.get(), 300.0f}}
+               : std::vector<std::pair<const FMeshRenderData*, float>>{{bodyB.get(), 100.0f}, {bodyB.get(), 300.0f},
+                                                                       {bodyA.get(), 0.0f}, {bodyA.get(), 200.0f},
+                                                                       {bodyA.get(), 400.0f}};
+    for (std::size_t index = 0; index < expected.size(); ++index)
+    {
+        EXPECT_EQ(list.Records[index].Mesh.get(), expected[index].first) << index;
+        EXPECT_EQ(list.Records[index].LocalToWorld.M[3][0], expected[index].second) << index;
+    }
+
+    // Static records of one texture: by mesh within it, in the order added.
+    FTextureResource texture;
+    list = FWorldDrawList{};
+    for (const auto& mesh : {bodyA, bodyB, bodyA, bodyB})
+    {
+        FWorldDrawRecord record = Record(list, &texture, false);
+        record.Mesh = mesh;
+        list.Records.push_back(record);
+    }
+    SortWorldDrawList(list);
+    EXPECT_EQ(list.Records[0].Mesh, list.Records[1].Mesh);
+    EXPECT_EQ(list.Records[2].Mesh, list.Records[3].Mesh);
+    EXPECT_LT(list.Records[0].FirstSection, list.Records[1].FirstSection);
+}
+
 TEST(WorldDrawList, ABodysSectionsOfOneMaterialFollowEachOtherInItsRenderData)
 {
     // Parts A0, B, A1 of materials 0, 1, 0: the two of material 0 become one
@@ -235,4 +282,45 @@ TEST_F(CaptureListTest, TheTerrainsBoundsFollowEachNewGrid)
     EXPECT_EQ(terrain->GetBounds().Max.Z, high.Max.Z);
     terrain->Location = FVector(0.0f, 0.0f, 100.0f);
     EXPECT_FLOAT_EQ(terrain->GetBounds().Max.Z, high.Max.Z + 100.0f) << "the actor's place still counts";
+}
+
+TEST_F(CaptureListTest, TheTerrainIsDrawnPatchByPatchOnlyWhereTheViewSeesIt)
+{
+    std::string error;
+    ASSERT_TRUE(LoadMapIntoWorld(*mWorld, L"Maps/Sample", error)) << error;
+    const auto terrainOf = [](const FWorldDrawList& aList) {
+        const auto found = std::find_if(aList.Records.begin(), aList.Records.end(), [](const FWorldDrawRecord& aRecord) {
+            return aRecord.Mesh != nullptr && aRecord.Mesh->Name == "Terrain";
+        });
+        return found != aList.Records.end() ? &*found : nullptr;
+    };
+    // Down at the ground in front, with a narrow view: a few patches.
+    FSceneViewInit init;
+    init.ViewLocation = FVector(0.0f, 0.0f, 600.0f);
+    init.ViewRotation = FRotator{-12000, 0, 0};
+    init.FOV = 30.0f;
+    FWorldDrawList list;
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    const FWorldDrawRecord* terrain = terrainOf(list);
+    ASSERT_NE(terrain, nullptr);
+    const std::vector<FMeshSection>& patches = terrain->Mesh->Sections;
+    ASSERT_GT(patches.size(), 1u);
+    std::size_t drawn = 0;
+    std::uint32_t indices = 0;
+    for (std::size_t patch = 0; patch < patches.size(); ++patch)
+    {
+        EXPECT_EQ(patches[patch].FirstIndex, indices) << "the patches follow each other, " << patch;
+        indices += patches[patch].NumIndices;
+        drawn += list.Sections[terrain->FirstSection + patch].bCulled ? 0 : 1;
+    }
+    EXPECT_EQ(indices, terrain->Mesh->Indices.size()) << "every triangle in a patch";
+    EXPECT_GE(drawn, 1u);
+    EXPECT_LT(drawn * 4, patches.size()) << drawn << " of " << patches.size() << " patches";
+
+    // Straight up from high above: no terrain at all, counted as culled.
+    init.ViewLocation = FVector(0.0f, 0.0f, 8000.0f);
+    init.ViewRotation = FRotator{16000, 0, 0};
+    BuildWorldDrawList(*mWorld, FSceneView(init), list);
+    EXPECT_EQ(terrainOf(list), nullptr);
+    EXPECT_GE(list.Culled, 1u);
 }

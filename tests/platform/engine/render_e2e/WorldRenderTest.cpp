@@ -187,27 +187,29 @@ namespace
     }
 }
 
-TEST_F(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
+TEST_F(WorldRender, ACrowdOfOneBodyIsOneInstancedDrawWithEachBodyInItsPlace)
 {
     FSceneViewInit init;
     init.ViewLocation = FVector(-900, 0, 300);
     init.ViewRotation = FRotator{-1500, 0, 0};
     init.SizeX = Width;
     init.SizeY = Height;
+    std::vector<std::uint8_t> pixels;
     const auto draws = [&] {
         FWorldDrawList list;
         BuildWorldDrawList(*mWorld, FSceneView(init), list);
-        ArvTest::DrawAndReadBack(list, *mViewport);
+        pixels = ArvTest::DrawAndReadBack(list, *mViewport);
         return GetWorldRenderStats();
     };
     const FWorldRenderStats empty = draws();
 
     UStaticMesh* body = ThreePartBody();
     constexpr int Beings = 40;
+    std::vector<FVector> places;
     for (int being = 0; being < Beings; ++being)
     {
-        AActor* actor = mWorld->SpawnActor(AActor::StaticClass(), NAME_None,
-                                          FVector(150.0f * static_cast<float>(being / 8), -300.0f + 75.0f * static_cast<float>(being % 8), 0));
+        places.emplace_back(150.0f * static_cast<float>(being / 8), -300.0f + 75.0f * static_cast<float>(being % 8), 0.0f);
+        AActor* actor = mWorld->SpawnActor(AActor::StaticClass(), NAME_None, places.back());
         auto* mesh = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), actor);
         mesh->SetStaticMesh(body);
         actor->AttachComponent(mesh);
@@ -220,11 +222,27 @@ TEST_F(WorldRender, ACrowdCostsAtMostThreeDrawsABeing)
     draws();
     // The second frame: the body's buffers were made with the first.
     const FWorldRenderStats crowd = draws();
-    EXPECT_LE(crowd.DrawCalls - empty.DrawCalls, 3u * Beings)
+    // The bodies one draw; the names a draw for each sixteen textures, the
+    // meters one, the rings' lines one.
+    EXPECT_LE(crowd.DrawCalls - empty.DrawCalls, 1u + (Beings + 15) / 16 + 2)
         << crowd.DrawCalls << " draws against " << empty.DrawCalls << " without the crowd";
-    // The bodies one draw each; the sprites and lines one upload beside the bones'.
-    EXPECT_GE(crowd.DrawCalls - empty.DrawCalls, static_cast<std::uint32_t>(Beings));
+    EXPECT_EQ(crowd.Triangles - empty.Triangles, static_cast<std::uint32_t>(Beings * 3 + Beings * 3 * 2))
+        << "every body's three triangles and each being's three sprites";
+    // The instances' matrices, the sprites and lines in one upload beside the bones'.
     EXPECT_EQ(crowd.Uploads, 2u);
+    // Each body where its actor stands: its lowest part's pixel is the body's
+    // grey-blue, neither grass nor sky.
+    const FSceneView view(init);
+    for (int being = 0; being < Beings; ++being)
+    {
+        const FClipPosition clip = view.Project(places[static_cast<std::size_t>(being)] + FVector(0, 0, 25));
+        const int x = static_cast<int>((clip.X / clip.W * 0.5f + 0.5f) * Width);
+        const int y = static_cast<int>((0.5f - clip.Y / clip.W * 0.5f) * Height);
+        ASSERT_TRUE(x >= 0 && x < Width && y >= 0 && y < Height) << being;
+        const FPixel pixel = At(pixels, x, y);
+        EXPECT_TRUE(std::abs(pixel.R - pixel.G) < 16 && pixel.B > pixel.R + 30)
+            << "being " << being << " at (" << x << ", " << y << "): " << pixel.R << "," << pixel.G << "," << pixel.B;
+    }
     ArvTest::CloseRenderWindow();
 }
 
