@@ -2,9 +2,9 @@
 // vertex and index buffer per render data, one buffer of the frame's bone
 // matrices (a texture buffer) and its records' instances (each record's
 // matrix, an instanced vertex attribute), one buffer of the frame's sprites
-// and lines (their colour in each vertex). Engine matrices are row-vector, row-major: handed
-// to GL as they are, GLSL reads them as their transposes, which is what its
-// column-vector products need.
+// and lines (their colour in each vertex). Engine matrices are row-vector,
+// row-major: handed to GL as they are, GLSL reads them as their transposes,
+// which is what its column-vector products need.
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -243,7 +243,6 @@ void main()
         // read every pixel back for the same picture.
         bool Blended = true;
     };
-
 
     struct FMeshBuffers
     {
