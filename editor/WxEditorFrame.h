@@ -89,8 +89,8 @@ private:
     void OnClose(wxCloseEvent& aEvent);
     // Shows aMode's bar alone (none when it has none or it has no row).
     void ShowModeBarOf(const FEdMode* aMode);
-    // A mode set past the mode tools (the terrain panel sets it directly)
-    // gets its bar on the next idle turn.
+    // A mode set past the mode tools (the editor's own paths go through
+    // them) gets its bar on the next idle turn.
     void OnIdle(wxIdleEvent& aEvent);
 
     UUnrealEdEngine& mEditor;

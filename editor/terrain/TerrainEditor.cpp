@@ -171,7 +171,7 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // (a host without windows has none).
     commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
         FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
-        aContext.Editor.CurrentMode = &mode;
+        aContext.Editor.ModeTools.SetCurrentMode(&mode);
         // The mode starts with the tool last chosen.
         if (mode.Options.ToolIndex >= 0 && mode.Options.ToolIndex < NumTerrainToolButtons)
             mode.SetCurrentTool(TerrainToolButtonNames[mode.Options.ToolIndex]);

@@ -350,7 +350,7 @@ void WxTerrainEditor::OnClose(wxCloseEvent&)
     if (mEditor.CurrentMode == &FEdModeTerrainEditing::Get())
     {
         FEdModeTerrainEditing::Get().EndStroke();
-        mEditor.CurrentMode = nullptr;
+        mEditor.ModeTools.SetCurrentMode(nullptr);
     }
     FEdModeTerrainEditing::Get().Options.Save();
     Destroy();

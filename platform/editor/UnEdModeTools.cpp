@@ -83,15 +83,21 @@ bool FEditorModeTools::ActivateMode(std::int32_t aId)
     FEdMode* mode = FindMode(aId);
     if (mode == nullptr)
         return false;
-    if (mEditor.CurrentMode == mode)
-        return true;
+    SetCurrentMode(mode);
+    return true;
+}
+
+void FEditorModeTools::SetCurrentMode(FEdMode* aMode)
+{
+    if (mEditor.CurrentMode == aMode)
+        return;
     FEdMode* old = mEditor.CurrentMode;
     if (old != nullptr)
         old->Exit();
-    mEditor.CurrentMode = mode;
-    mode->Enter();
-    NotifyModeChanged(old, mode);
-    return true;
+    mEditor.CurrentMode = aMode;
+    if (aMode != nullptr)
+        aMode->Enter();
+    NotifyModeChanged(old, aMode);
 }
 
 void FEditorModeTools::AddModeListener(FModeChangeListener* aListener)

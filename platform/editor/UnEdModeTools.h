@@ -53,6 +53,10 @@ public:
     // Exits the current mode and enters mode aId; false (nothing changes)
     // for an id no mode has.
     bool ActivateMode(std::int32_t aId);
+    // Exits the current mode and enters aMode: one of these tools' or one
+    // the editor keeps itself (terrain editing), or none for null. The
+    // listeners hear every change.
+    void SetCurrentMode(FEdMode* aMode);
     std::int32_t GetCurrentModeID() const;
     FEdMode* GetCurrentMode() const;
     const std::vector<std::unique_ptr<FEdMode>>& GetModes() const { return mModes; }

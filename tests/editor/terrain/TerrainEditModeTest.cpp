@@ -178,8 +178,18 @@ namespace
 
 TEST_F(TerrainEditModeWiringTest, ToolButtonsSelectTheirToolAndThoseWithoutOneShowDisabled)
 {
+    // The mode is entered through the mode tools: their listeners (the
+    // frame's mode bars) hear it.
+    struct FListener final : FModeChangeListener
+    {
+        FEdMode* Entered = nullptr;
+        void CurrentModeChanged(FEdMode*, FEdMode* aNew) override { Entered = aNew; }
+    } listener;
+    mEditor->ModeTools.AddModeListener(&listener);
     ASSERT_TRUE(Run(IDM_MODE_TERRAIN_EDITING));
+    mEditor->ModeTools.RemoveModeListener(&listener);
     EXPECT_EQ(mEditor->CurrentMode, &FEdModeTerrainEditing::Get());
+    EXPECT_EQ(listener.Entered, &FEdModeTerrainEditing::Get());
 
     EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 14, *mEditor).Enabled) << "no tool";
     EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 5, *mEditor).Enabled) << "a stock tool we lack";

@@ -33,6 +33,16 @@ namespace
     };
     FModeLog GLog;
 
+    // Every switch heard, as (old mode's id, new mode's id).
+    struct FListener final : FModeChangeListener
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> Heard;
+        void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) override
+        {
+            Heard.emplace_back(aOld != nullptr ? aOld->GetID() : EM_None, aNew != nullptr ? aNew->GetID() : EM_None);
+        }
+    };
+
     class FTestTool final : public FModeTool
     {
     public:
@@ -156,14 +166,6 @@ TEST_F(EditorModesTest, ModesSwitchByIdAndByTheSelectionOfTheActorsTheyClaim)
 
 TEST_F(EditorModesTest, ModeListenersHearEverySwitchWithTheOldAndNewModeAndTheLastExit)
 {
-    struct FListener final : FModeChangeListener
-    {
-        std::vector<std::pair<std::int32_t, std::int32_t>> Heard;
-        void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) override
-        {
-            Heard.emplace_back(aOld != nullptr ? aOld->GetID() : EM_None, aNew != nullptr ? aNew->GetID() : EM_None);
-        }
-    };
     FEditorModeTools& modes = mEditor->ModeTools;
     FListener listener;
     FListener removed;
@@ -182,6 +184,35 @@ TEST_F(EditorModesTest, ModeListenersHearEverySwitchWithTheOldAndNewModeAndTheLa
         {EM_None, TestModeId}, {TestModeId, EM_Default}, {EM_Default, TestModeId}, {TestModeId, EM_None}};
     EXPECT_EQ(listener.Heard, expected) << "added twice, told once; the selection's switches too";
     EXPECT_TRUE(removed.Heard.empty());
+    modes.RemoveModeListener(&listener);
+}
+
+TEST_F(EditorModesTest, AModeTheEditorKeepsItselfIsEnteredThroughTheToolsAndLeavesTheOneBeforeIt)
+{
+    // A mode outside the tools' list, as terrain editing is.
+    class FOwnMode final : public FEdMode
+    {
+    public:
+        FOwnMode() : FEdMode(EM_TerrainEdit, L"Own Mode") {}
+        void Exit() override { ++Exits; }
+        int Exits = 0;
+    };
+    FEditorModeTools& modes = mEditor->ModeTools;
+    FListener listener;
+    modes.AddModeListener(&listener);
+    FOwnMode own;
+    ASSERT_TRUE(modes.ActivateMode(TestModeId));
+    const int exits = GLog.Exits;
+    modes.SetCurrentMode(&own);
+    EXPECT_EQ(GLog.Exits, exits + 1) << "the mode before it exited";
+    EXPECT_EQ(modes.GetCurrentModeID(), EM_TerrainEdit);
+    modes.SetCurrentMode(&own);
+    modes.SetCurrentMode(nullptr);
+    EXPECT_EQ(own.Exits, 1);
+    EXPECT_EQ(modes.GetCurrentModeID(), EM_Default) << "none current: the default";
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected{
+        {EM_None, TestModeId}, {TestModeId, EM_TerrainEdit}, {EM_TerrainEdit, EM_None}};
+    EXPECT_EQ(listener.Heard, expected) << "entering the current mode again changes nothing";
     modes.RemoveModeListener(&listener);
 }
 

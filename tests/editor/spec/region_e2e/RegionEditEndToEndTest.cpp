@@ -214,8 +214,8 @@ namespace
             Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(2), NoteLayout(), ToggleRegionEditing(),
             Wait(2), NoteLayout(),
-            // A mode set past the mode tools (as the terrain panel's close
-            // does) left the previous mode's bar on show.
+            // A mode set past the mode tools (the editor's own paths go
+            // through them) still hides the previous mode's bar.
             [&editor](WxEditorFrame&) {
                 editor.CurrentMode = nullptr;
                 return true;
