@@ -72,12 +72,40 @@ bool appIsMaterialObjectPath(const std::string& aPath, int aMinElements)
     }
 }
 
-bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, std::string& aError)
+bool appMaterialStatements(const std::string& aText, FMaterialStatements& aOut, std::string& aError)
 {
     std::istringstream in(aText);
     std::string line;
     int number = 0;
     bool headed = false;
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> words = appMaterialLineWords(line);
+        if (words.empty() || words[0][0] == ';')
+            continue;
+        if (!headed)
+        {
+            if (words.size() != 2 || words[0] != Magic || words[1] != std::to_string(Version))
+                break;
+            headed = true;
+            continue;
+        }
+        aOut.emplace_back(number, std::move(words));
+    }
+    if (!headed)
+        aError = "line " + std::to_string(number) + ": not a material file (the first statement must be \"ARVMaterial 1\")";
+    return headed;
+}
+
+bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, std::string& aError)
+{
+    FMaterialStatements statements;
+    if (!appMaterialStatements(aText, statements, aError))
+        return false;
+    int number = 0;
     std::map<std::string, int> seen;
     EBlendMode blend = BLEND_Opaque;
     EMaterialLightingModel lighting = MLM_Phong;
@@ -88,21 +116,9 @@ bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, s
         aError = "line " + std::to_string(number) + ": " + aWhy;
         return false;
     };
-    while (std::getline(in, line))
+    for (const auto& [line, words] : statements)
     {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::vector<std::string> words = appMaterialLineWords(line);
-        if (words.empty() || words[0][0] == ';')
-            continue;
-        if (!headed)
-        {
-            if (words.size() != 2 || words[0] != Magic || words[1] != std::to_string(Version))
-                return fail("not a material file (the first statement must be \"ARVMaterial 1\")");
-            headed = true;
-            continue;
-        }
+        number = line;
         const std::string& keyword = words[0];
         if (words.size() != 2)
             return fail(keyword + " takes one value");
@@ -147,8 +163,6 @@ bool appReadMaterialText(const std::string& aText, FMaterialShading& aShading, s
         else
             return fail("unknown statement " + keyword);
     }
-    if (!headed)
-        return fail("not a material file (the first statement must be \"ARVMaterial 1\")");
     aShading.BlendMode = blend;
     aShading.LightingModel = lighting;
     aShading.TwoSided = twoSided;

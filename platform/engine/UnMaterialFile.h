@@ -17,6 +17,7 @@
 #include "platform/engine/UnMaterial.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class UPackage;
@@ -28,6 +29,12 @@ std::string appWriteMaterialText(const FMaterialShading& aShading);
 
 // The blank-separated words of a line of a material file.
 std::vector<std::string> appMaterialLineWords(const std::string& aLine);
+// The statements of a material or material instance file after their
+// header ("ARVMaterial 1"), each with its line number and words (blank
+// lines and comments left out); false with aError ("line N: ...") when the
+// header is missing.
+using FMaterialStatements = std::vector<std::pair<int, std::vector<std::string>>>;
+bool appMaterialStatements(const std::string& aText, FMaterialStatements& aOut, std::string& aError);
 // Whether aPath is an object path of at least aMinElements elements, each
 // checked as any outside name is.
 bool appIsMaterialObjectPath(const std::string& aPath, int aMinElements);

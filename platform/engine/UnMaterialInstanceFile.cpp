@@ -14,46 +14,11 @@
 
 namespace
 {
+    // The header the writer puts first (appMaterialStatements reads it).
     constexpr const char* Header = "ARVMaterial 1";
     // An instance sets a few of its parent's parameters; far more of one
     // kind is not a file the editor wrote.
     constexpr std::size_t MaxValues = 64;
-
-    // The statements of aText after its header, each with its line number;
-    // false with aError when the header is missing.
-    bool Statements(const std::string& aText, std::vector<std::pair<int, std::vector<std::string>>>& aOut,
-                    std::string& aError)
-    {
-        std::istringstream in(aText);
-        std::string line;
-        int number = 0;
-        bool headed = false;
-        while (std::getline(in, line))
-        {
-            ++number;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::vector<std::string> words = appMaterialLineWords(line);
-            if (words.empty() || words[0][0] == ';')
-                continue;
-            if (!headed)
-            {
-                if (words.size() != 2 || words[0] + " " + words[1] != Header)
-                {
-                    aError = "line " + std::to_string(number) + ": not a material file (the first statement must be \"" +
-                             Header + "\")";
-                    return false;
-                }
-                headed = true;
-                continue;
-            }
-            aOut.emplace_back(number, std::move(words));
-        }
-        if (!headed)
-            aError = "line " + std::to_string(number) + ": not a material file (the first statement must be \"" + Header +
-                     "\")";
-        return headed;
-    }
 
     bool ParseNumber(const std::string& aWord, float& aValue)
     {
@@ -92,15 +57,15 @@ bool FMaterialInstanceRecord::operator==(const FMaterialInstanceRecord& aOther) 
 
 bool appIsMaterialInstanceText(const std::string& aText)
 {
-    std::vector<std::pair<int, std::vector<std::string>>> statements;
+    FMaterialStatements statements;
     std::string error;
-    return Statements(aText, statements, error) && !statements.empty() && statements.front().second[0] == "Parent";
+    return appMaterialStatements(aText, statements, error) && !statements.empty() && statements.front().second[0] == "Parent";
 }
 
 bool appReadMaterialInstanceText(const std::string& aText, FMaterialInstanceRecord& aRecord, std::string& aError)
 {
-    std::vector<std::pair<int, std::vector<std::string>>> statements;
-    if (!Statements(aText, statements, aError))
+    FMaterialStatements statements;
+    if (!appMaterialStatements(aText, statements, aError))
         return false;
     FMaterialInstanceRecord record;
     std::set<std::string> names[2];
