@@ -272,13 +272,24 @@ TEST(ChannelLifecycle, ResetsForgetWhatWasSentAndReceived)
     peers.say(*peers.toServer, "b");
     ASSERT_TRUE(peers.pumpUntil([&] { return peers.serverRecorder.mMessages.size() == 2; }));
 
+    // The client's resends of "a" stop reaching the server, and the server
+    // reads every one already on its way before it forgets: one read after
+    // its reset would be a new "a".
+    peers.clientHook.setDropAll(true);
+    const std::uint64_t sentBeforeTheDrop = NubStats::get(peers.client.stats().datagramsSent);
+    ASSERT_TRUE(peers.pumpUntil(
+        [&] { return NubStats::get(peers.server.stats().datagramsReceived) >= sentBeforeTheDrop; }));
+
     // Both ends forget: the client stops resending, the server expects 0 again.
     peers.toServer->resetLocalPart();
     peers.toClient->resetRemotePart();
     peers.serverHook.setDropAll(false);
-    // What the server sends after its reset arrives after the reset ran there.
+    // What the server sends after its reset arrives after the reset ran
+    // there; the client's own reset runs on its network thread before that
+    // thread next checks its resends, so the client may speak again.
     peers.say(*peers.toClient, "synced");
     ASSERT_TRUE(peers.pumpUntil([&] { return !peers.clientRecorder.mMessages.empty(); }));
+    peers.clientHook.setDropAll(false);
 
     peers.say(*peers.toServer, "c");
     ASSERT_TRUE(peers.pumpUntil([&] { return peers.serverRecorder.mMessages.size() >= 3; }));
