@@ -100,11 +100,11 @@ void ScriptedPlayer::addRingOpenShot()
     add("The ring opens",
         [this] {
             const AActor* portal = Portal();
-            return MapShown() != mMapBefore || (portal != nullptr && portal->DrawScale >= 0.99f) ||
+            return crossingBegan() || (portal != nullptr && portal->DrawScale >= 0.99f) ||
                    OS::Seconds() - mDialledAt >= RingOpenSeconds;
         },
         [this](std::string&) {
-            if (MapShown() != mMapBefore)
+            if (crossingBegan())
                 return true;
             const AActor* portal = Portal();
             if (portal == nullptr || portal->DrawScale < 0.99f)

@@ -196,11 +196,14 @@ private:
     void addKeypadDial(const std::string& aRing);
     // Steps: when the dial has not taken the character across yet, it
     // turns to this map's ring (A or D) and walks into it (W), steering
-    // as it goes, until the map changes.
+    // as it goes, until the crossing begins.
     void addWalkIntoRing();
     // One frame of that walk; true once the character is in the ring or
-    // the map changed.
+    // the crossing began.
     bool steerIntoRing();
+    // Whether the dialled ring's crossing began: the map changed, or the
+    // loading screen came up over the map the ring was dialled from.
+    bool crossingBegan() const;
     // Steering (ScriptedTravel.cpp): D held until its sign shows, then each
     // frame A or D towards aTo from aAt, W while the facing is on it (true
     // then); and every key let go.
@@ -315,6 +318,7 @@ private:
     int mStillFrames = 0;
     int mCashBefore = -1;      // the vendor's cash line before the sale
     std::string mMapBefore;    // the map the ring was dialled from
+    bool mLoadingAtDial = false; // the loading screen still covered that map then
     double mDialledAt = 0.0;
     float mTurnFrom = 0.0f; // the facing before turning round, in turns
     bool mHoldingWalk = false;

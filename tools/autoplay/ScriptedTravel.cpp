@@ -95,10 +95,19 @@ namespace
     }
 }
 
+bool ScriptedPlayer::crossingBegan() const
+{
+    // The crossing's map order places the character with its arrival facing
+    // and shows the loading screen at once; the map itself changes frames
+    // later, after the travel. Keys still held then would turn the placed
+    // character.
+    return MapShown() != mMapBefore || (!mLoadingAtDial && Loading());
+}
+
 bool ScriptedPlayer::steerIntoRing()
 {
     const std::optional<FVector> at = CharacterAt();
-    if (MapShown() != mMapBefore || !mRingAt || !at)
+    if (crossingBegan() || !mRingAt || !at)
         return true;
     return walkTo(*mRingAt, RingReach);
 }
@@ -142,7 +151,7 @@ void ScriptedPlayer::addWalkIntoRing()
 {
     add("Walking into the ring",
         [this] {
-            if (MapShown() != mMapBefore)
+            if (crossingBegan())
                 return true;
             if (!mHoldingWalk)
             {
@@ -157,12 +166,12 @@ void ScriptedPlayer::addWalkIntoRing()
         },
         [this](std::string& aWhy) {
             stopWalking();
-            if (mHoldingWalk && !mRingAt && MapShown() == mMapBefore)
+            if (mHoldingWalk && !mRingAt && !crossingBegan())
             {
                 aWhy = "this map has no ring to walk into";
                 return false;
             }
-            if (mHoldingWalk && MapShown() == mMapBefore)
+            if (mHoldingWalk && !crossingBegan())
                 debugf("Autoplay", "The character walked into the ring: %s", CharacterPlace().c_str());
             mHoldingWalk = false;
             return true;
@@ -184,6 +193,7 @@ void ScriptedPlayer::addKeypadDial(const std::string& aRing)
     add("Dialling " + aRing, [aRing] { return Chosen(KeypadRows, aRing); },
         [this](std::string& aWhy) {
             mMapBefore = MapShown();
+            mLoadingAtDial = Loading();
             mDialledAt = OS::Seconds();
             return Driver::click(KeypadDial, aWhy);
         });
@@ -225,9 +235,9 @@ void ScriptedPlayer::addRingSteps()
         0);
     addTargeting(Keypad);
     addKeypadDial(FarRing);
-    add("The ring answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
+    add("The ring answers", [this] { return crossingBegan() || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
         [this](std::string&) {
-            if (MapShown() != mMapBefore)
+            if (crossingBegan())
                 debugf("Autoplay", "The dial took the character across at once");
             return true;
         },
@@ -267,7 +277,7 @@ void ScriptedPlayer::addRingSteps()
     // into Ringside's ring.
     addTargeting(Keypad);
     addKeypadDial(HomeRing);
-    add("The ring home answers", [this] { return MapShown() != mMapBefore || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
+    add("The ring home answers", [this] { return crossingBegan() || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },
         [](std::string&) { return true; }, 0);
     addWalkIntoRing();
     add("Back in the sample world",

@@ -457,8 +457,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     EXPECT_EQ(said("The world shows Maps/Sample again"), "") << "the way back ended under the loading screen";
     // The server's arrival facing for the ring: away from the sample map's
     // ring, 8 m across and 11 m along (atan2(8, 11) is 0.100 of a turn;
-    // the map order's own facing is 0). The character still turns a little
-    // after the crossing, as the walk's last steering ends.
+    // the map order's own facing is 0). The walk lets go of its keys as the
+    // crossing begins; the slack is for a turn the crossing's own frame may
+    // still make.
     const std::string facing = said("The character came out of the ring facing ");
     ASSERT_FALSE(facing.empty()) << mClient->output();
     EXPECT_NEAR(std::stof(facing), 0.100f, 0.015f) << facing;
