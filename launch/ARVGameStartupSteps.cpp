@@ -22,6 +22,8 @@
 #include "entities/EntityEngineClasses.h"
 #include "entities/GameEntityManager.h"
 #include "launch/CompositingStartup.h"
+#include "player/appearance/AppearanceLog.h"
+#include "player/appearance/BodyVisualizationManager.h"
 #include "launch/FrontEndMap.h"
 #include "entities/localplayer/GameAccountEngineHost.h"
 #include "entities/localplayer/PlayerMapTravelHost.h"
@@ -97,12 +99,6 @@ namespace
     {
         static CookedAccountHost host;
         return host;
-    }
-
-    // A step whose subsystem is not part of the program yet.
-    void Waits(const char* aStep, const char* aSubsystem)
-    {
-        debugf("Init", "%s: waits for the %s", aStep, aSubsystem);
     }
 
     // The save folders of the input files: the character's once one is
@@ -222,7 +218,7 @@ void ARVGameStartupSteps::InitResourceManager(const std::vector<std::string>& aA
 
 void ARVGameStartupSteps::CreateAppearanceLog()
 {
-    Waits("Appearance log", "player character");
+    debugf("Init", "Appearance log %s", ARVAppearanceLog::GetInstance().path().c_str());
 }
 
 void ARVGameStartupSteps::LoadEntityDescriptions()
@@ -490,12 +486,13 @@ void ARVGameStartupSteps::CreateWorldManagers()
     StartWorldActors();
     ScenePortraitManager::Install();
     debugf("Init", "Sequence manager, cover tracking and world actors ready");
-    Waits("Play-in-editor scripts", "world subsystem");
+    // The play-in-editor script manager is the editor's: its registration
+    // makes it.
 }
 
 void ARVGameStartupSteps::DestroyBodyVisualization()
 {
-    Waits("Body-visualization manager", "player character");
+    BodyVisualizationManager::DeleteInstance();
 }
 
 void ARVGameStartupSteps::DestroyUserInterface()
@@ -518,14 +515,12 @@ void ARVGameStartupSteps::ShutdownExternalWindows()
 
 void ARVGameStartupSteps::DisconnectWorldConstants()
 {
-    Waits("World constants", "world and level scripting");
+    GameWorldConstants::GetInstance().disconnect();
 }
 
 void ARVGameStartupSteps::DestroyEntityManager()
 {
-    GameWorldConstants::GetInstance().disconnect();
     GameEntityManager::shutdown();
-    ShutdownCompositing();
     GameAccountEngineHost::Program().setCookedHost(nullptr);
     if (&GameAccountHost::Get() == &GameAccountEngineHost::Program())
         GameAccountHost::Install(nullptr);

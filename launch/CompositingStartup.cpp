@@ -9,7 +9,6 @@
 #include "platform/engine/UnMeshAssets.h"
 #include "player/appearance/AppearanceJobs.h"
 #include "player/appearance/AppearanceLog.h"
-#include "player/appearance/BodyVisualizationManager.h"
 #include "player/appearance/CompositingHost.h"
 #include "player/appearance/CompositorAllocator.h"
 
@@ -59,11 +58,6 @@ void InstallCompositing()
     // The device follows the option's later changes.
     ARVAppearanceLog::GetInstance();
     ReadAppearanceLoggingOption();
-}
-
-void ShutdownCompositing()
-{
-    BodyVisualizationManager::DeleteInstance();
 }
 
 void InstallAppearanceManager(GameEntityManager& aManager)

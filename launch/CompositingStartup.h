@@ -12,9 +12,6 @@ void InstallCompositing();
 // GAppearanceLogging := the saved value of the option "appearanceLogging"
 // (group "internal"); unchanged when the option is not declared.
 void ReadAppearanceLoggingOption();
-// Shut-down, once the entity manager (and with it every job) is gone: the
-// body visualization manager.
-void ShutdownCompositing();
 // With the world managers: the appearance manager over the game's jobs,
 // running as many jobs at once as there are processors.
 void InstallAppearanceManager(GameEntityManager& aManager);

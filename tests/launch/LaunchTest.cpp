@@ -76,6 +76,13 @@ TEST(Launch, ProgramRunsHeadlessForAFixedTimeAndExitsCleanly)
         ASSERT_NE(found, std::string::npos) << contents;
         at = found;
     }
+    // Every start-up step has its part: none says it waits for one, and the
+    // appearance log is made before the engine's initialisation.
+    EXPECT_EQ(contents.find(": waits for the "), std::string::npos) << contents;
+    const std::size_t appearanceLog = contents.find("Appearance log " + (user / "Logs" / "Appearance.log").string());
+    ASSERT_NE(appearanceLog, std::string::npos) << contents;
+    EXPECT_LT(appearanceLog, contents.find("ARVPostEngineInit"));
+    EXPECT_TRUE(fs::exists(user / "Logs" / "Appearance.log"));
     // Regression: the log's lines said nothing of when they were written.
     std::istringstream lines(contents);
     const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [A-Za-z]+: .*)");
