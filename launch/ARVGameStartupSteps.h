@@ -1,6 +1,5 @@
-// The program's start-up steps. Each subsystem that is not built yet has a
-// step here that logs "<step>: waits for <subsystem>" and does nothing else;
-// the issue that builds the subsystem puts its call in that step.
+// The program's start-up and shut-down steps: each calls into the subsystem
+// that owns it.
 #pragma once
 
 #include "launch/ARVStartupSteps.h"

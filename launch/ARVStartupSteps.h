@@ -2,9 +2,8 @@
 //
 // The hooks (ARVGameHooks.cpp) own the order, the settings, the file paths
 // and what each step is given; each subsystem owns what its step does. The
-// program runs ARVGameStartupSteps, where every subsystem that is not built
-// yet is a marked step that only logs so; tests put a recording set of steps
-// in its place. Main thread only.
+// program runs ARVGameStartupSteps; tests put a recording set of steps in
+// its place. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
