@@ -55,8 +55,8 @@ void InstallCompositing()
     static ProgramCompositingHost host;
     CompositorAllocator::connectFreeCallbacks();
     SetCompositingHost(&host);
-    // The device follows the option's later changes.
-    ARVAppearanceLog::GetInstance();
+    // The appearance log, made before the engine's initialisation, follows
+    // the option's later changes itself.
     ReadAppearanceLoggingOption();
 }
 

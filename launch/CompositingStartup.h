@@ -1,7 +1,7 @@
 // The program's side of the appearance pipeline: the compositing host over
 // the process's appearance cache and the main loop's task scheduler, the
-// compositor release handlers, "Appearance.log", and the game's appearance
-// jobs behind the entity manager's appearance manager.
+// compositor release handlers, the appearance log's switch, and the game's
+// appearance jobs behind the entity manager's appearance manager.
 #pragma once
 
 class GameEntityManager;
