@@ -246,9 +246,7 @@ bool UARVFloatingInfoComponent::FindViewLocation(FVector& aLocation) const
     auto* controller = pawn != nullptr ? dynamic_cast<APlayerController*>(pawn->Controller) : nullptr;
     if (controller == nullptr || controller->PlayerCamera == nullptr)
         return false;
-    FRotator rotation;
-    float fov = 0.0f;
-    controller->GetPlayerViewPoint(aLocation, rotation, fov);
+    aLocation = controller->GetFrameViewLocation();
     return true;
 }
 

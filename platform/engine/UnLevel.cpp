@@ -2,6 +2,7 @@
 
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPackage.h"
+#include "platform/engine/UnPawn.h"
 #include "platform/engine/UnSequence.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
@@ -55,6 +56,7 @@ void ULevel::Cleanup()
     // Moved out first: Destroyed may spawn or destroy other actors.
     const std::vector<AActor*> actors = std::move(mActors);
     mActors.clear();
+    mNonPawnActors.clear();
     for (AActor* actor : actors)
     {
         if (actor->bDeleteMe)
@@ -97,6 +99,8 @@ AActor* ULevel::SpawnActor(UClass* aClass, const FName& aName, const FVector& aL
     if (bRemoteOwned)
         std::swap(actor->Role, actor->RemoteRole);
     mActors.push_back(actor);
+    if (!actor->IsA(APawn::StaticClass()))
+        mNonPawnActors.push_back(actor);
     return actor;
 }
 
@@ -108,6 +112,9 @@ bool ULevel::DestroyActor(AActor* aActor, bool, bool)
     if (found == mActors.end())
         return false;
     mActors.erase(found);
+    if (const auto other = std::find(mNonPawnActors.begin(), mNonPawnActors.end(), aActor);
+        other != mNonPawnActors.end())
+        mNonPawnActors.erase(other);
     aActor->bDeleteMe = true;
     aActor->Destroyed();
     return true;

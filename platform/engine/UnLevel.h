@@ -64,6 +64,9 @@ class ULevel : public UObject
     void Tick(float aDeltaSeconds);
 
     const std::vector<AActor*>& GetActors() const { return mActors; }
+    // The actors of the list that are not pawns, in the same order: traces
+    // that skip pawns (the camera's, a pawn's walk) need not visit a crowd.
+    const std::vector<AActor*>& GetNonPawnActors() const { return mNonPawnActors; }
     // The package of the map the level was loaded from (UnPackage.h); null
     // for a level made in memory. The level keeps it alive.
     UPackage* Package = nullptr;
@@ -83,5 +86,6 @@ class ULevel : public UObject
 
 private:
     std::vector<AActor*> mActors;
+    std::vector<AActor*> mNonPawnActors;
     AWorldInfo* mWorldInfo = nullptr;
 };

@@ -178,6 +178,19 @@ void APlayerController::GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOut
         aOutFOV = mBlendFrom.FOV + (aOutFOV - mBlendFrom.FOV) * alpha;
     }
     mLastView = FBlendView{aOutLocation, aOutRotation, aOutFOV};
+    mLastViewFrame = GFrameCounter + 1;
+}
+
+FVector APlayerController::GetFrameViewLocation()
+{
+    // Computed this frame or the one before (mLastViewFrame is that frame plus one).
+    if (mLastViewFrame != 0 && mLastViewFrame >= GFrameCounter)
+        return mLastView.Location;
+    FVector location;
+    FRotator rotation;
+    float fov = 0.0f;
+    GetPlayerViewPoint(location, rotation, fov);
+    return location;
 }
 
 void APlayerController::AddReferencedObjects(std::vector<UObject*>& aObjects)

@@ -66,6 +66,12 @@ class APlayerController : public AController
     // pawn's, else the controller's own placement.
     virtual void GetPlayerViewPoint(FVector& aOutLocation, FRotator& aOutRotation, float& aOutFOV,
                                     float aDeltaTime = 0.0f);
+    // Where the player looks from this frame, for what only needs the place
+    // (name plates fading by distance): the view the frame already computed
+    // (or the last frame's, for asks before the frame's own view), else one
+    // computed now and kept for every later ask. One camera run a frame,
+    // however many ask.
+    FVector GetFrameViewLocation();
     // Looks through aTarget from now on (null: the usual view again),
     // moving there from the current view over aBlendTime seconds.
     void SetViewTarget(AActor* aTarget, float aBlendTime = 0.0f);
@@ -104,6 +110,9 @@ private:
         float FOV = 90.0f;
     };
     FBlendView mLastView;
+    // The frame counter (GFrameCounter) when mLastView was computed, plus
+    // one; 0 before the first view.
+    std::uint64_t mLastViewFrame = 0;
     FBlendView mBlendFrom;
     float mBlendTime = 0.0f;
     float mBlendElapsed = 0.0f;

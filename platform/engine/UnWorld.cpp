@@ -14,6 +14,7 @@
 #include <cmath>
 
 UWorld* GWorld = nullptr;
+std::uint64_t GLineTraceCount = 0;
 
 namespace
 {
@@ -200,23 +201,22 @@ bool UWorld::DestroyActor(AActor* aActor)
 bool UWorld::LineTrace(FCheckResult& aHit, AActor* aSourceActor, const FVector& aEnd, const FVector& aStart,
                        std::uint32_t aTraceFlags, const FVector&) const
 {
+    ++GLineTraceCount;
     aHit = FCheckResult{};
     FCheckResult best;
-    auto* self = const_cast<UWorld*>(this);
-    for (FActorIterator it(*self); it; ++it)
-    {
-        AActor* actor = *it;
-        if (actor == aSourceActor || (aSourceActor != nullptr && actor->Owner == aSourceActor) ||
-            !actor->bCollideActors || !TraceSelects(*actor, aTraceFlags))
-            continue;
-        if (actor->IsA(ATerrain::StaticClass()))
+    const auto consider = [&](AActor* aActor) {
+        if (aActor == nullptr || aActor->IsPendingKill() || aActor == aSourceActor ||
+            (aSourceActor != nullptr && aActor->Owner == aSourceActor) || !aActor->bCollideActors ||
+            !TraceSelects(*aActor, aTraceFlags))
+            return;
+        if (aActor->IsA(ATerrain::StaticClass()))
         {
             FCheckResult hit;
-            if (static_cast<const ATerrain*>(actor)->LineCheck(aStart, aEnd, hit) && hit.Time < best.Time)
+            if (static_cast<const ATerrain*>(aActor)->LineCheck(aStart, aEnd, hit) && hit.Time < best.Time)
                 best = hit;
-            continue;
+            return;
         }
-        for (UActorComponent* component : actor->Components)
+        for (UActorComponent* component : aActor->Components)
         {
             if (component == nullptr || !component->IsA(UPrimitiveComponent::StaticClass()) ||
                 !static_cast<UPrimitiveComponent*>(component)->CollideActors)
@@ -228,20 +228,36 @@ bool UWorld::LineTrace(FCheckResult& aHit, AActor* aSourceActor, const FVector& 
             {
                 const auto* cylinder = static_cast<const UCylinderComponent*>(component);
                 hit = cylinder->CollisionRadius > 0.0f &&
-                      SegmentCylinder(aStart, aEnd, actor->Location + cylinder->Translation, cylinder->CollisionRadius,
+                      SegmentCylinder(aStart, aEnd, aActor->Location + cylinder->Translation, cylinder->CollisionRadius,
                                       cylinder->CollisionHeight, time, normal);
             }
             else if (component->IsA(UStaticMeshComponent::StaticClass()))
                 hit = SegmentStaticMesh(aStart, aEnd, *static_cast<const UStaticMeshComponent*>(component), time, normal);
             if (hit && time < best.Time)
             {
-                best.Actor = actor;
+                best.Actor = aActor;
                 best.Component = static_cast<UPrimitiveComponent*>(component);
                 best.Time = time;
                 best.Normal = normal;
                 best.Location = aStart + (aEnd - aStart) * time;
             }
         }
+    };
+    // A trace that cannot hit pawns walks each level's list without them, so
+    // its cost does not grow with a crowd. Same order as the actor iterator.
+    const bool pawns = (aTraceFlags & TRACE_Pawns) != 0;
+    const auto visit = [&](const ULevel* aLevel) {
+        if (aLevel == nullptr)
+            return;
+        for (AActor* actor : pawns ? aLevel->GetActors() : aLevel->GetNonPawnActors())
+            consider(actor);
+    };
+    auto* self = const_cast<UWorld*>(this);
+    visit(self->GetPersistentLevel());
+    for (const ULevelStreaming* streaming : StreamingLevels)
+    {
+        if (streaming != nullptr)
+            visit(streaming->LoadedLevel);
     }
     if (best.Actor == nullptr)
         return false;

@@ -135,3 +135,6 @@ private:
 };
 
 extern UWorld* GWorld;
+// Line traces run since the start (UWorld::LineTrace): the count the tests
+// and benchmarks read to see how many traces a frame costs.
+extern std::uint64_t GLineTraceCount;
