@@ -25,7 +25,7 @@ TEST_F(ContentServiceTest, LoadBuildsTheSpecActorsOnceAndSaveGivesNewPointsTheir
     placed->SpawnSetName = L"Meadow_Wolves";
     ASSERT_TRUE(SpecCommands::SaveSpawnPoints(*GWorld));
     EXPECT_GT(placed->getSpecId(), 3008u); // above every id the service holds
-    EXPECT_TRUE(SpecCommands::CommitPointSets(*GWorld) == false); // the read-only set is refused
+    EXPECT_TRUE(SpecCommands::CommitPointSets(*GWorld)); // the read-only set is not sent
     EXPECT_TRUE(GWorld->DeletedSpawnPointIds.empty());
 
     // A fresh world sees the new point, and the companions were never saved as spawn points.
