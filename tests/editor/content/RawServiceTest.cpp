@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,9 @@ namespace
     class FOneShotListener
     {
     public:
-        explicit FOneShotListener(std::string aAnswer) : mAnswer(std::move(aAnswer))
+        // With aDrip, the answer goes one byte at a time, aDrip apart.
+        explicit FOneShotListener(std::string aAnswer, std::chrono::milliseconds aDrip = {})
+            : mAnswer(std::move(aAnswer)), mDrip(aDrip)
         {
             mSocket = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
@@ -43,6 +47,13 @@ namespace
         }
 
         int Port() const { return mPort; }
+        // Bytes of the answer sent; read after the call returned.
+        std::size_t Sent()
+        {
+            if (mThread.joinable())
+                mThread.join();
+            return mSent;
+        }
         // The request as received; read after the call returned.
         const std::string& Request()
         {
@@ -70,7 +81,11 @@ namespace
                 if (end != std::string::npos && field != std::string::npos)
                     wanted = end + 4 + std::stoul(mRequest.substr(field + 16));
             }
-            send(connection, mAnswer.data(), mAnswer.size(), MSG_NOSIGNAL);
+            if (mDrip.count() == 0)
+                mSent = static_cast<std::size_t>(std::max<ssize_t>(0, send(connection, mAnswer.data(), mAnswer.size(), MSG_NOSIGNAL)));
+            else
+                for (; mSent < mAnswer.size() && send(connection, &mAnswer[mSent], 1, MSG_NOSIGNAL) == 1; ++mSent)
+                    std::this_thread::sleep_for(mDrip);
             // Held open until the client closes it (or its time-out passed
             // long since): a client waiting for more sees no end of file.
             timeval wait{3, 0};
@@ -81,17 +96,20 @@ namespace
         }
 
         std::string mAnswer;
+        std::chrono::milliseconds mDrip;
+        std::size_t mSent = 0;
         std::string mRequest;
         int mSocket = -1;
         int mPort = 0;
         std::thread mThread;
     };
 
-    void PointAt(UnRPC::UnRPC& aProxy, int aPort)
+    void PointAt(UnRPC::UnRPC& aProxy, int aPort, int aTransferTimeout = 120)
     {
         UnRPC::FContentServiceSettings settings;
         settings.Port = aPort;
         settings.ReceiveTimeout = 1;
+        settings.TransferTimeout = aTransferTimeout;
         std::string error;
         ASSERT_TRUE(aProxy.Configure(settings, error)) << error;
     }
@@ -159,4 +177,85 @@ TEST(ContentServiceHttp, AServiceGoneWithoutAnAnswerIsToldToTheUser)
     GMessageBoxObserver = before;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().rfind("The content service did not answer", 0), 0u) << shown.front();
+}
+
+namespace
+{
+    std::string Envelope(const std::string& aBody)
+    {
+        return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:unrpc=\"http://localhost/UnRPC.wsdl\"><SOAP-ENV:Body>" +
+               aBody + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    }
+
+    std::string Http(const char* aStatus, const std::string& aBody)
+    {
+        return std::string("HTTP/1.1 ") + aStatus + "\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(aBody.size()) +
+               "\r\n\r\n" + aBody;
+    }
+
+    std::string Fault(const std::string& aDetail)
+    {
+        return Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Refused</faultstring>" +
+                        (aDetail.empty() ? std::string() : "<detail>" + aDetail + "</detail>") + "</SOAP-ENV:Fault>");
+    }
+}
+
+// Only per-read time-outs were set: a service that sent a byte within each held the editor for hours.
+TEST(ContentServiceHttp, AnAnswerDrippedSlowerThanTheTotalTimeOutIsCutOff)
+{
+    const std::string answer = Http("200 OK", Envelope("<unrpc:AvatarSetGetResponse/>"));
+    FOneShotListener listener(answer, std::chrono::milliseconds(100));
+    ASSERT_GT(listener.Port(), 0);
+    UnRPC::UnRPC proxy;
+    PointAt(proxy, listener.Port(), 1);
+    UnRPC::unrpc__AvatarSetGetResponse response;
+    EXPECT_NE(proxy.AvatarSetGet(response), 0);
+    EXPECT_LT(listener.Sent(), answer.size()) << "the call waited for the whole answer";
+}
+
+// A fault the service sent without detail was shown as "did not answer"; answers refused for what they
+// held were shown the same way; a megabyte of detail went into the box whole.
+TEST(ContentServiceHttp, TheReportTellsAFaultARefusedAnswerAndNoAnswerApart)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Answer;
+        std::string Shown; // the start of what is shown; empty: nothing
+    } cases[] = {
+        {"fault without detail", Http("500 Internal Server Error", Fault("")), ""},
+        {"fault with detail", Http("500 Internal Server Error", Fault("Set %s is locked")), "Set %s is locked"},
+        {"no answer", "", "The content service did not answer"},
+        {"status 500 with a valid body", Http("500 Internal Server Error", Envelope("<unrpc:AvatarSetGetResponse/>")),
+         "The content service's answer was refused: it came with HTTP status 500"},
+        {"a bad number", Http("200 OK", Envelope("<unrpc:AvatarSetGetDetailResponse><setExists>maybe</setExists></unrpc:AvatarSetGetDetailResponse>")),
+         "The content service's answer was refused: a value is not of its type"},
+        {"a long detail", Http("500 Internal Server Error", Fault(std::string(1 << 20, 'x'))), std::string(64, 'x')},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Name);
+        FOneShotListener listener(entry.Answer);
+        ASSERT_GT(listener.Port(), 0);
+        PointAt(GContentServiceProxy, listener.Port());
+        static std::vector<std::string> shown;
+        shown.clear();
+        const FMessageBoxObserver before = GMessageBoxObserver;
+        GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
+        std::wstring name = L"Marsh_Hunter";
+        UnRPC::unrpc__AvatarSetGetDetailResponse response;
+        EXPECT_NE(GContentServiceProxy.AvatarSetGetDetail(name.data(), response), 0);
+        ReportContentServiceFault(false);
+        GMessageBoxObserver = before;
+        GContentServiceProxy.FreeDecoded();
+        if (entry.Shown.empty())
+        {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().rfind(entry.Shown, 0), 0u) << shown.front().substr(0, 200);
+        EXPECT_LE(shown.front().size(), 4200u);
+    }
 }
