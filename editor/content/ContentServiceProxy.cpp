@@ -378,7 +378,30 @@ void ReportContentServiceFault(bool aQuiet)
     }
     debugf("Editor", "Content service: %s", text.c_str());
     if (!aQuiet)
-        appMsgf("%s", (text + "\n").c_str());
+        ShowContentServiceMessage(text + "\n");
+}
+
+namespace
+{
+    FContentServiceReports* GReports = nullptr;
+}
+
+FContentServiceReports::FContentServiceReports() : mOuter(GReports)
+{
+    GReports = this;
+}
+
+FContentServiceReports::~FContentServiceReports()
+{
+    GReports = mOuter;
+}
+
+void ShowContentServiceMessage(const std::string& aText)
+{
+    if (GReports != nullptr)
+        GReports->Texts.push_back(aText);
+    else
+        appMsgf("%s", aText.c_str());
 }
 
 void ConfigureContentServiceFromIni()

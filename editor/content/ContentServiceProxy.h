@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace UnRPC
 {
@@ -125,6 +126,26 @@ void ReportContentServiceFault(bool aQuiet);
 std::string ContentServiceFailureText(const UnRPC::UnRPC& aProxy);
 // The detail text of the last call's fault; empty for none.
 std::string ContentServiceFaultDetail(const UnRPC::UnRPC& aProxy);
+
+// What the spawn-point and point-set features tell the user: a "Message"
+// box, or, while an FContentServiceReports lives, a line of it.
+void ShowContentServiceMessage(const std::string& aText);
+
+// Collects the messages of the features run while it lives, so that a save
+// shows one message; the innermost one collects. Main thread only.
+class FContentServiceReports
+{
+public:
+    FContentServiceReports();
+    ~FContentServiceReports();
+    FContentServiceReports(const FContentServiceReports&) = delete;
+    FContentServiceReports& operator=(const FContentServiceReports&) = delete;
+
+    std::vector<std::string> Texts;
+
+private:
+    FContentServiceReports* mOuter;
+};
 
 // Frees what the proxy decoded when the feature that asked ends.
 class FContentServiceScope

@@ -98,7 +98,7 @@ namespace SpecCommands
                 continue;
             if (name.size() > MaxPointSetName)
             {
-                appMsgf("PointSet name %s is over 60 characters. Please rename.", nameText.c_str());
+                ShowContentServiceMessage("PointSet name " + nameText + " is over 60 characters. Please rename.");
                 allCommitted = false;
                 continue;
             }
@@ -176,7 +176,7 @@ namespace SpecCommands
             }
             if (points.empty() || outside == points.size())
             {
-                appMsgf("PointSet %s is outside of chunk bounds and cannot be saved", nameText.c_str());
+                ShowContentServiceMessage("PointSet " + nameText + " is outside of chunk bounds and cannot be saved");
                 record->point = decoded;
                 allCommitted = false;
                 continue;

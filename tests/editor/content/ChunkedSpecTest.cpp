@@ -278,3 +278,58 @@ TEST_F(ChunkedSpecTest, AScaledRegionsPointsAreCommittedWhereTheEditorDrawsThem)
     EXPECT_NE(std::find(records.begin(), records.end(), "pointset 2002 point 3003 0 35 0 55 0 0 0 \"\""), records.end());
     EXPECT_NE(std::find(records.begin(), records.end(), "pointset 2002 point 3004 0 55 0 75 0 0 0 \"\""), records.end());
 }
+
+// With the service stopped a save said only the runtime's connect failure; with the maps unwritable
+// each map brought its own box, and the spec had gone to the service although no map was written.
+TEST_F(ChunkedSpecTest, ASaveWritesTheMapsFirstSendsTheSpecOnlyThenAndSaysOnceWhatWasNotSaved)
+{
+    Start();
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    const std::vector<std::string> before = Records();
+    AARVSpecSpawnPoint* placed = GWorld->SpawnActor<AARVSpecSpawnPoint>(NAME_None, FVector(2500.0f, 1500.0f, 0.0f));
+    placed->SpawnSetName = L"Meadow_Wolves";
+    // Every map file is a folder now: none can be written.
+    const fs::path folder = mScratch / "Maps" / "ChunkedSample";
+    std::vector<fs::path> maps;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".umap")
+            maps.push_back(entry.path());
+    ASSERT_EQ(maps.size(), 5u);
+    for (const fs::path& map : maps)
+    {
+        fs::remove(map);
+        fs::create_directories(map / "held");
+    }
+    ASSERT_TRUE(Run(IDM_SAVE));
+    ASSERT_EQ(mUI.Messages.size(), 1u) << "one message for the whole save";
+    const std::string message = appToUTF8(mUI.Messages[0]);
+    EXPECT_EQ(message.rfind("No map was saved.", 0), 0u) << message;
+    EXPECT_NE(message.find("were not sent to the content service"), std::string::npos) << message;
+    EXPECT_TRUE(GBoxes.empty());
+    EXPECT_EQ(placed->getSpecId(), 0u);
+    EXPECT_EQ(Records(), before) << "the service holds what the maps hold";
+
+    // The maps writable again and the service stopped: the maps are saved, the spec is not, and the
+    // one message says both.
+    for (const fs::path& map : maps)
+        fs::remove_all(map);
+    mUI.Messages.clear();
+    const int port = GContentServiceProxy.GetSettings().Port;
+    Stop();
+    Point(port);
+    ASSERT_TRUE(Run(IDM_SAVE));
+    for (const fs::path& map : maps)
+        EXPECT_TRUE(fs::is_regular_file(map)) << map;
+    EXPECT_TRUE(mUI.Messages.empty());
+    ASSERT_EQ(GBoxes.size(), 1u);
+    EXPECT_EQ(GBoxes[0].rfind("The maps were saved.", 0), 0u) << GBoxes[0];
+    EXPECT_NE(GBoxes[0].find("The content service did not answer"), std::string::npos) << GBoxes[0];
+
+    // With the service back, the next save sends what was left.
+    Start();
+    GBoxes.clear();
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_GT(placed->getSpecId(), 3008u);
+    EXPECT_TRUE(GBoxes.empty());
+}
