@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <new>
 
@@ -57,10 +59,14 @@ namespace
         }
     }
 
-    int CountIgnored(struct soap* aSoap, const char*)
+    int CountIgnored(struct soap* aSoap, const char* aTag)
     {
         if (auto* proxy = static_cast<UnRPC::UnRPC*>(aSoap->user))
-            ++proxy->IgnoredElements;
+        {
+            // A tag the service made up may be long: the log names its start.
+            if (proxy->IgnoredElements++ == 0 && aTag != nullptr)
+                proxy->FirstIgnored = std::string(aTag).substr(0, 64);
+        }
         return SOAP_OK;
     }
 
@@ -105,11 +111,82 @@ namespace
         const int status = GParseHeader(aSoap, aKey, aValue);
         if (status == SOAP_OK && aSoap->length > MaxAnswerBytes)
         {
+            if (auto* proxy = static_cast<UnRPC::UnRPC*>(aSoap->user))
+                proxy->bAnswerTooLarge = true;
             // The runtime goes on after a refused header: the length goes too.
             aSoap->length = 0;
             return aSoap->error = SOAP_EOM;
         }
         return status;
+    }
+
+    // What stands for a byte that is no UTF-8: a control character, which
+    // XML text may not hold and no name from the service is taken with.
+    constexpr char NotUtf8 = 0x1A;
+
+    // Replaces each byte of aBytes that is no UTF-8; the length of an
+    // unfinished sequence at the end (unless aAtEnd, when it is replaced too).
+    std::size_t CheckUtf8(char* aBytes, std::size_t aLength, bool aAtEnd, std::size_t& aInvalid)
+    {
+        std::size_t i = 0;
+        while (i < aLength)
+        {
+            const auto lead = static_cast<unsigned char>(aBytes[i]);
+            std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+            // The second byte's range also refuses overlong forms, surrogates and code points past U+10FFFF.
+            const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            for (std::size_t k = 1; length > 1 && k < length; ++k)
+            {
+                if (i + k >= aLength)
+                {
+                    if (!aAtEnd)
+                        return aLength - i;
+                    length = 0;
+                    break;
+                }
+                const auto next = static_cast<unsigned char>(aBytes[i + k]);
+                if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                {
+                    length = 0;
+                    break;
+                }
+            }
+            if (length == 0)
+            {
+                aBytes[i] = NotUtf8;
+                ++aInvalid;
+                length = 1;
+            }
+            i += length;
+        }
+        return 0;
+    }
+
+    std::size_t (*GReceive)(struct soap*, char*, std::size_t) = nullptr;
+
+    std::size_t ReceiveUtf8(struct soap* aSoap, char* aBuffer, std::size_t aLength)
+    {
+        auto* proxy = static_cast<UnRPC::UnRPC*>(aSoap->user);
+        if (proxy == nullptr)
+            return GReceive(aSoap, aBuffer, aLength);
+        std::size_t total = std::min(proxy->HeldLength, aLength);
+        std::copy(proxy->Held, proxy->Held + total, aBuffer);
+        std::size_t open = 0;
+        std::size_t got = 0;
+        // Bytes already checked stay valid: a second look counts nothing twice.
+        do
+        {
+            got = total < aLength ? GReceive(aSoap, aBuffer + total, aLength - total) : 0;
+            total += got;
+            open = CheckUtf8(aBuffer, total, got == 0, proxy->InvalidBytes);
+        } while (open == total && got > 0);
+        // An unfinished sequence at the end waits for the rest of it.
+        const std::size_t kept = got > 0 ? open : 0;
+        std::copy(aBuffer + total - kept, aBuffer + total, proxy->Held);
+        proxy->HeldLength = kept;
+        return total - kept;
     }
 
     struct soap* MakeContext()
@@ -132,6 +209,8 @@ namespace
         GParseHeader = context->fparsehdr;
         context->fparsehdr = ParseBoundedHeader;
         context->fignore = CountIgnored;
+        GReceive = context->frecv;
+        context->frecv = ReceiveUtf8;
         soap_set_namespaces(context, UnRPC_namespaces);
         return context;
     }
@@ -218,11 +297,23 @@ namespace UnRPC
     {
         mAnswerProblem.clear();
         IgnoredElements = 0;
+        FirstIgnored.clear();
+        bAnswerTooLarge = false;
+        InvalidBytes = 0;
+        HeldLength = 0;
         if (soap == nullptr)
             return NoContextStatus;
         int status = aCall(soap, endpoint, nullptr, std::forward<Args>(aArgs)...);
         if (IgnoredElements > 0)
-            debugf("Editor", "Content service: %zu unknown element(s) of its answer were dropped", IgnoredElements);
+            debugf("Editor", "Content service: %zu unknown element(s) of its answer were dropped, the first <%s>",
+                   IgnoredElements, FirstIgnored.c_str());
+        if (InvalidBytes > 0)
+            debugf("Editor", "Content service: %zu byte(s) of its answer were no UTF-8 and were dropped", InvalidBytes);
+        if (bAnswerTooLarge && status != SOAP_OK)
+        {
+            mAnswerProblem = AnswerProblemOf(SOAP_EOM);
+            return status;
+        }
         // The runtime reports an answer that ends inside its body as an end
         // of file; for the callers that is a document not well formed.
         if (status == SOAP_EOF && soap->status == 200)
@@ -238,6 +329,12 @@ namespace UnRPC
         else if (status >= 100 && status < 600)
             mAnswerProblem = "it came with HTTP status " + std::to_string(status);
         return status;
+    }
+
+    int UnRPC::refuse(std::string aProblem)
+    {
+        mAnswerProblem = std::move(aProblem);
+        return soap->error = SOAP_OCCURS;
     }
 
     int UnRPC::GetCurrentlySelected(unrpc__GetCurrentlySelectedResponse& aResponse)
@@ -268,7 +365,11 @@ namespace UnRPC
     int UnRPC::SpawnPointGet(wchar_t* aWorldName, unrpc__Point3D* aMins, unrpc__Point3D* aMaxs,
                              unrpc__SpawnPointGetResponse& aResponse)
     {
-        return invoke(soap_call_unrpc__SpawnPointGet, aWorldName, aMins, aMaxs, aResponse);
+        const int status = invoke(soap_call_unrpc__SpawnPointGet, aWorldName, aMins, aMaxs, aResponse);
+        if (status == SOAP_OK && aResponse.spawnPoints != nullptr && aResponse.spawnPoints->spawnPoint.size() > MaxAnswerRecords)
+            return refuse("it holds " + std::to_string(aResponse.spawnPoints->spawnPoint.size()) + " spawn points, more than the " +
+                          std::to_string(MaxAnswerRecords) + " the editor reads");
+        return status;
     }
     int UnRPC::PointSetGet(wchar_t* aWorldName, unrpc__Point3D* aMins, unrpc__Point3D* aMaxs,
                            unrpc__PointSetGetResponse& aResponse)
@@ -278,7 +379,16 @@ namespace UnRPC
     int UnRPC::PointSetGet2(wchar_t* aWorldName, unrpc__Point3D* aMins, unrpc__Point3D* aMaxs,
                             unrpc__PointSetGet2Response& aResponse)
     {
-        return invoke(soap_call_unrpc__PointSetGet2, aWorldName, aMins, aMaxs, aResponse);
+        const int status = invoke(soap_call_unrpc__PointSetGet2, aWorldName, aMins, aMaxs, aResponse);
+        if ((status != SOAP_OK && status != CutOffStatus) || aResponse.pointSets == nullptr)
+            return status;
+        std::size_t records = aResponse.pointSets->pointSet2.size();
+        for (const unrpc__PointSet2* set : aResponse.pointSets->pointSet2)
+            records += set != nullptr ? set->point.size() : 0;
+        if (records > MaxAnswerRecords)
+            return refuse("it holds " + std::to_string(records) + " point sets and points, more than the " +
+                          std::to_string(MaxAnswerRecords) + " the editor reads");
+        return status;
     }
     int UnRPC::PointSetDelete(ULONG64 aPointSetId, unrpc__PointSetDeleteResponse& aResponse)
     {

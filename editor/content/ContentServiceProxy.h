@@ -9,7 +9,10 @@
 // ReceiveTimeoutSeconds) end a call to a service that says nothing, and the
 // total TransferTimeoutSeconds one that drips its answer, so that the
 // editor's main thread never hangs on it. An answer that comes with a
-// status other than 2xx is refused, however well it decodes.
+// status other than 2xx is refused, however well it decodes, and so is one
+// of more than MaxAnswerRecords spawn points or point-set records; the
+// report then says what was wrong with it. Bytes of an answer that are no
+// UTF-8, and unknown elements, are dropped with a line in the log.
 //
 // Each method returns 0 or the runtime's error code; 16 at once, without
 // I/O, when the context could not be made. An answer cut off before its end
@@ -108,10 +111,24 @@ namespace UnRPC
         std::string mEndpoint;
         std::string mAnswerProblem;
 
+        int refuse(std::string aProblem);
+
     public:
-        // Unknown elements the last answer held, skipped by the decoder.
+        // Unknown elements the last answer held, skipped by the decoder, and the first one's tag.
         std::size_t IgnoredElements = 0;
+        std::string FirstIgnored;
+        // The last answer announced more than the editor reads.
+        bool bAnswerTooLarge = false;
+        // Bytes of the last answer that were no UTF-8, each read as U+001A
+        // (which no name takes), and the end of a sequence held for the next read.
+        std::size_t InvalidBytes = 0;
+        char Held[3] = {};
+        std::size_t HeldLength = 0;
     };
+
+    // Records one answer may hold (spawn points, point sets, or the points of all its point sets): a
+    // whole chunked world holds a few thousand.
+    inline constexpr std::size_t MaxAnswerRecords = 100000;
 }
 
 extern UnRPC::UnRPC GContentServiceProxy;

@@ -165,6 +165,12 @@ namespace SpecCommands
             {
                 if (set == nullptr || !IsWhole(*set))
                     continue;
+                if (const char* problem = SpecService::NameProblem(set->name))
+                {
+                    debugf("Warning", "Content service: point set %llu dropped: its name is not taken (%s)",
+                           static_cast<unsigned long long>(set->id), problem);
+                    continue;
+                }
                 if (status == CutOffStatus)
                     GCutOffSets.insert(set->id);
                 LoadPointSet(aWorld, *set);
