@@ -2,6 +2,8 @@
 // unless a comment says queued.
 #pragma once
 
+#include <string>
+
 // Queued owned: play-in-editor started and the play world is set up.
 struct Event_Editor_BeginPIE
 {
@@ -26,9 +28,12 @@ struct Event_Editor_PostLoadMap
 };
 
 // After the editor saved the world's map, whether the save succeeded or not.
+// Delivered at once; a handler that could not save what it keeps beside the
+// maps says so in SpecReport, which the saver adds to its one message.
 struct Event_Editor_PostSaveWorld
 {
     bool bSaved = false;
+    std::string SpecReport;
 };
 
 // Queued not owned (one static instance): the chunk list is loaded.

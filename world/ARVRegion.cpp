@@ -62,6 +62,11 @@ namespace
     }
 }
 
+FMatrix AARVRegion::PointsToWorld() const
+{
+    return FMatrix::FromScale(DrawScale3D * DrawScale) * FMatrix::FromRotationTranslation(Rotation, Location);
+}
+
 std::uint64_t FRegionPoint::getPointId() const
 {
     return ParseSpecId(PointId);

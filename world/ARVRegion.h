@@ -103,6 +103,9 @@ class AARVRegion : public AActor
     virtual FVector transformPointLocation(const FVector& aLocation) const { return aLocation; }
     virtual bool hasRadius() const { return false; }
     virtual bool hasHeight() const { return false; }
+    // Points' Location to world space: the actor's scale, rotation and
+    // location, as the editor draws them and a commit sends them.
+    FMatrix PointsToWorld() const;
 
     // The region class of a content-service shape name ("BoundingBox",
     // "Cylinder", "Points", "SpawnSet"; any other: the ARVSpec area region).

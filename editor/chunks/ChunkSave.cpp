@@ -78,6 +78,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     Event_Editor_PostSaveWorld afterSave;
     afterSave.bSaved = result.Errors.empty();
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);
+    result.SpecReport = afterSave.SpecReport;
     return result;
 }
 
@@ -99,11 +100,17 @@ FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aU
             if (streaming != nullptr && streaming->LoadedLevel != nullptr)
                 list.Levels.push_back(streaming);
     FWorldSaveResult result = SaveWorlds(aEditor, list, aOnlyChanged);
+    // One message for the whole save: what was written and what was not.
+    std::string message;
     for (const std::string& error : result.Errors)
     {
         debugf("Error", "Save: %s", error.c_str());
-        if (aUI != nullptr)
-            aUI->ShowMessage(L"Not saved: " + appFromUTF8(error));
+        message += "\nNot saved: " + error;
+    }
+    if (!message.empty() && aUI != nullptr)
+    {
+        const std::string saved = result.bSaved ? "Some maps were saved; others were not." : "No map was saved.";
+        aUI->ShowMessage(appFromUTF8(saved + message + (result.SpecReport.empty() ? "" : "\n" + result.SpecReport)));
     }
     return result;
 }

@@ -45,6 +45,7 @@ struct FWorldSaveResult
 {
     bool bSaved = false;              // any map written
     std::vector<std::string> Errors;  // each map that failed
+    std::string SpecReport;           // what the content service did not get, or empty
 };
 
 // Writes the list's maps (with aOnlyChanged, only those whose package

@@ -70,14 +70,36 @@ namespace
             SpecCommands::LoadPointSets(*GWorld);
         }
 
+        // The spec goes only after the maps were written, so that the two
+        // never disagree; what was not sent goes at the next save.
         void onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void* aSubject)
         {
-            static_cast<void>(aEvent);
             static_cast<void>(aSubject);
             if (GWorld == nullptr)
                 return;
-            SpecCommands::SaveSpawnPoints(*GWorld);
-            SpecCommands::CommitPointSets(*GWorld);
+            if (!aEvent->bSaved)
+            {
+                aEvent->SpecReport = "The spawn points and point sets were not sent to the content service: they go with the "
+                                     "next save that writes the maps.";
+                return;
+            }
+            std::vector<std::string> texts;
+            bool sent = false;
+            {
+                FContentServiceReports reports;
+                const bool spawnPoints = SpecCommands::SaveSpawnPoints(*GWorld);
+                const bool pointSets = SpecCommands::CommitPointSets(*GWorld);
+                sent = spawnPoints && pointSets;
+                texts = std::move(reports.Texts);
+            }
+            if (sent && texts.empty())
+                return;
+            std::string report = "The maps were saved. The spawn points and point sets were not all saved to the content "
+                                 "service; they go again with the next save.";
+            for (const std::string& text : texts)
+                report += "\n" + (text.empty() || text.back() != '\n' ? text : text.substr(0, text.size() - 1));
+            aEvent->SpecReport = report;
+            ShowContentServiceMessage(report + "\n");
         }
 
         UUnrealEdEngine& mEditor;

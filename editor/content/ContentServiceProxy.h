@@ -6,8 +6,13 @@
 // ([ContentService] Host, Port; default 127.0.0.1 and the build's port); a
 // host that is not on loopback is refused and the default kept. Connect,
 // send and receive time-outs (ConnectTimeoutSeconds, SendTimeoutSeconds,
-// ReceiveTimeoutSeconds) end a call to a service that says nothing, so that
-// the editor's main thread never hangs on it.
+// ReceiveTimeoutSeconds) end a call to a service that says nothing, and the
+// total TransferTimeoutSeconds one that drips its answer, so that the
+// editor's main thread never hangs on it. An answer that comes with a
+// status other than 2xx is refused, however well it decodes, and so is one
+// of more than MaxAnswerRecords spawn points or point-set records; the
+// report then says what was wrong with it. Bytes of an answer that are no
+// UTF-8, and unknown elements, are dropped with a line in the log.
 //
 // Each method returns 0 or the runtime's error code; 16 at once, without
 // I/O, when the context could not be made. An answer cut off before its end
@@ -20,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace UnRPC
 {
@@ -37,6 +43,9 @@ namespace UnRPC
         int ConnectTimeout = 5;
         int SendTimeout = 10;
         int ReceiveTimeout = 30;
+        // Seconds for one whole call: a service that drips its answer fails
+        // the call after this, however often it sends a byte.
+        int TransferTimeout = 120;
     };
 
     class UnRPC
@@ -56,6 +65,9 @@ namespace UnRPC
         const FContentServiceSettings& GetSettings() const { return mSettings; }
         // Frees every object the context decoded.
         void FreeDecoded();
+        // What was wrong with the last call's answer, when the service did
+        // answer but the answer was refused; empty otherwise.
+        const std::string& GetAnswerProblem() const { return mAnswerProblem; }
 
         virtual int GetCurrentlySelected(unrpc__GetCurrentlySelectedResponse& aResponse);
         virtual int SetCurrentlySelected(ULONG64 aSpecId, wchar_t* aSpecIdType, wchar_t* aSpecResolveType,
@@ -97,17 +109,60 @@ namespace UnRPC
 
         FContentServiceSettings mSettings;
         std::string mEndpoint;
+        std::string mAnswerProblem;
+
+        int refuse(std::string aProblem);
+
+    public:
+        // Unknown elements the last answer held, skipped by the decoder, and the first one's tag.
+        std::size_t IgnoredElements = 0;
+        std::string FirstIgnored;
+        // The last answer announced more than the editor reads.
+        bool bAnswerTooLarge = false;
+        // Bytes of the last answer that were no UTF-8, each read as U+001A
+        // (which no name takes), and the end of a sequence held for the next read.
+        std::size_t InvalidBytes = 0;
+        char Held[3] = {};
+        std::size_t HeldLength = 0;
     };
+
+    // Records one answer may hold (spawn points, point sets, or the points of all its point sets): a
+    // whole chunked world holds a few thousand.
+    inline constexpr std::size_t MaxAnswerRecords = 100000;
 }
 
 extern UnRPC::UnRPC GContentServiceProxy;
 
-// The detail of the last call's fault plus a line feed, in the "Message"
-// box unless aQuiet; nothing without a context or a detail. The detail is
-// shown as it reads, never as a format.
+// The report of the last call's failure plus a line feed, in the "Message"
+// box unless aQuiet, and logged: a fault the service sent shows its detail
+// (nothing without one); an answer refused says what was wrong with it; a
+// service that did not answer says so with the runtime's reason. Shown as
+// it reads, never as a format, and cut to a few KiB.
 void ReportContentServiceFault(bool aQuiet);
-// The detail text ReportContentServiceFault would show; empty for none.
+// The text ReportContentServiceFault would show (without the line feed); empty for none.
+std::string ContentServiceFailureText(const UnRPC::UnRPC& aProxy);
+// The detail text of the last call's fault; empty for none.
 std::string ContentServiceFaultDetail(const UnRPC::UnRPC& aProxy);
+
+// What the spawn-point and point-set features tell the user: a "Message"
+// box, or, while an FContentServiceReports lives, a line of it.
+void ShowContentServiceMessage(const std::string& aText);
+
+// Collects the messages of the features run while it lives, so that a save
+// shows one message; the innermost one collects. Main thread only.
+class FContentServiceReports
+{
+public:
+    FContentServiceReports();
+    ~FContentServiceReports();
+    FContentServiceReports(const FContentServiceReports&) = delete;
+    FContentServiceReports& operator=(const FContentServiceReports&) = delete;
+
+    std::vector<std::string> Texts;
+
+private:
+    FContentServiceReports* mOuter;
+};
 
 // Frees what the proxy decoded when the feature that asked ends.
 class FContentServiceScope

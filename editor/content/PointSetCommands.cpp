@@ -1,4 +1,5 @@
 #include "editor/content/SpecService.h"
+#include "editor/content/PointSetBaseline.h"
 
 #include "entities/BWCoordinates.h"
 #include "platform/engine/UnLog.h"
@@ -86,6 +87,9 @@ namespace
             FRegionPoint entry;
             entry.Location = SpecService::ToEngine(point->location->x, point->location->y, point->location->z);
             entry.Rotation = ServerToEngineRotation(point->orientation->z, point->orientation->y, point->orientation->x);
+            // Every point keeps its service id, so that a save sends the points the designer kept as they were.
+            if (point->id != 0)
+                entry.PointId = FormatSpecId(point->id);
             sum = sum + entry.Location;
             component->Points.push_back(entry);
         }
@@ -115,6 +119,7 @@ namespace
             region->Rename(name);
         region->PostEditChangeProperty();
         region->ForceUpdateComponents(false, false);
+        PointSetBaseline::Remember(*region, aSet);
     }
 
     // Every point decoded with its location and orientation.
@@ -131,6 +136,7 @@ namespace SpecCommands
     void ResetSession()
     {
         GCutOffSets.clear();
+        PointSetBaseline::Reset();
     }
 
     bool IsCutOffSet(std::uint64_t aId)
@@ -159,6 +165,12 @@ namespace SpecCommands
             {
                 if (set == nullptr || !IsWhole(*set))
                     continue;
+                if (const char* problem = SpecService::NameProblem(set->name))
+                {
+                    debugf("Warning", "Content service: point set %llu dropped: its name is not taken (%s)",
+                           static_cast<unsigned long long>(set->id), problem);
+                    continue;
+                }
                 if (status == CutOffStatus)
                     GCutOffSets.insert(set->id);
                 LoadPointSet(aWorld, *set);

@@ -1,4 +1,5 @@
 #include "editor/content/SpecService.h"
+#include "editor/content/PointSetBaseline.h"
 
 #include "entities/BWCoordinates.h"
 #include "platform/engine/UnLog.h"
@@ -19,6 +20,26 @@ namespace
     bool Inside(const FChunkBox& aBox, float aX, float aY, float aZ)
     {
         return aBox.Min.X < aZ && aZ < aBox.Max.X && aBox.Min.Y < aX && aX < aBox.Max.Y && aBox.Min.Z < aY && aY < aBox.Max.Z;
+    }
+
+    // A point the designer kept from set aSetId goes back with its id and
+    // annotation, and its system id unless its spawn point now says another;
+    // a new point, or a second copy of one, goes without (the service numbers it).
+    void CarryOver(std::uint64_t aSetId, const FRegionPoint& aEntry, std::vector<std::uint64_t>& aKeptIds,
+                   unrpc__PointSetPoint& aPoint, FString& aAnnotation)
+    {
+        const std::uint64_t pointId = aEntry.getPointId();
+        const PointSetBaseline::FServicePoint* held = aSetId != 0 ? PointSetBaseline::Find(aSetId, pointId) : nullptr;
+        if (held == nullptr || std::find(aKeptIds.begin(), aKeptIds.end(), pointId) != aKeptIds.end())
+            return;
+        aKeptIds.push_back(pointId);
+        aPoint.id = pointId;
+        aAnnotation = held->Annotation;
+        const AActor* actor = aEntry.AttachedActor;
+        const bool actorLive = actor != nullptr && !actor->IsPendingKill() && actor->IsA(AARVSpecSpawnPoint::StaticClass());
+        if (!actorLive || static_cast<const AARVSpecSpawnPoint*>(actor)->PointSystemId ==
+                              static_cast<std::int32_t>(static_cast<std::uint32_t>(held->SystemId)))
+            aPoint.systemid = held->SystemId;
     }
 }
 
@@ -48,7 +69,8 @@ namespace SpecCommands
         FContentServiceScope scope;
         const FChunkBox box = GetLoadedChunkBounds(aWorld);
         FString worldName = GetBaseMapName(aWorld);
-        std::vector<std::uint64_t> committed;
+        // Ids met in this walk: a later region with one of them is a copy.
+        std::vector<std::uint64_t> seen;
         bool allCommitted = true;
         for (AARVSpecRegion* region : SpecService::Regions(aWorld))
         {
@@ -57,23 +79,28 @@ namespace SpecCommands
                 continue;
             FString name = region->RegionName.empty() ? region->GetName() : region->RegionName;
             const std::string nameText = appToUTF8(name);
-            if (name.size() > MaxPointSetName)
-            {
-                appMsgf("PointSet name %s is over 60 characters. Please rename.", nameText.c_str());
-                allCommitted = false;
-                continue;
-            }
             std::uint64_t id = region->getSpecId();
+            if (id != 0 && std::find(seen.begin(), seen.end(), id) != seen.end())
+            {
+                region->setSpecId(0);
+                id = 0;
+            }
+            if (id != 0)
+                seen.push_back(id);
             if (id != 0 && IsCutOffSet(id))
             {
                 debugf("Editor", "Point set %s was loaded cut off: not committed", nameText.c_str());
                 allCommitted = false;
                 continue;
             }
-            if (id != 0 && std::find(committed.begin(), committed.end(), id) != committed.end())
+            // A set this user may not change, or one as it was loaded, is left as the service holds it.
+            if (id != 0 && (!region->bEditable || PointSetBaseline::IsUnchanged(*region)))
+                continue;
+            if (name.size() > MaxPointSetName)
             {
-                region->setSpecId(0);
-                id = 0;
+                ShowContentServiceMessage("PointSet name " + nameText + " is over 60 characters. Please rename.");
+                allCommitted = false;
+                continue;
             }
             float height = component->Height * 0.01f;
             float radius = component->Radius * 0.01f;
@@ -118,16 +145,21 @@ namespace SpecCommands
             // The points this walk adds are its own; the record may be the service's.
             std::vector<std::unique_ptr<unrpc__PointSetPoint>> points;
             std::vector<std::unique_ptr<unrpc__Point3D>> vectors;
-            FString noAnnotation;
+            std::vector<std::unique_ptr<FString>> annotations;
+            std::vector<std::uint64_t> keptIds;
             const std::vector<unrpc__PointSetPoint*> decoded = record->point;
             record->point.clear();
+            const FMatrix toWorld = region->PointsToWorld();
             std::size_t outside = 0;
             for (const FRegionPoint& entry : component->Points)
             {
                 auto point = std::make_unique<unrpc__PointSetPoint>();
                 auto location = std::make_unique<unrpc__Point3D>();
                 auto orientation = std::make_unique<unrpc__Point3D>();
-                const FVector world = region->Location + FQuat(region->Rotation).RotateVector(entry.Location);
+                // The service requires the element; no annotation is an empty one.
+                auto annotation = std::make_unique<FString>();
+                CarryOver(id, entry, keptIds, *point, *annotation);
+                const FVector world = toWorld.TransformPosition(entry.Location);
                 SpecService::ToService(world, location->x, location->y, location->z);
                 EngineRotationToServer(entry.Rotation.Pitch, entry.Rotation.Yaw, entry.Rotation.Roll, orientation->z,
                                        orientation->y, orientation->x);
@@ -135,8 +167,8 @@ namespace SpecCommands
                     ++outside;
                 point->location = location.get();
                 point->orientation = orientation.get();
-                // The service requires the element; no annotation is an empty one.
-                point->annotation = noAnnotation.data();
+                point->annotation = annotation->data();
+                annotations.push_back(std::move(annotation));
                 record->point.push_back(point.get());
                 points.push_back(std::move(point));
                 vectors.push_back(std::move(location));
@@ -144,7 +176,7 @@ namespace SpecCommands
             }
             if (points.empty() || outside == points.size())
             {
-                appMsgf("PointSet %s is outside of chunk bounds and cannot be saved", nameText.c_str());
+                ShowContentServiceMessage("PointSet " + nameText + " is outside of chunk bounds and cannot be saved");
                 record->point = decoded;
                 allCommitted = false;
                 continue;
@@ -163,7 +195,8 @@ namespace SpecCommands
             }
             region->setSpecId(recordId);
             region->SetEditable(!readOnly);
-            committed.push_back(recordId);
+            seen.push_back(recordId);
+            PointSetBaseline::NoteCommitted(*region);
         }
         return allCommitted;
     }

@@ -55,6 +55,15 @@ namespace SpecCommands
         {
             if (record == nullptr || record->id == 0 || FindFreeSpawnPoint(aWorld, record->id) != nullptr)
                 continue;
+            const char* setProblem = SpecService::NameProblem(record->spawnSetName);
+            const char* tableProblem = SpecService::NameProblem(record->spawnTableName);
+            if (setProblem != nullptr || tableProblem != nullptr)
+            {
+                debugf("Warning", "Content service: spawn point %llu dropped: its spawn %s name is not taken (%s)",
+                       static_cast<unsigned long long>(record->id), setProblem != nullptr ? "set" : "table",
+                       setProblem != nullptr ? setProblem : tableProblem);
+                continue;
+            }
             const FVector location = SpecService::ToEngine(record->x, record->y, record->z);
             const FRotator rotation{0, OrientationToYaw(record->orientation), 0};
             AActor* spawned = aWorld.SpawnActor(AARVSpecSpawnPoint::StaticClass(), NAME_None, location, rotation);

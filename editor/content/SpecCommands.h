@@ -44,7 +44,9 @@ namespace SpecCommands
     bool SaveSpawnPoints(UWorld& aWorld);
     // True when every pending delete succeeded; only the failed ids stay.
     bool DeletePendingPointSets(UWorld& aWorld);
-    // True when every region was committed; each failed one is logged.
+    // Commits each region that is new or changed since it was loaded (or
+    // last committed); read-only sets are never sent. True when every such
+    // region was committed; each failed one is logged.
     bool CommitPointSets(UWorld& aWorld);
     bool BrowsePointSet(std::uint64_t aId);
 

@@ -56,6 +56,24 @@ namespace SpecService
         return aPoint.OwningSpawnSet == nullptr && aPoint.SpawnSetId == 0;
     }
 
+    const char* NameProblem(const wchar_t* aName)
+    {
+        if (aName == nullptr)
+            return nullptr;
+        const std::wstring_view name(aName);
+        if (name.size() > MaxNameLength)
+            return "it is longer than 256 characters";
+        for (const wchar_t character : name)
+        {
+            const auto code = static_cast<std::uint32_t>(character);
+            if (code < 0x20 || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFD || code > 0x10FFFF)
+                return "it is not valid text";
+        }
+        if (name.find(L"..") != std::wstring_view::npos)
+            return "it holds \"..\"";
+        return nullptr;
+    }
+
     FName FreeObjectName(const FString& aName, const UObject* aOuter)
     {
         if (aName.empty() || FObjectPath::ElementProblem(aName) != nullptr)

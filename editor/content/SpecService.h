@@ -32,6 +32,16 @@ namespace SpecService
     // NAME_None otherwise (the engine then names the object).
     FName FreeObjectName(const FString& aName, const UObject* aOuter);
 
+    // Characters a name from the service may have: the service's own names
+    // are at most 60; this bounds what a faulty one sends.
+    inline constexpr std::size_t MaxNameLength = 256;
+    // Why a name the service gave is not taken, or null when it is: longer
+    // than MaxNameLength, not text (a control character, a lone surrogate,
+    // or what stands for bytes that were no UTF-8), or a way up a path
+    // (".."). A name is never a path of its own: an object takes it only
+    // where it may be one.
+    const char* NameProblem(const wchar_t* aName);
+
     // A wide string the service gave, or empty for none.
     inline FString Text(const wchar_t* aText) { return aText != nullptr ? FString(aText) : FString(); }
 }

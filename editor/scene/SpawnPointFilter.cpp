@@ -6,14 +6,35 @@
 #include <algorithm>
 #include <cwctype>
 
+namespace
+{
+    // The service's unsigned id, or the signed 32-bit form the spawn points
+    // show ("-5"), taken as the same 32 bits; 0 for anything else.
+    std::uint64_t ParseFilterId(const FString& aText)
+    {
+        if (aText.empty() || (aText[0] != L'-' && aText[0] != L'+'))
+            return ParseSpecId(aText);
+        const FString digits = aText.substr(1);
+        if (digits.empty() || digits[0] < L'0' || digits[0] > L'9')
+            return 0;
+        const std::uint64_t magnitude = ParseSpecId(digits);
+        if (aText[0] == L'+')
+            return magnitude;
+        constexpr std::uint64_t MostNegative = 0x80000000ull;
+        if (magnitude > MostNegative)
+            return 0;
+        return static_cast<std::uint32_t>(-static_cast<std::int64_t>(magnitude));
+    }
+}
+
 void FSpawnPointFilter::EnterPlacebenchId()
 {
-    PlacebenchIdFilter = ParseSpecId(PlacebenchIdBox);
+    PlacebenchIdFilter = ParseFilterId(PlacebenchIdBox);
 }
 
 void FSpawnPointFilter::EnterSystemId()
 {
-    SystemIdFilter = ParseSpecId(SystemIdBox);
+    SystemIdFilter = ParseFilterId(SystemIdBox);
 }
 
 std::uint64_t FSpawnPointFilter::FullPointId(const AARVSpecSpawnPoint& aPoint)

@@ -5,9 +5,10 @@
 // while their box holds any text (the typed text, not yet entered, only
 // switches them on); the annotation filter while its stored text is not
 // empty. Typed ids are read as the content service numbers them (unsigned
-// 64-bit, ParseSpecId) and compared whole: a set's point is matched by its
-// point's full id, so an id beyond 32 bits never matches its low half.
-// Text that is not a number stores 0. Main thread only.
+// 64-bit, ParseSpecId) or in the signed 32-bit form a spawn point shows its
+// low half ("-5" is 4294967291), and compared whole: a set's point is
+// matched by its point's full id, so an id beyond 32 bits never matches its
+// low half. Text that is not a number stores 0. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"

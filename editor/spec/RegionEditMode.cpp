@@ -35,12 +35,6 @@ namespace
     {
         return std::make_unique<FEdModeARVGenericRegion>(aEditor);
     }
-
-    FMatrix LocalToWorld(const AARVRegion& aRegion)
-    {
-        return FMatrix::FromScale(aRegion.DrawScale3D * aRegion.DrawScale) *
-               FMatrix::FromRotationTranslation(aRegion.Rotation, aRegion.Location);
-    }
 }
 
 FEdModeARVGenericRegion::FEdModeARVGenericRegion(UUnrealEdEngine& aEditor)
@@ -75,7 +69,7 @@ void FEdModeARVGenericRegion::Render(FEditorDrawInterface& aDraw) const
     for (AARVRegion* region : RegionPointEdits::SelectedRegions(mEditor))
     {
         const UARVRegionComponent& component = *region->GetRegionComponent();
-        const FMatrix toWorld = LocalToWorld(*region);
+        const FMatrix toWorld = region->PointsToWorld();
         for (std::size_t i = 0; i < component.Points.size(); ++i)
         {
             const FRegionPoint& point = component.Points[i];

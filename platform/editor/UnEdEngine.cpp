@@ -305,6 +305,8 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
     Event_Editor_PostSaveWorld afterSave;
     afterSave.bSaved = saved;
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);
+    if (!saved && !afterSave.SpecReport.empty())
+        aError += ". " + afterSave.SpecReport;
     return saved;
 }
 

@@ -10,6 +10,7 @@
 #include "editor/chunks/WorldBrowserRequest.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "editor/content/ContentEditor.h"
+#include "editor/content/ServiceRecords.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
 #include "platform/engine/UnActorFactory.h"
@@ -80,6 +81,15 @@ namespace
         {
             std::ifstream in(aFile);
             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+
+        // The service's records of the world, one line each.
+        std::vector<std::string> Records()
+        {
+            std::vector<std::string> lines;
+            std::string error;
+            EXPECT_TRUE(SpecService::DescribeRecords(*GWorld, lines, error)) << error;
+            return lines;
         }
 
         fs::path mUserDir;
@@ -197,4 +207,129 @@ TEST_F(ChunkedSpecTest, AnActorPlacedInAChunkedWorldGoesIntoItsChunkAndSpecActor
     EXPECT_TRUE(node->IsPendingKill()) << "the move is part of the placement's undo step";
     for (AActor* actor : chunk->GetActors())
         EXPECT_TRUE(actor == nullptr || actor->IsPendingKill() || !actor->IsA(AARVSpecCoverNode::StaticClass()));
+}
+
+// Every save wrote every point set anew: new point ids, system ids zeroed, annotations erased; and it
+// sent the read-only set, which the service refused.
+TEST_F(ChunkedSpecTest, ASaveSendsOnlyTheChangedPointSetAndItsKeptPointsKeepWhatTheServiceHeld)
+{
+    Start();
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    const std::vector<std::string> before = Records();
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_EQ(Records(), before) << "nothing was changed";
+    EXPECT_TRUE(GBoxes.empty());
+    EXPECT_TRUE(mUI.Messages.empty());
+
+    // One point of the spawn set moved, and a copy of its first point added.
+    AARVSpecRegion* wolves = Region(L"Meadow_Wolves");
+    ASSERT_NE(wolves, nullptr);
+    ASSERT_EQ(wolves->RegionComponent->Points.size(), 2u);
+    wolves->RegionComponent->Points[1].Location.X += 50.0f;
+    FRegionPoint copy = wolves->RegionComponent->Points[0];
+    copy.Location.Y += 100.0f;
+    wolves->RegionComponent->Points.push_back(copy);
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::vector<std::string> after = Records();
+    const auto of = [](const std::vector<std::string>& aLines, const std::string& aSet) {
+        std::vector<std::string> lines;
+        for (const std::string& line : aLines)
+            if (line.rfind("pointset " + aSet + " ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    for (const char* untouched : {"2002", "2003"})
+        EXPECT_EQ(of(after, untouched), of(before, untouched)) << untouched;
+    const std::vector<std::string> wolvesBefore = of(before, "2001");
+    const std::vector<std::string> wolvesAfter = of(after, "2001");
+    ASSERT_EQ(wolvesBefore.size(), 3u);
+    ASSERT_EQ(wolvesAfter.size(), 4u);
+    EXPECT_EQ(wolvesAfter[0], wolvesBefore[0]);
+    EXPECT_EQ(wolvesAfter[1], wolvesBefore[1]) << "the kept point as it was: id, system id, annotation";
+    EXPECT_EQ(wolvesAfter[2].rfind("pointset 2001 point 3002 9002 ", 0), 0u) << wolvesAfter[2];
+    EXPECT_NE(wolvesAfter[2], wolvesBefore[2]) << "moved";
+    EXPECT_EQ(wolvesAfter[3].find(" 3001 "), std::string::npos) << "the copy is a new point: " << wolvesAfter[3];
+    EXPECT_EQ(wolvesAfter[3].find("Den mouth"), std::string::npos);
+    for (const std::vector<std::string>* lines : {&before, &after})
+        EXPECT_EQ(std::count_if(lines->begin(), lines->end(), [](const std::string& aLine) { return aLine.rfind("spawnpoint ", 0) == 0; }), 3);
+    EXPECT_TRUE(GBoxes.empty());
+
+    // Committed, the set is what was read again: a further save changes nothing.
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_EQ(Records(), after);
+}
+
+// The commit placed points by the region's location and rotation only, while the region mode draws
+// them with its scale as well.
+TEST_F(ChunkedSpecTest, AScaledRegionsPointsAreCommittedWhereTheEditorDrawsThem)
+{
+    Start();
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    AARVSpecRegion* patrol = Region(L"Brookside_Patrol");
+    ASSERT_NE(patrol, nullptr);
+    patrol->DrawScale = 2.0f; // about the centre (45, 0, 65): (40, 0, 60) goes to (35, 0, 55)
+    const FVector drawn = patrol->PointsToWorld().TransformPosition(patrol->RegionComponent->Points[0].Location);
+    EXPECT_NEAR(drawn.X, 5500.0f, 0.5f);
+    EXPECT_NEAR(drawn.Y, 3500.0f, 0.5f);
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::vector<std::string> records = Records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "pointset 2002 point 3003 0 35 0 55 0 0 0 \"\""), records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "pointset 2002 point 3004 0 55 0 75 0 0 0 \"\""), records.end());
+}
+
+// With the service stopped a save said only the runtime's connect failure; with the maps unwritable
+// each map brought its own box, and the spec had gone to the service although no map was written.
+TEST_F(ChunkedSpecTest, ASaveWritesTheMapsFirstSendsTheSpecOnlyThenAndSaysOnceWhatWasNotSaved)
+{
+    Start();
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    const std::vector<std::string> before = Records();
+    AARVSpecSpawnPoint* placed = GWorld->SpawnActor<AARVSpecSpawnPoint>(NAME_None, FVector(2500.0f, 1500.0f, 0.0f));
+    placed->SpawnSetName = L"Meadow_Wolves";
+    // Every map file is a folder now: none can be written.
+    const fs::path folder = mScratch / "Maps" / "ChunkedSample";
+    std::vector<fs::path> maps;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".umap")
+            maps.push_back(entry.path());
+    ASSERT_EQ(maps.size(), 5u);
+    for (const fs::path& map : maps)
+    {
+        fs::remove(map);
+        fs::create_directories(map / "held");
+    }
+    ASSERT_TRUE(Run(IDM_SAVE));
+    ASSERT_EQ(mUI.Messages.size(), 1u) << "one message for the whole save";
+    const std::string message = appToUTF8(mUI.Messages[0]);
+    EXPECT_EQ(message.rfind("No map was saved.", 0), 0u) << message;
+    EXPECT_NE(message.find("were not sent to the content service"), std::string::npos) << message;
+    EXPECT_TRUE(GBoxes.empty());
+    EXPECT_EQ(placed->getSpecId(), 0u);
+    EXPECT_EQ(Records(), before) << "the service holds what the maps hold";
+
+    // The maps writable again and the service stopped: the maps are saved, the spec is not, and the
+    // one message says both.
+    for (const fs::path& map : maps)
+        fs::remove_all(map);
+    mUI.Messages.clear();
+    const int port = GContentServiceProxy.GetSettings().Port;
+    Stop();
+    Point(port);
+    ASSERT_TRUE(Run(IDM_SAVE));
+    for (const fs::path& map : maps)
+        EXPECT_TRUE(fs::is_regular_file(map)) << map;
+    EXPECT_TRUE(mUI.Messages.empty());
+    ASSERT_EQ(GBoxes.size(), 1u);
+    EXPECT_EQ(GBoxes[0].rfind("The maps were saved.", 0), 0u) << GBoxes[0];
+    EXPECT_NE(GBoxes[0].find("The content service did not answer"), std::string::npos) << GBoxes[0];
+
+    // With the service back, the next save sends what was left.
+    Start();
+    GBoxes.clear();
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_GT(placed->getSpecId(), 3008u);
+    EXPECT_TRUE(GBoxes.empty());
 }

@@ -1,6 +1,9 @@
 // The editor's spec exchange against arv-contentservice on loopback: loads,
 // saves, the service's faults, and what the user is told.
 #include "tests/editor/content/ContentServiceFixture.h"
+#include "tests/editor/content/OneShotListener.h"
+
+#include "platform/engine/UnLog.h"
 
 using namespace ContentTest;
 
@@ -25,7 +28,7 @@ TEST_F(ContentServiceTest, LoadBuildsTheSpecActorsOnceAndSaveGivesNewPointsTheir
     placed->SpawnSetName = L"Meadow_Wolves";
     ASSERT_TRUE(SpecCommands::SaveSpawnPoints(*GWorld));
     EXPECT_GT(placed->getSpecId(), 3008u); // above every id the service holds
-    EXPECT_TRUE(SpecCommands::CommitPointSets(*GWorld) == false); // the read-only set is refused
+    EXPECT_TRUE(SpecCommands::CommitPointSets(*GWorld)); // the read-only set is not sent
     EXPECT_TRUE(GWorld->DeletedSpawnPointIds.empty());
 
     // A fresh world sees the new point, and the companions were never saved as spawn points.
@@ -105,6 +108,41 @@ TEST_F(ContentServiceTest, AHangingServiceEndsAtTheReceiveTimeoutAndTwoCallsInAR
     GContentServiceProxy.FreeDecoded();
     // The service serves one connection at a time: the hang comes last.
     EXPECT_FALSE(SpecCommands::LoadSpawnPoints(*GWorld));
+}
+
+// Names of a megabyte, of bytes that are no UTF-8 or of "../../.." were taken into the world without a line.
+TEST_F(ContentServiceTest, RecordsWithNamesTheEditorCannotTakeAreDroppedAndLogged)
+{
+    const std::string log = (mScratch / "names.log").string();
+    appOpenLog(log);
+    const auto point = [](int aId, const std::string& aSet) {
+        return "<spawnPoint id=\"" + std::to_string(aId) + "\" spawnSetName=\"" + aSet +
+               "\" spawnTableName=\"Stag\" x=\"1\" y=\"0\" z=\"2\" orientation=\"0\" checkedOut=\"true\"/>";
+    };
+    FOneShotListener spawnPoints(Http("200 OK", Envelope("<unrpc:SpawnPointGetResponse><spawnPoints>" + point(5, "Glade") +
+                                                         point(6, std::string(1 << 20, 'a')) + point(7, "Gl\xff\xfe" "de") +
+                                                         point(8, "../../..") + "</spawnPoints></unrpc:SpawnPointGetResponse>")));
+    Point(spawnPoints.Port());
+    ASSERT_TRUE(SpecCommands::LoadSpawnPoints(*GWorld));
+    ASSERT_EQ(FreeSpawnPoints().size(), 1u);
+    EXPECT_EQ(FreeSpawnPoints()[0]->getSpecId(), 5u);
+
+    const std::string set = "<pointSet2 id=\"21\" name=\"../../Maps\" type=\"WayPoint\" shape=\"Points\" worldName=\"ChunkedSample\" "
+                            "readOnly=\"false\"><point><id>31</id><systemid>0</systemid><location x=\"1\" y=\"0\" z=\"2\"/>"
+                            "<orientation x=\"0\" y=\"0\" z=\"0\"/><annotation></annotation></point></pointSet2>";
+    FOneShotListener pointSets(Http("200 OK", Envelope("<unrpc:PointSetGet2Response><pointSets>" + set +
+                                                       "</pointSets></unrpc:PointSetGet2Response>")));
+    Point(pointSets.Port());
+    ASSERT_TRUE(SpecCommands::LoadPointSets(*GWorld));
+    EXPECT_TRUE(Actors<AARVSpecRegion>().empty());
+    appCloseLog();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* line : {"spawn point 6 dropped: its spawn set name is not taken (it is longer than 256 characters)",
+                             "spawn point 7 dropped: its spawn set name is not taken (it is not valid text)",
+                             "spawn point 8 dropped: its spawn set name is not taken (it holds \"..\")",
+                             "point set 21 dropped: its name is not taken (it holds \"..\")"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text.substr(0, 2000);
 }
 
 TEST(ContentServiceProxy, WithoutAContextEveryCallAnswers16AtOnce)

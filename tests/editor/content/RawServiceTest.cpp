@@ -2,96 +2,22 @@
 // content service would send.
 #include "editor/content/ContentServiceProxy.h"
 #include "platform/engine/UnMsgBox.h"
+#include "tests/editor/content/OneShotListener.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-    // Accepts one connection on 127.0.0.1, reads the request whole and
-    // sends aAnswer.
-    class FOneShotListener
-    {
-    public:
-        explicit FOneShotListener(std::string aAnswer) : mAnswer(std::move(aAnswer))
-        {
-            mSocket = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof(address);
-            if (bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(mSocket, 1) != 0 ||
-                getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-                return;
-            mPort = ntohs(address.sin_port);
-            mThread = std::thread([this] { serve(); });
-        }
+    using namespace ContentTest;
 
-        ~FOneShotListener()
-        {
-            if (mThread.joinable())
-                mThread.join();
-            close(mSocket);
-        }
-
-        int Port() const { return mPort; }
-        // The request as received; read after the call returned.
-        const std::string& Request()
-        {
-            if (mThread.joinable())
-                mThread.join();
-            return mRequest;
-        }
-
-    private:
-        void serve()
-        {
-            const int connection = accept(mSocket, nullptr, nullptr);
-            if (connection < 0)
-                return;
-            char buffer[4096];
-            std::size_t wanted = std::string::npos;
-            while (wanted == std::string::npos || mRequest.size() < wanted)
-            {
-                const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
-                if (got <= 0)
-                    break;
-                mRequest.append(buffer, static_cast<std::size_t>(got));
-                const std::size_t end = mRequest.find("\r\n\r\n");
-                const std::size_t field = mRequest.find("Content-Length: ");
-                if (end != std::string::npos && field != std::string::npos)
-                    wanted = end + 4 + std::stoul(mRequest.substr(field + 16));
-            }
-            send(connection, mAnswer.data(), mAnswer.size(), MSG_NOSIGNAL);
-            // Held open until the client closes it (or its time-out passed
-            // long since): a client waiting for more sees no end of file.
-            timeval wait{3, 0};
-            setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-            while (recv(connection, buffer, sizeof(buffer), 0) > 0)
-                ;
-            close(connection);
-        }
-
-        std::string mAnswer;
-        std::string mRequest;
-        int mSocket = -1;
-        int mPort = 0;
-        std::thread mThread;
-    };
-
-    void PointAt(UnRPC::UnRPC& aProxy, int aPort)
+    void PointAt(UnRPC::UnRPC& aProxy, int aPort, int aTransferTimeout = 120)
     {
         UnRPC::FContentServiceSettings settings;
         settings.Port = aPort;
         settings.ReceiveTimeout = 1;
+        settings.TransferTimeout = aTransferTimeout;
         std::string error;
         ASSERT_TRUE(aProxy.Configure(settings, error)) << error;
     }
@@ -159,4 +85,141 @@ TEST(ContentServiceHttp, AServiceGoneWithoutAnAnswerIsToldToTheUser)
     GMessageBoxObserver = before;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().rfind("The content service did not answer", 0), 0u) << shown.front();
+}
+
+// Only per-read time-outs were set: a service that sent a byte within each held the editor for hours.
+TEST(ContentServiceHttp, AnAnswerDrippedSlowerThanTheTotalTimeOutIsCutOff)
+{
+    const std::string answer = Http("200 OK", Envelope("<unrpc:AvatarSetGetResponse/>"));
+    FOneShotListener listener(answer, std::chrono::milliseconds(100));
+    ASSERT_GT(listener.Port(), 0);
+    UnRPC::UnRPC proxy;
+    PointAt(proxy, listener.Port(), 1);
+    UnRPC::unrpc__AvatarSetGetResponse response;
+    EXPECT_NE(proxy.AvatarSetGet(response), 0);
+    EXPECT_LT(listener.Sent(), answer.size()) << "the call waited for the whole answer";
+}
+
+// A fault the service sent without detail was shown as "did not answer"; answers refused for what they
+// held were shown the same way; a megabyte of detail went into the box whole.
+TEST(ContentServiceHttp, TheReportTellsAFaultARefusedAnswerAndNoAnswerApart)
+{
+    const struct
+    {
+        const char* Name;
+        std::string Answer;
+        std::string Shown; // the start of what is shown; empty: nothing
+    } cases[] = {
+        {"fault without detail", Http("500 Internal Server Error", Fault("")), ""},
+        {"fault with detail", Http("500 Internal Server Error", Fault("Set %s is locked")), "Set %s is locked"},
+        {"no answer", "", "The content service did not answer"},
+        {"status 500 with a valid body", Http("500 Internal Server Error", Envelope("<unrpc:AvatarSetGetResponse/>")),
+         "The content service's answer was refused: it came with HTTP status 500"},
+        {"a bad number", Http("200 OK", Envelope("<unrpc:AvatarSetGetDetailResponse><setExists>maybe</setExists></unrpc:AvatarSetGetDetailResponse>")),
+         "The content service's answer was refused: a value is not of its type"},
+        {"a long detail", Http("500 Internal Server Error", Fault(std::string(1 << 20, 'x'))), std::string(64, 'x')},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Name);
+        FOneShotListener listener(entry.Answer);
+        ASSERT_GT(listener.Port(), 0);
+        PointAt(GContentServiceProxy, listener.Port());
+        static std::vector<std::string> shown;
+        shown.clear();
+        const FMessageBoxObserver before = GMessageBoxObserver;
+        GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
+        std::wstring name = L"Marsh_Hunter";
+        UnRPC::unrpc__AvatarSetGetDetailResponse response;
+        EXPECT_NE(GContentServiceProxy.AvatarSetGetDetail(name.data(), response), 0);
+        ReportContentServiceFault(false);
+        GMessageBoxObserver = before;
+        GContentServiceProxy.FreeDecoded();
+        if (entry.Shown.empty())
+        {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().rfind(entry.Shown, 0), 0u) << shown.front().substr(0, 200);
+        EXPECT_LE(shown.front().size(), 4200u);
+    }
+}
+
+// Answers the service did send but that were refused for what they held were reported as "did not
+// answer (error N)".
+TEST(ContentServiceHttp, ARefusedAnswerSaysWhatWasWrongWithIt)
+{
+    const std::string record = "<spawnPoint id=\"5\" spawnSetName=\"Glade\" spawnTableName=\"Stag\" x=\"1\" y=\"0\" z=\"2\" "
+                               "orientation=\"0\" checkedOut=\"true\"/>";
+    std::string many;
+    for (int i = 0; i <= 100000; ++i)
+        many += record;
+    std::string nested;
+    for (int i = 0; i < 1000000; ++i)
+        nested += "<n>";
+    for (int i = 0; i < 1000000; ++i)
+        nested += "</n>";
+    const auto answer = [](const std::string& aInside) {
+        return Http("200 OK", Envelope("<unrpc:SpawnPointGetResponse><spawnPoints>" + aInside + "</spawnPoints></unrpc:SpawnPointGetResponse>"));
+    };
+    const struct
+    {
+        const char* Name;
+        std::string Answer;
+        const char* Problem;
+    } cases[] = {
+        {"a bad number", answer("<spawnPoint id=\"5\" spawnSetName=\"G\" spawnTableName=\"S\" x=\"one\" y=\"0\" z=\"2\" "
+                                "orientation=\"0\" checkedOut=\"true\"/>"),
+         "a value is not of its type"},
+        {"100,001 records", answer(many), "it holds 100001 spawn points, more than the 100000 the editor reads"},
+        {"over 64 MiB", "HTTP/1.1 200 OK\r\nContent-Length: 70000000\r\n\r\n<", "it is larger than the 64 MiB the editor reads"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.Name);
+        FOneShotListener listener(entry.Answer);
+        ASSERT_GT(listener.Port(), 0);
+        UnRPC::UnRPC proxy;
+        PointAt(proxy, listener.Port());
+        std::wstring world = L"ChunkedSample";
+        UnRPC::unrpc__SpawnPointGetResponse response;
+        EXPECT_NE(proxy.SpawnPointGet(world.data(), nullptr, nullptr, response), 0);
+        const std::string text = ContentServiceFailureText(proxy);
+        EXPECT_EQ(text.rfind(std::string("The content service's answer was refused: ") + entry.Problem, 0), 0u) << text;
+    }
+
+    // Unknown elements are skipped, and the log says so.
+    FOneShotListener listener(answer(record + nested));
+    UnRPC::UnRPC proxy;
+    PointAt(proxy, listener.Port());
+    std::wstring world = L"ChunkedSample";
+    UnRPC::unrpc__SpawnPointGetResponse response;
+    ASSERT_EQ(proxy.SpawnPointGet(world.data(), nullptr, nullptr, response), 0);
+    ASSERT_NE(response.spawnPoints, nullptr);
+    EXPECT_EQ(response.spawnPoints->spawnPoint.size(), 1u);
+    EXPECT_EQ(proxy.IgnoredElements, 1u);
+    EXPECT_EQ(proxy.FirstIgnored, "n");
+}
+
+// Bytes that are no UTF-8 are dropped, while a character split over two reads is kept whole.
+TEST(ContentServiceHttp, TextSplitOverReadsKeepsItsCharactersAndBadBytesAreDropped)
+{
+    for (const bool drip : {false, true})
+    {
+        SCOPED_TRACE(drip ? "one byte a read" : "one read");
+        FOneShotListener listener(Http("200 OK", Envelope("<unrpc:AvatarSetGetResponse><avatarSetNames><stringSet>Fjell_\xc3\x84\xe2\x82\xac\xf0\x9f\x90\xba"
+                                                          "</stringSet><stringSet>Bad\xc3\x28\xed\xa0\x80</stringSet></avatarSetNames>"
+                                                          "</unrpc:AvatarSetGetResponse>")),
+                                  std::chrono::milliseconds(drip ? 1 : 0));
+        UnRPC::UnRPC proxy;
+        PointAt(proxy, listener.Port());
+        UnRPC::unrpc__AvatarSetGetResponse response;
+        ASSERT_EQ(proxy.AvatarSetGet(response), 0);
+        ASSERT_NE(response.avatarSetNames, nullptr);
+        ASSERT_EQ(response.avatarSetNames->stringSet.size(), 2u);
+        EXPECT_EQ(std::wstring(response.avatarSetNames->stringSet[0]), L"Fjell_\u00c4\u20ac\U0001F43A");
+        EXPECT_EQ(std::wstring(response.avatarSetNames->stringSet[1]), L"Bad\x1a(\x1a\x1a\x1a");
+        EXPECT_EQ(proxy.InvalidBytes, 4u);
+    }
 }

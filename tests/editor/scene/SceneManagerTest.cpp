@@ -88,6 +88,7 @@ TEST_F(SceneManagerTest, TheSpawnPointFilterListsByStoredIdsAndAnnotationAndKeep
     AActor* other = mLevel->SpawnActor<AARVSpecActor>();
     // A free point whose id's low half reads negative as a signed number.
     AARVSpecSpawnPoint* high = Point(static_cast<std::int32_t>(3000000000u));
+    AARVSpecSpawnPoint* minusFive = Point(-5, -7);
     std::vector<AARVSpecSpawnPoint*> setPoints;
     Set(setPoints);
 
@@ -102,9 +103,9 @@ TEST_F(SceneManagerTest, TheSpawnPointFilterListsByStoredIdsAndAnnotationAndKeep
     const auto system = &FSpawnPointFilter::SystemIdBox;
     const auto annotation = &FSpawnPointFilter::AnnotationBox;
     const FCase cases[] = {
-        {"no filter", {}, {}, {five, twelve, twelveOther, zero, high, setPoints[0], setPoints[1], setPoints[2]}},
+        {"no filter", {}, {}, {five, twelve, twelveOther, zero, high, minusFive, setPoints[0], setPoints[1], setPoints[2]}},
         {"12 entered", {{id, L"12"}}, {}, {twelve, twelveOther}},
-        {"12 entered, then the box cleared", {{id, L"12"}}, {{id, L""}}, {five, twelve, twelveOther, zero, high, setPoints[0], setPoints[1], setPoints[2]}},
+        {"12 entered, then the box cleared", {{id, L"12"}}, {{id, L""}}, {five, twelve, twelveOther, zero, high, minusFive, setPoints[0], setPoints[1], setPoints[2]}},
         {"5 entered, then 12 typed", {{id, L"5"}}, {{id, L"12"}}, {five}},
         {"12 and system 7", {{id, L"12"}, {system, L"7"}}, {}, {twelve}},
         {"annotation guard", {{annotation, L"guard"}}, {}, {twelve}},
@@ -113,6 +114,13 @@ TEST_F(SceneManagerTest, TheSpawnPointFilterListsByStoredIdsAndAnnotationAndKeep
         {"the id of a negative low half", {{id, L"3000000000"}}, {}, {high}},
         {"text that is no number stores 0", {{id, L"abc"}}, {}, {zero}},
         {"a system id past 32 bits", {{system, L"4294967303"}}, {}, {}},
+        // "-5" was read as 0, and a negative low half could not be typed as the spawn point shows it.
+        {"a negative id as the point shows it", {{id, L"-5"}}, {}, {minusFive}},
+        {"a negative low half in signed form", {{id, L"-1294967296"}}, {}, {high}},
+        {"a negative system id", {{system, L"-7"}}, {}, {minusFive}},
+        {"the same point by its unsigned id", {{id, L"4294967291"}}, {}, {minusFive}},
+        {"below the signed 32-bit range stores 0", {{id, L"-2147483649"}}, {}, {zero}},
+        {"a sign without digits stores 0", {{id, L"-"}}, {}, {zero}},
     };
     for (const FCase& testCase : cases)
     {
