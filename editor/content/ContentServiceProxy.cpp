@@ -157,8 +157,14 @@ namespace UnRPC
     int UnRPC::invoke(Call aCall, Args&&... aArgs)
     {
         if (soap == nullptr)
+        {
+            mReach = EReach::Unreachable;
             return NoContextStatus;
+        }
         const int status = aCall(soap, endpoint, nullptr, std::forward<Args>(aArgs)...);
+        // No connection, or one closed before any answer: the service is not there.
+        mReach = status == SOAP_TCP_ERROR || (status == SOAP_EOF && soap->status == 0) ? EReach::Unreachable
+                                                                                     : EReach::Reached;
         // The runtime reports an answer that ends inside its body as an end
         // of file; for the callers that is a document not well formed.
         if (status == SOAP_EOF && soap->status == 200)

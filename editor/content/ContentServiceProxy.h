@@ -85,6 +85,15 @@ namespace UnRPC
         virtual int AvatarSetGet(unrpc__AvatarSetGetResponse& aResponse);
         virtual int AvatarSetGetDetail(wchar_t* aSetName, unrpc__AvatarSetGetDetailResponse& aResponse);
 
+        // Whether the last call reached the service (any answer counts).
+        enum class EReach
+        {
+            NotAsked,
+            Reached,
+            Unreachable,
+        };
+        EReach GetReach() const { return mReach; }
+
         // For tests: a proxy whose context could not be made.
         struct FNoContext
         {
@@ -97,6 +106,7 @@ namespace UnRPC
 
         FContentServiceSettings mSettings;
         std::string mEndpoint;
+        EReach mReach = EReach::NotAsked;
     };
 }
 
