@@ -12,9 +12,9 @@
 wxString DialogTitle(const wchar_t* aKey);
 
 // The question before unsaved work is lost (a dialog named
-// "SaveChangesDialog"): wxID_SAVE, wxID_NO (Discard) or, when aCanCancel,
-// wxID_CANCEL (also for Escape and the title bar's close).
-int RunSaveChangesDialog(wxWindow* aParent, const wxString& aQuestion, bool aCanCancel);
+// "SaveChangesDialog"): wxID_SAVE, wxID_NO (Discard) or wxID_CANCEL (also
+// for Escape and the title bar's close).
+int RunSaveChangesDialog(wxWindow* aParent, const wxString& aQuestion);
 
 // False on Cancel or with an empty package or name.
 bool RunPackageGroupNameDialog(wxWindow* aParent, FString& aPackage, FString& aGroup, FString& aName);

@@ -398,28 +398,28 @@ void WxEditorFrame::SetSaveAnswerer(FSaveAnswerer aAnswerer)
     GSaveAnswerer = aAnswerer;
 }
 
-WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges(bool aCanCancel)
+WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges()
 {
     const FString question = FEditorMapGuard::SaveChangesQuestion();
     if (GSaveAnswerer != nullptr)
         return GSaveAnswerer(question);
-    const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()), aCanCancel);
+    const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()));
     return chosen == wxID_SAVE ? ESaveAnswer::Save : chosen == wxID_NO ? ESaveAnswer::Discard : ESaveAnswer::Cancel;
 }
 
-bool WxEditorFrame::ConfirmLosingWork(bool aCanCancel)
+bool WxEditorFrame::ConfirmLosingWork()
 {
     if (bAsking || !mEditor.IsWorldModified())
         return !bAsking;
     bAsking = true;
-    const ESaveAnswer answer = AskSaveChanges(aCanCancel);
+    const ESaveAnswer answer = AskSaveChanges();
     bAsking = false;
     switch (answer)
     {
     case ESaveAnswer::Discard:
         return true;
     case ESaveAnswer::Cancel:
-        return !aCanCancel;
+        return false;
     case ESaveAnswer::Save:
         break;
     }
@@ -436,7 +436,8 @@ void WxEditorFrame::CloseWithoutQuestion()
 
 void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
 {
-    if (!bCloseWithoutQuestion && !ConfirmLosingWork(aEvent.CanVeto()) && aEvent.CanVeto())
+    // A forced close (Close(true), a failed script) cannot stay: it is not asked about.
+    if (!bCloseWithoutQuestion && aEvent.CanVeto() && !ConfirmLosingWork())
     {
         aEvent.Veto();
         return;

@@ -71,8 +71,7 @@ public:
     static void SetSaveAnswerer(FSaveAnswerer aAnswerer);
     // True when nothing unsaved is lost by going on: the world is not
     // modified, or the designer chose Discard, or Save and it was saved.
-    // Without aCanCancel the question has no Cancel.
-    bool ConfirmLosingWork(bool aCanCancel = true);
+    bool ConfirmLosingWork();
     // Ends the editor as File > Exit does, asking nothing and saving nothing
     // (the end asked for from outside: SIGTERM).
     void CloseWithoutQuestion();
@@ -114,7 +113,7 @@ private:
     void UpdateTitle();
     // Field 1: the map's save state; field 2: the content service.
     void UpdateStatus();
-    ESaveAnswer AskSaveChanges(bool aCanCancel);
+    ESaveAnswer AskSaveChanges();
     void OnCommand(wxCommandEvent& aEvent);
     void OnUpdateUI(wxUpdateUIEvent& aEvent);
     void OnClose(wxCloseEvent& aEvent);
