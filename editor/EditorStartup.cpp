@@ -39,7 +39,7 @@ void InstallEditorCommands(const FEditorRegistry& aRegistry, UUnrealEdEngine& aE
     aRegistry.InstallExec(aEditor.Commands);
 }
 
-bool OpenCommandLineMap(UUnrealEdEngine& aEditor, const FString& aCommandLine)
+bool OpenCommandLineMap(UUnrealEdEngine& aEditor, const FString& aCommandLine, FString* aFailure)
 {
     const FString word = appEditorMapWord(aCommandLine);
     std::filesystem::path file;
@@ -53,9 +53,12 @@ bool OpenCommandLineMap(UUnrealEdEngine& aEditor, const FString& aCommandLine)
         return false;
     }
     std::string error;
-    if (!aEditor.LoadMap(aEditor.PackageCache.MapNameOf(file), error))
+    const FString map = aEditor.PackageCache.MapNameOf(file);
+    if (!aEditor.LoadMap(map, error))
     {
         debugf("Error", "%s was not opened: %s", file.string().c_str(), error.c_str());
+        if (aFailure != nullptr)
+            *aFailure = L"The map " + map + L" was not opened: " + appFromUTF8(error);
         return false;
     }
     return true;

@@ -26,8 +26,10 @@ void PrepareEditorEngine(const FEditorRegistry& aRegistry);
 // Once it runs: the exec commands.
 void InstallEditorCommands(const FEditorRegistry& aRegistry, UUnrealEdEngine& aEditor);
 // The word after EDITOR, when the package cache finds a file of that name
-// with the map extension: opened; false when there is none or it is not a map.
-bool OpenCommandLineMap(UUnrealEdEngine& aEditor, const FString& aCommandLine);
+// with the map extension: opened; false when there is none or it is not a map,
+// and when it could not be read, with aFailure (when given) saying so for the
+// designer: "The map Maps/X was not opened: <why>".
+bool OpenCommandLineMap(UUnrealEdEngine& aEditor, const FString& aCommandLine, FString* aFailure = nullptr);
 // The first batch switch on aCommandLine runs (its registered run, or an
 // error line when this program has none); a closing one then asks the
 // engine to end. The switch acted on; null when none is present.

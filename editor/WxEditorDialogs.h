@@ -7,6 +7,15 @@
 
 #include "editor/WxHeaders.h"
 
+// The localised text of aKey as a window's title: without the menu's
+// mnemonic "&" and accelerator.
+wxString DialogTitle(const wchar_t* aKey);
+
+// The question before unsaved work is lost (a dialog named
+// "SaveChangesDialog"): wxID_SAVE, wxID_NO (Discard) or wxID_CANCEL (also
+// for Escape and the title bar's close).
+int RunSaveChangesDialog(wxWindow* aParent, const wxString& aQuestion);
+
 // False on Cancel or with an empty package or name.
 bool RunPackageGroupNameDialog(wxWindow* aParent, FString& aPackage, FString& aGroup, FString& aName);
 // The control aName of aWindow's XRC layout; a missing one is an internal

@@ -2,6 +2,7 @@
 
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
+#include "editor/EditorMapGuard.h"
 #include "editor/EditorMenus.h"
 #include "editor/EditorRegistry.h"
 #include "editor/WxBrowser.h"
@@ -22,12 +23,16 @@
 #include "editor/WxHeaders.h"
 
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace
 {
+    WxEditorFrame::FSaveAnswerer GSaveAnswerer = nullptr;
+    WxEditorFrame::FServiceStateSource GServiceState = nullptr;
+
     // The frame's size at start: the viewport gets the most of it.
     constexpr int FrameWidth = 1280;
     constexpr int FrameHeight = 900;
@@ -58,7 +63,9 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
 {
     BuildMenuBar();
     BuildToolBar();
-    CreateStatusBar();
+    CreateStatusBar(3);
+    const int statusWidths[] = {-1, 120, 240};
+    SetStatusWidths(3, statusWidths);
     // The centre holds the current mode's bar (none by default) over the
     // browser and viewport; without a bar the split fills it whole.
     mCentre = new wxWindow(this, wxID_ANY);
@@ -80,6 +87,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Register(type, this);
     mEditor.ModeTools.AddModeListener(this);
+    mGuard = std::make_unique<FEditorMapGuard>(mEditor, *this);
     UpdateTitle();
 }
 
@@ -91,6 +99,7 @@ WxEditorFrame::~WxEditorFrame()
         if (mode->GetModeBar() != nullptr && IsDescendant(mode->GetModeBar()))
             mode->SetModeBar(nullptr);
     mDock.reset();
+    mGuard.reset();
     for (ECallbackEventType type : {CALLBACK_MapChange, CALLBACK_RefreshLevelViews})
         GCallbackEvent->Unregister(type, this);
 }
@@ -168,6 +177,17 @@ void WxEditorFrame::BindFrameCommands()
 {
     FEditorCommandRegistry& commands = mRegistry.Commands;
     commands.Bind(IDM_EXIT, [this](FEditorCommandContext&) { Close(); });
+    // A new or another map replaces the world: its unsaved work is asked about first.
+    for (const int id : {IDM_NEW, IDM_OPEN})
+        if (FEditorCommandRegistry::FExecute replace = commands.GetHandler(id))
+            commands.Bind(id, [this, replace](FEditorCommandContext& aContext) {
+                if (!ConfirmLosingWork())
+                    return;
+                replace(aContext);
+                // A new map has nothing to save until it is edited.
+                if (aContext.Id == IDM_NEW)
+                    aContext.Editor.MarkWorldSaved();
+            });
     commands.Bind(IDM_RANDOM_SETTINGS, [this](FEditorCommandContext& aContext) {
         RunRandomActorSettingsWizard(this, aContext.Editor);
     });
@@ -193,8 +213,13 @@ void WxEditorFrame::OnCommand(wxCommandEvent& aEvent)
 
 void WxEditorFrame::OnUpdateUI(wxUpdateUIEvent& aEvent)
 {
-    // The frame's windows ask too; they are not commands.
-    if (!IsEditorCommandId(aEvent.GetId()))
+    // Only the frame's own menus and tools are its commands: a window of its
+    // own (the content browser's menu, a page's controls) that asks with an
+    // id in the commands' range keeps the state its own handlers give it.
+    const wxObject* source = aEvent.GetEventObject();
+    const auto* menu = dynamic_cast<const wxMenu*>(source);
+    const bool ours = source == GetToolBar() || source == this || (menu != nullptr && menu->GetWindow() == this);
+    if (!IsEditorCommandId(aEvent.GetId()) || !ours)
     {
         aEvent.Skip();
         return;
@@ -266,7 +291,7 @@ bool WxEditorFrame::AskMapFile(bool aSave, FString& aPath)
 {
     const std::filesystem::path folder = FObjectPath::GetContentRoot() / appToUTF8(UUnrealEdEngine::GetMapPath());
     const std::string extension = appToUTF8(appMapExtension()).substr(1);
-    wxFileDialog dialog(this, aSave ? Text(L"SaveAsE") : Text(L"OpenE"), wxString::FromUTF8(folder.string()),
+    wxFileDialog dialog(this, DialogTitle(aSave ? L"SaveAsE" : L"OpenE"), wxString::FromUTF8(folder.string()),
                         wxEmptyString, wxString::FromUTF8("Maps (*." + extension + ")|*." + extension),
                         aSave ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
     if (dialog.ShowModal() != wxID_OK)
@@ -310,6 +335,8 @@ void WxEditorFrame::CurrentModeChanged(FEdMode*, FEdMode* aNew)
 void WxEditorFrame::OnIdle(wxIdleEvent& aEvent)
 {
     ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
+    // Edits that send no notice (a property set) show here.
+    UpdateTitle();
     aEvent.Skip();
 }
 
@@ -331,12 +358,90 @@ void WxEditorFrame::ShowModeBarOf(const FEdMode* aMode)
 
 void WxEditorFrame::UpdateTitle()
 {
+    if (mGuard != nullptr)
+        mGuard->Sync();
     const FString map = GWorld != nullptr && !GWorld->MapName.empty() ? GWorld->MapName : FString(L"Untitled");
-    SetTitle(wxString((L"ARV Editor - " + map).c_str()));
+    // A changed map is marked as editors mark one: an asterisk after its name.
+    const wxString title((L"ARV Editor - " + map + (mEditor.IsWorldModified() ? L"*" : L"")).c_str());
+    if (GetTitle() != title)
+        SetTitle(title);
+    UpdateStatus();
+}
+
+wxString WxEditorFrame::GetSaveStateText() const
+{
+    return mEditor.IsWorldModified() ? wxT("Changed") : wxT("Saved");
+}
+
+void WxEditorFrame::SetServiceStateSource(FServiceStateSource aSource)
+{
+    GServiceState = aSource;
+}
+
+wxString WxEditorFrame::GetContentServiceText()
+{
+    return GServiceState != nullptr ? GServiceState() : wxString(wxT("Content service: not in this program"));
+}
+
+void WxEditorFrame::UpdateStatus()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr || bar->GetFieldsCount() < 3)
+        return;
+    for (const auto& [field, text] : {std::pair{1, GetSaveStateText()}, std::pair{2, GetContentServiceText()}})
+        if (bar->GetStatusText(field) != text)
+            bar->SetStatusText(text, field);
+}
+
+void WxEditorFrame::SetSaveAnswerer(FSaveAnswerer aAnswerer)
+{
+    GSaveAnswerer = aAnswerer;
+}
+
+WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges()
+{
+    const FString question = FEditorMapGuard::SaveChangesQuestion();
+    if (GSaveAnswerer != nullptr)
+        return GSaveAnswerer(question);
+    const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()));
+    return chosen == wxID_SAVE ? ESaveAnswer::Save : chosen == wxID_NO ? ESaveAnswer::Discard : ESaveAnswer::Cancel;
+}
+
+bool WxEditorFrame::ConfirmLosingWork()
+{
+    if (bAsking || !mEditor.IsWorldModified())
+        return !bAsking;
+    bAsking = true;
+    const ESaveAnswer answer = AskSaveChanges();
+    bAsking = false;
+    switch (answer)
+    {
+    case ESaveAnswer::Discard:
+        return true;
+    case ESaveAnswer::Cancel:
+        return false;
+    case ESaveAnswer::Save:
+        break;
+    }
+    RunCommand(IDM_SAVE);
+    // A Save As left with Cancel, or a save that failed (its message shown), keeps the work here.
+    return !mEditor.IsWorldModified();
+}
+
+void WxEditorFrame::CloseWithoutQuestion()
+{
+    bCloseWithoutQuestion = true;
+    Close(true);
 }
 
 void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
 {
+    // A forced close (Close(true), a failed script) cannot stay: it is not asked about.
+    if (!bCloseWithoutQuestion && aEvent.CanVeto() && !ConfirmLosingWork())
+    {
+        aEvent.Veto();
+        return;
+    }
     // The window goes; the engine's exit follows once the loop has ended.
     GIsRequestingExit = true;
     aEvent.Skip();

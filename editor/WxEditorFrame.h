@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class FEditorMapGuard;
 class FEditorRegistry;
 class UUnrealEdEngine;
 class WxBrowserDock;
@@ -57,6 +58,32 @@ public:
     // The bar on show: the current mode's; null when it has none.
     WxModeBar* GetShownModeBar() const { return mShownModeBar; }
 
+    // What the question before unsaved work is lost gets back.
+    enum class ESaveAnswer
+    {
+        Save,
+        Discard,
+        Cancel,
+    };
+    // Answers the question without showing it (scripted runs of other
+    // subjects that end with edits); null shows it.
+    using FSaveAnswerer = ESaveAnswer (*)(const FString& aQuestion);
+    static void SetSaveAnswerer(FSaveAnswerer aAnswerer);
+    // True when nothing unsaved is lost by going on: the world is not
+    // modified, or the designer chose Discard, or Save and it was saved.
+    bool ConfirmLosingWork();
+    // Ends the editor as File > Exit does, asking nothing and saving nothing
+    // (the end asked for from outside: SIGTERM).
+    void CloseWithoutQuestion();
+    // "Saved" or "Changed", as the status bar shows it.
+    wxString GetSaveStateText() const;
+    // The content service's state for the status bar ("Content service:
+    // connected", ...), from the subject that holds its client.
+    using FServiceStateSource = wxString (*)();
+    static void SetServiceStateSource(FServiceStateSource aSource);
+    static wxString GetContentServiceText();
+    const FEditorMapGuard& GetMapGuard() const { return *mGuard; }
+
     // The frame as it is on the screen (with whatever stands over it: an
     // open menu, a dialog) as a PNG file; false with aError.
     bool SaveScreenshot(const std::filesystem::path& aFile, std::string& aError) const;
@@ -84,6 +111,9 @@ private:
     void BuildToolBar();
     void BindFrameCommands();
     void UpdateTitle();
+    // Field 1: the map's save state; field 2: the content service.
+    void UpdateStatus();
+    ESaveAnswer AskSaveChanges();
     void OnCommand(wxCommandEvent& aEvent);
     void OnUpdateUI(wxUpdateUIEvent& aEvent);
     void OnClose(wxCloseEvent& aEvent);
@@ -103,4 +133,8 @@ private:
     wxWindow* mCentre = nullptr;
     wxBoxSizer* mCentreRows = nullptr;
     WxModeBar* mShownModeBar = nullptr;
+    std::unique_ptr<FEditorMapGuard> mGuard;
+    bool bCloseWithoutQuestion = false;
+    // In the question already (a second close while it shows is not asked again).
+    bool bAsking = false;
 };

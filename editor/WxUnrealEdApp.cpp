@@ -13,6 +13,7 @@
 
 #include "editor/WxHeaders.h"
 
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -81,7 +82,18 @@ bool WxUnrealEdApp::OnInit()
         frame->AttachModeBar(*region, new WxModeBarDefault(frame, wxID_ANY));
     frame->Show();
     SetTopWindow(frame);
-    OpenCommandLineMap(*editor, appCmdLine());
+    // SIGTERM ends the editor as File > Exit does, asking and saving nothing;
+    // the toolkit runs the handler from its loop, not in the signal.
+    SetSignalHandler(SIGTERM, [](int) {
+        if (auto* top = dynamic_cast<WxEditorFrame*>(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr))
+            top->CloseWithoutQuestion();
+        else
+            GIsRequestingExit = true;
+    });
+    // A map that could not be read is said on screen, not only in the log.
+    FString failure;
+    if (!OpenCommandLineMap(*editor, appCmdLine(), &failure) && !failure.empty())
+        frame->ShowMessage(failure);
     RunBatchSwitch(registry, *editor, appCmdLine());
     frame->RefreshViews();
     if (GFrameObserver != nullptr && !GIsRequestingExit)

@@ -1,6 +1,7 @@
 #include "editor/content/ContentEditor.h"
 
 #include "editor/EditorRegistry.h"
+#include "editor/WxEditorFrame.h"
 #include "editor/chunks/ChunkSave.h"
 #include "editor/content/ActorPlacement.h"
 #include "editor/content/ContentServiceProxy.h"
@@ -133,6 +134,19 @@ void RegisterContentEditor(FEditorRegistry& aRegistry)
         UUnrealEdEngine::RegisterExtension(&MakeExtension);
         extensionRegistered = true;
     }
+    // The frame's status bar says whether the last call reached the service.
+    WxEditorFrame::SetServiceStateSource([]() -> wxString {
+        switch (GContentServiceProxy.GetReach())
+        {
+        case UnRPC::UnRPC::EReach::Reached:
+            return wxT("Content service: connected");
+        case UnRPC::UnRPC::EReach::Unreachable:
+            return wxT("Content service: not connected");
+        case UnRPC::UnRPC::EReach::NotAsked:
+            break;
+        }
+        return wxT("Content service: not asked yet");
+    });
     BindActorPlacement(aRegistry);
     aRegistry.RegisterExec(L"SPEC LOAD", [](const std::vector<FString>&, FOutputDevice& aOut) {
         if (!NeedsWorld(aOut))

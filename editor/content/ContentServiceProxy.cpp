@@ -302,8 +302,14 @@ namespace UnRPC
         InvalidBytes = 0;
         HeldLength = 0;
         if (soap == nullptr)
+        {
+            mReach = EReach::Unreachable;
             return NoContextStatus;
+        }
         int status = aCall(soap, endpoint, nullptr, std::forward<Args>(aArgs)...);
+        // No connection, or one closed before any answer: the service is not there.
+        mReach = status == SOAP_TCP_ERROR || (status == SOAP_EOF && soap->status == 0) ? EReach::Unreachable
+                                                                                     : EReach::Reached;
         if (IgnoredElements > 0)
             debugf("Editor", "Content service: %zu unknown element(s) of its answer were dropped, the first <%s>",
                    IgnoredElements, FirstIgnored.c_str());

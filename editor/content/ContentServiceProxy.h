@@ -97,6 +97,15 @@ namespace UnRPC
         virtual int AvatarSetGet(unrpc__AvatarSetGetResponse& aResponse);
         virtual int AvatarSetGetDetail(wchar_t* aSetName, unrpc__AvatarSetGetDetailResponse& aResponse);
 
+        // Whether the last call reached the service (any answer counts).
+        enum class EReach
+        {
+            NotAsked,
+            Reached,
+            Unreachable,
+        };
+        EReach GetReach() const { return mReach; }
+
         // For tests: a proxy whose context could not be made.
         struct FNoContext
         {
@@ -109,6 +118,7 @@ namespace UnRPC
 
         FContentServiceSettings mSettings;
         std::string mEndpoint;
+        EReach mReach = EReach::NotAsked;
         std::string mAnswerProblem;
 
         int refuse(std::string aProblem);

@@ -24,12 +24,13 @@ namespace
         return aObject != nullptr ? aObject->GetName() : FString();
     }
 
-    FString PackageName(const UObject& aObject)
+    // The map the actor is saved into: its level's package (a chunk map's
+    // for a chunk's actor). Actors are made in the transient package, so
+    // their outer says nothing of where they are saved.
+    FString PackageName(const AActor& aActor)
     {
-        const UObject* outermost = &aObject;
-        while (outermost->GetOuter() != nullptr)
-            outermost = outermost->GetOuter();
-        return outermost != &aObject ? outermost->GetName() : FString();
+        const ULevel* level = aActor.GetLevel();
+        return level != nullptr && level->Package != nullptr ? level->Package->GetName() : FString();
     }
 
     FString LocationText(const FVector& aLocation)

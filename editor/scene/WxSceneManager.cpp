@@ -3,6 +3,8 @@
 #include "platform/engine/UnClass.h"
 #include "platform/engine/UnLocalize.h"
 
+#include <algorithm>
+
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
 #include <wx/button.h>
@@ -18,6 +20,8 @@ namespace
     WxSceneManager* GWindow = nullptr;
 
     constexpr int ColumnWidth = 110;
+    // An empty column stays wide enough to be seen and widened.
+    constexpr int MinColumnWidth = 60;
 
     wxString Text(const wchar_t* aKey)
     {
@@ -27,7 +31,9 @@ namespace
 
 WxSceneManager::WxSceneManager(wxWindow* aParent, UUnrealEdEngine& aEditor)
     : wxFrame(aParent, wxID_ANY, wxT("Scene Manager"), wxDefaultPosition, wxSize(1040, 560),
-              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+              // Not floating on the editor: a window kept over its parent is
+              // minimised with it, taking the whole editor down.
+              wxDEFAULT_FRAME_STYLE),
       mModel(aEditor)
 {
     auto* root = new wxBoxSizer(wxVERTICAL);
@@ -89,7 +95,7 @@ void WxSceneManager::BuildSpawnPointRows(wxSizer& aRoot)
         FString FSpawnPointFilter::*Box;
         void (FSceneManager::*Enter)();
     };
-    // The labels show as they stand: they are no localisation keys.
+    // The labels are localisation keys: a raw key is no label for a designer.
     static const FRowDef Rows[] = {
         {L"SceneManager_PlacebenchID", IdPlacebenchIdBox, &FSpawnPointFilter::PlacebenchIdBox, &FSceneManager::OnPlacebenchIdEnter},
         {L"SceneManager_SystemID", IdSystemIdBox, &FSpawnPointFilter::SystemIdBox, &FSceneManager::OnSystemIdEnter},
@@ -98,7 +104,7 @@ void WxSceneManager::BuildSpawnPointRows(wxSizer& aRoot)
     for (const FRowDef& def : Rows)
     {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, def.Label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+        row->Add(new wxStaticText(this, wxID_ANY, Text(def.Label)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
         auto* box = new wxTextCtrl(this, def.Id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
         row->Add(box, 1, wxALL, 1);
         aRoot.Add(row, 0, wxEXPAND);
@@ -148,6 +154,14 @@ void WxSceneManager::ShowRows()
         for (std::size_t column = 1; column < FSceneManager::ColumnCount; ++column)
             mGrid->SetItem(item, static_cast<int>(column), wxString(row.Columns[column].c_str()));
         ++item;
+    }
+    // Each column as wide as its widest text or its heading, so no name is cut off.
+    for (int column = 0; column < static_cast<int>(FSceneManager::ColumnCount); ++column)
+    {
+        mGrid->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        const int heading = mGrid->GetColumnWidth(column);
+        mGrid->SetColumnWidth(column, wxLIST_AUTOSIZE);
+        mGrid->SetColumnWidth(column, std::max({heading, mGrid->GetColumnWidth(column), MinColumnWidth}));
     }
 }
 

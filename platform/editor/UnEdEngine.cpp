@@ -241,6 +241,8 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
         entry.bShouldBeLoaded = false;
     }
     bool loaded = LoadMapDataIntoWorld(*GWorld, mapName, data, fileName, aError);
+    // The world is the map's now (or what of it could be made): nothing to save yet.
+    MarkWorldSaved();
     if (!aPlayWorld)
     {
         const Event_Editor_PreRemoveAllLevelsFromWorld preRemove;
@@ -299,7 +301,8 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
         aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
-    const bool saved = SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
+    const bool saved = (mSaveCheck == nullptr || mSaveCheck->MaySave(aFile, aError)) &&
+                       SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
     if (saved)
         NoteMapSaved(aFile);
     Event_Editor_PostSaveWorld afterSave;
@@ -312,6 +315,7 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
 
 void UUnrealEdEngine::NoteMapSaved(const std::string& aFile)
 {
+    MarkWorldSaved();
     PackageCache.CachePackage(aFile);
     const FString mapName = PackageCache.MapNameOf(aFile);
     if (!mapName.empty())
@@ -328,8 +332,21 @@ void UUnrealEdEngine::NoteMapSaved(const std::string& aFile)
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
 }
 
+bool UUnrealEdEngine::IsWorldModified() const
+{
+    if (mUnsavedChanges > 0)
+        return true;
+    if (GWorld == nullptr)
+        return false;
+    for (const ULevel* level : GWorld->GetLevels())
+        if (level != nullptr && level->Package != nullptr && level->Package->IsDirty())
+            return true;
+    return false;
+}
+
 void UUnrealEdEngine::NoteWorldChange(AActor* aChanged)
 {
+    ++mUnsavedChanges;
     if (aChanged != nullptr)
     {
         if (ULevel* level = aChanged->GetLevel(); level != nullptr && level->Package != nullptr)

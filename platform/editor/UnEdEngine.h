@@ -109,6 +109,15 @@ public:
     virtual class FViewportClient* GetPlayViewportClient() { return nullptr; }
 };
 
+// Asked before SaveMap writes a map file (the editor installs its lock and
+// changed-on-disk checks): false, with aError, leaves the file as it is.
+class FMapSaveCheck
+{
+public:
+    virtual ~FMapSaveCheck() = default;
+    virtual bool MaySave(const std::string& aFile, std::string& aError) = 0;
+};
+
 class UUnrealEdEngine : public UEngine
 {
 public:
@@ -165,6 +174,14 @@ public:
     // The world changed: CALLBACK_MapChange, and the levels' packages are
     // marked modified.
     void NoteWorldChange(AActor* aChanged = nullptr);
+    // Edits not saved yet: a level's package changed since it was read or
+    // saved, or world changes were noted since then (an untitled world's
+    // level has no package to mark).
+    bool IsWorldModified() const;
+    // The world as it stands is saved (or freshly made): changes noted so
+    // far no longer count.
+    void MarkWorldSaved() { mUnsavedChanges = 0; }
+    void SetMapSaveCheck(FMapSaveCheck* aCheck) { mSaveCheck = aCheck; }
 
     // Spawns aFactory's actor at aLocation in the current world, with the
     // random rotation and scale the flags ask for (std::rand within the
@@ -260,6 +277,8 @@ private:
     class FViewportClient* mClientBeforePlay = nullptr;
 
     USelection* mSelection = nullptr;
+    std::uint64_t mUnsavedChanges = 0;
+    FMapSaveCheck* mSaveCheck = nullptr;
     std::vector<std::unique_ptr<FEditorExtension>> mExtensions;
     bool mTornDown = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnWorldInfo.h"
 
 #include <algorithm>
@@ -38,6 +39,9 @@ UTransactor::FRecord UTransactor::Keep(AActor& aActor, FRecord::EKind aKind) con
     record.Name = aActor.GetName();
     aActor.ExportProperties(record.Properties);
     record.bSelected = Selection != nullptr && Selection->IsSelected(&aActor);
+    // A recorded change is an edit of the actor's level: its map has something to save.
+    if (record.Level != nullptr && record.Level->Package != nullptr)
+        record.Level->Package->SetDirtyFlag(true);
     return record;
 }
 

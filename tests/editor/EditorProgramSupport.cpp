@@ -1,5 +1,7 @@
 #include "tests/editor/EditorProgramSupport.h"
 
+#include "editor/WxEditorFrame.h"
+
 #include "launch/ARVEditorLaunch.h"
 #include "launch/ARVLaunch.h"
 #include "tests/tools/autoplay/ScreenshotComparison.h"
@@ -44,6 +46,9 @@ namespace EditorTest
         argv.push_back(nullptr);
         ARVInstallEditor();
         WxUnrealEdApp::SetFrameObserver(aObserver);
+        // Runs that end with edits close without the question; a test of the
+        // question itself clears this in its observer.
+        WxEditorFrame::SetSaveAnswerer([](const FString&) { return WxEditorFrame::ESaveAnswer::Discard; });
         return ARVMain(static_cast<int>(words.size()), argv.data());
     }
 

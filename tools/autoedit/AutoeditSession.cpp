@@ -19,6 +19,7 @@
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
+#include "tools/autoedit/UnsavedQuestionSteps.h"
 #include "tools/autoedit/WindowInput.h"
 #include "world/ARVSpecActors.h"
 
@@ -362,7 +363,8 @@ namespace Autoedit
             steps.push_back(MinimapBrowserShown());
             steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
-            steps.push_back(Quit());
+            for (FStep& step : UnsavedQuestionSteps())
+                steps.push_back(std::move(step));
             return steps;
         }
 

@@ -8,6 +8,7 @@
 
 #include "editor/EditorCommandIds.h"
 #include "platform/engine/UnBrush.h"
+#include "platform/engine/UnPackage.h"
 #include "world/ARVSpecActors.h"
 #include "world/ARVSpecId.h"
 
@@ -180,6 +181,21 @@ TEST_F(SceneManagerTest, TheGridHasNineColumnsAndTheBrowsersOwnFilters)
     EXPECT_FALSE(IsListed(brush));
     const std::vector<UClass*> classes = mOwned->GetActorClasses();
     EXPECT_NE(std::ranges::find(classes, ABrush::StaticClass()), classes.end());
+}
+
+// Regression: the Package column named the actors' outer ("Transient") for
+// every actor instead of the map its level is saved into.
+TEST_F(SceneManagerTest, ThePackageColumnNamesTheMapOfTheActorsLevel)
+{
+    AActor* chunkActor = mLevel->SpawnActor<AARVSpecActor>(FName(L"InChunk"));
+    mLevel->Package = UPackage::ForMap(L"Maps/ChunkedSample-00000000");
+    mOwned->PopulateGrid();
+    ASSERT_LT(RowOf(chunkActor), mOwned->GetRows().size());
+    EXPECT_EQ(mOwned->GetRows()[RowOf(chunkActor)].Columns[7], L"ChunkedSample-00000000");
+
+    mLevel->Package = nullptr;
+    mOwned->PopulateGrid();
+    EXPECT_EQ(mOwned->GetRows()[RowOf(chunkActor)].Columns[7], L"") << "an untitled world's level is saved nowhere yet";
 }
 
 TEST_F(SceneManagerTest, APickedSpawnPointOfASetSelectsTheSetWithThatPointCurrent)

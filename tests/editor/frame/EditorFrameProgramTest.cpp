@@ -1,0 +1,284 @@
+// ARVGame's editor under Xvfb on a copy of the content, Maps/Sample open:
+// an edit marks the title and the status bar; New and the window's close
+// ask "Save changes to ...?" and Cancel keeps the work; Exit's Save writes
+// the edit and keeps the rest of the map; the open map's lock goes with the
+// editor. Windows of the frame's own (the content browser's menu, the
+// scene manager, the avatar-set editor's Component page) keep the states
+// their own handlers give them. SIGTERM ends the editor, asking nothing and
+// saving nothing.
+#include "editor/EditorCommandIds.h"
+#include "editor/WxContentBrowser.h"
+#include "editor/WxEditorFrame.h"
+#include "editor/WxHeaders.h"
+#include "editor/bodies/WxAnimSetViewer.h"
+#include "editor/scene/WxSceneManager.h"
+#include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnMapLock.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnLevel.h"
+#include "platform/engine/UnWorld.h"
+#include "tests/editor/EditorProgramSupport.h"
+#include "tests/editor/EditorScript.h"
+
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#pragma push_macro("DECLARE_CLASS")
+#undef DECLARE_CLASS
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#undef DECLARE_CLASS
+#pragma pop_macro("DECLARE_CLASS")
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using FScript = EditorTest::FEditorScript;
+
+    std::vector<std::string> GFailures;
+    int GAsked = 0;
+
+    void Fail(const std::string& aWhat)
+    {
+        GFailures.push_back(aWhat);
+    }
+    void Expect(bool aCondition, const std::string& aWhat)
+    {
+        if (!aCondition)
+            Fail(aWhat);
+    }
+
+    std::string ReadAll(const fs::path& aFile)
+    {
+        std::ifstream in(aFile, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    template <class T>
+    T* TopLevel(const wxString& aName = wxEmptyString)
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* window = dynamic_cast<T*>(top);
+                window != nullptr && window->IsShown() && (aName.empty() || window->GetName() == aName))
+                return window;
+        return nullptr;
+    }
+
+    AActor* Named(const wchar_t* aName)
+    {
+        for (FActorIterator it(*GWorld); it; ++it)
+            if (it->GetName() == aName)
+                return *it;
+        return nullptr;
+    }
+
+    // The question is answered with aAnswer once shown; false while it is not there yet.
+    bool Answer(int aAnswer)
+    {
+        wxDialog* question = TopLevel<wxDialog>(wxT("SaveChangesDialog"));
+        if (question == nullptr || !question->IsModal())
+            return false;
+        ++GAsked;
+        question->EndModal(aAnswer);
+        return true;
+    }
+
+    // aWindow and its children after an update-interface pass: none of those
+    // in aIds greyed.
+    void ExpectEnabledAfterUpdate(wxWindow& aWindow, const std::vector<int>& aIds, const std::string& aWhat)
+    {
+        aWindow.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        for (int id : aIds)
+        {
+            wxWindow* control = aWindow.FindWindow(id);
+            Expect(control != nullptr && control->IsEnabled(), aWhat + ": control " + std::to_string(id) + " greyed or missing");
+        }
+    }
+
+    // 1 when the X server's top-level window titled aTitle is transient for
+    // another (the window manager then minimises it with that one), 0 when
+    // not, -1 when there is no such window.
+    int IsTransientWindow(const char* aTitle)
+    {
+        wxYield();
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return -1;
+        XSync(display, False);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        int result = -1;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned i = 0; i < count && result < 0; ++i)
+            {
+                char* name = nullptr;
+                if (XFetchName(display, children[i], &name) != 0 && name != nullptr)
+                {
+                    if (std::string(name) == aTitle)
+                    {
+                        Window over = 0;
+                        result = XGetTransientForHint(display, children[i], &over) != 0 && over != 0 ? 1 : 0;
+                    }
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        XCloseDisplay(display);
+        return result;
+    }
+
+    void CheckOwnWindows(WxEditorFrame& aFrame)
+    {
+        // The content browser's menu: its entries' ids lie in the commands' range.
+        wxMenu menu;
+        menu.Append(IDM_BROWSER_SAVE, wxT("Save"));
+        menu.SetInvokingWindow(aFrame.GetContentBrowser());
+        wxUpdateUIEvent update(IDM_BROWSER_SAVE);
+        update.SetEventObject(&menu);
+        aFrame.GetContentBrowser()->HandleWindowEvent(update);
+        Expect(!update.GetSetEnabled() || update.GetEnabled(), "the content browser's Save was greyed by the frame");
+        menu.SetInvokingWindow(nullptr);
+
+        aFrame.RunCommand(IDM_SCENE_MANAGER);
+        if (auto* scene = TopLevel<WxSceneManager>())
+        {
+            ExpectEnabledAfterUpdate(*scene, {WxSceneManager::IdPlacebenchIdBox, WxSceneManager::IdSystemIdBox,
+                                              WxSceneManager::IdAnnotationBox}, "scene manager");
+            bool labelled = false;
+            for (wxWindow* child : scene->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(child))
+                {
+                    Expect(!text->GetLabel().StartsWith(wxT("SceneManager_")), "a raw key as a label");
+                    labelled = labelled || text->GetLabel() == wxT("Placebench ID");
+                }
+            Expect(labelled, "no \"Placebench ID\" label");
+            // Kept over the editor, it would be minimised with it.
+            Expect(IsTransientWindow("Scene Manager") == 0, "the scene manager is kept over the editor");
+            for (wxWindow* child : scene->GetChildren())
+                if (auto* grid = dynamic_cast<wxListCtrl*>(child); grid != nullptr && grid->GetItemCount() > 0)
+                    for (long row = 0; row < grid->GetItemCount(); ++row)
+                        Expect(grid->GetTextExtent(grid->GetItemText(row, 0)).GetWidth() <= grid->GetColumnWidth(0),
+                               "an actor's name is cut off");
+            scene->Close(true);
+        }
+        else
+            Fail("View > Scene Manager showed nothing");
+
+        aFrame.RunCommand(IDM_OPEN_AVATAR_SET_EDITOR);
+        if (auto* viewer = TopLevel<WxAnimSetViewer>())
+        {
+            ExpectEnabledAfterUpdate(*viewer, {WxAnimSetViewer::ID_AvatarSetList, WxAnimSetViewer::ID_BodySetList,
+                                               WxAnimSetViewer::ID_NameFilter}, "avatar-set Component page");
+            viewer->Close(true);
+        }
+        else
+            Fail("the avatar-set editor did not open");
+    }
+
+    fs::path GMap;
+
+    void UnsavedWorkScript(WxEditorFrame& aStarted)
+    {
+        WxEditorFrame::SetSaveAnswerer(nullptr);
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            [](WxEditorFrame& aFrame) {
+                Expect(!aFrame.GetTitle().EndsWith(wxT("*")), "a map just opened is marked changed");
+                Expect(aFrame.GetStatusBar()->GetStatusText(1) == wxT("Saved"), "the status bar does not say Saved");
+                Expect(FMapLock::OwnerOf(GMap) == 0 && fs::exists(FMapLock::LockFileOf(GMap)), "the open map is not locked");
+                USelection& selection = aFrame.GetEditor().GetSelectedActors();
+                selection.DeselectAll();
+                selection.Select(Named(L"Hut_1"));
+                selection.NoteSelectionChange();
+                aFrame.RunCommand(IDM_DELETE);
+                return true;
+            },
+            FScript::Wait(2),
+            [](WxEditorFrame& aFrame) {
+                Expect(aFrame.GetTitle().EndsWith(wxT("Maps/Sample*")), "the title does not mark the change");
+                Expect(aFrame.GetStatusBar()->GetStatusText(1) == wxT("Changed"), "the status bar does not say Changed");
+                aFrame.CallAfter([&aFrame] { aFrame.RunCommand(IDM_NEW); });
+                return true;
+            },
+            [](WxEditorFrame&) { return Answer(wxID_CANCEL); },
+            FScript::Wait(2),
+            [](WxEditorFrame& aFrame) {
+                Expect(GWorld->MapName == L"Maps/Sample" && Named(L"Hut_2") != nullptr, "New with Cancel replaced the world");
+                Expect(aFrame.GetEditor().IsWorldModified(), "New with Cancel lost the edit");
+                aFrame.CallAfter([&aFrame] { aFrame.Close(); });
+                return true;
+            },
+            [](WxEditorFrame&) { return Answer(wxID_CANCEL); },
+            FScript::Wait(2),
+            [](WxEditorFrame& aFrame) {
+                Expect(aFrame.IsShown() && !GIsRequestingExit, "the close went on after Cancel");
+                CheckOwnWindows(aFrame);
+                aFrame.CallAfter([&aFrame] { aFrame.RunCommand(IDM_EXIT); });
+                return true;
+            },
+            [](WxEditorFrame&) { return Answer(wxID_SAVE); },
+        };
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
+
+    void SigtermScript(WxEditorFrame& aStarted)
+    {
+        WxEditorFrame::SetSaveAnswerer([](const FString&) {
+            ++GAsked;
+            return WxEditorFrame::ESaveAnswer::Save;
+        });
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            [](WxEditorFrame& aFrame) {
+                aFrame.GetEditor().GetSelectedActors().Select(Named(L"Hut_1"));
+                aFrame.RunCommand(IDM_DELETE);
+                Expect(aFrame.GetEditor().IsWorldModified(), "the delete is not an edit");
+                std::raise(SIGTERM);
+                return true;
+            },
+        };
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
+}
+
+TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_unsaved", true);
+    GMap = run.Content / "Maps" / "Sample.umap";
+    const std::string before = ReadAll(GMap);
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &UnsavedWorkScript, {"Maps/Sample"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(GAsked, 3) << "New, the close and Exit each asked once";
+    const std::string after = ReadAll(GMap);
+    EXPECT_EQ(after.find("Name=Hut_1\n"), std::string::npos) << "Exit's Save did not write the delete";
+    for (const char* kept : {"Name=Hut_2\n", "Name=Tree_1\n", "Name=Terrain_0\n"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << " was lost by the save";
+    EXPECT_NE(before, after);
+    EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
+}
+
+// Regression: SIGTERM did not end the editor through its exit.
+TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm", true);
+    GMap = run.Content / "Maps" / "Sample.umap";
+    const std::string before = ReadAll(GMap);
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermScript, {"Maps/Sample"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(GAsked, 0);
+    EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
+    EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
+}
