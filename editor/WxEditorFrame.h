@@ -30,6 +30,7 @@ class WxLevelViewport;
 class WxModeBar;
 class wxBoxSizer;
 class wxMenu;
+class wxProgressDialog;
 class wxToolBar;
 
 class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice, public FModeChangeListener
@@ -69,6 +70,9 @@ public:
     bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
+    bool CopyToClipboard(const FString& aText) override;
+    void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal) override;
+    void EndProgress() override;
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
@@ -103,4 +107,6 @@ private:
     wxWindow* mCentre = nullptr;
     wxBoxSizer* mCentreRows = nullptr;
     WxModeBar* mShownModeBar = nullptr;
+    // A long command's progress window while it runs (ShowProgress).
+    std::unique_ptr<wxProgressDialog> mProgress;
 };

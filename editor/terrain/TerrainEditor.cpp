@@ -14,9 +14,12 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnWorld.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace
@@ -51,6 +54,21 @@ namespace
         ULevel* level = CurrentLevel();
         return level != nullptr ? CreateQuadSelectionActor(*level, FVector()) : nullptr;
     }
+
+    // An edit of the world's terrains as one undo step named aEdit: each
+    // terrain's data kept first (a paste writes neighbours too).
+    class FTerrainEdit
+    {
+    public:
+        FTerrainEdit(UUnrealEdEngine& aEditor, const wchar_t* aEdit) : mTransaction(aEditor.Trans, aEdit)
+        {
+            for (ATerrain* terrain : FEdModeTerrainEditing::WorldTerrains())
+                aEditor.Trans.ModifyTerrain(*terrain);
+        }
+
+    private:
+        FScopedTransaction mTransaction;
+    };
 
     // Runs aAction on the selection actor when there is one.
     template <class TAction>
@@ -128,11 +146,23 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     commands.Bind(IDQS_FlipX, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionX(); }));
     commands.Bind(IDQS_FlipZ, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionY(); }));
     commands.Bind(IDQS_Deselect, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.ClearSelection(); }));
-    commands.Bind(IDQS_Offset, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.OffsetSelection(); }));
+    commands.Bind(IDQS_Offset, [](FEditorCommandContext& aContext) {
+        AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();
+        if (actor == nullptr || actor->SourceTerrain == nullptr || actor->SelectedPoints.empty())
+            return aContext.UI.ShowMessage(L"Offset moves the selected quads: select quads first.");
+        if (actor->CopiedPoints.empty())
+            return aContext.UI.ShowMessage(L"Offset needs a copy: press Copy first.");
+        {
+            FTerrainEdit edit(aContext.Editor, L"Quad Offset");
+            actor->OffsetSelection();
+        }
+        aContext.UI.RefreshViews();
+    });
     commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
         aActor.SetHidden(!aActor.bHidden);
     }));
-    commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
+    commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        FTerrainEdit edit(aContext.Editor, L"Quad Apply");
         aActor.ApplySelection(LevelTerrains(), GQuadApplyReplace() ? QSPM_Replace : GQuadSelectTool().PasteMode);
     }));
     commands.Bind(IDQS_SelectAll, [](FEditorCommandContext& aContext) {
@@ -145,10 +175,33 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
         AARV_TerrainSelStaticMeshActor* actor = MakeActor();
         if (actor == nullptr)
             return;
-        FString refusal;
-        ConvertTerrainsTo20x20(*actor, LevelTerrains(), refusal);
-        if (!refusal.empty())
-            aContext.UI.ShowMessage(L"Found terrain actors with more than four layers,\n please remove extra layers before converting\n\n" + refusal);
+        const std::vector<ATerrain*> terrains = LevelTerrains();
+        if (const FString refusal = TerrainsOverLayerLimit(terrains); !refusal.empty())
+        {
+            if (aContext.UI.AskYesNo(L"Found terrain actors with more than four layers,\n please remove extra layers before "
+                                     L"converting,\n Copy list to clipboard?\n\n" +
+                                     refusal) &&
+                !aContext.UI.CopyToClipboard(refusal))
+                aContext.UI.ShowMessage(L"The list could not be put on the clipboard.");
+            aContext.UI.RefreshViews();
+            return;
+        }
+        if (std::none_of(terrains.begin(), terrains.end(), [](const ATerrain* aTerrain) { return IsConvertibleTo20x20(*aTerrain); }))
+        {
+            aContext.UI.ShowMessage(L"Nothing to convert: no terrain of the level has 100 x 100 quads (101 x 101 vertices).");
+            return;
+        }
+        const FString task = Localize(L"UnrealEd", L"Convert20x20", L"UnrealEd");
+        {
+            FScopedTransaction transaction(aContext.Editor.Trans, L"Convert 20x20");
+            FString refusal;
+            ConvertTerrainsTo20x20(*actor, terrains, refusal, &aContext.Editor.Trans,
+                                   [&](std::size_t aDone, std::size_t aTotal) { aContext.UI.ShowProgress(task, aDone, aTotal); });
+        }
+        aContext.UI.EndProgress();
+        aContext.Editor.GetSelectedActors().DeselectAll();
+        aContext.Editor.GetSelectedActors().NoteSelectionChange();
+        aContext.Editor.NoteWorldChange();
         aContext.UI.RefreshViews();
     });
     // A button without a tool of its name shows disabled.
@@ -171,6 +224,7 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // (a host without windows has none).
     commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
         FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+        mode.Transactor = &aContext.Editor.Trans;
         aContext.Editor.ModeTools.SetCurrentMode(&mode);
         // The mode starts with the tool last chosen.
         if (mode.Options.ToolIndex >= 0 && mode.Options.ToolIndex < NumTerrainToolButtons)

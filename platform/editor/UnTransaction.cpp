@@ -233,6 +233,20 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
         if (live == nullptr)
             aInverse.Records.push_back(Keep(*actor, FRecord::EKind::Spawned));
     }
+    // Terrains made anew or gone: their neighbours' links follow.
+    std::vector<ULevel*> relink;
+    for (const FRecord& record : aTransaction.Records)
+        if (record.bTerrain && record.Kind != FRecord::EKind::Terrain && record.Level != nullptr &&
+            std::find(relink.begin(), relink.end(), record.Level) == relink.end())
+            relink.push_back(record.Level);
+    for (ULevel* level : relink)
+    {
+        std::vector<ATerrain*> terrains;
+        for (AActor* actor : level->GetActors())
+            if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(ATerrain::StaticClass()))
+                terrains.push_back(static_cast<ATerrain*>(actor));
+        ATerrain::LinkNeighbors(terrains);
+    }
     // The inverse runs back to front too: its records are in the order
     // this pass made them.
     if (aSelection != nullptr)
