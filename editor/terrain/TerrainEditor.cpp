@@ -83,6 +83,16 @@ namespace
         };
     }
 
+    // The selection actor selected in the editor and shown (the stand-in's
+    // "ACTOR UNHIDE"), so that what the designer works on is in view.
+    void ShowSelectionActor(UUnrealEdEngine& aEditor, AARV_TerrainSelStaticMeshActor& aActor)
+    {
+        USelection& selection = aEditor.GetSelectedActors();
+        selection.Select(&aActor);
+        selection.NoteSelectionChange();
+        aActor.SetHidden(false);
+    }
+
     void BindOptions(FEditorCommandRegistry& aCommands)
     {
 #define ARV_QUAD_OPTION(Name, Id, Bit)                                                                                \
@@ -107,18 +117,33 @@ namespace
             IDQS_Replace, IDQS_Combine,
             [](FEditorCommandContext& aContext) {
                 GQuadApplyReplace() = aContext.Id == IDQS_Replace;
-                if (HasQuadSelectionActor())
+                if (AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor())
+                {
+                    ShowSelectionActor(aContext.Editor, *actor);
                     GQuadSelectTool().PasteMode = aContext.Id - IDQS_Replace;
+                }
             });
         aCommands.Bind(IDQS_Paste, [](FEditorCommandContext&) {
             if (HasQuadSelectionActor())
                 GQuadSelectTool().bPasteMode = true;
         }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = !GQuadSelectTool().bPasteMode; });
-        aCommands.Bind(IDQS_Select, [](FEditorCommandContext&) {
-            if (HasQuadSelectionActor())
+        aCommands.Bind(IDQS_Select, [](FEditorCommandContext& aContext) {
+            if (AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor())
+            {
                 GQuadSelectTool().bPasteMode = false;
+                ShowSelectionActor(aContext.Editor, *actor);
+            }
         }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = GQuadSelectTool().bPasteMode; });
     }
+}
+
+bool RunQuadOptionBox(const FEditorCommandRegistry& aCommands, FEditorCommandContext& aContext, bool aTicked)
+{
+    // The option's command flips its bit: it runs only when the bit is not
+    // yet what the box shows (a box out of step would flip it the wrong way).
+    if (aCommands.GetState(aContext.Id, aContext.Editor).Checked == aTicked && HasQuadSelectionActor())
+        return true;
+    return aCommands.Execute(aContext);
 }
 
 FModeTool_TerrainQuadSelect& GQuadSelectTool()
@@ -141,7 +166,10 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // Actors dragged with the viewport's widget follow the terrain when the toolbar says so.
     FEditorViewportClient::SetActorDragFilter(&FollowTerrainDrag);
     FEditorCommandRegistry& commands = aRegistry.Commands;
-    commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.CopySelection(); }));
+    commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        ShowSelectionActor(aContext.Editor, aActor);
+        aActor.CopySelection();
+    }));
     commands.Bind(IDQS_Rotate, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.RotateSelection(); }));
     commands.Bind(IDQS_FlipX, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionX(); }));
     commands.Bind(IDQS_FlipZ, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionY(); }));
@@ -158,8 +186,10 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
         }
         aContext.UI.RefreshViews();
     });
-    commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
-        aActor.SetHidden(!aActor.bHidden);
+    commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        const bool hide = !aActor.bHidden;
+        ShowSelectionActor(aContext.Editor, aActor);
+        aActor.SetHidden(hide);
     }));
     commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
         FTerrainEdit edit(aContext.Editor, L"Quad Apply");

@@ -88,7 +88,7 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     // Two triangles per quad, (P0, P1, P2) and (P2, P1, P3), each vertex
     // Z x draw scale x scale Z / 128 + 10 above the actor.
     void RebuildSelectionMesh(const FVector& aScale, float aDrawScale);
-    // With SourceTerrain's scale and draw scale 1, or (100, 100, 200).
+    // With SourceTerrain's scale and draw scale, or (100, 100, 200) and 1.
     void RebuildWithSourceScale();
     std::size_t NumQuads() const { return SelectedPoints.size() / PointsPerQuad; }
 

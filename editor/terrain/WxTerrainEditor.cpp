@@ -23,6 +23,7 @@
 #include "editor/terrain/TerrainSelActor.h"
 #include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainEditMode.h"
+#include "editor/terrain/TerrainEditor.h"
 
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLocalize.h"
@@ -392,7 +393,9 @@ void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
     if (id == IDQS_Load)
         return Load();
     FEditorCommandContext context{id, mEditor, *mUI, FVector()};
-    if (!mRegistry.Commands.Execute(context))
+    const bool ran = aEvent.GetEventType() == wxEVT_CHECKBOX ? RunQuadOptionBox(mRegistry.Commands, context, aEvent.IsChecked())
+                                                             : mRegistry.Commands.Execute(context);
+    if (!ran)
         debugf("Editor", "Command %d has no handler in this program", id);
 }
 
