@@ -3,7 +3,9 @@
 #include "editor/terrain/TerrainBasicTools.h"
 #include "editor/terrain/TerrainEditor.h"
 #include "editor/terrain/TerrainQuadSelectTool.h"
+#include "editor/terrain/TerrainSelActor.h"
 
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnCollision.h"
 #include "platform/engine/UnTerrain.h"
@@ -38,6 +40,8 @@ namespace
     // The brush squares float this far above the surface so the terrain
     // does not hide them.
     constexpr float BrushLift = 4.0f;
+    // The gradient's cursor trace runs this far up and down.
+    constexpr float TraceReach = 262144.0f;
 
     float CellX(const ATerrain& aTerrain) { return aTerrain.DrawScale * aTerrain.DrawScale3D.X; }
     float CellY(const ATerrain& aTerrain) { return aTerrain.DrawScale * aTerrain.DrawScale3D.Y; }
@@ -314,4 +318,51 @@ std::vector<ATerrain*> FEdModeTerrainEditing::WorldTerrains()
 bool FEdModeTerrainEditing::StartDrag(const FVector& aStart, const FVector& aEnd, bool aLeft)
 {
     return BeginStroke(WorldTerrains(), aStart, aEnd, aLeft);
+}
+
+void FEdModeTerrainEditing::Render(FEditorDrawInterface& aDraw) const
+{
+    if (!mHasHit)
+        return;
+    if (mTool == ETool::QuadSelect)
+    {
+        // Snapped, the box stands at each terrain's origin; else at the hit.
+        std::vector<ATerrain*> under = TerrainsUnderBrush();
+        if (!under.empty() && (GetQuadSelectionActor() == nullptr || (GetQuadSelectionActor()->QuadSelOptions & QSO_SnapToActor) == 0))
+            under.resize(1);
+        for (const ATerrain* terrain : under)
+            GQuadSelectTool().Render(aDraw, *terrain, mHit);
+    }
+    else if (mTool == ETool::Gradient)
+    {
+        FVector down;
+        const bool found = TraceTerrain(mTerrains, FVector(mHit.X, mHit.Y, TraceReach), FVector(mHit.X, mHit.Y, -TraceReach), down) != nullptr;
+        Gradient.Render(aDraw, found ? &down : nullptr, Settings);
+    }
+}
+
+bool FEdModeTerrainEditing::HandleClick(FEditorViewportClient& aClient, HHitProxy* aProxy, const FViewportClick& aClick)
+{
+    static_cast<void>(aClient), static_cast<void>(aProxy);
+    const wchar_t* key = aClick.Button == FEditorViewportClient::Button_Left    ? L"LeftMouseButton"
+                         : aClick.Button == FEditorViewportClient::Button_Right ? L"RightMouseButton"
+                                                                                : L"MiddleMouseButton";
+    const std::vector<ATerrain*> terrains = WorldTerrains();
+    const FVector end = aClick.Origin + aClick.Direction * TraceReach;
+    FVector hit;
+    if (TraceTerrain(terrains, aClick.Origin, end, hit) != nullptr)
+    {
+        // The brush (and what the tools draw at it) follows the click.
+        mTerrains = terrains;
+        mHit = hit;
+        mHasHit = true;
+    }
+    return InputKey(terrains, key, aClick.bShift, aClick.bCtrl, aClick.Origin, end);
+}
+
+bool FEdModeTerrainEditing::InputViewportKey(FEditorViewportClient& aClient, const FName& aKey, EInputEvent aEvent)
+{
+    if (aEvent == IE_Pressed && aKey == FName(L"Escape") && InputKey({}, L"Escape", false, false, FVector(), FVector()))
+        return true;
+    return FEdMode::InputViewportKey(aClient, aKey, aEvent);
 }

@@ -83,6 +83,13 @@ public:
     void EndDrag() override { EndStroke(); }
     void Tick(float aDeltaSeconds) override { TickStroke(aDeltaSeconds); }
     void AddOverlayLines(std::vector<FWorldLine>& aLines) const override { AddBrushLines(aLines); }
+    // The current tool's own drawing at the brush: the quad tool's paste
+    // box, the gradient tool's points and band.
+    void Render(FEditorDrawInterface& aDraw) const override;
+    // The viewport's clicks (Shift + click: the gradient's points; Ctrl +
+    // middle click: the quad tool's paste height) and Escape, to the tool.
+    bool HandleClick(FEditorViewportClient& aClient, HHitProxy* aProxy, const FViewportClick& aClick) override;
+    bool InputViewportKey(FEditorViewportClient& aClient, const FName& aKey, EInputEvent aEvent) override;
     // Every loaded terrain of GWorld.
     static std::vector<ATerrain*> WorldTerrains();
 

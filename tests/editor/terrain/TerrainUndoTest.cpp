@@ -9,10 +9,13 @@
 #include "editor/terrain/TerrainToolButtons.h"
 #include "tests/editor/terrain/TerrainTestSupport.h"
 
+#include "platform/editor/UnEdDrawInterface.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/engine/UnPlayerStart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <cwchar>
 #include <iterator>
@@ -220,4 +223,106 @@ TEST_F(TerrainUndoTest, TheConversionShowsItsProgressAndIsOneUndoStep)
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->NumVerticesX, 21);
     EXPECT_EQ(tile->GetHeight(0, 0), 32768);
+}
+
+namespace
+{
+    std::size_t LinesOf(const FEditorDrawInterface& aDraw, const FLinearColor& aColour, float aZ)
+    {
+        return static_cast<std::size_t>(std::count_if(aDraw.GetLines().begin(), aDraw.GetLines().end(), [&](const auto& aLine) {
+            return aLine.Color == aColour && aLine.Group == SDPG_Foreground && std::abs(aLine.Start.Z - aZ) < 0.01f &&
+                   std::abs(aLine.End.Z - aZ) < 0.01f;
+        }));
+    }
+}
+
+// Regression: the quad tool drew no paste box, so a designer could not see where a paste lands.
+TEST_F(TerrainUndoTest, TheQuadToolDrawsItsPasteBoxAtTheOffsetAndAtTheTopHeight)
+{
+    ASSERT_TRUE(Tool(L"Quad Select"));
+    GQuadSelectTool() = FModeTool_TerrainQuadSelect();
+    West->SetHeight(1, 1, Flat + 256); // two steps of 128: 400 units at Z scale 200
+    AARV_TerrainSelStaticMeshActor& actor = Actor();
+    FEditorDrawInterface draw;
+    Mode().Render(draw);
+    EXPECT_EQ(draw.NumLines(), 0u) << "no brush yet";
+    ASSERT_TRUE(Mode().BeginStroke(FEdModeTerrainEditing::WorldTerrains(), RayStart, RayEnd, false));
+    Mode().EndStroke();
+    Mode().Render(draw);
+    EXPECT_EQ(draw.NumLines(), 0u) << "nothing selected";
+
+    actor.SelectQuads(*West, 0, 0, 2, 2);
+    actor.CopySelection();
+    GQuadSelectTool().HeightOffset = 50.0f;
+    const FLinearColor green{0.0f, 1.0f, 0.0f, 1.0f};
+    for (const bool paste : {false, true})
+    {
+        SCOPED_TRACE(paste ? "paste" : "select");
+        GQuadSelectTool().bPasteMode = paste;
+        draw.Clear();
+        Mode().Render(draw);
+        EXPECT_EQ(LinesOf(draw, green, 50.0f), 4u) << "the floor at the offset";
+        EXPECT_EQ(LinesOf(draw, green, 450.0f), 4u) << "the top, the relief's height above it";
+        ASSERT_EQ(draw.NumLines(), 8u);
+        float minX = 1e9f, maxX = -1e9f;
+        for (const auto& line : draw.GetLines())
+        {
+            minX = std::min({minX, line.Start.X, line.End.X});
+            maxX = std::max({maxX, line.Start.X, line.End.X});
+        }
+        EXPECT_FLOAT_EQ(minX, Mode().GetBrushHit().X - 100.0f) << "two cells wide about the brush";
+        EXPECT_FLOAT_EQ(maxX, Mode().GetBrushHit().X + 100.0f);
+    }
+    actor.QuadSelOptions |= QSO_SnapToActor;
+    draw.Clear();
+    Mode().Render(draw);
+    ASSERT_FALSE(draw.GetLines().empty());
+    EXPECT_FLOAT_EQ(draw.GetLines().front().Start.X, West->Location.X - 100.0f) << "snapped: about the terrain's origin";
+}
+
+// Regression: the gradient tool drew nothing: no cursor dot, points or band.
+TEST_F(TerrainUndoTest, TheGradientToolDrawsItsCursorPointsAndBand)
+{
+    ASSERT_TRUE(Tool(L"Terrain Gradient"));
+    const FLinearColor green{0.0f, 1.0f, 0.0f, 1.0f};
+    const FLinearColor red{1.0f, 0.0f, 0.0f, 1.0f};
+    const FLinearColor blue{0.0f, 0.0f, 1.0f, 1.0f};
+    FEditorViewportClient client(*mEditor);
+    const auto click = [&](std::uint32_t aButton, float aX, float aY) {
+        FViewportClick at;
+        at.Button = aButton;
+        at.bShift = true;
+        at.Origin = FVector(aX, aY, 200000.0f);
+        at.Direction = FVector(0.0f, 0.0f, -1.0f);
+        return Mode().HandleClick(client, nullptr, at);
+    };
+    FEditorDrawInterface draw;
+    ASSERT_TRUE(click(FEditorViewportClient::Button_Left, 100.0f, 100.0f)) << "Shift + click sets the start";
+    Mode().Render(draw);
+    ASSERT_EQ(draw.NumPoints(), 3u) << "the cursor, the start and the cursor as the end";
+    EXPECT_EQ(draw.GetPoints()[0].Color, red) << "the next click sets the end";
+    EXPECT_EQ(draw.GetPoints()[0].Size, 10.0f);
+    EXPECT_EQ(draw.GetPoints()[1].Color, green);
+    EXPECT_EQ(draw.NumLines(), 0u) << "start and cursor in one place: no band";
+
+    ASSERT_TRUE(click(FEditorViewportClient::Button_Right, 300.0f, 100.0f));
+    draw.Clear();
+    Mode().Render(draw);
+    ASSERT_EQ(draw.NumPoints(), 3u);
+    EXPECT_EQ(draw.GetPoints()[0].Color, green) << "the next click sets the start again";
+    EXPECT_EQ(draw.GetPoints()[2].Position.X, 300.0f);
+    ASSERT_EQ(draw.NumLines(), 4u);
+    for (const auto& line : draw.GetLines())
+    {
+        EXPECT_EQ(line.Color, blue);
+        EXPECT_EQ(line.Group, SDPG_Foreground);
+        EXPECT_NEAR(std::abs(line.Start.Y - 100.0f), 100.0f, 0.01f) << "the band is RadiusMin to each side";
+    }
+
+    FEditorViewportClient keys(*mEditor);
+    EXPECT_TRUE(Mode().InputViewportKey(keys, FName(L"Escape"), IE_Pressed));
+    draw.Clear();
+    Mode().Render(draw);
+    EXPECT_EQ(draw.NumPoints(), 1u) << "Escape forgets the points; the cursor stays";
+    EXPECT_EQ(draw.NumLines(), 0u);
 }
