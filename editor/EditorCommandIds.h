@@ -50,6 +50,8 @@ enum EEditorCommand : std::int32_t
     IDM_PLAY_IN_EDITOR,
     // Edit > Duplicate: the selection copied (or the region mode's points).
     IDM_DUPLICATE,
+    // Edit > Redo: makes again what Undo took back.
+    IDM_REDO,
     // The context menu's placement submenu: one id per actor factory.
     IDM_PLACE_ACTOR_FIRST = 10100,
     IDM_PLACE_ACTOR_LAST = 10131,

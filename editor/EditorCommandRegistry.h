@@ -30,6 +30,9 @@ struct FEditorCommandState
 {
     bool Enabled = false;
     bool Checked = false;
+    // What the entry says instead of its own label (Undo names what it
+    // takes back); empty: its own.
+    FString Label;
 };
 
 class FEditorCommandRegistry

@@ -27,7 +27,7 @@ const std::vector<FMenuDef>& EditorMainMenu()
           Item(IDM_EXPORT_SPAWN_POINTS, L"ExportSpawnPointsE", L"ToolTip_SpawnPoints"), {EKind::EndSubmenu, 0, FString(), FString(), false}, Separator,
           Item(IDM_EXIT, L"Exit", L"ToolTip_Exit")}},
         {L"Edit",
-         {Item(IDM_UNDO, L"Undo", L"ToolTip_Undo"), Separator, Item(IDM_SELECT_ALL, L"SelectAll", L"ToolTip_SelectAll"),
+         {Item(IDM_UNDO, L"Undo", L"ToolTip_Undo"), Item(IDM_REDO, L"Redo", L"ToolTip_Redo"), Separator, Item(IDM_SELECT_ALL, L"SelectAll", L"ToolTip_SelectAll"),
           Item(IDM_SELECT_NONE, L"SelectNone", L"ToolTip_SelectNone"), Item(IDM_DELETE, L"Delete", L"ToolTip_Delete"),
           Item(IDM_DUPLICATE, L"Duplicate", L"Copies the selected actors beside them, or the selected points in region editing", true)}},
         {L"View",
@@ -58,6 +58,25 @@ const std::vector<FMenuDef>& EditorMainMenu()
           Item(IDM_REPLACE_SKELETAL_MESH_ACTORS, L"ReplaceSkeletalMeshActors", L"ToolTip_ReplaceSkeletalMeshActors")}},
     };
     return menus;
+}
+
+const std::vector<FAcceleratorDef>& EditorAccelerators()
+{
+    static const std::vector<FAcceleratorDef> accelerators{
+        {IDM_SAVE, L"Ctrl+S"},
+        {IDM_UNDO, L"Ctrl+Z"},
+        {IDM_REDO, L"Ctrl+Y"},
+        {IDM_REDO, L"Ctrl+Shift+Z"},
+    };
+    return accelerators;
+}
+
+FString AcceleratorOf(std::int32_t aId)
+{
+    for (const FAcceleratorDef& accelerator : EditorAccelerators())
+        if (accelerator.Id == aId)
+            return accelerator.Keys;
+    return {};
 }
 
 const std::vector<FToolDef>& EditorMainToolbar()

@@ -37,6 +37,18 @@ struct FMenuDef
 
 const std::vector<FMenuDef>& EditorMainMenu();
 
+// The frame's keyboard shortcuts ("Ctrl+Shift+Z", the toolkit's form). A
+// menu entry shows the first of its id; all of them work wherever the
+// frame's keys go, the level viewport included.
+struct FAcceleratorDef
+{
+    std::int32_t Id = 0;
+    const wchar_t* Keys = nullptr;
+};
+const std::vector<FAcceleratorDef>& EditorAccelerators();
+// The first shortcut of aId, empty when it has none.
+FString AcceleratorOf(std::int32_t aId);
+
 struct FToolDef
 {
     enum class EKind

@@ -17,6 +17,7 @@
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnFileWrite.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -154,15 +155,27 @@ namespace
 
     void BindEdit(FEditorCommandRegistry& aCommands)
     {
-        aCommands.Bind(
-            IDM_UNDO,
-            [](FContext& aContext) {
-                FString error;
-                if (!aContext.Editor.Trans.Undo(&aContext.Editor.GetSelectedActors(), error))
-                    aContext.UI.ShowMessage(L"Undo: " + error);
-                aContext.Editor.NoteWorldChange();
-            },
-            [](const UUnrealEdEngine& aEditor, FState& aState) { aState.Enabled = aEditor.Trans.CanUndo(); });
+        // Each entry names the edit it takes back or makes again ("Undo Move Actors").
+        for (const bool redo : {false, true})
+            aCommands.Bind(
+                redo ? IDM_REDO : IDM_UNDO,
+                [redo](FContext& aContext) {
+                    FString error;
+                    UTransactor& trans = aContext.Editor.Trans;
+                    const FString what = redo ? trans.GetRedoDescription() : trans.GetUndoDescription();
+                    if (!(redo ? trans.Redo(&aContext.Editor.GetSelectedActors(), error)
+                               : trans.Undo(&aContext.Editor.GetSelectedActors(), error)))
+                        aContext.UI.ShowMessage((redo ? L"Redo " : L"Undo ") + what + L": " + error);
+                    aContext.Editor.NoteWorldChange();
+                    GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
+                },
+                [redo](const UUnrealEdEngine& aEditor, FState& aState) {
+                    const UTransactor& trans = aEditor.Trans;
+                    aState.Enabled = redo ? trans.CanRedo() : trans.CanUndo();
+                    const FString what = redo ? trans.GetRedoDescription() : trans.GetUndoDescription();
+                    aState.Label = Localize(L"UnrealEd", redo ? L"Redo" : L"Undo", L"UnrealEd") +
+                                   (what.empty() ? FString() : L" " + what);
+                });
         aCommands.Bind(IDM_SELECT_ALL, [](FContext& aContext) { SelectAll(aContext.Editor, true); });
         aCommands.Bind(IDM_SELECT_NONE, [](FContext& aContext) { SelectAll(aContext.Editor, false); });
         aCommands.Bind(IDM_DELETE, [](FContext& aContext) { DeleteSelection(aContext.Editor); },

@@ -5,6 +5,8 @@
 
 #include "platform/engine/Core.h"
 
+#include <cstddef>
+
 class FEditorUI
 {
 public:
@@ -43,6 +45,21 @@ public:
         static_cast<void>(aQuestion);
         return false;
     }
+    // Puts aText on the system clipboard; false when it could not.
+    virtual bool CopyToClipboard(const FString& aText)
+    {
+        static_cast<void>(aText);
+        return false;
+    }
+    // A long command's progress: aDone of aTotal steps under aText, shown
+    // until EndProgress.
+    virtual void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal)
+    {
+        static_cast<void>(aText);
+        static_cast<void>(aDone);
+        static_cast<void>(aTotal);
+    }
+    virtual void EndProgress() {}
     // The views show the world again (after a change they cannot hear of).
     virtual void RefreshViews() = 0;
 };

@@ -22,6 +22,8 @@
 
 #include "editor/WxHeaders.h"
 
+#include <wx/clipbrd.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 
@@ -43,6 +45,29 @@ namespace
         return *aKey == L'\0' ? wxString() : wxString(Localize(L"UnrealEd", aKey, L"UnrealEd").c_str());
     }
 
+    // A menu entry's text with its shortcut, which the menu shows at the right.
+    wxString MenuText(const FString& aLabel, std::int32_t aId)
+    {
+        const FString keys = AcceleratorOf(aId);
+        return wxString((keys.empty() ? aLabel : aLabel + L"\t" + keys).c_str());
+    }
+
+    // Every shortcut of the table, also those no menu entry shows (Ctrl+Shift+Z).
+    wxAcceleratorTable Accelerators()
+    {
+        std::vector<wxAcceleratorEntry> entries;
+        for (const FAcceleratorDef& accelerator : EditorAccelerators())
+        {
+            wxAcceleratorEntry entry;
+            if (entry.FromString(wxString(accelerator.Keys)))
+            {
+                entry.Set(entry.GetFlags(), entry.GetKeyCode(), accelerator.Id);
+                entries.push_back(entry);
+            }
+        }
+        return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+    }
+
     wxBitmap ToolBitmap(const wchar_t* aName)
     {
         const std::filesystem::path file = FObjectPath::GetContentRoot() / "EditorResources" / "Bitmaps" /
@@ -62,6 +87,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
       mEditor(aEditor), mRegistry(aRegistry)
 {
     BuildMenuBar();
+    SetAcceleratorTable(Accelerators());
     BuildToolBar();
     CreateStatusBar(3);
     const int statusWidths[] = {-1, 120, 240};
@@ -116,7 +142,7 @@ void WxEditorFrame::AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& 
         case FMenuEntry::EKind::Item:
         {
             const wxString help = entry.bPlainText ? wxString(entry.Help.c_str()) : Text(entry.Help.c_str());
-            wxMenuItem* item = open.back()->Append(entry.Id, wxString(aLabel(entry).c_str()), help,
+            wxMenuItem* item = open.back()->Append(entry.Id, MenuText(aLabel(entry), entry.Id), help,
                                                    entry.bCheck ? wxITEM_CHECK : wxITEM_NORMAL);
             item->Enable(mRegistry.Commands.GetState(entry.Id, mEditor).Enabled);
             break;
@@ -226,6 +252,8 @@ void WxEditorFrame::OnUpdateUI(wxUpdateUIEvent& aEvent)
     }
     const FEditorCommandState state = mRegistry.Commands.GetState(aEvent.GetId(), mEditor);
     aEvent.Enable(state.Enabled);
+    if (!state.Label.empty())
+        aEvent.SetText(MenuText(state.Label, aEvent.GetId()));
     if (aEvent.IsCheckable())
         aEvent.Check(state.Checked);
 }
@@ -243,6 +271,31 @@ void WxEditorFrame::ShowContextMenu(wxWindow* aWindow, const wxPoint& aAt, const
 void WxEditorFrame::ShowMessage(const FString& aText)
 {
     appMsgf("%s", appToUTF8(aText).c_str());
+}
+
+bool WxEditorFrame::CopyToClipboard(const FString& aText)
+{
+    if (!wxTheClipboard->Open())
+        return false;
+    const bool set = wxTheClipboard->SetData(new wxTextDataObject(wxString(aText.c_str())));
+    // The text stays on the clipboard after the editor has gone.
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+    return set;
+}
+
+void WxEditorFrame::ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal)
+{
+    const int total = static_cast<int>(std::max<std::size_t>(aTotal, 1));
+    if (mProgress == nullptr)
+        mProgress = std::make_unique<wxProgressDialog>(wxTheApp->GetAppDisplayName(), wxString(aText.c_str()), total, this,
+                                                       wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    mProgress->Update(std::min(static_cast<int>(aDone), total), wxString(aText.c_str()));
+}
+
+void WxEditorFrame::EndProgress()
+{
+    mProgress.reset();
 }
 
 bool WxEditorFrame::AskText(const FString& aTitle, const FString& aCaption, FString& aText)

@@ -31,6 +31,7 @@ class WxLevelViewport;
 class WxModeBar;
 class wxBoxSizer;
 class wxMenu;
+class wxProgressDialog;
 class wxToolBar;
 
 class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice, public FModeChangeListener
@@ -96,6 +97,9 @@ public:
     bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
+    bool CopyToClipboard(const FString& aText) override;
+    void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal) override;
+    void EndProgress() override;
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
@@ -137,4 +141,6 @@ private:
     bool bCloseWithoutQuestion = false;
     // In the question already (a second close while it shows is not asked again).
     bool bAsking = false;
+    // A long command's progress window while it runs (ShowProgress).
+    std::unique_ptr<wxProgressDialog> mProgress;
 };

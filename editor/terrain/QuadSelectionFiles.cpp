@@ -158,10 +158,7 @@ bool ImportQuadHeights(AARV_TerrainSelStaticMeshActor& aActor, const std::string
             aActor.SelectedPoints.push_back({x1, y1, sample(c + 1, r + 1)});
             aActor.SelectedPoints.push_back({x1, y0, sample(c + 1, r)});
         }
-    if (aActor.SourceTerrain != nullptr)
-        aActor.RebuildSelectionMesh(aActor.SourceTerrain->DrawScale3D, 1.0f);
-    else
-        aActor.RebuildSelectionMesh(FVector(100.0f, 100.0f, 200.0f), 1.0f);
+    aActor.RebuildWithSourceScale();
     aActor.CopyCenter = AARV_TerrainSelStaticMeshActor::PointsCentre(aActor.SelectedPoints);
     aActor.Location = FVector(-aActor.CopyCenter.X, -aActor.CopyCenter.Y, -aActor.CopyCenter.Z);
     return true;

@@ -3,6 +3,7 @@
 
 #include "editor/terrain/TerrainAccess.h"
 
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLog.h"
 
@@ -23,7 +24,7 @@ namespace
 bool AARV_TerrainSelStaticMeshActor::ConvertTerrainTo20x20(ATerrain& aTerrain)
 {
     ULevel* level = aTerrain.GetLevel();
-    if (aTerrain.NumVerticesX != SourceVertices || aTerrain.NumVerticesY != SourceVertices || level == nullptr)
+    if (!IsConvertibleTo20x20(aTerrain) || level == nullptr)
         return false;
     FString runningName = aTerrain.GetName();
     wchar_t suffix = FirstSuffix;
@@ -73,25 +74,49 @@ bool AARV_TerrainSelStaticMeshActor::ConvertTerrainTo20x20(ATerrain& aTerrain)
     return true;
 }
 
-std::int32_t ConvertTerrainsTo20x20(AARV_TerrainSelStaticMeshActor& aActor, const std::vector<ATerrain*>& aTerrains,
-                                    FString& aRefusal)
+FString TerrainsOverLayerLimit(const std::vector<ATerrain*>& aTerrains)
 {
-    aRefusal.clear();
+    FString names;
     for (const ATerrain* terrain : aTerrains)
         if (terrain != nullptr && terrain->Layers.size() > MaxConvertLayers)
-            aRefusal += terrain->GetName() + L"\n";
+            names += terrain->GetName() + L"\n";
+    return names;
+}
+
+bool IsConvertibleTo20x20(const ATerrain& aTerrain)
+{
+    return aTerrain.NumVerticesX == SourceVertices && aTerrain.NumVerticesY == SourceVertices;
+}
+
+std::int32_t ConvertTerrainsTo20x20(AARV_TerrainSelStaticMeshActor& aActor, const std::vector<ATerrain*>& aTerrains,
+                                    FString& aRefusal, UTransactor* aTrans,
+                                    const std::function<void(std::size_t aDone, std::size_t aTotal)>& aProgress)
+{
+    aRefusal = TerrainsOverLayerLimit(aTerrains);
     if (!aRefusal.empty())
         return 0;
     std::int32_t converted = 0;
+    std::size_t done = 0;
     for (ATerrain* terrain : aTerrains)
     {
+        if (aProgress)
+            aProgress(done++, aTerrains.size());
         if (terrain == nullptr)
             continue;
         aActor.ClearSelection();
         ULevel* level = terrain->GetLevel();
+        const std::vector<AActor*> before = level != nullptr ? level->GetActors() : std::vector<AActor*>();
         if (!aActor.ConvertTerrainTo20x20(*terrain))
             continue;
         ++converted;
+        if (aTrans != nullptr)
+        {
+            // The tiles are the level's actors the cut added.
+            for (AActor* actor : level->GetActors())
+                if (actor != nullptr && std::find(before.begin(), before.end(), actor) == before.end())
+                    aTrans->RecordSpawn(*actor);
+            aTrans->RecordDestroy(*terrain);
+        }
         if (aActor.SourceTerrain == terrain)
             aActor.SourceTerrain = nullptr;
         level->DestroyActor(terrain);
@@ -101,5 +126,7 @@ std::int32_t ConvertTerrainsTo20x20(AARV_TerrainSelStaticMeshActor& aActor, cons
                 linked.push_back(static_cast<ATerrain*>(actor));
         ATerrain::LinkNeighbors(linked);
     }
+    if (aProgress)
+        aProgress(done, aTerrains.size());
     return converted;
 }

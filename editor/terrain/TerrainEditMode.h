@@ -1,8 +1,10 @@
 // The terrain editing mode: the game's terrain tools by name, the brush
 // settings the panel writes, the remembered options, and the stroke the
 // level viewport drives (Ctrl + drag: begin, one apply per tick, end) over
-// the terrains under the brush, found by tracing the mouse ray. Main
-// thread only.
+// the terrains under the brush, found by tracing the mouse ray. Each
+// stroke is one undo step of the transactor the editor gives: every
+// terrain's data are kept as it begins, and a stroke that changed none is
+// no step. Main thread only.
 #pragma once
 
 #include "editor/terrain/TerrainEditOptions.h"
@@ -17,6 +19,7 @@
 #include <vector>
 
 class ATerrain;
+class UTransactor;
 struct FWorldLine;
 
 class FEdModeTerrainEditing final : public FEdMode
@@ -28,6 +31,9 @@ public:
         QuadSelect,
         Speckle,
         Gradient,
+        Paint,
+        Smooth,
+        Flatten,
     };
 
     // The mode of the editor run (its options read from the ini on first use).
@@ -37,6 +43,8 @@ public:
     FTerrainEditOptions Options;
     FModeTool_TerrainSpeckle Speckle;
     FModeTool_TerrainGradient Gradient;
+    // The editor's history, which every stroke joins (not owned; null: none).
+    UTransactor* Transactor = nullptr;
 
     // Makes the tool of that name (any case) current; false, and the tool
     // unchanged, for a name the mode has no tool for.
@@ -75,6 +83,13 @@ public:
     void EndDrag() override { EndStroke(); }
     void Tick(float aDeltaSeconds) override { TickStroke(aDeltaSeconds); }
     void AddOverlayLines(std::vector<FWorldLine>& aLines) const override { AddBrushLines(aLines); }
+    // The current tool's own drawing at the brush: the quad tool's paste
+    // box, the gradient tool's points and band.
+    void Render(FEditorDrawInterface& aDraw) const override;
+    // The viewport's clicks (Shift + click: the gradient's points; Ctrl +
+    // middle click: the quad tool's paste height) and Escape, to the tool.
+    bool HandleClick(FEditorViewportClient& aClient, HHitProxy* aProxy, const FViewportClick& aClick) override;
+    bool InputViewportKey(FEditorViewportClient& aClient, const FName& aKey, EInputEvent aEvent) override;
     // Every loaded terrain of GWorld.
     static std::vector<ATerrain*> WorldTerrains();
 
@@ -85,7 +100,13 @@ private:
     // The terrains whose area the brush's outer square touches.
     std::vector<ATerrain*> TerrainsUnderBrush() const;
 
+    // One tick of Paint, Smooth or Flatten over the terrains under the brush.
+    void TickShaping(float aDeltaTime, const std::vector<ATerrain*>& aUnder);
+
     ETool mTool = ETool::None;
+    // Flatten's height: the terrain's under the brush as the stroke began.
+    std::uint16_t mFlattenHeight = 0;
+    bool mInTransaction = false;
     std::vector<ATerrain*> mTerrains;
     FVector mHit;
     bool mHasHit = false;

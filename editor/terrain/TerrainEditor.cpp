@@ -14,9 +14,12 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnWorld.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace
@@ -52,6 +55,21 @@ namespace
         return level != nullptr ? CreateQuadSelectionActor(*level, FVector()) : nullptr;
     }
 
+    // An edit of the world's terrains as one undo step named aEdit: each
+    // terrain's data kept first (a paste writes neighbours too).
+    class FTerrainEdit
+    {
+    public:
+        FTerrainEdit(UUnrealEdEngine& aEditor, const wchar_t* aEdit) : mTransaction(aEditor.Trans, aEdit)
+        {
+            for (ATerrain* terrain : FEdModeTerrainEditing::WorldTerrains())
+                aEditor.Trans.ModifyTerrain(*terrain);
+        }
+
+    private:
+        FScopedTransaction mTransaction;
+    };
+
     // Runs aAction on the selection actor when there is one.
     template <class TAction>
     FEditorCommandRegistry::FExecute OnActor(TAction aAction)
@@ -63,6 +81,16 @@ namespace
                 aContext.UI.RefreshViews();
             }
         };
+    }
+
+    // The selection actor selected in the editor and shown (the stand-in's
+    // "ACTOR UNHIDE"), so that what the designer works on is in view.
+    void ShowSelectionActor(UUnrealEdEngine& aEditor, AARV_TerrainSelStaticMeshActor& aActor)
+    {
+        USelection& selection = aEditor.GetSelectedActors();
+        selection.Select(&aActor);
+        selection.NoteSelectionChange();
+        aActor.SetHidden(false);
     }
 
     void BindOptions(FEditorCommandRegistry& aCommands)
@@ -89,18 +117,33 @@ namespace
             IDQS_Replace, IDQS_Combine,
             [](FEditorCommandContext& aContext) {
                 GQuadApplyReplace() = aContext.Id == IDQS_Replace;
-                if (HasQuadSelectionActor())
+                if (AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor())
+                {
+                    ShowSelectionActor(aContext.Editor, *actor);
                     GQuadSelectTool().PasteMode = aContext.Id - IDQS_Replace;
+                }
             });
         aCommands.Bind(IDQS_Paste, [](FEditorCommandContext&) {
             if (HasQuadSelectionActor())
                 GQuadSelectTool().bPasteMode = true;
         }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = !GQuadSelectTool().bPasteMode; });
-        aCommands.Bind(IDQS_Select, [](FEditorCommandContext&) {
-            if (HasQuadSelectionActor())
+        aCommands.Bind(IDQS_Select, [](FEditorCommandContext& aContext) {
+            if (AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor())
+            {
                 GQuadSelectTool().bPasteMode = false;
+                ShowSelectionActor(aContext.Editor, *actor);
+            }
         }, [](const UUnrealEdEngine&, FEditorCommandState& aState) { aState.Enabled = GQuadSelectTool().bPasteMode; });
     }
+}
+
+bool RunQuadOptionBox(const FEditorCommandRegistry& aCommands, FEditorCommandContext& aContext, bool aTicked)
+{
+    // The option's command flips its bit: it runs only when the bit is not
+    // yet what the box shows (a box out of step would flip it the wrong way).
+    if (aCommands.GetState(aContext.Id, aContext.Editor).Checked == aTicked && HasQuadSelectionActor())
+        return true;
+    return aCommands.Execute(aContext);
 }
 
 FModeTool_TerrainQuadSelect& GQuadSelectTool()
@@ -123,16 +166,33 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // Actors dragged with the viewport's widget follow the terrain when the toolbar says so.
     FEditorViewportClient::SetActorDragFilter(&FollowTerrainDrag);
     FEditorCommandRegistry& commands = aRegistry.Commands;
-    commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.CopySelection(); }));
+    commands.Bind(IDQS_Copy, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        ShowSelectionActor(aContext.Editor, aActor);
+        aActor.CopySelection();
+    }));
     commands.Bind(IDQS_Rotate, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.RotateSelection(); }));
     commands.Bind(IDQS_FlipX, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionX(); }));
     commands.Bind(IDQS_FlipZ, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.FlipSelectionY(); }));
     commands.Bind(IDQS_Deselect, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.ClearSelection(); }));
-    commands.Bind(IDQS_Offset, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) { aActor.OffsetSelection(); }));
-    commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
-        aActor.SetHidden(!aActor.bHidden);
+    commands.Bind(IDQS_Offset, [](FEditorCommandContext& aContext) {
+        AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();
+        if (actor == nullptr || actor->SourceTerrain == nullptr || actor->SelectedPoints.empty())
+            return aContext.UI.ShowMessage(L"Offset moves the selected quads: select quads first.");
+        if (actor->CopiedPoints.empty())
+            return aContext.UI.ShowMessage(L"Offset needs a copy: press Copy first.");
+        {
+            FTerrainEdit edit(aContext.Editor, L"Quad Offset");
+            actor->OffsetSelection();
+        }
+        aContext.UI.RefreshViews();
+    });
+    commands.Bind(IDQS_Show, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        const bool hide = !aActor.bHidden;
+        ShowSelectionActor(aContext.Editor, aActor);
+        aActor.SetHidden(hide);
     }));
-    commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext&) {
+    commands.Bind(IDQS_Apply, OnActor([](AARV_TerrainSelStaticMeshActor& aActor, FEditorCommandContext& aContext) {
+        FTerrainEdit edit(aContext.Editor, L"Quad Apply");
         aActor.ApplySelection(LevelTerrains(), GQuadApplyReplace() ? QSPM_Replace : GQuadSelectTool().PasteMode);
     }));
     commands.Bind(IDQS_SelectAll, [](FEditorCommandContext& aContext) {
@@ -145,10 +205,33 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
         AARV_TerrainSelStaticMeshActor* actor = MakeActor();
         if (actor == nullptr)
             return;
-        FString refusal;
-        ConvertTerrainsTo20x20(*actor, LevelTerrains(), refusal);
-        if (!refusal.empty())
-            aContext.UI.ShowMessage(L"Found terrain actors with more than four layers,\n please remove extra layers before converting\n\n" + refusal);
+        const std::vector<ATerrain*> terrains = LevelTerrains();
+        if (const FString refusal = TerrainsOverLayerLimit(terrains); !refusal.empty())
+        {
+            if (aContext.UI.AskYesNo(L"Found terrain actors with more than four layers,\n please remove extra layers before "
+                                     L"converting,\n Copy list to clipboard?\n\n" +
+                                     refusal) &&
+                !aContext.UI.CopyToClipboard(refusal))
+                aContext.UI.ShowMessage(L"The list could not be put on the clipboard.");
+            aContext.UI.RefreshViews();
+            return;
+        }
+        if (std::none_of(terrains.begin(), terrains.end(), [](const ATerrain* aTerrain) { return IsConvertibleTo20x20(*aTerrain); }))
+        {
+            aContext.UI.ShowMessage(L"Nothing to convert: no terrain of the level has 100 x 100 quads (101 x 101 vertices).");
+            return;
+        }
+        const FString task = Localize(L"UnrealEd", L"Convert20x20", L"UnrealEd");
+        {
+            FScopedTransaction transaction(aContext.Editor.Trans, L"Convert 20x20");
+            FString refusal;
+            ConvertTerrainsTo20x20(*actor, terrains, refusal, &aContext.Editor.Trans,
+                                   [&](std::size_t aDone, std::size_t aTotal) { aContext.UI.ShowProgress(task, aDone, aTotal); });
+        }
+        aContext.UI.EndProgress();
+        aContext.Editor.GetSelectedActors().DeselectAll();
+        aContext.Editor.GetSelectedActors().NoteSelectionChange();
+        aContext.Editor.NoteWorldChange();
         aContext.UI.RefreshViews();
     });
     // A button without a tool of its name shows disabled.
@@ -171,6 +254,7 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
     // (a host without windows has none).
     commands.Bind(IDM_MODE_TERRAIN_EDITING, [&aRegistry](FEditorCommandContext& aContext) {
         FEdModeTerrainEditing& mode = FEdModeTerrainEditing::Get();
+        mode.Transactor = &aContext.Editor.Trans;
         aContext.Editor.ModeTools.SetCurrentMode(&mode);
         // The mode starts with the tool last chosen.
         if (mode.Options.ToolIndex >= 0 && mode.Options.ToolIndex < NumTerrainToolButtons)

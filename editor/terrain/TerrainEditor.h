@@ -6,10 +6,17 @@
 // the editor starts. Main thread only.
 #pragma once
 
+class FEditorCommandRegistry;
 class FEditorRegistry;
 class FModeTool_TerrainQuadSelect;
+struct FEditorCommandContext;
 
 void RegisterTerrainEditor(FEditorRegistry& aRegistry);
+
+// An option box of the Quad Selection group clicked to aTicked: its bit is
+// set or cleared to match (the selection actor made when there is none).
+// False when the id has no enabled handler.
+bool RunQuadOptionBox(const FEditorCommandRegistry& aCommands, FEditorCommandContext& aContext, bool aTicked);
 
 // The quad selection tool of the editor run, and whether Apply replaces
 // (the Replace radio chosen last) or pastes with the tool's mode.

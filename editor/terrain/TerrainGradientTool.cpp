@@ -2,6 +2,7 @@
 
 #include "editor/terrain/TerrainAccess.h"
 
+#include "platform/editor/UnEdDrawInterface.h"
 #include "platform/engine/UnTerrain.h"
 
 #include <algorithm>
@@ -186,4 +187,22 @@ void FModeTool_TerrainGradient::Apply(const std::vector<ATerrain*>& aTerrains, c
             ModifiedTerrains.push_back(terrain);
     }
     GradientTerrains.clear();
+}
+
+void FModeTool_TerrainGradient::Render(FEditorDrawInterface& aDraw, const FVector* aDown, const FTerrainToolSettings& aSettings) const
+{
+    // The cursor dot is as large as the points.
+    if (aDown != nullptr)
+        aDraw.DrawPoint(*aDown, bNextIsStart ? StartColour : EndColour, PointSize, SDPG_Foreground);
+    if (!bHasStart)
+        return;
+    const FVector end = bHasEnd ? EndPoint : (aDown != nullptr ? *aDown : FVector());
+    aDraw.DrawPoint(StartPoint, StartColour, PointSize, SDPG_Foreground);
+    aDraw.DrawPoint(end, EndColour, PointSize, SDPG_Foreground);
+    FVector width;
+    if (!Across(StartPoint, end, aSettings.RadiusMin, width))
+        return;
+    const FVector corners[] = {StartPoint + width, StartPoint - width, end - width, end + width};
+    for (int i = 0; i < 4; ++i)
+        aDraw.DrawLine(corners[i], corners[(i + 1) % 4], BandColour, SDPG_Foreground);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ATerrain;
+class FEditorDrawInterface;
 
 class FModeTool_TerrainGradient
 {
@@ -47,6 +48,12 @@ public:
     // or for a start and an end at one X/Y place. aTerrains: where the
     // points' heights are traced.
     void Apply(const std::vector<ATerrain*>& aTerrains, const FTerrainToolSettings& aSettings);
+
+    // What the tool shows over the terrain: the cursor dot at aDown (the
+    // surface straight below the brush; null: none) in the colour of the
+    // point the next Shift + click sets, and once a start is set, the start,
+    // the end (or the cursor while there is none) and the band's outline.
+    void Render(FEditorDrawInterface& aDraw, const FVector* aDown, const FTerrainToolSettings& aSettings) const;
 
     std::vector<ATerrain*> ModifiedTerrains;
 };

@@ -4,6 +4,7 @@
 #include "editor/terrain/TerrainQuadMath.h"
 #include "editor/terrain/TerrainSelActor.h"
 
+#include "platform/editor/UnEdDrawInterface.h"
 #include "platform/engine/UnLog.h"
 
 #include <algorithm>
@@ -135,4 +136,31 @@ bool FModeTool_TerrainQuadSelect::InputKey(bool bCtrl, const wchar_t* aKey, floa
     if (actor != nullptr)
         actor->PasteHeight = HeightOffset;
     return true;
+}
+
+void FModeTool_TerrainQuadSelect::Render(FEditorDrawInterface& aDraw, const ATerrain& aTerrain, const FVector& aHit) const
+{
+    const AARV_TerrainSelStaticMeshActor* actor = GetQuadSelectionActor();
+    if (actor == nullptr)
+        return;
+    const std::vector<FVector>& points = bPasteMode ? actor->CopiedPoints : actor->SelectedPoints;
+    if (points.empty())
+        return;
+    const FQuadBox box = FQuadBox::Of(points);
+    const float ex = box.MaxX - box.MinX;
+    const float ey = box.MaxY - box.MinY;
+    if (!(ex > 0.0f) || !(ey > 0.0f))
+        return;
+    const bool snap = (actor->QuadSelOptions & QSO_SnapToActor) != 0;
+    const float cx = snap ? aTerrain.Location.X : aHit.X;
+    const float cy = snap ? aTerrain.Location.Y : aHit.Y;
+    const FLinearColor green{0.0f, 1.0f, 0.0f, 1.0f};
+    const auto rectangle = [&](float aZ) {
+        const FVector corners[] = {FVector(cx - ex / 2, cy - ey / 2, aZ), FVector(cx - ex / 2, cy + ey / 2, aZ),
+                                   FVector(cx + ex / 2, cy + ey / 2, aZ), FVector(cx + ex / 2, cy - ey / 2, aZ)};
+        for (int i = 0; i < 4; ++i)
+            aDraw.DrawLine(corners[i], corners[(i + 1) % 4], green, SDPG_Foreground);
+    };
+    rectangle(HeightOffset);
+    rectangle(HeightOffset + TopHeight(*actor, points));
 }

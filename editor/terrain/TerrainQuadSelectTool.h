@@ -12,6 +12,7 @@
 
 class AActor;
 class ATerrain;
+class FEditorDrawInterface;
 class ULevel;
 
 // The vertex rectangles of one stroke step: the brush's bounding square
@@ -57,6 +58,12 @@ public:
     // sets it to aHitZ (a terrain hit) and rebases the copy. False when the
     // key is not the tool's.
     bool InputKey(bool bCtrl, const wchar_t* aKey, float aStrength, const float* aHitZ);
+    // The box where a paste lands (paste mode: the copy's, else the
+    // selection's extent) about the brush hit aHit, or about aTerrain's
+    // origin with Snap to Actor: at HeightOffset and again at the top
+    // height above it, in green over the world. Nothing without a
+    // selection actor or with an empty extent.
+    void Render(FEditorDrawInterface& aDraw, const ATerrain& aTerrain, const FVector& aHit) const;
 
     std::vector<ATerrain*> ModifiedTerrains;
 

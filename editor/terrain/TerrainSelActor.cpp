@@ -211,7 +211,7 @@ void AARV_TerrainSelStaticMeshActor::RecentreSelection()
 void AARV_TerrainSelStaticMeshActor::RebuildWithSourceScale()
 {
     if (SourceTerrain != nullptr)
-        RebuildSelectionMesh(SourceTerrain->DrawScale3D, 1.0f);
+        RebuildSelectionMesh(SourceTerrain->DrawScale3D, SourceTerrain->DrawScale);
     else
         RebuildSelectionMesh(FVector(100.0f, 100.0f, 200.0f), 1.0f);
 }

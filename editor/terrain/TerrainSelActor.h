@@ -17,11 +17,14 @@
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class ULevel;
+class UTransactor;
 
 // The four ways a copy lands on the terrain.
 enum EQuadSelPasteMode : std::int32_t
@@ -85,7 +88,7 @@ class AARV_TerrainSelStaticMeshActor : public AStaticMeshActor
     // Two triangles per quad, (P0, P1, P2) and (P2, P1, P3), each vertex
     // Z x draw scale x scale Z / 128 + 10 above the actor.
     void RebuildSelectionMesh(const FVector& aScale, float aDrawScale);
-    // With SourceTerrain's scale and draw scale 1, or (100, 100, 200).
+    // With SourceTerrain's scale and draw scale, or (100, 100, 200) and 1.
     void RebuildWithSourceScale();
     std::size_t NumQuads() const { return SelectedPoints.size() / PointsPerQuad; }
 
@@ -150,9 +153,18 @@ AARV_TerrainSelStaticMeshActor* CastToQuadSelectionActor(UObject* aObject);
 
 // The layers a terrain may have to be converted: one alpha byte each.
 constexpr std::size_t MaxConvertLayers = 4;
+// The names of aTerrains with more than MaxConvertLayers layers, each
+// followed by a line feed; empty when all may be converted.
+FString TerrainsOverLayerLimit(const std::vector<ATerrain*>& aTerrains);
+// Whether aTerrain has the size the conversion cuts (100 x 100 quads).
+bool IsConvertibleTo20x20(const ATerrain& aTerrain);
 // The Convert command over aTerrains: refused as a whole (aRefusal lists
 // the names, one a line) when any has more than MaxConvertLayers layers;
 // otherwise each 101 x 101 terrain is converted and destroyed, the others
-// kept, and the level's terrains linked again. The number converted.
+// kept, and the level's terrains linked again. With aTrans (inside its
+// transaction) the new terrains and the destroyed one are recorded, so
+// the conversion is one undo step; aProgress hears of each terrain done.
+// The number converted.
 std::int32_t ConvertTerrainsTo20x20(AARV_TerrainSelStaticMeshActor& aActor, const std::vector<ATerrain*>& aTerrains,
-                                    FString& aRefusal);
+                                    FString& aRefusal, UTransactor* aTrans = nullptr,
+                                    const std::function<void(std::size_t aDone, std::size_t aTotal)>& aProgress = {});

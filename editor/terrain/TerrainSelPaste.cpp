@@ -184,7 +184,14 @@ void AARV_TerrainSelStaticMeshActor::MergeCopiedLayers(ATerrain& aTerrain)
         }
         if (skip)
             continue;
-        FTerrainLayer added = copied;
+        // A new record: the copied layer's setup (texture, its mapping and
+        // draw priority) and nothing of the source terrain's own (its
+        // weight map's id, its alpha map).
+        FTerrainLayer added;
+        added.Setup = copied.Setup;
+        added.Texture = copied.Texture;
+        added.TexturePath = copied.TexturePath;
+        added.Priority = copied.Priority;
         added.AlphaMapIndex = -1;
         layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(insertAt), added);
     }

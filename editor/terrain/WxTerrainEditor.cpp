@@ -5,6 +5,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/combobox.h>
@@ -22,6 +23,7 @@
 #include "editor/terrain/TerrainSelActor.h"
 #include "editor/terrain/TerrainToolButtons.h"
 #include "editor/terrain/TerrainEditMode.h"
+#include "editor/terrain/TerrainEditor.h"
 
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLocalize.h"
@@ -79,6 +81,8 @@ namespace
     };
     // Tool buttons per row: twelve are about as wide as the group's widest row, its six check boxes.
     constexpr int ToolColumns = 12;
+    // The layers Paint offers by place, as many as the quad selection carries.
+    constexpr int PaintLayers = 4;
     // A slider short enough that the rows fit the group's width.
     constexpr int SliderWidth = 120;
 
@@ -167,6 +171,9 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     auto* toolGrid = new wxFlexGridSizer(ToolColumns, 2, 2);
     for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
     {
+        // A tile stands for a tool the mode has; the others are left out.
+        if (!FEdModeTerrainEditing::HasTool(TerrainToolButtonNames[k]))
+            continue;
         FToolButton& tool = mTools[static_cast<std::size_t>(k)];
         tool.Normal = PanelBitmap(TerrainToolBitmap(k, false));
         tool.Active = PanelBitmap(TerrainToolBitmap(k, true));
@@ -176,6 +183,19 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
         toolGrid->Add(tool.Button, 0);
     }
     tools->Add(toolGrid, 1, wxEXPAND | wxALL, 4);
+    // What Paint paints: the heights, or a layer of the terrain by its place.
+    auto* paintRow = new wxBoxSizer(wxHORIZONTAL);
+    paintRow->Add(new wxStaticText(tools->GetStaticBox(), wxID_ANY, wxT("Paint")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    mPaintLayer = new wxChoice(tools->GetStaticBox(), wxID_ANY);
+    mPaintLayer->Append(wxT("Heights"));
+    for (int layer = 1; layer <= PaintLayers; ++layer)
+        mPaintLayer->Append(wxString::Format("Layer %d", layer));
+    mPaintLayer->SetSelection(FEdModeTerrainEditing::Get().Settings.LayerIndex + 1);
+    mPaintLayer->Bind(wxEVT_CHOICE, [](wxCommandEvent& aEvent) {
+        FEdModeTerrainEditing::Get().Settings.LayerIndex = aEvent.GetSelection() - 1;
+    });
+    paintRow->Add(mPaintLayer, 0);
+    tools->Add(paintRow, 0, wxALL, 4);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, panel, wxT("Quad Selection"));
     bool firstRadio = true;
     wxBoxSizer* row = nullptr;
@@ -215,8 +235,13 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     top->Add(tools, 0, wxEXPAND | wxALL, 6);
     top->Add(MakeRows(panel), 0, wxEXPAND | wxALL, 6);
     top->Add(group, 1, wxEXPAND | wxALL, 6);
-    panel->SetSizerAndFit(top);
-    Fit();
+    panel->SetSizer(top);
+    // The frame is sized from the panel's whole layout, so that the last
+    // row and the number boxes show at the panel's first size.
+    auto* whole = new wxBoxSizer(wxVERTICAL);
+    whole->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(whole);
+    SetMinClientSize(GetClientSize());
     Bind(wxEVT_BUTTON, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_CHECKBOX, &WxTerrainEditor::OnControl, this);
     Bind(wxEVT_RADIOBUTTON, &WxTerrainEditor::OnControl, this);
@@ -233,8 +258,6 @@ wxSizer* WxTerrainEditor::MakeRows(wxWindow* aParent)
 {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, aParent, wxT("Brush"));
     auto* grid = new wxFlexGridSizer(3, 2, 4);
-    // The box is as wide as a five-digit number.
-    constexpr int BoxWidth = 64;
     for (int row = 0; row < FTerrainBrushRows::NumRows; ++row)
     {
         grid->Add(new wxStaticText(box->GetStaticBox(), WindowId(FTerrainBrushRows::LabelId(row)), FTerrainBrushRows::Label(row)),
@@ -244,7 +267,9 @@ wxSizer* WxTerrainEditor::MakeRows(wxWindow* aParent)
                                      wxDefaultPosition, wxSize(SliderWidth, -1));
         grid->Add(mSliders[row], 1, wxEXPAND);
         mBoxes[row] = new wxComboBox(box->GetStaticBox(), WindowId(FTerrainBrushRows::BoxId(row)), wxString::Format("%d", mRows.Value[row]),
-                                     wxDefaultPosition, wxSize(BoxWidth, -1), 0, nullptr, wxTE_PROCESS_ENTER);
+                                     wxDefaultPosition, wxDefaultSize, 0, nullptr, wxTE_PROCESS_ENTER);
+        // As wide as a five-digit number besides the box's own button.
+        mBoxes[row]->SetMinSize(mBoxes[row]->GetSizeFromTextSize(mBoxes[row]->GetTextExtent(wxT("000000")).x));
         grid->Add(mBoxes[row], 0);
     }
     box->Add(grid, 1, wxEXPAND | wxALL, 4);
@@ -368,7 +393,9 @@ void WxTerrainEditor::OnControl(wxCommandEvent& aEvent)
     if (id == IDQS_Load)
         return Load();
     FEditorCommandContext context{id, mEditor, *mUI, FVector()};
-    if (!mRegistry.Commands.Execute(context))
+    const bool ran = aEvent.GetEventType() == wxEVT_CHECKBOX ? RunQuadOptionBox(mRegistry.Commands, context, aEvent.IsChecked())
+                                                             : mRegistry.Commands.Execute(context);
+    if (!ran)
         debugf("Editor", "Command %d has no handler in this program", id);
 }
 

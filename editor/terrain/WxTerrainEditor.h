@@ -15,6 +15,7 @@
 
 class FEditorRegistry;
 class wxBitmapButton;
+class wxChoice;
 class wxComboBox;
 class wxSlider;
 class wxToggleButton;
@@ -74,4 +75,5 @@ private:
         bool bActive = false;
     };
     std::array<FToolButton, NumTerrainToolButtons> mTools{};
+    wxChoice* mPaintLayer = nullptr;
 };

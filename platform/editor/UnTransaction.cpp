@@ -19,10 +19,22 @@ void UTransactor::Begin(const FString& aDescription)
 
 void UTransactor::End()
 {
-    if (mDepth == 0)
+    if (mDepth == 0 || --mDepth > 0 || mUndo.empty())
         return;
-    if (--mDepth == 0 && !mUndo.empty() && mUndo.back().Records.empty())
+    std::vector<FRecord>& records = mUndo.back().Records;
+    // A stroke keeps every terrain it may reach; those it left alone are no edit.
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [](const FRecord& aRecord) {
+                                     if (aRecord.Kind != FRecord::EKind::Terrain)
+                                         return false;
+                                     const AActor* live = Find(aRecord);
+                                     return live != nullptr && TerrainUnchanged(aRecord, *static_cast<const ATerrain*>(live));
+                                 }),
+                  records.end());
+    if (records.empty())
         mUndo.pop_back();
+    else
+        mRedo.clear();
 }
 
 UTransactor::FTransaction* UTransactor::Current()
@@ -42,7 +54,53 @@ UTransactor::FRecord UTransactor::Keep(AActor& aActor, FRecord::EKind aKind) con
     // A recorded change is an edit of the actor's level: its map has something to save.
     if (record.Level != nullptr && record.Level->Package != nullptr)
         record.Level->Package->SetDirtyFlag(true);
+    if (aActor.IsA(ATerrain::StaticClass()))
+        KeepTerrain(static_cast<const ATerrain&>(aActor), record);
     return record;
+}
+
+void UTransactor::KeepTerrain(const ATerrain& aTerrain, FRecord& aRecord)
+{
+    aRecord.bTerrain = true;
+    aRecord.NumVerticesX = aTerrain.NumVerticesX;
+    aRecord.NumVerticesY = aTerrain.NumVerticesY;
+    aRecord.Heights = aTerrain.Heights;
+    aRecord.Layers = aTerrain.Layers;
+    aRecord.AlphaMaps = aTerrain.AlphaMaps;
+}
+
+bool UTransactor::TerrainUnchanged(const FRecord& aRecord, const ATerrain& aTerrain)
+{
+    const auto sameAlpha = [](const FAlphaMap& aLeft, const FAlphaMap& aRight) { return aLeft.Data == aRight.Data; };
+    const auto sameLayer = [](const FTerrainLayer& aLeft, const FTerrainLayer& aRight) {
+        return aLeft.Texture == aRight.Texture && aLeft.TexturePath == aRight.TexturePath &&
+               aLeft.Priority == aRight.Priority && aLeft.AlphaMapIndex == aRight.AlphaMapIndex &&
+               aLeft.Setup.MappingScale == aRight.Setup.MappingScale &&
+               aLeft.Setup.MappingRotation == aRight.Setup.MappingRotation &&
+               aLeft.Setup.MappingPanU == aRight.Setup.MappingPanU && aLeft.Setup.MappingPanV == aRight.Setup.MappingPanV &&
+               aLeft.Setup.MappingType == aRight.Setup.MappingType && aLeft.Setup.Flags == aRight.Setup.Flags;
+    };
+    return aRecord.NumVerticesX == aTerrain.NumVerticesX && aRecord.NumVerticesY == aTerrain.NumVerticesY &&
+           aRecord.Heights == aTerrain.Heights &&
+           std::equal(aRecord.Layers.begin(), aRecord.Layers.end(), aTerrain.Layers.begin(), aTerrain.Layers.end(), sameLayer) &&
+           std::equal(aRecord.AlphaMaps.begin(), aRecord.AlphaMaps.end(), aTerrain.AlphaMaps.begin(),
+                      aTerrain.AlphaMaps.end(), sameAlpha);
+}
+
+void UTransactor::RestoreTerrain(const FRecord& aRecord, ATerrain& aTerrain)
+{
+    if (!aRecord.bTerrain)
+        return;
+    aTerrain.Layers = aRecord.Layers;
+    aTerrain.AlphaMaps = aRecord.AlphaMaps;
+    // Through SetHeights, so that every cache of the grid sees a new one.
+    if (!aTerrain.SetHeights(aRecord.NumVerticesX, aRecord.NumVerticesY, aRecord.Heights))
+    {
+        aTerrain.Heights = aRecord.Heights;
+        aTerrain.NumVerticesX = aRecord.NumVerticesX;
+        aTerrain.NumVerticesY = aRecord.NumVerticesY;
+    }
+    aTerrain.PostEditChangeProperty();
 }
 
 void UTransactor::Modify(AActor& aActor)
@@ -51,8 +109,8 @@ void UTransactor::Modify(AActor& aActor)
     if (transaction == nullptr)
         return;
     const bool kept = std::any_of(transaction->Records.begin(), transaction->Records.end(), [&](const FRecord& aRecord) {
-        return aRecord.Kind != FRecord::EKind::Destroyed && aRecord.Level == aActor.GetLevel() &&
-               aRecord.Name == aActor.GetName();
+        return aRecord.Kind != FRecord::EKind::Destroyed && aRecord.Kind != FRecord::EKind::Terrain &&
+               aRecord.Level == aActor.GetLevel() && aRecord.Name == aActor.GetName();
     });
     if (!kept)
         transaction->Records.push_back(Keep(aActor, FRecord::EKind::Modified));
@@ -68,6 +126,27 @@ void UTransactor::RecordDestroy(AActor& aActor)
 {
     if (FTransaction* transaction = Current())
         transaction->Records.push_back(Keep(aActor, FRecord::EKind::Destroyed));
+}
+
+void UTransactor::ModifyTerrain(ATerrain& aTerrain)
+{
+    FTransaction* transaction = Current();
+    if (transaction == nullptr)
+        return;
+    // Once per transaction; a terrain the transaction made needs nothing kept.
+    const bool kept = std::any_of(transaction->Records.begin(), transaction->Records.end(), [&](const FRecord& aRecord) {
+        return aRecord.Kind != FRecord::EKind::Destroyed && aRecord.bTerrain && aRecord.Level == aTerrain.GetLevel() &&
+               aRecord.Name == aTerrain.GetName();
+    });
+    if (kept)
+        return;
+    FRecord record;
+    record.Kind = FRecord::EKind::Terrain;
+    record.Level = aTerrain.GetLevel();
+    record.ClassPath = aTerrain.GetClass()->GetPathName();
+    record.Name = aTerrain.GetName();
+    KeepTerrain(aTerrain, record);
+    transaction->Records.push_back(std::move(record));
 }
 
 AActor* UTransactor::Find(const FRecord& aRecord)
@@ -95,25 +174,34 @@ namespace
     }
 }
 
-bool UTransactor::Undo(USelection* aSelection, FString& aError)
+bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTransaction& aInverse, FString& aError)
 {
-    if (mUndo.empty() || mDepth > 0)
-    {
-        aError = mDepth > 0 ? L"a change is still going on" : L"nothing to undo";
-        return false;
-    }
-    FTransaction transaction = std::move(mUndo.back());
-    mUndo.pop_back();
+    aInverse.Description = aTransaction.Description;
     bool whole = true;
-    for (auto record = transaction.Records.rbegin(); record != transaction.Records.rend(); ++record)
+    for (auto record = aTransaction.Records.rbegin(); record != aTransaction.Records.rend(); ++record)
     {
         ULevel* level = record->Level;
         if (level == nullptr)
             continue;
         AActor* live = record->Kind == FRecord::EKind::Destroyed ? nullptr : Find(*record);
+        if (record->Kind == FRecord::EKind::Terrain)
+        {
+            if (live == nullptr || !live->IsA(ATerrain::StaticClass()))
+            {
+                aError = L"terrain " + record->Name + L" is gone";
+                whole = false;
+                continue;
+            }
+            FRecord inverse = *record;
+            KeepTerrain(*static_cast<ATerrain*>(live), inverse);
+            RestoreTerrain(*record, *static_cast<ATerrain*>(live));
+            aInverse.Records.push_back(std::move(inverse));
+            continue;
+        }
         if (live != nullptr && live == level->GetWorldInfo())
         {
             // The world info cannot go: its properties are set back in place.
+            aInverse.Records.push_back(Keep(*live, FRecord::EKind::Modified));
             FString error;
             if (!ImportAll(*live, record->Properties, error))
                 whole = false;
@@ -121,6 +209,9 @@ bool UTransactor::Undo(USelection* aSelection, FString& aError)
         }
         if (live != nullptr)
         {
+            // What stands now is what taking this back again makes.
+            aInverse.Records.push_back(
+                Keep(*live, record->Kind == FRecord::EKind::Spawned ? FRecord::EKind::Destroyed : FRecord::EKind::Modified));
             // Its name is free again before the new actor takes it.
             live->Rename(NAME_None);
             if (aSelection != nullptr)
@@ -138,12 +229,70 @@ bool UTransactor::Undo(USelection* aSelection, FString& aError)
             whole = false;
             continue;
         }
+        if (actor->IsA(ATerrain::StaticClass()))
+            RestoreTerrain(*record, *static_cast<ATerrain*>(actor));
         actor->PostBeginPlay();
         if (aSelection != nullptr && record->bSelected)
             aSelection->Select(actor);
+        if (live == nullptr)
+            aInverse.Records.push_back(Keep(*actor, FRecord::EKind::Spawned));
     }
+    // Terrains made anew or gone: their neighbours' links follow.
+    std::vector<ULevel*> relink;
+    for (const FRecord& record : aTransaction.Records)
+        if (record.bTerrain && record.Kind != FRecord::EKind::Terrain && record.Level != nullptr &&
+            std::find(relink.begin(), relink.end(), record.Level) == relink.end())
+            relink.push_back(record.Level);
+    for (ULevel* level : relink)
+    {
+        std::vector<ATerrain*> terrains;
+        for (AActor* actor : level->GetActors())
+            if (actor != nullptr && !actor->IsPendingKill() && actor->IsA(ATerrain::StaticClass()))
+                terrains.push_back(static_cast<ATerrain*>(actor));
+        ATerrain::LinkNeighbors(terrains);
+    }
+    // The inverse runs back to front too: its records are in the order
+    // this pass made them.
     if (aSelection != nullptr)
         aSelection->NoteSelectionChange();
-    debugf("Editor", "Undo: %s", appToUTF8(transaction.Description).c_str());
+    return whole;
+}
+
+bool UTransactor::Step(std::deque<FTransaction>& aFrom, std::deque<FTransaction>& aTo, USelection* aSelection,
+                       FString& aError, const wchar_t* aNothing)
+{
+    if (aFrom.empty() || mDepth > 0)
+    {
+        aError = mDepth > 0 ? L"a change is still going on" : aNothing;
+        return false;
+    }
+    FTransaction transaction = std::move(aFrom.back());
+    aFrom.pop_back();
+    FTransaction inverse;
+    const bool whole = Apply(transaction, aSelection, inverse, aError);
+    if (!inverse.Records.empty())
+    {
+        aTo.push_back(std::move(inverse));
+        while (aTo.size() > MaxTransactions)
+            aTo.pop_front();
+    }
+    return whole;
+}
+
+bool UTransactor::Undo(USelection* aSelection, FString& aError)
+{
+    const FString description = GetUndoDescription();
+    const bool whole = Step(mUndo, mRedo, aSelection, aError, L"nothing to undo");
+    if (!description.empty())
+        debugf("Editor", "Undo: %s", appToUTF8(description).c_str());
+    return whole;
+}
+
+bool UTransactor::Redo(USelection* aSelection, FString& aError)
+{
+    const FString description = GetRedoDescription();
+    const bool whole = Step(mRedo, mUndo, aSelection, aError, L"nothing to redo");
+    if (!description.empty())
+        debugf("Editor", "Redo: %s", appToUTF8(description).c_str());
     return whole;
 }

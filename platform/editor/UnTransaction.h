@@ -8,12 +8,17 @@
 // again, and a modified actor is made anew from its kept properties, in its
 // level under its name (a fresh actor, so that properties the change set
 // and the old state did not name go back to their defaults too). Actors
-// made anew are selected when the originals were. The records name actors
-// by level and name; loading another map resets the transactor, as the
-// levels go. Main thread only.
+// made anew are selected when the originals were. A terrain's heights,
+// layers and alpha maps are no map properties: ModifyTerrain keeps them,
+// and undo sets them back in place (every record of a terrain also keeps
+// them, so a terrain made anew gets them too). Taking a transaction back
+// keeps its inverse for Redo; a new edit forgets what could be redone.
+// The records name actors by level and name; loading another map resets
+// the transactor, as the levels go. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
+#include "platform/engine/UnTerrain.h"
 
 #include <cstddef>
 #include <deque>
@@ -34,20 +39,31 @@ public:
     static constexpr std::size_t MaxTransactions = 256;
 
     void Begin(const FString& aDescription);
-    // Ends the transaction begun last; an empty one is dropped.
+    // Ends the transaction begun last; an empty one is dropped, and so is a
+    // terrain whose data came out as it was kept.
     void End();
     bool IsActive() const { return mDepth > 0; }
 
     void Modify(AActor& aActor);
     void RecordSpawn(AActor& aActor);
     void RecordDestroy(AActor& aActor);
+    // Keeps the terrain's heights, layers and alpha maps (once per transaction).
+    void ModifyTerrain(ATerrain& aTerrain);
 
     bool CanUndo() const { return !mUndo.empty(); }
+    bool CanRedo() const { return !mRedo.empty(); }
     FString GetUndoDescription() const { return mUndo.empty() ? FString() : mUndo.back().Description; }
+    FString GetRedoDescription() const { return mRedo.empty() ? FString() : mRedo.back().Description; }
     // False with aError when there is nothing to undo or a kept actor cannot
     // be made again (the rest of the transaction is still taken back).
     bool Undo(USelection* aSelection, FString& aError);
-    void Reset() { mUndo.clear(); }
+    // Makes the transaction taken back last again; false as Undo.
+    bool Redo(USelection* aSelection, FString& aError);
+    void Reset()
+    {
+        mUndo.clear();
+        mRedo.clear();
+    }
 
 private:
     struct FRecord
@@ -57,6 +73,8 @@ private:
             Modified,
             Spawned,
             Destroyed,
+            // The terrain's data only, set back in place.
+            Terrain,
         };
         EKind Kind = EKind::Modified;
         // The actor is found again by level and name: a pointer kept here
@@ -66,6 +84,13 @@ private:
         FString Name;
         std::vector<std::pair<FString, FString>> Properties;
         bool bSelected = false;
+        // A terrain's data (bTerrain), which its properties do not name.
+        bool bTerrain = false;
+        std::int32_t NumVerticesX = 0;
+        std::int32_t NumVerticesY = 0;
+        std::vector<std::uint16_t> Heights;
+        std::vector<FTerrainLayer> Layers;
+        std::vector<FAlphaMap> AlphaMaps;
     };
     struct FTransaction
     {
@@ -74,11 +99,20 @@ private:
     };
 
     FRecord Keep(AActor& aActor, FRecord::EKind aKind) const;
+    static void KeepTerrain(const ATerrain& aTerrain, FRecord& aRecord);
+    static void RestoreTerrain(const FRecord& aRecord, ATerrain& aTerrain);
+    static bool TerrainUnchanged(const FRecord& aRecord, const ATerrain& aTerrain);
     // The live actor a record names; null when it is gone.
     static AActor* Find(const FRecord& aRecord);
     FTransaction* Current();
+    // Takes aTransaction back; its inverse (to take the taking back back)
+    // goes to aInverse.
+    bool Apply(FTransaction& aTransaction, USelection* aSelection, FTransaction& aInverse, FString& aError);
+    bool Step(std::deque<FTransaction>& aFrom, std::deque<FTransaction>& aTo, USelection* aSelection, FString& aError,
+              const wchar_t* aNothing);
 
     std::deque<FTransaction> mUndo;
+    std::deque<FTransaction> mRedo;
     int mDepth = 0;
 
 public:

@@ -53,8 +53,20 @@ namespace EditorTest
             return Answer;
         }
         void RefreshViews() override {}
+        bool CopyToClipboard(const FString& aText) override
+        {
+            Clipboard = aText;
+            return true;
+        }
+        void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal) override
+        {
+            Progress.push_back(appToUTF8(aText) + " " + std::to_string(aDone) + "/" + std::to_string(aTotal));
+        }
+        void EndProgress() override { Progress.push_back("end"); }
 
         bool Answer = true;
+        FString Clipboard;
+        std::vector<std::string> Progress;
         FString Text, Package, Group, Name, Path;
         std::vector<FString> Messages;
         std::vector<FString> Questions;

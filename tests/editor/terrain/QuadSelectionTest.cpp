@@ -217,6 +217,28 @@ TEST_F(LinkedTerrainFixture, TheDisplayMeshFloatsTenUnitsAboveTheScaledHeights)
     EXPECT_TRUE(actor.StaticMeshComponent->StaticMesh->RenderData->Indices.empty());
 }
 
+// Regression: a recentre, turn or flip rebuilt the mesh at draw scale 1, whatever the terrain's.
+TEST_F(LinkedTerrainFixture, TheDisplayMeshKeepsTheTerrainsDrawScaleThroughRecentreAndTurns)
+{
+    West->SetHeight(1, 1, 32768 + 128);
+    West->DrawScale = 2.0f;
+    AARV_TerrainSelStaticMeshActor& actor = Actor();
+    actor.SelectQuads(*West, 0, 0, 1, 1);
+    const auto highest = [&actor] {
+        float top = 0.0f;
+        for (const auto& vertex : actor.StaticMeshComponent->StaticMesh->RenderData->Vertices)
+            top = std::max(top, vertex.Position.Z);
+        return top;
+    };
+    ASSERT_FLOAT_EQ(highest(), 410.0f);
+    actor.RecentreSelection();
+    EXPECT_FLOAT_EQ(highest(), 410.0f) << "recentred";
+    actor.RotateSelection();
+    EXPECT_FLOAT_EQ(highest(), 410.0f) << "turned";
+    actor.FlipSelectionX();
+    EXPECT_FLOAT_EQ(highest(), 410.0f) << "flipped";
+}
+
 TEST_F(QuadPasteTest, TheSelectionsMeshesPasteOncePerStrokeOnTheTerrainBelowThem)
 {
     auto* tree = mLevel->SpawnActor<AStaticMeshActor>(NAME_None, FVector(150.0f, 50.0f, 900.0f));

@@ -38,7 +38,7 @@ TEST(TerrainEditMode, FindsToolsByNameInAnyCaseAndRefusesOthers)
     FEdModeTerrainEditing mode;
     EXPECT_TRUE(mode.SetCurrentTool(L"terrain SPECKLE"));
     EXPECT_EQ(mode.GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
-    EXPECT_FALSE(mode.SetCurrentTool(L"Flatten"));
+    EXPECT_FALSE(mode.SetCurrentTool(L"Noise"));
     EXPECT_FALSE(mode.SetCurrentTool(nullptr));
     EXPECT_EQ(mode.GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
     EXPECT_TRUE(mode.SetCurrentTool(L"Quad Select"));
@@ -169,6 +169,7 @@ namespace
             FEdModeTerrainEditing::Get().EndStroke();
             FEdModeTerrainEditing::Get().Settings = mSaved;
             FEdModeTerrainEditing::Get().Options.ToolIndex = -1;
+            FEdModeTerrainEditing::Get().Transactor = nullptr;
             mEditor->CurrentMode = nullptr;
             TerrainEditModeTest::TearDown();
         }
@@ -192,7 +193,7 @@ TEST_F(TerrainEditModeWiringTest, ToolButtonsSelectTheirToolAndThoseWithoutOneSh
     EXPECT_EQ(listener.Entered, &FEdModeTerrainEditing::Get());
 
     EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 14, *mEditor).Enabled) << "no tool";
-    EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 5, *mEditor).Enabled) << "a stock tool we lack";
+    EXPECT_FALSE(mRegistry.Commands.GetState(FirstTerrainToolId + 8, *mEditor).Enabled) << "a stock tool we lack";
     ASSERT_TRUE(Run(FirstTerrainToolId + 21));
     EXPECT_EQ(FEdModeTerrainEditing::Get().GetCurrentTool(), FEdModeTerrainEditing::ETool::Speckle);
     EXPECT_TRUE(mRegistry.Commands.GetState(FirstTerrainToolId + 21, *mEditor).Checked);

@@ -4,6 +4,7 @@
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPlayerStart.h"
+#include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
 #include "tests/TestTempPath.h"
 
@@ -166,4 +167,116 @@ TEST_F(EditorWorldTest, UndoFindsItsActorsAgainAfterTheCollectorRan)
     ASSERT_NE(Find(L"Made"), nullptr) << "the deletion taken back";
     ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
     EXPECT_EQ(Find(L"Made"), nullptr) << "then the placing";
+}
+
+TEST_F(EditorWorldTest, RedoMakesAnUndoneEditAgainAndANewEditForgetsIt)
+{
+    APlayerStart* kept = Spawn(L"Kept", FVector(1, 2, 3));
+    APlayerStart* gone = Spawn(L"Gone", FVector(7, 8, 9));
+    {
+        FScopedTransaction transaction(mTrans, L"Move Actors");
+        mTrans.Modify(*kept);
+        kept->Location = FVector(100, 0, 0);
+        mTrans.RecordSpawn(*Spawn(L"Made", FVector(4, 5, 6)));
+        mTrans.RecordDestroy(*gone);
+        mLevel->DestroyActor(gone);
+    }
+    FString error;
+    EXPECT_FALSE(mTrans.CanRedo());
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(mTrans.GetRedoDescription(), L"Move Actors");
+    ASSERT_TRUE(mTrans.Redo(mSelection, error)) << appToUTF8(error);
+    ASSERT_NE(Find(L"Kept"), nullptr);
+    EXPECT_EQ(Find(L"Kept")->Location, FVector(100, 0, 0));
+    ASSERT_NE(Find(L"Made"), nullptr);
+    EXPECT_EQ(Find(L"Made")->Location, FVector(4, 5, 6));
+    EXPECT_EQ(Find(L"Gone"), nullptr);
+    EXPECT_FALSE(mTrans.CanRedo());
+    EXPECT_EQ(mTrans.GetUndoDescription(), L"Move Actors") << "the redone edit can be undone again";
+
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    ASSERT_NE(Find(L"Gone"), nullptr);
+    EXPECT_EQ(Find(L"Gone")->Location, FVector(7, 8, 9));
+    EXPECT_EQ(Find(L"Made"), nullptr);
+    EXPECT_EQ(Find(L"Kept")->Location, FVector(1, 2, 3));
+    {
+        FScopedTransaction nothing(mTrans, L"Nothing");
+    }
+    EXPECT_TRUE(mTrans.CanRedo()) << "an empty transaction is no edit";
+    {
+        FScopedTransaction transaction(mTrans, L"Other");
+        mTrans.RecordSpawn(*Spawn(L"Other", {}));
+    }
+    EXPECT_FALSE(mTrans.CanRedo());
+    EXPECT_FALSE(mTrans.Redo(mSelection, error));
+    EXPECT_EQ(error, L"nothing to redo");
+}
+
+// Regression: terrain edits were no undo step, so Undo after one took back an older edit.
+TEST_F(EditorWorldTest, TerrainDataIsKeptByItsTransactionAndUnchangedTerrainsAreNoStep)
+{
+    auto* terrain = mLevel->SpawnActor<ATerrain>(FName(L"Ground"), FVector());
+    auto* other = mLevel->SpawnActor<ATerrain>(FName(L"Other"), FVector(1000, 0, 0));
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(terrain->SetHeights(3, 3, std::vector<std::uint16_t>(9, 32768)));
+    ASSERT_TRUE(other->SetHeights(2, 2, std::vector<std::uint16_t>(4, 100)));
+    terrain->Layers.resize(1);
+    terrain->Layers[0].AlphaMapIndex = 0;
+    terrain->AlphaMaps.push_back({std::vector<std::uint8_t>(9, 0)});
+    {
+        FScopedTransaction transaction(mTrans, L"Place");
+        mTrans.RecordSpawn(*Spawn(L"Spawn", {}));
+    }
+    {
+        FScopedTransaction transaction(mTrans, L"Terrain Paint");
+        mTrans.ModifyTerrain(*terrain);
+        mTrans.ModifyTerrain(*other); // kept, but left alone
+        terrain->SetHeight(1, 1, 40000);
+        terrain->UpdatePatches(0, 0, 2, 2);
+        mTrans.ModifyTerrain(*terrain); // once a transaction: the first state counts
+        terrain->AlphaMaps[0].Data[4] = 200;
+        terrain->Layers.emplace_back();
+    }
+    {
+        FScopedTransaction transaction(mTrans, L"Nothing changed");
+        mTrans.ModifyTerrain(*other);
+    }
+    ASSERT_EQ(mTrans.GetUndoDescription(), L"Terrain Paint");
+
+    FString error;
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(terrain->GetHeight(1, 1), 32768);
+    EXPECT_EQ(terrain->AlphaMaps[0].Data[4], 0);
+    EXPECT_EQ(terrain->Layers.size(), 1u);
+    EXPECT_EQ(other->Heights, std::vector<std::uint16_t>(4, 100));
+    EXPECT_NE(Find(L"Spawn"), nullptr) << "the older edit stays";
+    EXPECT_EQ(mTrans.GetUndoDescription(), L"Place");
+
+    ASSERT_TRUE(mTrans.Redo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(terrain->GetHeight(1, 1), 40000);
+    EXPECT_EQ(terrain->AlphaMaps[0].Data[4], 200);
+    EXPECT_EQ(terrain->Layers.size(), 2u);
+}
+
+TEST_F(EditorWorldTest, ADestroyedTerrainComesBackWithItsHeightsAndGoesAgainOnRedo)
+{
+    auto* terrain = mLevel->SpawnActor<ATerrain>(FName(L"Ground"), FVector(0, 0, 50));
+    ASSERT_NE(terrain, nullptr);
+    std::vector<std::uint16_t> heights{1, 2, 3, 4};
+    ASSERT_TRUE(terrain->SetHeights(2, 2, heights));
+    {
+        FScopedTransaction transaction(mTrans, L"Convert");
+        mTrans.RecordDestroy(*terrain);
+        mLevel->DestroyActor(terrain);
+    }
+    UObject::CollectGarbage();
+    FString error;
+    ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+    auto* again = static_cast<ATerrain*>(Find(L"Ground"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Heights, heights) << "heights are no map property: the record keeps them";
+    EXPECT_EQ(again->Location, FVector(0, 0, 50));
+    ASSERT_TRUE(mTrans.Redo(mSelection, error)) << appToUTF8(error);
+    EXPECT_EQ(Find(L"Ground"), nullptr);
 }
