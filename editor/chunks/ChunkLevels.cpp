@@ -1,7 +1,9 @@
 #include "editor/chunks/ChunkLevels.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnChunkGrid.h"
+#include "platform/engine/UnClass.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
 #include "platform/engine/UnLocalize.h"
@@ -124,9 +126,50 @@ bool IsChunkableActor(const AActor& aActor)
     return options == nullptr || options->LeaveOut == nullptr || !options->LeaveOut(aActor);
 }
 
-bool IsWorldWideActor(const AActor&)
+namespace
 {
+    bool DerivesFromNamed(const UClass* aClass, const wchar_t* aName)
+    {
+        for (; aClass != nullptr; aClass = aClass->GetSuperClass())
+            if (aClass->GetName() == aName)
+                return true;
+        return false;
+    }
+}
+
+bool IsWorldWideActor(const AActor& aActor)
+{
+    for (const UActorComponent* component : aActor.Components)
+    {
+        if (component == nullptr)
+            continue;
+        const UClass* type = component->GetClass();
+        if (DerivesFromNamed(type, L"HeightFogComponent"))
+            return true;
+        if (DerivesFromNamed(type, L"LightComponent") && !DerivesFromNamed(type, L"PointLightComponent") &&
+            !DerivesFromNamed(type, L"SpotLightComponent"))
+            return true;
+    }
     return false;
+}
+
+ATerrain* FindTerrainUnder(const FVector& aPoint)
+{
+    if (GWorld == nullptr)
+        return nullptr;
+    for (ULevel* level : GWorld->GetLevels())
+        for (AActor* actor : level->GetActors())
+        {
+            if (actor == nullptr || actor->IsPendingKill() || !actor->IsA(ATerrain::StaticClass()))
+                continue;
+            auto* terrain = static_cast<ATerrain*>(actor);
+            const FVector& at = terrain->Location;
+            const float sizeX = static_cast<float>(terrain->NumPatchesX()) * terrain->DrawScale3D.X;
+            const float sizeY = static_cast<float>(terrain->NumPatchesY()) * terrain->DrawScale3D.Y;
+            if (aPoint.X >= at.X && aPoint.X <= at.X + sizeX && aPoint.Y >= at.Y && aPoint.Y <= at.Y + sizeY)
+                return terrain;
+        }
+    return nullptr;
 }
 
 ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVector& aOrigin, float aMaxDistance)

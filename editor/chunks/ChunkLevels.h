@@ -29,10 +29,17 @@ bool IsChunkedWorld();
 // Actors a chunked world keeps in their chunk's level: what a map holds,
 // but the world info and what the editor's map saves leave out.
 bool IsChunkableActor(const AActor& aActor);
-// Chunkable actors that light or fog the whole world (directional lights,
-// height fog); the persistent level keeps them. The stand-in has no such
-// component, so none is.
+// Chunkable actors that light or fog the whole world: one with a height-fog
+// component, or a light component that is neither a point nor a spot light
+// (a directional or sky light); the persistent level keeps them. Decided
+// by the components' class names (and their base classes' names), so that
+// any light class the content adds counts by what it derives from.
 bool IsWorldWideActor(const AActor& aActor);
+// The first terrain of the world's loaded levels (persistent first, actor
+// order) whose X-Y extent, from its location to its patch counts times its
+// DrawScale3D, holds aPoint; null when none does.
+class ATerrain;
+ATerrain* FindTerrainUnder(const FVector& aPoint);
 
 class ULevelStreamingDistance;
 

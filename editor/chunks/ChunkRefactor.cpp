@@ -43,8 +43,10 @@ namespace
         return aTarget.GetActors().size() > before ? aTarget.GetActors().back() : nullptr;
     }
 
-    std::size_t MoveGroup(UUnrealEdEngine& aEditor, const FGroup& aGroup, std::vector<AActor*>& aRemembered)
+    std::size_t MoveGroup(UUnrealEdEngine& aEditor, const FGroup& aGroup, std::vector<AActor*>& aRemembered,
+                          FMovedActors* aMoved)
     {
+        UTransactor& trans = aEditor.Trans;
         std::size_t moved = 0;
         for (AActor* actor : aGroup.Actors)
         {
@@ -55,8 +57,15 @@ namespace
                 continue;
             }
             aEditor.GetSelectedActors().Deselect(actor);
+            if (trans.IsActive())
+            {
+                trans.RecordDestroy(*actor);
+                trans.RecordSpawn(*copy);
+            }
             aGroup.Source->DestroyActor(actor);
             aRemembered.push_back(copy);
+            if (aMoved != nullptr)
+                aMoved->emplace_back(actor, copy);
             ++moved;
         }
         if (moved > 0)
@@ -78,14 +87,14 @@ FString GetWorldMapFolder()
 }
 
 std::size_t MoveActorsToChunkLevels(UUnrealEdEngine& aEditor, const std::vector<AActor*>& aActors,
-                                    const FString& aPrefix, const FString& aFolder)
+                                    const FString& aPrefix, const FString& aFolder, FMovedActors* aMoved)
 {
     std::vector<AActor*> remembered;
     std::size_t lastMoved = 0;
     FGroup group;
     const auto flush = [&] {
         if (group.Target != nullptr && !group.Actors.empty())
-            lastMoved = MoveGroup(aEditor, group, remembered);
+            lastMoved = MoveGroup(aEditor, group, remembered, aMoved);
         group = FGroup();
     };
     for (AActor* actor : aActors)
@@ -135,12 +144,16 @@ std::size_t RefactorLevelChunks(UUnrealEdEngine& aEditor, const FString& aPackag
     if (GWorld == nullptr || GWorld->GetWorldInfo() == nullptr)
         return 0;
     GWorld->GetWorldInfo()->bChunkedWorld = true;
+    // Every chunkable actor passes through the move, which selects them: the
+    // designer's own selection comes back at the end.
+    const std::vector<AActor*> selected = aEditor.GetSelectedActors().GetSelectedOf<AActor>();
+    FMovedActors moved;
     std::vector<AActor*> actors;
     for (ULevel* level : GWorld->GetLevels())
         for (AActor* actor : level->GetActors())
             if (actor != nullptr && IsChunkableActor(*actor))
                 actors.push_back(actor);
-    const std::size_t count = MoveActorsToChunkLevels(aEditor, actors, aPackageName, aFolder);
+    const std::size_t count = MoveActorsToChunkLevels(aEditor, actors, aPackageName, aFolder, &moved);
     std::vector<ULevelStreaming*>& streaming = GWorld->StreamingLevels;
     for (auto it = streaming.begin(); it != streaming.end();)
     {
@@ -159,9 +172,48 @@ std::size_t RefactorLevelChunks(UUnrealEdEngine& aEditor, const FString& aPackag
         (*it)->LoadedLevel = nullptr;
         it = streaming.erase(it);
     }
+    RestoreSelection(aEditor, selected, moved);
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
     aEditor.NoteWorldChange();
     return count;
+}
+
+void RestoreSelection(UUnrealEdEngine& aEditor, const std::vector<AActor*>& aBefore, const FMovedActors& aMoved)
+{
+    USelection& selection = aEditor.GetSelectedActors();
+    selection.DeselectAll();
+    for (AActor* actor : aBefore)
+    {
+        const auto found = std::find_if(aMoved.begin(), aMoved.end(),
+                                        [actor](const auto& aPair) { return aPair.first == actor; });
+        AActor* now = found != aMoved.end() ? found->second : actor;
+        if (now != nullptr && !now->IsPendingKill())
+            selection.Select(now);
+    }
+    selection.NoteSelectionChange();
+}
+
+std::size_t RehomeDraggedActors(UUnrealEdEngine& aEditor, const std::vector<AActor*>& aMoved)
+{
+    if (!IsChunkedWorld())
+        return 0;
+    std::vector<AActor*> candidates;
+    for (AActor* actor : aMoved)
+        if (actor != nullptr && !actor->IsPendingKill() && IsChunkableActor(*actor) && !IsWorldWideActor(*actor) &&
+            FindTerrainUnder(actor->Location) != nullptr)
+            candidates.push_back(actor);
+    if (candidates.empty())
+        return 0;
+    const std::vector<AActor*> selected = aEditor.GetSelectedActors().GetSelectedOf<AActor>();
+    const std::size_t levels = GWorld->StreamingLevels.size();
+    FMovedActors moved;
+    MoveActorsToChunkLevels(aEditor, candidates, GWorld->GetBaseMapName(), GetWorldMapFolder(), &moved);
+    RestoreSelection(aEditor, selected, moved);
+    if (GWorld->StreamingLevels.size() != levels)
+        GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
+    if (!moved.empty())
+        aEditor.NoteWorldChange(moved.front().second);
+    return moved.size();
 }
 
 std::size_t RefactorLevelChunksIfChunked(UUnrealEdEngine& aEditor)

@@ -2,6 +2,7 @@
 
 #include "editor/EditorUI.h"
 #include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunkMapLoad.h"
 #include "editor/chunks/ChunkSave.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdExec.h"
@@ -49,7 +50,7 @@ bool FinishNewTerrainWizard(UUnrealEdEngine& aEditor, FEditorUI& aUI, const FNew
     if (GWorld == nullptr || !ReadCoordinate(aFields.X, x) || !ReadCoordinate(aFields.Y, y) ||
         !ReadCoordinate(aFields.Z, z) || !ReadCount(aFields.XChunks, columns) || !ReadCount(aFields.YChunks, rows) ||
         static_cast<std::int64_t>(columns) * rows + static_cast<std::int64_t>(GWorld->StreamingLevels.size()) >
-            static_cast<std::int64_t>(UUnrealEdEngine::MaxEditorStreamingLevels))
+            static_cast<std::int64_t>(MaxEditorStreamingLevels))
     {
         Refuse(aUI, L"Error_InvalidInput");
         return false;
