@@ -8,6 +8,8 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMath.h"
 
+#include <cstdint>
+
 class AActor;
 class ULevel;
 class UUnrealEdEngine;
@@ -58,6 +60,12 @@ ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVe
 // load.
 ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition, const FString& aPrefix,
                               const FString& aFolder, bool aCreate);
+// The loaded level of chunk (aX, aY) of aPrefix in aFolder, attached with
+// its origin at the chunk's centre when not there yet: its map read when the
+// file exists, else started empty (no template terrain: the world brings its
+// own ground). Null (logged) when the name is refused or it does not load.
+ULevel* GetOrCreateEmptyChunkLevel(UUnrealEdEngine& aEditor, std::int16_t aX, std::int16_t aY, const FString& aPrefix,
+                                   const FString& aFolder);
 // Its own level outside a chunked world; the persistent level for a world-
 // wide actor; else its chunk's loaded level, or null when that is not loaded.
 ULevel* GetChunkLevelForActor(UUnrealEdEngine& aEditor, AActor& aActor, const FString& aPrefix,
