@@ -44,8 +44,7 @@ bool FChunkMapLoadHooks::PostReadMap(UUnrealEdEngine&, bool aPlayWorld, bool aWh
     if (GWorld->StreamingLevels.size() <= MaxEditorStreamingLevels)
         return true;
     const FString refusal = Localize(L"UnrealEd", L"TooManyMapsEditor", L"UnrealEd");
-    aError = appToUTF8(refusal) + " (" + std::to_string(GWorld->StreamingLevels.size()) + " streaming levels, at most " +
-             std::to_string(MaxEditorStreamingLevels) + ")";
+    aError = appToUTF8(refusal) + " (" + std::to_string(GWorld->StreamingLevels.size()) + " streaming levels)";
     appMsgf("%s", aError.c_str());
     return false;
 }

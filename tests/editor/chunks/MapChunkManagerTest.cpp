@@ -223,7 +223,7 @@ TEST_F(MapChunkManagerTest, AHundredStreamingLevelsLoadAndAHundredAndOneAreRefus
     GMessageBoxObserver = previous;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind(appToUTF8(Localize(L"UnrealEd", L"TooManyMapsEditor", L"UnrealEd")), 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("at most 100"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("(101 streaming levels)"), std::string::npos) << boxes[0];
     // A stripping switch lets the large world load.
     appSetCmdLine(L"EDITOR -SORTLAYERS");
     std::string error;
