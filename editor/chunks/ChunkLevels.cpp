@@ -1,7 +1,9 @@
 #include "editor/chunks/ChunkLevels.h"
 
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnChunkGrid.h"
+#include "platform/engine/UnClass.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
 #include "platform/engine/UnLocalize.h"
@@ -17,6 +19,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -42,14 +45,28 @@ namespace
         Copied,
     };
 
-    // The chunk map's file from the template, or the file already there.
-    EChunkFile ProvideChunkFile(UUnrealEdEngine& aEditor, const std::filesystem::path& aFile)
+    // The chunk map's file from the template (or empty), or the file already there.
+    EChunkFile ProvideChunkFile(UUnrealEdEngine& aEditor, const std::filesystem::path& aFile, bool aFromTemplate)
     {
         std::error_code error;
         if (std::filesystem::exists(aFile, error))
         {
             aEditor.PackageCache.CachePackage(aFile);
             return EChunkFile::Existing;
+        }
+        if (!aFromTemplate)
+        {
+            std::filesystem::create_directories(aFile.parent_path(), error);
+            std::ofstream out(aFile, std::ios::binary);
+            out << "ARVMap 1\n";
+            out.close();
+            if (!out)
+            {
+                debugf("Warning", "The chunk map %s could not be written", aFile.string().c_str());
+                return EChunkFile::Missing;
+            }
+            aEditor.PackageCache.CachePackage(aFile);
+            return EChunkFile::Copied;
         }
         const FString templateName = Localize(L"UnrealEd", L"ChunkTemplateMap", L"UnrealEd");
         std::filesystem::path templateFile;
@@ -124,9 +141,50 @@ bool IsChunkableActor(const AActor& aActor)
     return options == nullptr || options->LeaveOut == nullptr || !options->LeaveOut(aActor);
 }
 
-bool IsWorldWideActor(const AActor&)
+namespace
 {
+    bool DerivesFromNamed(const UClass* aClass, const wchar_t* aName)
+    {
+        for (; aClass != nullptr; aClass = aClass->GetSuperClass())
+            if (aClass->GetName() == aName)
+                return true;
+        return false;
+    }
+}
+
+bool IsWorldWideActor(const AActor& aActor)
+{
+    for (const UActorComponent* component : aActor.Components)
+    {
+        if (component == nullptr)
+            continue;
+        const UClass* type = component->GetClass();
+        if (DerivesFromNamed(type, L"HeightFogComponent"))
+            return true;
+        if (DerivesFromNamed(type, L"LightComponent") && !DerivesFromNamed(type, L"PointLightComponent") &&
+            !DerivesFromNamed(type, L"SpotLightComponent"))
+            return true;
+    }
     return false;
+}
+
+ATerrain* FindTerrainUnder(const FVector& aPoint)
+{
+    if (GWorld == nullptr)
+        return nullptr;
+    for (ULevel* level : GWorld->GetLevels())
+        for (AActor* actor : level->GetActors())
+        {
+            if (actor == nullptr || actor->IsPendingKill() || !actor->IsA(ATerrain::StaticClass()))
+                continue;
+            auto* terrain = static_cast<ATerrain*>(actor);
+            const FVector& at = terrain->Location;
+            const float sizeX = static_cast<float>(terrain->NumPatchesX()) * terrain->DrawScale3D.X;
+            const float sizeY = static_cast<float>(terrain->NumPatchesY()) * terrain->DrawScale3D.Y;
+            if (aPoint.X >= at.X && aPoint.X <= at.X + sizeX && aPoint.Y >= at.Y && aPoint.Y <= at.Y + sizeY)
+                return terrain;
+        }
+    return nullptr;
 }
 
 ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVector& aOrigin, float aMaxDistance)
@@ -144,45 +202,65 @@ ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVe
     return streaming;
 }
 
+namespace
+{
+    // The chunk (aX, aY)'s loaded level, made when aCreate: its map file
+    // provided (from the template or empty), attached at aOrigin and loaded;
+    // a template's terrains placed in the chunk.
+    ULevel* FindOrMakeChunk(UUnrealEdEngine& aEditor, std::int16_t aX, std::int16_t aY, const FString& aPrefix,
+                            const FString& aFolder, bool aCreate, bool aFromTemplate, const FVector& aOrigin)
+    {
+        const FString name = FChunkGrid::MapName(ChunkPrefixFor(aPrefix), aX, aY);
+        const FString packageName = aFolder + L"/" + name;
+        if (ULevel* found = FindLoadedChunk(packageName))
+            return found;
+        if (!aCreate)
+            return nullptr;
+        std::filesystem::path file;
+        std::string error;
+        if (const char* problem = FObjectPath::ElementProblem(name))
+        {
+            debugf("Warning", "No chunk map %s: %s", appToUTF8(name).c_str(), problem);
+            return nullptr;
+        }
+        if (!FObjectPath::ResolveSplit(packageName, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
+        {
+            debugf("Warning", "No chunk map %s: %s", appToUTF8(packageName).c_str(), error.c_str());
+            return nullptr;
+        }
+        const EChunkFile source = ProvideChunkFile(aEditor, file, aFromTemplate);
+        if (source == EChunkFile::Missing)
+            return nullptr;
+        ULevelStreamingDistance* streaming = AttachChunkLevel(packageName, aOrigin, CreatedChunkDistance);
+        if (streaming == nullptr || !appLoadStreamingLevel(*GWorld, *streaming, appToUTF8(GWorld->MapName)))
+            return nullptr;
+        if (source == EChunkFile::Copied)
+        {
+            if (aFromTemplate)
+                PlaceTemplateTerrains(*streaming->LoadedLevel, streaming->Origin, aX, aY);
+            if (UPackage* package = streaming->LoadedLevel->Package)
+                package->SetDirtyFlag(true);
+        }
+        return streaming->LoadedLevel;
+    }
+}
+
 ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition, const FString& aPrefix,
                               const FString& aFolder, bool aCreate)
 {
     if (GWorld == nullptr)
         return nullptr;
-    const std::int16_t cx = FChunkGrid::IndexOf(aPosition.X);
-    const std::int16_t cy = FChunkGrid::IndexOf(aPosition.Y);
-    const FString name = FChunkGrid::MapName(ChunkPrefixFor(aPrefix), cx, cy);
-    const FString packageName = aFolder + L"/" + name;
-    if (ULevel* found = FindLoadedChunk(packageName))
-        return found;
-    if (!aCreate)
+    return FindOrMakeChunk(aEditor, FChunkGrid::IndexOf(aPosition.X), FChunkGrid::IndexOf(aPosition.Y), aPrefix, aFolder,
+                           aCreate, true, FVector(aPosition.X + HalfChunk, aPosition.Y + HalfChunk, aPosition.Z));
+}
+
+ULevel* GetOrCreateEmptyChunkLevel(UUnrealEdEngine& aEditor, std::int16_t aX, std::int16_t aY, const FString& aPrefix,
+                                   const FString& aFolder)
+{
+    if (GWorld == nullptr)
         return nullptr;
-    std::filesystem::path file;
-    std::string error;
-    if (const char* problem = FObjectPath::ElementProblem(name))
-    {
-        debugf("Warning", "No chunk map %s: %s", appToUTF8(name).c_str(), problem);
-        return nullptr;
-    }
-    if (!FObjectPath::ResolveSplit(packageName, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
-    {
-        debugf("Warning", "No chunk map %s: %s", appToUTF8(packageName).c_str(), error.c_str());
-        return nullptr;
-    }
-    const EChunkFile source = ProvideChunkFile(aEditor, file);
-    if (source == EChunkFile::Missing)
-        return nullptr;
-    ULevelStreamingDistance* streaming = AttachChunkLevel(
-        packageName, FVector(aPosition.X + HalfChunk, aPosition.Y + HalfChunk, aPosition.Z), CreatedChunkDistance);
-    if (streaming == nullptr || !appLoadStreamingLevel(*GWorld, *streaming, appToUTF8(GWorld->MapName)))
-        return nullptr;
-    if (source == EChunkFile::Copied)
-    {
-        PlaceTemplateTerrains(*streaming->LoadedLevel, streaming->Origin, cx, cy);
-        if (UPackage* package = streaming->LoadedLevel->Package)
-            package->SetDirtyFlag(true);
-    }
-    return streaming->LoadedLevel;
+    const FVector centre(FChunkGrid::ChunkSize * aX + HalfChunk, FChunkGrid::ChunkSize * aY + HalfChunk, 0.0f);
+    return FindOrMakeChunk(aEditor, aX, aY, aPrefix, aFolder, true, false, centre);
 }
 
 ULevel* GetChunkLevelForActor(UUnrealEdEngine& aEditor, AActor& aActor, const FString& aPrefix, const FString& aFolder)

@@ -8,6 +8,8 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMath.h"
 
+#include <cstdint>
+
 class AActor;
 class ULevel;
 class UUnrealEdEngine;
@@ -29,10 +31,17 @@ bool IsChunkedWorld();
 // Actors a chunked world keeps in their chunk's level: what a map holds,
 // but the world info and what the editor's map saves leave out.
 bool IsChunkableActor(const AActor& aActor);
-// Chunkable actors that light or fog the whole world (directional lights,
-// height fog); the persistent level keeps them. The stand-in has no such
-// component, so none is.
+// Chunkable actors that light or fog the whole world: one with a height-fog
+// component, or a light component that is neither a point nor a spot light
+// (a directional or sky light); the persistent level keeps them. Decided
+// by the components' class names (and their base classes' names), so that
+// any light class the content adds counts by what it derives from.
 bool IsWorldWideActor(const AActor& aActor);
+// The first terrain of the world's loaded levels (persistent first, actor
+// order) whose X-Y extent, from its location to its patch counts times its
+// DrawScale3D, holds aPoint; null when none does.
+class ATerrain;
+ATerrain* FindTerrainUnder(const FVector& aPoint);
 
 class ULevelStreamingDistance;
 
@@ -51,6 +60,12 @@ ULevelStreamingDistance* AttachChunkLevel(const FString& aPackageName, const FVe
 // load.
 ULevel* GetOrCreateChunkLevel(UUnrealEdEngine& aEditor, const FVector& aPosition, const FString& aPrefix,
                               const FString& aFolder, bool aCreate);
+// The loaded level of chunk (aX, aY) of aPrefix in aFolder, attached with
+// its origin at the chunk's centre when not there yet: its map read when the
+// file exists, else started empty (no template terrain: the world brings its
+// own ground). Null (logged) when the name is refused or it does not load.
+ULevel* GetOrCreateEmptyChunkLevel(UUnrealEdEngine& aEditor, std::int16_t aX, std::int16_t aY, const FString& aPrefix,
+                                   const FString& aFolder);
 // Its own level outside a chunked world; the persistent level for a world-
 // wide actor; else its chunk's loaded level, or null when that is not loaded.
 ULevel* GetChunkLevelForActor(UUnrealEdEngine& aEditor, AActor& aActor, const FString& aPrefix,

@@ -5,6 +5,7 @@
 #include "editor/EditorUI.h"
 #include "editor/chunks/BuildMenu.h"
 #include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunkMapLoad.h"
 #include "editor/chunks/ChunkRefactor.h"
 #include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/CreateCommand.h"
@@ -14,6 +15,7 @@
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "editor/chunks/WxNewTerrainWizard.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnWorld.h"
@@ -27,6 +29,11 @@ namespace
     std::unique_ptr<FEditorExtension> MakeChunkManager(UUnrealEdEngine&)
     {
         return std::make_unique<MapChunkManager>();
+    }
+
+    std::unique_ptr<FEditorExtension> MakeMapLoadHooks(UUnrealEdEngine& aEditor)
+    {
+        return std::make_unique<FChunkMapLoadHooks>(aEditor);
     }
 
     // A chunked world saves its chunk maps with it (actors re-homed first);
@@ -92,9 +99,13 @@ void RegisterChunksEditor(FEditorRegistry& aRegistry)
     // Once per program: the engine keeps its factories for every Init.
     static const bool registered = [] {
         UUnrealEdEngine::RegisterExtension(&MakeChunkManager);
+        UUnrealEdEngine::RegisterExtension(&MakeMapLoadHooks);
         return true;
     }();
     static_cast<void>(registered);
+    FEditorViewportClient::SetActorDragEndHook([](UUnrealEdEngine& aEditor, const std::vector<AActor*>& aMoved) {
+        RehomeDraggedActors(aEditor, aMoved);
+    });
     aRegistry.RegisterBatchRun(L"LOADPARTIALMAP", &RunWorldBrowserEdit);
     aRegistry.RegisterBatchRun(L"CREATESHIPMAP", &RunWorldBrowserBuildShip);
     aRegistry.RegisterBatchRun(L"SORTLAYERS", &RunWorldBrowserSortLayers);

@@ -25,6 +25,11 @@ std::vector<ULevel*> VisibleLevels(UWorld& aWorld)
 
 bool FLevelBuilder::Run(UWorld& aWorld, const FString& aCommand)
 {
+    return Run(aWorld, aCommand, VisibleLevels(aWorld));
+}
+
+bool FLevelBuilder::Run(UWorld&, const FString& aCommand, const std::vector<ULevel*>& aLevels)
+{
     const FString first = aCommand.substr(0, aCommand.find(L' '));
     if (std::find(std::begin(KnownCommands), std::end(KnownCommands), first) == std::end(KnownCommands))
     {
@@ -32,7 +37,7 @@ bool FLevelBuilder::Run(UWorld& aWorld, const FString& aCommand)
         return false;
     }
     mLog.push_back(aCommand);
-    for (ULevel* level : VisibleLevels(aWorld))
+    for (ULevel* level : aLevels)
         mBuilt[level->GetPathName()].insert(first);
     debugf("Editor", "Built: %s", appToUTF8(aCommand).c_str());
     return true;

@@ -22,6 +22,8 @@ public:
     // aCommand on every visible level of aWorld; false for a command the
     // builder does not know (logged, nothing marked).
     bool Run(UWorld& aWorld, const FString& aCommand);
+    // aCommand on aLevels alone (the level browser's selection).
+    bool Run(UWorld& aWorld, const FString& aCommand, const std::vector<ULevel*>& aLevels);
     bool IsBuilt(const ULevel& aLevel, const FString& aWhat) const;
     // Every command run, in order.
     const std::vector<FString>& GetLog() const { return mLog; }

@@ -7,11 +7,38 @@
 #pragma once
 
 #include "platform/engine/Core.h"
+#include "platform/engine/UnTerrain.h"
 
+#include <optional>
 #include <vector>
 
 class FEditorUI;
 class UUnrealEdEngine;
+
+// A layer the second page offers for every new terrain: one of the layers
+// of the terrains in memory, shown "<priority> - <texture>".
+struct FNewTerrainLayerChoice
+{
+    FString Label;
+    FTerrainLayer Layer;
+};
+// Each distinct layer (texture, priority, mapping) once, by ascending
+// priority, then texture; "None" is not among them.
+std::vector<FNewTerrainLayerChoice> ListTerrainLayerSetups();
+
+// Where the finish tells of its progress: the progress list (cleared and
+// shown first, hidden at the end), the editor's status line and the slow
+// task around the saves.
+class FNewTerrainProgress
+{
+public:
+    virtual ~FNewTerrainProgress() = default;
+    virtual void ShowList() = 0;
+    virtual void Status(const FString& aText) = 0;
+    virtual void BeginSlowTask(const FString& aTitle) = 0;
+    virtual void EndSlowTask() = 0;
+    virtual void HideList() = 0;
+};
 
 // The first page's fields as typed.
 struct FNewTerrainFields
@@ -22,11 +49,15 @@ struct FNewTerrainFields
     FString XChunks = L"1";
     FString YChunks = L"1";
     FString Prefix;
+    // The layer put on every new terrain (appended to its list); none: no layer.
+    std::optional<FTerrainLayer> LayerSetup;
 };
 
 // False when nothing was made: bad input ("Error_InvalidInput"), no prefix
 // ("Error_MissingMapRootName") or the name of an existing map for a new
-// world ("Error_MapNameExists"), shown on aUI. aProgress receives the
-// "Creating Map n of m" lines.
+// world ("Error_MapNameExists"), shown on aUI. Otherwise the world (its
+// persistent level and package) takes the prefix's name, then aProgress
+// hears "Creating Map n of m" per chunk, and "Saving sub levels" and
+// "Saving persistent level" inside the slow task "RefactorLevelChunks".
 bool FinishNewTerrainWizard(UUnrealEdEngine& aEditor, FEditorUI& aUI, const FNewTerrainFields& aFields,
-                            std::vector<FString>& aProgress);
+                            FNewTerrainProgress& aProgress);

@@ -4,12 +4,15 @@
 #include "platform/engine/UnChunkGrid.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnObjectPath.h"
 
 #include <cctype>
 #include <cwctype>
 #include <filesystem>
 #include <limits>
+
+static_assert(FWorldBrowserLimits::MaxCreateCells == FMapLimits::MaxStreamingLevels);
 
 namespace
 {
@@ -190,6 +193,12 @@ namespace
             std::pair<std::int16_t, std::int16_t> cell;
             if (!ParseIndex(aFields[i], cell.first, aError) || !ParseIndex(aFields[i + 1], cell.second, aError))
                 return false;
+            if (aOut.Cells.size() == FWorldBrowserLimits::MaxCreateCells)
+            {
+                aError = "a create request names more than " + std::to_string(FWorldBrowserLimits::MaxCreateCells) +
+                         " cells (a world holds at most that many chunks)";
+                return false;
+            }
             aOut.Cells.push_back(cell);
         }
         return true;

@@ -13,8 +13,9 @@
 // The request names files only inside the map folder: a folder is a map
 // folder under MapPath ("ChunkedSample", "Maps/ChunkedSample", "\" or "/"),
 // a map or file one name of letters, digits, '_' and '-'. A field past its
-// length limit, a name refused, or an index outside the chunk grid refuses
-// the whole request with a reason. Main thread only.
+// length limit, a name refused, an index outside the chunk grid, or a create
+// request of more than MaxCreateCells cells refuses the whole request with a
+// reason. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -31,6 +32,10 @@ struct FWorldBrowserLimits
     static constexpr std::size_t MaxField = 259;
     static constexpr std::size_t MaxFolderField = 519;
     static constexpr std::size_t MaxEdgeField = 7;
+    // A create request makes at most this many chunk maps: a persistent map
+    // declares at most FMapLimits::MaxStreamingLevels, so a world never has
+    // more chunks than that.
+    static constexpr std::size_t MaxCreateCells = 1024;
 };
 
 enum class EWorldBrowserMode

@@ -2,10 +2,12 @@
 
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunkSave.h"
+#include "editor/chunks/LevelBuilder.h"
 #include "editor/chunks/WorldBrowserRequest.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEdExec.h"
 #include "platform/engine/UnChunkGrid.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
@@ -19,15 +21,21 @@
 #include "platform/engine/UnWorldInfo.h"
 
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include <unistd.h>
 
 namespace
 {
     FWorldExportHook* GExportHook = nullptr;
 
     constexpr float HalfChunk = 5000.0f;
+    // The streaming flags a lighting build's neighbourhood carries while it
+    // is attached (bits 0x10, 0x20 and 0x80 of the engine's flag word).
+    constexpr std::uint32_t LevelStreamingBuildFlags = 0x10 | 0x20 | 0x80;
     // The browser's chunks stand at mid height.
     constexpr float BrowserOriginZ = 5000.0f;
     // A terrain lies on a chunk border when it is this close to it.
@@ -114,15 +122,6 @@ namespace
         return aRequest.Folder + L"/" + FChunkGrid::MapName(aRequest.Prefix, aX, aY);
     }
 
-    bool ChunkFileExists(const FString& aPackageName)
-    {
-        std::filesystem::path file;
-        std::string error;
-        std::error_code status;
-        return FObjectPath::ResolveSplit(aPackageName, L'/', appToUTF8(appMapExtension()).c_str(), file, error) &&
-               std::filesystem::is_regular_file(file, status);
-    }
-
     std::vector<ATerrain*> TerrainsOf(const ULevel& aLevel)
     {
         std::vector<ATerrain*> terrains;
@@ -168,6 +167,41 @@ namespace
         return live;
     }
 
+    // The process's resident memory in bytes (0 where it cannot be read).
+    std::size_t ResidentBytes()
+    {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        std::size_t resident = 0;
+        if (!(statm >> pages >> resident))
+            return 0;
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        return pageSize > 0 ? resident * static_cast<std::size_t>(pageSize) : 0;
+    }
+
+    std::vector<UPackage*> LivePackages()
+    {
+        std::vector<UPackage*> packages;
+        for (std::int32_t i = 0; i < UObject::GetObjectArrayNum(); ++i)
+            if (UObject* object = UObject::GetObjectAt(i); object != nullptr && object->IsA(UPackage::StaticClass()))
+                packages.push_back(static_cast<UPackage*>(object));
+        return packages;
+    }
+
+    // The packages made since aBaseline let go and collected; their number.
+    std::size_t UnloadPackagesSince(const std::set<UPackage*>& aBaseline)
+    {
+        std::size_t unloaded = 0;
+        for (UPackage* package : LivePackages())
+            if (aBaseline.count(package) == 0)
+            {
+                package->RemoveFromRoot();
+                ++unloaded;
+            }
+        UObject::CollectGarbage();
+        return unloaded;
+    }
+
     void SaveLevelAlone(UUnrealEdEngine& aEditor, ULevelStreaming& aLevel)
     {
         if (aLevel.LoadedLevel != nullptr && aLevel.LoadedLevel->Package != nullptr)
@@ -178,13 +212,49 @@ namespace
             debugf("Error", "Save: %s", error.c_str());
     }
 
-    // The rectangle of a range request, row by row.
-    template <class Visit>
-    void ForEachChunk(const FWorldBrowserRequest& aRequest, Visit aVisit)
+    // A chunk's indices ordered row by row: cy first, then cx.
+    struct FChunkCell
     {
-        for (std::int32_t y = aRequest.MinY; y <= aRequest.MaxY; ++y)
-            for (std::int32_t x = aRequest.MinX; x <= aRequest.MaxX; ++x)
-                aVisit(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        std::int16_t X = 0;
+        std::int16_t Y = 0;
+        bool operator<(const FChunkCell& aOther) const
+        {
+            return Y != aOther.Y ? Y < aOther.Y : X < aOther.X;
+        }
+    };
+
+    // Every chunk map of the request's prefix in its folder. The folder is
+    // listed rather than the rectangle walked: a rectangle may span the
+    // whole 16-bit grid, four billion cells, where a world has a few hundred.
+    std::set<FChunkCell> ChunkFilesOf(const FWorldBrowserRequest& aRequest)
+    {
+        std::set<FChunkCell> cells;
+        std::filesystem::path folder;
+        std::string error;
+        if (!FObjectPath::ResolveSplit(aRequest.Folder, L'/', "", folder, error))
+            return cells;
+        const std::string extension = appToUTF8(appMapExtension());
+        std::error_code status;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, status))
+        {
+            if (!entry.is_regular_file(status) || entry.path().extension() != extension)
+                continue;
+            const FString name = appFromUTF8(entry.path().stem().string());
+            FChunkCell cell;
+            if (FChunkGrid::ParseIndices(name, cell.X, cell.Y) && FChunkGrid::MapName(aRequest.Prefix, cell.X, cell.Y) == name)
+                cells.insert(cell);
+        }
+        return cells;
+    }
+
+    // The chunk maps inside the request's rectangle, row by row.
+    std::vector<FChunkCell> RangeChunks(const std::set<FChunkCell>& aFiles, const FWorldBrowserRequest& aRequest)
+    {
+        std::vector<FChunkCell> inside;
+        for (const FChunkCell& cell : aFiles)
+            if (cell.X >= aRequest.MinX && cell.X <= aRequest.MaxX && cell.Y >= aRequest.MinY && cell.Y <= aRequest.MaxY)
+                inside.push_back(cell);
+        return inside;
     }
 
     // Each chunk of the rectangle whose file is there: attached alone,
@@ -192,16 +262,14 @@ namespace
     template <class Work>
     void ForEachRangeChunk(const FWorldBrowserRequest& aRequest, Work aWork)
     {
-        ForEachChunk(aRequest, [&](std::int16_t aX, std::int16_t aY) {
-            const FString package = ChunkPackage(aRequest, aX, aY);
-            if (!ChunkFileExists(package))
-                return;
-            ULevelStreaming* chunk = AttachChunk(package, aX, aY);
+        for (const FChunkCell& cell : RangeChunks(ChunkFilesOf(aRequest), aRequest))
+        {
+            ULevelStreaming* chunk = AttachChunk(ChunkPackage(aRequest, cell.X, cell.Y), cell.X, cell.Y);
             SettleWorld(false);
             if (chunk != nullptr && chunk->LoadedLevel != nullptr)
                 aWork(*chunk);
             DropChunks();
-        });
+        }
     }
 }
 
@@ -320,36 +388,48 @@ void RunWorldBrowserBuildLighting(UUnrealEdEngine& aEditor)
     const FString mapName = FindPersistentMap(aEditor, request);
     if (mapName.empty())
         return;
-    debugf("Log", "MEM USAGE BEFORE LOADMAP: %zu", LiveObjects());
+    debugf("Log", "MEM USAGE BEFORE LOADMAP: %zu", ResidentBytes());
     if (!LoadPersistentMap(aEditor, mapName))
         return;
-    debugf("Log", "MEM USAGE AFTER LOADMAP: %zu", LiveObjects());
-    ForEachChunk(request, [&](std::int16_t aX, std::int16_t aY) {
-        debugf("Log", "MEM USAGE BEFORE BUILDING: %zu", LiveObjects());
-        const FString centrePackage = ChunkPackage(request, aX, aY);
-        if (!ChunkFileExists(centrePackage))
-            return;
+    debugf("Log", "MEM USAGE AFTER LOADMAP: %zu", ResidentBytes());
+    const std::vector<UPackage*> live = LivePackages();
+    const std::set<UPackage*> baseline(live.begin(), live.end());
+    const std::set<FChunkCell> files = ChunkFilesOf(request);
+    for (const FChunkCell& cell : RangeChunks(files, request))
+    {
+        debugf("Log", "MEM USAGE BEFORE BUILDING: %zu", ResidentBytes());
         ULevelStreaming* centre = nullptr;
-        for (std::int32_t y = aY - 1; y <= aY + 1; ++y)
-            for (std::int32_t x = aX - 1; x <= aX + 1; ++x)
+        for (std::int32_t y = cell.Y - 1; y <= cell.Y + 1; ++y)
+            for (std::int32_t x = cell.X - 1; x <= cell.X + 1; ++x)
             {
-                const auto cx = static_cast<std::int16_t>(x);
-                const auto cy = static_cast<std::int16_t>(y);
-                const FString package = ChunkPackage(request, cx, cy);
-                if (!ChunkFileExists(package))
+                const FChunkCell near{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+                // Past the grid's edge the indices would wrap to the far side.
+                if (near.X != x || near.Y != y || files.count(near) == 0)
                     continue;
-                ULevelStreaming* level = AttachChunk(package, cx, cy);
-                if (cx == aX && cy == aY)
+                ULevelStreaming* level = AttachChunk(ChunkPackage(request, near.X, near.Y), near.X, near.Y);
+                if (level == nullptr)
+                    continue;
+                level->StreamingFlags |= LevelStreamingBuildFlags;
+                if (near.X == cell.X && near.Y == cell.Y)
                     centre = level;
             }
         if (centre == nullptr)
-            return;
+        {
+            DropChunks();
+            continue;
+        }
         debugf("Log", " --- Building lighting for chunk %s", appToUTF8(centre->PackageName).c_str());
         SettleWorld(false);
-        if (centre->LoadedLevel != nullptr)
+        if (ULevel* level = centre->LoadedLevel)
         {
-            // The world's one sun lights it as it is drawn: there is no
-            // light map to bake, so the build is the centre's save.
+            FEditorLogDevice log;
+            aEditor.Exec(L"MAP REBUILD", log);
+            // The level browser's selection: the centre, then the persistent
+            // level; only they are built and only the centre is saved.
+            std::vector<ULevel*> selected{level};
+            if (ULevel* persistent = GWorld->GetPersistentLevel())
+                selected.push_back(persistent);
+            GLevelBuilder().Run(*GWorld, L"BUILDLIGHTING", selected);
             SaveLevelAlone(aEditor, *centre);
         }
         DRX::EventSignal& hub = ARVEventManager::GetInstance();
@@ -359,7 +439,8 @@ void RunWorldBrowserBuildLighting(UUnrealEdEngine& aEditor)
         hub.EmitImmediate(&preLoad);
         DropChunks();
         debugf("Log", "UObjects resident: %zu", LiveObjects());
-    });
+        debugf("Log", "Unloaded %zu packages", UnloadPackagesSince(baseline));
+    }
     DeleteRequest();
 }
 

@@ -9,6 +9,10 @@
 #include "platform/engine/UnOutputDeviceError.h"
 #include "platform/engine/UnWorld.h"
 
+#include <wx/listbox.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
 #include <vector>
 
 namespace
@@ -16,6 +20,72 @@ namespace
     // The pages' size, pixels.
     constexpr int PageWidth = 300;
     constexpr int PageHeight = 260;
+
+    // The progress list (a small window of lines beside the frame), the
+    // frame's status line and the busy cursor of the slow task.
+    class FWxNewTerrainProgress final : public FNewTerrainProgress
+    {
+    public:
+        explicit FWxNewTerrainProgress(wxWindow* aFrame) : mFrame(dynamic_cast<wxFrame*>(aFrame)) {}
+        ~FWxNewTerrainProgress() override
+        {
+            HideList();
+            if (mBusy)
+                wxEndBusyCursor();
+        }
+        void ShowList() override
+        {
+            if (mDialog == nullptr && mFrame != nullptr)
+            {
+                mDialog = new wxDialog(mFrame, wxID_ANY, wxString(Localize(L"UnrealEd", L"MapCheck", L"UnrealEd").c_str()),
+                                       wxDefaultPosition, wxSize(ListWidth, ListHeight), wxCAPTION | wxRESIZE_BORDER);
+                mList = new wxListBox(mDialog, wxID_ANY);
+            }
+            if (mList != nullptr)
+                mList->Clear();
+            if (mDialog != nullptr)
+                mDialog->Show();
+        }
+        void Status(const FString& aText) override
+        {
+            const wxString text(aText.c_str());
+            if (mList != nullptr)
+            {
+                mList->Append(text);
+                mList->Update();
+            }
+            if (mFrame != nullptr && mFrame->GetStatusBar() != nullptr)
+                mFrame->SetStatusText(text);
+        }
+        void BeginSlowTask(const FString& aTitle) override
+        {
+            if (!mBusy)
+                wxBeginBusyCursor();
+            mBusy = true;
+            Status(aTitle);
+        }
+        void EndSlowTask() override
+        {
+            if (mBusy)
+                wxEndBusyCursor();
+            mBusy = false;
+        }
+        void HideList() override
+        {
+            if (mDialog != nullptr)
+                mDialog->Destroy();
+            mDialog = nullptr;
+            mList = nullptr;
+        }
+
+    private:
+        static constexpr int ListWidth = 360;
+        static constexpr int ListHeight = 240;
+        wxFrame* mFrame = nullptr;
+        wxDialog* mDialog = nullptr;
+        wxListBox* mList = nullptr;
+        bool mBusy = false;
+    };
 
     void LoadPage(wxWizardPageSimple& aPage, wxWizard* aParent, const char* aName)
     {
@@ -56,8 +126,10 @@ WxNewTerrain_Page2::WxNewTerrain_Page2(wxWizard* aParent)
     LayerSetupCombo = RequireControl<wxComboBox>(*this, "IDCB_LAYER_SETUP", "LayerSetupCombo != NULL");
     if (LayerSetupCombo == nullptr)
         return;
-    // Layer setups are no objects of this engine: the choice is "None".
     LayerSetupCombo->Append(wxString(Localize(L"UnrealEd", L"None", L"UnrealEd").c_str()));
+    Choices = ListTerrainLayerSetups();
+    for (const FNewTerrainLayerChoice& choice : Choices)
+        LayerSetupCombo->Append(wxString(choice.Label.c_str()));
     LayerSetupCombo->SetSelection(0);
 }
 
@@ -83,7 +155,10 @@ bool WxWizard_NewTerrain::Run()
     fields.XChunks = mPage1->XTerrainChunksText->GetValue().ToStdWstring();
     fields.YChunks = mPage1->YTerrainChunksText->GetValue().ToStdWstring();
     fields.Prefix = mPage1->MapFilePrefix->GetValue().ToStdWstring();
-    std::vector<FString> progress;
+    const int choice = mPage2->LayerSetupCombo != nullptr ? mPage2->LayerSetupCombo->GetSelection() : 0;
+    if (choice >= 1 && static_cast<std::size_t>(choice) <= mPage2->Choices.size())
+        fields.LayerSetup = mPage2->Choices[static_cast<std::size_t>(choice) - 1].Layer;
+    FWxNewTerrainProgress progress(GetParent());
     return FinishNewTerrainWizard(mEditor, mUI, fields, progress);
 }
 

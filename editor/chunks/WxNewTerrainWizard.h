@@ -5,6 +5,9 @@
 #pragma once
 
 #include "editor/WxHeaders.h"
+#include "editor/chunks/NewTerrainWizard.h"
+
+#include <vector>
 
 class FEditorUI;
 struct FEditorCommandContext;
@@ -31,6 +34,8 @@ public:
     explicit WxNewTerrain_Page2(wxWizard* aParent);
 
     wxComboBox* LayerSetupCombo = nullptr;
+    // What the combo's items after "None" stand for, in their order.
+    std::vector<FNewTerrainLayerChoice> Choices;
 };
 
 class WxWizard_NewTerrain final : public wxWizard

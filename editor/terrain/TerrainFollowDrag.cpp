@@ -4,6 +4,7 @@
 
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,20 @@ namespace
 {
     // Delta components below this count as no move (float epsilon).
     constexpr float MoveTolerance = 1.1920929e-7f;
+
+    // The dragged actor's own level first, then every other loaded level: in
+    // a chunked world the ground past a chunk border is the next chunk's.
+    bool FindLoadedTerrainVertexZ(const ULevel& aLevel, const FVector& aPoint, float& aZ)
+    {
+        if (FindTerrainVertexZ(aLevel, aPoint, aZ))
+            return true;
+        if (GWorld == nullptr)
+            return false;
+        for (const ULevel* level : GWorld->GetLevels())
+            if (level != &aLevel && FindTerrainVertexZ(*level, aPoint, aZ))
+                return true;
+        return false;
+    }
 }
 
 bool FindTerrainVertexZ(const ULevel& aLevel, const FVector& aPoint, float& aZ)
@@ -50,10 +65,10 @@ std::vector<FVector> FollowTerrainDrag(const ULevel& aLevel, const std::vector<A
         const bool follows = bFollowTerrain && actor != nullptr && horizontal && !actor->IsA(ATerrain::StaticClass()) &&
                              CastToQuadSelectionActor(actor) == nullptr;
         float from = 0.0f;
-        if (follows && FindTerrainVertexZ(aLevel, actor->Location, from))
+        if (follows && FindLoadedTerrainVertexZ(aLevel, actor->Location, from))
         {
             float to = 0.0f;
-            if (FindTerrainVertexZ(aLevel, actor->Location + aDelta, to))
+            if (FindLoadedTerrainVertexZ(aLevel, actor->Location + aDelta, to))
                 aDelta.Z = to - from;
             else
                 aDelta = FVector();

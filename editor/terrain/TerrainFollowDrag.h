@@ -15,7 +15,8 @@ class ULevel;
 // (actor order) whose area holds aPoint in X and Y; false when none does.
 bool FindTerrainVertexZ(const ULevel& aLevel, const FVector& aPoint, float& aZ);
 
-// One drag step of aActors (in selection order) by aDelta: the first actor
+// One drag step of aActors (in selection order) by aDelta, the terrains
+// searched in aLevel and then in the world's other loaded levels: the first actor
 // that follows changes the delta (its Z from the terrain, or no move at all
 // off the terrain) and every later actor moves by the changed one. Returns
 // the delta each actor moves by, in order.

@@ -2,7 +2,6 @@
 
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
-#include "platform/editor/UnEdCommandLine.h"
 #include "platform/editor/UnObjRefs.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnEdWidget.h"
@@ -23,6 +22,7 @@
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -219,12 +219,8 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     const FString mapName = appWithoutMapExtension(aMapName);
     if (!appReadMapFile(mapName, data, fileName, aError))
         return false;
-    DRX::EventSignal& hub = ARVEventManager::GetInstance();
-    if (!aPlayWorld)
-    {
-        const Event_Editor_PreLoadMap preLoad;
-        hub.EmitImmediate(&preLoad);
-    }
+    if (mLoadHooks != nullptr)
+        mLoadHooks->PreLoadMap(*this, aPlayWorld);
     if (mSelection != nullptr)
     {
         mSelection->DeselectAll();
@@ -232,8 +228,8 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     }
     Trans.Reset();
     GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
-    // The world first declares its streaming levels unloaded, so the chunk
-    // tools see every level the map names before any is stripped or read.
+    // The world first declares its streaming levels unloaded, so the hooks
+    // see every level the map names before any is dropped or read.
     std::vector<bool> shouldLoad;
     for (FMapStreamingLevel& entry : data.StreamingLevels)
     {
@@ -243,28 +239,18 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     bool loaded = LoadMapDataIntoWorld(*GWorld, mapName, data, fileName, aError);
     // The world is the map's now (or what of it could be made): nothing to save yet.
     MarkWorldSaved();
-    if (!aPlayWorld)
+    std::vector<std::pair<ULevelStreaming*, bool>> toRead;
+    for (std::size_t i = 0; i < shouldLoad.size() && i < GWorld->StreamingLevels.size(); ++i)
+        toRead.emplace_back(GWorld->StreamingLevels[i], shouldLoad[i]);
+    if (mLoadHooks != nullptr && !mLoadHooks->PostReadMap(*this, aPlayWorld, loaded, aError))
     {
-        const Event_Editor_PreRemoveAllLevelsFromWorld preRemove;
-        hub.EmitImmediate(&preRemove);
-    }
-    const FString& commandLine = appCmdLine();
-    if (!aPlayWorld && (appHasEditorSwitch(commandLine, L"LOADPARTIALMAP") ||
-                        appHasEditorSwitch(commandLine, L"SORTLAYERS") || appHasEditorSwitch(commandLine, L"BWEXPORT")))
-    {
-        GWorld->StreamingLevels.clear();
-        shouldLoad.clear();
-    }
-    if (GWorld->StreamingLevels.size() > MaxEditorStreamingLevels)
-    {
-        aError = appToUTF8(Localize(L"UnrealEd", L"TooManyMapsEditor", L"UnrealEd"));
-        debugf("Error", "%s: %zu streaming levels: %s", fileName.c_str(), GWorld->StreamingLevels.size(), aError.c_str());
+        debugf("Error", "%s: %s", fileName.c_str(), aError.c_str());
         return false;
     }
-    for (std::size_t i = 0; loaded && i < shouldLoad.size() && i < GWorld->StreamingLevels.size(); ++i)
+    const std::vector<ULevelStreaming*>& kept = GWorld->StreamingLevels;
+    for (const auto& [streaming, read] : toRead)
     {
-        ULevelStreaming* streaming = GWorld->StreamingLevels[i];
-        if (streaming == nullptr || !shouldLoad[i])
+        if (!loaded || streaming == nullptr || !read || std::find(kept.begin(), kept.end(), streaming) == kept.end())
             continue;
         streaming->bShouldBeLoaded = true;
         appLoadStreamingLevel(*GWorld, *streaming, fileName);
@@ -272,12 +258,8 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     for (ULevel* level : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, level);
     debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
-    // A partial load's run announces the world once it has attached its chunks.
-    if (!aPlayWorld && !appHasEditorSwitch(commandLine, L"LOADPARTIALMAP"))
-    {
-        const Event_Editor_PostLoadMap postLoad;
-        hub.EmitImmediate(&postLoad);
-    }
+    if (mLoadHooks != nullptr)
+        mLoadHooks->PostLoadMap(*this, aPlayWorld);
     GCallbackEvent->Send(CALLBACK_MapChange);
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
     return loaded;

@@ -118,6 +118,24 @@ public:
     virtual bool MaySave(const std::string& aFile, std::string& aError) = 0;
 };
 
+// What the editor's folders add to the editor's map load, at its points
+// (the chunk tools' notifications, their batch switches and limits);
+// installed at the editor's start-up. Without them a map opens as the
+// engine's own load does. Not called for a map that cannot be read.
+class FEditorMapLoadHooks
+{
+public:
+    virtual ~FEditorMapLoadHooks() = default;
+    // Before the map is read into the world.
+    virtual void PreLoadMap(UUnrealEdEngine& aEditor, bool aPlayWorld) = 0;
+    // The map is the world now (aWhole: every actor of it made), its
+    // streaming levels declared and none read yet; a hook may drop streaming
+    // levels. False with aError fails the load, the world being the new one.
+    virtual bool PostReadMap(UUnrealEdEngine& aEditor, bool aPlayWorld, bool aWhole, std::string& aError) = 0;
+    // The world's levels are read.
+    virtual void PostLoadMap(UUnrealEdEngine& aEditor, bool aPlayWorld) = 0;
+};
+
 class UUnrealEdEngine : public UEngine
 {
 public:
@@ -149,22 +167,16 @@ public:
     // world maps under the content folder ("Maps").
     static FString GetMapPath();
 
-    // An interactive load refuses worlds of more streaming levels: the
-    // editor holds every chunk's level objects at once.
-    static constexpr std::size_t MaxEditorStreamingLevels = 100;
-
-    // Opens the map aMapName ("Maps/Sample"): Event_Editor_PreLoadMap, the
-    // map read with its streaming levels declared,
-    // Event_Editor_PreRemoveAllLevelsFromWorld, the streaming levels
-    // dropped when LOADPARTIALMAP, SORTLAYERS or BWEXPORT is on the command
-    // line, those that should be loaded read, then Event_Editor_PostLoadMap
-    // (not for LOADPARTIALMAP, whose run sends it) and CALLBACK_MapChange;
-    // the selection and the undo buffer emptied. A play world
-    // (aPlayWorld) sends none of the three events. False with aError when
-    // the map cannot be read (the world as it was), or, the world being the
-    // new one, when it keeps more than MaxEditorStreamingLevels streaming
-    // levels ("TooManyMapsEditor") or an actor of it cannot be made.
+    // Opens the map aMapName ("Maps/Sample"): the hooks' PreLoadMap, the
+    // map read with its streaming levels declared, their PostReadMap, the
+    // streaming levels still there that should be loaded read, their
+    // PostLoadMap, then CALLBACK_MapChange; the selection and the undo
+    // buffer emptied. False with aError when the map cannot be read (the
+    // world as it was), or, the world being the new one, when the hooks
+    // refuse it or an actor of it cannot be made.
     bool LoadMap(const FString& aMapName, std::string& aError, bool aPlayWorld = false);
+    // Not owned; null removes them.
+    void SetMapLoadHooks(FEditorMapLoadHooks* aHooks) { mLoadHooks = aHooks; }
     // Saves the world as aFile (SaveWorldToMap with MapExportOptions) and
     // caches the file; then Event_Editor_PostSaveWorld, whatever the outcome.
     bool SaveMap(const std::string& aFile, std::string& aError);
@@ -272,6 +284,7 @@ private:
     void SpawnPlayPlayer();
 
     FPlayInEditorHooks* mPlayHooks = nullptr;
+    FEditorMapLoadHooks* mLoadHooks = nullptr;
     class ULocalPlayer* mPlayPlayer = nullptr;
     FEditorCamera mCameraBeforePlay;
     class FViewportClient* mClientBeforePlay = nullptr;

@@ -21,6 +21,7 @@
 namespace
 {
     FEditorViewportClient::FActorDragFilter GActorDragFilter = nullptr;
+    FEditorViewportClient::FActorDragEndHook GActorDragEndHook = nullptr;
 }
 
 bool appEditorLineTrace(FCheckResult& aHit, const FVector& aStart, const FVector& aEnd, std::uint32_t aFlags)
@@ -52,6 +53,11 @@ void FEditorKeyState::SetKey(const FName& aKey, bool aDown)
     for (const auto& modifier : modifiers)
         if (aKey == FName(modifier.Left) || aKey == FName(modifier.Right))
             *modifier.Flag = IsKeyDown(FName(modifier.Left)) || IsKeyDown(FName(modifier.Right));
+}
+
+void FEditorViewportClient::SetActorDragEndHook(FActorDragEndHook aHook)
+{
+    GActorDragEndHook = aHook;
 }
 
 void FEditorViewportClient::SetActorDragFilter(FActorDragFilter aFilter)
@@ -340,8 +346,13 @@ void FEditorViewportClient::EndWidgetDrag()
 {
     mWidgetAxis = EWidgetAxis::None;
     if (mWidgetMoved)
-        for (AActor* actor : mEditor.GetSelectedActors().GetSelectedOf<AActor>())
+    {
+        const std::vector<AActor*> moved = mEditor.GetSelectedActors().GetSelectedOf<AActor>();
+        for (AActor* actor : moved)
             actor->PostEditMove(true);
+        if (GActorDragEndHook != nullptr)
+            GActorDragEndHook(mEditor, moved);
+    }
     mEditor.Trans.End();
     if (mWidgetMoved)
         mEditor.NoteWorldChange();

@@ -103,6 +103,11 @@ public:
     using FActorDragFilter = std::vector<FVector> (*)(const ULevel& aLevel, const std::vector<AActor*>& aActors,
                                                       FVector aDelta, bool bFollowTerrain);
     static void SetActorDragFilter(FActorDragFilter aFilter);
+    // Run when a widget drag that moved the selected actors ends, inside the
+    // drag's transaction, with the actors it moved (a chunked world re-homes
+    // them into the chunks that now hold them). Null: nothing more happens.
+    using FActorDragEndHook = void (*)(UUnrealEdEngine& aEditor, const std::vector<AActor*>& aMoved);
+    static void SetActorDragEndHook(FActorDragEndHook aHook);
 
     explicit FEditorViewportClient(UUnrealEdEngine& aEditor) : mEditor(aEditor) {}
 

@@ -382,7 +382,8 @@ bool ParseMapText(const std::string& aText, const std::string& aFileName, FMapDa
                 }
                 if (aOut.StreamingLevels.size() >= FMapLimits::MaxStreamingLevels)
                 {
-                    aError = Fail(aFileName, lineNumber, "more than 64 streaming levels");
+                    aError = Fail(aFileName, lineNumber,
+                                  "more than " + std::to_string(FMapLimits::MaxStreamingLevels) + " streaming levels");
                     return false;
                 }
                 aOut.StreamingLevels.emplace_back().Line = lineNumber;

@@ -112,6 +112,9 @@ class ULevelStreaming : public UObject
     ULevel* LoadedLevel = nullptr;
     // Its file was refused: loading it is over, and it stays unloaded.
     bool bLoadFailed = false;
+    // The engine's streaming flag word, for the editor's batch builds; not
+    // saved with the map.
+    std::uint32_t StreamingFlags = 0;
 
     void AddReferencedObjects(std::vector<UObject*>& aObjects) override;
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/UnBrush.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
 #include "platform/engine/UnMapFile.h"
+#include "platform/engine/UnPNG.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -31,6 +32,19 @@ namespace
         const auto vertices = static_cast<std::size_t>(aPatches + 1);
         EXPECT_TRUE(terrain->SetHeights(aPatches + 1, aPatches + 1, std::vector<std::uint16_t>(vertices * vertices, 7)));
         return terrain;
+    }
+
+    // The heights of the loaded world's terrain aName: a square of aPatches, every sample aHeight.
+    void SquareTerrainHeights(const wchar_t* aName, std::int32_t aPatches, std::uint16_t aHeight)
+    {
+        for (ULevel* level : GWorld->GetLevels())
+            for (AActor* actor : level->GetActors())
+                if (actor->GetName() == aName && actor->IsA(ATerrain::StaticClass()))
+                {
+                    const auto vertices = static_cast<std::size_t>(aPatches + 1);
+                    static_cast<ATerrain*>(actor)->SetHeights(aPatches + 1, aPatches + 1,
+                                                              std::vector<std::uint16_t>(vertices * vertices, aHeight));
+                }
     }
 
     std::vector<ATerrain*> Terrains(const ULevel& aLevel)
@@ -131,6 +145,8 @@ TEST_F(ChunkCommandsTest, TheBuildMenuRunsItsBuildsInOrderAndAsksAboutHiddenLeve
 TEST_F(ChunkCommandsTest, MapChunksSavesTheWorldAsChunkMapsUnderTheEnteredName)
 {
     WriteWorld("W", {{0, 0}}, {{0, 0}});
+    const std::string oldWorld = ReadContent("Maps/W/W.umap");
+    const std::string oldChunk = ReadContent("Maps/W/W-00000000.umap");
     std::string error;
     ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error)) << error;
     mUI.Text = L"Desert";
@@ -139,6 +155,13 @@ TEST_F(ChunkCommandsTest, MapChunksSavesTheWorldAsChunkMapsUnderTheEnteredName)
     EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "Desert" / "Desert.umap"));
     EXPECT_EQ(GWorld->MapName, L"Maps/Desert/Desert");
     EXPECT_NE(ReadContent("Maps/Desert/Desert.umap").find("ChunkedWorld=True"), std::string::npos);
+    // The new world names its own chunk maps; the old world is as it was.
+    const std::string persistent = ReadContent("Maps/Desert/Desert.umap");
+    EXPECT_NE(persistent.find("Package=Maps/Desert/Desert-00000000"), std::string::npos) << persistent;
+    EXPECT_EQ(persistent.find("Maps/W/"), std::string::npos) << persistent;
+    EXPECT_NE(ReadContent("Maps/Desert/Desert-00000000.umap").find("Rock_1"), std::string::npos);
+    EXPECT_EQ(ReadContent("Maps/W/W.umap"), oldWorld);
+    EXPECT_EQ(ReadContent("Maps/W/W-00000000.umap"), oldChunk);
 
     mUI.Text = L"../Elsewhere";
     mUI.Messages.clear();
@@ -244,4 +267,78 @@ TEST_F(ChunkCommandsTest, ABrowserPrefixNamesChunksAfterTheWorldsMap)
     EXPECT_EQ(ChunkPrefixFor(L"WB_desert"), L"desert");
     EXPECT_EQ(ChunkPrefixFor(L"Desert"), L"Desert");
     EXPECT_EQ(GetWorldFolder(L"Desert"), L"Maps/Desert");
+}
+
+// Map Chunks on a plain world made no chunk maps and rewrote the old world's
+// streaming levels in place.
+TEST_F(ChunkCommandsTest, MapChunksOfAPlainWorldMakesChunkMapsAndLeavesTheOldFilesAlone)
+{
+    const std::string plain = "ARVMap 1\n"
+                              "Begin Actor Class=Engine.StaticMeshActor Name=Hut_1\n  Location=(X=100,Y=100,Z=0)\nEnd Actor\n"
+                              "Begin Actor Class=Engine.Terrain Name=Base\n  Location=(X=0,Y=0,Z=-10)\n"
+                              "  Heightmap=Maps.Plain_Base\nEnd Actor\n"
+                              "Begin StreamingLevel\n  Package=Maps/Plain_Part\nEnd StreamingLevel\n";
+    const std::string part = "ARVMap 1\n"
+                             "Begin Actor Class=Engine.StaticMeshActor Name=Rock_1\n  Location=(X=-500,Y=12000,Z=0)\nEnd Actor\n"
+                             "Begin Actor Class=Engine.Terrain Name=Ground\n  Location=(X=10,Y=20,Z=0)\nEnd Actor\n";
+    WriteFile("Maps/Plain.umap", plain);
+    {
+        FImageGray16 image;
+        image.SizeX = 3;
+        image.SizeY = 3;
+        image.Samples.assign(9, 5);
+        std::string pngError;
+        ASSERT_TRUE(appSavePNGGray16File((mScratch / "Maps" / "Plain_Base.png").string(), image, pngError)) << pngError;
+    }
+    WriteFile("Maps/Plain_Part.umap", part);
+    mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
+    const std::string basePicture = ReadContent("Maps/Plain_Base.png");
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/Plain", error)) << error;
+    SquareTerrainHeights(L"Ground", 4, 9);
+    mUI.Text = L"Plain";
+    ASSERT_TRUE(Run(IDM_BUILD_MAP_CHUNKS));
+    EXPECT_TRUE(mUI.Messages.empty()) << appToUTF8(mUI.Messages[0]);
+    EXPECT_EQ(ReadContent("Maps/Plain.umap"), plain);
+    EXPECT_EQ(ReadContent("Maps/Plain_Part.umap"), part);
+    EXPECT_EQ(ReadContent("Maps/Plain_Base.png"), basePicture);
+    const std::string persistent = ReadContent("Maps/Plain/Plain.umap");
+    EXPECT_EQ(persistent.find("Plain_Part"), std::string::npos) << persistent;
+    EXPECT_EQ(persistent.find("Hut_1"), std::string::npos) << "placed actors live in their chunks";
+    const struct
+    {
+        const char* File;
+        const char* Holds;
+    } chunks[] = {
+        {"Maps/Plain/Plain-00000000.umap", "Hut_1"},
+        {"Maps/Plain/Plain-ffff0001.umap", "Rock_1"},
+        {"Maps/Plain/Plain-00000000.umap", "Class=Engine.Terrain"},
+    };
+    for (const auto& c : chunks)
+    {
+        SCOPED_TRACE(c.File);
+        EXPECT_NE(persistent.find(std::string("Package=") + std::string(c.File).substr(0, std::string(c.File).size() - 5)),
+                  std::string::npos) << persistent;
+        EXPECT_NE(ReadContent(c.File).find(c.Holds), std::string::npos) << ReadContent(c.File);
+    }
+    // The terrain's heights are the new chunk's own picture.
+    const std::string chunk = ReadContent("Maps/Plain/Plain-00000000.umap");
+    EXPECT_NE(chunk.find("Heightmap=Maps.Plain.Plain-00000000.Ground_Heights"), std::string::npos) << chunk;
+    EXPECT_NE(persistent.find("Heightmap=Maps.Plain.Plain.Base_Heights"), std::string::npos) << persistent;
+    EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "Plain" / "Plain" / "Base_Heights.png"));
+
+    std::string reopenError;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/Plain/Plain", reopenError)) << reopenError;
+    std::set<std::string> names;
+    for (ULevel* level : GWorld->GetLevels())
+        for (AActor* actor : level->GetActors())
+            names.insert(appToUTF8(actor->GetName()));
+    for (const char* name : {"Hut_1", "Rock_1", "Ground"})
+        EXPECT_EQ(names.count(name), 1u) << name << " is in the new world once";
+    for (ULevel* level : GWorld->GetLevels())
+        for (AActor* actor : level->GetActors())
+            if (actor->GetName() == L"Ground")
+            {
+                EXPECT_EQ(static_cast<ATerrain*>(actor)->Heights.front(), 9) << "its heights came along";
+            }
 }

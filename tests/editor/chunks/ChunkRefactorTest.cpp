@@ -9,6 +9,8 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnActorComponent.h"
+#include "platform/engine/UnClass.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -221,4 +223,79 @@ TEST_F(ChunkRefactorTest, APlacedPrebuildsActorsGoToTheChunkThatHoldsThemInOneUn
     EXPECT_EQ(Count(*mChunk1), 1u) << "the placement's undo takes the moved copy back";
     EXPECT_EQ(Count(*GWorld->GetPersistentLevel()), 0u);
     EXPECT_EQ(Count(*mChunk0), 1u);
+}
+
+// Every save made each chunkable actor the selection, so the next Delete or
+// drag hit the whole world.
+TEST_F(ChunkRefactorTest, ASaveKeepsTheSelectionWithMovedActorsReplacedByTheirCopies)
+{
+    LoadTwoChunks();
+    ULevel* persistent = GWorld->GetPersistentLevel();
+    AActor* stays = Rock(*mChunk0, FVector(300, 300, 0));
+    AActor* crosses = Rock(*mChunk0, FVector(400, 300, 0));
+    AActor* unselected = Rock(*persistent, FVector(500, 300, 0));
+    crosses->Location = FVector(14000, 300, 0);
+    Selection().Select(stays);
+    Selection().Select(crosses);
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::vector<AActor*> selected = Selection().GetSelectedOf<AActor>();
+    ASSERT_EQ(selected.size(), 2u) << "not every chunkable actor";
+    EXPECT_EQ(selected[0], stays);
+    EXPECT_NE(selected[1], crosses) << "the copy stands for the moved original";
+    EXPECT_EQ(selected[1]->GetLevel(), mChunk1);
+    EXPECT_EQ(selected[1]->Location, FVector(14000, 300, 0));
+    EXPECT_TRUE(unselected->IsPendingKill()) << "moved to its chunk, and still not selected";
+    EXPECT_EQ(Count(*mChunk0), 3u) << "the chunk's own rock, the one that stayed and the persistent level's";
+
+    // Nothing selected stays nothing selected.
+    Selection().DeselectAll();
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_EQ(Selection().Num(), 0u);
+}
+
+namespace
+{
+    // Component classes named as a content's would be, on the stand-in's
+    // component: only the names decide.
+    UClass* ComponentClass(const wchar_t* aName, UClass* aSuper)
+    {
+        if (UClass* found = UClass::StaticFindClass(FString(L"ChunkTest.") + aName))
+            return found;
+        return UClass::StaticRegisterNativeClass<UActorComponent>(aName, L"ChunkTest", aSuper,
+                                                                  CLASS_Intrinsic | CLASS_Transient);
+    }
+}
+
+// No actor counted as world-wide, so a directional light or a height fog went
+// into a chunk and lit or fogged only when that chunk streamed in.
+TEST_F(ChunkRefactorTest, LightsThatAreNeitherPointNorSpotAndHeightFogAreWorldWide)
+{
+    UClass* base = UActorComponent::StaticClass();
+    UClass* light = ComponentClass(L"LightComponent", base);
+    UClass* point = ComponentClass(L"PointLightComponent", light);
+    const struct
+    {
+        const char* Name;
+        UClass* Type;
+        bool bWorldWide;
+    } cases[] = {
+        {"directional light", ComponentClass(L"DirectionalLightComponent", light), true},
+        {"sky light", ComponentClass(L"SkyLightComponent", light), true},
+        {"point light", point, false},
+        {"spot light (a point light)", ComponentClass(L"SpotLightComponent", point), false},
+        {"point light's own kind", ComponentClass(L"ARVTorchLightComponent", point), false},
+        {"height fog", ComponentClass(L"HeightFogComponent", base), true},
+        {"mesh", UStaticMeshComponent::StaticClass(), false},
+    };
+    LoadTwoChunks();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AActor* actor = Rock(*mChunk0, FVector(600, 300, 0));
+        EXPECT_FALSE(IsWorldWideActor(*actor)) << "a rock alone";
+        actor->AttachComponent(ConstructObject<UActorComponent>(c.Type, actor));
+        EXPECT_EQ(IsWorldWideActor(*actor), c.bWorldWide);
+        ULevel* home = GetChunkLevelForActor(*mEditor, *actor, L"W", L"Maps/W");
+        EXPECT_EQ(home, c.bWorldWide ? GWorld->GetPersistentLevel() : mChunk0);
+    }
 }

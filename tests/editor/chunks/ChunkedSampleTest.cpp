@@ -2,7 +2,12 @@
 
 #include "tests/editor/chunks/ChunkTestSupport.h"
 
+#include "editor/chunks/ChunkRefactor.h"
 #include "editor/chunks/MapChunkManager.h"
+#include "editor/terrain/TerrainEditor.h"
+#include "platform/editor/UnEdViewportClient.h"
+#include "platform/editor/UnSelection.h"
+#include "platform/engine/UnPackage.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -96,4 +101,52 @@ TEST_F(ChunkedSampleTest, APartialLoadOpensTwoChunksOfTheRequest)
     EXPECT_EQ(manager->GetChunkFlags({0, 1}), ChunkLoaded) << "declared neighbours stay unloaded";
     EXPECT_EQ(manager->GetChunkFlags({1, 1}), 0);
     EXPECT_FALSE(RequestExists());
+}
+
+// A dragged actor stayed in its old chunk until the next save (an export
+// before it wrote the actor into the wrong chunk), and terrain following
+// looked for ground in the actor's own chunk only, so past its border the
+// drag stopped dead.
+TEST_F(ChunkedSampleTest, ADragAcrossAChunkBorderFollowsTheNextChunksGroundAndRehomesTheActorInOneUndoStep)
+{
+    RegisterTerrainEditor(mRegistry);
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    ULevel* east = FindStreaming("Maps/ChunkedSample/ChunkedSample-00000000")->LoadedLevel;
+    ULevel* west = FindStreaming("Maps/ChunkedSample/ChunkedSample-ffff0000")->LoadedLevel;
+    AActor* rock = nullptr;
+    for (AActor* actor : east->GetActors())
+        if (actor->GetName() == L"Rock_1")
+            rock = actor;
+    ASSERT_NE(rock, nullptr);
+    const FVector start = rock->Location;
+    ASSERT_GT(start.X, 0.0f);
+    Selection().Select(rock);
+    mEditor->SetFlag(EDITORFLAG_FollowTerrain, true);
+    FEditorViewportClient client(*mEditor);
+    const FVector drag(-(start.X + 1000.0f), 0.0f, 0.0f);
+    mEditor->Trans.Begin(L"Move Actors");
+    ASSERT_TRUE(client.ApplyWidgetDelta(drag, {}, {})) << "the next chunk's terrain is ground too";
+    EXPECT_FLOAT_EQ(rock->Location.X, -1000.0f);
+    EXPECT_EQ(RehomeDraggedActors(*mEditor, {rock}), 1u);
+    mEditor->Trans.End();
+    const std::vector<AActor*> selected = Selection().GetSelectedOf<AActor>();
+    ASSERT_EQ(selected.size(), 1u);
+    AActor* copy = selected[0];
+    EXPECT_EQ(copy->GetLevel(), west) << "in the chunk that holds it now";
+    EXPECT_FLOAT_EQ(copy->Location.X, -1000.0f);
+    EXPECT_TRUE(rock->IsPendingKill());
+    EXPECT_TRUE(west->Package->IsDirty());
+    EXPECT_TRUE(east->Package->IsDirty());
+
+    FString undoError;
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), undoError)) << appToUTF8(undoError);
+    EXPECT_FALSE(mEditor->Trans.CanUndo()) << "the drag and its re-homing were one step";
+    AActor* back = nullptr;
+    for (AActor* actor : east->GetActors())
+        if (!actor->IsPendingKill() && actor->GetName() == L"Rock_1")
+            back = actor;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Location, start);
+    EXPECT_TRUE(copy->IsPendingKill()) << "the copy is gone again";
 }

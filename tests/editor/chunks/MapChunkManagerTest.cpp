@@ -5,6 +5,8 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
+#include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,11 @@ TEST_F(MapChunkManagerTest, APlayWorldLoadSendsNoneOfTheEditorsLoadEvents)
 
 TEST_F(MapChunkManagerTest, AHundredStreamingLevelsLoadAndAHundredAndOneAreRefused)
 {
+    // The refusal was only logged: a designer opening the world saw nothing.
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    const FMessageBoxObserver previous = GMessageBoxObserver;
+    GMessageBoxObserver = [](const std::string& aText) { boxes.push_back(aText); };
     for (const int count : {100, 101})
     {
         std::string persistent = "ARVMap 1\n";
@@ -211,9 +218,28 @@ TEST_F(MapChunkManagerTest, AHundredStreamingLevelsLoadAndAHundredAndOneAreRefus
         const bool loaded = mEditor->LoadMap(L"Maps/Many/Many", error);
         EXPECT_EQ(loaded, count == 100) << count << ": " << error;
         EXPECT_EQ(GWorld->StreamingLevels.size(), static_cast<std::size_t>(count)) << "read whole either way";
+        EXPECT_EQ(boxes.size(), count == 100 ? 0u : 1u);
     }
+    GMessageBoxObserver = previous;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(appToUTF8(Localize(L"UnrealEd", L"TooManyMapsEditor", L"UnrealEd")), 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("(101 streaming levels)"), std::string::npos) << boxes[0];
     // A stripping switch lets the large world load.
     appSetCmdLine(L"EDITOR -SORTLAYERS");
     std::string error;
     EXPECT_TRUE(mEditor->LoadMap(L"Maps/Many/Many", error)) << error;
+}
+
+// A map that did not load whole still announced the removal of all its
+// levels, and the chunk tools took its streaming levels for the world's chunks.
+TEST_F(MapChunkManagerTest, AMapThatDoesNotLoadWholeSendsNoRemovalOfAllLevels)
+{
+    WriteWorld("W", {{0, 0}}, {{0, 0}});
+    Load("W");
+    WriteFile("Maps/Broken/Broken.umap", "ARVMap 1\nBegin Actor Class=Engine.NoSuchClass Name=X\nEnd Actor\n");
+    mEditor->PackageCache.CachePaths(mScratch, UUnrealEdEngine::GetMapPath());
+    FEventLog log;
+    std::string error;
+    EXPECT_FALSE(mEditor->LoadMap(L"Maps/Broken/Broken", error));
+    EXPECT_EQ(log.Names, (std::vector<std::string>{"PreLoadMap", "PostLoadMap"}));
 }

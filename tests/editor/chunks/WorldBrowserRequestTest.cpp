@@ -27,6 +27,15 @@ namespace
     {
         return std::string(aCount, aChar);
     }
+
+    // "|x|y" for aCount cells of one row.
+    std::string CreatePairs(std::size_t aCount)
+    {
+        std::string pairs;
+        for (std::size_t i = 0; i < aCount; ++i)
+            pairs += "|" + std::to_string(i) + "|0";
+        return pairs;
+    }
 }
 
 TEST(WorldBrowserRequestTest, TheHandOffLinesParseAndBadOnesAreRefusedWithAReason)
@@ -52,6 +61,10 @@ TEST(WorldBrowserRequestTest, TheHandOffLinesParseAndBadOnesAreRefusedWithAReaso
         {"create", EMode::Create, "WB-UNREAL|create|W|world|0|0|-1|2|5", nullptr},
         {"create, prefix too long for its chunks", EMode::Create, "WB-UNREAL|create|W|" + Repeat('p', 56) + "|0|0",
          "gives chunk maps no acceptable name"},
+        {"create of 1024 cells", EMode::Create, "WB-UNREAL|create|W|world" + CreatePairs(1024), nullptr},
+        // 25,000 cells wrote 25,000 chunk maps without a word.
+        {"create of 1025 cells", EMode::Create, "WB-UNREAL|create|W|world" + CreatePairs(1025),
+         "more than 1024 cells"},
         {"range", EMode::Range, "W|world|world| -2x|+5|abc|1", nullptr},
         {"range, min over max", EMode::Range, "W|world|world|3|1|0|0", nullptr},
         {"range, index off the grid", EMode::Range, "W|world|world|0|40000|0|0", "outside the chunk grid"},

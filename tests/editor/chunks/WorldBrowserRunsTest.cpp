@@ -4,13 +4,20 @@
 
 #include "tests/editor/chunks/ChunkTestSupport.h"
 
+#include "editor/chunks/LevelBuilder.h"
 #include "editor/chunks/MapChunkManager.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnLevelStreamingDistance.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldInfo.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 using namespace ChunkTest;
 
@@ -129,6 +136,124 @@ TEST_F(WorldBrowserRunsTest, LightingLoadsTheNeighboursThatExistAndSavesOnlyTheC
     EXPECT_FALSE(RequestExists());
     EXPECT_TRUE(GIsRequestingExit) << "a lighting run closes the editor";
     GIsRequestingExit = false;
+}
+
+namespace
+{
+    // What the lighting run holds when it lets a chunk's neighbourhood go.
+    struct FNeighbourhoodLog
+    {
+        struct FLevel
+        {
+            std::string Name;
+            std::uint32_t Flags;
+            bool bBuilt;
+        };
+        std::vector<std::vector<FLevel>> Rounds;
+        bool bPersistentBuilt = false;
+        void PreRemove(const Event_Editor_PreRemoveAllLevelsFromWorld*, void*)
+        {
+            std::vector<FLevel>& round = Rounds.emplace_back();
+            for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+                round.push_back({appToUTF8(streaming->PackageName), streaming->StreamingFlags,
+                                 streaming->LoadedLevel != nullptr &&
+                                     GLevelBuilder().IsBuilt(*streaming->LoadedLevel, L"BUILDLIGHTING")});
+            bPersistentBuilt = GLevelBuilder().IsBuilt(*GWorld->GetPersistentLevel(), L"BUILDLIGHTING");
+        }
+        FNeighbourhoodLog() { ARVEventManager::GetInstance().Connect(this, &FNeighbourhoodLog::PreRemove); }
+        ~FNeighbourhoodLog() { ARVEventManager::GetInstance().Disconnect(this, &FNeighbourhoodLog::PreRemove); }
+    };
+
+    std::size_t CountLines(const std::string& aText, const std::string& aStart)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = aText.find(aStart); at != std::string::npos; at = aText.find(aStart, at + 1))
+            ++count;
+        return count;
+    }
+}
+
+// The lighting run saved the centre and built nothing: no lighting build, no
+// level selection, no streaming flags, no package unload; its memory lines
+// counted objects.
+TEST_F(WorldBrowserRunsTest, LightingBuildsTheCentreAndThePersistentLevelAndUnloadsWhatItLoaded)
+{
+    WriteWorld("W", {}, {});
+    for (const FChunkRef chunk : {FChunkRef{0, 0}, FChunkRef{-1, 0}})
+        WriteChunk("W", chunk, std::string(Marker) + Terrain("Ground", 0, 0));
+    GLevelBuilder().ClearLog();
+    FNeighbourhoodLog neighbourhood;
+    const std::filesystem::path logFile = mUserDir / "lighting.log";
+    appOpenLog(logFile.string());
+    appSetCmdLine(L"EDITOR -BUILDLIGHTING");
+    WriteRequest("W|W|W|0|0|0|0");
+    ASSERT_TRUE(RunBatchSwitch(mRegistry, *mEditor, appCmdLine()) != nullptr);
+    appCloseLog();
+    GIsRequestingExit = false;
+
+    EXPECT_EQ(GLevelBuilder().GetLog(), (std::vector<FString>{L"BUILDLIGHTING"}));
+    ASSERT_EQ(neighbourhood.Rounds.size(), 2u) << "the persistent map's load, then the chunk's build";
+    const auto& round = neighbourhood.Rounds[1];
+    ASSERT_EQ(round.size(), 2u);
+    for (const auto& level : round)
+    {
+        SCOPED_TRACE(level.Name);
+        EXPECT_EQ(level.Flags, 0x10u | 0x20u | 0x80u);
+        EXPECT_EQ(level.bBuilt, level.Name == "Maps/W/W-00000000") << "only the centre of the chunks";
+    }
+    EXPECT_TRUE(neighbourhood.bPersistentBuilt) << "the persistent level is in the level browser's selection";
+    EXPECT_NE(ReadContent("Maps/W/W-ffff0000.umap").find(Marker), std::string::npos) << "a neighbour is not saved";
+
+    std::ifstream stream(logFile);
+    const std::string log((std::istreambuf_iterator<char>(stream)), {});
+    const std::size_t unloaded = log.find("Unloaded ");
+    ASSERT_NE(unloaded, std::string::npos) << log;
+    EXPECT_GE(std::stoi(log.substr(unloaded + 9)), 2) << "the two chunk maps' packages";
+    const std::size_t before = log.find("MEM USAGE BEFORE LOADMAP: ");
+    ASSERT_NE(before, std::string::npos) << log;
+    EXPECT_GT(std::stoull(log.substr(before + 26)), 1000000ull) << "resident bytes, not a count of objects";
+}
+
+// A request over the whole 16-bit grid visited 4.3e9 cells and logged a line
+// for each; the range runs walk the chunk maps that exist.
+TEST_F(WorldBrowserRunsTest, RangeRunsOverTheWholeGridVisitOnlyTheChunkMapsThatExist)
+{
+    WriteWorld("W", {}, {});
+    for (const FChunkRef chunk : {FChunkRef{0, 0}, FChunkRef{-32768, 32767}, FChunkRef{3, -2}})
+        WriteChunk("W", chunk, std::string(Marker) + Terrain("Ground", 0, 0));
+    // Another world's chunk and a file that is no chunk map lie in the folder too.
+    WriteFile("Maps/W/V-00000000.umap", std::string("ARVMap 1\n") + Marker);
+    WriteFile("Maps/W/W-notachunk.umap", std::string("ARVMap 1\n") + Marker);
+    const std::filesystem::path logFile = mUserDir / "range.log";
+    for (const wchar_t* run : {L"EDITOR -BUILDLIGHTING", L"EDITOR -SORTLAYERS"})
+    {
+        SCOPED_TRACE(appToUTF8(run));
+        for (const FChunkRef chunk : {FChunkRef{0, 0}, FChunkRef{-32768, 32767}, FChunkRef{3, -2}})
+            WriteChunk("W", chunk, std::string(Marker) + Terrain("Ground", 0, 0));
+        appOpenLog(logFile.string());
+        appSetCmdLine(run);
+        WriteRequest("W|W|W|-32768|32767|-32768|32767");
+        ASSERT_TRUE(RunBatchSwitch(mRegistry, *mEditor, appCmdLine()) != nullptr);
+        appCloseLog();
+        GIsRequestingExit = false;
+        EXPECT_FALSE(RequestExists());
+        for (const char* chunk : {"Maps/W/W-00000000.umap", "Maps/W/W-80007fff.umap", "Maps/W/W-0003fffe.umap"})
+            EXPECT_EQ(ReadContent(chunk).find(Marker), std::string::npos) << chunk << " is worked on and saved";
+        EXPECT_NE(ReadContent("Maps/W/V-00000000.umap").find(Marker), std::string::npos);
+        std::ifstream stream(logFile);
+        const std::string log((std::istreambuf_iterator<char>(stream)), {});
+        if (std::wstring(run).find(L"LIGHTING") != std::wstring::npos)
+        {
+            EXPECT_EQ(CountLines(log, "MEM USAGE BEFORE BUILDING"), 3u) << "one line per chunk found";
+            // Row by row: cy first.
+            const std::size_t first = log.find("Building lighting for chunk Maps/W/W-0003fffe");
+            const std::size_t second = log.find("Building lighting for chunk Maps/W/W-00000000");
+            const std::size_t third = log.find("Building lighting for chunk Maps/W/W-80007fff");
+            EXPECT_LT(first, second);
+            EXPECT_LT(second, third);
+            EXPECT_NE(third, std::string::npos);
+        }
+    }
 }
 
 TEST_F(WorldBrowserRunsTest, BuildShipAttachesOnlyTheFoldersChunkMapsUnloaded)

@@ -94,6 +94,7 @@ namespace
         void TearDown() override
         {
             FEditorViewportClient::SetActorDragFilter(nullptr);
+            FEditorViewportClient::SetActorDragEndHook(nullptr);
             mClient.reset();
             mEditor->PreExit();
             delete mEditor;
@@ -254,6 +255,49 @@ TEST_F(EditorModesTest, TheWidgetDragMovesTheSelectionAlongItsAxisInOneUndoableS
     Select({restored});
     EXPECT_FALSE(mClient->WidgetMouseDown(FEditorViewportClient::Button_Left, 5, 5, SizeX, SizeY));
     EXPECT_EQ(mClient->GetWidgetAxis(), EWidgetAxis::None);
+}
+
+namespace
+{
+    // What the drag's end handed over, and whether its transaction was open.
+    struct FDragEnd
+    {
+        std::vector<AActor*> Moved;
+        bool bInTransaction = false;
+        int Calls = 0;
+    };
+    FDragEnd GDragEnd;
+}
+
+// The drag's end never offered the actors it moved to the editor's folders,
+// so a chunked world kept a dragged actor in its old chunk.
+TEST_F(EditorModesTest, TheEndOfADragThatMovedActorsHandsThemOverInsideItsTransaction)
+{
+    APlayerStart* actor = Spawn(L"Moved", {0.0f, 0.0f, 0.0f});
+    Select({actor});
+    GDragEnd = FDragEnd();
+    FEditorViewportClient::SetActorDragEndHook([](UUnrealEdEngine& aEditor, const std::vector<AActor*>& aMoved) {
+        GDragEnd.Moved = aMoved;
+        GDragEnd.bInTransaction = aEditor.Trans.IsActive();
+        ++GDragEnd.Calls;
+    });
+    FVector at;
+    ASSERT_TRUE(FEditorWidget::GetLocation(*mEditor, at));
+    float x = 0.0f;
+    float y = 0.0f;
+    PixelOf(at + FVector(0.0f, FEditorWidget::HandleLength(*mEditor, at) * 0.66f, 0.0f), x, y);
+    const auto px = static_cast<std::int32_t>(x);
+    const auto py = static_cast<std::int32_t>(y);
+    // A grab released where it was pressed moves nothing and hands nothing over.
+    ASSERT_TRUE(mClient->WidgetMouseDown(FEditorViewportClient::Button_Left, px, py, SizeX, SizeY));
+    mClient->MouseUp(FEditorViewportClient::Button_Left, px, py);
+    EXPECT_EQ(GDragEnd.Calls, 0);
+    ASSERT_TRUE(mClient->WidgetMouseDown(FEditorViewportClient::Button_Left, px, py, SizeX, SizeY));
+    mClient->MouseMove(FEditorViewportClient::Button_Left, px + 40, py);
+    mClient->MouseUp(FEditorViewportClient::Button_Left, px + 40, py);
+    EXPECT_EQ(GDragEnd.Calls, 1);
+    EXPECT_EQ(GDragEnd.Moved, (std::vector<AActor*>{actor}));
+    EXPECT_TRUE(GDragEnd.bInTransaction) << "its changes undo with the drag";
 }
 
 TEST_F(EditorModesTest, WidgetStepsGoThroughTheActorDragFilterWithTheFollowTerrainFlag)

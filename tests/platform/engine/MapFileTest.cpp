@@ -123,6 +123,14 @@ TEST_F(MapFileTest, BadMapFilesAreRefusedWithTheirNameAndLine)
         EXPECT_FALSE(ParseMapText(c.text, "m.umap", data, error));
         EXPECT_EQ(error, c.error);
     }
+    // The refusal named a limit of 64 where 1024 levels are read.
+    std::string many = "ARVMap 1\n";
+    for (std::size_t i = 0; i <= FMapLimits::MaxStreamingLevels; ++i)
+        many += "Begin StreamingLevel\n  Package=Maps/L" + std::to_string(i) + "\nEnd StreamingLevel\n";
+    FMapData data;
+    std::string error;
+    EXPECT_FALSE(ParseMapText(many, "m.umap", data, error));
+    EXPECT_EQ(error, "m.umap:3074: more than 1024 streaming levels");
 }
 
 TEST_F(MapFileTest, ActorsThatCannotBeMadeRefuseTheMapAndLeaveNoneOfIt)
