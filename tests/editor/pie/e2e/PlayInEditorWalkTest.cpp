@@ -1,6 +1,8 @@
 // Regression: in play the player turned but never walked (no gait speeds,
-// no walking physics). Keys from the X server, as a person types them into
-// the level viewport: W held walks the player forward, D held turns it.
+// no walking physics), and the frame-time and screenshot keys did nothing.
+// Keys from the X server, as a person types them into the level viewport:
+// W held walks the player forward, D held turns it, F1 shows the frame time
+// and F12 writes a screenshot.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnViewport.h"
+#include "commands/ARVGameCommands.h"
 #include "tests/editor/EditorProgramSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -30,9 +34,12 @@ namespace
         FVector Walked;
         std::int32_t YawBefore = 0;
         std::int32_t YawAfter = 0;
+        bool bFrameTimeShown = false;
+        bool bShotWritten = false;
         std::string Failure;
     };
     FSeen GSeen;
+    std::filesystem::path GShots;
 
     APawn* PlayPawn()
     {
@@ -100,9 +107,17 @@ namespace
                 if (mTicks < 5)
                     return;
                 GSeen.YawAfter = PlayPawn()->Rotation.Yaw;
-                mInput.Char(WXK_ESCAPE);
+                mInput.Char(WXK_F1);
+                mInput.Char(WXK_F12);
                 break;
             case 7:
+                GSeen.bFrameTimeShown = ARVGameCommands::isFrameTimeDisplayOn();
+                GSeen.bShotWritten = std::filesystem::exists(GShots / "ScreenShot00000.png");
+                if (!GSeen.bShotWritten || !GSeen.bFrameTimeShown)
+                    return;
+                mInput.Char(WXK_ESCAPE);
+                break;
+            case 8:
                 if (editor.IsPlaying())
                     return;
                 return Finish();
@@ -136,6 +151,7 @@ namespace
 TEST(PlayInEditorEndToEnd, KeysWalkAndTurnThePlayer)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_walk", true);
+    GShots = run.User / "Screenshots";
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     delete GScript;
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
@@ -143,6 +159,8 @@ TEST(PlayInEditorEndToEnd, KeysWalkAndTurnThePlayer)
     EXPECT_GT(walked.X * walked.X + walked.Y * walked.Y, 100.0f * 100.0f)
         << "from " << GSeen.Start.X << "," << GSeen.Start.Y << " to " << GSeen.Walked.X << "," << GSeen.Walked.Y;
     EXPECT_NE(GSeen.YawAfter, GSeen.YawBefore) << "D turns the player";
+    EXPECT_TRUE(GSeen.bFrameTimeShown) << "F1: STAT FPS";
+    EXPECT_TRUE(GSeen.bShotWritten) << "F12: shot";
     if (!HasFailure())
         std::filesystem::remove_all(run.Root);
 }
