@@ -433,6 +433,7 @@ bool ARVGameCommands::mustBeTypedInFull(const DRX::TextCmd& aCommand)
 bool ARVGameCommands::isPositionDisplayOn() { return GPositionDisplay != 0; }
 bool ARVGameCommands::isFrameTimeDisplayOn() { return GFrameTimeDisplay != 0; }
 bool ARVGameCommands::isRotationDisplayOn() { return GRotationDisplay != 0; }
+void ARVGameCommands::setFrameTimeDisplay(bool aOn) { GFrameTimeDisplay = aOn ? 1 : 0; }
 
 template <std::size_t Row, class E>
 void ARVGameCommands::onForward(const E* aEvent, void*)

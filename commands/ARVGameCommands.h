@@ -98,6 +98,8 @@ public:
     static bool isPositionDisplayOn();
     static bool isFrameTimeDisplayOn();
     static bool isRotationDisplayOn();
+    // The frame-time read-out switched by the editor's "STAT FPS" as by /showfps.
+    static void setFrameTimeDisplay(bool aOn);
 
     // The forwarding handler of row Row of GameCommandForwards.def.
     template <std::size_t Row, class E>

@@ -116,8 +116,8 @@ void UARVRegionComponent::UpdateBounds()
 
 void UARVRegionComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) const
 {
-    // Designers' drawing: the game does not show regions.
-    if (!GIsEditor || Points.empty())
+    // Designers' drawing: neither the game nor the editor's play shows regions.
+    if (!GIsEditor || GIsPlayInEditorWorld || Points.empty())
         return;
     const FMatrix toWorld = GetLocalToWorld();
     const FLinearColor& outline = bHighlighted ? HighlightColor : OutlineColor;

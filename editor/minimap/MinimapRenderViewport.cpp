@@ -3,6 +3,7 @@
 #include "platform/engine/RenderingThread.h"
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorld.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -71,11 +73,23 @@ MinimapRenderViewport::~MinimapRenderViewport()
 
 bool MinimapRenderViewport::requestCapture(MinimapRenderSink& aSink)
 {
-    if (mSink != nullptr)
-        return false;
-    mSink = &aSink;
+    if (mSink == nullptr)
+    {
+        start({&aSink, Camera});
+        return true;
+    }
+    mQueue.push_back({&aSink, Camera});
+    Camera = mPendingCamera;
+    debugf("Editor", "A minimap capture waits behind the pending one (%zu waiting)", mQueue.size());
+    return false;
+}
+
+void MinimapRenderViewport::start(const FRequest& aRequest)
+{
+    mSink = aRequest.Sink;
+    Camera = aRequest.Camera;
+    mPendingCamera = aRequest.Camera;
     mCountdown = CaptureDelayFrames;
-    return true;
 }
 
 void MinimapRenderViewport::restartWait()
@@ -102,7 +116,15 @@ void MinimapRenderViewport::draw()
     }
     MinimapRenderSink* sink = std::exchange(mSink, nullptr);
     mCountdown = -1;
-    sink->capture(mSize, mSize, readPixels());
+    std::vector<std::uint8_t> pixels = readPixels();
+    // The next waiting request goes first: a sink that asks again from its
+    // capture queues behind it.
+    if (!mQueue.empty())
+    {
+        start(mQueue.front());
+        mQueue.pop_front();
+    }
+    sink->capture(mSize, mSize, std::move(pixels));
 }
 
 std::vector<std::uint8_t> MinimapRenderViewport::readPixels()

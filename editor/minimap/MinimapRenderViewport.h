@@ -4,12 +4,16 @@
 // texture target of ThumbnailDimension pixels (section Minimap of the
 // engine ini, default 256). A capture is taken from the third frame drawn
 // after the request (the scene's streaming and uploads settle first) and
-// handed to its sink. One capture is pending at a time. Main thread only.
+// handed to its sink. One capture is pending at a time; a request made
+// while one is pending waits its turn, with the camera it was made with,
+// and is never dropped. A queued sink must outlive its capture (the
+// dialogs own both). Main thread only.
 #pragma once
 
 #include "editor/minimap/MinimapCamera.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 struct FWorldDrawList;
@@ -47,7 +51,10 @@ public:
     std::int32_t size() const { return mSize; }
     UTextureRenderTarget2D* target() const { return mTarget; }
     bool isPending() const { return mSink != nullptr; }
-    // False, nothing changed, while a capture is pending.
+    // Requests waiting behind the pending capture.
+    std::size_t queued() const { return mQueue.size(); }
+    // True when the capture starts at once; false when it waits behind the
+    // pending one (Camera then stays the pending capture's).
     bool requestCapture(MinimapRenderSink& aSink);
     // A resize or a show restarts the wait.
     void restartWait();
@@ -59,6 +66,16 @@ private:
 
     UTextureRenderTarget2D* mTarget = nullptr;
     std::int32_t mSize = 256;
+    struct FRequest
+    {
+        MinimapRenderSink* Sink = nullptr;
+        FMinimapCamera Camera;
+    };
+    void start(const FRequest& aRequest);
+
     MinimapRenderSink* mSink = nullptr;
+    // The pending capture's camera, given back to Camera when a request queues.
+    FMinimapCamera mPendingCamera;
+    std::deque<FRequest> mQueue;
     std::int32_t mCountdown = -1;
 };

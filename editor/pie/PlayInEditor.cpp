@@ -3,6 +3,7 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorRegistry.h"
 #include "editor/pie/ARVPIEScriptManager.h"
+#include "editor/pie/PIEConsoleExec.h"
 #include "editor/pie/PIEHomelessHandlers.h"
 #include "editor/pie/PlayInEditorHooks.h"
 #include "editor/pie/PlayViewportKeys.h"
@@ -58,6 +59,7 @@ void RegisterPlayInEditor(FEditorRegistry& aRegistry)
     }();
     static_cast<void>(extension);
     aRegistry.RegisterExec(L"PLAYMAP", &PlayMapCommand);
+    RegisterPlayConsoleExec(aRegistry);
     aRegistry.Commands.Bind(
         IDM_PLAY_IN_EDITOR, [](FEditorCommandContext& aContext) { aContext.Editor.PlayMap(); },
         [](const UUnrealEdEngine& aEditor, FEditorCommandState& aState) {

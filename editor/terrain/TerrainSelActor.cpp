@@ -257,10 +257,9 @@ void AARV_TerrainSelStaticMeshActor::RebuildSelectionMesh(const FVector& aScale,
 void AARV_TerrainSelStaticMeshActor::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
-    if (SourceTerrain != nullptr)
-        aObjects.push_back(SourceTerrain);
+    AddReferencedObject(aObjects, SourceTerrain);
     for (AActor* actor : SelectedMeshes)
-        aObjects.push_back(actor);
+        AddReferencedObject(aObjects, actor);
     for (ATerrain* terrain : PastedTerrains)
-        aObjects.push_back(terrain);
+        AddReferencedObject(aObjects, terrain);
 }

@@ -196,8 +196,13 @@ void UUnrealEdEngine::SpawnPlayPlayer()
         return;
     mPlayPlayer->Actor->CameraYaw = static_cast<float>(rotation.Yaw);
     auto* pawn = static_cast<APawn*>(PlayWorld->SpawnActor(PlayPawnClass, NAME_None, location, rotation));
-    if (pawn != nullptr && !pawn->IsPendingKill())
-        mPlayPlayer->Actor->Possess(pawn);
+    if (pawn == nullptr || pawn->IsPendingKill())
+        return;
+    mPlayPlayer->Actor->Possess(pawn);
+    // No server places the pawn here: it falls onto the ground below the
+    // start and walks from there, as the game's placed pawn does.
+    if (pawn->Physics == PHYS_None)
+        pawn->Physics = PHYS_Falling;
 }
 
 void UUnrealEdEngine::EndPlayMap()

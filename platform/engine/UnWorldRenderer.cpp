@@ -34,6 +34,7 @@ void FWorldDrawList::Reset()
     ParticleBatches.clear();
     SpriteOrder.clear();
     Culled = 0;
+    ViewMode = EWorldViewMode::Lit;
 }
 
 namespace
@@ -282,6 +283,7 @@ namespace
     // thread may still draw the other; a fence after each frame's draw
     // command says when a list is free again. Reused, so their storage is.
     FWorldDrawList GLists[2];
+    EWorldViewMode GViewMode = EWorldViewMode::Lit;
     FRenderCommandFence GListFences[2];
     int GCurrentList = 0;
     std::chrono::steady_clock::time_point GLastFrame;
@@ -510,6 +512,7 @@ void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit
         }
     }
     BuildWorldDrawList(*aWorld, view, list);
+    list.ViewMode = GViewMode;
     if (aLines != nullptr)
         list.Lines.insert(list.Lines.end(), aLines->begin(), aLines->end());
     if (aForeground != nullptr)
@@ -555,6 +558,16 @@ void appInitWorldRenderer()
         player->bHasView = true;
         appDrawWorldView(aViewport, world, &init, delta);
     };
+}
+
+void appSetWorldViewMode(EWorldViewMode aMode)
+{
+    GViewMode = aMode;
+}
+
+EWorldViewMode appGetWorldViewMode()
+{
+    return GViewMode;
 }
 
 const FWorldDrawList& appGetLastWorldDrawList()

@@ -111,6 +111,19 @@ struct FWorldLine
 void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre, const FVector& aAxisX,
                         const FVector& aAxisY, const FLinearColor& aColor, int aSegments = 48);
 
+// How the viewport's world is shown ("viewmode lit|unlit|wireframe"):
+// lit as the light falls, unlit at full ambient, or the triangles' edges.
+enum class EWorldViewMode : std::uint8_t
+{
+    Lit,
+    Unlit,
+    Wireframe,
+};
+// The view mode of the viewport's world draw (scene captures and the
+// editor's pictures stay lit). Game thread.
+void appSetWorldViewMode(EWorldViewMode aMode);
+EWorldViewMode appGetWorldViewMode();
+
 struct FWorldDrawList
 {
     // Row-vector matrices (UnMath.h): world to view, view to clip.
@@ -139,6 +152,7 @@ struct FWorldDrawList
     std::vector<std::uint32_t> SpriteOrder;
     // Records left out because they lay outside the view.
     std::uint32_t Culled = 0;
+    EWorldViewMode ViewMode = EWorldViewMode::Lit;
 
     void Reset();
 };

@@ -666,6 +666,8 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     const bool flipped = aTarget.Texture != nullptr;
     bool culling = false;
     glDisable(GL_CULL_FACE);
+    if (aList.ViewMode == EWorldViewMode::Wireframe)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glUseProgram(state.Program);
 
     const FMatrix viewProjection = aList.ViewMatrix * projection;
@@ -761,8 +763,9 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
         if (culling)
             glFrontFace(flipped != (Mirrors(record.LocalToWorld)) ? GL_CW : GL_CCW);
         glUniform1i(state.Skinned, record.NumBones > 0 ? 1 : 0);
-        glUniform1i(state.Lit, record.bLit && !record.bUnlit ? 1 : 0);
-        if (record.bUnlit)
+        const bool unlit = record.bUnlit || aList.ViewMode == EWorldViewMode::Unlit;
+        glUniform1i(state.Lit, record.bLit && !unlit ? 1 : 0);
+        if (unlit)
             glUniform3f(state.Ambient, 1.0f, 1.0f, 1.0f);
         else
             glUniform3f(state.Ambient, aList.AmbientColor.R, aList.AmbientColor.G, aList.AmbientColor.B);
@@ -809,6 +812,7 @@ void RenderWorldDrawList(const FWorldDrawList& aList, FRenderTarget& aTarget)
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     DrawLinesAndSprites(state, aList);
     state.Stats.DrawCalls += RenderWorldParticles(aList, viewProjection);
 

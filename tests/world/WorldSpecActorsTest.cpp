@@ -148,6 +148,13 @@ TEST_F(WorldSpecActorsTest, RegionsDrawTheirOutlineInTheEditorOnly)
     // Closed: a wall a point, every edge at the foot and at the top, shut.
     EXPECT_EQ(lines.size(), 4u * 3u + 4u + 4u * 2u);
     EXPECT_EQ(lines.back().Color, (FLinearColor{1.0f, 0.0f, 0.0f, 1.0f})) << "highlighted in red";
+
+    // Regression: the editor's play drew the designers' outlines over the game.
+    lines.clear();
+    GIsPlayInEditorWorld = true;
+    component->GetDynamicLines(lines);
+    GIsPlayInEditorWorld = false;
+    EXPECT_TRUE(lines.empty()) << "play in the editor shows the level as the game does";
 }
 
 TEST_F(WorldSpecActorsTest, BoundsAreAtLeastAThousandUnitsWide)

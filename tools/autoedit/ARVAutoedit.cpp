@@ -2,13 +2,15 @@
 // its window's keyboard and mouse (AutoeditSession.h), for the README's
 // editor command without a display and the end-to-end test. Everything else
 // is the editor's own start-up, windows and exit. Exit code: the program's
-// error level when start-up failed, else the session's result.
+// error level when start-up failed, else the session's result (a failure
+// when the reference check found a bad reference).
 #include "common/DRXCrashReporter.h"
 #include "editor/WxUnrealEdApp.h"
 #include "launch/ARVEditorLaunch.h"
 #include "launch/ARVLaunch.h"
 #include "platform/engine/UnCommandLine.h"
 #include "tools/autoedit/AutoeditSession.h"
+#include "tools/autoedit/ReferenceCheck.h"
 
 #include <cstdio>
 
@@ -26,8 +28,13 @@ int main(int aArgc, char** aArgv)
     Autoedit::SetSettings(settings);
     ARVInstallEditor();
     WxUnrealEdApp::SetFrameObserver(&Autoedit::StartSession);
+    Autoedit::FReferenceCheck references;
     const int errorLevel = ARVMain(aArgc, aArgv);
     for (const auto& shot : Autoedit::SessionScreenshots())
         std::printf("Screenshot: %s\n", shot.string().c_str());
-    return errorLevel != 0 ? errorLevel : Autoedit::SessionResult();
+    // A bad reference fails the session as a failed step does.
+    const bool referencesSound = references.Report();
+    if (errorLevel != 0)
+        return errorLevel;
+    return referencesSound ? Autoedit::SessionResult() : 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
+#include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
@@ -345,6 +346,7 @@ namespace Autoedit
             steps.push_back(WorldShown());
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
+            AppendPlaySteps(steps);
             // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
             for (FStep& step : PrebuildEditSteps())
                 steps.push_back(std::move(step));

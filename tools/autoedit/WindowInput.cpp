@@ -138,6 +138,16 @@ namespace Autoedit
         mSimulator.Char(aKey, aModifiers);
     }
 
+    void FWindowInput::KeyDown(int aKey)
+    {
+        mSimulator.KeyDown(aKey);
+    }
+
+    void FWindowInput::KeyUp(int aKey)
+    {
+        mSimulator.KeyUp(aKey);
+    }
+
     void FWindowInput::Keys(const std::vector<int>& aKeys)
     {
         for (const int key : aKeys)

@@ -49,6 +49,9 @@ namespace Autoedit
         // A click at the middle of aWindow (a button of a panel).
         void ClickWindow(const wxWindow& aWindow);
         void Key(int aKey, int aModifiers = wxMOD_NONE);
+        // A key held from KeyDown to KeyUp (over the caller's ticks).
+        void KeyDown(int aKey);
+        void KeyUp(int aKey);
         void Keys(const std::vector<int>& aKeys);
         // aText typed into the window with the focus.
         void Text(const std::string& aText);

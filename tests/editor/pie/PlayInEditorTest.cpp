@@ -16,6 +16,8 @@
 #include "input/BindableActionManager.h"
 #include "platform/engine/UnSequence.h"
 #include "player/AARVGameInfo.h"
+#include "commands/ARVGameCommands.h"
+#include "platform/engine/UnWorldRenderer.h"
 #include "ui/ExternalWindowManager.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnActorComponent.h"
@@ -603,4 +605,64 @@ TEST_F(PlayInEditorTest, PlayStartTurnsOnTheDebugHandlersAndKeysThenStartsTheExt
     mEditor->EndPlayMap();
     PIEHomelessHandlers::GetInstance().disconnect();
     EXPECT_EQ(Starts(Log()), startLines + 1);
+}
+
+// Regression: of the debug commands only the four play-viewport ones were
+// connected; the frame time, the view modes and the screenshot did nothing.
+TEST_F(PlayInEditorTest, TheFrameTimeViewModeAndScreenshotCommandsActOnlyWhileALevelPlays)
+{
+    DRX::EventSignal& hub = ARVEventManager::GetInstance();
+    const Event_Editor_ShowFPS fps;
+    const Event_Editor_ViewWireframe wireframe;
+    const Event_Editor_ViewUnlit unlit;
+    const Event_Editor_ViewLit lit;
+    const Event_Editor_ScreenShot shot;
+    ARVGameCommands::setFrameTimeDisplay(false);
+    appSetWorldViewMode(EWorldViewMode::Lit);
+    PIEHomelessHandlers::GetInstance().connect();
+    hub.EmitImmediate(&fps);
+    hub.EmitImmediate(&wireframe);
+    EXPECT_FALSE(ARVGameCommands::isFrameTimeDisplayOn()) << "before play";
+    EXPECT_EQ(appGetWorldViewMode(), EWorldViewMode::Lit);
+
+    StartPlay();
+    hub.BroadCastEvents();
+    hub.EmitImmediate(&fps);
+    EXPECT_TRUE(ARVGameCommands::isFrameTimeDisplayOn());
+    hub.EmitImmediate(&fps);
+    EXPECT_FALSE(ARVGameCommands::isFrameTimeDisplayOn()) << "STAT FPS switches";
+    hub.EmitImmediate(&wireframe);
+    EXPECT_EQ(appGetWorldViewMode(), EWorldViewMode::Wireframe);
+    hub.EmitImmediate(&unlit);
+    EXPECT_EQ(appGetWorldViewMode(), EWorldViewMode::Unlit);
+    hub.EmitImmediate(&lit);
+    EXPECT_EQ(appGetWorldViewMode(), EWorldViewMode::Lit);
+    hub.EmitImmediate(&shot);
+    EXPECT_NE(Log().find("SHOT: there is no window to take a screenshot of"), std::string::npos)
+        << "headless, the screenshot says why there is none";
+    mEditor->EndPlayMap();
+
+    hub.EmitImmediate(&fps);
+    EXPECT_FALSE(ARVGameCommands::isFrameTimeDisplayOn()) << "after play";
+    PIEHomelessHandlers::GetInstance().disconnect();
+}
+
+TEST_F(PlayInEditorTest, ViewModeCommandsTakeTheirModeInAnyCaseAndRefuseOthers)
+{
+    struct FCase
+    {
+        const wchar_t* Command;
+        bool bDone;
+        EWorldViewMode Mode;
+    };
+    appSetWorldViewMode(EWorldViewMode::Unlit);
+    for (const FCase& row : {FCase{L"viewmode wireframe", true, EWorldViewMode::Wireframe},
+                             FCase{L"VIEWMODE Lit", true, EWorldViewMode::Lit},
+                             FCase{L"viewmode shaded", false, EWorldViewMode::Lit},
+                             FCase{L"viewmode", false, EWorldViewMode::Lit}})
+    {
+        SCOPED_TRACE(appToUTF8(row.Command));
+        EXPECT_EQ(mEditor->Exec(row.Command), row.bDone);
+        EXPECT_EQ(appGetWorldViewMode(), row.Mode);
+    }
 }

@@ -308,6 +308,18 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     ASSERT_EQ(RunSession(content, user, "check"), 0) << ReadFile(user / "check.log");
     // The check found the prebuild's actors in their chunk again.
     EXPECT_NE(ReadFile(user / "check.log").find("arv-autoedit: prebuild_found"), std::string::npos);
+    // The player walked and turned in play; every frame of both sessions
+    // had its references checked, and none was bad.
+    const std::string editLog = ReadFile(user / "edit.log");
+    EXPECT_NE(editLog.find("arv-autoedit: play_walked"), std::string::npos) << editLog;
+    EXPECT_NE(editLog.find("arv-autoedit: play_turned"), std::string::npos);
+    for (const std::string& log : {editLog, ReadFile(user / "check.log")})
+    {
+        EXPECT_NE(log.find("arv-autoedit: the reference check ran "), std::string::npos);
+        EXPECT_NE(log.find(" and found 0 bad references"), std::string::npos);
+        EXPECT_EQ(log.find("arv-autoedit: the reference check found: "), std::string::npos);
+        EXPECT_EQ(log.find("arv-autoedit: the reference check ran 0 times"), std::string::npos);
+    }
 
     for (const char* shot :
          {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_prebuild_placed",

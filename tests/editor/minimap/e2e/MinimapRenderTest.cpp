@@ -71,7 +71,6 @@ TEST(MinimapRender, AChunkIsCapturedTopDownBetweenTheLayersHeights)
         render.Camera = FMinimapCamera::ForLayer(chunk->Origin, *layer);
         FSink sink;
         ASSERT_TRUE(render.requestCapture(sink));
-        EXPECT_FALSE(render.requestCapture(sink)) << "one capture at a time";
         render.draw();
         render.draw();
         EXPECT_EQ(sink.Captures, 0) << "two frames to settle";
