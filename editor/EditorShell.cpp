@@ -5,6 +5,7 @@
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorCoverCommands.h"
 #include "editor/EditorDuplicate.h"
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
@@ -343,5 +344,6 @@ void RegisterEditorShell(FEditorRegistry& aRegistry)
     BindBuildAndTools(aRegistry.Commands);
     BindToolbar(aRegistry.Commands);
     BindContextMenu(aRegistry.Commands);
+    BindMapCheck(aRegistry);
     aRegistry.RegisterExec(L"MAP WELD", &WeldCommand);
 }

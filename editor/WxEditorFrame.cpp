@@ -5,6 +5,7 @@
 #include "editor/EditorMenus.h"
 #include "editor/EditorRegistry.h"
 #include "editor/WxBrowser.h"
+#include "editor/WxBuildFeedback.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
@@ -54,7 +55,7 @@ namespace
 
 WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry)
     : wxFrame(nullptr, wxID_ANY, wxT("ARV Editor"), wxDefaultPosition, wxSize(FrameWidth, FrameHeight)),
-      mEditor(aEditor), mRegistry(aRegistry)
+      mEditor(aEditor), mRegistry(aRegistry), mFeedback(std::make_unique<WxBuildFeedback>(*this, aEditor))
 {
     BuildMenuBar();
     BuildToolBar();
@@ -280,6 +281,36 @@ void WxEditorFrame::RefreshViews()
     UpdateTitle();
     if (mBrowser != nullptr)
         mBrowser->Relist();
+}
+
+void WxEditorFrame::BeginProgress(const FString& aTitle)
+{
+    mFeedback->BeginProgress(aTitle);
+}
+
+bool WxEditorFrame::UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal)
+{
+    return mFeedback->UpdateProgress(aText, aDone, aTotal);
+}
+
+void WxEditorFrame::EndProgress()
+{
+    mFeedback->EndProgress();
+}
+
+void WxEditorFrame::ShowList(const FString& aTitle, const std::vector<FString>& aLines)
+{
+    mFeedback->ShowList(aTitle, aLines);
+}
+
+bool WxEditorFrame::AskLightingOptions(FLightingOptions& aOptions)
+{
+    return mFeedback->AskLightingOptions(aOptions);
+}
+
+void WxEditorFrame::RestartAutoSave()
+{
+    mFeedback->RestartAutoSave();
 }
 
 void WxEditorFrame::Send(ECallbackEventType aType)

@@ -27,6 +27,7 @@ class UUnrealEdEngine;
 class WxBrowserDock;
 class WxContentBrowser;
 class WxLevelViewport;
+class WxBuildFeedback;
 class WxModeBar;
 class wxBoxSizer;
 class wxMenu;
@@ -69,6 +70,12 @@ public:
     bool AskExportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
+    void BeginProgress(const FString& aTitle) override;
+    bool UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal) override;
+    void EndProgress() override;
+    void ShowList(const FString& aTitle, const std::vector<FString>& aLines) override;
+    bool AskLightingOptions(FLightingOptions& aOptions) override;
+    void RestartAutoSave() override;
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
@@ -103,4 +110,5 @@ private:
     wxWindow* mCentre = nullptr;
     wxBoxSizer* mCentreRows = nullptr;
     WxModeBar* mShownModeBar = nullptr;
+    std::unique_ptr<WxBuildFeedback> mFeedback;
 };

@@ -1,5 +1,6 @@
 #include "editor/WxUnrealEdApp.h"
 
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorStartup.h"
 #include "editor/WxEditorFrame.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnOutputDeviceError.h"
 #include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
 
 #include "editor/WxHeaders.h"
 
@@ -81,7 +83,8 @@ bool WxUnrealEdApp::OnInit()
         frame->AttachModeBar(*region, new WxModeBarDefault(frame, wxID_ANY));
     frame->Show();
     SetTopWindow(frame);
-    OpenCommandLineMap(*editor, appCmdLine());
+    if (OpenCommandLineMap(*editor, appCmdLine()) && GWorld != nullptr)
+        OfferMapCheck(*frame, CheckMapForErrors(*GWorld));
     RunBatchSwitch(registry, *editor, appCmdLine());
     frame->RefreshViews();
     if (GFrameObserver != nullptr && !GIsRequestingExit)

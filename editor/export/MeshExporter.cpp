@@ -249,6 +249,8 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
             return fail("Unable to save '" + files[i].Path + "': " + code.message());
         }
     }
+    for (const FMeshFile& file : files)
+        mWritten.emplace_back(file.Path);
     return writeModel(resource);
 }
 
@@ -272,5 +274,6 @@ bool MeshExporter::writeModel(const std::string& aResourcePath)
     model->writeString("nodelessVisual", aResourcePath);
     if (!model->save(modelFile.string(), error))
         return fail("Unable to save the model '" + modelFile.string() + "': " + error);
+    mWritten.push_back(modelFile);
     return true;
 }

@@ -53,6 +53,33 @@ namespace EditorTest
             return Answer;
         }
         void RefreshViews() override {}
+        void BeginProgress(const FString& aTitle) override { Progress.push_back(L"begin " + aTitle); }
+        bool UpdateProgress(const FString& aText, std::int32_t, std::int32_t) override
+        {
+            Progress.push_back(aText);
+            return static_cast<std::int32_t>(Progress.size()) <= CancelAfter;
+        }
+        void EndProgress() override { Progress.push_back(L"end"); }
+        void ShowList(const FString& aTitle, const std::vector<FString>& aLines) override
+        {
+            Lists.push_back({aTitle, aLines});
+        }
+        bool AskLightingOptions(FLightingOptions& aOptions) override
+        {
+            ++LightingAsked;
+            aOptions = Lighting;
+            return Answer;
+        }
+        void RestartAutoSave() override { ++AutoSaveRestarts; }
+
+        // Progress entries (begin, each step, end); an update past this
+        // many entries answers Cancel.
+        std::vector<FString> Progress;
+        std::int32_t CancelAfter = 1 << 30;
+        std::vector<std::pair<FString, std::vector<FString>>> Lists;
+        FLightingOptions Lighting;
+        int LightingAsked = 0;
+        int AutoSaveRestarts = 0;
 
         bool Answer = true;
         FString Text, Package, Group, Name, Path;

@@ -17,6 +17,7 @@
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/PrebuildSteps.h"
+#include "tools/autoedit/ReExportSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/WindowInput.h"
@@ -361,6 +362,8 @@ namespace Autoedit
             }));
             steps.push_back(MinimapBrowserShown());
             steps.push_back(ExportWorld());
+            for (FStep& step : ReExportSteps())
+                steps.push_back(std::move(step));
             steps.push_back(Save("saved_again"));
             steps.push_back(Quit());
             return steps;
