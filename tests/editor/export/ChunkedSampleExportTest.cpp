@@ -230,6 +230,24 @@ TEST_F(ChunkedSampleExportTest, TheToolbarCommandExportsTheEditedWorld)
     EXPECT_EQ(GWorld->StreamingLevels.size(), 4u);
     for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
         EXPECT_NE(streaming->LoadedLevel, nullptr) << "levels the editor had loaded stay loaded";
+    // The command used to end without a word: now each chunk shows in the
+    // progress and the end names what was written.
+    EXPECT_EQ(ui.Progress.size(), 6u);
+    EXPECT_EQ(ui.Progress.front(), L"begin Big world navgen export");
+    EXPECT_EQ(ui.Progress[1], L"Exporting Maps/ChunkedSample/ChunkedSample-ffffffff");
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind(L"Big world navgen export: done. ", 0), 0u) << appToUTF8(ui.Messages[0]);
+    EXPECT_NE(ui.Messages[0].find(appFromUTF8((space() / "ffffffffo.chunk").string()) + L" ("), FString::npos);
+
+    // Cancel while the second chunk is reached: the export says it is not whole.
+    ui = EditorTest::FScriptedUI();
+    ui.CancelAfter = 2;
+    FEditorCommandContext cancelled{IDM_SAVE_BIG_WORLD_CHUNKS, *mEditor, ui, {}};
+    ASSERT_TRUE(mRegistry.Commands.Execute(cancelled));
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind(L"Big world navgen export: not exported whole. ", 0), 0u);
+    EXPECT_NE(ui.Messages[0].find(L"Failed: cancelled before "), FString::npos);
+    EXPECT_EQ(ui.Progress.back(), L"end");
 }
 
 TEST_F(ChunkedSampleExportTest, TheWorldBrowsersExportRunWritesTheRangeAndEnds)
