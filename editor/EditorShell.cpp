@@ -242,7 +242,7 @@ namespace
         aCommands.Bind(IDM_DELETE_COVER_NODE_FROM_MESH, [](FContext& aContext) { DeleteCoverNodes(aContext.Editor); });
         aCommands.Bind(IDM_REATTACH_COVER_NODES, [](FContext& aContext) { ReattachCoverNodes(aContext.Editor); });
         aCommands.BindRange(IDM_COVER_PREFAB_FIRST, IDM_COVER_PREFAB_LAST, [](FContext& aContext) {
-            ApplySharedCoverLayout(aContext.Editor, static_cast<std::size_t>(aContext.Id - IDM_COVER_PREFAB_FIRST));
+            ApplyCoverNodePrefabCommand(aContext.Editor, aContext.Id - IDM_COVER_PREFAB_FIRST);
         });
         aCommands.BindRange(IDM_PLACE_ACTOR_FIRST, IDM_PLACE_ACTOR_LAST, [](FContext& aContext) {
             UActorFactory* factory = MakePlacementFactory(static_cast<std::size_t>(aContext.Id - IDM_PLACE_ACTOR_FIRST));
@@ -345,5 +345,6 @@ void RegisterEditorShell(FEditorRegistry& aRegistry)
     BindToolbar(aRegistry.Commands);
     BindContextMenu(aRegistry.Commands);
     BindMapCheck(aRegistry);
+    UUnrealEdEngine::SetCoverNodePrefabApplier(&ApplyCoverNodePrefabToActor);
     aRegistry.RegisterExec(L"MAP WELD", &WeldCommand);
 }
