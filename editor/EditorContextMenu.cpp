@@ -63,16 +63,19 @@ std::size_t PlacementFactoryIndexOf(const UClass* aActorClass)
     return EditorPlacementFactoryClasses().size();
 }
 
-std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes)
+std::vector<FString> CoverPrefabNamesOf(const std::vector<AStaticMeshActor*>& aMeshes)
 {
-    std::vector<AStaticMeshActor*> withLayouts;
+    std::vector<FString> names;
     for (AStaticMeshActor* mesh : aMeshes)
     {
         CoverPrefabSet set;
-        if (mesh != nullptr && findCoverPrefabs(getCoverPrefabKey(*mesh), set) && !set.CoverNodePrefabs.empty())
-            withLayouts.push_back(mesh);
+        if (mesh == nullptr || !findCoverPrefabs(getCoverPrefabKey(*mesh), set) || set.CoverNodePrefabs.empty())
+            continue;
+        for (const CoverPrefab& prefab : set.CoverNodePrefabs)
+            names.push_back(prefab.Name);
+        break;
     }
-    return listCoverPrefabNames(withLayouts);
+    return names;
 }
 
 FSelectionFacts GatherSelectionFacts(const UUnrealEdEngine& aEditor)
@@ -98,9 +101,9 @@ FSelectionFacts GatherSelectionFacts(const UUnrealEdEngine& aEditor)
                                                [](const auto* aComponent) { return aComponent != nullptr; });
         facts.bLastHasDetachedCoverNodes = !last->DetachedCoverNodeNames.empty();
     }
-    facts.SharedCoverLayouts = SharedCoverLayoutNames(meshes);
-    if (facts.SharedCoverLayouts.size() > MaxCoverLayoutEntries)
-        facts.SharedCoverLayouts.resize(MaxCoverLayoutEntries);
+    facts.CoverPrefabNames = CoverPrefabNamesOf(meshes);
+    if (facts.CoverPrefabNames.size() > MaxCoverLayoutEntries)
+        facts.CoverPrefabNames.resize(MaxCoverLayoutEntries);
     for (UObject* object : aEditor.BrowserSelection)
         if (object != nullptr && object->IsA(UARVPrebuild::StaticClass()))
         {
@@ -158,13 +161,13 @@ std::vector<FMenuEntry> BuildContextMenu(const FSelectionFacts& aFacts)
         }
         else if (aFacts.bLastHasDetachedCoverNodes)
             Item(menu, IDM_REATTACH_COVER_NODES, L"ReattachCoverNodes");
-        if (!aFacts.SharedCoverLayouts.empty())
+        if (!aFacts.CoverPrefabNames.empty())
         {
             menu.push_back({EKind::Separator, 0, FString(), FString(), false});
             menu.push_back({EKind::BeginSubmenu, IDM_LOAD_COVER_NODE_FROM_PREFAB, L"LoadCoverNodeFromPrefab", FString(), false});
-            for (std::size_t index = 0; index < aFacts.SharedCoverLayouts.size(); ++index)
+            for (std::size_t index = 0; index < aFacts.CoverPrefabNames.size(); ++index)
                 menu.push_back({EKind::Item, IDM_COVER_PREFAB_FIRST + static_cast<std::int32_t>(index),
-                                aFacts.SharedCoverLayouts[index], FString(), true});
+                                aFacts.CoverPrefabNames[index], FString(), true});
             menu.push_back({EKind::EndSubmenu, 0, FString(), FString(), false});
         }
     }

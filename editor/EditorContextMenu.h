@@ -26,16 +26,18 @@ struct FSelectionFacts
     // Facts of the last actor when it is a static mesh actor.
     bool bLastHasCoverNodes = false;
     bool bLastHasDetachedCoverNodes = false;
-    // The layouts every selected mesh with layouts shares (at most 16 shown).
-    std::vector<FString> SharedCoverLayouts;
+    // The cover-node prefab names of the first selected mesh whose cache
+    // entry holds prefabs, in prefab order: entry n applies prefab n (at
+    // most 16 shown).
+    std::vector<FString> CoverPrefabNames;
     // The content browser's selected prebuild; null: none.
     UARVPrebuild* Prebuild = nullptr;
 };
 
 FSelectionFacts GatherSelectionFacts(const UUnrealEdEngine& aEditor);
-// The cover layouts that every selected mesh whose key holds layouts
-// shares, in the first such mesh's order; meshes without layouts are passed over.
-std::vector<FString> SharedCoverLayoutNames(const std::vector<AStaticMeshActor*>& aMeshes);
+// The prefab names of the first of aMeshes whose cover cache entry holds
+// prefabs, in prefab order; meshes without prefabs are passed over.
+std::vector<FString> CoverPrefabNamesOf(const std::vector<AStaticMeshActor*>& aMeshes);
 
 // The actor factory classes the placement submenu offers, in the order of
 // their ids from IDM_PLACE_ACTOR_FIRST.

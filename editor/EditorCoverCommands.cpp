@@ -9,7 +9,6 @@
 #include "world/ARVSpecCoverNode.h"
 #include "world/CoverPrefabs.h"
 
-#include <algorithm>
 #include <cwctype>
 
 namespace
@@ -163,24 +162,24 @@ std::size_t ReattachCoverNodes(UUnrealEdEngine& aEditor)
     return attached;
 }
 
-void ApplySharedCoverLayout(UUnrealEdEngine& aEditor, std::size_t aEntry)
+void ApplyCoverNodePrefabCommand(UUnrealEdEngine& aEditor, std::int32_t aPrefab)
 {
-    const std::vector<AStaticMeshActor*> meshes = aEditor.GetSelectedActors().GetSelectedOf<AStaticMeshActor>();
-    const std::vector<FString> names = SharedCoverLayoutNames(meshes);
-    if (aEntry >= names.size())
-        return;
     FScopedTransaction transaction(aEditor.Trans, L"LoadCoverNodeFromPrefab");
-    for (AStaticMeshActor* mesh : meshes)
-    {
-        CoverPrefabSet set;
-        if (!findCoverPrefabs(getCoverPrefabKey(*mesh), set))
-            continue;
-        const auto layout = std::find_if(set.CoverNodePrefabs.begin(), set.CoverNodePrefabs.end(),
-                                         [&](const CoverPrefab& aPrefab) { return aPrefab.Name == names[aEntry]; });
-        if (layout == set.CoverNodePrefabs.end())
-            continue;
-        aEditor.Trans.Modify(*mesh);
-        applyCoverPrefab(*mesh, static_cast<std::int32_t>(layout - set.CoverNodePrefabs.begin()));
-        aEditor.NoteWorldChange(mesh);
-    }
+    aEditor.ApplyCoverNodePrefabToSelection(aPrefab);
+}
+
+void ApplyCoverNodePrefabToActor(UUnrealEdEngine& aEditor, AActor& aActor, std::int32_t aPrefab)
+{
+    if (!aActor.IsA(AStaticMeshActor::StaticClass()))
+        return;
+    auto& mesh = static_cast<AStaticMeshActor&>(aActor);
+    CoverPrefabSet set;
+    if (!findCoverPrefabs(getCoverPrefabKey(mesh), set))
+        return;
+    const bool inRange = aPrefab >= 0 && static_cast<std::size_t>(aPrefab) < set.CoverNodePrefabs.size();
+    if (inRange)
+        aEditor.Trans.Modify(mesh);
+    applyCoverPrefab(mesh, aPrefab);
+    if (inRange)
+        aEditor.NoteWorldChange(&mesh);
 }

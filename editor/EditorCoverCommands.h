@@ -1,13 +1,15 @@
 // The context menu's cover-node commands on static mesh actors: cover-node
 // actors attached to a mesh as its components (and the mesh's layout stored
 // under the user's name), detached into actors again, reattached, deleted,
-// and cached layouts applied. Each runs in one transaction. Main thread only.
+// and cached cover-node prefabs applied. Each runs in one transaction. Main
+// thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
 
 #include <cstdint>
 
+class AActor;
 class UUnrealEdEngine;
 
 // The user name layouts are stored under: the letters and digits of the
@@ -26,6 +28,12 @@ void DeleteCoverNodes(UUnrealEdEngine& aEditor);
 // 20012: the top mesh's remembered cover-node actors are attached again
 // and deleted. The number attached.
 std::size_t ReattachCoverNodes(UUnrealEdEngine& aEditor);
-// 20014 + n: the shared layout n applied to each selected mesh at that
-// layout's own index in its cache entry; meshes without layouts are passed over.
-void ApplySharedCoverLayout(UUnrealEdEngine& aEditor, std::size_t aEntry);
+// 20014 + n: prefab n of each selected static mesh's cover cache entry
+// applied to it (UUnrealEdEngine::ApplyCoverNodePrefabToSelection).
+void ApplyCoverNodePrefabCommand(UUnrealEdEngine& aEditor, std::int32_t aPrefab);
+// What the editor engine applies a prefab with (installed by the shell):
+// prefab aPrefab of a static mesh actor's cache entry replaces its
+// cover-node components. Other actors, and meshes without an entry, are
+// left alone; a number outside the entry's prefabs fails its check and
+// changes nothing.
+void ApplyCoverNodePrefabToActor(UUnrealEdEngine& aEditor, AActor& aActor, std::int32_t aPrefab);

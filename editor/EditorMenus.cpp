@@ -38,6 +38,7 @@ const std::vector<FMenuDef>& EditorMainMenu()
           {EKind::Item, IDM_COVER_NODE_SHOW_FLAG, L"CoverSF", L"ToolTip_CoverSF", false, true}}},
         {L"Build",
          {Item(IDM_BUILD_GEOMETRY, L"Geometry", L"ToolTip_BuildGeometry"),
+          Item(IDM_BUILD_VISIBLE_GEOMETRY, L"BuildVisibleGeometry", L"ToolTip_BuildVisibleGeometry"),
           Item(IDM_BUILD_LIGHTING, L"Lighting", L"ToolTip_BuildLighting"),
           Item(IDM_BUILD_PATHS, L"AIPaths", L"ToolTip_BuildPaths"),
           Item(IDM_BUILD_MAP_CHUNKS, L"MapChunks", L"ToolTip_MapChunks"),

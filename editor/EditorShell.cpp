@@ -5,6 +5,7 @@
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorCoverCommands.h"
 #include "editor/EditorDuplicate.h"
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
@@ -254,7 +255,7 @@ namespace
         aCommands.Bind(IDM_DELETE_COVER_NODE_FROM_MESH, [](FContext& aContext) { DeleteCoverNodes(aContext.Editor); });
         aCommands.Bind(IDM_REATTACH_COVER_NODES, [](FContext& aContext) { ReattachCoverNodes(aContext.Editor); });
         aCommands.BindRange(IDM_COVER_PREFAB_FIRST, IDM_COVER_PREFAB_LAST, [](FContext& aContext) {
-            ApplySharedCoverLayout(aContext.Editor, static_cast<std::size_t>(aContext.Id - IDM_COVER_PREFAB_FIRST));
+            ApplyCoverNodePrefabCommand(aContext.Editor, aContext.Id - IDM_COVER_PREFAB_FIRST);
         });
         aCommands.BindRange(IDM_PLACE_ACTOR_FIRST, IDM_PLACE_ACTOR_LAST, [](FContext& aContext) {
             UActorFactory* factory = MakePlacementFactory(static_cast<std::size_t>(aContext.Id - IDM_PLACE_ACTOR_FIRST));
@@ -356,5 +357,7 @@ void RegisterEditorShell(FEditorRegistry& aRegistry)
     BindBuildAndTools(aRegistry.Commands);
     BindToolbar(aRegistry.Commands);
     BindContextMenu(aRegistry.Commands);
+    BindMapCheck(aRegistry);
+    UUnrealEdEngine::SetCoverNodePrefabApplier(&ApplyCoverNodePrefabToActor);
     aRegistry.RegisterExec(L"MAP WELD", &WeldCommand);
 }

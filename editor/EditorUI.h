@@ -5,7 +5,16 @@
 
 #include "platform/engine/Core.h"
 
-#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The lighting build's options, as its dialog offers them.
+struct FLightingOptions
+{
+    // Build as the actors stand: a chunked world's actors are not moved into
+    // their chunks first.
+    bool bKeepActorsInTheirLevels = false;
+};
 
 class FEditorUI
 {
@@ -51,15 +60,40 @@ public:
         static_cast<void>(aText);
         return false;
     }
-    // A long command's progress: aDone of aTotal steps under aText, shown
-    // until EndProgress.
-    virtual void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal)
+    // The views show the world again (after a change they cannot hear of).
+    virtual void RefreshViews() = 0;
+
+    // A long command's progress, with a Cancel button where aCancellable:
+    // shown by Begin, moved by Update (which answers false once Cancel was
+    // pressed), hidden by End. Where no window can be shown it only logs and
+    // never cancels.
+    virtual void BeginProgress(const FString& aTitle, bool aCancellable = true)
+    {
+        static_cast<void>(aTitle);
+        static_cast<void>(aCancellable);
+    }
+    virtual bool UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal)
     {
         static_cast<void>(aText);
         static_cast<void>(aDone);
         static_cast<void>(aTotal);
+        return true;
     }
     virtual void EndProgress() {}
-    // The views show the world again (after a change they cannot hear of).
-    virtual void RefreshViews() = 0;
+    // A list of lines under a title (the map check's findings); the log
+    // only where no window can be shown.
+    virtual void ShowList(const FString& aTitle, const std::vector<FString>& aLines)
+    {
+        static_cast<void>(aTitle);
+        static_cast<void>(aLines);
+    }
+    // The lighting build's options; false on Cancel. Where no window can be
+    // shown the options stay as they came and the build goes on.
+    virtual bool AskLightingOptions(FLightingOptions& aOptions)
+    {
+        static_cast<void>(aOptions);
+        return true;
+    }
+    // The time counted towards the next automatic save starts again at 0.
+    virtual void RestartAutoSave() {}
 };

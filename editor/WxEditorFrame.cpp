@@ -6,6 +6,7 @@
 #include "editor/EditorMenus.h"
 #include "editor/EditorRegistry.h"
 #include "editor/WxBrowser.h"
+#include "editor/WxBuildFeedback.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
@@ -84,7 +85,7 @@ namespace
 
 WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry)
     : wxFrame(nullptr, wxID_ANY, wxT("ARV Editor"), wxDefaultPosition, wxSize(FrameWidth, FrameHeight)),
-      mEditor(aEditor), mRegistry(aRegistry)
+      mEditor(aEditor), mRegistry(aRegistry), mFeedback(std::make_unique<WxBuildFeedback>(*this, aEditor))
 {
     BuildMenuBar();
     SetAcceleratorTable(Accelerators());
@@ -284,19 +285,6 @@ bool WxEditorFrame::CopyToClipboard(const FString& aText)
     return set;
 }
 
-void WxEditorFrame::ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal)
-{
-    const int total = static_cast<int>(std::max<std::size_t>(aTotal, 1));
-    if (mProgress == nullptr)
-        mProgress = std::make_unique<wxProgressDialog>(wxTheApp->GetAppDisplayName(), wxString(aText.c_str()), total, this,
-                                                       wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    mProgress->Update(std::min(static_cast<int>(aDone), total), wxString(aText.c_str()));
-}
-
-void WxEditorFrame::EndProgress()
-{
-    mProgress.reset();
-}
 
 bool WxEditorFrame::AskText(const FString& aTitle, const FString& aCaption, FString& aText)
 {
@@ -358,6 +346,36 @@ void WxEditorFrame::RefreshViews()
     UpdateTitle();
     if (mBrowser != nullptr)
         mBrowser->Relist();
+}
+
+void WxEditorFrame::BeginProgress(const FString& aTitle, bool aCancellable)
+{
+    mFeedback->BeginProgress(aTitle, aCancellable);
+}
+
+bool WxEditorFrame::UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal)
+{
+    return mFeedback->UpdateProgress(aText, aDone, aTotal);
+}
+
+void WxEditorFrame::EndProgress()
+{
+    mFeedback->EndProgress();
+}
+
+void WxEditorFrame::ShowList(const FString& aTitle, const std::vector<FString>& aLines)
+{
+    mFeedback->ShowList(aTitle, aLines);
+}
+
+bool WxEditorFrame::AskLightingOptions(FLightingOptions& aOptions)
+{
+    return mFeedback->AskLightingOptions(aOptions);
+}
+
+void WxEditorFrame::RestartAutoSave()
+{
+    mFeedback->RestartAutoSave();
 }
 
 void WxEditorFrame::Send(ECallbackEventType aType)

@@ -28,6 +28,7 @@ class UUnrealEdEngine;
 class WxBrowserDock;
 class WxContentBrowser;
 class WxLevelViewport;
+class WxBuildFeedback;
 class WxModeBar;
 class wxBoxSizer;
 class wxMenu;
@@ -98,8 +99,12 @@ public:
     bool AskImportFile(const FString& aTitle, const FString& aWildcard, FString& aPath) override;
     void RefreshViews() override;
     bool CopyToClipboard(const FString& aText) override;
-    void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal) override;
+    void BeginProgress(const FString& aTitle, bool aCancellable = true) override;
+    bool UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal) override;
     void EndProgress() override;
+    void ShowList(const FString& aTitle, const std::vector<FString>& aLines) override;
+    bool AskLightingOptions(FLightingOptions& aOptions) override;
+    void RestartAutoSave() override;
 
     using FCallbackEventDevice::Send;
     void Send(ECallbackEventType aType) override;
@@ -141,6 +146,5 @@ private:
     bool bCloseWithoutQuestion = false;
     // In the question already (a second close while it shows is not asked again).
     bool bAsking = false;
-    // A long command's progress window while it runs (ShowProgress).
-    std::unique_ptr<wxProgressDialog> mProgress;
+    std::unique_ptr<WxBuildFeedback> mFeedback;
 };

@@ -1,5 +1,6 @@
 #include "editor/WxUnrealEdApp.h"
 
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorStartup.h"
 #include "editor/WxEditorFrame.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnOutputDeviceError.h"
 #include "platform/engine/UnViewport.h"
+#include "platform/engine/UnWorld.h"
 
 #include "editor/WxHeaders.h"
 
@@ -92,8 +94,13 @@ bool WxUnrealEdApp::OnInit()
     });
     // A map that could not be read is said on screen, not only in the log.
     FString failure;
-    if (!OpenCommandLineMap(*editor, appCmdLine(), &failure) && !failure.empty())
-        frame->ShowMessage(failure);
+    if (!OpenCommandLineMap(*editor, appCmdLine(), &failure))
+    {
+        if (!failure.empty())
+            frame->ShowMessage(failure);
+    }
+    else if (GWorld != nullptr)
+        OfferMapCheck(*frame, CheckMapForErrors(*GWorld));
     RunBatchSwitch(registry, *editor, appCmdLine());
     frame->RefreshViews();
     if (GFrameObserver != nullptr && !GIsRequestingExit)

@@ -1,6 +1,7 @@
 #include "editor/chunks/BuildMenu.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorRegistry.h"
 #include "editor/EditorUI.h"
 #include "editor/chunks/ChunkLevels.h"
@@ -48,21 +49,70 @@ namespace
                aContext.UI.AskYesNo(Localize(L"UnrealEd", L"HiddenLevelsContinueWithBuildQ", L"UnrealEd"));
     }
 
-    void Build(const std::initializer_list<FString>& aCommands)
-    {
-        for (const FString& command : aCommands)
-            GLevelBuilder().Run(*GWorld, command);
-    }
-
     void RebuildGeometry(UUnrealEdEngine& aEditor, const wchar_t* aCommand)
     {
         FEditorLogDevice log;
         aEditor.Exec(aCommand, log);
     }
 
+    // The name of the world's package, which names its chunk maps.
+    FString WorldPackageName()
+    {
+        const ULevel* persistent = GWorld->GetPersistentLevel();
+        return persistent != nullptr && persistent->Package != nullptr ? persistent->Package->GetName()
+                                                                       : GWorld->GetBaseMapName();
+    }
+
+    // One build run: its steps in the progress dialog, between which Cancel
+    // is heard, and what ran for the summary at its end.
+    class FBuildRun
+    {
+    public:
+        FBuildRun(FContext& aContext, const FString& aTitle) : mContext(aContext), mTitle(aTitle) {}
+
+        // Runs the steps in order, each only while the build is not
+        // cancelled; false once it was.
+        bool Steps(UUnrealEdEngine& aEditor, const std::initializer_list<FString>& aSteps)
+        {
+            for (const FString& step : aSteps)
+            {
+                if (mCancelled)
+                    return false;
+                if (!mContext.UI.UpdateProgress(step, mDone, mDone + static_cast<std::int32_t>(aSteps.size())))
+                {
+                    mCancelled = true;
+                    return false;
+                }
+                if (step.starts_with(L"MAP REBUILD"))
+                    RebuildGeometry(aEditor, step.c_str());
+                else
+                    GLevelBuilder().Run(*GWorld, step);
+                mRan.push_back(step);
+                ++mDone;
+            }
+            return true;
+        }
+        bool Cancelled() const { return mCancelled; }
+        FString Summary() const
+        {
+            FString text = mTitle + (mCancelled ? L": cancelled" : L": done");
+            text += mRan.empty() ? L"; nothing was built." : L"; built:";
+            for (const FString& step : mRan)
+                text += L"\n  " + step;
+            return text;
+        }
+
+    private:
+        FContext& mContext;
+        FString mTitle;
+        std::vector<FString> mRan;
+        std::int32_t mDone = 0;
+        bool mCancelled = false;
+    };
+
     void MapChunks(FContext& aContext)
     {
-        FString prefix = GWorld->GetBaseMapName();
+        FString prefix = WorldPackageName();
         if (!aContext.UI.AskText(Localize(L"UnrealEd", L"MapFilePrefix", L"UnrealEd"),
                                  Localize(L"UnrealEd", L"MapPrefix", L"UnrealEd"), prefix) ||
             prefix.empty())
@@ -89,7 +139,31 @@ namespace
             return;
         }
         if (SaveWorldLevelsAndSpecs(aContext.Editor, &aContext.UI, false, false, true).Errors.empty())
+        {
             GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
+            aContext.UI.RestartAutoSave();
+        }
+    }
+
+    const wchar_t* TitleOf(std::int32_t aId)
+    {
+        switch (aId)
+        {
+        case IDM_BUILD_GEOMETRY:
+            return L"Geometry";
+        case IDM_BUILD_VISIBLE_GEOMETRY:
+            return L"BuildVisibleGeometry";
+        case IDM_BUILD_LIGHTING:
+            return L"Lighting";
+        case IDM_BUILD_PATHS:
+            return L"AIPaths";
+        case IDM_BUILD_COVER:
+            return L"Cover";
+        case IDM_BUILD_ALL:
+            return L"BuildAll";
+        default:
+            return nullptr;
+        }
     }
 
     void MenuBuild(FContext& aContext, const FEditorCommandRegistry::FExecute& aShellEntry)
@@ -97,42 +171,65 @@ namespace
         UUnrealEdEngine& editor = aContext.Editor;
         if (GWorld == nullptr)
             return;
+        const wchar_t* titleKey = TitleOf(aContext.Id);
+        // The menu's label without its accelerator mark.
+        FString title = titleKey != nullptr ? Localize(L"UnrealEd", titleKey, L"UnrealEd") : FString();
+        std::erase(title, L'&');
+        FBuildRun run(aContext, title);
+        if (titleKey != nullptr)
+            aContext.UI.BeginProgress(title);
         bool markModified = true;
+        bool refused = false;
+        bool summarise = titleKey != nullptr;
         switch (aContext.Id)
         {
         case IDM_BUILD_GEOMETRY:
             Refactor(editor);
-            RebuildGeometry(editor, L"MAP REBUILD");
+            run.Steps(editor, {L"MAP REBUILD"});
             markModified = false;
+            summarise = false;
             break;
         case IDM_BUILD_VISIBLE_GEOMETRY:
             Refactor(editor);
-            RebuildGeometry(editor, L"MAP REBUILD ALLVISIBLE");
+            run.Steps(editor, {L"MAP REBUILD ALLVISIBLE"});
+            summarise = false;
             break;
         case IDM_BUILD_LIGHTING:
-            Refactor(editor);
-            Build({BuildLighting});
+        {
+            FLightingOptions options;
+            if (!aContext.UI.AskLightingOptions(options))
+            {
+                summarise = false;
+                break;
+            }
+            if (!options.bKeepActorsInTheirLevels)
+                Refactor(editor);
+            run.Steps(editor, {BuildLighting});
             break;
+        }
         case IDM_BUILD_PATHS:
-            if (!ConfirmHiddenLevels(aContext))
-                return;
-            Build({DefinePaths, BuildCover, BuildCombatZones});
+            refused = !ConfirmHiddenLevels(aContext);
+            if (!refused)
+                run.Steps(editor, {DefinePaths, BuildCover, BuildCombatZones});
             break;
         case IDM_BUILD_MAP_CHUNKS:
             MapChunks(aContext);
             break;
         case IDM_BUILD_COVER:
-            if (!ConfirmHiddenLevels(aContext))
-                return;
+            refused = !ConfirmHiddenLevels(aContext);
+            if (refused)
+                break;
             Refactor(editor);
-            Build({BuildCover, BuildCombatZones});
+            run.Steps(editor, {BuildCover, BuildCombatZones});
             break;
         case IDM_BUILD_ALL:
-            if (!ConfirmHiddenLevels(aContext))
-                return;
+            refused = !ConfirmHiddenLevels(aContext);
+            if (refused)
+                break;
             Refactor(editor);
-            RebuildGeometry(editor, L"MAP REBUILD ALLVISIBLE");
-            Build({BuildLighting, DefinePaths, BuildCover});
+            // "MAP REBUILD ALLVISIBLE" builds the visible levels' BSP too, so
+            // there is no separate BSP step. No combat zones here.
+            run.Steps(editor, {L"MAP REBUILD ALLVISIBLE", BuildLighting, DefinePaths, BuildCover});
             break;
         default:
             if (aShellEntry)
@@ -140,11 +237,21 @@ namespace
             markModified = false;
             break;
         }
-        if (markModified)
-            if (ULevel* persistent = GWorld->GetPersistentLevel(); persistent != nullptr && persistent->Package != nullptr)
-                persistent->Package->SetDirtyFlag(true);
-        GCallbackEvent->Send(CALLBACK_MapChange);
+        if (titleKey != nullptr)
+            aContext.UI.EndProgress();
         aContext.UI.RefreshViews();
+        if (!refused)
+        {
+            if (markModified)
+                if (ULevel* persistent = GWorld->GetPersistentLevel(); persistent != nullptr && persistent->Package != nullptr)
+                    persistent->Package->SetDirtyFlag(true);
+            GCallbackEvent->Send(CALLBACK_MapChange);
+            if (summarise)
+                aContext.UI.ShowMessage(run.Summary());
+            if (!run.Cancelled())
+                OfferMapCheck(aContext.UI, CheckMapForErrors(*GWorld));
+        }
+        aContext.UI.RestartAutoSave();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/chunks/NewTerrainWizard.h"
 
+#include "editor/EditorMapCheck.h"
 #include "editor/EditorUI.h"
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/chunks/ChunkMapLoad.h"
@@ -184,5 +185,6 @@ bool FinishNewTerrainWizard(UUnrealEdEngine& aEditor, FEditorUI& aUI, const FNew
         aUI.ShowMessage(L"The persistent map was not saved: " + appFromUTF8(error));
         return false;
     }
+    OfferMapCheck(aUI, CheckMapForErrors(*GWorld));
     return true;
 }

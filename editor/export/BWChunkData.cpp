@@ -1,6 +1,8 @@
 // The chunk data file: its navigation and terrain blocks.
 #include "editor/export/BWChunk.h"
 
+#include "editor/export/ExportBinary.h"
+
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnTerrain.h"
@@ -8,26 +10,10 @@
 #include "platform/server/BinSection.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace
 {
-    // Little-endian whatever the host's order.
-    void appendU32(std::string& aOut, std::uint32_t aValue)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            aOut += static_cast<char>((aValue >> shift) & 0xFF);
-    }
-    void appendI32(std::string& aOut, std::int32_t aValue)
-    {
-        appendU32(aOut, static_cast<std::uint32_t>(aValue));
-    }
-    void appendF32(std::string& aOut, float aValue)
-    {
-        appendU32(aOut, std::bit_cast<std::uint32_t>(aValue));
-    }
-
     // One metre a cell over the 100-metre chunk, and the border ring of
     // samples around the vertices.
     constexpr std::int32_t Cells = 100;
@@ -54,20 +40,20 @@ std::string BWChunk::navmeshBytes() const
     std::string vertices;
     polygons.reserve(64);
     vertices.reserve(64);
-    appendF32(polygons, polygon.F1);
-    appendF32(polygons, polygon.F2);
-    appendI32(polygons, static_cast<std::int32_t>(polygon.Vertices.size()));
+    ExportAppendF32(polygons, polygon.F1);
+    ExportAppendF32(polygons, polygon.F2);
+    ExportAppendI32(polygons, static_cast<std::int32_t>(polygon.Vertices.size()));
     for (const FVector& vertex : polygon.Vertices)
     {
-        appendF32(vertices, vertex.X);
-        appendF32(vertices, vertex.Y);
-        appendI32(vertices, static_cast<std::int32_t>(vertex.Z));
+        ExportAppendF32(vertices, vertex.X);
+        ExportAppendF32(vertices, vertex.Y);
+        ExportAppendI32(vertices, static_cast<std::int32_t>(vertex.Z));
     }
     std::string block;
-    appendI32(block, 0);
-    appendF32(block, set.Margin);
-    appendI32(block, 1);
-    appendI32(block, static_cast<std::int32_t>(polygon.Vertices.size()));
+    ExportAppendI32(block, 0);
+    ExportAppendF32(block, set.Margin);
+    ExportAppendI32(block, 1);
+    ExportAppendI32(block, static_cast<std::int32_t>(polygon.Vertices.size()));
     return block + polygons + vertices;
 }
 
@@ -148,14 +134,14 @@ std::string BWChunk::terrainBytes(const std::vector<float>& aHeights, const std:
         return {};
     std::string block;
     block.reserve(TextureTableOffset + TextureSlots * TextureSlotBytes + samples * 11 + aHoles.size());
-    appendU32(block, 0x101);
-    appendI32(block, aHeight + 3);
-    appendI32(block, aWidth + 3);
-    appendF32(block, static_cast<float>(ChunkSize) / static_cast<float>(aWidth));
-    appendI32(block, static_cast<std::int32_t>(TextureSlots));
-    appendI32(block, static_cast<std::int32_t>(TextureSlotBytes));
-    appendI32(block, aHeight + 3);
-    appendI32(block, aWidth + 3);
+    ExportAppendU32(block, 0x101);
+    ExportAppendI32(block, aHeight + 3);
+    ExportAppendI32(block, aWidth + 3);
+    ExportAppendF32(block, static_cast<float>(ChunkSize) / static_cast<float>(aWidth));
+    ExportAppendI32(block, static_cast<std::int32_t>(TextureSlots));
+    ExportAppendI32(block, static_cast<std::int32_t>(TextureSlotBytes));
+    ExportAppendI32(block, aHeight + 3);
+    ExportAppendI32(block, aWidth + 3);
     block.resize(TextureTableOffset, '\0');
     for (std::size_t slot = 0; slot < TextureSlots; ++slot)
     {
@@ -164,9 +150,9 @@ std::string BWChunk::terrainBytes(const std::vector<float>& aHeights, const std:
         block += name;
     }
     for (const float height : aHeights)
-        appendF32(block, height);
+        ExportAppendF32(block, height);
     for (std::size_t i = 0; i < samples; ++i)
-        appendU32(block, 0x008080FF);
+        ExportAppendU32(block, 0x008080FF);
     for (std::size_t i = 0; i < samples; ++i)
         block += std::string("\xFF\x00", 2);
     for (const std::uint8_t hole : aHoles)

@@ -1,5 +1,6 @@
 #include "editor/export/BWExportCommandlet.h"
 
+#include "editor/EditorUI.h"
 #include "editor/export/BWExporter.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnLog.h"
@@ -53,6 +54,14 @@ namespace
             return aExporter.exportPackageMeshes(aToken.substr(0, aToken.size() - 4));
         return aExporter.exportMeshByName(aToken);
     }
+
+    // A line each, so no line of the log grows past what it keeps.
+    void LogSummary(const BWExporter& aExporter, bool aFailed)
+    {
+        std::istringstream lines(aExporter.summary());
+        for (std::string line; std::getline(lines, line);)
+            debugf(aFailed ? "Warning" : "Editor", "World export: %s", line.c_str());
+    }
 }
 
 int RunBWExportCommandlet(UUnrealEdEngine& aEditor, const FString& aParams)
@@ -75,14 +84,25 @@ int RunBWExportCommandlet(UUnrealEdEngine& aEditor, const FString& aParams)
         if (!exporter.valid() || !exportToken(aEditor, exporter, token))
             failed = true;
     }
+    if (exporter.valid())
+        LogSummary(exporter, failed);
     return failed ? 1 : 0;
 }
 
-void OnBWNavgenExport(UUnrealEdEngine& aEditor)
+void OnBWNavgenExport(UUnrealEdEngine& aEditor, FEditorUI& aUI)
 {
     BWExporter exporter(aEditor);
     if (!exporter.valid() || GWorld == nullptr)
         return;
-    if (!exporter.exportWorld())
-        debugf("Warning", "Big world navgen export: %s was not exported whole", appToUTF8(GWorld->MapName).c_str());
+    const FString title = L"Big world navgen export";
+    aUI.BeginProgress(title);
+    exporter.setProgress([&aUI](std::size_t aDone, std::size_t aTotal, const std::string& aWhat) {
+        return aUI.UpdateProgress(L"Exporting " + appFromUTF8(aWhat), static_cast<std::int32_t>(aDone),
+                                  static_cast<std::int32_t>(aTotal));
+    });
+    const bool exported = exporter.exportWorld();
+    aUI.EndProgress();
+    const std::string summary = exporter.summary();
+    LogSummary(exporter, !exported);
+    aUI.ShowMessage(title + (exported ? L": done. " : L": not exported whole. ") + appFromUTF8(summary));
 }

@@ -11,9 +11,12 @@
 
 #include "platform/engine/Core.h"
 
+class FEditorUI;
 class UUnrealEdEngine;
 
 // 1 when there was no token or any token failed, else 0.
 int RunBWExportCommandlet(UUnrealEdEngine& aEditor, const FString& aParams);
-// The tool-bar command (26482): the edited map's space exported.
-void OnBWNavgenExport(UUnrealEdEngine& aEditor);
+// The tool-bar command (26482): the edited map's space exported, each chunk
+// shown in aUI's progress (Cancel stops before the next), then a summary of
+// the files written (where, their sizes) or of what failed.
+void OnBWNavgenExport(UUnrealEdEngine& aEditor, FEditorUI& aUI);

@@ -16,8 +16,11 @@
 #include "platform/engine/Core.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BWResource;
 class ULevel;
@@ -46,9 +49,11 @@ public:
     // The map aMapName ("Maps/Sample") opened in the editor, then exported
     // whole (exportWorld). False when it cannot be opened.
     bool exportMap(const FString& aMapName);
-    // GWorld's space: bounds, the persistent level's pieces, then every
-    // streamed level in batches. True unless the world has no
-    // distance-streamed level or a chunk or piece was not written.
+    // GWorld's space: bounds, the space folder prepared, the persistent
+    // level's pieces, then every streamed level in batches, then the space
+    // settings. True unless the world has no distance-streamed level, the
+    // folder could not be prepared (nothing is written then), or a chunk,
+    // piece or the settings were not written.
     bool exportWorld();
     // The world browser's start: GWorld (the run opened aFile's map) with
     // the given chunk bounds, and its persistent level's pieces.
@@ -71,6 +76,27 @@ public:
     // one or a file was not saved.
     bool writeChunk(ULevelStreaming& aStreaming);
     bool computeChunkBounds();
+    // Readies "spaces/<aSpaceName>/" for a whole export of GWorld: made
+    // with its folders, the chunk files (".chunk", ".cdata") an earlier
+    // export left there and in the chunk groups' "sep" folders deleted when
+    // their chunk is no longer in the world, so a removed chunk leaves none
+    // behind, and the chunk-group folders of the bounds made. Other files
+    // stay. False, deleting nothing, when one of those chunk files is
+    // read-only (held by version control) or the folder cannot be made; the
+    // reason is in the failures.
+    bool prepareSpaceFolder(const std::string& aSpaceName);
+    // The "bounds" of "spaces/<aSpaceName>/space.settings" set to the chunk
+    // bounds; its other entries stay as they were. False when it cannot be
+    // read or saved.
+    bool writeSpaceSettings(const std::string& aSpaceName);
+
+    // What the run wrote (chunk, settings and mesh files, in order) and what
+    // failed, for the summary the entry points show.
+    std::vector<std::filesystem::path> writtenFiles() const;
+    const std::vector<std::string>& failures() const { return mFailures; }
+    // "N file(s) written under R (B bytes):" and one line per file with its
+    // size, then one line per failure.
+    std::string summary() const;
 
     std::int32_t minChunkX = 0;
     std::int32_t minChunkZ = 0;
@@ -79,9 +105,18 @@ public:
 
     const FExportPieces& pieces() const { return mPieces; }
 
+    // Told before each chunk of exportWorld (chunks done, chunks in all, the
+    // chunk level's name); answering false cancels the export before that
+    // chunk, which is then a failure.
+    using FProgress = std::function<bool(std::size_t aDone, std::size_t aTotal, const std::string& aWhat)>;
+    void setProgress(FProgress aProgress) { mProgress = std::move(aProgress); }
+
 private:
     UUnrealEdEngine& mEditor;
     std::unique_ptr<BWResource> mResources;
     std::unique_ptr<MeshExporter> mMeshes;
     FExportPieces mPieces;
+    std::vector<std::filesystem::path> mWritten;
+    std::vector<std::string> mFailures;
+    FProgress mProgress;
 };

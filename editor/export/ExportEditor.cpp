@@ -46,5 +46,5 @@ void RegisterExportEditor(FEditorRegistry& aRegistry)
         return editor != nullptr ? RunBWExportCommandlet(*editor, aParams) : 1;
     });
     aRegistry.Commands.Bind(IDM_SAVE_BIG_WORLD_CHUNKS,
-                            [](FEditorCommandContext& aContext) { OnBWNavgenExport(aContext.Editor); });
+                            [](FEditorCommandContext& aContext) { OnBWNavgenExport(aContext.Editor, aContext.UI); });
 }

@@ -140,10 +140,11 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
     const std::string visualPath = visualFile->string();
     if (namePart(resource).size() >= MaxNameLength)
         return fail("File name must be less than 42 characters, not exporting '" + visualPath + "'.");
-    for (const VisualMaterial& material : aMesh.Materials)
-        for (const std::string& used : material.resources())
-            if (!mResources.resolve(used))
-                return fail("There were invalid resources in mesh: '" + visualPath + "'.");
+    std::vector<std::string> used;
+    aMesh.collectMaterialResources(used);
+    for (const std::string& path : used)
+        if (!mResources.resolve(path))
+            return fail("There were invalid resources in mesh: '" + visualPath + "'.");
     if (aMesh.BoundsMin[0] > aMesh.BoundsMax[0] || aMesh.BoundsMin[1] > aMesh.BoundsMax[1] ||
         aMesh.BoundsMin[2] > aMesh.BoundsMax[2])
         return fail("Bounding Box for '" + visualPath + "' inside out (no hulls present?)");
@@ -173,7 +174,7 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
         primitives = std::move(*loaded);
     }
     XMLSection dump(ExportLowerPath(namePart(primitivesResource)) + ".xml");
-    aMesh.save(visual, previous != nullptr ? &*previous : nullptr, primitives, dump, true);
+    aMesh.save(visual, previous != nullptr ? &*previous : nullptr, primitives, dump, true, &mResources);
     visual.writeVector3("boundingBox/min", aMesh.BoundsMin[0], aMesh.BoundsMin[2], aMesh.BoundsMin[1]);
     visual.writeVector3("boundingBox/max", aMesh.BoundsMax[0], aMesh.BoundsMax[2], aMesh.BoundsMax[1]);
     // The tree goes into the primitives before they replace the old ones,
@@ -248,6 +249,8 @@ bool MeshExporter::exportVisual(VisualMesh& aMesh, const std::string& aResourceP
             return fail("Unable to save '" + files[i].Path + "': " + code.message());
         }
     }
+    for (const FMeshFile& file : files)
+        mWritten.emplace_back(file.Path);
     return writeModel(resource);
 }
 
@@ -271,5 +274,6 @@ bool MeshExporter::writeModel(const std::string& aResourcePath)
     model->writeString("nodelessVisual", aResourcePath);
     if (!model->save(modelFile.string(), error))
         return fail("Unable to save the model '" + modelFile.string() + "': " + error);
+    mWritten.push_back(modelFile);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "editor/export/VisualMesh.h"
 #include "platform/engine/UnBrush.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -58,6 +59,8 @@ public:
     static std::uint32_t temporaryCounter();
 
     const std::string& lastError() const { return mError; }
+    // The files written so far, in order.
+    const std::vector<std::filesystem::path>& written() const { return mWritten; }
 
 private:
     bool fail(std::string aError);
@@ -66,4 +69,5 @@ private:
     const BWResource& mResources;
     std::set<const void*> mExported;
     std::string mError;
+    std::vector<std::filesystem::path> mWritten;
 };

@@ -125,21 +125,21 @@ std::string VisualBSP::build(const VisualMesh& aMesh, std::vector<std::string>& 
     }
 
     std::string block = "bsp2tree";
-    ExportAppendRaw(block, static_cast<std::int32_t>(nodes.size()));
-    ExportAppendRaw(block, static_cast<std::int32_t>(ordered.size()));
+    ExportAppendI32(block, static_cast<std::int32_t>(nodes.size()));
+    ExportAppendI32(block, static_cast<std::int32_t>(ordered.size()));
     for (const FNode& node : nodes)
     {
         for (const float value : node.Plane)
-            ExportAppendRaw(block, value);
+            ExportAppendF32(block, value);
         for (const std::int32_t value : {node.First, node.Count, node.Front, node.Back})
-            ExportAppendRaw(block, value);
+            ExportAppendI32(block, value);
     }
     for (const FTriangle& triangle : ordered)
     {
         for (const FPoint& corner : triangle.Corners)
             for (const float value : corner)
-                ExportAppendRaw(block, value);
-        ExportAppendRaw(block, triangle.Material);
+                ExportAppendF32(block, value);
+        ExportAppendI32(block, triangle.Material);
     }
     return block;
 }

@@ -1,12 +1,17 @@
 #include "editor/export/VisualMaterial.h"
 
+#include "editor/export/ExportPieces.h"
+#include "platform/server/BWResource.h"
 #include "platform/server/XMLSection.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace
 {
-    // The first "material" of aVisual's groups (render set, geometry, group
-    // order) whose identifier is aIdentifier.
-    DataSectionPtr previousMaterial(const DataSection& aVisual, const std::string& aIdentifier)
+    // The first "primitiveGroup" of aVisual (render set, geometry, group
+    // order) whose material's identifier is aIdentifier.
+    DataSectionPtr previousGroup(const DataSection& aVisual, const std::string& aIdentifier)
     {
         for (const DataSectionPtr& renderSet : aVisual)
         {
@@ -18,38 +23,118 @@ namespace
                     continue;
                 for (const DataSectionPtr& group : *geometry)
                 {
-                    const DataSectionPtr material =
-                        group->sectionName() == "primitiveGroup" ? group->openSection("material") : nullptr;
+                    if (group->sectionName() != "primitiveGroup")
+                        continue;
+                    const DataSectionPtr material = group->openSection("material");
                     if (material != nullptr && material->readString("identifier") == aIdentifier)
-                        return material;
+                        return group;
                 }
             }
         }
         return nullptr;
     }
+
+    std::string forwardLower(std::string aPath)
+    {
+        std::replace(aPath.begin(), aPath.end(), '\\', '/');
+        return ExportLowerPath(std::move(aPath));
+    }
+
+    // A path under the resource root as a resource path; others unchanged.
+    std::string relativeToRoot(const std::string& aPath, const BWResource* aResources)
+    {
+        const std::filesystem::path path(aPath);
+        if (aResources == nullptr || !path.is_absolute())
+            return aPath;
+        return aResources->dissolve(path).value_or(aPath);
+    }
+
+    bool resourceExists(const std::string& aPath, const BWResource* aResources)
+    {
+        if (aResources == nullptr)
+            return false;
+        std::error_code code;
+        const auto file = aResources->resolve(aPath);
+        return file && std::filesystem::is_regular_file(*file, code);
+    }
+
+    const char* skinningSuffix(int aSkinning)
+    {
+        return aSkinning == 1 ? "_skinned" : aSkinning == 2 ? "_hardskinned" : "";
+    }
 }
 
-std::vector<std::string> VisualMaterial::resources() const
+VisualMaterial VisualMaterial::Default()
 {
-    return {EffectFile, DiffuseMap};
+    VisualMaterial material;
+    material.Effect = "shaders/std_effects/lightonly.fx";
+    material.Textures.emplace_back("diffuseMap", "helpers/maps/system/default.bmp");
+    return material;
 }
 
-void VisualMaterial::writePrimitiveGroup(XMLSection& aGeometry, const DataSection* aPrevious, int aGroup) const
+bool VisualMaterial::sameAs(const VisualMaterial& aOther) const
+{
+    return Identifier == aOther.Identifier && Effect == aOther.Effect && Textures == aOther.Textures;
+}
+
+void VisualMaterial::collectResources(std::vector<std::string>& aResources) const
+{
+    aResources.push_back(forwardLower(Effect));
+    for (const auto& texture : Textures)
+        aResources.push_back(forwardLower(texture.second));
+}
+
+bool VisualMaterial::resolveEffect(std::string& aEffect, const std::string& aSuffix,
+                                   const BWResource* aResources) const
+{
+    const std::string effect = forwardLower(Effect);
+    aEffect = effect;
+    constexpr std::string_view Extension = ".fx";
+    if (!effect.ends_with(Extension))
+        return true;
+    const std::string base = effect.substr(0, effect.size() - Extension.size());
+    std::string_view marker = "_skinned";
+    std::size_t at = base.find(marker);
+    if (at == std::string::npos)
+    {
+        marker = "_hardskinned";
+        at = base.find(marker);
+    }
+    if (at == std::string::npos)
+        return true;
+    const std::string candidate = base.substr(0, at) + aSuffix + base.substr(at + marker.size()) + ".fx";
+    if (!resourceExists(candidate, aResources))
+        return false;
+    aEffect = candidate;
+    return true;
+}
+
+void VisualMaterial::writePrimitiveGroup(XMLSection& aGeometry, const DataSection* aExisting, int aGroup,
+                                         int aSkinning, bool aUseSkinnedEffects, const BWResource* aResources) const
 {
     XMLSection& group = aGeometry.newSection("primitiveGroup");
     group.setInt(aGroup);
-    if (aPrevious != nullptr)
+    const std::string suffix = skinningSuffix(aSkinning);
+    const std::string name = Identifier + suffix;
+    if (aExisting != nullptr)
     {
-        if (const DataSectionPtr material = previousMaterial(*aPrevious, Identifier))
+        if (const DataSectionPtr previous = previousGroup(*aExisting, name))
         {
-            group.copyChild(*material);
+            for (const DataSectionPtr& child : *previous)
+                group.copyChild(*child);
             return;
         }
     }
     XMLSection& material = group.newSection("material");
-    material.writeString("identifier", Identifier);
-    material.writeString("fx", EffectFile);
-    XMLSection& property = material.newSection("property");
-    property.setString("diffuseMap");
-    property.writeString("Texture", DiffuseMap);
+    material.writeString("identifier", name);
+    std::string effect;
+    // A missing variant keeps the effect as written, which is still usable.
+    static_cast<void>(resolveEffect(effect, aUseSkinnedEffects ? suffix : std::string(), aResources));
+    material.writeString("fx", relativeToRoot(effect, aResources));
+    for (const auto& [property, texture] : Textures)
+    {
+        XMLSection& entry = material.newSection("property");
+        entry.setString(property);
+        entry.writeString("Texture", relativeToRoot(forwardLower(texture), aResources));
+    }
 }

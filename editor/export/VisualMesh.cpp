@@ -40,11 +40,34 @@ float VisualMesh::snapped(float aValue)
     return (aValue - 0.0005f) + std::fmod(-(aValue - 0.0005f), 0.001f);
 }
 
+std::int32_t VisualMesh::findOrAddMaterial(const VisualMaterial& aMaterial)
+{
+    const auto found = std::find_if(Materials.begin(), Materials.end(),
+                                    [&](const VisualMaterial& aHeld) { return aHeld.sameAs(aMaterial); });
+    if (found != Materials.end())
+        return static_cast<std::int32_t>(found - Materials.begin());
+    Materials.push_back(aMaterial);
+    return static_cast<std::int32_t>(Materials.size() - 1);
+}
+
+void VisualMesh::addDefaultMaterial()
+{
+    MaterialSlots.push_back(findOrAddMaterial(VisualMaterial::Default()));
+}
+
+void VisualMesh::collectMaterialResources(std::vector<std::string>& aResources) const
+{
+    for (const VisualMaterial& material : Materials)
+        material.collectResources(aResources);
+}
+
 bool VisualMesh::readCollisionHulls(const std::vector<FKConvexElem>& aHulls)
 {
     mWeld.clear();
     mShared.clear();
-    Materials.assign(1, VisualMaterial{});
+    Materials.clear();
+    MaterialSlots.clear();
+    addDefaultMaterial();
     std::int32_t firstPoint = 0;
     for (const FKConvexElem& hull : aHulls)
     {
@@ -81,7 +104,9 @@ bool VisualMesh::readTriangles(const std::vector<FVector>& aPoints,
 {
     mWeld.clear();
     mShared.clear();
-    Materials.assign(1, VisualMaterial{});
+    Materials.clear();
+    MaterialSlots.clear();
+    addDefaultMaterial();
     const auto inRange = [](float aValue) { return aValue > -MaxCoordinate && aValue < MaxCoordinate; };
     for (const auto& corners : aTriangles)
     {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class BWResource;
 class BinSection;
 class XMLSection;
 
@@ -35,7 +36,10 @@ public:
 
     std::vector<VisualVertex> Vertices;
     std::vector<VisualTriangle> Triangles;
+    // Distinct materials (findOrAddMaterial), and the material index of
+    // each of the source's material slots.
     std::vector<VisualMaterial> Materials;
+    std::vector<std::int32_t> MaterialSlots;
     std::string Identifier = "Scene Root";
     std::array<float, 3> BoundsMin{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
     std::array<float, 3> BoundsMax{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
@@ -51,6 +55,15 @@ public:
     // nothing remains.
     bool readTriangles(const std::vector<FVector>& aPoints, const std::vector<std::array<std::int32_t, 3>>& aTriangles,
                        const FVector& aOrigin);
+
+    // The index of the first material equal to aMaterial, or of the
+    // appended copy.
+    std::int32_t findOrAddMaterial(const VisualMaterial& aMaterial);
+    // The default material, its index appended to the slots; the readers
+    // call it first, so it is material 0.
+    void addDefaultMaterial();
+    // Every material's resources, in material order.
+    void collectMaterialResources(std::vector<std::string>& aResources) const;
 
     // Multiples of 0.001, halves away from zero.
     static float snapped(float aValue);
@@ -74,9 +87,10 @@ public:
     // "<Identifier>.vertices" (no prefix without aUseIdentifier) in
     // aPrimitives, fills aDump with "faces" and "vertices", and appends a
     // "renderSet" to aVisual naming them, with one primitive group per
-    // material in use (carried from aPrevious where it has one).
+    // material in use (carried from aPrevious where it has one). Material
+    // paths are made relative to aResources' root when it is given.
     void save(XMLSection& aVisual, const DataSection* aPrevious, BinSection& aPrimitives, XMLSection& aDump,
-              bool aUseIdentifier);
+              bool aUseIdentifier, const BWResource* aResources = nullptr);
 
 private:
     std::map<VisualVertexKey, std::set<std::int32_t>> mWeld;

@@ -102,7 +102,7 @@ void VisualMesh::mergeVertices()
 }
 
 void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSection& aPrimitives, XMLSection& aDump,
-                      bool aUseIdentifier)
+                      bool aUseIdentifier, const BWResource* aResources)
 {
     const std::string prefix = aUseIdentifier ? Identifier + "." : std::string();
     sortTriangles();
@@ -112,7 +112,7 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
     const bool wide = !Triangles.empty() && Vertices.size() > MaxShortVertices;
     std::string indices;
     appendFormat(indices, wide ? "list32" : "list");
-    ExportAppendRaw(indices, static_cast<std::int32_t>(Triangles.size() * 3));
+    ExportAppendI32(indices, static_cast<std::int32_t>(Triangles.size() * 3));
     std::string groups;
     std::int32_t groupCount = 0;
     aDump.delChildren();
@@ -130,22 +130,22 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
             }
         for (const std::int32_t value : {static_cast<std::int32_t>(3 * first), static_cast<std::int32_t>(end - first),
                                          low, high - low + 1})
-            ExportAppendRaw(groups, value);
+            ExportAppendI32(groups, value);
         ++groupCount;
         const auto material = static_cast<std::size_t>(Triangles[first].MaterialIndex);
         if (material < Materials.size())
             Materials[material].bInUse = true;
         first = end;
     }
-    ExportAppendRaw(indices, groupCount);
+    ExportAppendI32(indices, groupCount);
     for (const VisualTriangle& triangle : Triangles)
     {
         for (const std::int32_t index : triangle.Index)
         {
             if (wide)
-                ExportAppendRaw(indices, static_cast<std::uint32_t>(index));
+                ExportAppendU32(indices, static_cast<std::uint32_t>(index));
             else
-                ExportAppendRaw(indices, static_cast<std::uint16_t>(index));
+                ExportAppendU16(indices, static_cast<std::uint16_t>(index));
         }
         faces.newSection("face").setVector3(static_cast<float>(triangle.Index[0]),
                                             static_cast<float>(triangle.Index[1]),
@@ -156,13 +156,13 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
 
     std::string vertices;
     appendFormat(vertices, "xyznuv");
-    ExportAppendRaw(vertices, static_cast<std::int32_t>(Vertices.size()));
+    ExportAppendI32(vertices, static_cast<std::int32_t>(Vertices.size()));
     XMLSection& dumpVertices = aDump.newSection("vertices");
     for (const VisualVertex& vertex : Vertices)
     {
         for (const float value : {vertex.Position[0], vertex.Position[2], vertex.Position[1], vertex.Normal[0],
                                   vertex.Normal[2], vertex.Normal[1], vertex.Uv[0], vertex.Uv[1]})
-            ExportAppendRaw(vertices, value);
+            ExportAppendF32(vertices, value);
         dumpVertices.newSection("vertex").setVector3(vertex.Position[0], vertex.Position[2], vertex.Position[1]);
         dumpVertices.newSection("uvs").setString(XMLSection::formatFloat(vertex.Uv[0]) + " " +
                                                  XMLSection::formatFloat(vertex.Uv[1]));
@@ -178,5 +178,5 @@ void VisualMesh::save(XMLSection& aVisual, const DataSection* aPrevious, BinSect
     int group = 0;
     for (const VisualMaterial& material : Materials)
         if (material.bInUse)
-            material.writePrimitiveGroup(geometry, aPrevious, group++);
+            material.writePrimitiveGroup(geometry, aPrevious, group++, 0, false, aResources);
 }

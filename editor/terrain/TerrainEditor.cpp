@@ -222,11 +222,14 @@ void RegisterTerrainEditor(FEditorRegistry& aRegistry)
             return;
         }
         const FString task = Localize(L"UnrealEd", L"Convert20x20", L"UnrealEd");
+        // No Cancel: the conversion is one undo step, whole or not at all.
+        aContext.UI.BeginProgress(task, false);
         {
             FScopedTransaction transaction(aContext.Editor.Trans, L"Convert 20x20");
             FString refusal;
-            ConvertTerrainsTo20x20(*actor, terrains, refusal, &aContext.Editor.Trans,
-                                   [&](std::size_t aDone, std::size_t aTotal) { aContext.UI.ShowProgress(task, aDone, aTotal); });
+            ConvertTerrainsTo20x20(*actor, terrains, refusal, &aContext.Editor.Trans, [&](std::size_t aDone, std::size_t aTotal) {
+                aContext.UI.UpdateProgress(task, static_cast<std::int32_t>(aDone), static_cast<std::int32_t>(aTotal));
+            });
         }
         aContext.UI.EndProgress();
         aContext.Editor.GetSelectedActors().DeselectAll();

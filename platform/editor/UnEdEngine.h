@@ -147,6 +147,16 @@ public:
     // A factory run at the end of every editor engine's Init.
     static void RegisterExtension(FExtensionFactory aFactory);
 
+    // Cover-node prefabs are the game's: it installs how prefab aPrefab is
+    // applied to an actor (its cover-node components replaced by the
+    // prefab's); until then applying one changes nothing.
+    using FCoverNodePrefabApplier = void (*)(UUnrealEdEngine& aEditor, AActor& aActor, std::int32_t aPrefab);
+    static void SetCoverNodePrefabApplier(FCoverNodePrefabApplier aApplier);
+    // Prefab aPrefab on each selected static-mesh actor, in selection order;
+    // other selected actors are left alone.
+    virtual void ApplyCoverNodePrefabToSelection(std::int32_t aPrefab);
+    virtual void ApplyCoverNodePrefab(AActor& aActor, std::int32_t aPrefab);
+
     ~UUnrealEdEngine() override;
 
     // UEngine's settings; the world (empty until a map is opened), the

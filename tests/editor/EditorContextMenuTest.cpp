@@ -86,28 +86,44 @@ TEST_F(EditorContextMenuTest, WithNothingSelectedNoAddedEntryShows)
     EXPECT_FALSE(IsShown(IDM_ADD_COVER_NODE_TO_MESH)) << "the last actor is no static mesh";
 }
 
-TEST_F(EditorContextMenuTest, TheLayoutSubmenuListsTheNamesEveryMeshWithLayoutsShares)
+// The submenu used to list the layouts the selected meshes share by name,
+// and entry n applied layout n of that filtered list, where entry n stands
+// for prefab n of each mesh's cache entry: its labels now are the first
+// mesh's prefab names in prefab order, and entry n applies prefab n.
+TEST_F(EditorContextMenuTest, ThePrefabSubmenuListsTheFirstMeshsPrefabsAndEntryNAppliesPrefabN)
 {
-    AStaticMeshActor* first = Mesh(L"Rock01", {L"north", L"east"});
-    AStaticMeshActor* second = Mesh(L"Wall02", {L"east", L"west"});
+    AStaticMeshActor* first = Mesh(L"Rock01", {L"north", L"east", L"south"});
+    AStaticMeshActor* second = Mesh(L"Wall02", {L"east", L"west", L"up"});
     AStaticMeshActor* bare = Mesh(L"Crate03", {});
-    for (const auto& order : {std::vector<AStaticMeshActor*>{first, second, bare},
-                              std::vector<AStaticMeshActor*>{bare, second, first}})
+    // Prefab n of each mesh gets n + 1 nodes, so what was applied shows.
+    for (AStaticMeshActor* mesh : {first, second})
     {
-        Selection().DeselectAll();
-        for (AStaticMeshActor* mesh : order)
-            Selection().Select(mesh);
-        const FSelectionFacts facts = GatherSelectionFacts(*mEditor);
-        EXPECT_EQ(facts.SharedCoverLayouts, std::vector<FString>{L"east"}) << "a mesh without layouts is passed over";
+        CoverPrefabSet set;
+        ASSERT_TRUE(findCoverPrefabs(getCoverPrefabKey(*mesh), set));
+        for (std::size_t n = 0; n < set.CoverNodePrefabs.size(); ++n)
+            set.CoverNodePrefabs[n].Nodes.resize(n + 1, set.CoverNodePrefabs[n].Nodes.front());
+        ASSERT_TRUE(storeCoverPrefabs(set, getCoverPrefabKey(*mesh)));
     }
+    Select({bare, first, second});
+    EXPECT_EQ(GatherSelectionFacts(*mEditor).CoverPrefabNames, (std::vector<FString>{L"north", L"east", L"south"}))
+        << "a mesh without prefabs is passed over";
+    ASSERT_TRUE(IsShown(IDM_COVER_PREFAB_FIRST + 2));
+    EXPECT_FALSE(IsShown(IDM_COVER_PREFAB_FIRST + 3));
 
-    // Entry 0 ("east") applies the layout at its own index on each mesh:
-    // the second of the first mesh, the first of the other.
-    Select({first, second});
-    ASSERT_TRUE(IsShown(IDM_COVER_PREFAB_FIRST));
-    ASSERT_TRUE(Run(IDM_COVER_PREFAB_FIRST));
-    EXPECT_EQ(first->CoverNodeComponents.size(), 1u);
-    EXPECT_EQ(second->CoverNodeComponents.size(), 1u);
+    // 20016 applies prefab 2 to every selected mesh, and to nothing else.
+    auto* node = mLevel->SpawnActor<AARVSpecCoverNode>();
+    Select({first, node, second, bare});
+    ASSERT_TRUE(Run(IDM_COVER_PREFAB_FIRST + 2));
+    EXPECT_EQ(first->CoverNodeComponents.size(), 3u);
+    EXPECT_EQ(second->CoverNodeComponents.size(), 3u);
+    EXPECT_TRUE(bare->CoverNodeComponents.empty());
+    // An empty selection changes nothing; the engine's entry point applies
+    // to one actor.
+    Selection().DeselectAll();
+    mEditor->ApplyCoverNodePrefabToSelection(0);
+    EXPECT_EQ(first->CoverNodeComponents.size(), 3u);
+    mEditor->ApplyCoverNodePrefab(*second, 1);
+    EXPECT_EQ(second->CoverNodeComponents.size(), 2u);
 }
 
 TEST_F(EditorContextMenuTest, CoverNodeEntriesFollowWhatTheMeshCarries)

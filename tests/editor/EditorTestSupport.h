@@ -58,15 +58,44 @@ namespace EditorTest
             Clipboard = aText;
             return true;
         }
-        void ShowProgress(const FString& aText, std::size_t aDone, std::size_t aTotal) override
+        void BeginProgress(const FString& aTitle, bool aCancellable = true) override
         {
-            Progress.push_back(appToUTF8(aText) + " " + std::to_string(aDone) + "/" + std::to_string(aTotal));
+            Progress.push_back(L"begin " + aTitle);
+            Cancellable.push_back(aCancellable);
         }
-        void EndProgress() override { Progress.push_back("end"); }
+        bool UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal) override
+        {
+            Progress.push_back(aText);
+            ProgressSteps.emplace_back(aDone, aTotal);
+            return static_cast<std::int32_t>(Progress.size()) <= CancelAfter;
+        }
+        void EndProgress() override { Progress.push_back(L"end"); }
+        void ShowList(const FString& aTitle, const std::vector<FString>& aLines) override
+        {
+            Lists.push_back({aTitle, aLines});
+        }
+        bool AskLightingOptions(FLightingOptions& aOptions) override
+        {
+            ++LightingAsked;
+            aOptions = Lighting;
+            return Answer;
+        }
+        void RestartAutoSave() override { ++AutoSaveRestarts; }
+
+        // Progress entries (begin, each step, end); an update past this
+        // many entries answers Cancel.
+        std::vector<FString> Progress;
+        std::int32_t CancelAfter = 1 << 30;
+        // Each update's (done, total), and whether each progress offered Cancel.
+        std::vector<std::pair<std::int32_t, std::int32_t>> ProgressSteps;
+        std::vector<bool> Cancellable;
+        std::vector<std::pair<FString, std::vector<FString>>> Lists;
+        FLightingOptions Lighting;
+        int LightingAsked = 0;
+        int AutoSaveRestarts = 0;
 
         bool Answer = true;
         FString Clipboard;
-        std::vector<std::string> Progress;
         FString Text, Package, Group, Name, Path;
         std::vector<FString> Messages;
         std::vector<FString> Questions;

@@ -18,6 +18,7 @@
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
+#include "tools/autoedit/ReExportSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/UnsavedQuestionSteps.h"
@@ -364,6 +365,8 @@ namespace Autoedit
             }));
             steps.push_back(MinimapBrowserShown());
             steps.push_back(ExportWorld());
+            for (FStep& step : ReExportSteps())
+                steps.push_back(std::move(step));
             steps.push_back(Save("saved_again"));
             for (FStep& step : UnsavedQuestionSteps())
                 steps.push_back(std::move(step));

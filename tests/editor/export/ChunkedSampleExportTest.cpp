@@ -230,6 +230,24 @@ TEST_F(ChunkedSampleExportTest, TheToolbarCommandExportsTheEditedWorld)
     EXPECT_EQ(GWorld->StreamingLevels.size(), 4u);
     for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
         EXPECT_NE(streaming->LoadedLevel, nullptr) << "levels the editor had loaded stay loaded";
+    // The command used to end without a word: now each chunk shows in the
+    // progress and the end names what was written.
+    EXPECT_EQ(ui.Progress.size(), 6u);
+    EXPECT_EQ(ui.Progress.front(), L"begin Big world navgen export");
+    EXPECT_EQ(ui.Progress[1], L"Exporting Maps/ChunkedSample/ChunkedSample-ffffffff");
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind(L"Big world navgen export: done. ", 0), 0u) << appToUTF8(ui.Messages[0]);
+    EXPECT_NE(ui.Messages[0].find(appFromUTF8((space() / "ffffffffo.chunk").string()) + L" ("), FString::npos);
+
+    // Cancel while the second chunk is reached: the export says it is not whole.
+    ui = EditorTest::FScriptedUI();
+    ui.CancelAfter = 2;
+    FEditorCommandContext cancelled{IDM_SAVE_BIG_WORLD_CHUNKS, *mEditor, ui, {}};
+    ASSERT_TRUE(mRegistry.Commands.Execute(cancelled));
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].rfind(L"Big world navgen export: not exported whole. ", 0), 0u);
+    EXPECT_NE(ui.Messages[0].find(L"Failed: cancelled before "), FString::npos);
+    EXPECT_EQ(ui.Progress.back(), L"end");
 }
 
 TEST_F(ChunkedSampleExportTest, TheWorldBrowsersExportRunWritesTheRangeAndEnds)
@@ -314,4 +332,96 @@ TEST_F(ChunkedSampleExportTest, AWorldOfManyUnloadedLevelsIsExportedBatchByBatch
     EXPECT_EQ(chunks, 100u);
     // Chunk x runs along engine Y: the map of (2, 7) is server chunk (7, 2).
     EXPECT_TRUE(std::filesystem::exists(mRes / "spaces" / "Many" / "00070002o.chunk"));
+}
+
+// A re-export used to leave the files of a chunk no longer in the world, and
+// never wrote the space's settings.
+TEST_F(ChunkedSampleExportTest, AReExportDropsRemovedChunksAndWritesTheSettingsKeepingHandMadeFiles)
+{
+    const std::filesystem::path group = space() / "001x000x" / "sep";
+    std::filesystem::create_directories(group);
+    for (const std::filesystem::path& stale :
+         {space() / "00010000o.chunk", space() / "00010000o.cdata", group / "00100000o.chunk"})
+        std::ofstream(stale) << "from an earlier export";
+    std::ofstream(space() / "notes.txt") << "kept";
+    std::ofstream(space() / "space.settings")
+        << "<root><bounds><minX>7</minX></bounds><timeOfDay>12</timeOfDay></root>";
+
+    BWExporter exporter(*mEditor);
+    ASSERT_TRUE(exporter.exportMap(L"Maps/ChunkedSample/ChunkedSample"));
+    EXPECT_FALSE(std::filesystem::exists(space() / "00010000o.chunk"));
+    EXPECT_FALSE(std::filesystem::exists(space() / "00010000o.cdata"));
+    EXPECT_FALSE(std::filesystem::exists(group / "00100000o.chunk"));
+    expectGoldenSpace();
+    EXPECT_EQ(readBytes(space() / "notes.txt"), "kept");
+
+    std::string error;
+    const DataSectionPtr settings = DataSection::parseXml(readBytes(space() / "space.settings"), "settings", error);
+    ASSERT_NE(settings, nullptr) << error;
+    EXPECT_EQ(settings->readString("timeOfDay"), "12");
+    std::vector<std::string> bounds;
+    for (const DataSectionPtr& child : *settings->openSection("bounds"))
+        bounds.push_back(child->sectionName() + "=" + child->asString());
+    EXPECT_EQ(bounds, (std::vector<std::string>{"minX=-1", "maxX=0", "minY=-1", "maxY=0"}));
+    EXPECT_EQ(std::count_if(settings->begin(), settings->end(),
+                            [](const DataSectionPtr& aChild) { return aChild->sectionName() == "bounds"; }),
+              1);
+
+    // The summary names what was written, with sizes, under the folder.
+    const std::string summary = exporter.summary();
+    EXPECT_NE(summary.find(" file(s) written under " + mRes.string()), std::string::npos) << summary;
+    EXPECT_NE(summary.find((space() / "00000000o.cdata").string() + " ("), std::string::npos) << summary;
+    EXPECT_NE(summary.find("space.settings ("), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Failed"), std::string::npos) << summary;
+}
+
+TEST_F(ChunkedSampleExportTest, AReadOnlyChunkFileStopsTheExportBeforeAnythingChanges)
+{
+    ASSERT_EQ(runCommandlet(L"ChunkedSample.umap"), 0);
+    const std::filesystem::path stale = space() / "00010000o.chunk";
+    std::ofstream(stale) << "held";
+    std::filesystem::permissions(file("00000000o", ".chunk"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    BWExporter exporter(*mEditor);
+    EXPECT_FALSE(exporter.exportMap(L"Maps/ChunkedSample/ChunkedSample"));
+    EXPECT_TRUE(std::filesystem::exists(stale)) << "nothing is deleted";
+    ASSERT_EQ(exporter.failures().size(), 1u);
+    EXPECT_NE(exporter.failures()[0].find("00000000o.chunk is read-only"), std::string::npos);
+    EXPECT_NE(exporter.summary().find("Failed: "), std::string::npos);
+    expectGoldenSpace();
+}
+
+TEST_F(ChunkedSampleExportTest, ChunkGroupFoldersAreMadeOutsideTheOriginGroups)
+{
+    BWExporter exporter(*mEditor);
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    exporter.minChunkX = -17;
+    exporter.maxChunkX = 16;
+    exporter.minChunkZ = 0;
+    exporter.maxChunkZ = 0;
+    ASSERT_TRUE(exporter.prepareSpaceFolder("Groups"));
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(mRes / "spaces" / "Groups"))
+    {
+        EXPECT_TRUE(std::filesystem::is_directory(entry.path() / "sep")) << entry.path();
+        folders.push_back(entry.path().filename().string());
+    }
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, (std::vector<std::string>{"001x000x", "ffex000x"}));
+}
+
+TEST_F(ChunkedSampleExportTest, CancellingTheExportStopsBeforeTheNextChunkAndSaysSo)
+{
+    BWExporter exporter(*mEditor);
+    int asked = 0;
+    exporter.setProgress([&asked](std::size_t, std::size_t aTotal, const std::string&) {
+        EXPECT_EQ(aTotal, 4u);
+        return ++asked < 2;
+    });
+    EXPECT_FALSE(exporter.exportMap(L"Maps/ChunkedSample/ChunkedSample"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(space()), {}), 2) << "one chunk's two files";
+    ASSERT_FALSE(exporter.failures().empty());
+    EXPECT_EQ(exporter.failures().back().rfind("cancelled before ", 0), 0u);
 }

@@ -41,32 +41,63 @@ namespace
         std::ifstream in(aPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+
+    // Exports the quad under aRoot, as the test below describes.
+    bool exportQuad(const std::filesystem::path& aRoot, std::string& aError)
+    {
+        BWResource resources(aRoot);
+        FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
+        MeshExporter exporter(resources);
+        static int quad;
+        const bool exported = exporter.exportHulls(
+            &quad, "models/Golden/Quad", {{{{0, 0, 50}, {100, 0, 50}, {100, 200, 50}, {0, 200, 50}}, {0, 1, 2, 0, 2, 3}}},
+            "Meshes.Golden.Quad");
+        FObjectPath::SetContentRoot({});
+        aError = exporter.lastError();
+        return exported;
+    }
+
+    // The written file against its checked copy (rewritten first when
+    // ARV_WRITE_EXPORT_GOLDEN is set).
+    void expectGolden(const std::filesystem::path& aWritten, const std::filesystem::path& aGolden)
+    {
+        if (std::getenv("ARV_WRITE_EXPORT_GOLDEN") != nullptr)
+        {
+            std::filesystem::create_directories(aGolden.parent_path());
+            std::filesystem::copy_file(aWritten, aGolden, std::filesystem::copy_options::overwrite_existing);
+        }
+        EXPECT_EQ(readAll(aWritten), readAll(aGolden));
+    }
 }
 
 TEST(MeshGolden, AQuadsFilesEqualTheirCheckedCopies)
 {
     const std::filesystem::path root = ArvTest::TempPath("mesh-golden");
     std::filesystem::create_directories(root);
-    BWResource resources(root);
-    FObjectPath::SetContentRoot(ARV_CONTENT_DIR);
-    MeshExporter exporter(resources);
-    static int quad;
-    const bool exported = exporter.exportHulls(
-        &quad, "models/Golden/Quad", {{{{0, 0, 50}, {100, 0, 50}, {100, 200, 50}, {0, 200, 50}}, {0, 1, 2, 0, 2, 3}}},
-        "Meshes.Golden.Quad");
-    FObjectPath::SetContentRoot({});
-    ASSERT_TRUE(exported) << exporter.lastError();
+    std::string error;
+    ASSERT_TRUE(exportQuad(root, error)) << error;
 
     const std::filesystem::path golden = std::filesystem::path(ARV_TEST_SOURCE_DIR) / "golden" / "Quad";
     for (const char* file : {"quad.visual", "quad.primitives", "quad.primitives.xml", "quad.model"})
     {
         SCOPED_TRACE(file);
-        const std::filesystem::path written = root / "models/golden" / file;
-        if (std::getenv("ARV_WRITE_EXPORT_GOLDEN") != nullptr)
-        {
-            std::filesystem::create_directories(golden);
-            std::filesystem::copy_file(written, golden / file, std::filesystem::copy_options::overwrite_existing);
-        }
-        EXPECT_EQ(readAll(written), readAll(golden / file));
+        expectGolden(root / "models/golden" / file, golden / file);
     }
+}
+
+// A re-export used to keep only the "material" of a hand-edited group and
+// drop the entries beside it. The previous visual (golden/QuadCarried/
+// previous.visual) has, besides the default's old entry, a hand-made group
+// "empty" with its own effect, two properties and two sibling entries; the
+// checked copy keeps that group whole, renumbered 0, and drops the rest of
+// the old visual (its node, render set and box are the new export's).
+TEST(MeshGolden, AReExportCarriesAHandEditedGroupWithItsSiblings)
+{
+    const std::filesystem::path root = ArvTest::TempPath("mesh-golden-carried");
+    const std::filesystem::path golden = std::filesystem::path(ARV_TEST_SOURCE_DIR) / "golden" / "QuadCarried";
+    std::filesystem::create_directories(root / "models/golden");
+    std::filesystem::copy_file(golden / "previous.visual", root / "models/golden/quad.visual");
+    std::string error;
+    ASSERT_TRUE(exportQuad(root, error)) << error;
+    expectGolden(root / "models/golden/quad.visual", golden / "quad.visual");
 }

@@ -18,7 +18,7 @@ namespace
     VisualMesh meshOfVertices(std::size_t aCount)
     {
         VisualMesh mesh;
-        mesh.Materials.assign(1, VisualMaterial{});
+        mesh.Materials.assign(1, VisualMaterial::Default());
         for (std::size_t i = 0; i < aCount; ++i)
         {
             VisualVertex vertex;
@@ -72,7 +72,7 @@ TEST(VisualMesh, HullPointsLandOnTheExportAxesAndTheWriterSwapsThem)
         EXPECT_NEAR(std::abs(vertex.Normal[2]), 1.0f, 1e-5f);
 
     VisualMesh one;
-    one.Materials.assign(1, VisualMaterial{});
+    one.Materials.assign(1, VisualMaterial::Default());
     VisualVertex vertex;
     vertex.Position = {1, 2, 3};
     vertex.Normal = {0, 0, 1};
@@ -188,7 +188,7 @@ TEST(VisualMesh, IndexEntriesWidenPast65536Vertices)
 TEST(VisualMesh, AnEmptyMeshWritesEmptyBlocksAndNoGroup)
 {
     VisualMesh mesh;
-    mesh.Materials.assign(1, VisualMaterial{});
+    mesh.Materials.assign(1, VisualMaterial::Default());
     FSaved saved;
     save(mesh, saved);
     EXPECT_EQ(saved.Primitives.block("Scene Root.indices")->size(), 72u);

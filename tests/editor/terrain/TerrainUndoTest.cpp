@@ -199,10 +199,12 @@ TEST_F(TerrainUndoTest, TheConversionShowsItsProgressAndIsOneUndoStep)
     const std::size_t actorsBefore = mLevel->GetActors().size();
     ASSERT_TRUE(Run(IDQS_Convert));
     ASSERT_TRUE(big->IsPendingKill());
-    ASSERT_FALSE(mUI.Progress.empty());
-    EXPECT_EQ(mUI.Progress.back(), "end");
-    EXPECT_EQ(mUI.Progress.front().rfind("0/", 0), std::string::npos) << "the text leads: " << mUI.Progress.front();
-    EXPECT_NE(mUI.Progress.front().find(" 0/4"), std::string::npos) << mUI.Progress.front();
+    ASSERT_GE(mUI.Progress.size(), 3u);
+    EXPECT_EQ(mUI.Progress.front().rfind(L"begin ", 0), 0u) << appToUTF8(mUI.Progress.front());
+    EXPECT_EQ(mUI.Progress.back(), L"end");
+    ASSERT_FALSE(mUI.ProgressSteps.empty());
+    EXPECT_EQ(mUI.ProgressSteps.front(), (std::pair<std::int32_t, std::int32_t>{0, 4}));
+    EXPECT_EQ(mUI.Cancellable, std::vector<bool>{false}) << "a conversion is whole or not at all";
     EXPECT_EQ(mEditor->Trans.GetUndoDescription(), L"Convert 20x20");
 
     ASSERT_TRUE(Run(IDM_UNDO));
