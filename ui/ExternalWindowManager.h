@@ -97,6 +97,8 @@ public:
     // Closes the current movie, then opens the movie file aName of the
     // movie folder. A refused name opens nothing (logged).
     void loadMovie(const std::string& aName);
+    // Closes the current movie, if any, on the manager's engine.
+    void unloadMovie() { closeMovie(); }
     GFxMovieView* getMovie() const { return mMovie; }
 
     void render(float aX, float aY, float aWidth, float aHeight) override;
