@@ -57,6 +57,13 @@ bool CommandWorldActions::setMovementMode(bool aFly, bool aOn)
     APawn* pawn = PlayerPawn();
     if (pawn == nullptr)
         return false;
+    applyMovementMode(*pawn, aFly, aOn);
+    return true;
+}
+
+void CommandWorldActions::applyMovementMode(APawn& aPawn, bool aFly, bool aOn)
+{
+    APawn* pawn = &aPawn;
     if (!aFly)
     {
         SetCollision(*pawn, !aOn, !aOn);
@@ -78,7 +85,6 @@ bool CommandWorldActions::setMovementMode(bool aFly, bool aOn)
             SetCollision(*pawn, true, true);
         pawn->bCollideWorld = true;
     }
-    return true;
 }
 
 std::vector<std::int32_t> CommandWorldActions::regenerateCoverLinks(float aNormalLimit, std::int32_t aMaxLinks,

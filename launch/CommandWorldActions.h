@@ -6,6 +6,8 @@
 
 #include "commands/ARVGameCommands.h"
 
+class APawn;
+
 class CommandWorldActions final : public ARVGameCommands::WorldActions
 {
 public:
@@ -13,6 +15,8 @@ public:
     static void Install();
 
     bool setMovementMode(bool aFly, bool aOn) override;
+    // What ghost (aFly false) or fly mode changes on a pawn and its controller.
+    static void applyMovementMode(APawn& aPawn, bool aFly, bool aOn);
     std::vector<std::int32_t> regenerateCoverLinks(float aNormalLimit, std::int32_t aMaxLinks,
                                                    float aMaxDistance) override;
     void showCover(bool aOn) override;
