@@ -19,13 +19,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # would leak the C++ strings already built. Integer arguments are read
   # through a checked conversion (ScriptGuard.h) that refuses a number
   # outside the type's range with an argument error instead of a cast with
-  # undefined behaviour.
+  # undefined behaviour; float arguments likewise.
   file(READ ${ARV_TOLUA_CPP} code)
   string(REGEX REPLACE
     "(\n  [^\n]*\\* self = \\([^\n]*\\)  tolua_tousertype\\(tolua_S,1,0\\);\n)([^#]*)(#ifndef TOLUA_RELEASE\n  if \\(!self\\) tolua_error\\([^\n]*\n#endif\n)"
     "\\1\\3\\2" code "${code}")
   string(REPLACE "((int)  tolua_tonumber(" "(ARVScript::toIntegerArgument<int>(" code "${code}")
   string(REPLACE "((unsigned int)  tolua_tonumber(" "(ARVScript::toIntegerArgument<unsigned int>(" code "${code}")
+  string(REPLACE "((float)  tolua_tonumber(" "(ARVScript::toFloatArgument(" code "${code}")
   file(WRITE ${ARV_TOLUA_CPP} "${code}")
   return()
 endif()

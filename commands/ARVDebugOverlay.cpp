@@ -92,6 +92,43 @@ std::vector<ARVDebugOverlay::Line> ARVDebugOverlay::lines(const Frame& aFrame)
     return lines;
 }
 
+bool ARVDebugOverlay::readPawn(Frame& aFrame)
+{
+    const APawn* pawn = firstPlayerPawn();
+    if (pawn == nullptr)
+        return false;
+    aFrame.mHasPawn = true;
+    aFrame.mPawnLocation = pawn->Location;
+    aFrame.mServerPosition = UnrealToBWPosition(pawn->Location, pawn);
+    aFrame.mPawnRotation = pawn->Rotation;
+    if (const auto* engine = dynamic_cast<const UGameEngine*>(GEngine))
+        aFrame.mMapName = baseName(std::wstring(engine->GetCurrentMap()));
+    return true;
+}
+
+std::vector<std::wstring> ARVDebugOverlay::locationLines(const Frame& aFrame)
+{
+    // Radians per engine rotation unit, as the server's yaw, pitch and roll
+    // are given (pitch and roll turn the other way).
+    constexpr double Radians = 9.58738e-5;
+    const auto cellX = static_cast<unsigned short>(cellOf(aFrame.mPawnLocation.X));
+    const auto cellY = static_cast<unsigned short>(cellOf(aFrame.mPawnLocation.Y));
+    const FVector& server = aFrame.mServerPosition;
+    const FVector& engine = aFrame.mPawnLocation;
+    const FRotator& turn = aFrame.mPawnRotation;
+    return {
+        format(L"Current Map Name: %ls-%04.4hx%04.4hx", aFrame.mMapName.c_str(), cellX, cellY),
+        format(L"BigWorld Position: %.3f, %.3f, %.3f", static_cast<double>(server.X), static_cast<double>(server.Y),
+               static_cast<double>(server.Z)),
+        format(L"BigWorld Yaw, Pitch, Roll: %.3f, %.3f, %.3f", turn.Yaw * Radians, -turn.Pitch * Radians,
+               -turn.Roll * Radians),
+        format(L"Unreal Position: %.1f, %.1f, %.1f", static_cast<double>(engine.X), static_cast<double>(engine.Y),
+               static_cast<double>(engine.Z)),
+        format(L"Unreal Yaw, Pitch, Roll: %.1f, %.1f, %.1f", static_cast<double>(turn.Yaw),
+               static_cast<double>(turn.Pitch), static_cast<double>(turn.Roll)),
+    };
+}
+
 void ARVDebugOverlay::setFonts(UFont* aReadOutFont, UFont* aFrameTimeFont)
 {
     GReadOutFont = aReadOutFont;
@@ -117,15 +154,7 @@ void ARVDebugOverlay::draw(FViewport& aViewport, FCanvas& aCanvas)
     frame.mFrameMilliseconds = milliseconds;
     if (!frame.mPosition && !frame.mFrameTime && !frame.mRotation)
         return;
-    if (const APawn* pawn = firstPlayerPawn())
-    {
-        frame.mHasPawn = true;
-        frame.mPawnLocation = pawn->Location;
-        frame.mServerPosition = UnrealToBWPosition(pawn->Location, pawn);
-        frame.mPawnRotation = pawn->Rotation;
-        if (const auto* engine = dynamic_cast<const UGameEngine*>(GEngine))
-            frame.mMapName = baseName(std::wstring(engine->GetCurrentMap()));
-    }
+    readPawn(frame);
     for (const Line& line : lines(frame))
     {
         UFont* font = line.mFrameTimeFont ? GFrameTimeFont : GReadOutFont;

@@ -52,6 +52,12 @@ public:
     // The lines of aFrame, in drawing order.
     static std::vector<Line> lines(const Frame& aFrame);
 
+    // The first local player's pawn and map into aFrame; false, leaving
+    // it as it was, without a pawn.
+    static bool readPawn(Frame& aFrame);
+    // The "/location" lines of a frame with a pawn.
+    static std::vector<std::wstring> locationLines(const Frame& aFrame);
+
     // The map cell (10000 engine units a side) of a coordinate.
     static std::int16_t cellOf(float aCoordinate);
 

@@ -21,6 +21,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -39,6 +41,9 @@ namespace
     int GPositionDisplay = 0;
     int GFrameTimeDisplay = 0;
     int GRotationDisplay = 0;
+
+    ARVGameCommands::WorldActions* GWorldActions = nullptr;
+    ARVGameCommands::PawnReader GPawnReader = &ARVDebugOverlay::readPawn;
 
     // The commands that change state and take no parameter: one typo away
     // from a completed prefix ("/k" is /kill), so they run only in full.
@@ -494,6 +499,110 @@ void ARVGameCommands::forward(std::size_t aRow, const DRX::GenericEvent& aEvent)
         }
     }
     queue(mHub, std::move(outgoing));
+    if (aRow == Row_Event_SlashCmd_RegenerateCoverLinks)
+        regenerateClientCoverLinks(numbers);
+}
+
+void ARVGameCommands::regenerateClientCoverLinks(const std::vector<std::pair<const GameCommandForward::Arg*, double>>& aNumbers)
+{
+    // The client's own links follow the same parameters as the server's.
+    if (GWorldActions == nullptr)
+        return;
+    auto number = [&aNumbers](std::string_view aName) {
+        for (const auto& [arg, value] : aNumbers)
+            if (arg->mIn != nullptr && aName == arg->mIn)
+                return value;
+        return 0.0;
+    };
+    char line[64];
+    for (const std::int32_t chunk :
+         GWorldActions->regenerateCoverLinks(static_cast<float>(number("normalLimit")),
+                                             static_cast<std::int32_t>(number("maxLinks")),
+                                             static_cast<float>(number("maxDistance"))))
+    {
+        // Eight lower-case hexadecimal digits.
+        std::snprintf(line, sizeof(line), "Client regenerated cover links for chunk %08x", static_cast<unsigned>(chunk));
+        mHost.writeLocalFeedback(std::wstring(line, line + std::strlen(line)));
+    }
+}
+
+void ARVGameCommands::setWorldActions(WorldActions* aActions)
+{
+    GWorldActions = aActions;
+}
+
+// The client's world -------------------------------------------------------------
+
+void ARVGameCommands::setMovementMode(const DRX::GenericEvent& aEvent, bool aFly)
+{
+    if (GWorldActions == nullptr)
+    {
+        tellNotAvailable(aEvent);
+        return;
+    }
+    const bool on = readOnOff(aEvent);
+    if (!GWorldActions->setMovementMode(aFly, on))
+    {
+        mHost.writeLocalFeedback(aFly ? L"Currently unable to set fly mode." : L"Currently unable to set ghost mode.");
+        return;
+    }
+    mHost.writeLocalFeedback(aFly ? (on ? L"Fly enabled." : L"Fly disabled.")
+                                  : (on ? L"Ghost enabled." : L"Ghost disabled."));
+    auto event = std::make_unique<Event_NetOut_Physics>();
+    // The server's physics goes off while the mode is on.
+    event->setProperty("bTurnOn", static_cast<unsigned char>(on ? 0 : 1));
+    queue(mHub, std::move(event));
+}
+
+void ARVGameCommands::onSetGhost(const Event_SlashCmd_SetGhost* aEvent, void*) { setMovementMode(*aEvent, false); }
+void ARVGameCommands::onSetFly(const Event_SlashCmd_SetFly* aEvent, void*) { setMovementMode(*aEvent, true); }
+
+void ARVGameCommands::setPawnReader(PawnReader aReader)
+{
+    GPawnReader = aReader != nullptr ? aReader : &ARVDebugOverlay::readPawn;
+}
+
+void ARVGameCommands::onLocation(const Event_SlashCmd_Location*, void*)
+{
+    ARVDebugOverlay::Frame frame;
+    if (!GPawnReader(frame))
+        return;
+    for (const std::wstring& line : ARVDebugOverlay::locationLines(frame))
+        mHost.writeLocalFeedback(line);
+}
+
+void ARVGameCommands::onShowCover(const Event_SlashCmd_ShowCover* aEvent, void*)
+{
+    if (GWorldActions == nullptr)
+        tellNotAvailable(*aEvent);
+    else
+        GWorldActions->showCover(readOnOff(*aEvent));
+}
+
+void ARVGameCommands::onDebugFlash(const Event_SlashCmd_DebugFlash* aEvent, void*)
+{
+    if (GWorldActions == nullptr)
+    {
+        tellNotAvailable(*aEvent);
+        return;
+    }
+    std::wstring window;
+    std::wstring movie;
+    aEvent->getProperty("ExternalWindowModule", window, window);
+    aEvent->getProperty("MovieFilename", movie, movie);
+    GWorldActions->debugFlash(window, movie);
+}
+
+void ARVGameCommands::onShowDialog(const Event_SlashCmd_ShowDialog* aEvent, void*)
+{
+    if (GWorldActions == nullptr)
+    {
+        tellNotAvailable(*aEvent);
+        return;
+    }
+    int dialog = 0;
+    aEvent->getProperty("dialogid", dialog, 0);
+    GWorldActions->showDialog(dialog);
 }
 
 void ARVGameCommands::toggle(int& aFlag, bool aOn, const wchar_t* aWhat)

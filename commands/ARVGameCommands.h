@@ -21,11 +21,17 @@
 // Game thread only, inside the hub's broadcast.
 #pragma once
 
+#include "commands/ARVDebugOverlay.h"
 #include "commands/events/CommandEvents.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+namespace GameCommandForward
+{
+    struct Arg;
+}
 namespace DRX
 {
     class TextCmd;
@@ -78,6 +84,34 @@ public:
         virtual void crash(const char* aMessage, bool aOnRenderThread);
     };
 
+    // What the client-side commands change in the world, the interface and
+    // the dialogs, all above this layer; the program installs its own at
+    // start-up. Without one those commands say they are not available.
+    class WorldActions
+    {
+    public:
+        virtual ~WorldActions() = default;
+        // Ghost (aFly false) or fly mode of the local player's pawn; false,
+        // changing nothing, without a player entity or pawn.
+        virtual bool setMovementMode(bool aFly, bool aOn) = 0;
+        // Rebuilds the links of every loaded level's cover tree; the chunk
+        // keys rebuilt, in the world's streaming-level order.
+        virtual std::vector<std::int32_t> regenerateCoverLinks(float aNormalLimit, std::int32_t aMaxLinks,
+                                                               float aMaxDistance) = 0;
+        virtual void showCover(bool aOn) = 0;
+        // Loads aMovie into the module of aWindow (made for it when it has
+        // none); an empty aMovie unloads it.
+        virtual void debugFlash(const std::wstring& aWindow, const std::wstring& aMovie) = 0;
+        // Shows the dialog of that id as spoken by the local player.
+        virtual void showDialog(std::int32_t aDialogId) = 0;
+    };
+    // Not owned; null removes it.
+    static void setWorldActions(WorldActions* aActions);
+
+    // The first local player's pawn as the read-outs see it; false without one.
+    using PawnReader = bool (*)(ARVDebugOverlay::Frame& aFrame);
+    static void setPawnReader(PawnReader aReader);
+
     // Connects every handler on aHub; aCommands' declarations answer help.
     // All three stay the caller's and must outlive this object.
     ARVGameCommands(DRX::EventSignal& aHub, const DRX::TextCommandManager& aCommands, Host& aHost);
@@ -110,6 +144,8 @@ public:
 
 private:
     void forward(std::size_t aRow, const DRX::GenericEvent& aEvent);
+    void regenerateClientCoverLinks(const std::vector<std::pair<const GameCommandForward::Arg*, double>>& aNumbers);
+    void setMovementMode(const DRX::GenericEvent& aEvent, bool aFly);
     // Tells that the command's effect has nobody to carry it out yet.
     void tellNotAvailable(const DRX::GenericEvent& aEvent);
     void toggle(int& aFlag, bool aOn, const wchar_t* aWhat);

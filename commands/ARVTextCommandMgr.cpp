@@ -57,9 +57,7 @@ bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
     // A declared command whose event nobody hears would vanish without a word.
     if (const DRX::TextCmd* command = findCommand(DRX::lowerCommandWord(aLine.substr(0, aLine.find(L' ')))))
     {
-        const std::unique_ptr<DRX::SubjectEvent<void>> probe(mEventTypeRegistry->Create(DRX::narrow(command->mEventName)));
-        const DRX::SubjectEvent<void>* event = probe.get();
-        if (event != nullptr && !mEventSignal->IsHeard(typeid(*event)))
+        if (!isHeard(*command))
         {
             writeFeedback(command->mName + L" is not available in this build.");
             return false;
@@ -85,6 +83,22 @@ bool ARVTextCommandMgr::processTextCommand(std::wstring aLine)
         return false;
     }
     return false;
+}
+
+bool ARVTextCommandMgr::isHeard(const DRX::TextCmd& aCommand) const
+{
+    const std::unique_ptr<DRX::SubjectEvent<void>> probe(mEventTypeRegistry->Create(DRX::narrow(aCommand.mEventName)));
+    const DRX::SubjectEvent<void>* event = probe.get();
+    return event != nullptr && mEventSignal->IsHeard(typeid(*event));
+}
+
+std::vector<std::wstring> ARVTextCommandMgr::unheardCommands() const
+{
+    std::vector<std::wstring> unheard;
+    for (const auto& [name, command] : getCommands())
+        if (!isHeard(*command))
+            unheard.push_back(command->mName);
+    return unheard;
 }
 
 std::wstring ARVTextCommandMgr::processTextCompletion(std::wstring aText) const

@@ -11,6 +11,7 @@
 #include "commands/TextCommandManager.h"
 
 #include <string>
+#include <vector>
 
 class ARVTextCommandMgr final : public DRX::TextCommandManager
 {
@@ -29,6 +30,10 @@ public:
     // ("<command> is not available in this build.") are told to the player
     // at once and run nothing. True when an event was queued.
     bool processTextCommand(std::wstring aLine);
+    // Whether something hears the event of the declared command aCommand.
+    bool isHeard(const DRX::TextCmd& aCommand) const;
+    // The declared commands whose event nobody hears, by name.
+    std::vector<std::wstring> unheardCommands() const;
     // The completed text, or aText unchanged.
     std::wstring processTextCompletion(std::wstring aText) const;
 

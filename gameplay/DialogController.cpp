@@ -160,10 +160,15 @@ void DialogController::onDialogDisplay(Event_NetIn_DialogDisplay* aEvent, void*)
         triggerTutorialDialog(dialogId);
         return;
     }
-    mSpeakerId = ReadLong(*aEvent, "EntityId");
-    mPendingDialogId = dialogId;
-    mPendingMissionFlags = ReadLong(*aEvent, "MissionFlags");
-    LibCategoryRegistry::requestElement<Dialog>(dialogId);
+    showDialog(ReadLong(*aEvent, "EntityId"), dialogId, ReadLong(*aEvent, "MissionFlags"));
+}
+
+void DialogController::showDialog(std::int32_t aSpeakerId, std::int32_t aDialogId, std::int32_t aMissionFlags)
+{
+    mSpeakerId = aSpeakerId;
+    mPendingDialogId = aDialogId;
+    mPendingMissionFlags = aMissionFlags;
+    LibCategoryRegistry::requestElement<Dialog>(aDialogId);
 }
 
 void DialogController::onDialogReady(Event_Cache_ElementReady<std::int32_t, Dialog>* aEvent, void*)

@@ -72,6 +72,9 @@ public:
     void selectButton(std::int32_t aIndex) const;
     void moveNext();
     void movePrevious();
+    // Shows dialog aDialogId as spoken by aSpeakerId once its record is
+    // ready (asked for here).
+    void showDialog(std::int32_t aSpeakerId, std::int32_t aDialogId, std::int32_t aMissionFlags = 0);
     // Closes the dialog (its last sequences) and forgets the speaker.
     void resetDialog();
 

@@ -5,6 +5,7 @@
 #include "launch/ARVSerializeManager.h"
 #include "launch/ARVShaderCache.h"
 #include "launch/ARVStartupSteps.h"
+#include "input/SystemOptionManager.h"
 #include "launch/TerrainMaterialKey.h"
 #include "net/UBWNetDriver.h"
 #include "platform/engine/UnConfig.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/UnShader.h"
 #include "platform/engine/UnSourceControl.h"
 #include "platform/engine/UnTerrain.h"
+#include "platform/engine/UnTextureLOD.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -162,6 +164,11 @@ std::vector<FString> ARVCoverNodeArchiveList(const std::string& aCacheFolder, co
     return found;
 }
 
+void ARVApplyTextureQuality(std::int32_t (&aBias)[FTextureLODSettings::GroupCount])
+{
+    applyTextureQualityOptions(SystemOptionManager::GetInstance(), aBias);
+}
+
 void ARVPreInit()
 {
     debugf("Init", "ARVPreInit");
@@ -173,6 +180,11 @@ void ARVPreInit()
     steps.SetOptionFactories();
     const std::string xmlPath = ReadRequiredFolder(XMLPath);
     steps.LoadOptionGroups(FileIn(xmlPath, "SystemOptions.xml"));
+    // The texture groups' level of detail, with the texture-quality options
+    // loaded just now.
+    FTextureLODSettings::SetOverride(&ARVApplyTextureQuality);
+    if (GConfig != nullptr)
+        FTextureLODSettings::Get().Initialize(*GConfig, GEngineIni);
 }
 
 void ARVPreEngineInit()

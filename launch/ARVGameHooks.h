@@ -15,10 +15,14 @@
 
 #include "platform/engine/Core.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 void ARVPreInit();
+// The texture groups' biases from the texture-quality options of the
+// program's option manager (the engine's override, installed by ARVPreInit).
+void ARVApplyTextureQuality(std::int32_t (&aBias)[17]);
 void ARVPreEngineInit();
 void ARVPostEngineInit();
 void ARVEngineExit();

@@ -1,4 +1,5 @@
 #include "launch/ARVGameStartupSteps.h"
+#include "launch/CommandWorldActions.h"
 
 #include "platform/engine/UnLog.h"
 #include "commands/ARVDebugOverlay.h"
@@ -283,6 +284,7 @@ void ARVGameStartupSteps::CreateCommandHandlers()
     // the chat lines go to the server until the communicator takes them;
     // engine objects are timed for the object-lifetime report from here on.
     ARVGameCommands::GetInstance();
+    CommandWorldActions::Install();
     ObjectLifetime::install();
     debugf("Init", "Slash-command handlers and object-lifetime hooks installed");
 }

@@ -50,6 +50,13 @@ namespace
         const long long value = std::strtoll(aText.c_str(), nullptr, 10);
         return static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
     }
+
+    // A movie's sound handle: an unsigned decimal, 0 when none, clamped.
+    std::uint32_t SoundHandle(const std::string& aText)
+    {
+        const long long value = std::strtoll(aText.c_str(), nullptr, 10);
+        return static_cast<std::uint32_t>(std::clamp<long long>(value, 0, UINT32_MAX));
+    }
 }
 
 // --- FlashExternalWindowModule ----------------------------------------------
@@ -202,6 +209,7 @@ void ARVExternalWindowManager::shutdown()
     mModules.clear();
     mWindowIds.clear();
     mShippedMovies.clear();
+    mSoundHandles.clear();
     mFlash.reset();
 }
 
@@ -276,9 +284,10 @@ void ARVExternalWindowManager::onFrameStart(const Event_Sys_FrameStart* aEvent, 
         mFlash->Advance(aEvent->mDeltaTime);
     const std::uint64_t now = TickCount();
     if (now >= mNextPruneTime)
-        // Sounds that movies started under a handle would be dropped here
-        // once ended; without an audio device no movie can start one.
+    {
         mNextPruneTime = now + PruneIntervalMs;
+        pruneSoundHandles();
+    }
 }
 
 bool ARVExternalWindowManager::mayReachGame(const GFxMovieView* aMovie, const char* aCommand) const
@@ -338,18 +347,59 @@ void ARVExternalWindowManager::Callback(GFxMovieView* aMovie, const char* aComma
     }
     else if (command == "runKismetEvent")
     {
-        // Level-script console events: the world has no game sequence to
-        // hold any, so nothing runs.
-        if (mayReachGame(aMovie, aCommand))
-            debugf("Log", "Flash command runKismetEvent \"%s\": no game sequence", argument.c_str());
+        if (mayReachGame(aMovie, aCommand) && mGameHost != nullptr)
+            mGameHost->fireConsoleEvent(argument);
     }
     else if (command == "playsound" || command == "playsoundhandle" || command == "stopsoundhandle" ||
              command == "keyoffsoundhandle" || command == "updatesoundhandle")
     {
-        // Sounds need the audio device, which the program does not have.
-        if (mayReachGame(aMovie, aCommand))
-            debugf("Log", "Flash command %s \"%s\": no audio device", aCommand, argument.c_str());
+        if (mayReachGame(aMovie, aCommand) && mGameHost != nullptr)
+            runSoundCommand(command, argument);
     }
+}
+
+ExternalWindowGameHost::Sound* ARVExternalWindowManager::liveSound(const std::string& aHandle) const
+{
+    const auto found = mSoundHandles.find(SoundHandle(aHandle));
+    if (found == mSoundHandles.end() || !mGameHost->isSoundAlive(found->second))
+        return nullptr;
+    return found->second;
+}
+
+void ARVExternalWindowManager::runSoundCommand(const std::string& aCommand, const std::string& aArgument)
+{
+    const std::vector<std::string> fields = Fields(aArgument);
+    if (aCommand == "playsound")
+    {
+        // The whole argument names the event.
+        mGameHost->playSound(aArgument);
+        return;
+    }
+    if (fields.empty())
+        return;
+    if (aCommand == "playsoundhandle")
+    {
+        if (fields.size() < 2)
+            return;
+        if (ExternalWindowGameHost::Sound* sound = mGameHost->playSound(fields[1]))
+            mSoundHandles[SoundHandle(fields[0])] = sound;
+        return;
+    }
+    ExternalWindowGameHost::Sound* sound = liveSound(fields[0]);
+    if (sound == nullptr)
+        return;
+    if (aCommand == "stopsoundhandle")
+        mGameHost->stopSound(*sound);
+    else if (aCommand == "keyoffsoundhandle" && fields.size() >= 2)
+        mGameHost->keyOffSound(*sound, fields[1]);
+    else if (aCommand == "updatesoundhandle" && fields.size() >= 2)
+        mGameHost->updateSound(*sound, fields[1], fields.size() >= 3 ? std::strtof(fields[2].c_str(), nullptr) : 0.0f);
+}
+
+void ARVExternalWindowManager::pruneSoundHandles()
+{
+    std::erase_if(mSoundHandles, [this](const auto& aEntry)
+                  { return mGameHost == nullptr || !mGameHost->isSoundAlive(aEntry.second); });
 }
 
 bool ARVExternalWindowManager::renderExternalWindow(int aId, float aX, float aY, float aWidth, float aHeight)

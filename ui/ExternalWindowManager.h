@@ -31,6 +31,29 @@ namespace CEGUI
 }
 struct Event_Sys_FrameStart;
 
+// What movies reach in the world: the level script's console events and the
+// sounds the world owns. The world layer installs the program's host; a
+// sound is an opaque token the host made, which the manager keeps under the
+// movie's handle and only ever hands back. Main thread only.
+class ExternalWindowGameHost
+{
+public:
+    struct Sound;
+    virtual ~ExternalWindowGameHost() = default;
+    // Activates the current map's console events of that name.
+    virtual void fireConsoleEvent(const std::string& aName) = 0;
+    // A sound event started for the world, destroying itself when it ends;
+    // null when none started (no audio device, unknown event).
+    virtual Sound* playSound(const std::string& aEventName) = 0;
+    // Whether the audio device still holds the sound. A token that was
+    // destroyed is only compared, never followed.
+    virtual bool isSoundAlive(const Sound* aSound) const = 0;
+    // Only for a sound that is alive.
+    virtual void stopSound(Sound& aSound) = 0;
+    virtual void keyOffSound(Sound& aSound, const std::string& aParameter) = 0;
+    virtual void updateSound(Sound& aSound, const std::string& aParameter, float aValue) = 0;
+};
+
 // Draws and takes the input of one external window.
 class ExternalWindowModule
 {
@@ -74,6 +97,8 @@ public:
     // Closes the current movie, then opens the movie file aName of the
     // movie folder. A refused name opens nothing (logged).
     void loadMovie(const std::string& aName);
+    // Closes the current movie, if any, on the manager's engine.
+    void unloadMovie() { closeMovie(); }
     GFxMovieView* getMovie() const { return mMovie; }
 
     void render(float aX, float aY, float aWidth, float aHeight) override;
@@ -134,6 +159,14 @@ public:
     bool isInitialised() const { return mInitialised; }
     GFxEngine* getFlashEngine() const { return mFlash.get(); }
 
+    // Null until the world installs its host; movies then reach nothing.
+    void setGameHost(ExternalWindowGameHost* aHost) { mGameHost = aHost; }
+    ExternalWindowGameHost* getGameHost() const { return mGameHost; }
+    // The sounds movies started under a handle, as the manager keeps them.
+    const std::map<std::uint32_t, ExternalWindowGameHost::Sound*>& getSoundHandles() const { return mSoundHandles; }
+    // Drops every handle whose sound the host no longer holds.
+    void pruneSoundHandles();
+
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void*);
 
     // Movie commands (see the command table in the source).
@@ -153,6 +186,9 @@ private:
     ARVExternalWindowManager();
     // Commands that reach level scripts or sounds: only shipped movies.
     bool mayReachGame(const GFxMovieView* aMovie, const char* aCommand) const;
+    void runSoundCommand(const std::string& aCommand, const std::string& aArgument);
+    // The live sound of a handle, or null.
+    ExternalWindowGameHost::Sound* liveSound(const std::string& aHandle) const;
 
     std::map<std::wstring, int> mWindowIds;
     std::map<int, std::unique_ptr<ExternalWindowModule>> mModules;
@@ -162,4 +198,7 @@ private:
     std::uint64_t mNextPruneTime = 0;
     std::string mMovieFolder;
     std::set<const GFxMovieView*> mShippedMovies;
+    ExternalWindowGameHost* mGameHost = nullptr;
+    // Not owned: the world destroys a sound when it ends.
+    std::map<std::uint32_t, ExternalWindowGameHost::Sound*> mSoundHandles;
 };

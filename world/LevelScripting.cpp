@@ -1,4 +1,5 @@
 #include "world/LevelScripting.h"
+#include "world/MovieWorldHost.h"
 
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
@@ -295,6 +296,7 @@ void StartLevelScripting()
     LevelScriptEvents::setConsoleEventSink(&FireConsoleEvents);
     LevelScriptEvents::setTimeOfDaySink(&NotifyTimeOfDay);
     LevelScriptEvents::setEntityEventSink(&PlayEntityEvent);
+    MovieWorldHost::Install();
     ARVHomeless::GetInstance().setSequences(&homeless);
     SequenceManager::GetInstance();
     InstallSequenceTicker();

@@ -79,6 +79,8 @@ class AActor : public UObject
     bool bWorldGeometry = false;
     // Traces may hit the actor's components at all.
     bool bCollideActors = true;
+    // Movement stops at the world's geometry (ghost mode clears it).
+    bool bCollideWorld = true;
     // The actor's scale, applied to its components: uniform times per axis.
     float DrawScale = 1.0f;
     FVector DrawScale3D{1.0f, 1.0f, 1.0f};

@@ -1,4 +1,5 @@
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnTextureLOD.h"
 
 #include "platform/engine/UnGLTF.h"
 #include "platform/engine/UnLog.h"
@@ -164,7 +165,10 @@ namespace
 
     UTexture2D* MakeTexture(const FString& aName, const FImageRGBA8& aImage)
     {
-        UTexture2D* texture = UTexture2D::CreateFromRawColor(nullptr, aName, aImage.SizeX, aImage.SizeY, aImage.Pixels);
+        // The texture group's level of detail leaves out the top mips.
+        FImageRGBA8 image = aImage;
+        appDropMips(image, FTextureLODSettings::Get().MipsToDrop(appTextureGroupOfPath(aName), image.SizeX, image.SizeY));
+        UTexture2D* texture = UTexture2D::CreateFromRawColor(nullptr, aName, image.SizeX, image.SizeY, std::move(image.Pixels));
         if (texture != nullptr)
             texture->AddToRoot();
         return texture;

@@ -95,15 +95,16 @@ float APawn::GetGravityZ() const
     return world != nullptr ? world->GetGravityZ() : -520.0f;
 }
 
-void APawn::CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float, bool, bool bBrake, bool)
+void APawn::CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, float, bool bFluid, bool bBrake, bool)
 {
     if (bHoldVelocity)
     {
         Velocity = SavedVelocity;
         return;
     }
-    const float vertical = Velocity.Z;
-    FVector horizontal(Velocity.X, Velocity.Y, 0.0f);
+    // In a fluid (flying) the vertical is steered as the horizontal is.
+    const float vertical = bFluid ? 0.0f : Velocity.Z;
+    FVector horizontal(Velocity.X, Velocity.Y, bFluid ? Velocity.Z : 0.0f);
     if (Acceleration.IsNearlyZero())
     {
         if (bBrake && !bKeepMoving)
@@ -120,11 +121,12 @@ void APawn::CalcVelocity(FVector& aAccelDir, float aDeltaTime, float aMaxSpeed, 
         // accelerate along it.
         const float speed = horizontal.Size();
         horizontal = aAccelDir * speed + Acceleration * aDeltaTime;
-        horizontal.Z = 0.0f;
+        if (!bFluid)
+            horizontal.Z = 0.0f;
     }
     if (horizontal.Size() > aMaxSpeed)
         horizontal = horizontal.SafeNormal() * aMaxSpeed;
-    Velocity = FVector(horizontal.X, horizontal.Y, vertical);
+    Velocity = FVector(horizontal.X, horizontal.Y, horizontal.Z + vertical);
     SavedVelocity = Velocity;
 }
 
@@ -151,6 +153,11 @@ void APawn::TickAuthoritative(float aDeltaSeconds)
 void APawn::PerformPhysics(float aDeltaSeconds)
 {
     UWorld* world = GetWorld();
+    if (world != nullptr && aDeltaSeconds > 0.0f && Physics == PHYS_Flying)
+    {
+        PerformFlying(*world, aDeltaSeconds);
+        return;
+    }
     if (world == nullptr || aDeltaSeconds <= 0.0f || (Physics != PHYS_Walking && Physics != PHYS_Falling))
         return;
     if (const AWorldInfo* info = world->GetWorldInfo(); info != nullptr && Location.Z < info->KillZ && FellOutOfWorld())
@@ -232,6 +239,27 @@ void APawn::PerformPhysics(float aDeltaSeconds)
         Base = landing.Actor;
         Floor = landing.Normal;
         Velocity.Z = 0.0f;
+    }
+    Location = target;
+}
+
+void APawn::PerformFlying(UWorld& aWorld, float aDeltaSeconds)
+{
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+    GetBoundingCylinder(radius, halfHeight);
+    FVector accelDirection = Acceleration.SafeNormal();
+    CalcVelocity(accelDirection, aDeltaSeconds, GroundSpeed * MaxSpeedModifier(), GroundFriction, true, true, false);
+    const FVector start = Location;
+    FVector target = start + Velocity * aDeltaSeconds;
+    const FVector direction = (target - start).SafeNormal();
+    FCheckResult wall;
+    // Without world collision (ghost mode) walls and the ground let it through.
+    if (bCollideWorld && !(target == start) &&
+        aWorld.LineTrace(wall, this, target + direction * radius, start, TRACE_World))
+    {
+        target = start + direction * std::max(0.0f, ((wall.Location - start) | direction) - radius);
+        Velocity = FVector();
     }
     Location = target;
 }

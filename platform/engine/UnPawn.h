@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class AController;
+class UWorld;
 class UCylinderComponent;
 class USkeletalMeshComponent;
 class UDynamicLightEnvironmentComponent;
@@ -97,6 +98,9 @@ class APawn : public ABigWorldEntity
     // is refused, and a pawn below the world's KillZ goes back to the last
     // place it stood (FellOutOfWorld).
     virtual void PerformPhysics(float aDeltaSeconds);
+    // Flying: along Velocity in three dimensions without gravity, stopped a
+    // radius short of the world's geometry unless bCollideWorld is off.
+    void PerformFlying(UWorld& aWorld, float aDeltaSeconds);
     // Puts the pawn back where it last stood on walkable ground, at rest;
     // false (nothing changed) when it never stood anywhere.
     virtual bool FellOutOfWorld();

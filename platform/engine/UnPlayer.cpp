@@ -120,7 +120,9 @@ void APlayerController::PlayerTick(float)
     {
         Pawn->Rotation.Yaw = Rotation.Yaw;
         FVector forward, right, up;
-        FSceneView::GetAxes(FRotator{0, Rotation.Yaw, 0}, forward, right, up);
+        // Flying goes where the view looks, up and down too.
+        const bool flying = Pawn->Physics == PHYS_Flying;
+        FSceneView::GetAxes(FRotator{flying ? Rotation.Pitch : 0, Rotation.Yaw, 0}, forward, right, up);
         FVector input = forward * PlayerInput->aBaseY + right * PlayerInput->aStrafe;
         if (input.SizeSquared() > 1.0f)
             input = input.SafeNormal();

@@ -572,7 +572,8 @@ TEST_F(ProgramCommandLine, ACommandThatChangesStateRunsOnlyWhenTypedInFull)
 TEST_F(ProgramCommandLine, ADeclaredCommandNobodyHearsSaysItIsNotAvailable)
 {
     // Regression: /location and /tell were declared, queued and lost.
-    for (const wchar_t* line : {L"/location", L"/tell Ann hello"})
+    // (/location has its handler now.)
+    for (const wchar_t* line : {L"/tell Ann hello"})
     {
         SCOPED_TRACE(DRX::narrow(line));
         mTold.clear();
@@ -693,4 +694,119 @@ TEST(ObjectLifetime, TheReportSelectsByAgeAndRootSet)
         EXPECT_EQ(line.find(DRX::narrow(rooted->GetPathName()) + " "), std::string::npos) << line;
     rooted->RemoveFromRoot();
     DRX::ObjectStartTimes().erase(DRX::findObjectStartTime(rooted));
+}
+
+namespace
+{
+    struct RecordingWorld final : ARVGameCommands::WorldActions
+    {
+        bool mHasPawn = true;
+        std::vector<std::string> mCalls;
+        bool setMovementMode(bool aFly, bool aOn) override
+        {
+            mCalls.push_back(std::string(aFly ? "fly " : "ghost ") + (aOn ? "on" : "off"));
+            return mHasPawn;
+        }
+        std::vector<std::int32_t> regenerateCoverLinks(float aNormalLimit, std::int32_t aMaxLinks, float aMaxDistance) override
+        {
+            mCalls.push_back("links " + std::to_string(aNormalLimit) + " " + std::to_string(aMaxLinks) + " " +
+                             std::to_string(aMaxDistance));
+            return {0x1a, 0x7fff0003};
+        }
+        void showCover(bool aOn) override { mCalls.push_back(aOn ? "cover on" : "cover off"); }
+        void debugFlash(const std::wstring& aWindow, const std::wstring& aMovie) override
+        {
+            mCalls.push_back("flash " + DRX::narrow(aWindow) + " " + DRX::narrow(aMovie));
+        }
+        void showDialog(std::int32_t aDialogId) override { mCalls.push_back("dialog " + std::to_string(aDialogId)); }
+    };
+}
+
+TEST_F(GameCommands, TheClientsOwnCommandsChangeTheWorldAndTellTheServerAsTheyShould)
+{
+    // Regression: ghost, fly, the client's cover links, the cover display,
+    // the Flash test window and the dialog test were declared and unhandled.
+    RecordingWorld world;
+    ARVGameCommands::setWorldActions(&world);
+    struct Case
+    {
+        const wchar_t* mLine;
+        std::vector<std::string> mCalls;
+        std::vector<std::wstring> mFeedback;
+        int mPhysics; // "bTurnOn" sent, -1 for nothing sent
+    };
+    const Case cases[] = {
+        {L"/ghost", {"ghost on"}, {L"Ghost enabled."}, 0},
+        {L"/ghost off", {"ghost off"}, {L"Ghost disabled."}, 1},
+        {L"/fly", {"fly on"}, {L"Fly enabled."}, 0},
+        {L"/fly off", {"fly off"}, {L"Fly disabled."}, 1},
+        {L"/showcover off", {"cover off"}, {}, -1},
+        {L"/debugflash Minigame Minigame.arvmovie", {"flash Minigame Minigame.arvmovie"}, {}, -1},
+        {L"/debugflash Minigame", {"flash Minigame "}, {}, -1},
+        {L"/showdialog 42", {"dialog 42"}, {}, -1},
+        {L"/showdialog", {"dialog 0"}, {}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(DRX::narrow(c.mLine));
+        world.mCalls.clear();
+        type(c.mLine);
+        EXPECT_EQ(world.mCalls, c.mCalls);
+        EXPECT_EQ(mHost.mFeedback, c.mFeedback);
+        if (c.mPhysics < 0)
+        {
+            EXPECT_TRUE(mSent.empty());
+            continue;
+        }
+        ASSERT_EQ(mSent.size(), 1u);
+        EXPECT_EQ(mSent[0].mName, "Event_NetOut_Physics");
+        expectProperty(mSent[0].mProperties, {"bTurnOn", NT::UInt8, static_cast<double>(c.mPhysics)});
+    }
+
+    // Without a pawn nothing changes and nothing goes out.
+    world.mHasPawn = false;
+    type(L"/ghost");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Currently unable to set ghost mode."});
+    EXPECT_TRUE(mSent.empty());
+    type(L"/fly");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"Currently unable to set fly mode."});
+    EXPECT_TRUE(mSent.empty());
+
+    // The server's links and then the client's, one line per rebuilt chunk.
+    world.mCalls.clear();
+    type(L"/regeneratecoverlinks 0.5 6 12.5");
+    ASSERT_EQ(mSent.size(), 1u);
+    EXPECT_EQ(mSent[0].mName, "Event_NetOut_RegenerateCoverLinks");
+    EXPECT_EQ(world.mCalls, std::vector<std::string>{"links 0.500000 6 12.500000"});
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{L"Client regenerated cover links for chunk 0000001a",
+                                                          L"Client regenerated cover links for chunk 7fff0003"}));
+
+    // Without the world's side they say so rather than vanish.
+    ARVGameCommands::setWorldActions(nullptr);
+    type(L"/ghost");
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"/ghost is not available in this build."});
+    EXPECT_TRUE(mSent.empty());
+}
+
+TEST_F(GameCommands, LocationWritesFiveLinesOfThePawnAndNothingWithoutOne)
+{
+    ARVGameCommands::setPawnReader([](ARVDebugOverlay::Frame& aFrame) {
+        aFrame.mMapName = L"Sample";
+        aFrame.mPawnLocation = FVector(25000.0f, -1.0f, 120.5f);
+        aFrame.mServerPosition = FVector(250.0f, 1.25f, -0.01f);
+        aFrame.mPawnRotation = FRotator(16384, 32768, -16384);
+        return true;
+    });
+    type(L"/location");
+    EXPECT_EQ(mHost.mFeedback, (std::vector<std::wstring>{
+                                   L"Current Map Name: Sample-0002ffff",
+                                   L"BigWorld Position: 250.000, 1.250, -0.010",
+                                   L"BigWorld Yaw, Pitch, Roll: 3.142, -1.571, 1.571",
+                                   L"Unreal Position: 25000.0, -1.0, 120.5",
+                                   L"Unreal Yaw, Pitch, Roll: 32768.0, 16384.0, -16384.0",
+                               }));
+    ARVGameCommands::setPawnReader([](ARVDebugOverlay::Frame&) { return false; });
+    type(L"/location");
+    EXPECT_TRUE(mHost.mFeedback.empty());
+    ARVGameCommands::setPawnReader(nullptr);
 }

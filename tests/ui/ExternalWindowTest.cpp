@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +49,44 @@ namespace
         void onArcway(const Event_World_ArcwayEvent* aEvent, void*)
         {
             mEvents.push_back("arcway " + std::to_string(aEvent->mEventCode));
+        }
+    };
+
+    // The world's side as the manager calls it; a sound is alive until the
+    // test ends it.
+    struct RecordingGameHost final : ExternalWindowGameHost
+    {
+        std::vector<std::string> mCalls;
+        std::vector<std::unique_ptr<int>> mSounds;
+        std::set<const Sound*> mEnded;
+        Sound* token(std::size_t aIndex) const { return reinterpret_cast<Sound*>(mSounds.at(aIndex).get()); }
+        std::string nameOf(const Sound& aSound) const
+        {
+            for (std::size_t i = 0; i < mSounds.size(); ++i)
+                if (token(i) == &aSound)
+                    return "#" + std::to_string(i);
+            return "?";
+        }
+        void fireConsoleEvent(const std::string& aName) override { mCalls.push_back("console " + aName); }
+        Sound* playSound(const std::string& aEventName) override
+        {
+            mCalls.push_back("play " + aEventName);
+            if (aEventName == "Unknown")
+                return nullptr;
+            mSounds.push_back(std::make_unique<int>());
+            return token(mSounds.size() - 1);
+        }
+        bool isSoundAlive(const Sound* aSound) const override { return aSound != nullptr && mEnded.count(aSound) == 0; }
+        void stopSound(Sound& aSound) override { mCalls.push_back("stop " + nameOf(aSound)); }
+        void keyOffSound(Sound& aSound, const std::string& aParameter) override
+        {
+            mCalls.push_back("keyoff " + nameOf(aSound) + " " + aParameter);
+        }
+        void updateSound(Sound& aSound, const std::string& aParameter, float aValue) override
+        {
+            std::ostringstream text;
+            text << "update " << nameOf(aSound) << " " << aParameter << " " << aValue;
+            mCalls.push_back(text.str());
         }
     };
 
@@ -288,4 +328,50 @@ TEST_F(ExternalWindows, DisablingShutsDownAndASecondShutdownIsHarmless)
     EXPECT_EQ(mManager.getFlashEngine(), nullptr);
     EXPECT_EQ(mManager.findModule(L"Minigame"), nullptr);
     mManager.shutdown();
+}
+
+TEST_F(ExternalWindows, LevelScriptEventsAndSoundsReachTheWorldsHostUnderTheirHandles)
+{
+    RecordingGameHost host;
+    mManager.setGameHost(&host);
+    FlashExternalWindowModule& module = minigame();
+    module.loadMovie("Minigame.arvmovie");
+    GFxMovieView& movie = *module.getMovie();
+    struct Case
+    {
+        const char* mCommand;
+        const char* mArgument;
+        std::vector<std::string> mCalls;
+    };
+    const Case cases[] = {
+        {"runKismetEvent", "OpenDoor", {"console OpenDoor"}},
+        {"playsound", "Game/UI/Click now", {"play Game/UI/Click now"}},
+        {"playsoundhandle", "4", {}},
+        {"playsoundhandle", "4 Game/Ring/Open", {"play Game/Ring/Open"}},
+        {"updatesoundhandle", "4 Level 0.5", {"update #1 Level 0.5"}},
+        {"updatesoundhandle", "4 Level", {"update #1 Level 0"}},
+        {"keyoffsoundhandle", "4 Level", {"keyoff #1 Level"}},
+        {"stopsoundhandle", "5", {}},
+        {"playsoundhandle", "4 Unknown", {"play Unknown"}},
+        {"stopsoundhandle", "4", {"stop #1"}},
+        {"playsoundhandle", "4 Game/Music/World", {"play Game/Music/World"}},
+        {"stopsoundhandle", "4", {"stop #2"}},
+    };
+    for (const Case& c : cases)
+    {
+        movie.SendCommand(c.mCommand, c.mArgument);
+        EXPECT_EQ(std::exchange(host.mCalls, {}), c.mCalls) << c.mCommand << " " << c.mArgument;
+    }
+
+    // An ended sound is not reached, and the prune lets go of its handle.
+    movie.SendCommand("playsoundhandle", "7 Game/UI/Click");
+    EXPECT_EQ(mManager.getSoundHandles().size(), 2u);
+    host.mEnded.insert(host.token(3));
+    host.mCalls.clear();
+    movie.SendCommand("stopsoundhandle", "7");
+    EXPECT_TRUE(host.mCalls.empty());
+    mManager.pruneSoundHandles();
+    ASSERT_EQ(mManager.getSoundHandles().size(), 1u);
+    EXPECT_EQ(mManager.getSoundHandles().begin()->first, 4u);
+    mManager.setGameHost(nullptr);
 }

@@ -194,6 +194,7 @@ private:
     void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.
     void addKeypadDial(const std::string& aRing);
+    void logKeypadMovieSound();
     // Steps: when the dial has not taken the character across yet, it
     // turns to this map's ring (A or D) and walks into it (W), steering
     // as it goes, until the crossing begins.

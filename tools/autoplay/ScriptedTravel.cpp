@@ -183,7 +183,8 @@ void ScriptedPlayer::addKeypadDial(const std::string& aRing)
 {
     addInteract(Keypad);
     add("The ring keypad", [aRing] { return Driver::shows(KeypadWindow) && RowWith(Driver::rows(KeypadRows), aRing) >= 0; },
-        [aRing](std::string& aWhy) {
+        [this, aRing](std::string& aWhy) {
+            logKeypadMovieSound();
             debugf("Autoplay", "The keypad window shows %s", Logged(Driver::text(KeypadOrigin)).c_str());
             for (const std::string& row : Driver::rows(KeypadRows))
                 debugf("Autoplay", "The keypad knows %s", Logged(row).c_str());

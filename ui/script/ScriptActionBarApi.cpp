@@ -1,5 +1,6 @@
 #include "ui/script/ScriptActionBarApi.h"
 
+#include "ui/script/ScriptGuard.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "input/ActionSet.h"
@@ -46,7 +47,7 @@ namespace ARVScript
     {
         lua_newtable(aState);
         const ActionSet* bar = Bar();
-        if (const Action* action = bar != nullptr ? bar->getAction(aSlot - 1) : nullptr)
+        if (const Action* action = bar != nullptr ? bar->getAction(ARVScript::zeroBased(aSlot)) : nullptr)
         {
             SetNumber(aState, "id", aSlot);
             SetNumber(aState, "subId", action->getInvokedId());
@@ -65,7 +66,7 @@ namespace ARVScript
     void useAction(int aSlot, bool aOnSelf)
     {
         const ActionSet* bar = Bar();
-        if (Action* action = bar != nullptr ? bar->getAction(aSlot - 1) : nullptr)
+        if (Action* action = bar != nullptr ? bar->getAction(ARVScript::zeroBased(aSlot)) : nullptr)
             action->use(aOnSelf);
     }
 
@@ -76,7 +77,7 @@ namespace ARVScript
         if (abilities == nullptr || abilities->findAbility(aAbilityId) == nullptr)
             return;
         if (ActionSet* bar = Bar())
-            bar->setAbilityAction(aSlot - 1, aAbilityId);
+            bar->setAbilityAction(ARVScript::zeroBased(aSlot), aAbilityId);
     }
 
     void setActionToItem(int aSlot, int aContainer, int aContainerSlot)
@@ -85,30 +86,30 @@ namespace ARVScript
         const InventoryBase* inventory = bar != nullptr ? GameProxyPlayer::GetInstance()->getFeatures().getInventory() : nullptr;
         const InventoryBase::Item* item = inventory != nullptr ? inventory->findItemInSlot(aContainer, aContainerSlot) : nullptr;
         if (item != nullptr)
-            bar->setItemAction(aSlot - 1, item->mTypeId);
+            bar->setItemAction(ARVScript::zeroBased(aSlot), item->mTypeId);
     }
 
     void setActionToAction(int aSlot, int aFromSlot)
     {
         if (ActionSet* bar = Bar())
-            bar->copyAction(aSlot - 1, aFromSlot - 1);
+            bar->copyAction(ARVScript::zeroBased(aSlot), ARVScript::zeroBased(aFromSlot));
     }
 
     void setActionToMacro(int aSlot, int aMacro)
     {
         if (ActionSet* bar = Bar())
-            bar->setMacroAction(aSlot - 1, aMacro);
+            bar->setMacroAction(ARVScript::zeroBased(aSlot), aMacro);
     }
 
     void clearAction(int aSlot)
     {
         if (ActionSet* bar = Bar())
-            bar->clearAction(aSlot - 1);
+            bar->clearAction(ARVScript::zeroBased(aSlot));
     }
 
     void dragAction(int aSlot)
     {
         if (ARVScriptUIHost* host = ARVScriptUIHost::get())
-            host->setDragInfo(2, aSlot - 1, 0);
+            host->setDragInfo(2, ARVScript::zeroBased(aSlot), 0);
     }
 }

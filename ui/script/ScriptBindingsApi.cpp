@@ -1,5 +1,6 @@
 #include "ui/script/ScriptBindingsApi.h"
 
+#include "ui/script/ScriptGuard.h"
 #include "input/BindableAction.h"
 #include "input/BindableActionManager.h"
 #include "input/KeyBind.h"
@@ -10,9 +11,8 @@
 
 namespace
 {
-    // 0 and negative numbers are outside too: compared unsigned after the 1
-    // is taken off.
-    std::size_t Index(int aIndex) { return static_cast<std::size_t>(static_cast<unsigned>(aIndex - 1)); }
+    // 0 and negative numbers are outside too: -1 compared unsigned.
+    std::size_t Index(int aIndex) { return static_cast<std::size_t>(static_cast<unsigned>(ARVScript::zeroBased(aIndex))); }
 
     DRX::SharedRef<BindableActionGroup> GroupAt(int aGroup)
     {
@@ -61,7 +61,7 @@ namespace
         lua_newtable(aState);
         const DRX::SharedRef<BindableAction> action = ActionNamed(aAction);
         if (action && IsSlot(aSlot))
-            DescribeBind(aState, aRead(*action, aSlot - 1));
+            DescribeBind(aState, aRead(*action, ARVScript::zeroBased(aSlot)));
         return lua_gettop(aState);
     }
 }
@@ -162,14 +162,14 @@ namespace ARVScript
             return;
         const auto modifiers = static_cast<std::uint8_t>((aControl ? KeyBind::Control : 0) | (aAlt ? KeyBind::Alt : 0) |
                                                          (aShift ? KeyBind::Shift : 0));
-        action->proposeBind(aSlot - 1, KeyBind(static_cast<std::uint32_t>(aKey), modifiers));
+        action->proposeBind(ARVScript::zeroBased(aSlot), KeyBind(static_cast<std::uint32_t>(aKey), modifiers));
     }
 
     void clearBindingKey(const std::string& aAction, int aSlot)
     {
         const DRX::SharedRef<BindableAction> action = ActionNamed(aAction);
         if (action && IsSlot(aSlot))
-            action->clearBind(aSlot - 1);
+            action->clearBind(ARVScript::zeroBased(aSlot));
     }
 
     void clearAllBindingKey(const std::string& aAction)

@@ -56,4 +56,24 @@ namespace ARVScript
                       std::numeric_limits<T>::is_signed ? "int" : "unsigned int");
         throw LuaError(message);
     }
+
+    // A script's 1-based position as a 0-based one; -1 for positions below 1
+    // (compared first: INT_MIN - 1 would overflow).
+    constexpr int zeroBased(int aPosition) { return aPosition >= 1 ? aPosition - 1 : -1; }
+
+    // The number argument aIndex (aDefault when absent) as a float. A finite
+    // number beyond a float's range throws LuaError, as the conversion would
+    // be undefined; NaN and the infinities pass as they are.
+    inline float toFloatArgument(lua_State* aState, int aIndex, lua_Number aDefault)
+    {
+        const lua_Number value = lua_gettop(aState) < aIndex ? aDefault : lua_tonumber(aState, aIndex);
+        constexpr lua_Number largest = std::numeric_limits<float>::max();
+        if (!(value > largest || value < -largest))
+            return static_cast<float>(value);
+        if (value == std::numeric_limits<lua_Number>::infinity() || value == -std::numeric_limits<lua_Number>::infinity())
+            return static_cast<float>(value);
+        char message[96];
+        std::snprintf(message, sizeof message, "bad argument #%d (%.17g is outside the range of a float)", aIndex, value);
+        throw LuaError(message);
+    }
 }

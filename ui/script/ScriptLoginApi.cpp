@@ -1,5 +1,6 @@
 #include "ui/script/ScriptLoginApi.h"
 
+#include "ui/script/ScriptGuard.h"
 #include "entities/GameAccount.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerLogin.h"
@@ -131,7 +132,7 @@ namespace ARVScript
     {
         lua_newtable(aState);
         GameAccount* account = BoundAccount();
-        const GameAccount::CharacterEntry* entry = account != nullptr ? account->getCharacter(aCharacter - 1) : nullptr;
+        const GameAccount::CharacterEntry* entry = account != nullptr ? account->getCharacter(ARVScript::zeroBased(aCharacter)) : nullptr;
         if (entry != nullptr)
         {
             SetString(aState, "name", entry->name);
@@ -154,19 +155,19 @@ namespace ARVScript
     void selectCharacter(int aCharacter)
     {
         if (GameAccount* account = BoundAccount())
-            account->selectCharacter(aCharacter - 1);
+            account->selectCharacter(ARVScript::zeroBased(aCharacter));
     }
 
     void deleteCharacter(int aCharacter)
     {
         if (GameAccount* account = BoundAccount())
-            account->deleteCharacter(aCharacter - 1);
+            account->deleteCharacter(ARVScript::zeroBased(aCharacter));
     }
 
     void playCharacter(int aCharacter)
     {
         if (GameAccount* account = BoundAccount())
-            account->playCharacter(aCharacter - 1);
+            account->playCharacter(ARVScript::zeroBased(aCharacter));
     }
 
     void logOff()
@@ -245,14 +246,14 @@ namespace ARVScript
     int getVisualChoiceCount(int aGroup)
     {
         const CharacterCreation* creation = BoundCreation();
-        return creation != nullptr ? creation->getVisualChoiceCount(aGroup - 1) : 0;
+        return creation != nullptr ? creation->getVisualChoiceCount(ARVScript::zeroBased(aGroup)) : 0;
     }
 
     int getVisualChoice(int aGroup)
     {
         // The game side answers 0 for a group it does not have, so 1 here.
         const CharacterCreation* creation = BoundCreation();
-        return creation != nullptr ? creation->getVisualChoice(aGroup - 1) + 1 : 0;
+        return creation != nullptr ? creation->getVisualChoice(ARVScript::zeroBased(aGroup)) + 1 : 0;
     }
 
     std::string getVisualGroupText(int aGroup)
@@ -260,13 +261,13 @@ namespace ARVScript
         const CharacterCreation* creation = BoundCreation();
         if (creation == nullptr || aGroup < 1 || aGroup > creation->getVisualGroupCount())
             return {};
-        return DRX::narrow(creation->getVisualGroupText(aGroup - 1));
+        return DRX::narrow(creation->getVisualGroupText(ARVScript::zeroBased(aGroup)));
     }
 
     void selectVisualChoice(int aGroup, int aChoice)
     {
         if (CharacterCreation* creation = BoundCreation())
-            creation->selectVisualChoice(aGroup - 1, aChoice - 1);
+            creation->selectVisualChoice(ARVScript::zeroBased(aGroup), ARVScript::zeroBased(aChoice));
     }
 
     int getSkinTintCount()
@@ -280,7 +281,7 @@ namespace ARVScript
         const CharacterCreation* creation = BoundCreation();
         if (creation == nullptr || aTint < 1 || aTint > creation->getSkinTintCount())
             return CEGUI::Colour(1.0f, 1.0f, 1.0f, 1.0f);
-        const CreationLinearColor tint = creation->getSkinTint(aTint - 1);
+        const CreationLinearColor tint = creation->getSkinTint(ARVScript::zeroBased(aTint));
         return CEGUI::Colour(tint.r, tint.g, tint.b, tint.a);
     }
 
@@ -288,7 +289,7 @@ namespace ARVScript
     {
         CharacterCreation* creation = BoundCreation();
         if (creation != nullptr && aTint >= 1 && aTint <= creation->getSkinTintCount())
-            creation->selectSkinTint(aTint - 1);
+            creation->selectSkinTint(ARVScript::zeroBased(aTint));
     }
 
     int getSelectedSkinTint()

@@ -1,5 +1,6 @@
 #include "ui/script/ScriptMissionApi.h"
 
+#include "ui/script/ScriptGuard.h"
 #include "common/DRXException.h"
 #include "common/DRXString.h"
 #include "cooked/CookedCrafting.h"
@@ -28,7 +29,7 @@ namespace
     // A 1-based Lua position as a 0-based one; -1 for positions below 1.
     std::int32_t Position(int aIndex)
     {
-        return aIndex >= 1 ? aIndex - 1 : -1;
+        return ARVScript::zeroBased(aIndex);
     }
 
     template <class T>

@@ -1,5 +1,6 @@
 #include "ui/script/ScriptOptionsApi.h"
 
+#include "ui/script/ScriptGuard.h"
 #include "input/BindableActionManager.h"
 #include "input/SystemOption.h"
 #include "input/SystemOptionManager.h"
@@ -18,11 +19,11 @@ namespace
     SystemOptionRef OptionAt(int aGroup, int aOption)
     {
         SystemOptionManager& options = SystemOptionManager::GetInstance();
-        const auto group = static_cast<std::size_t>(static_cast<unsigned>(aGroup - 1));
+        const auto group = static_cast<std::size_t>(static_cast<unsigned>(ARVScript::zeroBased(aGroup)));
         if (group >= options.getGroupCount())
             return {};
         const SystemOptionGroup* found = options.getGroup(group);
-        const auto option = static_cast<std::size_t>(static_cast<unsigned>(aOption - 1));
+        const auto option = static_cast<std::size_t>(static_cast<unsigned>(ARVScript::zeroBased(aOption)));
         return option < found->getOptionCount() ? found->getOption(option) : SystemOptionRef();
     }
 
@@ -112,7 +113,7 @@ namespace ARVScript
     int getOptionCount(int aGroup)
     {
         SystemOptionManager& options = SystemOptionManager::GetInstance();
-        const auto group = static_cast<std::size_t>(static_cast<unsigned>(aGroup - 1));
+        const auto group = static_cast<std::size_t>(static_cast<unsigned>(ARVScript::zeroBased(aGroup)));
         return group < options.getGroupCount() ? static_cast<int>(options.getGroup(group)->getOptionCount()) : 0;
     }
 
@@ -120,7 +121,7 @@ namespace ARVScript
     {
         lua_newtable(aState);
         SystemOptionManager& options = SystemOptionManager::GetInstance();
-        const auto group = static_cast<std::size_t>(static_cast<unsigned>(aGroup - 1));
+        const auto group = static_cast<std::size_t>(static_cast<unsigned>(ARVScript::zeroBased(aGroup)));
         if (group < options.getGroupCount())
         {
             const SystemOptionGroup* found = options.getGroup(group);

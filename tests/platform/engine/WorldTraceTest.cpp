@@ -264,3 +264,32 @@ TEST_F(TraceTest, APartTakenOffAPawnIsNoLongerItsPart)
         EXPECT_FALSE(live(part)) << "nothing holds a part taken off";
     EXPECT_TRUE(live(mPawn));
 }
+
+TEST_F(TraceTest, AFlyingPawnKeepsItsHeightAndMeetsWallsOnlyWhileItCollidesWithTheWorld)
+{
+    // Regression: a flying pawn did not move at all.
+    for (const bool collide : {true, false})
+    {
+        SCOPED_TRACE(collide);
+        mPawn->Location = FVector(200.0f, 500.0f, 50.0f);
+        mPawn->Velocity = FVector();
+        mPawn->Physics = PHYS_Flying;
+        mPawn->bCollideWorld = collide;
+        mPawn->GroundSpeed = 300.0f;
+        mPawn->AccelRate = 2000.0f;
+        mPawn->Acceleration = FVector(2000.0f, 0.0f, 0.0f);
+        for (int frame = 0; frame < 90; ++frame)
+            mPawn->PerformPhysics(1.0f / 30.0f);
+        EXPECT_EQ(mPawn->Physics, PHYS_Flying);
+        EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f) << "no gravity";
+        if (collide)
+            EXPECT_LT(mPawn->Location.X, 500.0f) << "the crate stops it";
+        else
+            EXPECT_GT(mPawn->Location.X, 700.0f) << "through the crate";
+    }
+    mPawn->Acceleration = FVector(0.0f, 0.0f, 2000.0f);
+    const float before = mPawn->Location.Z;
+    for (int frame = 0; frame < 30; ++frame)
+        mPawn->PerformPhysics(1.0f / 30.0f);
+    EXPECT_GT(mPawn->Location.Z, before + 100.0f);
+}
