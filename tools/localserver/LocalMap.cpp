@@ -26,10 +26,12 @@ namespace LocalMap
     }
 
     void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
-              double aSeconds, const LocalCombat::Send& aSend)
+              double aSeconds, const LocalCombat::Send& aSend, const std::function<bool(const LocalEntity&)>& aOnMap)
     {
         for (const LocalEntity& being : aBeings)
         {
+            if (aOnMap && !aOnMap(being))
+                continue;
             const auto id = static_cast<std::int32_t>(being.id);
             const DRX::Vector3 position = positionOf(being, aSeconds);
             const auto sent = aState.sent.find(id);

@@ -916,6 +916,20 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     // brings Ringside's region again (walking back into the ring did nothing).
     ASSERT_TRUE(waitFor("addClientHintedGenericRegion", 4));
     EXPECT_EQ(regionOf(3), "9801 flags 2 radius 5");
+    // Ringside's own keypad comes into view with its map, and opens the
+    // keypad; the sample map's, a target kept from there, is out of reach.
+    ASSERT_TRUE(runUntil([&] { return heard("create 2013"); }));
+    EXPECT_EQ(std::count_if(mManager.mCalls.begin(), mManager.mCalls.end(),
+                            [](const std::string& aCall) { return aCall.rfind("create 2001 ", 0) == 0; }),
+              1)
+        << "the sample map's beings entered once";
+    const std::size_t refusals = callsOf("onErrorCode").size();
+    callCell(0, "ARVPlayer", "interact", keypad);
+    ASSERT_TRUE(waitFor("onErrorCode", refusals + 1));
+    EXPECT_EQ(callsOf("onDisplayRKP").size(), 1u);
+    keypad.setProperty("OverrideTarget", std::int32_t{2013});
+    callCell(0, "ARVPlayer", "interact", keypad);
+    ASSERT_TRUE(waitFor("onDisplayRKP", 2));
     dial(800, 801);
     ASSERT_TRUE(waitFor("onEffectUserData", 2));
     EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");
