@@ -754,13 +754,13 @@ void LocalGameServer::tickCombat(Session& aSession)
         aSession.items.onHeal = [this, &aSession](std::int32_t, std::int32_t aHealth) {
             mWorld.combat().heal(aSession.combat, aSession.playerId, aHealth, combatSend(aSession));
         };
-        mWorld.items().start(aSession.items, aSession.playerId, send);
         mWorld.items().takeLook(aSession.items, session.player.calls);
         if (const DataType::PropertyTree* look = chosenLook(aSession))
         {
             aSession.items.look = *look;
             aSession.items.hasLook = true;
         }
+        mWorld.items().start(aSession.items, aSession.playerId, send);
     }
     if (!aSession.missions.started)
     {
@@ -879,8 +879,28 @@ bool LocalGameServer::shown(const Session& aSession, const LocalEntity& aBeing)
     return std::find(aSession.shownBeings.begin(), aSession.shownBeings.end(), aBeing.id) != aSession.shownBeings.end();
 }
 
+void LocalGameServer::keepProgress(Session& aSession)
+{
+    std::int32_t id = 0;
+    if (aSession.played < 0 || static_cast<std::size_t>(aSession.played) >= aSession.characters.size() ||
+        !aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("playerId", id))
+        return;
+    // Not yet in the world: what it kept before stays as it was.
+    if (!aSession.combat.started && !aSession.items.started && !aSession.missions.started)
+        return;
+    Session::Progress& kept = aSession.progress[id];
+    if (aSession.combat.started)
+        kept.combat = LocalCombat::Kept(aSession.combat);
+    if (aSession.items.started)
+        kept.items = LocalItems::Kept(aSession.items);
+    if (aSession.missions.started)
+        kept.missions = LocalMissions::Kept(aSession.missions);
+    DRX_LOG_INFO(logger(), "character " << id << " keeps its progress for its next play");
+}
+
 void LocalGameServer::backToCharacters(Session& aSession)
 {
+    keepProgress(aSession);
     leaveOthers(aSession);
     Mercury::Bundle& bundle = aSession.channel->bundle();
     if (aSession.beingsEntered)

@@ -148,6 +148,16 @@ private:
         // The beings entered into the client's view this play, of each map
         // the character came to.
         std::vector<EntityID> shownBeings;
+        // What each character of the list kept from its last play (abilities
+        // learned, items, cash, missions), by player id: a log-off and a new
+        // play bring it back. Kept for the session, in memory only.
+        struct Progress
+        {
+            LocalCombat::State combat;
+            LocalItems::State items;
+            LocalMissions::State missions;
+        };
+        std::map<std::int32_t, Progress> progress;
     };
     struct Credentials
     {
@@ -229,6 +239,8 @@ private:
     // aSession's id of aEntity: its played character's for the world's player.
     EntityID idOf(const Session& aSession, const LocalEntity& aEntity) const;
     void backToCharacters(Session& aSession);
+    // The played character's progress goes into the session's keeping.
+    void keepProgress(Session& aSession);
     // The played character's own look (LocalLooks.h); null: the world's.
     static const DataType::PropertyTree* chosenLook(const Session& aSession);
 
