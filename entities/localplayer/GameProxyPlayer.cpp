@@ -189,6 +189,7 @@ void GameProxyPlayer::onPawnCreated(const Event_Player_PawnCreated*, void*)
 void GameProxyPlayer::onMapUnloaded(const Event_Map_Unloaded*, void*)
 {
     releaseControlledEntity();
+    mTargeting.clearTargetForMapChange();
     mTargeting.forgetTargetObjects();
     mRequests.destroyLosActor();
     mHosts.core.forgetEngineObjects();

@@ -111,11 +111,27 @@ void PlayerTargeting::applyLocalTarget(std::int32_t aEntityId)
     GameBeing* self = boundBeing();
     if (self == nullptr || aEntityId == self->getTargetId() || !self->isTargetable())
         return;
-    self->setTargetWatch(aEntityId);
+    changeLocalTarget(*self, aEntityId);
+}
+
+void PlayerTargeting::changeLocalTarget(GameBeing& aSelf, std::int32_t aEntityId)
+{
+    aSelf.setTargetWatch(aEntityId);
     mHost.setIndicatorTarget(aEntityId);
     auto change = std::make_unique<Event_Player_TargetChange>();
     change->mTargetId = aEntityId;
     QueueOwned(std::move(change));
+}
+
+void PlayerTargeting::clearTargetForMapChange()
+{
+    GameBeing* self = boundBeing();
+    if (self == nullptr || self->getTargetId() == 0)
+        return;
+    auto request = std::make_unique<Event_NetOut_SetTargetID>();
+    request->setProperty("aTargetID", std::int32_t{0});
+    QueueEvent(std::move(request));
+    changeLocalTarget(*self, 0);
 }
 
 void PlayerTargeting::onSetTarget(Event_NetIn_onSetTarget* aEvent, void*)

@@ -89,6 +89,10 @@ public:
     bool isHostile(const GameBeing& aBeing) const;
     // An entity became hidden: it stops being the target.
     void onEntityHidden(std::int32_t aEntityId);
+    // The map changes: its beings go with it, so the target is cleared (and
+    // the server told) even while the bound being is between maps and not
+    // targetable. Nothing without a target.
+    void clearTargetForMapChange();
     // Targets the next being in view (forward: farther; backward: nearer),
     // wrapping around at the end.
     void cycleTarget(bool aForward);
@@ -111,6 +115,8 @@ public:
 
 private:
     void onTargetLost() override;
+    // The bound being's target, the indicator and Event_Player_TargetChange.
+    void changeLocalTarget(GameBeing& aSelf, std::int32_t aEntityId);
     GameBeing* boundBeing() const;
     GameBeing* controlledBeing() const;
     void disconnectGroundTargeting();

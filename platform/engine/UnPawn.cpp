@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -173,16 +174,68 @@ void APawn::PerformPhysics(float aDeltaSeconds)
 
     const FVector start = Location;
     FVector target = start + FVector(Velocity.X, Velocity.Y, 0.0f) * aDeltaSeconds;
-    // Level geometry in the way stops the horizontal move a radius short.
+    // Level geometry in the way stops the horizontal move a radius short;
+    // what is left of the move slides along the blocking surface, so a
+    // pawn walking into a wall at an angle goes round it instead of sticking.
     const FVector knee(0.0f, 0.0f, -halfHeight + MaxStepHeight);
+    // Three lines at the knee, the middle's and one at each side of the
+    // cylinder's front, so that a corner is not cut by the pawn's side.
+    const auto blockedMove = [&](const FVector& aFrom, const FVector& aTo, FCheckResult& aHit) {
+        std::optional<FVector> stop;
+        const FVector direction = (aTo - aFrom).SafeNormal();
+        if (aTo == aFrom)
+            return stop;
+        const FVector side(-direction.Y, direction.X, 0.0f);
+        constexpr float SideShare = 0.7f; // of the radius: both across and ahead
+        float nearest = (aTo - aFrom).Size();
+        for (const float across : {0.0f, SideShare, -SideShare})
+        {
+            const float ahead = across == 0.0f ? radius : SideShare * radius;
+            const FVector from = aFrom + knee + side * (across * radius);
+            FCheckResult hit;
+            if (!world->LineTrace(hit, this, from + (aTo - aFrom) + direction * ahead, from, TRACE_World))
+                continue;
+            const float travel = std::max(0.0f, ((hit.Location - from) | direction) - ahead);
+            if (stop && travel >= nearest)
+                continue;
+            nearest = std::min(travel, nearest);
+            stop = aFrom + direction * nearest;
+            aHit = hit;
+        }
+        return stop;
+    };
     FCheckResult wall;
-    const FVector moveDirection = (target - start).SafeNormal();
-    if (!(target == start) &&
-        world->LineTrace(wall, this, target + knee + moveDirection * radius, start + knee, TRACE_World))
+    if (const std::optional<FVector> stop = blockedMove(start, target, wall))
     {
-        const float travel = std::max(0.0f, ((wall.Location - (start + knee)) | moveDirection) - radius);
-        target = start + moveDirection * travel;
-        Velocity.X = Velocity.Y = 0.0f;
+        const FVector wanted = target;
+        target = *stop;
+        const FVector normal = FVector(wall.Normal.X, wall.Normal.Y, 0.0f).SafeNormal();
+        const FVector horizontal(Velocity.X, Velocity.Y, 0.0f);
+        // Only a surface the move runs into turns it; a hit from inside
+        // (or without a side) stops it as before.
+        if (normal.IsNearlyZero() || (normal | horizontal) >= 0.0f)
+        {
+            Velocity.X = Velocity.Y = 0.0f;
+        }
+        else
+        {
+            const FVector along = horizontal - normal * (horizontal | normal);
+            Velocity.X = along.X;
+            Velocity.Y = along.Y;
+            const FVector left = wanted - target;
+            const FVector slide = left - normal * (left | normal);
+            FCheckResult corner;
+            if (const std::optional<FVector> slideStop = blockedMove(target, target + slide, corner))
+            {
+                // A corner: the second surface ends the move.
+                target = *slideStop;
+                Velocity.X = Velocity.Y = 0.0f;
+            }
+            else
+            {
+                target += slide;
+            }
+        }
     }
 
     if (Physics == PHYS_Walking)

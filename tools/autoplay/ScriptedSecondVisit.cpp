@@ -4,7 +4,8 @@
 // first collection frees what nothing reports, the second would follow a
 // reference left to it. After the log-off the character list still highlights the character
 // played, and Play takes it into the world again as it is: the action bar's
-// slot 1 holds the first ability, the ability book lists what it knows, the
+// slot 1 holds the first ability, the ability book lists what it knows (the
+// abilities trained too), the inventory shows the vest still worn, the
 // minimap marks the beings around, and the Training Drone, found by looking
 // round, takes key 1's shot. Then it logs off again and signs off.
 #include "tools/autoplay/ScriptedPlayer.h"
@@ -36,6 +37,11 @@ namespace
     const char* const Book = "AbilityBook";
     const char* const BookRows = "AbilityBook/List";
     const char* const TargetHealth = "TargetHealthText";
+    const char* const Inventory = "InventoryWindow";
+    const char* const InventoryRows = "InventoryWindow/List";
+    // What the first visit trained and put on, kept for the second.
+    const char* const TrainedAbilities[] = {"Power Strike", "Shock Field"};
+    const char* const WornVest = "Chest 1: Combat Vest";
     // The minimap's marks: windows "Minimap/Blip1" up to its count (Minimap.lua).
     constexpr int MinimapMarks = 16;
     // Seconds between shots nothing answered: the shot's cooldown is 3 s.
@@ -127,14 +133,40 @@ void ScriptedPlayer::addSecondVisitSteps()
             return true;
         });
     add("The ability book again", [] { return Driver::shows(Book) && !Driver::rows(BookRows).empty(); },
-        [](std::string&) {
-            debugf("Autoplay", "After entering again the ability book lists %s", Joined(Driver::rows(BookRows)).c_str());
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(BookRows);
+            debugf("Autoplay", "After entering again the ability book lists %s", Joined(rows).c_str());
+            for (const char* trained : TrainedAbilities)
+                if (RowWith(rows, trained) < 0)
+                {
+                    aWhy = std::string("the ability book lost ") + trained + ", trained in the first visit";
+                    return false;
+                }
             Driver::press(SDL_SCANCODE_P);
             return true;
         },
         2, 2.0, [] { Driver::press(SDL_SCANCODE_P); });
+    // The vest put on in the first visit is still worn.
+    add("Opening the inventory again (I)", [] { return !Driver::shows(Book); },
+        [](std::string&) {
+            Driver::press(SDL_SCANCODE_I);
+            return true;
+        });
+    add("The vest still worn", [] { return Driver::shows(Inventory) && !Driver::rows(InventoryRows).empty(); },
+        [](std::string& aWhy) {
+            const std::vector<std::string> rows = Driver::rows(InventoryRows);
+            debugf("Autoplay", "After entering again the inventory shows %s", Joined(rows).c_str());
+            if (RowWith(rows, WornVest) < 0)
+            {
+                aWhy = std::string("the inventory shows no ") + WornVest + " worn in the first visit";
+                return false;
+            }
+            Driver::press(SDL_SCANCODE_I);
+            return true;
+        },
+        2, 2.0, [] { Driver::press(SDL_SCANCODE_I); });
     // The drones and the people about: more than one mark.
-    add("The minimap's marks again", [] { return !Driver::shows(Book) && MarksShown() > 1; },
+    add("The minimap's marks again", [] { return !Driver::shows(Inventory) && MarksShown() > 1; },
         [](std::string&) {
             debugf("Autoplay", "After entering again the minimap shows %d marks", MarksShown());
             return true;

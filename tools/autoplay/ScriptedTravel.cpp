@@ -274,8 +274,18 @@ void ScriptedPlayer::addRingSteps()
         },
         ScreenshotSettleFrames);
 
-    // The way back: Ringside's keypad, the home ring dialled, and the walk
-    // into Ringside's ring.
+    // The way back: Ringside's own keypad (the sample map's target went
+    // with that map), the home ring dialled, and the walk into Ringside's ring.
+    add("The crossing cleared the target", {},
+        [](std::string& aWhy) {
+            if (Driver::shows("TargetFrame"))
+            {
+                aWhy = "the target frame still shows " + Logged(Driver::text("TargetName")) + " from the other map";
+                return false;
+            }
+            debugf("Autoplay", "The target frame shows no target after the crossing");
+            return true;
+        });
     addTargeting(Keypad);
     addKeypadDial(HomeRing);
     add("The ring home answers", [this] { return crossingBegan() || OS::Seconds() - mDialledAt >= DialAnswerSeconds; },

@@ -104,6 +104,7 @@ void LocalGameServer::deleteCharacter(Session& aSession, const DataType::Propert
         return eachId == id;
     });
     aSession.looks.erase(id);
+    aSession.progress.erase(id);
     DRX_LOG_INFO(logger(), "character " << id << (erased != 0 ? " deleted" : " is none to delete"));
     // The list answers either way, so the client never waits for ever.
     sendCharacterList(aSession);
@@ -145,13 +146,14 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     }
     aSession.played = static_cast<int>(found - aSession.characters.begin());
     aSession.beingsEntered = false;
-    // Each play enters the world as the first did: what the last play was
-    // sent and did (its fights, bag, missions, map markers) starts again.
+    // Each play enters the world anew (fights, open windows, rings, map
+    // markers), with what the character kept from its last play.
     aSession.chat = {};
     aSession.rings = {};
-    aSession.combat = {};
-    aSession.items = {};
-    aSession.missions = {};
+    const auto kept = aSession.progress.find(id);
+    aSession.combat = kept != aSession.progress.end() ? kept->second.combat : LocalCombat::State{};
+    aSession.items = kept != aSession.progress.end() ? kept->second.items : LocalItems::State{};
+    aSession.missions = kept != aSession.progress.end() ? kept->second.missions : LocalMissions::State{};
     aSession.map = {};
     aSession.crouched = false;
     aSession.playerId = freePlayerId(aSession);
@@ -173,6 +175,9 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     const DataType::PropertyTree* look = chosenLook(aSession);
     for (const LocalCall& call : player.calls)
     {
+        // The kept mission log is part of the character's data, not news.
+        if (call.method != nullptr && call.method->name() == "onPlayerDataLoaded")
+            mWorld.missions().sendLog(aSession.missions, static_cast<std::int32_t>(playerId), combatSend(aSession));
         if (look == nullptr || call.method == nullptr || call.method->name() != "BeingAppearance")
         {
             sendCall(bundle, playerId, call, &*found, false);

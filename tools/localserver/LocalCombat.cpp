@@ -201,6 +201,14 @@ bool LocalCombat::load(const DataSection& aSection, std::string& aError)
     return true;
 }
 
+LocalCombat::State LocalCombat::Kept(const State& aState)
+{
+    State kept;
+    kept.known = aState.known;
+    kept.nextInstance = aState.nextInstance;
+    return kept;
+}
+
 void LocalCombat::start(State& aState, std::int32_t aPlayer, const std::vector<LocalEntity>& aBeings,
                         const Send& aSend) const
 {

@@ -140,6 +140,9 @@ public:
     bool load(const DataSection& aSection, std::string& aError);
     bool empty() const { return mAbilities.empty() && mKnown.empty() && mTrainers.empty(); }
 
+    // What a character keeps of aState for its next play: the abilities it
+    // knows; fights, cooldowns and open windows start again with the world.
+    static State Kept(const State& aState);
     // The first tick of a session in the world: the known abilities, and
     // the beings' health as the world gives it.
     void start(State& aState, std::int32_t aPlayer, const std::vector<LocalEntity>& aBeings, const Send& aSend) const;

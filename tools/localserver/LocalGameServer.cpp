@@ -134,7 +134,8 @@ void LocalGameServer::tick()
         checkReach(session);
         if (session.beingsEntered && session.played >= 0)
             LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
-                           mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session));
+                           mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session),
+                           [&](const LocalEntity& aBeing) { return onCharactersMap(session, aBeing); });
         if (session.beingsEntered && session.played >= 0 && !session.rings.started)
             mWorld.rings().start(session.rings, session.playerId, combatSend(session));
         session.channel->send();
@@ -165,7 +166,7 @@ void LocalGameServer::sendPathMoves(Session& aSession, double aTime)
 {
     for (const LocalEntity& being : mWorld.session()->beings)
     {
-        if (being.path.size() < 2)
+        if (being.path.size() < 2 || !shown(aSession, being))
             continue;
         writeMove(aSession.channel->bundle(), being.id, being.space, PathMove(being, aTime - aSession.beingsEnteredAt));
     }
@@ -598,6 +599,11 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
     LocalRegions::onClientCall(*method, request);
     checkReach(aSession);
+    if (aSession.beingsEntered && aSession.played >= 0 && refuseOffMap(aSession, *method, request))
+    {
+        aSession.channel->send();
+        return;
+    }
     // Before the region scripts: the rings' regions are ring travel's.
     if (aSession.beingsEntered && aSession.played >= 0 &&
         mWorld.rings().answer(aSession.rings, aSession.playerId, *method, request,
@@ -695,6 +701,7 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
         {
             reenterPlayer(aSession);
             mWorld.rings().restart(aSession.rings, aSession.playerId, combatSend(aSession));
+            enterMapBeings(aSession);
         }
         enterBeings(aSession);
     }
@@ -747,13 +754,13 @@ void LocalGameServer::tickCombat(Session& aSession)
         aSession.items.onHeal = [this, &aSession](std::int32_t, std::int32_t aHealth) {
             mWorld.combat().heal(aSession.combat, aSession.playerId, aHealth, combatSend(aSession));
         };
-        mWorld.items().start(aSession.items, aSession.playerId, send);
         mWorld.items().takeLook(aSession.items, session.player.calls);
         if (const DataType::PropertyTree* look = chosenLook(aSession))
         {
             aSession.items.look = *look;
             aSession.items.hasLook = true;
         }
+        mWorld.items().start(aSession.items, aSession.playerId, send);
     }
     if (!aSession.missions.started)
     {
@@ -838,8 +845,8 @@ void LocalGameServer::enterBeings(Session& aSession)
         return;
     aSession.beingsEntered = true;
     aSession.beingsEnteredAt = now();
-    for (const LocalEntity& being : mWorld.session()->beings)
-        sendEntity(aSession.channel->bundle(), being, false);
+    aSession.shownBeings.clear();
+    enterMapBeings(aSession);
     // The characters of the other clients in the world, and this one to them.
     for (auto& [address, other] : mSessions)
     {
@@ -851,18 +858,60 @@ void LocalGameServer::enterBeings(Session& aSession)
     }
 }
 
+void LocalGameServer::enterMapBeings(Session& aSession)
+{
+    for (const LocalEntity& being : mWorld.session()->beings)
+    {
+        if (!onCharactersMap(aSession, being) || shown(aSession, being))
+            continue;
+        sendEntity(aSession.channel->bundle(), being, false);
+        aSession.shownBeings.push_back(being.id);
+    }
+}
+
+bool LocalGameServer::onCharactersMap(const Session& aSession, const LocalEntity& aBeing) const
+{
+    return (aBeing.map.empty() ? startMap() : aBeing.map) == aSession.mapPath;
+}
+
+bool LocalGameServer::shown(const Session& aSession, const LocalEntity& aBeing)
+{
+    return std::find(aSession.shownBeings.begin(), aSession.shownBeings.end(), aBeing.id) != aSession.shownBeings.end();
+}
+
+void LocalGameServer::keepProgress(Session& aSession)
+{
+    std::int32_t id = 0;
+    if (aSession.played < 0 || static_cast<std::size_t>(aSession.played) >= aSession.characters.size() ||
+        !aSession.characters[static_cast<std::size_t>(aSession.played)].getProperty("playerId", id))
+        return;
+    // Not yet in the world: what it kept before stays as it was.
+    if (!aSession.combat.started && !aSession.items.started && !aSession.missions.started)
+        return;
+    Session::Progress& kept = aSession.progress[id];
+    if (aSession.combat.started)
+        kept.combat = LocalCombat::Kept(aSession.combat);
+    if (aSession.items.started)
+        kept.items = LocalItems::Kept(aSession.items);
+    if (aSession.missions.started)
+        kept.missions = LocalMissions::Kept(aSession.missions);
+    DRX_LOG_INFO(logger(), "character " << id << " keeps its progress for its next play");
+}
+
 void LocalGameServer::backToCharacters(Session& aSession)
 {
+    keepProgress(aSession);
     leaveOthers(aSession);
     Mercury::Bundle& bundle = aSession.channel->bundle();
     if (aSession.beingsEntered)
     {
-        for (const LocalEntity& being : mWorld.session()->beings)
+        for (const EntityID being : aSession.shownBeings)
         {
             bundle.startMessage(ClientInterface::leaveAoI);
-            bundle << being.id << std::uint16_t{0};
+            bundle << being << std::uint16_t{0};
         }
     }
+    aSession.shownBeings.clear();
     aSession.played = -1;
     aSession.beingsEntered = false;
     bundle.startMessage(ClientInterface::resetEntities);

@@ -145,6 +145,19 @@ private:
         std::map<std::int32_t, DataType::PropertyTree> looks;
         // The map the played character is on (its last map order's).
         std::string mapPath;
+        // The beings entered into the client's view this play, of each map
+        // the character came to.
+        std::vector<EntityID> shownBeings;
+        // What each character of the list kept from its last play (abilities
+        // learned, items, cash, missions), by player id: a log-off and a new
+        // play bring it back. Kept for the session, in memory only.
+        struct Progress
+        {
+            LocalCombat::State combat;
+            LocalItems::State items;
+            LocalMissions::State missions;
+        };
+        std::map<std::int32_t, Progress> progress;
     };
     struct Credentials
     {
@@ -177,6 +190,11 @@ private:
     void deleteCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void playCharacter(Session& aSession, const DataType::PropertyTree& aRequest);
     void enterBeings(Session& aSession);
+    // The beings of the character's map not yet shown enter its view.
+    void enterMapBeings(Session& aSession);
+    // Whether aBeing stands on the map the character is on.
+    bool onCharactersMap(const Session& aSession, const LocalEntity& aBeing) const;
+    static bool shown(const Session& aSession, const LocalEntity& aBeing);
     void reenterPlayer(Session& aSession);
     // Combat's calls and strikes for the played character (LocalCombat.h).
     LocalCombat::Send combatSend(Session& aSession);
@@ -195,6 +213,9 @@ private:
     std::optional<float> reachTo(const Session& aSession, std::int32_t aBeing) const;
     // An interact with a being out of reach: refused, true. False otherwise.
     bool refuseOutOfReach(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // An interact with a being of another map than the character's (a
+    // target the client kept from the last map): refused, true.
+    bool refuseOffMap(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // What the character walked out of reach of closes.
     void checkReach(Session& aSession);
     // A map order went out: the character stands at its place on its map,
@@ -218,6 +239,8 @@ private:
     // aSession's id of aEntity: its played character's for the world's player.
     EntityID idOf(const Session& aSession, const LocalEntity& aEntity) const;
     void backToCharacters(Session& aSession);
+    // The played character's progress goes into the session's keeping.
+    void keepProgress(Session& aSession);
     // The played character's own look (LocalLooks.h); null: the world's.
     static const DataType::PropertyTree* chosenLook(const Session& aSession);
 

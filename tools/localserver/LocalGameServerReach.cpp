@@ -31,12 +31,14 @@ const std::string& LocalGameServer::startMap() const
 std::optional<float> LocalGameServer::reachTo(const Session& aSession, std::int32_t aBeing) const
 {
     const LocalSession* world = mWorld.session();
-    if (world == nullptr || !aSession.beingsEntered || aSession.mapPath != startMap())
+    if (world == nullptr || !aSession.beingsEntered)
         return std::nullopt;
     for (const LocalEntity& being : world->beings)
     {
         if (static_cast<std::int32_t>(being.id) != aBeing)
             continue;
+        if (!onCharactersMap(aSession, being))
+            return std::nullopt;
         const DRX::Vector3 at = LocalMap::positionOf(being, now() - aSession.beingsEnteredAt);
         const Position3D& player = aSession.lastMove.position;
         // Along the ground: heights follow the terrain on either side.
@@ -62,6 +64,23 @@ bool LocalGameServer::refuseOutOfReach(Session& aSession, const MethodDescriptio
         return false;
     LocalRefusals::Refuse(combatSend(aSession), static_cast<std::int32_t>(aSession.playerId), LocalRefusals::System::Reach,
                           target, LocalRefusals::TooFar, "an interact with a being out of reach");
+    return true;
+}
+
+bool LocalGameServer::refuseOffMap(Session& aSession, const MethodDescription& aMethod,
+                                   const DataType::PropertyTree& aRequest)
+{
+    if (aMethod.name() != "interact" || aMethod.component() != MethodDescription::CELL)
+        return false;
+    std::int32_t target = 0;
+    aRequest.getProperty("OverrideTarget", target);
+    const auto& beings = mWorld.session()->beings;
+    const auto being = std::find_if(beings.begin(), beings.end(),
+                                    [&](const LocalEntity& aEach) { return static_cast<std::int32_t>(aEach.id) == target; });
+    if (being == beings.end() || onCharactersMap(aSession, *being))
+        return false;
+    LocalRefusals::Refuse(combatSend(aSession), static_cast<std::int32_t>(aSession.playerId), LocalRefusals::System::Reach,
+                          target, LocalRefusals::TooFar, "an interact with a being of another map");
     return true;
 }
 

@@ -323,21 +323,39 @@ void LocalItems::addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmou
     SendCash(aPlayer, aState.cash, aSend);
 }
 
+LocalItems::State LocalItems::Kept(const State& aState)
+{
+    State kept;
+    kept.resumed = true;
+    kept.cash = aState.cash;
+    kept.bags = aState.bags;
+    kept.items = aState.items;
+    kept.nextItem = aState.nextItem;
+    kept.buybackPrice = aState.buybackPrice;
+    kept.mails = aState.mails;
+    kept.nextMail = aState.nextMail;
+    kept.vault = aState.vault;
+    return kept;
+}
+
 void LocalItems::start(State& aState, std::int32_t aPlayer, const Send& aSend) const
 {
     aState.started = true;
-    aState.cash = mCash;
-    aState.bags = mBags;
     aState.loot = mLoot;
-    for (Item item : mItems)
+    if (!aState.resumed)
     {
-        item.id = aState.nextItem++;
-        aState.items[item.id] = item;
-    }
-    for (Mail mail : mMails)
-    {
-        mail.id = aState.nextMail++;
-        aState.mails.push_back(mail);
+        aState.cash = mCash;
+        aState.bags = mBags;
+        for (Item item : mItems)
+        {
+            item.id = aState.nextItem++;
+            aState.items[item.id] = item;
+        }
+        for (Mail mail : mMails)
+        {
+            mail.id = aState.nextMail++;
+            aState.mails.push_back(mail);
+        }
     }
     DataType::PropertyList bags;
     for (const auto& [id, slots] : aState.bags)
@@ -355,6 +373,8 @@ void LocalItems::start(State& aState, std::int32_t aPlayer, const Send& aSend) c
         items.push_back(entry.second);
     SendUpdates(aPlayer, items, aSend);
     SendCash(aPlayer, aState.cash, aSend);
+    // The character entered with its plain look: what it wears goes on it.
+    sendLook(aState, aPlayer, aSend);
 }
 
 void LocalItems::openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const

@@ -131,6 +131,8 @@ public:
     struct State
     {
         bool started = false;
+        // Kept from an earlier play (Kept): start sends it instead of the world's.
+        bool resumed = false;
         std::int32_t cash = 0;
         std::map<std::int32_t, std::int32_t> bags; // id, slots
         std::map<std::int32_t, Item> items;        // by item id
@@ -160,7 +162,13 @@ public:
     bool load(const DataSection& aSection, std::string& aError);
     bool empty() const { return mBags.empty(); }
 
-    // The first tick of a session in the world.
+    // What a character keeps of aState for its next play: cash, bags, items
+    // (what is worn too), mail and the vault; the corpses' loot, cooldowns,
+    // open windows and the look entered start again with the world.
+    static State Kept(const State& aState);
+    // The first tick of a session in the world: the world's bags, items,
+    // cash and mail, or those kept; then the look with what is worn (set
+    // look and hasLook first).
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // What other features of the server hand out or use up: aStack of
     // aType onto the backpack's stacks of that type, up to State::maxStack

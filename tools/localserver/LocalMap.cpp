@@ -2,6 +2,22 @@
 
 #include <cmath>
 
+namespace
+{
+    DataType::PropertyTree Waypoint(std::int32_t aBeing, std::int32_t aWorldId, const DRX::Vector3& aAt, bool aDelete)
+    {
+        DataType::PropertyTree arguments;
+        arguments.setProperty("SysTypeID", std::uint32_t{0});
+        arguments.setProperty("SysID", std::uint32_t{0});
+        arguments.setProperty("KeyID", static_cast<std::uint32_t>(aBeing));
+        arguments.setProperty("WorldID", aWorldId);
+        arguments.setProperty("Location", aAt);
+        arguments.setProperty("Lifetime", std::uint32_t{0});
+        arguments.setProperty("Delete", static_cast<std::uint8_t>(aDelete ? 1 : 0));
+        return arguments;
+    }
+}
+
 namespace LocalMap
 {
     std::int32_t worldIdOf(const LocalEntity& aPlayer)
@@ -26,27 +42,30 @@ namespace LocalMap
     }
 
     void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
-              double aSeconds, const LocalCombat::Send& aSend)
+              double aSeconds, const LocalCombat::Send& aSend, const std::function<bool(const LocalEntity&)>& aOnMap)
     {
         for (const LocalEntity& being : aBeings)
         {
             const auto id = static_cast<std::int32_t>(being.id);
             const DRX::Vector3 position = positionOf(being, aSeconds);
             const auto sent = aState.sent.find(id);
+            if (aOnMap && !aOnMap(being))
+            {
+                // Off the character's map: its waypoint goes, and comes
+                // back when the character does.
+                if (sent != aState.sent.end())
+                {
+                    aState.sent.erase(sent);
+                    aSend(aPlayer, "onMapInfo", Waypoint(id, aWorldId, position, true));
+                }
+                continue;
+            }
             // A centimetre is the client's smallest step.
             if (sent != aState.sent.end() && std::fabs(sent->second.x - position.x) < 0.01f &&
                 std::fabs(sent->second.y - position.y) < 0.01f && std::fabs(sent->second.z - position.z) < 0.01f)
                 continue;
             aState.sent[id] = position;
-            DataType::PropertyTree arguments;
-            arguments.setProperty("SysTypeID", std::uint32_t{0});
-            arguments.setProperty("SysID", std::uint32_t{0});
-            arguments.setProperty("KeyID", static_cast<std::uint32_t>(id));
-            arguments.setProperty("WorldID", aWorldId);
-            arguments.setProperty("Location", position);
-            arguments.setProperty("Lifetime", std::uint32_t{0});
-            arguments.setProperty("Delete", std::uint8_t{0});
-            aSend(aPlayer, "onMapInfo", arguments);
+            aSend(aPlayer, "onMapInfo", Waypoint(id, aWorldId, position, false));
         }
     }
 }

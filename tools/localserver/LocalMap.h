@@ -9,6 +9,7 @@
 #include "tools/localserver/LocalWorld.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,7 +28,10 @@ namespace LocalMap
     // its last move, or at its position.
     DRX::Vector3 positionOf(const LocalEntity& aBeing, double aSeconds);
 
-    // Sends the map info of every being that moved since the last send.
+    // Sends the map info of every being that moved since the last send, of
+    // those aOnMap picks (all without it); a being sent that aOnMap no longer
+    // picks gets its waypoint deleted.
     void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
-              double aSeconds, const LocalCombat::Send& aSend);
+              double aSeconds, const LocalCombat::Send& aSend,
+              const std::function<bool(const LocalEntity&)>& aOnMap = {});
 }

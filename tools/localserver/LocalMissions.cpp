@@ -225,6 +225,34 @@ LocalMissions::Stage LocalMissions::stageOf(const State& aState, const Mission& 
     return stage != aState.stages.end() ? stage->second : Stage::NotTaken;
 }
 
+LocalMissions::State LocalMissions::Kept(const State& aState)
+{
+    State kept;
+    kept.stages = aState.stages;
+    for (auto& [id, stage] : kept.stages)
+        if (stage == Stage::Rewarding)
+            stage = Stage::Defeated;
+    return kept;
+}
+
+void LocalMissions::sendLog(const State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    for (const Mission& mission : mMissions)
+    {
+        const Stage stage = stageOf(aState, mission);
+        if (stage == Stage::NotTaken)
+            continue;
+        const bool defeated = stage != Stage::Accepted;
+        const bool complete = stage == Stage::Complete;
+        SendMission(aSend, aPlayer, mission.id, complete ? Done : Open);
+        SendObjective(aSend, aPlayer, mission.speakObjective, Done);
+        SendStep(aSend, aPlayer, mission.speakStep, Done);
+        SendStep(aSend, aPlayer, mission.defeatStep, complete ? Done : Open);
+        SendObjective(aSend, aPlayer, mission.defeatObjective, defeated ? Done : Open);
+        SendObjective(aSend, aPlayer, mission.returnObjective, complete ? Done : Open);
+    }
+}
+
 void LocalMissions::start(State& aState, std::int32_t aPlayer, const Send& aSend) const
 {
     aState.started = true;

@@ -118,6 +118,13 @@ public:
     bool load(const DataSection& aSection, std::string& aError);
     bool empty() const { return mMissions.empty() && mBlueprints.empty(); }
 
+    // What a character keeps of aState for its next play: each mission's
+    // stage (a reward offered and not chosen is offered again at the turn-in);
+    // talks start again.
+    static State Kept(const State& aState);
+    // The kept missions' log, as their stages left it: sent with the
+    // character's data, before the client tells news of missions.
+    void sendLog(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // True when aMethod is one of the missions' or crafting's and was played.
     bool answer(State& aState, LocalItems::State& aItems, const LocalItems& aItemRules, std::int32_t aPlayer,

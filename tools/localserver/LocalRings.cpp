@@ -90,9 +90,8 @@ bool LocalRings::load(const DataSection& aSection, std::string& aError)
         }
         else if (name == "Keypad")
         {
-            mKeypadBeing = child->asInt(0);
-            if (mKeypadBeing <= 0)
-                return refuse(*child, "expected a being id", aError);
+            if (!LocalReadIdList(*child, mKeypads, MaxEntries, "being id", aError))
+                return false;
         }
         else if (name == "Gate")
         {
@@ -299,7 +298,7 @@ bool LocalRings::answer(State& aState, std::int32_t aPlayer, const MethodDescrip
     {
         std::int32_t target = 0;
         aRequest.getProperty("OverrideTarget", target);
-        if (target != 0 && target == mKeypadBeing)
+        if (target != 0 && std::find(mKeypads.begin(), mKeypads.end(), target) != mKeypads.end())
         {
             aSend(aPlayer, "onDisplayRKP", {});
             return true;

@@ -5,7 +5,7 @@
 //     <World> 800 </World>                     the rings of the start world
 //     <Known> 800 801 </Known>                 the addresses the player knows
 //     <Hidden> 802 </Hidden>                   dialable, never listed
-//     <Keypad> 2010 </Keypad>                  the being whose use opens the keypad
+//     <Keypad> 2010 2013 </Keypad>             the beings whose use opens the keypad
 //     <Gate> <Id> 801 </Id> <Area> Ringside </Area> <Map> Maps/Ringside </Map>
 //            <WorldId> 2 </WorldId> <Location> 5 0 5 </Location>
 //            <Ring> 0 0 0 </Ring> <Region> 9801 </Region> </Gate>
@@ -128,7 +128,8 @@ private:
     std::vector<std::int32_t> mWorld;
     std::vector<std::int32_t> mKnown;
     std::vector<std::int32_t> mHidden;
-    std::int32_t mKeypadBeing = 0;
+    // The beings whose use opens the keypad, one on each map with a ring.
+    std::vector<std::int32_t> mKeypads;
     std::map<std::int32_t, Gate> mGates;
     std::int32_t mPassageEffect = 300;
     float mPassageSeconds = 20.0f;

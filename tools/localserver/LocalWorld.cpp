@@ -637,7 +637,7 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
                         !readVector(aSection, "Position", aEntity.position, aError)))
         return false;
 
-    static const char* const known[] = {"Id", "Type", "Space", "Position", "Property", "Move", "Call", "Path"};
+    static const char* const known[] = {"Id", "Type", "Space", "Position", "Property", "Move", "Call", "Path", "Map"};
     static const char* const player[] = {"Yaw", "ReadyOn", "Being", "LogOffOn", "LogOffArg"};
     std::size_t items = 0;
     for (const DataSectionPtr& child : *aSection)
@@ -653,6 +653,15 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
                 return refuse(*child, "only beings walk a path", aError);
             if (!readPath(child, aEntity, aError))
                 return false;
+            continue;
+        }
+        if (name == "Map")
+        {
+            if (aIsAccount || aIsPlayer)
+                return refuse(*child, "only beings stand on a map of their own", aError);
+            aEntity.map = child->asString();
+            if (aEntity.map.empty())
+                return refuse(*child, "expected a map path", aError);
             continue;
         }
         if (name != "Property" && name != "Move" && name != "Call")

@@ -29,6 +29,8 @@
 //                   <Point> x y z </Point> ... </Path>  walked round and round,
 //                                             from the first point, once the being entered
 //            <Call> ...call... </Call>
+//            <Map> Maps/Ringside </Map>   (beings only, optional) the map it stands
+//                                             on; by default the player's first map
 //   call:    <Method> onCharacterVisuals </Method>   a client method of the entity
 //            <Arg> <Name> BodySet </Name> <Value> text </Value> </Arg>
 //            <Arg> <Name> TargetId </Name> <From> aTargetID </From> </Arg>
@@ -170,6 +172,8 @@ struct LocalEntity
     // A closed walk (two or more points) at pathSpeed metres a second.
     std::vector<Position3D> path;
     float pathSpeed = 0.0f;
+    // The map a being stands on; empty: the map the player starts on.
+    std::string map;
 };
 
 // Where a being walking aEntity's path stands aSeconds after it started:

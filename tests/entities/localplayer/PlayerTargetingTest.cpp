@@ -197,6 +197,26 @@ TEST_F(PlayerTargetingTest, ServerOrdersHiddenTargetsAndTheIndicatorsLossClearOr
     EXPECT_EQ(mTargetRequests.mRecords, (std::vector<std::int32_t>{2001, 0, 2002, 0}));
 }
 
+// Regression: a target of the map left behind stayed on the next map, and
+// interacting with it still reached the old map's being.
+TEST_F(PlayerTargetingTest, AMapChangeClearsTheTargetEvenWhileThePlayerIsBetweenMaps)
+{
+    MakeBeing(2010, "ARVMob");
+    mTargeting->setTarget(2010);
+    mPlayer->setVisible(false); // its pawn went with the old map
+    mTargeting->clearTargetForMapChange();
+    Deliver();
+    EXPECT_EQ(mPlayer->getTargetId(), 0);
+    EXPECT_EQ(mTargetRequests.mRecords, (std::vector<std::int32_t>{2010, 0})) << "the server forgets it too";
+    EXPECT_EQ(mTargetChanges.mRecords, (std::vector<std::int32_t>{2010, 0})) << "the target frame hides";
+    EXPECT_EQ(mHost.mIndicatorTargets, (std::vector<std::int32_t>{2010, 0}));
+
+    mTargeting->clearTargetForMapChange();
+    Deliver();
+    EXPECT_EQ(mTargetRequests.mRecords.size(), 2u) << "no target: nothing to say";
+    EXPECT_EQ(mTargetChanges.mRecords.size(), 2u);
+}
+
 TEST_F(PlayerTargetingTest, InteractAsksTheServerForTheEntityGiven)
 {
     const EventRecorder<Event_NetOut_Interact, std::int32_t> requests([](const Event_NetOut_Interact& aEvent) {

@@ -217,6 +217,50 @@ TEST_F(TraceTest, TheWorldsEdgeStopsAWalkAndAJump)
     EXPECT_LT(mPawn->Location.X, 950.0f);
 }
 
+// Regression: a pawn walking into a crate stuck to it; only walking back
+// freed it. At an angle it now slides along the face and round the crate;
+// straight at it, it stops at the face, never inside.
+TEST_F(TraceTest, AWalkingPawnSlidesAlongWhatBlocksItAndNeverEntersIt)
+{
+    mPawn->Physics = PHYS_Walking;
+    mPawn->GroundSpeed = 300.0f;
+    mPawn->AccelRate = 2000.0f;
+    mPawn->PawnFlags |= PAWN_CanMove;
+    const auto inCrate = [&] {
+        // The pawn's middle within two thirds of its radius of the crate
+        // (100 units round (500, 500)): its side may graze a corner, no more.
+        const float dx = std::max(std::fabs(mPawn->Location.X - 500.0f) - 50.0f, 0.0f);
+        const float dy = std::max(std::fabs(mPawn->Location.Y - 500.0f) - 50.0f, 0.0f);
+        return std::hypot(dx, dy) < 20.0f;
+    };
+    struct Walk
+    {
+        const char* what;
+        FVector from;
+        FVector acceleration;
+        bool passes; // past the crate's far side along Y
+    };
+    for (const Walk& walk : {Walk{"at an angle", FVector(380.0f, 480.0f, 50.0f), FVector(1600.0f, 1200.0f, 0.0f), true},
+                             Walk{"straight on", FVector(380.0f, 500.0f, 50.0f), FVector(2000.0f, 0.0f, 0.0f), false}})
+    {
+        mPawn->Location = walk.from;
+        mPawn->Velocity = FVector();
+        mPawn->Acceleration = walk.acceleration;
+        bool entered = false;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            mPawn->PerformPhysics(1.0f / 30.0f);
+            entered = entered || inCrate();
+        }
+        EXPECT_FALSE(entered) << walk.what;
+        EXPECT_NEAR(mPawn->Location.Z, 50.0f, 0.01f) << walk.what;
+        if (walk.passes)
+            EXPECT_GT(mPawn->Location.Y, 600.0f) << walk.what << ": it went round the crate";
+        else
+            EXPECT_NEAR(mPawn->Location.X, 420.0f, 1.0f) << walk.what << ": it stands a radius from the face";
+    }
+}
+
 // Regression: a pawn that fell below the world fell for ever.
 TEST_F(TraceTest, APawnBelowKillZGoesBackToWhereItLastStood)
 {

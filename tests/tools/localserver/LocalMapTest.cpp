@@ -67,3 +67,45 @@ TEST(LocalMap, EachBeingOfTheSampleWorldGetsAWaypointAgainOnlyWhenItMoved)
     LocalMap::tick(state, 1001, 1, session.beings, 1.0, send);
     EXPECT_TRUE(sent.empty()) << "nothing moved";
 }
+
+TEST(LocalMap, ABeingOffTheCharactersMapLosesItsWaypointUntilTheCharacterComesBack)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const std::vector<LocalEntity>& beings = world.session()->beings;
+    std::vector<std::pair<std::uint32_t, int>> sent; // key, delete
+    const LocalCombat::Send send = [&sent](std::int32_t, const char*, const DataType::PropertyTree& aArguments) {
+        std::uint32_t key = 0;
+        std::uint8_t remove = 0;
+        aArguments.getProperty("KeyID", key);
+        aArguments.getProperty("Delete", remove);
+        sent.emplace_back(key, remove);
+    };
+    std::string map = "Maps/Sample";
+    const auto onMap = [&](const LocalEntity& aBeing) { return (aBeing.map.empty() ? "Maps/Sample" : aBeing.map) == map; };
+    const auto keys = [&](int aDelete) {
+        std::vector<std::uint32_t> out;
+        for (const auto& [key, remove] : sent)
+            if (remove == aDelete && key != 2002) // the sentry walks: it is sent each tick
+                out.push_back(key);
+        return out;
+    };
+    LocalMap::State state;
+    LocalMap::tick(state, 1001, 1, beings, 0.0, send, onMap);
+    EXPECT_EQ(keys(0), (std::vector<std::uint32_t>{2001, 2003, 2004, 2005, 2010, 2011, 2012})) << "not Ringside's keypad";
+
+    sent.clear();
+    map = "Maps/Ringside";
+    LocalMap::tick(state, 1001, 1, beings, 0.0, send, onMap);
+    EXPECT_EQ(keys(0), std::vector<std::uint32_t>{2013});
+    EXPECT_EQ(keys(1), (std::vector<std::uint32_t>{2001, 2003, 2004, 2005, 2010, 2011, 2012}));
+
+    sent.clear();
+    map = "Maps/Sample";
+    LocalMap::tick(state, 1001, 1, beings, 0.0, send, onMap);
+    EXPECT_EQ(keys(0), (std::vector<std::uint32_t>{2001, 2003, 2004, 2005, 2010, 2011, 2012}));
+    EXPECT_EQ(keys(1), std::vector<std::uint32_t>{2013});
+}

@@ -104,6 +104,17 @@ namespace
             ASSERT_TRUE(waitFor("onCharacterList", 2));
         }
 
+        // The abilities of the last known-abilities update.
+        std::vector<std::int32_t> knownAbilities() const
+        {
+            DataType::PropertyList ids;
+            callsOf("onKnownAbilitiesUpdate").back().getProperty("AbilityData", ids);
+            std::vector<std::int32_t> out;
+            for (auto at = ids.begin(); at != ids.end(); ++at)
+                at->getProperty(out.emplace_back());
+            return out;
+        }
+
         // Signs in to aServer and makes "Nova" beside the world's "Ava".
         void connectAndCreateNova(const LocalServerProcess& aServer)
         {
@@ -399,14 +410,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     ASSERT_TRUE(waitFor("onClientMapLoad", 1));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1));
-    auto known = [&] {
-        DataType::PropertyList ids;
-        callsOf("onKnownAbilitiesUpdate").back().getProperty("AbilityData", ids);
-        std::vector<std::int32_t> out;
-        for (auto at = ids.begin(); at != ids.end(); ++at)
-            at->getProperty(out.emplace_back());
-        return out;
-    };
+    const auto known = [&] { return knownAbilities(); };
     EXPECT_EQ(known(), std::vector<std::int32_t>{100});
 
     auto use = [&](std::int32_t aAbility, std::int32_t aTarget) {
@@ -546,6 +550,107 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
     }
     EXPECT_EQ(plays, (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::string>>{
                          {PlayerId, 2001, 520, ""}, {PlayerId, 0, 522, "X=18 Y=0 Z=30"}}));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Regression: each play started from the world again, so a log-off lost the
+// abilities trained, the vest worn, the cash spent and the mission accepted.
+TEST_F(LocalServerSession, ACharacterKeepsItsProgressAcrossALogOffAndNoOtherCharacterGetsIt)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    connectAndCreateNova(server);
+    const auto playReady = [&](std::int32_t aId) {
+        const std::size_t loads = callsOf("onClientMapLoad").size();
+        playCharacter(aId);
+        ASSERT_TRUE(waitFor("onClientMapLoad", loads + 1));
+        const std::size_t cash = callsOf("onCashChanged").size();
+        callBase("onClientReady", {}, "ARVPlayer");
+        ASSERT_TRUE(waitFor("onCashChanged", cash + 1));
+    };
+    const auto logOff = [&] {
+        const std::size_t lists = callsOf("onCharacterList").size();
+        logOffPlayer(0);
+        ASSERT_TRUE(waitFor("onCharacterList", lists + 1));
+    };
+    const auto known = [&] { return knownAbilities(); };
+    const auto cash = [&] { return Int(callsOf("onCashChanged").back(), "cash"); };
+    const auto worn = [&] {
+        DataType::PropertyList components;
+        callsOf("BeingAppearance", PlayerId).back().getProperty("ComponentList", components);
+        for (const auto& element : components)
+        {
+            std::string component;
+            if (element.getProperty(component) && component == "Characters.Gear.CombatVest")
+                return true;
+        }
+        return false;
+    };
+    const auto interact = [&](std::int32_t aBeing) {
+        DataType::PropertyTree request;
+        request.setProperty("OverrideTarget", aBeing);
+        callCell(0, "ARVPlayer", "interact", request);
+    };
+    const auto dialogOfGiver = [&] {
+        stepTo(-1.0f, 6.0f);
+        const std::size_t shown = callsOf("onDialogDisplay").size();
+        interact(2012);
+        DataType::PropertyTree topic;
+        topic.setProperty("DialogSetMapID", std::int32_t{701});
+        topic.setProperty("SelectedDialog", std::int32_t{0});
+        callCell(0, "ARVPlayer", "initialResponse", topic);
+        EXPECT_TRUE(waitFor("onDialogDisplay", shown + 1));
+        return Int(callsOf("onDialogDisplay").back(), "DialogID");
+    };
+
+    ASSERT_NO_FATAL_FAILURE(playReady(8));
+    const std::int32_t vest = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(1), "id");
+    DataType::PropertyTree move;
+    move.setProperty("aItemId", vest);
+    move.setProperty("aQuantity", std::int32_t{-1});
+    move.setProperty("aTargetBag", std::int32_t{7});
+    move.setProperty("aTargetSlot", std::int32_t{1});
+    callCell(0, "ARVPlayer", "moveItem", move);
+    ASSERT_TRUE(waitFor("onUpdateItem", 2));
+    stepTo(18.0f, 32.0f);
+    interact(2004);
+    ASSERT_TRUE(waitFor("onTrainerOpen", 1));
+    DataType::PropertyTree train;
+    train.setProperty("AbilityID", std::int32_t{101});
+    callCell(0, "ARVPlayer", "trainAbility", train);
+    ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 2));
+    EXPECT_EQ(dialogOfGiver(), 401) << "the offer";
+    DataType::PropertyTree accept;
+    accept.setProperty("ButtonId", std::int32_t{1});
+    callCell(0, "ARVPlayer", "dialogButtonChoice", accept);
+    ASSERT_TRUE(waitFor("onMissionUpdate", 1));
+    ASSERT_NO_FATAL_FAILURE(logOff());
+
+    // Nova again: what it learned, wears, paid and accepted, the mission's
+    // log with the character's data (before the client tells news).
+    const std::size_t heardBefore = mHeard.size();
+    ASSERT_NO_FATAL_FAILURE(playReady(8));
+    ASSERT_TRUE(runUntil([&] { return worn(); })) << "the vest worn shows on the character";
+    EXPECT_EQ(known(), (std::vector<std::int32_t>{100, 101}));
+    EXPECT_EQ(cash(), 240) << "the training's 10 quorite stay paid";
+    const auto vestNow = Records(callsOf("onUpdateItem").back(), "ItemUpdates");
+    EXPECT_TRUE(std::any_of(vestNow.begin(), vestNow.end(), [&](const DataType::PropertyTree& aItem) {
+        return Int(aItem, "id") == vest && Int(aItem, "containerID") == 7;
+    })) << "the vest is still in the chest slot";
+    std::vector<std::string> order;
+    for (std::size_t i = heardBefore; i < mHeard.size(); ++i)
+        if (mHeard[i].method == "onMissionUpdate" || mHeard[i].method == "onPlayerDataLoaded")
+            order.push_back(mHeard[i].method);
+    EXPECT_EQ(order, (std::vector<std::string>{"onMissionUpdate", "onPlayerDataLoaded"}));
+    EXPECT_EQ(dialogOfGiver(), 402) << "the mission is still accepted";
+    ASSERT_NO_FATAL_FAILURE(logOff());
+
+    // Ava starts from the world's.
+    ASSERT_NO_FATAL_FAILURE(playReady(7));
+    EXPECT_EQ(known(), std::vector<std::int32_t>{100});
+    EXPECT_EQ(cash(), 250);
+    EXPECT_FALSE(worn());
+    EXPECT_EQ(dialogOfGiver(), 401);
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -916,6 +1021,20 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     // brings Ringside's region again (walking back into the ring did nothing).
     ASSERT_TRUE(waitFor("addClientHintedGenericRegion", 4));
     EXPECT_EQ(regionOf(3), "9801 flags 2 radius 5");
+    // Ringside's own keypad comes into view with its map, and opens the
+    // keypad; the sample map's, a target kept from there, is out of reach.
+    ASSERT_TRUE(runUntil([&] { return heard("create 2013"); }));
+    EXPECT_EQ(std::count_if(mManager.mCalls.begin(), mManager.mCalls.end(),
+                            [](const std::string& aCall) { return aCall.rfind("create 2001 ", 0) == 0; }),
+              1)
+        << "the sample map's beings entered once";
+    const std::size_t refusals = callsOf("onErrorCode").size();
+    callCell(0, "ARVPlayer", "interact", keypad);
+    ASSERT_TRUE(waitFor("onErrorCode", refusals + 1));
+    EXPECT_EQ(callsOf("onDisplayRKP").size(), 1u);
+    keypad.setProperty("OverrideTarget", std::int32_t{2013});
+    callCell(0, "ARVPlayer", "interact", keypad);
+    ASSERT_TRUE(waitFor("onDisplayRKP", 2));
     dial(800, 801);
     ASSERT_TRUE(waitFor("onEffectUserData", 2));
     EXPECT_EQ(passageOf(1), "SourceAddressId=801 TargetAddressId=800 ");

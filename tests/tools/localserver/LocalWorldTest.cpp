@@ -85,9 +85,11 @@ TEST_F(LocalWorldFiles, TheSampleWorldHasItsSession)
     EXPECT_EQ(name, "Ava");
     EXPECT_EQ(session->player.id, 1001);
     EXPECT_EQ(session->player.description->name(), "ARVPlayer");
-    ASSERT_EQ(session->beings.size(), 8u);
+    ASSERT_EQ(session->beings.size(), 9u);
     EXPECT_EQ(session->beings[2].id, 2003);
     EXPECT_EQ(session->beings[3].id, 2004) << "the trainer";
+    EXPECT_EQ(session->beings[0].map, "") << "on the player's first map";
+    EXPECT_EQ(session->beings[7].map, "Maps/Ringside") << "Ringside's keypad";
     EXPECT_FALSE(world.combat().empty());
     EXPECT_FALSE(world.rings().empty());
     EXPECT_FALSE(world.missions().empty());
@@ -198,6 +200,9 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Path> <Step/> </Path> <Call>",
          "world.xml: Player/Being/Path/Step: unknown element"},
         {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Path/> <Yaw>", "world.xml: Player/Path: only beings walk a path"},
+        {"<Space> 1 </Space> <Yaw>", "<Space> 1 </Space> <Map> Maps/Ringside </Map> <Yaw>",
+         "world.xml: Player/Map: only beings stand on a map of their own"},
+        {"<Space> 1 </Space>\n      <Call>", "<Space> 1 </Space> <Map> </Map> <Call>", "world.xml: Player/Being/Map: expected a map path"},
         // The rules of reach: ranges in metres, the bags an item type fits.
         {"</Player>", "</Player> <InteractionRange> 0 </InteractionRange>",
          "world.xml: InteractionRange: expected an interaction range from 0 to 1000 metres"},
