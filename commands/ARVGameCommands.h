@@ -21,7 +21,7 @@
 // Game thread only, inside the hub's broadcast.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <cstdint>
 #include <string>
