@@ -38,7 +38,6 @@ namespace
     const std::set<std::pair<std::string, std::string>> StillBackUp{
         {"platform", "common"},
         {"platform", "events"},
-        {"player", "world"},
     };
 
     int FloorOf(std::string_view aFolder)
