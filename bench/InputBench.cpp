@@ -3,7 +3,7 @@
 // stay flat as n grows (it grew with n while each line was counted from the
 // start of the file).
 // Run: build/bench/bench_input
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/EventSignal.h"
 #include "events/EventTypeRegistry.h"
 #include "input/BindableActionManager.h"

@@ -1,1 +1,1 @@
-arv_bench(bench_input SOURCES InputBench.cpp DEPS arv_input arv_commands_events)
+arv_bench(bench_input SOURCES InputBench.cpp DEPS arv_input)

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "commands/ARVDebugOverlay.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <cstdint>
 #include <string>

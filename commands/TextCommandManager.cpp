@@ -1,7 +1,7 @@
 #include "commands/TextCommandManager.h"
 
 #include "commands/TextCommandLine.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "platform/engine/UnLog.h"
 #include "schemas/gsoap/SoapDocumentFile.h"

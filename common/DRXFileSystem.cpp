@@ -1,6 +1,7 @@
 #include "common/DRXFileSystem.h"
 
 #include "common/DRXString.h"
+#include "platform/os/OSPathName.h"
 #include "platform/os/OSSystem.h"
 
 #include <algorithm>
@@ -40,31 +41,6 @@ namespace DRX
             return result;
         }
 
-        // C0 controls, DEL and, for wide text, the C1 controls.
-        template <class Char>
-        bool isControl(Char aChar)
-        {
-            const auto code = static_cast<std::make_unsigned_t<Char>>(aChar);
-            return code < 0x20 || code == 0x7F || (sizeof(Char) > 1 && code >= 0x80 && code <= 0x9F);
-        }
-
-        template <class Char>
-        const char* componentProblem(std::basic_string_view<Char> aName)
-        {
-            if (aName.empty())
-                return "is empty";
-            if (std::any_of(aName.begin(), aName.end(), [](Char c) { return c == Char('/') || c == Char('\\'); }))
-                return "contains a path separator";
-            const Char dots[] = {Char('.'), Char('.')};
-            if (aName.find(std::basic_string_view<Char>(dots, 2)) != aName.npos)
-                return "contains \"..\"";
-            if (aName.size() == 1 && aName[0] == Char('.'))
-                return "is \".\"";
-            if (std::any_of(aName.begin(), aName.end(), [](Char c) { return isControl(c); }))
-                return "contains a control character";
-            return nullptr;
-        }
-
         std::filesystem::path toPath(const std::wstring& aPath)
         {
             return std::filesystem::path(narrow(aPath));
@@ -93,12 +69,12 @@ namespace DRX
 
     const char* pathComponentProblem(std::string_view aName)
     {
-        return componentProblem(aName);
+        return OS::PathComponentProblem(aName);
     }
 
     const char* pathComponentProblem(std::wstring_view aName)
     {
-        return componentProblem(aName);
+        return OS::PathComponentProblem(aName);
     }
 
     void removeInvalidFileNameChars(std::wstring& aName)

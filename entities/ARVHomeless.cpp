@@ -5,7 +5,7 @@
 #include "entities/LevelScriptEvents.h"
 #include "entities/PlayerProxyState.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXLogText.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"

@@ -4,7 +4,7 @@
 // list that loads holds commands whose three parameter lists agree; a line
 // queues at most one event, and none when it is refused.
 #include "commands/TextCommandManager.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // (over fixed declarations), 4 "Actions.xml". Nothing may crash or leak;
 // every loaded action has two bind slots of named keys, every loaded option
 // an effective value its policy accepts, every bar slot is within 0-199.
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/EventSignal.h"
 #include "input/ActionSet.h"
 #include "input/BindableActionManager.h"

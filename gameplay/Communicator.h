@@ -31,7 +31,7 @@
 // broadcast, never inside the call that wrote it.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/CookedDataListener.h"
 #include "common/DRXCountedBase.h"
 #include "cooked/CookedTexts.h"

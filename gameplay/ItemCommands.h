@@ -16,7 +16,7 @@
 // the hub's broadcast.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <cstdint>
 #include <string>

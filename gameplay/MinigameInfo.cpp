@@ -1,6 +1,6 @@
 #include "gameplay/MinigameInfo.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include "common/DRXPropertyTree.h"
 #include "gameplay/NetProperties.h"

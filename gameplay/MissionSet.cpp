@@ -1,6 +1,6 @@
 #include "gameplay/MissionSet.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include "common/DRXPropertyTree.h"
 #include "cooked/LibCategoryRegistry.h"

@@ -12,7 +12,7 @@
 // thread only.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "net/events/NetworkEvents.h"
 
 #include <array>

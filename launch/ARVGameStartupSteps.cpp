@@ -8,7 +8,7 @@
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/ObjectLifetime.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXFileSystem.h"
 #include "common/DRXString.h"
 #include "cooked/CookedEntityServices.h"

@@ -4,7 +4,7 @@
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimNotify.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "entities/EntityEventHelpers.h"
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"

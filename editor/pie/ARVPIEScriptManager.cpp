@@ -1,6 +1,6 @@
 #include "editor/pie/ARVPIEScriptManager.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "editor/pie/EnginePIEScriptWorld.h"
 #include "events/ARVEventManager.h"

@@ -1,6 +1,6 @@
 #include "editor/pie/PIEHomelessHandlers.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "entities/EntityManager.h"
 #include "entities/GameBeing.h"
 #include "events/ARVEventManager.h"

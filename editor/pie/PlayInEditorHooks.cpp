@@ -1,6 +1,6 @@
 #include "editor/pie/PlayInEditorHooks.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "editor/pie/TestSequenceWords.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"

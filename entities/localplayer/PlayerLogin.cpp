@@ -5,7 +5,7 @@
 #include "entities/GameAccount.h"
 #include "entities/localplayer/PlayerLoginHost.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXCrashNames.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"

@@ -7,7 +7,7 @@
 #include "entities/PlayerProxyState.h"
 #include "entities/localplayer/TargetingFactions.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "net/events/NetworkEvents.h"

@@ -1,6 +1,6 @@
 #include "platform/audio/SoundProject.h"
 
-#include "common/DRXFileSystem.h"
+#include "platform/os/OSPathName.h"
 
 #include <sstream>
 
@@ -9,7 +9,7 @@ namespace FMOD
 namespace
 {
 
-bool IsPlainName(const std::string& aText) { return DRX::isSafePathComponent(aText); }
+bool IsPlainName(const std::string& aText) { return OS::PathComponentProblem(std::string_view(aText)) == nullptr; }
 
 bool ParseFlag(const std::string& aValue, bool& aFlag)
 {

@@ -1,7 +1,7 @@
 #include "platform/server/BinSection.h"
 
 #include "platform/engine/UnFileRead.h"
-#include "schemas/gsoap/SoapDocumentFile.h"
+#include "platform/engine/UnFileWrite.h"
 
 #include <zip.h>
 
@@ -212,7 +212,7 @@ std::optional<BinSection> BinSection::fromBytes(std::string_view aBytes, std::st
 bool BinSection::save(const std::string& aPath, std::string& aError) const
 {
     const std::optional<std::string> bytes = toBytes(aError);
-    return bytes && DRX::replaceDocumentFile(aPath, *bytes, aError);
+    return bytes && appReplaceFileContents(aPath, *bytes, aError);
 }
 
 std::optional<BinSection> BinSection::load(const std::string& aPath, std::string& aError)

@@ -1,6 +1,6 @@
 #include "platform/server/XMLSection.h"
 
-#include "schemas/gsoap/SoapDocumentFile.h"
+#include "platform/engine/UnFileWrite.h"
 
 #include <charconv>
 #include <system_error>
@@ -220,5 +220,5 @@ bool XMLSection::canWrite(std::string& aError) const
 
 bool XMLSection::save(const std::string& aPath, std::string& aError) const
 {
-    return canWrite(aError) && DRX::replaceDocumentFile(aPath, toXml(), aError);
+    return canWrite(aError) && appReplaceFileContents(aPath, toXml(), aError);
 }

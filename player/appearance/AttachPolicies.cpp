@@ -4,7 +4,7 @@
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnAnimNode.h"
 #include "player/appearance/CompositorError.h"
-#include "world/sound/UARVAudioComponent.h"
+#include "player/appearance/BodySoundHost.h"
 
 namespace
 {
@@ -60,18 +60,21 @@ void BodyVisParticlePolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& a
     aMesh.AttachComponentToSocket(&aComponent, aSocket);
 }
 
-void BodyVisSoundPolicy::AttachPolicy::attachToActor(AActor& aActor, UARVAudioComponent& aComponent)
+void BodyVisSoundPolicy::AttachPolicy::attachToActor(AActor& aActor, UActorComponent& aComponent)
 {
     aActor.AttachComponent(&aComponent);
-    aComponent.Play();
+    if (FBodySoundHost* host = FBodySoundHost::Get())
+        host->Play(aComponent);
 }
 
-void BodyVisSoundPolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UARVAudioComponent& aComponent,
+void BodyVisSoundPolicy::AttachPolicy::attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent& aComponent,
                                                     const FName& aSocket)
 {
     aMesh.AttachComponentToSocket(&aComponent, aSocket);
-    aComponent.Play();
+    if (FBodySoundHost* host = FBodySoundHost::Get())
+        host->Play(aComponent);
 }
+
 
 void BodyVisSocketPolicy::StaticAttachPolicy::attachToActor(AActor&, UStaticMeshComponent&) {}
 

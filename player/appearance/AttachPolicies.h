@@ -28,7 +28,6 @@
 
 class AActor;
 class UActorComponent;
-class UARVAudioComponent;
 class UClass;
 class UParticleSystemComponent;
 class USkeletalMeshComponent;
@@ -74,9 +73,10 @@ struct BodyVisSoundPolicy
 {
     struct AttachPolicy
     {
-        using RequiredClass = UARVAudioComponent;
-        static void attachToActor(AActor& aActor, UARVAudioComponent& aComponent);
-        static void attachToMesh(USkeletalMeshComponent& aMesh, UARVAudioComponent& aComponent, const FName& aSocket);
+        // The world's sound component (BodySoundHost.h), played once attached.
+        using RequiredClass = UActorComponent;
+        static void attachToActor(AActor& aActor, UActorComponent& aComponent);
+        static void attachToMesh(USkeletalMeshComponent& aMesh, UActorComponent& aComponent, const FName& aSocket);
     };
 };
 

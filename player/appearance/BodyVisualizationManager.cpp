@@ -9,9 +9,8 @@
 #include "player/appearance/AppearanceProxy.h"
 #include "player/appearance/AttachPolicies.h"
 #include "player/appearance/BodySet.h"
+#include "player/appearance/BodySoundHost.h"
 #include "player/appearance/CompositorError.h"
-#include "world/sound/ARVAudioDevice.h"
-#include "world/sound/UARVAudioComponent.h"
 
 #include <thread>
 #include <vector>
@@ -125,14 +124,11 @@ namespace
     {
         if (aSound.SoundEventName.empty())
             throw compositor_error(L"Sound component for socket `" + aSound.SocketName + L"` has no SoundEvent set");
-        ARVAudioDevice* device = ARVAudioDevice::Find();
-        UARVAudioComponent* sound =
-            device != nullptr ? device->createComponent(nullptr, aSound.SoundEventName, false, false) : nullptr;
+        FBodySoundHost* host = FBodySoundHost::Get();
+        UActorComponent* sound = host != nullptr ? host->MakeSound(aSound.SoundEventName) : nullptr;
         if (sound == nullptr)
             throw compositor_error(L"Failed to create audio component for sound event `" + aSound.SoundEventName +
                                    L"` for socket `" + aSound.SocketName + L"`");
-        sound->bFollowOwner = true;
-        sound->bStopOnDetach = true;
         aProxy.addAttachment(PolicyAttachHandler<BodyVisSoundPolicy::AttachPolicy>::Get(), sound,
                              SocketOf(aSound.SocketName));
     }

@@ -1,6 +1,7 @@
 #include "schemas/gsoap/SoapDocumentFile.h"
 
 #include "platform/engine/UnFileRead.h"
+#include "platform/engine/UnFileWrite.h"
 
 #include <stdsoap2.h>
 
@@ -28,50 +29,7 @@ namespace DRX
 
     bool replaceDocumentFile(const std::string& aPath, std::string_view aText, std::string& aError)
     {
-        namespace fs = std::filesystem;
-        const fs::path target(aPath);
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string pattern = (folder / (target.filename().string() + ".tmp-XXXXXX")).string();
-        const int descriptor = ::mkstemp(pattern.data());
-        if (descriptor < 0)
-        {
-            aError = "no temporary file in " + folder.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        auto fail = [&](const char* aWhat) {
-            aError = std::string(aWhat) + ": " + std::strerror(errno);
-            ::close(descriptor);
-            ::unlink(pattern.c_str());
-            return false;
-        };
-        for (std::size_t written = 0; written < aText.size();)
-        {
-            const ssize_t count = ::write(descriptor, aText.data() + written, aText.size() - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                return fail("write failed");
-            written += static_cast<std::size_t>(count);
-        }
-        // The saved state must reach the disk before it replaces the old one.
-        if (::fsync(descriptor) != 0)
-            return fail("flush failed");
-        // mkstemp makes the file readable by the user only; a saved file
-        // keeps the permissions the program's files usually have.
-        ::fchmod(descriptor, 0644);
-        if (::close(descriptor) != 0)
-        {
-            aError = std::string("close failed: ") + std::strerror(errno);
-            ::unlink(pattern.c_str());
-            return false;
-        }
-        if (::rename(pattern.c_str(), aPath.c_str()) != 0)
-        {
-            aError = std::string("rename failed: ") + std::strerror(errno);
-            ::unlink(pattern.c_str());
-            return false;
-        }
-        return true;
+        return appReplaceFileContents(aPath, aText, aError);
     }
 
     SoapDocumentText::SoapDocumentText(std::string aText) : mText(std::move(aText)), mStream(mText)

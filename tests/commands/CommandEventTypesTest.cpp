@@ -1,4 +1,4 @@
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace
     {
         static const std::vector<Row> table = {
 #define COMMAND_EVENT(Name) {#Name, typeid(Name)},
-#include "commands/events/CommandEvents.def"
+#include "events/CommandEvents.def"
         };
         return table;
     }

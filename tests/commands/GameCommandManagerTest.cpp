@@ -1,7 +1,7 @@
 // The game's text-command manager tells the player why a line did nothing.
 #include "commands/ARVTextCommandMgr.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/ARVEventManager.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "commands/ARVTextCommandMgr.h"
 #include "commands/GameCommandForwards.h"
 #include "commands/ObjectLifetime.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXDurationStats.h"
 #include "common/DRXString.h"
 #include "common/ErrorHistory.h"

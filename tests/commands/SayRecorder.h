@@ -1,7 +1,7 @@
 // Records the text of each "/say" the command manager emits.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 
 #include <string>

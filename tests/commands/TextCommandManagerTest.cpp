@@ -1,6 +1,6 @@
 #include "commands/TextCommandManager.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <gtest/gtest.h>
 

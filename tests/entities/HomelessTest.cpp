@@ -4,7 +4,7 @@
 #include "entities/ARVHomeless.h"
 #include "entities/GameBeing.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "platform/engine/Core.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "ui/script/CommandEventHandlers.h"

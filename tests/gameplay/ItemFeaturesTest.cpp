@@ -5,7 +5,7 @@
 #include "tests/gameplay/ProgramCommands.h"
 
 #include "commands/TextCommandManager.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXLog.h"
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "commands/TextCommandManager.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/ARVEventManager.h"
 
 #include <gtest/gtest.h>

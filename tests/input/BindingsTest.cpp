@@ -1,6 +1,6 @@
 #include "input/BindableActionManager.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/EventSignal.h"
 #include "events/InputEvents.h"
 #include "events/SystemEvents.h"

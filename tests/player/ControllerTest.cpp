@@ -5,7 +5,7 @@
 #include "EventRecorder.h"
 #include "ManagerTestSupport.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "entities/GameBeing.h"
 #include "entities/GameEntity.h"
 #include "events/ARVEventManager.h"

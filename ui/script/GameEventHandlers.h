@@ -19,7 +19,7 @@
 // Game thread only.
 #pragma once
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/EntityEvents.h"
 #include "events/FrameworkEvents.h"
 #include "events/InputEvents.h"

@@ -7,6 +7,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "player/appearance/BodySoundHost.h"
 #include "world/sound/AAmbientSoundARV.h"
 #include "world/sound/ARVEngineSounds.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
@@ -21,6 +22,29 @@ namespace
 {
 
 ARVAudioDevice* GAudioDevice = nullptr;
+
+// Body parts' sounds (the appearance's), made by the device while it lives.
+class FDeviceBodySounds final : public FBodySoundHost
+{
+public:
+    UActorComponent* MakeSound(const FString& aEventName) override
+    {
+        UARVAudioComponent* sound =
+            GAudioDevice != nullptr ? GAudioDevice->createComponent(nullptr, aEventName, false, false) : nullptr;
+        if (sound == nullptr)
+            return nullptr;
+        sound->bFollowOwner = true;
+        sound->bStopOnDetach = true;
+        return sound;
+    }
+    void Play(UActorComponent& aSound) override
+    {
+        if (aSound.IsA(UARVAudioComponent::StaticClass()))
+            static_cast<UARVAudioComponent&>(aSound).Play();
+    }
+};
+
+FDeviceBodySounds GDeviceBodySounds;
 
 } // namespace
 
@@ -51,6 +75,7 @@ ARVAudioDevice* ARVAudioDevice::GetInstance()
     {
         RegisterClasses();
         GAudioDevice = new ARVAudioDevice();
+        FBodySoundHost::Install(&GDeviceBodySounds);
     }
     return GAudioDevice;
 }
@@ -59,6 +84,8 @@ ARVAudioDevice* ARVAudioDevice::Find() { return GAudioDevice; }
 
 void ARVAudioDevice::DestroyInstance()
 {
+    if (FBodySoundHost::Get() == &GDeviceBodySounds)
+        FBodySoundHost::Install(nullptr);
     delete GAudioDevice;
     GAudioDevice = nullptr;
 }

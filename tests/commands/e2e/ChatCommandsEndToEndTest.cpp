@@ -6,7 +6,7 @@
 #include "tests/net/rpc/e2e/OwnEntityEndToEnd.h"
 
 #include "commands/ARVGameCommands.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "commands/TextCommandManager.h"
 #include "gameplay/Communicator.h"
 #include "net/events/NetworkEvents.h"

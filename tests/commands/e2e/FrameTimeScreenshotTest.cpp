@@ -2,7 +2,7 @@
 // time on the window's screenshot, and "/showfps off" takes it away again.
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/ARVEventManager.h"
 #include "launch/ARVGameStartupSteps.h"
 #include "platform/engine/Core.h"

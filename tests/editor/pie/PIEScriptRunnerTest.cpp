@@ -1,6 +1,6 @@
 #include "PIEScriptTestSupport.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "editor/pie/ARVPIEScriptManager.h"
 #include "editor/pie/EnginePIEScriptWorld.h"
 #include "editor/pie/PIEScriptRunner.h"

@@ -2,7 +2,7 @@
 // (or the player's without a target), and the animation sets that follow it.
 #include "ManagerTestSupport.h"
 
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "editor/pie/PIEHomelessHandlers.h"
 #include "entities/GameBeing.h"
 #include "player/AARVGamePawn.h"

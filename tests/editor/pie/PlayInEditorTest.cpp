@@ -11,7 +11,7 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "events/WorldEvents.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "editor/pie/PIEHomelessHandlers.h"
 #include "input/BindableActionManager.h"
 #include "platform/engine/UnSequence.h"

@@ -7,7 +7,7 @@
 #include "entities/localplayer/PlayerTargetingHost.h"
 #include "entities/localplayer/UARVGroundTarget.h"
 #include "entities/localplayer/UARVTargetIndicator.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnDecalComponent.h"

@@ -4,7 +4,7 @@
 #include "PlayerTargetingTestSupport.h"
 
 #include "entities/localplayer/PlayerTargeting.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #include <gtest/gtest.h>
 

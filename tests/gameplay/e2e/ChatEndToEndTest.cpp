@@ -10,7 +10,7 @@
 
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/TeamData.h"
 #include "ui/script/ScriptChatApi.h"

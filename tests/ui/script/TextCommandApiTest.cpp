@@ -2,7 +2,7 @@
 // program's text-command manager: completion of the command word and what a
 // typed line queues or tells the player.
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "events/ARVEventManager.h"
 #include "ui/script/VirtualMachine.h"

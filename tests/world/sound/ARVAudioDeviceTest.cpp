@@ -6,6 +6,7 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "player/appearance/BodySoundHost.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/UARVAudioComponent.h"
 
@@ -221,4 +222,23 @@ TEST_F(AudioDeviceTest, AParameterSetWhileTheEventIsNotPlayingChangesNothingLate
     EXPECT_EQ(Count("EventParameter::setValue", "Level 0.5"), 1);
     EXPECT_EQ(Count("EventParameter::keyOff", "Level"), 1);
     EXPECT_TRUE(component->isPlaying());
+}
+
+TEST_F(AudioDeviceTest, TheDeviceMakesAndPlaysTheAppearancesBodySoundsWhileItLives)
+{
+    AudioTest::UseWaveWriter();
+    EXPECT_EQ(FBodySoundHost::Get(), nullptr) << "no device, no body sounds";
+    ARVAudioDevice& device = Start();
+    FBodySoundHost* host = FBodySoundHost::Get();
+    ASSERT_NE(host, nullptr);
+    auto* sound = dynamic_cast<UARVAudioComponent*>(host->MakeSound(L"Test\\Tone"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->bFollowOwner);
+    EXPECT_TRUE(sound->bStopOnDetach);
+    EXPECT_FALSE(sound->bStarted) << "it plays once attached";
+    host->Play(*sound);
+    EXPECT_TRUE(sound->isPlaying());
+    static_cast<void>(device);
+    ARVAudioDevice::DestroyInstance();
+    EXPECT_EQ(FBodySoundHost::Get(), nullptr);
 }

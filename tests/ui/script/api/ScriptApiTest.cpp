@@ -9,7 +9,7 @@
 #include "entities/GameAccountHost.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/LocalPlayer.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "events/ARVEventManager.h"
 #include "events/EventTypeRegistry.h"
 #include "events/SystemEvents.h"

@@ -1,7 +1,7 @@
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 
 #define COMMAND_EVENT(Name) ARV_DEFINE_EVENT(Name)
-#include "commands/events/CommandEvents.def"
+#include "events/CommandEvents.def"
 
 void registerCommandEventTypes()
 {
@@ -11,5 +11,5 @@ void registerCommandEventTypes()
 void registerCommandEventTypes(EventTypeRegistry& aRegistry)
 {
 #define COMMAND_EVENT(Name) RegisterEventType<Name>(#Name, aRegistry);
-#include "commands/events/CommandEvents.def"
+#include "events/CommandEvents.def"
 }

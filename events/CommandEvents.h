@@ -7,7 +7,8 @@
 // of a pressed key, both through EventTypeRegistry::Create with the class
 // name; each is queued owned (commands) or delivered at once and deleted
 // (actions). No class adds data: what an event carries is in its properties.
-// Main thread only.
+// They live with the hub, below every folder that makes or hears them
+// (entities, input, commands, the interface). Main thread only.
 #pragma once
 
 #include "events/EventFamily.h"
@@ -15,7 +16,7 @@
 #include <string>
 
 #define COMMAND_EVENT(Name) ARV_DECLARE_EVENT(Name)
-#include "commands/events/CommandEvents.def"
+#include "events/CommandEvents.def"
 
 // The creator of E that the registry stores for every type made by name: a
 // new default-constructed E (empty tree, no subject), owned by the caller.
