@@ -17,6 +17,7 @@
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/PrebuildSteps.h"
+#include "tools/autoedit/ServiceSaveSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/WindowInput.h"
@@ -342,6 +343,8 @@ namespace Autoedit
             auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
             std::vector<FStep> steps;
             steps.push_back(WorldShown());
+            for (FStep& step : ServiceSaveSteps(&Save))
+                steps.push_back(std::move(step));
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
             // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
