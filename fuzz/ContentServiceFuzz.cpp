@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         std::fprintf(stderr, "the proxy lost its context\n");
         std::abort();
     }
-    static_cast<void>(ContentServiceFaultDetail(proxy));
+    static_cast<void>(ContentServiceFailureText(proxy));
     proxy.FreeDecoded();
     return 0;
 }

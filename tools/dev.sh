@@ -236,7 +236,7 @@ case "$mode" in
     [ -n "$port" ] || { echo "The content service did not start:"; cat "$announce"; exit 1; }
     # This run's engine settings (the service's port, new each run) in a file
     # of their own, so the user's ARVEngine.ini stays.
-    printf '[ContentService]\nPort=%s\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=30\n' "$port" \
+    printf '[ContentService]\nPort=%s\nConnectTimeoutSeconds=5\nSendTimeoutSeconds=10\nReceiveTimeoutSeconds=30\nTransferTimeoutSeconds=120\n' "$port" \
       >"$user/Config/EditorRunEngine.ini"
     editor=(EDITOR Maps/ChunkedSample/ChunkedSample BASEDIR="$user/Content" USERDIR="$user" ENGINEINI=EditorRunEngine.ini)
     if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then

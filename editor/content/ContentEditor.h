@@ -4,8 +4,9 @@
 // reads the service's settings, loads the spawn points and then the point
 // sets of each map it opens (the world browser's edit run: point sets, then
 // spawn points, once its chunks are attached), sends them back in that order
-// after each save of the map or of chunk maps, and saves maps without those
-// actors, which the service keeps and chunked worlds do not re-home. The
+// after each save that wrote the map or its chunk maps (one message tells
+// what was not saved), and saves maps without those actors, which the
+// service keeps and chunked worlds do not re-home. The
 // exec commands "SPEC LOAD", "SPEC SAVE" and "SPEC BROWSE <id>" run the same
 // exchange by hand. Main thread only.
 #pragma once

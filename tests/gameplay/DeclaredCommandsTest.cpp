@@ -3,7 +3,7 @@
 // features are made, as in the world.
 #include "commands/ARVGameCommands.h"
 #include "commands/ARVTextCommandMgr.h"
-#include "commands/events/CommandEvents.h"
+#include "events/CommandEvents.h"
 #include "common/DRXString.h"
 #include "entities/ARVHomeless.h"
 #include "entities/GameEntityManager.h"

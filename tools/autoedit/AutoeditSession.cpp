@@ -19,6 +19,7 @@
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ReExportSteps.h"
+#include "tools/autoedit/ServiceSaveSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
 #include "tools/autoedit/UnsavedQuestionSteps.h"
@@ -345,6 +346,8 @@ namespace Autoedit
             auto spawnPointsBefore = std::make_shared<std::set<std::uint64_t>>();
             std::vector<FStep> steps;
             steps.push_back(WorldShown());
+            for (FStep& step : ServiceSaveSteps(&Save))
+                steps.push_back(std::move(step));
             steps.push_back(NoteSpawnPoints(spawnPointsBefore));
             steps.push_back(PlaceSpawnPoint());
             AppendPlaySteps(steps);

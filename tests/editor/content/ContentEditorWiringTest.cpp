@@ -103,10 +103,12 @@ TEST_F(ContentEditorWiringTest, WithTheServiceStoppedTheMapLoadsAndASaveSaysWhy)
 
 TEST_F(ContentEditorWiringTest, TheEndpointComesFromTheEngineIniOnLoopbackOnly)
 {
-    mConfig.LoadText(GEngineIni, "[ContentService]\nPort=23456\nReceiveTimeoutSeconds=7\n");
+    EXPECT_EQ(GContentServiceProxy.soap->transfer_timeout, 120) << "a call ends in two minutes by default";
+    mConfig.LoadText(GEngineIni, "[ContentService]\nPort=23456\nReceiveTimeoutSeconds=7\nTransferTimeoutSeconds=40\n");
     ConfigureContentServiceFromIni();
     EXPECT_EQ(std::string(GContentServiceProxy.endpoint), "http://127.0.0.1:23456/soap/Placebench/UnRPC.asmx");
     EXPECT_EQ(GContentServiceProxy.soap->recv_timeout, 7);
+    EXPECT_EQ(GContentServiceProxy.soap->transfer_timeout, 40);
 
     mConfig.LoadText(GEngineIni, "[ContentService]\nHost=content.example.org\nPort=34567\n");
     ConfigureContentServiceFromIni();

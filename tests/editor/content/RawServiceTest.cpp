@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -20,6 +21,19 @@ namespace
         settings.TransferTimeout = aTransferTimeout;
         std::string error;
         ASSERT_TRUE(aProxy.Configure(settings, error)) << error;
+    }
+
+    // The message boxes of the report of aCall, which must fail, through GContentServiceProxy.
+    std::vector<std::string> Reported(const std::function<int()>& aCall)
+    {
+        static std::vector<std::string> shown;
+        shown.clear();
+        const FMessageBoxObserver before = GMessageBoxObserver;
+        GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
+        EXPECT_NE(aCall(), 0);
+        ReportContentServiceFault(false);
+        GMessageBoxObserver = before;
+        return shown;
     }
 }
 
@@ -74,15 +88,11 @@ TEST(ContentServiceHttp, AServiceGoneWithoutAnAnswerIsToldToTheUser)
     FOneShotListener listener("");
     ASSERT_GT(listener.Port(), 0);
     PointAt(GContentServiceProxy, listener.Port());
-    static std::vector<std::string> shown;
-    shown.clear();
-    const FMessageBoxObserver before = GMessageBoxObserver;
-    GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
-    UnRPC::unrpc__SpawnPointCreates creates;
-    UnRPC::unrpc__SpawnPointCreateResponse response;
-    EXPECT_NE(GContentServiceProxy.SpawnPointCreate(&creates, response), 0);
-    ReportContentServiceFault(false);
-    GMessageBoxObserver = before;
+    const std::vector<std::string> shown = Reported([] {
+        UnRPC::unrpc__SpawnPointCreates creates;
+        UnRPC::unrpc__SpawnPointCreateResponse response;
+        return GContentServiceProxy.SpawnPointCreate(&creates, response);
+    });
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().rfind("The content service did not answer", 0), 0u) << shown.front();
 }
@@ -125,15 +135,11 @@ TEST(ContentServiceHttp, TheReportTellsAFaultARefusedAnswerAndNoAnswerApart)
         FOneShotListener listener(entry.Answer);
         ASSERT_GT(listener.Port(), 0);
         PointAt(GContentServiceProxy, listener.Port());
-        static std::vector<std::string> shown;
-        shown.clear();
-        const FMessageBoxObserver before = GMessageBoxObserver;
-        GMessageBoxObserver = [](const std::string& aText) { shown.push_back(aText); };
-        std::wstring name = L"Marsh_Hunter";
-        UnRPC::unrpc__AvatarSetGetDetailResponse response;
-        EXPECT_NE(GContentServiceProxy.AvatarSetGetDetail(name.data(), response), 0);
-        ReportContentServiceFault(false);
-        GMessageBoxObserver = before;
+        const std::vector<std::string> shown = Reported([] {
+            std::wstring name = L"Marsh_Hunter";
+            UnRPC::unrpc__AvatarSetGetDetailResponse response;
+            return GContentServiceProxy.AvatarSetGetDetail(name.data(), response);
+        });
         GContentServiceProxy.FreeDecoded();
         if (entry.Shown.empty())
         {
