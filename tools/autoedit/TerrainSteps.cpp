@@ -184,6 +184,60 @@ namespace Autoedit
         {
             return GetQuadSelectionActor();
         }
+
+        // A shortcut typed with the level viewport focused (as the stroke
+        // left it), then waited for by aDone.
+        FStep Shortcut(const std::string& aName, int aKey, int aModifiers, std::function<bool()> aDone)
+        {
+            return {aName, [aKey, aModifiers, aDone, typed = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!typed)
+                        {
+                            WxLevelViewport* viewport = aFrame.GetLevelViewport();
+                            if (viewport == nullptr || !viewport->HasFocus())
+                                return Check(false, aWhy, "the level viewport does not have the keyboard");
+                            Input().Key(aKey, aModifiers);
+                            typed = true;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the shortcut's effect never came";
+                        return aDone() ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // The border's column of the origin chunk is aHeights (and the west
+        // chunk's shared one the same).
+        std::function<bool()> BorderIs(std::shared_ptr<std::string> aHeights)
+        {
+            return [aHeights] {
+                std::string origin;
+                std::string west;
+                std::string why;
+                return BorderColumns(origin, west, why) && origin == *aHeights && west == *aHeights;
+            };
+        }
+
+        // The paste taken back and made again by the Edit menu's keys: the
+        // paste is the latest edit, so Undo takes back it and nothing older.
+        void UndoRedoSteps(std::vector<FStep>& aSteps, const std::shared_ptr<std::string>& aBefore)
+        {
+            auto pasted = std::make_shared<std::string>();
+            aSteps.push_back({"paste_kept", [pasted](WxEditorFrame& aFrame, std::string& aWhy) {
+                                  std::string west;
+                                  if (!BorderColumns(*pasted, west, aWhy))
+                                      return EStep::Failed;
+                                  return Check(aFrame.GetEditor().Trans.GetUndoDescription() == L"Paste Quads", aWhy,
+                                               "the paste is not the latest undo step");
+                              },
+                              false});
+            aSteps.push_back(Shortcut("paste_undone", 'Z', wxMOD_CONTROL, BorderIs(aBefore)));
+            aSteps.push_back(Shortcut("paste_redone", 'Y', wxMOD_CONTROL, BorderIs(pasted)));
+            FStep undoneAgain = Shortcut("paste_undone_again", 'Z', wxMOD_CONTROL, BorderIs(aBefore));
+            undoneAgain.bShot = false;
+            aSteps.push_back(std::move(undoneAgain));
+            FStep redoneAgain = Shortcut("paste_redone_shift", 'Z', wxMOD_CONTROL | wxMOD_SHIFT, BorderIs(pasted));
+            redoneAgain.bShot = false;
+            aSteps.push_back(std::move(redoneAgain));
+        }
     }
 
     std::vector<FStep> TerrainEditSteps()
@@ -217,6 +271,7 @@ namespace Autoedit
                 std::string why;
                 return BorderColumns(origin, west, why) && origin != *borderBefore && origin == west;
             }));
+        UndoRedoSteps(steps, borderBefore);
         steps.push_back({"pasted_noted", [](WxEditorFrame&, std::string& aWhy) {
                              std::string origin;
                              std::string west;
