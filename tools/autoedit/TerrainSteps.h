@@ -14,8 +14,8 @@
 namespace Autoedit
 {
     // From the terrain panel open (Tools > Terrain Editing) to the noted
-    // border; screenshots "quads_selected", "pasted", "paste_undone" and
-    // "paste_redone".
+    // border; screenshots "quads_selected", "pasted", "paste_undone",
+    // "paste_redone" and "gradient_band".
     std::vector<FStep> TerrainEditSteps();
     // The noted border heights are the loaded terrains' again (nothing to
     // find when the session before noted none).
