@@ -137,6 +137,7 @@ bool FEdModeTerrainEditing::BeginStroke(const std::vector<ATerrain*>& aTerrains,
     switch (mTool)
     {
     case ETool::QuadSelect:
+        GQuadSelectTool().Transactor = Transactor;
         GQuadSelectTool().BeginStroke();
         break;
     case ETool::Speckle:

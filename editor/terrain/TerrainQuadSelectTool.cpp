@@ -5,6 +5,7 @@
 #include "editor/terrain/TerrainSelActor.h"
 
 #include "platform/editor/UnEdDrawInterface.h"
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLog.h"
 
 #include <algorithm>
@@ -68,7 +69,9 @@ bool FModeTool_TerrainQuadSelect::Apply(ULevel& aLevel, ATerrain& aTerrain, cons
         {
             mMeshesPasted = true;
             std::string error;
-            actor->PasteStaticMeshes(aTerrain, aRect.MinX0, aRect.MinY0, aRect.MaxX0, aRect.MaxY0, error);
+            for (AActor* pasted : actor->PasteStaticMeshes(aTerrain, aRect.MinX0, aRect.MinY0, aRect.MaxX0, aRect.MaxY0, error))
+                if (Transactor != nullptr)
+                    Transactor->RecordSpawn(*pasted);
             if (!error.empty())
                 debugf("Warning", "The copied meshes were not pasted: %s", error.c_str());
         }

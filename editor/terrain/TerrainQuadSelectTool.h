@@ -14,6 +14,7 @@ class AActor;
 class ATerrain;
 class FEditorDrawInterface;
 class ULevel;
+class UTransactor;
 
 // The vertex rectangles of one stroke step: the brush's bounding square
 // (outer radius in vertex units around the local centre), and the same
@@ -43,6 +44,9 @@ public:
     std::int32_t PasteMode = 0;
     std::int32_t StrokeDirection = 0;
     float HeightOffset = 0.0f;
+    // The history the actors a paste makes are recorded in, inside the
+    // stroke's transaction (not owned; null: none).
+    UTransactor* Transactor = nullptr;
 
     bool BeginStroke();
     // One step over aTerrain; makes the selection actor in aLevel at the

@@ -190,7 +190,7 @@ WxTerrainEditor::WxTerrainEditor(wxWindow* aParent, FEditorRegistry& aRegistry, 
     mPaintLayer->Append(wxT("Heights"));
     for (int layer = 1; layer <= PaintLayers; ++layer)
         mPaintLayer->Append(wxString::Format("Layer %d", layer));
-    mPaintLayer->SetSelection(FEdModeTerrainEditing::Get().Settings.LayerIndex + 1);
+    mPaintLayer->SetSelection(std::clamp(FEdModeTerrainEditing::Get().Settings.LayerIndex + 1, 0, PaintLayers));
     mPaintLayer->Bind(wxEVT_CHOICE, [](wxCommandEvent& aEvent) {
         FEdModeTerrainEditing::Get().Settings.LayerIndex = aEvent.GetSelection() - 1;
     });

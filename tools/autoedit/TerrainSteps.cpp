@@ -35,6 +35,9 @@ namespace Autoedit
         constexpr float FirstRow = 2.0f;
         constexpr float LastRow = 18.0f;
         constexpr float PasteRow = 10.0f;
+        // The gradient's points: between the border and the selected patch,
+        // so that its band does not lie on the selection's mesh.
+        constexpr float GradientColumn = 7.0f;
         const wchar_t* const OriginTerrain = L"Terrain_00000000A";
         const wchar_t* const WestTerrain = L"Terrain_ffff0000A";
 
@@ -184,6 +187,143 @@ namespace Autoedit
         {
             return GetQuadSelectionActor();
         }
+
+        // A shortcut typed with the level viewport focused (as the stroke
+        // left it), then waited for by aDone.
+        FStep Shortcut(const std::string& aName, int aKey, int aModifiers, std::function<bool()> aDone)
+        {
+            return {aName, [aKey, aModifiers, aDone, typed = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!typed)
+                        {
+                            WxLevelViewport* viewport = aFrame.GetLevelViewport();
+                            if (viewport == nullptr || !viewport->HasFocus())
+                                return Check(false, aWhy, "the level viewport does not have the keyboard");
+                            Input().Key(aKey, aModifiers);
+                            typed = true;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the shortcut's effect never came";
+                        return aDone() ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        // The border's column of the origin chunk is aHeights (and the west
+        // chunk's shared one the same).
+        std::function<bool()> BorderIs(std::shared_ptr<std::string> aHeights)
+        {
+            return [aHeights] {
+                std::string origin;
+                std::string west;
+                std::string why;
+                return BorderColumns(origin, west, why) && origin == *aHeights && west == *aHeights;
+            };
+        }
+
+        // A Shift + click of aButton in the level viewport on the origin
+        // terrain at (aColumn, aRow) cells; then waited for by aDone.
+        FStep ShiftClick(const std::string& aName, float aColumn, float aRow, int aButton, std::function<bool(WxEditorFrame&)> aDone)
+        {
+            return {aName, [aColumn, aRow, aButton, aDone, clicked = false](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                        if (!clicked)
+                        {
+                            WxLevelViewport& viewport = *aFrame.GetLevelViewport();
+                            const std::optional<FVector> at = Surface(aColumn, aRow);
+                            wxPoint pixel;
+                            if (!at || !ViewportPixel(viewport, *at, pixel))
+                                return Check(false, aWhy, "the camera does not show the place to click");
+                            const wxPoint screen = FWindowInput::ScreenOf(viewport, pixel);
+                            if (const WxTerrainEditor* panel = WxTerrainEditor::Get();
+                                panel != nullptr && panel->GetScreenRect().Contains(screen))
+                                return Check(false, aWhy, "the terrain panel covers the place to click");
+                            Input().Click(screen, aButton, wxMOD_SHIFT);
+                            clicked = true;
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the click's effect never came";
+                        return aDone(aFrame) ? EStep::Done : EStep::Waiting;
+                    }};
+        }
+
+        std::int32_t ToolCommand(const wchar_t* aName)
+        {
+            const auto* names = std::begin(TerrainToolButtonNames);
+            const auto* found = std::find_if(names, std::end(TerrainToolButtonNames),
+                                             [aName](const wchar_t* aButton) { return std::wcscmp(aButton, aName) == 0; });
+            return FirstTerrainToolId + static_cast<std::int32_t>(found - names);
+        }
+
+        // The gradient tool's start and end picked by Shift + clicks, its
+        // points and band drawn (screenshot "gradient_band"), then Escape
+        // in the viewport forgets them (the frame has the keyboard again,
+        // as the steps after these need).
+        void GradientSteps(std::vector<FStep>& aSteps)
+        {
+            const auto tool = [](FEdModeTerrainEditing::ETool aTool) {
+                return [aTool](WxEditorFrame& aFrame) {
+                    const FEdModeTerrainEditing* mode = TerrainMode(aFrame);
+                    return mode != nullptr && mode->GetCurrentTool() == aTool;
+                };
+            };
+            aSteps.push_back(PanelShown("terrain_panel_for_gradient"));
+            FStep chosen = PanelButton("gradient_tool", ToolCommand(FModeTool_TerrainGradient::GetName()),
+                                       tool(FEdModeTerrainEditing::ETool::Gradient));
+            chosen.bShot = false;
+            aSteps.push_back(std::move(chosen));
+            FStep start = ShiftClick("gradient_start", GradientColumn, FirstRow + 2.0f, wxMOUSE_BTN_LEFT, [](WxEditorFrame& aFrame) {
+                const FEdModeTerrainEditing* mode = TerrainMode(aFrame);
+                return mode != nullptr && mode->Gradient.bHasStart;
+            });
+            start.bShot = false;
+            aSteps.push_back(std::move(start));
+            aSteps.push_back(ShiftClick("gradient_band", GradientColumn, LastRow - 2.0f, wxMOUSE_BTN_RIGHT, [](WxEditorFrame& aFrame) {
+                const FEdModeTerrainEditing* mode = TerrainMode(aFrame);
+                return mode != nullptr && mode->Gradient.bHasEnd && aFrame.GetEditor().Foreground.NumLines() >= 4;
+            }));
+            FStep forgotten = Shortcut("gradient_forgotten", WXK_ESCAPE, wxMOD_NONE, [] {
+                const FModeTool_TerrainGradient& gradient = FEdModeTerrainEditing::Get().Gradient;
+                return !gradient.bHasStart && !gradient.bHasEnd;
+            });
+            forgotten.bShot = false;
+            aSteps.push_back(std::move(forgotten));
+            // Ctrl+S in the viewport saves the map: the origin chunk's map is written anew.
+            auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
+            const std::filesystem::path chunkMap = World() / "ChunkedSample-00000000.umap";
+            aSteps.push_back({"noted_before_key_save", [written, chunkMap](WxEditorFrame&, std::string& aWhy) {
+                                  std::error_code error;
+                                  *written = std::filesystem::last_write_time(chunkMap, error);
+                                  return Check(!error, aWhy, "the origin chunk has no map file");
+                              },
+                              false});
+            FStep saved = Shortcut("saved_by_key", 'S', wxMOD_CONTROL, [written, chunkMap] {
+                std::error_code error;
+                return std::filesystem::last_write_time(chunkMap, error) != **written && !error;
+            });
+            saved.bShot = false;
+            aSteps.push_back(std::move(saved));
+        }
+
+        // The paste taken back and made again by the Edit menu's keys: the
+        // paste is the latest edit, so Undo takes back it and nothing older.
+        void UndoRedoSteps(std::vector<FStep>& aSteps, const std::shared_ptr<std::string>& aBefore)
+        {
+            auto pasted = std::make_shared<std::string>();
+            aSteps.push_back({"paste_kept", [pasted](WxEditorFrame& aFrame, std::string& aWhy) {
+                                  std::string west;
+                                  if (!BorderColumns(*pasted, west, aWhy))
+                                      return EStep::Failed;
+                                  return Check(aFrame.GetEditor().Trans.GetUndoDescription() == L"Paste Quads", aWhy,
+                                               "the paste is not the latest undo step");
+                              },
+                              false});
+            aSteps.push_back(Shortcut("paste_undone", 'Z', wxMOD_CONTROL, BorderIs(aBefore)));
+            aSteps.push_back(Shortcut("paste_redone", 'Y', wxMOD_CONTROL, BorderIs(pasted)));
+            FStep undoneAgain = Shortcut("paste_undone_again", 'Z', wxMOD_CONTROL, BorderIs(aBefore));
+            undoneAgain.bShot = false;
+            aSteps.push_back(std::move(undoneAgain));
+            FStep redoneAgain = Shortcut("paste_redone_shift", 'Z', wxMOD_CONTROL | wxMOD_SHIFT, BorderIs(pasted));
+            redoneAgain.bShot = false;
+            aSteps.push_back(std::move(redoneAgain));
+        }
     }
 
     std::vector<FStep> TerrainEditSteps()
@@ -217,6 +357,8 @@ namespace Autoedit
                 std::string why;
                 return BorderColumns(origin, west, why) && origin != *borderBefore && origin == west;
             }));
+        UndoRedoSteps(steps, borderBefore);
+        GradientSteps(steps);
         steps.push_back({"pasted_noted", [](WxEditorFrame&, std::string& aWhy) {
                              std::string origin;
                              std::string west;

@@ -98,10 +98,16 @@ namespace Autoedit
         mSimulator.MouseMove(aScreen);
     }
 
-    void FWindowInput::Click(const wxPoint& aScreen, int aButton)
+    void FWindowInput::Click(const wxPoint& aScreen, int aButton, int aModifiers)
     {
+        for (const auto& [modifier, key] : {std::pair{wxMOD_SHIFT, WXK_SHIFT}, std::pair{wxMOD_CONTROL, WXK_CONTROL}})
+            if ((aModifiers & modifier) != 0)
+                mSimulator.KeyDown(key);
         MoveTo(aScreen);
         mSimulator.MouseClick(aButton);
+        for (const auto& [modifier, key] : {std::pair{wxMOD_SHIFT, WXK_SHIFT}, std::pair{wxMOD_CONTROL, WXK_CONTROL}})
+            if ((aModifiers & modifier) != 0)
+                mSimulator.KeyUp(key);
     }
 
     void FWindowInput::Drag(const wxPoint& aFrom, const wxPoint& aTo, int aModifiers)

@@ -38,7 +38,8 @@ namespace Autoedit
         static wxPoint ScreenOf(const wxWindow& aWindow, const wxPoint& aClient);
 
         void MoveTo(const wxPoint& aScreen);
-        void Click(const wxPoint& aScreen, int aButton = wxMOUSE_BTN_LEFT);
+        // aModifiers (Shift, Ctrl) held over the click.
+        void Click(const wxPoint& aScreen, int aButton = wxMOUSE_BTN_LEFT, int aModifiers = wxMOD_NONE);
         // Press at aFrom, move in steps to aTo, release; aModifiers held.
         void Drag(const wxPoint& aFrom, const wxPoint& aTo, int aModifiers = wxMOD_NONE);
         // A drag spread over the caller's ticks (a stroke the editor ticks):

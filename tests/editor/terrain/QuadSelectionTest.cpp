@@ -255,18 +255,29 @@ TEST_F(QuadPasteTest, TheSelectionsMeshesPasteOncePerStrokeOnTheTerrainBelowThem
 
     actor.QuadSelOptions |= QSO_StaticMesh;
     tool.bPasteMode = true;
+    tool.Transactor = &mEditor->Trans;
     const std::size_t before = mLevel->GetActors().size();
-    tool.BeginStroke();
-    // A paste created the meshes again on every tick of the drag.
-    for (int tick = 0; tick < 3; ++tick)
-        tool.Apply(*mLevel, *East, FTerrainBrushRect::Of(*East, 2.0f, 2.0f, 100.0f), 1.0f);
-    tool.EndStroke();
+    {
+        FScopedTransaction transaction(mEditor->Trans, L"Paste Quads");
+        tool.BeginStroke();
+        // A paste created the meshes again on every tick of the drag.
+        for (int tick = 0; tick < 3; ++tick)
+            tool.Apply(*mLevel, *East, FTerrainBrushRect::Of(*East, 2.0f, 2.0f, 100.0f), 1.0f);
+        tool.EndStroke();
+    }
     ASSERT_EQ(mLevel->GetActors().size(), before + 1);
     const AActor* pasted = mLevel->GetActors().back();
     // Brush vertices 1 ... 3 of East: centre vertex 2, less one, is X 500; the tree 100 east of it.
     EXPECT_FLOAT_EQ(pasted->Location.X, 600.0f);
     // On East's vertex (2, 1), which the same paste raised by 400 steps.
     EXPECT_FLOAT_EQ(pasted->Location.Z, 400.0f * 200.0f / 128.0f);
+    // Regression: the pasted meshes stayed when the paste was undone.
+    FString error;
+    const FName pastedName = pasted->GetFName();
+    ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), error)) << appToUTF8(error);
+    const auto* gone = static_cast<AActor*>(UObject::StaticFindObject(AActor::StaticClass(), mLevel, pastedName));
+    EXPECT_TRUE(gone == nullptr || gone->IsPendingKill()) << "the paste's meshes go with it";
+    EXPECT_FALSE(tree->IsPendingKill());
 
     tool.bPasteMode = false;
     tool.BeginStroke();

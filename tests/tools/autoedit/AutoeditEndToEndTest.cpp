@@ -323,8 +323,9 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
 
     for (const char* shot :
          {"autoedit_edit_1_world_opened", "autoedit_edit_2_spawn_point_placed", "autoedit_edit_3_prebuild_placed",
-          "autoedit_edit_4_quads_selected", "autoedit_edit_5_pasted", "autoedit_edit_8_minimap_browser",
-          "autoedit_edit_9_world_exported"})
+          "autoedit_edit_4_quads_selected", "autoedit_edit_5_pasted", "autoedit_edit_6_paste_undone",
+          "autoedit_edit_7_paste_redone", "autoedit_edit_8_gradient_band", "autoedit_edit_11_minimap_browser",
+          "autoedit_edit_12_world_exported"})
     {
         SCOPED_TRACE(shot);
         const fs::path file = user / "Screenshots" / (std::string(shot) + ".png");

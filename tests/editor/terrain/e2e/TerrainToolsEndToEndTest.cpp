@@ -29,6 +29,8 @@
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/tglbtn.h>
 #undef DECLARE_CLASS
 #pragma pop_macro("DECLARE_CLASS")
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -62,6 +65,9 @@ namespace
         FTerrainEditOptions::FBrushPreset Kept{};
         FTerrainEditOptions::FBrushPreset Rows{};
         bool bSpeckleTool = false;
+        // The panel's controls that its first size cuts off, and its tool tiles.
+        std::vector<std::string> Clipped;
+        std::vector<FString> Tiles;
         // The selection before the panel saved it and after it loaded it back.
         std::vector<FVector> Saved;
         std::vector<FVector> Loaded;
@@ -131,6 +137,12 @@ namespace
             return Fail("the panel has no control for " + std::to_string(aCommand));
         wxCommandEvent event(aType, control->GetId());
         event.SetEventObject(control);
+        // A click on a box ticks it (or clears it), and its event says which.
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        {
+            box->SetValue(!box->GetValue());
+            event.SetInt(box->GetValue() ? 1 : 0);
+        }
         control->GetEventHandler()->ProcessEvent(event);
     }
 
@@ -222,6 +234,35 @@ namespace
                 return true;
             },
             FScript::Wait(4),
+            // Regression: the panel's first size cut off its last row and its number boxes.
+            [](WxEditorFrame&) {
+                WxTerrainEditor* panel = WxTerrainEditor::Get();
+                // Each control lies within its parent's client area, and the
+                // frame's one child (the controls' panel) fills the frame.
+                wxWindow& controls = *panel->GetChildren().front();
+                if (controls.GetSize() != panel->GetClientSize())
+                    GSeen.Clipped.push_back("the controls do not fill the panel");
+                std::function<void(wxWindow&)> visit = [&](wxWindow& aWindow) {
+                    const wxRect inside(wxPoint(), aWindow.GetClientSize());
+                    for (wxWindow* child : aWindow.GetChildren())
+                    {
+                        if (!child->IsShown())
+                            continue;
+                        if (!inside.Contains(child->GetRect()))
+                            GSeen.Clipped.push_back(std::string(wxString(child->GetClassInfo()->GetClassName()).utf8_str()) + " " +
+                                                    std::string(child->GetLabel().utf8_str()));
+                        if (auto* box = dynamic_cast<wxComboBox*>(child);
+                            box != nullptr && box->GetSize().x < box->GetSizeFromTextSize(box->GetTextExtent(wxT("00000")).x).x)
+                            GSeen.Clipped.push_back("a number box narrower than five digits");
+                        visit(*child);
+                    }
+                };
+                visit(controls);
+                for (std::int32_t k = 0; k < NumTerrainToolButtons; ++k)
+                    if (panel->FindWindow(WxTerrainEditor::WindowIdOf(FirstTerrainToolId + k)) != nullptr)
+                        GSeen.Tiles.push_back(TerrainToolButtonNames[k]);
+                return true;
+            },
             Shot("terrain_panel"),
             // The selection saved from the panel and loaded back through it.
             [](WxEditorFrame& aCurrent) {
@@ -294,6 +335,10 @@ TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThe
     EXPECT_EQ(GSeen.PresetIndex, 5) << "the right-clicked preset shows chosen";
     EXPECT_EQ(GSeen.Kept, GSeen.Rows) << "and keeps the brush";
     EXPECT_TRUE(GSeen.bSpeckleTool);
+    EXPECT_TRUE(GSeen.Clipped.empty()) << GSeen.Clipped.size() << " cut off, first " << (GSeen.Clipped.empty() ? "" : GSeen.Clipped[0]);
+    // Regression: 23 tiles showed, of which 3 did anything.
+    EXPECT_EQ(GSeen.Tiles, (std::vector<FString>{L"Paint", L"Flatten", L"Smooth", L"Quad Select", L"Terrain Speckle",
+                                                 L"Terrain Gradient"}));
     // The quad files the panel saved, and the same selection loaded from them.
     EXPECT_TRUE(fs::exists(GQuadFile));
     EXPECT_TRUE(fs::exists(QuadAlphaFileName(GQuadFile.string(), 0)));
