@@ -71,7 +71,7 @@ namespace
             SpecCommands::LoadPointSets(*GWorld);
         }
 
-        // The spec goes only after the maps were written, so that the two
+        // The spawn points and point sets go only after the maps were written, so that the two
         // never disagree; what was not sent goes at the next save.
         void onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void* aSubject)
         {

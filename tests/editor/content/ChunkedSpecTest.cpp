@@ -280,7 +280,8 @@ TEST_F(ChunkedSpecTest, AScaledRegionsPointsAreCommittedWhereTheEditorDrawsThem)
 }
 
 // With the service stopped a save said only the runtime's connect failure; with the maps unwritable
-// each map brought its own box, and the spec had gone to the service although no map was written.
+// each map brought its own box, and the spawn points and point sets had gone to the service
+// although no map was written.
 TEST_F(ChunkedSpecTest, ASaveWritesTheMapsFirstSendsTheSpecOnlyThenAndSaysOnceWhatWasNotSaved)
 {
     Start();
@@ -310,7 +311,7 @@ TEST_F(ChunkedSpecTest, ASaveWritesTheMapsFirstSendsTheSpecOnlyThenAndSaysOnceWh
     EXPECT_EQ(placed->getSpecId(), 0u);
     EXPECT_EQ(Records(), before) << "the service holds what the maps hold";
 
-    // The maps writable again and the service stopped: the maps are saved, the spec is not, and the
+    // The maps writable again and the service stopped: the maps are saved, the spawn points and point sets are not, and the
     // one message says both.
     for (const fs::path& map : maps)
         fs::remove_all(map);
