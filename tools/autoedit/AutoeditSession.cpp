@@ -361,9 +361,9 @@ namespace Autoedit
                 return true;
             }));
             steps.push_back(MinimapBrowserShown());
-            steps.push_back(ExportWorld());
             for (FStep& step : ReExportSteps())
                 steps.push_back(std::move(step));
+            steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
             steps.push_back(Quit());
             return steps;
