@@ -20,6 +20,13 @@ namespace
 
     // Steps of unknown count show as a pulse; this many units fill the bar.
     constexpr int ProgressRange = 1000;
+
+    int GProgressShown = 0;
+}
+
+bool WxBuildFeedback::IsCommandRunning()
+{
+    return GProgressShown > 0;
 }
 
 WxBuildFeedback::WxBuildFeedback(wxWindow& aOwner, UUnrealEdEngine& aEditor) : mOwner(aOwner), mEditor(aEditor)
@@ -34,15 +41,17 @@ WxBuildFeedback::WxBuildFeedback(wxWindow& aOwner, UUnrealEdEngine& aEditor) : m
 
 WxBuildFeedback::~WxBuildFeedback()
 {
+    EndProgress();
     if (mAutoSave != nullptr)
         mAutoSave->Stop();
 }
 
 void WxBuildFeedback::BeginProgress(const FString& aTitle)
 {
-    mProgress.reset();
+    EndProgress();
     mProgress = std::make_unique<wxProgressDialog>(wxString(aTitle.c_str()), wxString(aTitle.c_str()), ProgressRange,
                                                    &mOwner, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+    ++GProgressShown;
 }
 
 bool WxBuildFeedback::UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal)
@@ -56,7 +65,10 @@ bool WxBuildFeedback::UpdateProgress(const FString& aText, std::int32_t aDone, s
 
 void WxBuildFeedback::EndProgress()
 {
+    if (mProgress == nullptr)
+        return;
     mProgress.reset();
+    --GProgressShown;
 }
 
 void WxBuildFeedback::ShowList(const FString& aTitle, const std::vector<FString>& aLines)
