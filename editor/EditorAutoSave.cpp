@@ -41,7 +41,7 @@ std::filesystem::path FEditorAutoSave::File()
 bool FEditorAutoSave::Run(UUnrealEdEngine& aEditor, bool& aSaved, std::string& aError)
 {
     aSaved = false;
-    const ULevel* persistent = GWorld != nullptr ? GWorld->GetPersistentLevel() : nullptr;
+    ULevel* persistent = GWorld != nullptr ? GWorld->GetPersistentLevel() : nullptr;
     if (persistent == nullptr || persistent->Package == nullptr || !persistent->Package->IsDirty() ||
         aEditor.PlayWorld != nullptr)
         return true;
@@ -53,7 +53,10 @@ bool FEditorAutoSave::Run(UUnrealEdEngine& aEditor, bool& aSaved, std::string& a
     }
     std::error_code code;
     std::filesystem::create_directories(file.parent_path(), code);
-    if (!SavePersistentLevelToMap(*GWorld, file.string(), aError, aEditor.MapExportOptions))
+    const bool written = SavePersistentLevelToMap(*GWorld, file.string(), aError, aEditor.MapExportOptions);
+    // Writing marks the level saved; the user's own save is still to come.
+    persistent->Package->SetDirtyFlag(true);
+    if (!written)
         return false;
     aSaved = true;
     return true;

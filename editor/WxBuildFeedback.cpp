@@ -20,6 +20,13 @@ namespace
 
     // Steps of unknown count show as a pulse; this many units fill the bar.
     constexpr int ProgressRange = 1000;
+
+    int GProgressShown = 0;
+}
+
+bool WxBuildFeedback::IsCommandRunning()
+{
+    return GProgressShown > 0;
 }
 
 WxBuildFeedback::WxBuildFeedback(wxWindow& aOwner, UUnrealEdEngine& aEditor) : mOwner(aOwner), mEditor(aEditor)
@@ -34,16 +41,18 @@ WxBuildFeedback::WxBuildFeedback(wxWindow& aOwner, UUnrealEdEngine& aEditor) : m
 
 WxBuildFeedback::~WxBuildFeedback()
 {
+    EndProgress();
     if (mAutoSave != nullptr)
         mAutoSave->Stop();
 }
 
 void WxBuildFeedback::BeginProgress(const FString& aTitle, bool aCancellable)
 {
-    mProgress.reset();
+    EndProgress();
     mProgress = std::make_unique<wxProgressDialog>(wxString(aTitle.c_str()), wxString(aTitle.c_str()), ProgressRange,
                                                    &mOwner,
                                                    wxPD_APP_MODAL | wxPD_AUTO_HIDE | (aCancellable ? wxPD_CAN_ABORT : 0));
+    ++GProgressShown;
 }
 
 bool WxBuildFeedback::UpdateProgress(const FString& aText, std::int32_t aDone, std::int32_t aTotal)
@@ -57,7 +66,10 @@ bool WxBuildFeedback::UpdateProgress(const FString& aText, std::int32_t aDone, s
 
 void WxBuildFeedback::EndProgress()
 {
+    if (mProgress == nullptr)
+        return;
     mProgress.reset();
+    --GProgressShown;
 }
 
 void WxBuildFeedback::ShowList(const FString& aTitle, const std::vector<FString>& aLines)

@@ -29,6 +29,11 @@ public:
     bool AskLightingOptions(FLightingOptions& aOptions);
     void RestartAutoSave();
 
+    // While a progress dialog is up, its updates run the event loop inside
+    // the command: timers fire then, and what they do must wait (a scripted
+    // session's steps, for one).
+    static bool IsCommandRunning();
+
 private:
     void AutoSave();
 

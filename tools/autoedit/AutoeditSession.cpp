@@ -4,6 +4,7 @@
 #include "editor/EditorContextMenu.h"
 #include "editor/EditorRegistry.h"
 #include "editor/WxBrowser.h"
+#include "editor/WxBuildFeedback.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/minimap/WxMinimapBrowser.h"
@@ -121,7 +122,9 @@ namespace Autoedit
 
             void Notify() override
             {
-                if (mStep >= mSteps.size())
+                // A command with a progress dialog runs the event loop from
+                // inside itself; the next step waits until it has returned.
+                if (mStep >= mSteps.size() || WxBuildFeedback::IsCommandRunning())
                     return;
                 FStep& step = mSteps[mStep];
                 std::string why;
@@ -367,9 +370,9 @@ namespace Autoedit
                 return true;
             }));
             steps.push_back(MinimapBrowserShown());
-            steps.push_back(ExportWorld());
             for (FStep& step : ReExportSteps())
                 steps.push_back(std::move(step));
+            steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
             for (FStep& step : UnsavedQuestionSteps())
                 steps.push_back(std::move(step));

@@ -32,16 +32,43 @@ namespace Autoedit
         {
             return fs::path(appBaseDir()) / "Res" / "spaces" / "ChunkedSample" / (std::string(aChunk) + aExtension);
         }
+
+        // The toolbar's export, done once aWritten's chunk file was written
+        // anew; then the removed chunk's files must be there (aWhole) or gone.
+        FStep ExportThroughToolbar(const std::string& aName, const char* aWritten, bool aWhole)
+        {
+            return {aName,
+                    [aWritten, aWhole, before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame,
+                                                                                     std::string& aWhy) mutable {
+                        const fs::path written = SpaceFile(aWritten, ".chunk");
+                        std::error_code code;
+                        if (!before)
+                        {
+                            before = fs::last_write_time(written, code);
+                            if (!Input().ClickTool(*aFrame.GetToolBar(), IDM_SAVE_BIG_WORLD_CHUNKS))
+                                return Check(false, aWhy, "the toolbar shows no export tool");
+                            return EStep::Waiting;
+                        }
+                        aWhy = "the export did not write chunk " + std::string(aWritten);
+                        if (fs::last_write_time(written, code) == *before)
+                            return EStep::Waiting;
+                        const bool there = fs::exists(SpaceFile(RemovedChunk, ".chunk")) &&
+                                           fs::exists(SpaceFile(RemovedChunk, ".cdata"));
+                        return Check(there == aWhole, aWhy,
+                                     aWhole ? "the export wrote no chunk ffffffffo"
+                                            : "the second export left the files of the removed chunk ffffffffo");
+                    },
+                    false};
+        }
     }
 
     std::vector<FStep> ReExportSteps()
     {
         auto removed = std::make_shared<FRemoved>();
         std::vector<FStep> steps;
+        steps.push_back(ExportThroughToolbar("world_exported_whole", RemovedChunk, true));
         steps.push_back({"chunk_removed",
                          [removed](WxEditorFrame&, std::string& aWhy) {
-                             if (!fs::exists(SpaceFile(RemovedChunk, ".chunk")))
-                                 return Check(false, aWhy, "the first export wrote no chunk ffffffffo");
                              auto& levels = GWorld->StreamingLevels;
                              const auto found = std::find_if(levels.begin(), levels.end(), [](ULevelStreaming* aLevel) {
                                  return aLevel != nullptr && aLevel->PackageName.ends_with(RemovedLevel);
@@ -56,26 +83,7 @@ namespace Autoedit
                              return EStep::Done;
                          },
                          false});
-        steps.push_back({"world_exported_without_chunk",
-                         [before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame,
-                                                                        std::string& aWhy) mutable {
-                             const fs::path kept = SpaceFile(KeptChunk, ".chunk");
-                             std::error_code code;
-                             if (!before)
-                             {
-                                 before = fs::last_write_time(kept, code);
-                                 if (!Input().ClickTool(*aFrame.GetToolBar(), IDM_SAVE_BIG_WORLD_CHUNKS))
-                                     return Check(false, aWhy, "the toolbar shows no export tool");
-                                 return EStep::Waiting;
-                             }
-                             aWhy = "the second export did not rewrite chunk 00000000o";
-                             if (fs::last_write_time(kept, code) == *before)
-                                 return EStep::Waiting;
-                             return Check(!fs::exists(SpaceFile(RemovedChunk, ".chunk")) &&
-                                              !fs::exists(SpaceFile(RemovedChunk, ".cdata")),
-                                          aWhy, "the second export left the files of the removed chunk ffffffffo");
-                         },
-                         false});
+        steps.push_back(ExportThroughToolbar("world_exported_without_chunk", KeptChunk, false));
         steps.push_back({"chunk_restored",
                          [removed](WxEditorFrame&, std::string& aWhy) {
                              if (removed->Level == nullptr)

@@ -3,6 +3,7 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorMapCheck.h"
 #include "editor/chunks/LevelBuilder.h"
+#include "editor/chunks/NewTerrainWizard.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
@@ -122,4 +123,20 @@ TEST_F(BuildMenuTest, TheMapCheckListsWhatIsWrongAfterABuildAndFromItsMenuEntry)
     mUI.CancelAfter = static_cast<std::int32_t>(mUI.Progress.size()) + 1;
     ASSERT_TRUE(Run(IDM_BUILD_PATHS));
     EXPECT_EQ(mUI.Lists.size(), 2u);
+}
+
+// The new-terrain wizard ended without showing what the map check found.
+TEST_F(BuildMenuTest, TheNewTerrainWizardShowsTheMapCheckOnlyWhenItFindsSomething)
+{
+    FNewTerrainFields fields;
+    fields.Prefix = L"Dunes";
+    std::vector<FString> progress;
+    ASSERT_TRUE(FinishNewTerrainWizard(*mEditor, mUI, fields, progress));
+    EXPECT_TRUE(mUI.Lists.empty());
+
+    GWorld->GetPersistentLevel()->SpawnActor<AAmbientSound>(FName(L"Hum"), FVector());
+    fields.XChunks = L"2";
+    ASSERT_TRUE(FinishNewTerrainWizard(*mEditor, mUI, fields, progress));
+    ASSERT_EQ(mUI.Lists.size(), 1u);
+    EXPECT_EQ(mUI.Lists[0].second, CheckMapForErrors(*GWorld));
 }

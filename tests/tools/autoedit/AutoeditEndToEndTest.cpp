@@ -206,6 +206,8 @@ TEST(AutoeditEndToEnd, TheScriptedSessionEditsSavesExportsAndFindsItAllAgain)
     NameService(editRun, service.port());
 
     ASSERT_EQ(RunSession(content, user, "edit"), 0) << ReadFile(user / "edit.log");
+    // A re-export without a chunk used to leave that chunk's files behind.
+    EXPECT_NE(ReadFile(user / "edit.log").find("arv-autoedit: world_exported_without_chunk\n"), std::string::npos);
     const std::string spawnPoint = ReadNotes(user / "Autoedit.txt")["spawn-point"];
     ASSERT_FALSE(spawnPoint.empty());
     // The new spawn point is the service's, under the id the editor showed.
