@@ -1,5 +1,6 @@
 #include "tools/autoedit/ChunkDragSteps.h"
 
+#include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
@@ -67,6 +68,9 @@ namespace Autoedit
         struct FShared
         {
             AActor* Actor = nullptr;
+            // The clicked actor's name and place before the drag.
+            FString Name;
+            std::string At;
             std::size_t FromModels = 0;
             std::size_t ToModels = 0;
         };
@@ -140,6 +144,8 @@ namespace Autoedit
                             if (!ViewportPixel(viewport, at + FVector(0.0f, grip, 0.0f), from) ||
                                 !ViewportPixel(viewport, at + FVector(0.0f, grip - at.Y + PastBorder, 0.0f), to))
                                 return Check(false, aWhy, "the camera does not show the drag");
+                            aShared->Name = aShared->Actor->GetName();
+                            aShared->At = Where(aShared->Actor->Location);
                             Input().Drag(FWindowInput::ScreenOf(viewport, from), FWindowInput::ScreenOf(viewport, to));
                             return EStep::Waiting;
                         }
@@ -172,6 +178,23 @@ namespace Autoedit
         }
     }
 
+    namespace
+    {
+        // Edit > Undo takes back the drag with its move into the new chunk:
+        // the actor is in its old chunk at its old place, its copy gone.
+        FStep DragUndone(std::shared_ptr<FShared> aShared)
+        {
+            return MenuEntry("drag_undone", IDM_UNDO, [aShared](WxEditorFrame&) {
+                ULevel* from = ChunkLevel(FromChunk);
+                bool back = false;
+                for (AActor* actor : from != nullptr ? from->GetActors() : std::vector<AActor*>())
+                    back = back || (actor != nullptr && !actor->IsPendingKill() && actor->GetName() == aShared->Name &&
+                                    Where(actor->Location) == aShared->At);
+                return back && aShared->Actor->IsPendingKill();
+            });
+        }
+    }
+
     std::vector<FStep> ChunkDragSteps(const std::function<FStep(const std::string&)>& aSave,
                                       const std::function<FStep()>& aExport)
     {
@@ -185,6 +208,11 @@ namespace Autoedit
         steps.push_back(DraggedAcrossBorder(shared));
         steps.push_back(aExport());
         steps.push_back(ExportedInNewChunk(shared));
+        steps.push_back(DragUndone(shared));
+        // The steps after these find the sample's world and compare their
+        // screenshots by number: these take none.
+        for (FStep& step : steps)
+            step.bShot = false;
         return steps;
     }
 }

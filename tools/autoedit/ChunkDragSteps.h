@@ -3,8 +3,9 @@
 // that actor alone; the world exported and each chunk's models counted; the
 // actor dragged by the widget's Y handle across the border into chunk
 // 00000000 (where the drag's end moves it); the world exported again and
-// the model moved from the old chunk's export into the new one's. Main
-// thread only.
+// the model moved from the old chunk's export into the new one's; Edit >
+// Undo then takes the drag back, so the later steps find the sample's
+// world. None takes a screenshot. Main thread only.
 #pragma once
 
 #include "tools/autoedit/AutoeditStep.h"
