@@ -37,9 +37,14 @@ std::size_t RehomeDraggedActors(UUnrealEdEngine& aEditor, const std::vector<AAct
 // as prefix and its folder.
 std::size_t MoveSelectedActorsToChunkLevels(UUnrealEdEngine& aEditor);
 // Marks the world chunked, moves every chunkable actor of every level and
-// drops the loaded chunk levels left without chunkable actors. The
-// selection is the one from before, moved actors replaced by their copies.
-// The count of MoveActorsToChunkLevels.
+// drops the loaded chunk levels left without chunkable actors. Under
+// another name than the world's own (aPackageName and aFolder: Map Chunks
+// with a new name) it makes a new world: every declared level read, the
+// chunk maps of the new name made (empty) for the placed actors, which go
+// there with the old streaming levels' terrains, and the old world's levels
+// leave the world with their files untouched. The selection is the one from
+// before, moved actors replaced by their copies. The count of
+// MoveActorsToChunkLevels (under a new name: of every actor moved).
 std::size_t RefactorLevelChunks(UUnrealEdEngine& aEditor, const FString& aPackageName, const FString& aFolder);
 // RefactorLevelChunks of the world's own map and folder when it is chunked;
 // 0 otherwise.

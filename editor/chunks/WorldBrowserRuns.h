@@ -5,9 +5,12 @@
 //   buildship (-CREATESHIPMAP): every chunk map of the folder attached
 //     unloaded and the persistent map saved;
 //   sort layers (-SORTLAYERS), export (-BWEXPORT), lighting
-//     (-BUILDLIGHTING): each chunk of a rectangle in turn, loaded alone
-//     (lighting: with its eight neighbours), worked on, saved alone and
-//     dropped, so memory stays that of one neighbourhood;
+//     (-BUILDLIGHTING): each chunk map of the folder inside a rectangle in
+//     turn (the folder is listed: a rectangle may cover the whole grid),
+//     loaded alone (lighting: with its eight neighbours, built with the
+//     persistent level, and the packages it loaded unloaded after it),
+//     worked on, saved alone and dropped, so memory stays that of one
+//     neighbourhood;
 //   create (Editor.CreateMapsCommandlet): chunk maps made from the template.
 // A request that is missing does nothing; one refused, or whose persistent
 // map is not in the map folder, is logged and left in place. Batch runs

@@ -17,6 +17,7 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
+#include "tools/autoedit/ChunkDragSteps.h"
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ReExportSteps.h"
@@ -356,6 +357,8 @@ namespace Autoedit
             AppendPlaySteps(steps);
             // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
             for (FStep& step : PrebuildEditSteps())
+                steps.push_back(std::move(step));
+            for (FStep& step : ChunkDragSteps(&Save, &ExportWorld))
                 steps.push_back(std::move(step));
             for (FStep& step : TerrainEditSteps())
                 steps.push_back(std::move(step));

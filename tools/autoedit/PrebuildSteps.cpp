@@ -21,14 +21,28 @@ namespace Autoedit
 {
     namespace
     {
+        // Heights above an actor's place (its mesh stands on it) where the
+        // click looks for the actor, the likeliest first.
+        const float ClickLifts[] = {30.0f, 15.0f, 60.0f, 5.0f, 100.0f};
+    }
+
+    bool ActorPixel(WxLevelViewport& aViewport, AActor& aActor, wxPoint& aPixel)
+    {
+        const wxSize size = aViewport.GetClientSize();
+        for (const float lift : ClickLifts)
+            if (ViewportPixel(aViewport, aActor.Location + FVector(0.0f, 0.0f, lift), aPixel) &&
+                aViewport.GetClient().HitTest(aPixel.x, aPixel.y, size.x, size.y).Actor == &aActor)
+                return true;
+        return false;
+    }
+
+    namespace
+    {
         // The chunk whose actors are clicked and where the prebuild goes.
         const wchar_t* const OriginChunk = L"ChunkedSample-00000000";
         // The origin chunk's actors the selection is made of, the first two
         // of these the opening camera shows.
         const wchar_t* const Candidates[] = {L"Rock_1", L"Crate_3", L"Tree_2"};
-        // Heights above an actor's place (its mesh stands on it) where the
-        // click looks for the actor, the likeliest first.
-        const float ClickLifts[] = {30.0f, 15.0f, 60.0f, 5.0f, 100.0f};
         // Where the prebuild is placed: the ground of the origin chunk in
         // the middle of the opening view, behind the terrain steps' strokes
         // (the camera looks along X from the chunk's west border).
@@ -68,16 +82,6 @@ namespace Autoedit
             return appToUTF8(aActor.GetClass()->GetPathName());
         }
 
-        // A pixel of the level viewport where aActor is what a click hits.
-        bool ActorPixel(WxLevelViewport& aViewport, AActor& aActor, wxPoint& aPixel)
-        {
-            const wxSize size = aViewport.GetClientSize();
-            for (const float lift : ClickLifts)
-                if (ViewportPixel(aViewport, aActor.Location + FVector(0.0f, 0.0f, lift), aPixel) &&
-                    aViewport.GetClient().HitTest(aPixel.x, aPixel.y, size.x, size.y).Actor == &aActor)
-                    return true;
-            return false;
-        }
 
         // The origin chunk's candidates the camera shows, as many as wanted.
         std::vector<AActor*> ShownCandidates(WxLevelViewport& aViewport)

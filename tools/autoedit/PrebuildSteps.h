@@ -12,8 +12,13 @@
 
 #include <vector>
 
+class AActor;
+
 namespace Autoedit
 {
+    // A pixel of the level viewport where aActor is what a click hits.
+    bool ActorPixel(WxLevelViewport& aViewport, AActor& aActor, wxPoint& aPixel);
+
     // The prebuild's package and name as typed into the dialog.
     inline constexpr const char* PrebuildPackage = "Autoedit";
     inline constexpr const char* PrebuildName = "CampPair";

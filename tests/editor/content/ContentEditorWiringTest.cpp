@@ -3,6 +3,7 @@
 // back with each save, the map files without the service's actors, the exec
 // commands.
 #include "editor/content/ContentEditor.h"
+#include "editor/chunks/ChunksEditor.h"
 #include "tests/editor/content/ContentServiceFixture.h"
 
 #include "platform/engine/UnConfig.h"
@@ -20,7 +21,9 @@ namespace
             mPreviousEngineIni = GEngineIni;
             GConfig = &mConfig;
             GEngineIni = L"TestEngine.ini";
-            // As the launch does: before the editor engine is made.
+            // As the launch does: before the editor engine is made (the
+            // chunk tools' map-load hooks send the load notifications).
+            RegisterChunksEditor(mRegistry);
             RegisterContentEditor(mRegistry);
             ContentServiceTest::SetUp();
         }
