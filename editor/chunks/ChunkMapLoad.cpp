@@ -57,3 +57,11 @@ void FChunkMapLoadHooks::PostLoadMap(UUnrealEdEngine&, bool aPlayWorld)
     const Event_Editor_PostLoadMap postLoad;
     ARVEventManager::GetInstance().EmitImmediate(&postLoad);
 }
+
+void FChunkMapLoadHooks::PostSaveMap(UUnrealEdEngine&, bool aSaved, std::string& aReport)
+{
+    Event_Editor_PostSaveWorld afterSave;
+    afterSave.bSaved = aSaved;
+    ARVEventManager::GetInstance().EmitImmediate(&afterSave);
+    aReport = afterSave.SpecReport;
+}

@@ -5,8 +5,9 @@
 // none), the streaming levels dropped while LOADPARTIALMAP, SORTLAYERS or
 // BWEXPORT is on the command line (their runs attach the chunks they need),
 // no post-load notification while LOADPARTIALMAP is (its run sends it), and
-// the refusal of a world of too many streaming levels. Installed on the
-// editor engine for its life. Main thread only.
+// the refusal of a world of too many streaming levels; after every map save
+// Event_Editor_PostSaveWorld, on which the content service's records are
+// committed. Installed on the editor engine for its life. Main thread only.
 #pragma once
 
 #include "platform/editor/UnEdEngine.h"
@@ -27,6 +28,7 @@ public:
     // The refusal ("TooManyMapsEditor") is shown in a message box too.
     bool PostReadMap(UUnrealEdEngine& aEditor, bool aPlayWorld, bool aWhole, std::string& aError) override;
     void PostLoadMap(UUnrealEdEngine& aEditor, bool aPlayWorld) override;
+    void PostSaveMap(UUnrealEdEngine& aEditor, bool aSaved, std::string& aReport) override;
 
 private:
     UUnrealEdEngine& mEditor;

@@ -1,7 +1,5 @@
 #include "platform/editor/UnEdEngine.h"
 
-#include "events/ARVEventManager.h"
-#include "events/EditorEvents.h"
 #include "platform/editor/UnObjRefs.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnEdWidget.h"
@@ -287,11 +285,11 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
                        SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
     if (saved)
         NoteMapSaved(aFile);
-    Event_Editor_PostSaveWorld afterSave;
-    afterSave.bSaved = saved;
-    ARVEventManager::GetInstance().EmitImmediate(&afterSave);
-    if (!saved && !afterSave.SpecReport.empty())
-        aError += ". " + afterSave.SpecReport;
+    std::string report;
+    if (mLoadHooks != nullptr)
+        mLoadHooks->PostSaveMap(*this, saved, report);
+    if (!saved && !report.empty())
+        aError += ". " + report;
     return saved;
 }
 

@@ -118,10 +118,12 @@ public:
     virtual bool MaySave(const std::string& aFile, std::string& aError) = 0;
 };
 
-// What the editor's folders add to the editor's map load, at its points
-// (the chunk tools' notifications, their batch switches and limits);
-// installed at the editor's start-up. Without them a map opens as the
-// engine's own load does. Not called for a map that cannot be read.
+// What the editor's folders add to the editor's map load and save, at their
+// points (the chunk tools' notifications, their batch switches and limits,
+// the save's notification that the content service's records follow);
+// installed at the editor's start-up. Without them a map opens and saves as
+// the engine's own load and save do. The load's are not called for a map
+// that cannot be read.
 class FEditorMapLoadHooks
 {
 public:
@@ -134,6 +136,9 @@ public:
     virtual bool PostReadMap(UUnrealEdEngine& aEditor, bool aPlayWorld, bool aWhole, std::string& aError) = 0;
     // The world's levels are read.
     virtual void PostLoadMap(UUnrealEdEngine& aEditor, bool aPlayWorld) = 0;
+    // A save of the map ended (aSaved: its file was written); aReport takes
+    // what the hooks could not do, for the save's message.
+    virtual void PostSaveMap(UUnrealEdEngine& aEditor, bool aSaved, std::string& aReport) = 0;
 };
 
 class UUnrealEdEngine : public UEngine
@@ -188,7 +193,7 @@ public:
     // Not owned; null removes them.
     void SetMapLoadHooks(FEditorMapLoadHooks* aHooks) { mLoadHooks = aHooks; }
     // Saves the world as aFile (SaveWorldToMap with MapExportOptions) and
-    // caches the file; then Event_Editor_PostSaveWorld, whatever the outcome.
+    // caches the file; then the hooks' PostSaveMap, whatever the outcome.
     bool SaveMap(const std::string& aFile, std::string& aError);
     // The map file of the open map; empty before one is opened.
     std::string GetMapFile() const;

@@ -37,7 +37,6 @@ namespace
     // Arrows that still run back up, to be moved away.
     const std::set<std::pair<std::string, std::string>> StillBackUp{
         {"platform", "common"},
-        {"platform", "events"},
     };
 
     int FloorOf(std::string_view aFolder)

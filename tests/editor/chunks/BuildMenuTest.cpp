@@ -130,7 +130,14 @@ TEST_F(BuildMenuTest, TheNewTerrainWizardShowsTheMapCheckOnlyWhenItFindsSomethin
 {
     FNewTerrainFields fields;
     fields.Prefix = L"Dunes";
-    std::vector<FString> progress;
+    struct FQuietProgress final : FNewTerrainProgress
+    {
+        void ShowList() override {}
+        void Status(const FString&) override {}
+        void BeginSlowTask(const FString&) override {}
+        void EndSlowTask() override {}
+        void HideList() override {}
+    } progress;
     ASSERT_TRUE(FinishNewTerrainWizard(*mEditor, mUI, fields, progress));
     EXPECT_TRUE(mUI.Lists.empty());
 
