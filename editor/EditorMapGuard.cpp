@@ -80,17 +80,26 @@ bool FEditorMapGuard::MaySave(const std::string& aFile, std::string& aError)
     return true;
 }
 
-void FEditorMapGuard::onPostLoadMap(Event_Editor_PostLoadMap*, void*)
+void FEditorMapGuard::MapRead()
 {
     // The same map read again: its stamp is the one on disk now.
     mFile.clear();
     Sync();
 }
 
-void FEditorMapGuard::onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void*)
+void FEditorMapGuard::MapWritten()
 {
-    if (aEvent == nullptr || !aEvent->bSaved)
-        return;
     Sync();
     mStamp = FMapFileStamp::Of(mFile);
+}
+
+void FEditorMapGuard::onPostLoadMap(Event_Editor_PostLoadMap*, void*)
+{
+    MapRead();
+}
+
+void FEditorMapGuard::onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void*)
+{
+    if (aEvent != nullptr && aEvent->bSaved)
+        MapWritten();
 }

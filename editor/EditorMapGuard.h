@@ -29,6 +29,9 @@ public:
     // told once per file, with what follows: this editor will not save it.
     void Sync();
     bool MaySave(const std::string& aFile, std::string& aError) override;
+    // Also heard from the hub, for the chunk tools' loads and saves.
+    void MapRead() override;
+    void MapWritten() override;
 
     // "Save changes to Maps/Sample?" (or "Untitled").
     static FString SaveChangesQuestion();

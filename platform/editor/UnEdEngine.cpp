@@ -258,6 +258,8 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
     if (mLoadHooks != nullptr)
         mLoadHooks->PostLoadMap(*this, aPlayWorld);
+    if (mSaveCheck != nullptr && !aPlayWorld)
+        mSaveCheck->MapRead();
     GCallbackEvent->Send(CALLBACK_MapChange);
     GCallbackEvent->Send(CALLBACK_RefreshLevelViews);
     return loaded;
@@ -284,7 +286,11 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
     const bool saved = (mSaveCheck == nullptr || mSaveCheck->MaySave(aFile, aError)) &&
                        SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
     if (saved)
+    {
         NoteMapSaved(aFile);
+        if (mSaveCheck != nullptr)
+            mSaveCheck->MapWritten();
+    }
     std::string report;
     if (mLoadHooks != nullptr)
         mLoadHooks->PostSaveMap(*this, saved, report);

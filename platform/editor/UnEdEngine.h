@@ -116,6 +116,10 @@ class FMapSaveCheck
 public:
     virtual ~FMapSaveCheck() = default;
     virtual bool MaySave(const std::string& aFile, std::string& aError) = 0;
+    // The open map's file was read (LoadMap of the editing world), or
+    // written by SaveMap: what the check keeps of the file is now stale.
+    virtual void MapRead() {}
+    virtual void MapWritten() {}
 };
 
 // What the editor's folders add to the editor's map load and save, at their
