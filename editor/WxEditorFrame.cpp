@@ -6,6 +6,7 @@
 #include "editor/EditorRegistry.h"
 #include "editor/WxBrowser.h"
 #include "editor/WxContentBrowser.h"
+#include "editor/WxEditorCommandLine.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxModeBar.h"
@@ -59,6 +60,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     BuildMenuBar();
     BuildToolBar();
     CreateStatusBar();
+    new WxEditorCommandLine(*GetStatusBar(), mEditor);
     // The centre holds the current mode's bar (none by default) over the
     // browser and viewport; without a bar the split fills it whole.
     mCentre = new wxWindow(this, wxID_ANY);
