@@ -1,7 +1,7 @@
 // Regression: in play the player turned but never walked (no gait speeds,
 // no walking physics), and the frame-time and screenshot keys did nothing.
 // Keys from the X server, as a person types them into the level viewport:
-// W held walks the player forward, D held turns it, F1 shows the frame time
+// W held walks the player forward (the camera with it), D held turns it, F1 shows the frame time
 // and F12 writes a screenshot.
 #include "commands/ARVGameCommands.h"
 #include "editor/EditorCommandIds.h"
@@ -34,6 +34,8 @@ namespace
     {
         FVector Start;
         FVector Walked;
+        FVector ViewStart;
+        FVector ViewWalked;
         std::int32_t YawBefore = 0;
         std::int32_t YawAfter = 0;
         bool bFrameTimeShown = false;
@@ -47,6 +49,17 @@ namespace
     {
         static wxUIActionSimulator input;
         return input;
+    }
+
+    // Where the play camera stands.
+    FVector PlayView()
+    {
+        FVector location;
+        FRotator rotation;
+        float fov = 0.0f;
+        if (ULocalPlayer* local = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr; local != nullptr && local->Actor != nullptr)
+            local->Actor->GetPlayerViewPoint(location, rotation, fov);
+        return location;
     }
 
     APawn* PlayPawn()
@@ -78,6 +91,7 @@ namespace
              FEditorScript::Wait(5),
              [](WxEditorFrame&) {
                  GSeen.Start = PlayPawn()->Location;
+                 GSeen.ViewStart = PlayView();
                  Input().KeyDown('W');
                  return true;
              },
@@ -86,6 +100,7 @@ namespace
              FEditorScript::Wait(5),
              [](WxEditorFrame&) {
                  GSeen.Walked = PlayPawn()->Location;
+                 GSeen.ViewWalked = PlayView();
                  GSeen.YawBefore = PlayPawn()->Rotation.Yaw;
                  Input().KeyDown('D');
                  return true;
@@ -123,6 +138,8 @@ TEST(PlayInEditorEndToEnd, KeysWalkAndTurnThePlayer)
     const FVector walked = GSeen.Walked - GSeen.Start;
     EXPECT_GT(walked.X * walked.X + walked.Y * walked.Y, 100.0f * 100.0f)
         << "from " << GSeen.Start.X << "," << GSeen.Start.Y << " to " << GSeen.Walked.X << "," << GSeen.Walked.Y;
+    const FVector followed = GSeen.ViewWalked - GSeen.ViewStart;
+    EXPECT_GT(followed.X * followed.X + followed.Y * followed.Y, 100.0f * 100.0f) << "the camera goes with the player";
     EXPECT_NE(GSeen.YawAfter, GSeen.YawBefore) << "D turns the player";
     EXPECT_TRUE(GSeen.bFrameTimeShown) << "F1: STAT FPS";
     EXPECT_TRUE(GSeen.bShotWritten) << "F12: shot";
