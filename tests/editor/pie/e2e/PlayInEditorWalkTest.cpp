@@ -129,11 +129,16 @@ namespace
     }
 }
 
-TEST(PlayInEditorEndToEnd, KeysWalkAndTurnThePlayer)
+// One map a process: the program runs once in it.
+class PlayInEditorWalk : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PlayInEditorWalk, KeysWalkAndTurnThePlayer)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_walk", true);
     GShots = run.User / "Screenshots";
-    EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {"Maps/ChunkedSample/ChunkedSample"}), 0);
+    EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {GetParam()}), 0);
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
     const FVector walked = GSeen.Walked - GSeen.Start;
     EXPECT_GT(walked.X * walked.X + walked.Y * walked.Y, 100.0f * 100.0f)
@@ -146,3 +151,5 @@ TEST(PlayInEditorEndToEnd, KeysWalkAndTurnThePlayer)
     if (!HasFailure())
         std::filesystem::remove_all(run.Root);
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, PlayInEditorWalk, ::testing::Values("Maps/ChunkedSample/ChunkedSample", "Maps/Sample"));
