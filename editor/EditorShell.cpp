@@ -1,5 +1,7 @@
 #include "editor/EditorShell.h"
 
+#include "editor/ActorProperties.h"
+
 #include "editor/EditorClasses.h"
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
@@ -352,6 +354,7 @@ std::size_t ConvertSelectionToSkyDome(UUnrealEdEngine& aEditor)
 void RegisterEditorShell(FEditorRegistry& aRegistry)
 {
     AddEditorPackageClasses(aRegistry);
+    RegisterActorProperties();
     BindFiles(aRegistry.Commands);
     BindEdit(aRegistry.Commands);
     BindBuildAndTools(aRegistry.Commands);

@@ -8,6 +8,7 @@
 #include "editor/WxBrowser.h"
 #include "editor/WxBuildFeedback.h"
 #include "editor/WxContentBrowser.h"
+#include "editor/WxEditorCommandLine.h"
 #include "editor/WxEditorDialogs.h"
 #include "editor/WxLevelViewport.h"
 #include "editor/WxModeBar.h"
@@ -93,6 +94,8 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     CreateStatusBar(3);
     const int statusWidths[] = {-1, 120, 240};
     SetStatusWidths(3, statusWidths);
+    // The command line sits in the right part of the first field.
+    new WxEditorCommandLine(*GetStatusBar(), mEditor);
     // The centre holds the current mode's bar (none by default) over the
     // browser and viewport; without a bar the split fills it whole.
     mCentre = new wxWindow(this, wxID_ANY);

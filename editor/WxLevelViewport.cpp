@@ -2,6 +2,7 @@
 
 #include "editor/EditorCommandIds.h"
 #include "editor/WxEditorFrame.h"
+#include "editor/WxPropertyWindow.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnActor.h"
@@ -68,6 +69,7 @@ WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnre
     Bind(wxEVT_MIDDLE_UP, &WxLevelViewport::OnMouse, this);
     Bind(wxEVT_MOTION, &WxLevelViewport::OnMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &WxLevelViewport::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &WxLevelViewport::OnDoubleClick, this);
     Bind(wxEVT_KEY_DOWN, &WxLevelViewport::OnKey, this);
     Bind(wxEVT_KEY_UP, &WxLevelViewport::OnKey, this);
     // A key held when the keyboard goes elsewhere would stay held (a Delete
@@ -152,6 +154,28 @@ void WxLevelViewport::OnKey(wxKeyEvent& aEvent)
     // A Delete the mode leaves is the editor's: the selected actors go.
     if (down && !handled && aEvent.GetKeyCode() == WXK_DELETE)
         mFrame.RunCommand(IDM_DELETE);
+}
+
+void WxLevelViewport::OnDoubleClick(wxMouseEvent& aEvent)
+{
+    // The played level is no designer's to edit.
+    if (mEditor.IsPlaying())
+        return;
+    const wxSize size = GetPixelSize();
+    const FEditorHit hit = mClient.HitTest(aEvent.GetX(), aEvent.GetY(), size.x, size.y);
+    if (hit.Actor == nullptr)
+        return;
+    USelection& selection = mEditor.GetSelectedActors();
+    if (!selection.IsSelected(hit.Actor))
+    {
+        selection.DeselectAll();
+        selection.Select(hit.Actor);
+        selection.NoteSelectionChange();
+    }
+    std::vector<UObject*> actors;
+    for (AActor* actor : selection.GetSelectedOf<AActor>())
+        actors.push_back(actor);
+    WxPropertyWindow::ShowObjects(wxGetTopLevelParent(this), actors);
 }
 
 void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)

@@ -33,6 +33,8 @@ private:
     void OnSize(wxSizeEvent& aEvent);
     void OnPaint(wxPaintEvent& aEvent);
     void OnMouse(wxMouseEvent& aEvent);
+    // A double-click on an actor shows the selected actors' properties.
+    void OnDoubleClick(wxMouseEvent& aEvent);
     void OnKey(wxKeyEvent& aEvent);
 
     WxEditorFrame& mFrame;

@@ -3,6 +3,8 @@
 #include "editor/EditorRegistry.h"
 #include "events/ARVEventManager.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/UnActor.h"
+#include "platform/engine/UnLevel.h"
 #include "platform/engine/CoreEvents.h"
 #include "platform/engine/UnArchive.h"
 #include "platform/engine/UnMsgBox.h"
@@ -29,10 +31,12 @@ WxPropertyWindow::WxPropertyWindow(wxWindow* aParent, const FEditorRegistry& aRe
                                wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
     mGrid->Bind(wxEVT_PG_CHANGED, &WxPropertyWindow::OnChanged, this);
     ARVEventManager::GetInstance().Connect(this, &WxPropertyWindow::OnSerializeHook);
+    GCallbackEvent->Register(CALLBACK_MapChange, this);
 }
 
 WxPropertyWindow::~WxPropertyWindow()
 {
+    GCallbackEvent->Unregister(CALLBACK_MapChange, this);
     ARVEventManager::GetInstance().Disconnect(this, &WxPropertyWindow::OnSerializeHook);
     mModels.clear();
     for (UPropertyInputProxy* proxy : mProxies)
@@ -64,6 +68,37 @@ WxPropertyWindow* WxPropertyWindow::ShowObjects(wxWindow* aParent, const std::ve
     window->Show();
     window->Raise();
     return window;
+}
+
+void WxPropertyWindow::Send(ECallbackEventType aType)
+{
+    if (aType != CALLBACK_MapChange)
+        return;
+    std::vector<UObject*> objects;
+    bool changed = false;
+    for (const std::unique_ptr<FPropertyWindowModel>& model : mModels)
+    {
+        UObject* object = model->GetObject();
+        auto* actor = dynamic_cast<AActor*>(object);
+        if (actor == nullptr || !actor->IsPendingKill())
+        {
+            objects.push_back(object);
+            continue;
+        }
+        changed = true;
+        // Undo makes a changed actor anew in its level under its name.
+        if (ULevel* level = actor->GetLevel())
+            for (AActor* live : level->GetActors())
+                if (live != nullptr && !live->IsPendingKill() && live->GetFName() == actor->GetFName())
+                {
+                    objects.push_back(live);
+                    break;
+                }
+    }
+    if (changed)
+        SetObjects(objects);
+    else
+        CallAfter([this] { Fill(); });
 }
 
 wxString WxPropertyWindow::RowName(std::size_t aObject, std::size_t aRow)

@@ -6,12 +6,14 @@
 // the field refuses is reported in the message box and the row shows the
 // stored value again. The window owns the proxy objects (rooted while it
 // lives) and reports the edited objects to the garbage collector, which
-// keeps them while they are shown. One window: showing other
+// keeps them while they are shown. An actor that an undo made anew is
+// shown anew, one that is gone leaves the window. One window: showing other
 // objects replaces what it edits. Main thread only.
 #pragma once
 
 #include "editor/WxHeaders.h"
 #include "platform/editor/UnPropertyWindow.h"
+#include "platform/engine/UnCallbackDevice.h"
 
 #pragma push_macro("DECLARE_CLASS")
 #undef DECLARE_CLASS
@@ -25,7 +27,7 @@
 class FEditorRegistry;
 struct Event_Core_SerializeHook;
 
-class WxPropertyWindow final : public wxFrame
+class WxPropertyWindow final : public wxFrame, public FCallbackEventDevice
 {
 public:
     WxPropertyWindow(wxWindow* aParent, const FEditorRegistry& aRegistry);
@@ -44,6 +46,10 @@ public:
     static wxString RowName(std::size_t aObject, std::size_t aRow);
 
     static constexpr const wchar_t* WindowName = L"PropertyWindow";
+
+    // A map change (an undo among them) may have replaced or taken shown actors.
+    using FCallbackEventDevice::Send;
+    void Send(ECallbackEventType aType) override;
 
 private:
     void Fill();

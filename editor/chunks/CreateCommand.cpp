@@ -1,6 +1,8 @@
 #include "editor/chunks/CreateCommand.h"
 
 #include "editor/EditorContextMenu.h"
+#include "editor/EditorUI.h"
+#include "editor/chunks/ActorPlacement.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEdExec.h"
 #include "platform/editor/UnEdViewportClient.h"
@@ -40,6 +42,21 @@ namespace
             aEditor.ClickLocation = hit.Location;
     }
 
+    // A typed command's messages go to its output, and it asks nothing.
+    class FCommandOutputUI final : public FEditorUI
+    {
+    public:
+        explicit FCommandOutputUI(FOutputDevice& aOut) : mOut(aOut) {}
+        void ShowMessage(const FString& aText) override { mOut.Log(aText); }
+        bool AskText(const FString&, const FString&, FString&) override { return false; }
+        bool AskPackageGroupName(FString&, FString&, FString&) override { return false; }
+        bool AskMapFile(bool, FString&) override { return false; }
+        void RefreshViews() override {}
+
+    private:
+        FOutputDevice& mOut;
+    };
+
     UActorFactory* SpawnSetFactory()
     {
         for (std::size_t index = 0; index < EditorPlacementFactoryClasses().size(); ++index)
@@ -63,7 +80,9 @@ bool CreateCommand(const std::vector<FString>& aArguments, FOutputDevice& aOut)
         aOut.Log(L"Could not find actor factor for spawn points.");
         return true;
     }
-    if (editor->PlaceActor(*factory, editor->ClickLocation) == nullptr)
-        aOut.Log(L"CREATE SPAWNPOINTSET placed nothing; the editor log says why");
+    // As the context menu places: the factory's check, one undo step, the
+    // chunk level under it in a chunked world.
+    FCommandOutputUI ui(aOut);
+    PlaceActorWithFactory(*editor, *factory, editor->ClickLocation, false, ui);
     return true;
 }

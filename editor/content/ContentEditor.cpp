@@ -3,7 +3,7 @@
 #include "editor/EditorRegistry.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/chunks/ChunkSave.h"
-#include "editor/content/ActorPlacement.h"
+#include "editor/chunks/ActorPlacement.h"
 #include "editor/content/ContentServiceProxy.h"
 #include "editor/content/SpecCommands.h"
 #include "events/ARVEventManager.h"

@@ -199,10 +199,11 @@ void UUnrealEdEngine::SpawnPlayPlayer()
     if (pawn == nullptr || pawn->IsPendingKill())
         return;
     mPlayPlayer->Actor->Possess(pawn);
-    // No server places the pawn here: it falls onto the ground below the
-    // start and walks from there, as the game's placed pawn does.
+    // No server places the pawn here: it walks from the start as the game's
+    // placed pawn does (down onto ground below it; in the air where a map
+    // has none).
     if (pawn->Physics == PHYS_None)
-        pawn->Physics = PHYS_Falling;
+        pawn->Physics = PHYS_Walking;
 }
 
 void UUnrealEdEngine::EndPlayMap()

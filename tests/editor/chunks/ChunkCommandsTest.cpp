@@ -216,6 +216,8 @@ TEST_F(ChunkCommandsTest, CreateSpawnPointSetPlacesASpawnSetAndOtherWordsDoNothi
     ASSERT_EQ(Selection().Num(), 1u);
     EXPECT_EQ(Selection().GetSelectedOf<AActor>().front()->Location, FVector(100, 200, 0))
         << "no viewport to trace from: the last click location";
+    // Regression: the command placed past the context menu's placement.
+    EXPECT_EQ(mEditor->Trans.GetUndoDescription(), L"Create Actor") << "placed as the context menu places";
 }
 
 TEST_F(ChunkCommandsTest, MapRebuildMakesEachLevelsModelFromItsBrushes)

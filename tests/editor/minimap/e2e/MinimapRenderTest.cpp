@@ -70,12 +70,17 @@ TEST(MinimapRender, AChunkIsCapturedTopDownBetweenTheLayersHeights)
         MinimapRenderViewport render;
         render.Camera = FMinimapCamera::ForLayer(chunk->Origin, *layer);
         FSink sink;
+        FSink waiting;
         ASSERT_TRUE(render.requestCapture(sink));
+        EXPECT_FALSE(render.requestCapture(waiting)) << "one capture at a time: the second waits its turn";
         render.draw();
         render.draw();
         EXPECT_EQ(sink.Captures, 0) << "two frames to settle";
         render.draw();
         ASSERT_EQ(sink.Captures, 1);
+        for (int frame = 0; frame < 3; ++frame)
+            render.draw();
+        EXPECT_EQ(waiting.Captures, 1) << "then the waiting one";
         ASSERT_EQ(sink.Pixels.size(), static_cast<std::size_t>(sink.SizeX * sink.SizeY) * 4);
         const std::size_t background = CountColour(sink.Pixels, layer->BackColor);
         EXPECT_LT(background, sink.Pixels.size() / 4 / 10) << "the terrain covers the chunk's square";

@@ -4,7 +4,8 @@
 // selected alone), then, in a chunked world, the actor moved into the loaded
 // chunk level under it (the moved copy selected and part of the same undo
 // step). Actors no map holds (spec actors) stay where they are placed. The
-// context menu's "Add ..." entries place through it. Main thread only.
+// context menu's "Add ..." entries and "CREATE SPAWNPOINTSET" place through
+// it. Main thread only.
 #pragma once
 
 #include "platform/engine/UnMath.h"

@@ -1,4 +1,4 @@
-#include "editor/content/ActorPlacement.h"
+#include "editor/chunks/ActorPlacement.h"
 
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorContextMenu.h"
