@@ -951,5 +951,12 @@ void ARVGameCommands::onToggleCombatLOS(const Event_SlashCmd_ToggleCombatLOS*, v
 
 void ARVGameCommands::onInteract(const Event_SlashCmd_Interact*, void*)
 {
-    mHost.interact(mHost.playerTargetId());
+    // An interaction with no one reaches no being: the player is told instead.
+    const std::int32_t target = mHost.playerTargetId();
+    if (target == 0)
+    {
+        mHost.writeLocalFeedback(L"You have no target to interact with.");
+        return;
+    }
+    mHost.interact(target);
 }

@@ -143,6 +143,9 @@ void GameBeing::applyStateChange(std::uint32_t aNewStates)
     }
     if ((changed & StateNotHostile) != 0)
         updateInteraction();
+    if ((changed & StateCrouching) != 0)
+        DRX_LOG_INFO(DRX::Log::common(),
+                     "Entity " << mEntityId << ((aNewStates & StateCrouching) != 0 ? " crouches" : " stands up"));
     if ((changed & (StateCrouching | StateImmobile | StateWalking)) != 0)
         updatePawnMovement();
     if ((changed & StatePlayingMinigame) != 0)

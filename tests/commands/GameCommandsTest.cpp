@@ -41,7 +41,7 @@ namespace
     {
     public:
         void writeLocalFeedback(const std::wstring& aText) override { mFeedback.push_back(aText); }
-        std::int32_t playerTargetId() const override { return 77; }
+        std::int32_t playerTargetId() const override { return mTarget; }
         void removeSpecWayPointMarkers() override { ++mMarkerRemovals; }
         void writeLogLine(const std::string& aLine) override { mLog.push_back(aLine); }
         void requestExit() override { ++mExits; }
@@ -75,6 +75,7 @@ namespace
         std::vector<std::string> mCalls;
         bool mPerformanceDebug = false;
         std::vector<std::wstring> mFeedback;
+        std::int32_t mTarget = 77;
         std::vector<std::string> mLog;
         std::vector<std::string> mCrashes;
         int mMarkerRemovals = 0;
@@ -466,6 +467,15 @@ TEST_F(GameCommands, EachRequestOfTheLocalPlayerIsMade)
         EXPECT_EQ(mHost.mCalls, std::vector<std::string>{call});
         EXPECT_TRUE(mSent.empty()) << "the player's requests send, not the handler";
     }
+
+    // Regression: /interact with nothing targeted sent an interaction with
+    // no one and said nothing.
+    mHost.mTarget = 0;
+    mHost.mCalls.clear();
+    mHost.mFeedback.clear();
+    type(L"/interact");
+    EXPECT_TRUE(mHost.mCalls.empty());
+    EXPECT_EQ(mHost.mFeedback, std::vector<std::wstring>{L"You have no target to interact with."});
 
     ErrorHistory::GetInstance().Clear();
     mHost.mCalls.clear();

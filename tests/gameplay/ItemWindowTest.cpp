@@ -5,18 +5,24 @@
 #include "tests/cooked/CookedTestSupport.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 
+#include "tests/entities/EventRecorder.h"
+
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
+#include "common/DRXString.h"
 #include "entities/ServerClock.h"
+#include "events/UIChatEvents.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/Inventory.h"
 #include "gameplay/Lootables.h"
 #include "gameplay/MailManager.h"
 #include "gameplay/Vendor.h"
+#include "launch/ARVChatScriptHost.h"
 #include "launch/ARVItemScriptHost.h"
 #include "net/events/NetworkEvents.h"
 #include "ui/script/CommandEventHandlers.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptChatApi.h"
 #include "ui/script/ScriptItemApi.h"
 
 #include <CEGUI/CEGUI.h>
@@ -367,6 +373,41 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     Window("WaymailWindow/Subject")->setText("Thanks");
     EXPECT_EQ(Lua("Items_SendMail()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
+}
+
+// Regression: "Take" with no loot entry chosen, and "Take item" with no
+// message read or one without an attachment, did nothing and said nothing.
+TEST_F(ItemWindowTest, TakingNothingSaysWhyAndSendsNothing)
+{
+    ARVChatScriptHost::install(); // the loot window's line goes to the chat
+    EntityTest::EventRecorder<Event_UI_CommMessageReceived, std::string> said(
+        [](const Event_UI_CommMessageReceived& aLine) { return DRX::narrow(aLine.mText); });
+    DRX::TypedPropertyTree entry = Tree({{"itemID", 1002}, {"index", 4}, {"typeID", 1}});
+    entry.setProperty("quantity", std::int16_t(3));
+    auto* display = new Event_NetIn_LootDisplay;
+    display->setProperty("EntityID", std::int32_t(2001));
+    display->setProperty("Initial", char(1));
+    display->setProperty("ItemList", List({entry}));
+    Queue(display);
+    Deliver();
+    ASSERT_TRUE(Window("LootWindow")->isVisible());
+    EXPECT_EQ(Lua("Items_TakeLoot()"), "");
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(said.mRecords, std::vector<std::string>{"Choose what to take first."});
+    ARVScriptChatHost::install(nullptr);
+
+    announceMail();
+    Deliver();
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false)"), "");
+    EXPECT_EQ(Lua("Items_TakeMailItem()"), "");
+    EXPECT_EQ(Text("WaymailWindow/Status"), "Read a message first.");
+    Select("WaymailWindow/List", 0);
+    EXPECT_EQ(Lua("Items_ReadMail()"), "");
+    sendMailBody();
+    Deliver();
+    EXPECT_EQ(Lua("Items_TakeMailItem()"), "");
+    EXPECT_EQ(Text("WaymailWindow/Status"), "This message has no item to take.");
+    EXPECT_EQ(take(), std::vector<std::string>{"body 9"}) << "no take request";
 }
 
 // The script functions' edge cases, as the scripts see them: monikers as

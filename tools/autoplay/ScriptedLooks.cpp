@@ -1,6 +1,7 @@
 #include "tools/autoplay/ScriptedLooks.h"
 
 #include "common/DRXLogText.h"
+#include "entities/GameBeing.h"
 #include "entities/GameEntityBase.h"
 #include "entities/GameEntityManager.h"
 #include "platform/engine/UnPawn.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
+#include "player/AARVGamePawn.h"
 #include "tools/autoplay/InterfaceDriver.h"
 #include "ui/script/ScriptUnitApi.h"
 
@@ -47,6 +49,19 @@ namespace ScriptedLooks
         const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
         debugf("Autoplay", "The %s window covers (%d, %d, %d, %d)", aWhat, static_cast<int>(area.d_min.d_x),
                static_cast<int>(area.d_min.d_y), static_cast<int>(area.getWidth()), static_cast<int>(area.getHeight()));
+    }
+
+    GameBeing* UnitBeing(std::int32_t aUnit)
+    {
+        const GameEntityManager* manager = GameEntityManager::Instance();
+        return manager != nullptr ? dynamic_cast<GameBeing*>(manager->getEntity(manager->findUnitEntityID(aUnit), true))
+                                  : nullptr;
+    }
+
+    AARVGamePawn* UnitPawn(std::int32_t aUnit)
+    {
+        const GameBeing* being = UnitBeing(aUnit);
+        return being != nullptr ? dynamic_cast<AARVGamePawn*>(being->getPawn()) : nullptr;
     }
 
     std::optional<FVector> CharacterAt()

@@ -8,10 +8,14 @@
 #include "platform/engine/UnMath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class AARVGamePawn;
+class GameBeing;
 
 namespace ScriptedLooks
 {
@@ -31,6 +35,10 @@ namespace ScriptedLooks
     // window covers (x, y, width, height)": what a comparison of a shot of
     // it looks at. Nothing while it does not exist.
     void LogWindowArea(const char* aWindow, const char* aWhat);
+    // The being of the script API's unit aUnit (GameEntityManager's units),
+    // and its pawn; null without one.
+    GameBeing* UnitBeing(std::int32_t aUnit);
+    AARVGamePawn* UnitPawn(std::int32_t aUnit);
     // The played character's place in engine units, as the script API's
     // player unit gives it; none while there is no player unit.
     std::optional<FVector> CharacterAt();

@@ -632,9 +632,16 @@ void ScriptedPlayer::buildSession()
 
     // Key bindings: a new key for one action, accepted.
     add("The key bindings", [] { return Driver::shows(Bindings) && RowWith(Driver::rows(BindingRows), ChangedAction) >= 0; },
-        [this](std::string&) {
+        [this](std::string& aWhy) {
+            // They are the character's: the window says so.
+            if (Driver::text(Bindings).find(mSettings.character) == std::string::npos)
+            {
+                aWhy = "the key-bindings window, " + Logged(Driver::text(Bindings)) + ", does not say whose they are";
+                return false;
+            }
             const std::vector<std::string> rows = Driver::rows(BindingRows);
             const std::ptrdiff_t row = RowWith(rows, ChangedAction);
+            debugf("Autoplay", "The key bindings window is titled %s", Logged(Driver::text(Bindings)).c_str());
             debugf("Autoplay", "The key binding shows: %s", Logged(rows[static_cast<std::size_t>(row)]).c_str());
             // J, or K when J is the key already (a second session).
             mBindingKeyIsK = rows[static_cast<std::size_t>(row)].find(": J") != std::string::npos;

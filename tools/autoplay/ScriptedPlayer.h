@@ -190,6 +190,9 @@ private:
     // after the log-off the character list's highlighted character played
     // again, its bar, ability book and minimap looked at and a shot fired
     // with key 1, then a second log-off (ScriptedSecondVisit.cpp).
+    // C once down, the crouched pose and the lowered camera shown, once up
+    // again (ScriptedCrouch.cpp).
+    void addCrouchSteps();
     void addStayForCollections();
     void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.

@@ -44,19 +44,6 @@ namespace
     // Seconds the death animation takes before its pose holds (0.8), and more.
     constexpr double FallSeconds = 1.5;
 
-    GameBeing* UnitBeing(std::int32_t aUnit)
-    {
-        const GameEntityManager* manager = GameEntityManager::Instance();
-        return manager != nullptr ? dynamic_cast<GameBeing*>(manager->getEntity(manager->findUnitEntityID(aUnit), true))
-                                  : nullptr;
-    }
-
-    AARVGamePawn* UnitPawn(std::int32_t aUnit)
-    {
-        const GameBeing* being = UnitBeing(aUnit);
-        return being != nullptr ? dynamic_cast<AARVGamePawn*>(being->getPawn()) : nullptr;
-    }
-
     // The last part of an object path: "HeadB" of "Characters.HumanFemale.HeadB".
     std::string LastPart(const FString& aPath)
     {
@@ -174,27 +161,7 @@ void ScriptedPlayer::addWorldEdgeSteps()
             return true;
         });
 
-    // Crouching: C once down, once up again, as the server answers.
-    const auto crouched = [] {
-        const GameBeing* self = UnitBeing(GameEntityManager::UnitPlayer);
-        return self != nullptr && self->isCrouching();
-    };
-    add("Crouching (C)", {},
-        [](std::string&) {
-            Driver::press(SDL_SCANCODE_C);
-            return true;
-        });
-    add("The character crouches", crouched,
-        [](std::string&) {
-            debugf("Autoplay", "The character crouches");
-            Driver::press(SDL_SCANCODE_C);
-            return true;
-        });
-    add("The character stands up", [crouched] { return !crouched(); },
-        [](std::string&) {
-            debugf("Autoplay", "The character stands up again");
-            return true;
-        });
+    addCrouchSteps();
 
     // The world's edge: a run up to it along the character's facing.
     add("Running at the world's edge (W held)", {},

@@ -150,6 +150,7 @@ void LocalGameServer::playCharacter(Session& aSession, const DataType::PropertyT
     // markers), with what the character kept from its last play.
     aSession.chat = {};
     aSession.rings = {};
+    aSession.regionScriptsPlayed.clear();
     const auto kept = aSession.progress.find(id);
     aSession.combat = kept != aSession.progress.end() ? kept->second.combat : LocalCombat::State{};
     aSession.items = kept != aSession.progress.end() ? kept->second.items : LocalItems::State{};

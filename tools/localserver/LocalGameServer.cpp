@@ -612,7 +612,8 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request); calls != nullptr)
+    if (const std::vector<LocalCall>* calls = LocalSequences::answer(mWorld, *method, request, aSession.regionScriptsPlayed);
+        calls != nullptr)
     {
         for (const LocalCall& call : *calls)
             sendCall(aSession.channel->bundle(), idOf(aSession, ownEntity(aSession)), call, nullptr, false);

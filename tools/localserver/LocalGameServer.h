@@ -132,6 +132,8 @@ private:
         LocalCombat::State combat;
         // The played character's rings and minigames (LocalRings.h).
         LocalRings::State rings;
+        // The regions whose script played in this play (LocalSequences.h).
+        std::vector<std::int64_t> regionScriptsPlayed;
         // The played character crouches (its state field's crouching bit).
         bool crouched = false;
         // The map markers it was sent (LocalMap.h).

@@ -847,6 +847,9 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
             return Refused(aSend, aPlayer, index, Code::BagsFull, "looting into a full backpack");
         left->second.erase(left->second.begin() + index);
         sendLoot(aState, aPlayer, false, aSend);
+        // The client closes an emptied list: walking away later closes nothing.
+        if (left->second.empty())
+            closeLoot(aState);
         return true;
     }
     if (name == "purchaseItems")

@@ -359,9 +359,9 @@ void LocalMissions::pressButton(State& aState, std::int32_t aPlayer, std::int32_
         SendStep(aSend, aPlayer, mission->defeatStep, Done);
         sendOffer(aPlayer, *mission, aSend);
     }
-    // Any other button (decline, goodbye) closes the talk.
-    aState.talking = 0;
-    aState.dialog = 0;
+    // Every button closes the dialog, and with it the talk with the giver:
+    // walking away later closes nothing.
+    endTalk(aState);
 }
 
 void LocalMissions::onKill(State& aState, std::int32_t aPlayer, std::int32_t aBeing, const Send& aSend) const

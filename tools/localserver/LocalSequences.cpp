@@ -83,7 +83,8 @@ bool LocalSequences::read(LocalWorld& aWorld, const DataSectionPtr& aSection, st
 }
 
 const std::vector<LocalCall>* LocalSequences::answer(const LocalWorld& aWorld, const MethodDescription& aMethod,
-                                                     const DataType::PropertyTree& aRequest)
+                                                     const DataType::PropertyTree& aRequest,
+                                                     std::vector<std::int64_t>& aPlayed)
 {
     static const std::vector<LocalCall> none;
     if (aMethod.name() != RegionMethod)
@@ -93,7 +94,15 @@ const std::vector<LocalCall>* LocalSequences::answer(const LocalWorld& aWorld, c
     const auto found = std::find_if(aWorld.mRegionScripts.begin(), aWorld.mRegionScripts.end(),
                                     [id](const auto& aEach) { return aEach.first == id; });
     const bool scripted = found != aWorld.mRegionScripts.end();
+    const bool again = std::find(aPlayed.begin(), aPlayed.end(), id) != aPlayed.end();
+    const bool plays = scripted && entering && !again && aPlayed.size() < MaxRegions;
     DRX_LOG_INFO(logger(), "the player " << (entering ? "entered" : "left") << " region " << id
-                                         << (scripted ? (entering ? "; its script plays" : "") : " (no script)"));
-    return scripted && entering ? &found->second : &none;
+                                         << (!scripted ? " (no script)"
+                                             : plays   ? "; its script plays"
+                                             : entering ? "; its script played in this visit already"
+                                                        : ""));
+    if (!plays)
+        return &none;
+    aPlayed.push_back(id);
+    return &found->second;
 }

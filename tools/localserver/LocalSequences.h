@@ -3,7 +3,7 @@
 // ("triggerClientHintedGenericRegion" {id, bEntering, position}); the server
 // logs each such call and, when the player enters a region world.xml names,
 // sends the played character the region's calls (a sequence to play, a
-// line for the chat):
+// line for the chat), once each visit to the world:
 //
 //   <RegionScripts>
 //     <Region>
@@ -37,8 +37,10 @@ public:
     // Reads aSection (<RegionScripts>) into aWorld; false with aError.
     static bool read(LocalWorld& aWorld, const DataSectionPtr& aSection, std::string& aError);
     // When aMethod is the region call: logs aRequest and returns the calls
-    // to send (none when the player leaves, or the region has no script);
-    // null for any other method.
+    // to send (none when the player leaves, the region has no script, or
+    // aPlayed, the regions whose script played in this visit to the world,
+    // holds it: a script plays once a visit); null for any other method.
     static const std::vector<LocalCall>* answer(const LocalWorld& aWorld, const MethodDescription& aMethod,
-                                                const DataType::PropertyTree& aRequest);
+                                                const DataType::PropertyTree& aRequest,
+                                                std::vector<std::int64_t>& aPlayed);
 };

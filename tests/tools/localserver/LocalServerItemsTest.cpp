@@ -137,6 +137,17 @@ TEST_F(LocalServerItems, ADeadDroneLeavesItsLootAndTheTakenEntryJoinsTheBackpack
     EXPECT_EQ(Int(taken[0], "dbid"), 1002);
     EXPECT_EQ(Int(taken[0], "containerID"), 1);
     EXPECT_EQ(Int(taken[0], "stackSize"), 3);
+
+    // Regression: the emptied list, which the client closes, was still
+    // open here, and walking away then said "You walked away; it is closed."
+    const std::size_t refusals = errorCodes().size();
+    stepTo(30.0f, 40.0f);
+    callCell(0, "ARVPlayer", "requestMailHeaders", {});
+    ASSERT_TRUE(waitFor("onMailHeaderInfo", 1)) << "an answer after the walk";
+    EXPECT_EQ(errorCodes().size(), refusals);
+    callCell(0, "ARVPlayer", "lootItem", take);
+    ASSERT_TRUE(runUntil([&] { return errorCodes().size() > refusals; }));
+    EXPECT_EQ(errorCodes().back(), 8) << "no loot list open";
     EXPECT_EQ(server.stop(), 0);
 }
 

@@ -143,6 +143,13 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     EXPECT_EQ(statuses("onObjectiveUpdate", "ObjectiveID"), (std::vector<std::string>{"30111=1", "30121=0", "30122=0"}));
     EXPECT_EQ(dialogOfGiver(), 402) << "the drone still stands";
     press(4);
+    // Regression: the talk the button closed stayed open here, and walking
+    // away then said "You walked away; it is closed."
+    stepTo(-1.0f, 20.0f);
+    callCell(0, "ARVPlayer", "requestMailHeaders", {});
+    ASSERT_TRUE(waitFor("onMailHeaderInfo", 1)) << "an answer after the walk";
+    EXPECT_TRUE(errorCodes().empty());
+    stepTo(-1.0f, 6.0f);
 
     // The drone shot dead (80 health, 20 a shot, 3 s apart): its objective.
     DataType::PropertyTree shot;

@@ -901,6 +901,22 @@ TEST_F(LocalServerSession, TheTimeOfDayComesWithThePlayAndAScriptedRegionPlaysIt
     callsOf("onPlayerCommunication")[0].getProperty("Text", said);
     EXPECT_EQ(speaker, "Training Drone");
     EXPECT_EQ(said, "Welcome to the training ground.");
+
+    // Regression: every walk back into the camp played the greeting again.
+    // Once a visit; the next play is a new visit.
+    region(101, 0);
+    region(101, 1);
+    callCell(0, "ARVPlayer", "requestSpectateList", {});
+    ASSERT_TRUE(waitFor("onSpectateList", 1)) << "an answer after the second entry";
+    EXPECT_EQ(callsOf("onSequence").size(), 1u);
+    EXPECT_EQ(callsOf("onPlayerCommunication").size(), 1u);
+    const std::size_t loads = callsOf("onClientMapLoad").size();
+    logOffPlayer(0);
+    ASSERT_TRUE(waitFor("onCharacterList", 3));
+    playCharacter(8);
+    ASSERT_TRUE(waitFor("onClientMapLoad", loads + 1));
+    region(101, 1);
+    ASSERT_TRUE(waitFor("onSequence", 2));
     EXPECT_EQ(server.stop(), 0);
 }
 

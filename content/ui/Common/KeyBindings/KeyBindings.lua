@@ -3,7 +3,8 @@
 -- are suspended meanwhile, so that key does nothing else), and a key that
 -- another action had is taken from it; Defaults proposes every default key;
 -- Accept applies and saves, and refuses while two actions share a key.
--- Hiding the window drops proposals that were not accepted.
+-- Hiding the window drops proposals that were not accepted. The title says
+-- whose bindings they are.
 local function W(name) return _G[name] end
 
 KeyBindingsRows = {}
@@ -129,8 +130,20 @@ function KeyBindings_Revert()
 end
 
 function KeyBindings_Close() KeyBindingsWindow:hide() end
+-- The bindings are saved for the character played, and before a character
+-- for every character that has none of its own: the title says whose.
+local function showOwner()
+    local owner = "Key bindings for every character without its own"
+    if unitExists(Unit.Player) then
+        local name = unitName(Unit.Player)
+        if name ~= nil and name ~= "" then owner = "Key bindings of " .. name end
+    end
+    KeyBindingsWindow:setText(owner)
+end
+
 function KeyBindings_OnShown()
     setStatus("")
+    showOwner()
     KeyBindings_Fill()
 end
 function KeyBindings_OnHidden()

@@ -144,10 +144,10 @@ local function combatUnit()
     return nil
 end
 
--- "-20 (Stun Bolt)" floats over the unit hit. The player's own results are
--- also told in the chat ("You hit Training Drone for 20 with Stun Bolt."),
--- as what happened, never as a line someone said; what others do to the
--- player stays over the player's head, so a fight does not flood the chat.
+-- "-20 (Stun Bolt)" floats over the unit hit. The player's own results, and
+-- the damage others do to the player, are also told in the chat ("You hit
+-- Training Drone for 20 with Stun Bolt.", "Training Drone hits you for 4
+-- with Drone Zap."), as what happened, never as a line someone said.
 function Combat_OnUnitCombat(window, abilityId, resultCode, results)
     local health = results[Stat.Health]
     if health == nil then return end
@@ -171,6 +171,10 @@ function Combat_OnUnitCombat(window, abilityId, resultCode, results)
             line = string.format("Your %s does %s no harm.", name, whom)
         end
         writeLocalMessage(2, UIChannel.Combat, "", 0, line)
+    elseif over == Unit.Player and health.value < 0 then
+        local who = unitExists(Unit.EffectSource) and unitName(Unit.EffectSource) or "Something"
+        writeLocalMessage(2, UIChannel.Combat, "", 0,
+            string.format("%s hits you for %d with %s.", who, -health.value, name))
     end
 end
 

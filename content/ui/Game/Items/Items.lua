@@ -144,7 +144,10 @@ end
 
 function Items_TakeLoot(window)
     local index = selected(W("LootWindow/List"), ItemsLootRows)
-    if index == nil then return end
+    if index == nil then
+        tell("Choose what to take first.")
+        return
+    end
     local info = getLootInfo(index)
     ItemsLootTaking = {name = info.name ~= "" and info.name or "Something", quantity = info.quantity}
     lootSlot(index)
@@ -279,7 +282,18 @@ function Items_OnDisplayMessage(window, id)
 end
 
 function Items_TakeMailItem(window)
-    if ItemsReading ~= 0 then mailTakeItem(ItemsReading, 1, 0) end
+    local status = W("WaymailWindow/Status")
+    if ItemsReading == 0 then
+        status:setText("Read a message first.")
+        return
+    end
+    local attached = mailGetItemAttachmentInfo(ItemsReading)
+    if attached.Quantity == nil or attached.Quantity <= 0 then
+        status:setText("This message has no item to take.")
+        return
+    end
+    status:setText("Taking " .. (attached.Name or "the item") .. "...")
+    mailTakeItem(ItemsReading, 1, 0)
 end
 
 function Items_AttachItem(window)

@@ -505,6 +505,8 @@ TEST_F(SampleInterfaceTest, TheOptionsAndKeyBindingsWindowsChangeAndAcceptOneOfE
 
     Click("Options/KeyBindings");
     ASSERT_TRUE(Shown("KeyBindingsWindow"));
+    // Regression: the window never said the bindings are kept per character.
+    EXPECT_EQ(TextOf("KeyBindingsWindow"), "Key bindings for every character without its own") << "no character yet";
     SelectLine("KeyBindings/List", "Options");
     Click("KeyBindings/Change");
     EXPECT_TRUE(BindableActionManager::GetInstance().isSuspended()) << "the next key is the new bind only";

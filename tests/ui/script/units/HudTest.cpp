@@ -195,8 +195,9 @@ namespace
 }
 
 // Combat text floated at the top of the screen, the player's own hits read as spoken ("Ava: Training Drone -20") and
-// the damage the player took filled the chat as speech ("Training Drone: Ava -4 (Drone Zap)").
-TEST_F(HudCoverTest, ACombatTextFloatsOverTheUnitHitAndOnlyThePlayersOwnResultsAreToldInTheChat)
+// the damage the player took filled the chat as speech ("Training Drone: Ava -4 (Drone Zap)"); then the damage
+// taken was shown nowhere but the floating text, which the player's next hit replaced.
+TEST_F(HudCoverTest, ACombatTextFloatsOverTheUnitHitAndTheChatTellsWhatThePlayerDidAndTook)
 {
     ChatLines chat;
     ARVScriptChatHost::install(&chat);
@@ -226,6 +227,7 @@ TEST_F(HudCoverTest, ACombatTextFloatsOverTheUnitHitAndOnlyThePlayersOwnResultsA
     Combat(MobId, PlayerId, -4);
     EXPECT_EQ(Text("CombatText"), "-4 (an ability)");
     EXPECT_GT(centre().d_x, 330.0f) << "over the player, right of the drone";
-    EXPECT_TRUE(chat.mLines.empty()) << "the damage taken floods no chat";
+    EXPECT_EQ(chat.mLines, std::vector<std::string>{"Training Drone hits you for 4 with an ability."})
+        << "told as the damage dealt is, not as speech";
     ARVScriptChatHost::install(nullptr);
 }
