@@ -137,6 +137,8 @@ def cover_mesh(root):
     """The editor's marker of a cover node: a slab one metre wide and high."""
     write(os.path.join(root, "ARV_Cover", "CoverNode.glb"),
           static_file([(box((0.0, 0.5, 0.0), (0.1, 1.0, 1.0)), 0)], [("Cover", (0.2, 0.6, 1.0, 1.0), None)]))
+
+
 # The cover nodes' materials, "ARV_Cover.<height>_<quality>_<ownership>"
 # (world/ARVCoverNodeComponent.h): the quality's colour, brighter for
 # higher cover, striped for the nodes a mesh carries (L-True).
