@@ -10,6 +10,18 @@
 //   - the classes of the engine's editor packages' registration lists
 //     ("UnrealEd", "Editor"), run once at start-up.
 // Main thread only; filled before the editor runs, read while it runs.
+//
+// The editor/ folder is the world editor's shell, which ARVGame runs in
+// editor mode: the application and its frame on wxWidgets (menus, toolbar,
+// mode bars, browsers, the level viewport, the property window), the
+// commands that need no window (EditorShell.h) and this registry, through
+// which the subject folders below it add the rest. Its models are wx-free,
+// so that tests drive them without a display. All of it runs on the main
+// thread; the engine's rendering thread draws its viewports.
+// Layers: editor/ and its subject folders include only the floors below
+// (world, player, ui, commands and cooked, entities, input and net,
+// events, widgets, common and schemas, platform); never gameplay/ (the
+// same floor), launch/ or tools/, which call into it.
 #pragma once
 
 #include "editor/EditorCommandRegistry.h"

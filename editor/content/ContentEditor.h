@@ -9,6 +9,8 @@
 // service keeps and chunked worlds do not re-home. The
 // exec commands "SPEC LOAD", "SPEC SAVE" and "SPEC BROWSE <id>" run the same
 // exchange by hand. Main thread only.
+// Layers: includes editor/ and the floors below it (world/ down to
+// platform/); never gameplay/ (the same floor), launch/ or tools/.
 #pragma once
 
 class AActor;

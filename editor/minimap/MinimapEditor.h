@@ -4,6 +4,10 @@
 // minimap browser's model from its Init to its teardown, so that the
 // Build menu's thumbnails render the minimap layers whether or not the
 // browser page is shown. Main thread only.
+// A capture's draw and read-back run on the engine's rendering thread; the
+// main thread waits for them.
+// Layers: includes editor/ and the floors below it (world/ down to
+// platform/); never gameplay/ (the same floor), launch/ or tools/.
 #pragma once
 
 class FEditorRegistry;

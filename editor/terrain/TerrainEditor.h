@@ -4,6 +4,8 @@
 // drag. The wx-free tools live here; the registration binds the Quad
 // Selection group's command ids to them, and the launch calls it before
 // the editor starts. Main thread only.
+// Layers: includes editor/ and the floors below it (world/ down to
+// platform/); never gameplay/ (the same floor), launch/ or tools/.
 #pragma once
 
 class FEditorCommandRegistry;

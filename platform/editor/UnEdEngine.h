@@ -12,6 +12,20 @@
 // edited world stands still; it draws the viewport and collects garbage.
 // While a level plays in the editor it ticks the play world instead.
 // Main thread only.
+//
+// The platform/editor/ folder is the editor half of the engine stand-in:
+// this engine, its modes and mode tools, selection, transactions, hit
+// proxies, the viewport client and its widget, the property window's
+// model, exec commands and commandlets. editor/ drives it and attaches its
+// extensions; editor/'s start-up registers it (EditorStartup.cpp) and the
+// engine's start-up makes it for editor mode and commandlets.
+// Layers: like all of platform/, it includes nothing of the system
+// (common/, events/ and above), only platform/ and outside libraries; what
+// it needs from above comes in through interfaces it declares (the
+// extension factories, the play-in-editor hooks, the draw interface). One
+// breach remains: UnEdEngine.cpp includes events/ to broadcast the editor's
+// map notices (Event_Editor_PreLoadMap and the rest), and the target links
+// arv_events.
 #pragma once
 
 #include "platform/editor/UnEdDrawInterface.h"

@@ -13,6 +13,21 @@
 // SynchronousCompositor composes for one skeletal-mesh component and waits
 // on the game thread. Everything here is game-thread only; the compositing
 // tasks add to the job's timers from the workers.
+//
+// The player/appearance/ folder composes characters' looks: body sets and
+// body components (and their writer), the appearance loader, the mesh and
+// material compositors, the compositing run with its worker tasks, the body
+// visualizations attached to a pawn, and these jobs. The entity manager's
+// appearance manager calls it through GameAppearanceBackend, which the
+// launch installs with the compositing host (CompositingStartup.cpp); the
+// avatar-set editor's preview composes through it too.
+// Threads: the game thread, but for the compositing tasks on the host's
+// worker threads (CompositingProcess.h says what they share).
+// Layers: includes player/ and the floors below it (ui/ down to platform/);
+// never world/ and above (gameplay/, editor/, launch/, tools/). One breach
+// remains: the sound elements of a body visualization are world/sound/'s
+// audio components (AttachPolicies.cpp, BodyVisualizationManager.cpp; the
+// target links arv_world_sound).
 #pragma once
 
 #include "entities/AppearanceBackend.h"

@@ -13,6 +13,7 @@ import os
 import re
 
 import effects
+from formats import fmt
 
 # The map of each world id the local server's gates lead to
 # (content/LocalServer/world.xml, <Rings>).
@@ -64,11 +65,6 @@ def ring_records(root):
                         float(attributes["yPos"]), float(attributes["zPos"]), float(attributes["yaw"]),
                         attributes["prefabSequence"]))
     return records
-
-
-def fmt(value):
-    text = repr(float(value))
-    return text[:-2] if text.endswith(".0") else text
 
 
 def ring_actor(ring_id, x, y, z, yaw):

@@ -17,6 +17,19 @@
 // (the engine's exit). Event instances belong to the event system; the
 // device clears every component's event before it releases the system.
 // Game thread only.
+//
+// The world/sound/ folder: this device, the audio component, the ambient
+// sound actor, the sound animation notify, the matinee tracks and level
+// script actions that play sounds, the engine's own sound users and the
+// player controller's sound script events. The launch makes the device at
+// start-up and deletes it at exit; actors, level scripts, animations and
+// the body visualizations ask it to play. Game (main) thread only
+// throughout.
+// Layers: on the world/ floor, it may include the floors below (player/
+// down to platform/) and includes only common/ and platform/; never
+// gameplay/, editor/, launch/ or tools/. As player/appearance/ links it
+// (a breach that folder names), it must not include player/ or the rest
+// of world/ either: the libraries would depend on each other in a circle.
 #pragma once
 
 #include "platform/audio/FMODEventSystem.h"
