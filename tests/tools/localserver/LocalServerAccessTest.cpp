@@ -53,25 +53,38 @@ namespace
         std::vector<std::string> mLines;
         std::vector<std::string> mOthers;
         std::vector<DataType::PropertyTree> mSightLines;
+
+        // The sample world, with a played character of the game masters' type.
+        std::filesystem::path gameMasterWorld()
+        {
+            std::ifstream sample(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml");
+            std::string world((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+            const std::string player = "<Id> 1001 </Id>\n    <Type> ARVPlayer </Type>";
+            EXPECT_NE(world.find(player), std::string::npos);
+            if (const std::size_t at = world.find(player); at != std::string::npos)
+                world.replace(at, player.size(), "<Id> 1001 </Id>\n    <Type> ARVGmPlayer </Type>");
+            return writeWorld(world);
+        }
+        // Logs on and plays character 7 of the game masters' type.
+        void playTheGameMaster(const LocalServerProcess& aServer)
+        {
+            ASSERT_TRUE(aServer.started());
+            UBWNetDriver::Connect(DRX::widen(aServer.address().toString()), L"tester", L"password");
+            ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
+            DataType::PropertyTree play;
+            play.setProperty("PlayerId", std::int32_t{7});
+            callBase("playCharacter", play);
+            ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); })) << ::testing::PrintToString(mManager.mCalls);
+        }
     };
 }
 
 TEST_F(LocalServerAccess, AGameMasterMethodWithoutTheRightIsRefusedAndTold)
 {
-    // The sample world, with a played character of the game masters' type.
-    std::ifstream sample(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml");
-    std::string world((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-    const std::string player = "<Id> 1001 </Id>\n    <Type> ARVPlayer </Type>";
-    ASSERT_NE(world.find(player), std::string::npos);
-    world.replace(world.find(player), player.size(), "<Id> 1001 </Id>\n    <Type> ARVGmPlayer </Type>");
-    LocalServerProcess server(KEY, TICKET, {"--world", writeWorld(world).string()});
-    ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); })) << ::testing::PrintToString(mManager.mCalls);
+    LocalServerProcess server(KEY, TICKET, {"--world", gameMasterWorld().string()});
+    playTheGameMaster(server);
+    if (HasFatalFailure())
+        return;
 
     DataType::PropertyTree grant;
     grant.setProperty("XpAmount", std::int32_t{50});
@@ -105,19 +118,10 @@ TEST_F(LocalServerAccess, OnlyTheGameMastersOwnMethodsNeedTheRight)
 TEST_F(LocalServerAccess, AGameMastersLineOfSightTestIsAnsweredWithTheLineBetweenTheTwo)
 {
     // Regression: nothing answered testLOS, so the client never drew the line.
-    std::ifstream sample(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml");
-    std::string world((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-    const std::string player = "<Id> 1001 </Id>\n    <Type> ARVPlayer </Type>";
-    ASSERT_NE(world.find(player), std::string::npos);
-    world.replace(world.find(player), player.size(), "<Id> 1001 </Id>\n    <Type> ARVGmPlayer </Type>");
-    LocalServerProcess server(KEY, TICKET, {"--world", writeWorld(world).string()}, 20, {}, true);
-    ASSERT_TRUE(server.started());
-    UBWNetDriver::Connect(DRX::widen(server.address().toString()), L"tester", L"password");
-    ASSERT_TRUE(runUntil([&] { return heard("basePlayer 1000"); }));
-    DataType::PropertyTree play;
-    play.setProperty("PlayerId", std::int32_t{7});
-    callBase("playCharacter", play);
-    ASSERT_TRUE(runUntil([&] { return heard("cellPlayer 1001"); }));
+    LocalServerProcess server(KEY, TICKET, {"--world", gameMasterWorld().string()}, 20, {}, true);
+    playTheGameMaster(server);
+    if (HasFatalFailure())
+        return;
     callBase("onClientReady", DataType::PropertyTree(), "ARVGmPlayer");
 
     struct Case
