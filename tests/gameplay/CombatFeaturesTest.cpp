@@ -715,3 +715,42 @@ TEST_F(CombatFeatures, AnItemSlotAsksForItsRecordAndIsAnnouncedOnceWhenItArrives
     EXPECT_TRUE(requests.mSent.empty());
     ARVEventManager::GetInstance().Disconnect(&updates, &Updates::onUpdate);
 }
+
+TEST_F(CombatFeatures, AnItemsNewTypeRecordRefreshesItsAbilitySetInsteadOfDroppingIt)
+{
+    // Regression: taking a type record dropped the item's set, so its
+    // ability was unknown until asked for and delivered again.
+    CookedTest::InsertCategory<DBInvItem>();
+    DRX::RefCountedObj<DBInvItem> stim(new DBInvItem);
+    stim->mId = 900;
+    stim->mItemEvents = {{5, 7}};
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(900, stim);
+    cache(MakeAbility(7, "Stim Surge", Required, {5}));
+    CooldownManager cooldowns(ARVEventManager::GetInstance(), mClock);
+    Inventory inventory(ARVEventManager::GetInstance());
+    inventory.setPeers(nullptr, nullptr, &cooldowns);
+    DRX::TypedPropertyTree item;
+    item.setProperty("id", std::int32_t{51});
+    item.setProperty("dbid", std::int32_t{900});
+    item.setProperty("containerID", std::int32_t{1});
+    item.setProperty("slotID", std::int32_t{1});
+    DRX::TypedPropertyList updates;
+    updates.addProperty(item);
+    auto* update = new Event_NetIn_onUpdateItem;
+    update->setProperty("ItemUpdates", updates);
+    ARVEventManager::GetInstance().Emit(update);
+    for (int round = 0; round < 3; ++round)
+        CookedTest::Broadcast();
+    const AbilitySet* abilities = inventory.findItem(51)->getAbilities();
+    ASSERT_NE(abilities, nullptr);
+    ASSERT_NE(abilities->findAbility(7), nullptr);
+
+    // The entry takes its element again (a new record of the type).
+    inventory.findItem(51)->setType(stim);
+    EXPECT_EQ(inventory.findItem(51)->getAbilities(), abilities) << "the same set";
+    EXPECT_NE(abilities->findAbility(7), nullptr) << "its ability is known meanwhile";
+    EXPECT_TRUE(abilities->isPending(7)) << "and asked for again";
+    CookedTest::Broadcast();
+    EXPECT_EQ(abilities->getAbilityIds(), std::vector<std::int32_t>{7}) << "once, in its place";
+    EXPECT_FALSE(abilities->isPending(7));
+}
