@@ -65,6 +65,15 @@ void AbilitySet::clear()
     mGroundTargetAbility = 0;
 }
 
+void AbilitySet::refresh()
+{
+    for (const std::int32_t id : mArrivalOrder)
+    {
+        mPending.insert(id);
+        LibCategoryRegistry::requestElement<Ability>(id);
+    }
+}
+
 CooldownManagerBase* AbilitySet::cooldowns() const
 {
     if (mCooldowns != nullptr)
@@ -115,9 +124,11 @@ void AbilitySet::onElementReady(const Event_Cache_ElementReady<std::int32_t, Abi
         aEvent->mElement.get() == nullptr)
         return;
     const DRX::RefCountedObj<Ability>& ability = aEvent->mElement;
+    // A refreshed ability keeps its place in the arrival order.
+    if (mById.count(ability->getId()) == 0)
+        mArrivalOrder.push_back(aEvent->mKey);
     mByName[ability->getName()] = ability;
     mById[ability->getId()] = ability;
-    mArrivalOrder.push_back(aEvent->mKey);
     if (mCooldownPending.erase(aEvent->mKey) != 0)
         registerCooldowns(*ability);
     mPending.erase(aEvent->mKey);

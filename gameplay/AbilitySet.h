@@ -46,6 +46,9 @@ public:
 
     // Forgets every ability, pending request and ground-target wait.
     void clear();
+    // Asks the cache again for every ability it holds; each keeps its place
+    // and its record until the new one arrives.
+    void refresh();
     // Asks the cache for the record; nothing for ids of 0 or below and ids
     // the set holds. The record arrives at a later broadcast.
     void requestAbility(std::int32_t aAbilityId) override;

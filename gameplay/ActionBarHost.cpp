@@ -7,6 +7,10 @@
 #include "entities/GameBeing.h"
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "gameplay/AbilitySet.h"
+#include "events/ARVEventManager.h"
+#include "events/CacheEvents.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -15,6 +19,39 @@ namespace
         GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
         return proxy != nullptr ? proxy->getFeatures().getCooldownManager() : nullptr;
     }
+}
+
+ActionBarHost::ActionBarHost()
+{
+    ARVEventManager::GetInstance().Connect(this, &ActionBarHost::onItemReady);
+}
+
+ActionBarHost::~ActionBarHost()
+{
+    ARVEventManager::GetInstance().Disconnect(this, &ActionBarHost::onItemReady);
+}
+
+DRX::RefCountedObj<DRX::CountedBase> ActionBarHost::takeItemRecord(std::int32_t aItemTypeId)
+{
+    return Inventory::getItemDefinition(aItemTypeId);
+}
+
+void ActionBarHost::watchItemRecords(ItemRecordWatcher& aWatcher, bool aWatch)
+{
+    std::erase(mWatchers, &aWatcher);
+    if (aWatch)
+        mWatchers.push_back(&aWatcher);
+}
+
+void ActionBarHost::onItemReady(Event_Cache_ElementReady<std::int32_t, DBInvItem>* aEvent, void*)
+{
+    if (aEvent == nullptr || aEvent->mCategory != DBInvItem::CategoryId || aEvent->mElement.get() == nullptr)
+        return;
+    // A watcher stops watching as it is told: walk a copy.
+    const std::vector<ItemRecordWatcher*> watchers = mWatchers;
+    for (ItemRecordWatcher* watcher : watchers)
+        if (std::find(mWatchers.begin(), mWatchers.end(), watcher) != mWatchers.end())
+            watcher->onItemRecordReady(aEvent->mKey, aEvent->mElement);
 }
 
 bool ActionBarHost::getAbilityTexts(std::int32_t aAbilityId, std::wstring& aName, std::wstring& aDescription,

@@ -87,7 +87,9 @@ InventoryItem::~InventoryItem() = default;
 void InventoryItem::setType(const DRX::RefCountedObj<DBInvItem>& aType)
 {
     mType = aType;
-    mAbilities.reset();
+    // The set stays; its abilities are asked for again.
+    if (mAbilities != nullptr)
+        mAbilities->refresh();
 }
 
 void InventoryItem::registerUseAbilities(CooldownManagerBase* aCooldowns)

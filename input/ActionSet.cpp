@@ -65,16 +65,24 @@ namespace
         std::int32_t mAbilityId;
     };
 
-    class ItemAction final : public Action
+    class ItemAction final : public Action, private ActionSetHost::ItemRecordWatcher
     {
     public:
         ItemAction(std::int32_t aSlot, std::int32_t aItemTypeId, DRX::EventSignal& aHub, ActionSetHost& aHost)
             : Action(aSlot, aHub, aHost), mItemTypeId(aItemTypeId)
         {
+            // Asked for when missing; the slot is announced once it arrives.
+            mRecord = mHost.takeItemRecord(mItemTypeId);
+            if (!mRecord)
+                watch(true);
             mHub.Connect(this, &ItemAction::onInventorySlot);
             mHost.linkCooldown(mSlot, ItemCooldownKind, mItemTypeId);
         }
-        ~ItemAction() override { mHub.Disconnect(this, &ItemAction::onInventorySlot); }
+        ~ItemAction() override
+        {
+            mHub.Disconnect(this, &ItemAction::onInventorySlot);
+            watch(false);
+        }
 
         std::int32_t getType() const override { return ItemKind; }
         std::int32_t getInvokedId() const override { return mItemTypeId; }
@@ -94,6 +102,23 @@ namespace
         }
 
     private:
+        void onItemRecordReady(std::int32_t aItemTypeId, const DRX::RefCountedObj<DRX::CountedBase>& aRecord) override
+        {
+            if (aItemTypeId != mItemTypeId || !aRecord)
+                return;
+            mRecord = aRecord;
+            watch(false);
+            announce();
+        }
+
+        void watch(bool aWatch)
+        {
+            if (mWatching == aWatch)
+                return;
+            mWatching = aWatch;
+            mHost.watchItemRecords(*this, aWatch);
+        }
+
         std::wstring texts(int aWhich) const
         {
             std::wstring text[3];
@@ -103,6 +128,9 @@ namespace
         }
 
         std::int32_t mItemTypeId;
+        // Held while the action lives, so the cache keeps the record.
+        DRX::RefCountedObj<DRX::CountedBase> mRecord;
+        bool mWatching = false;
     };
 
     void queueUpdate(DRX::EventSignal& aHub, std::int32_t aSlot)
@@ -114,6 +142,11 @@ namespace
     }
 }
 
+DRX::RefCountedObj<DRX::CountedBase> ActionSetHost::takeItemRecord(std::int32_t)
+{
+    return {};
+}
+void ActionSetHost::watchItemRecords(ItemRecordWatcher&, bool) {}
 bool ActionSetHost::getAbilityTexts(std::int32_t, std::wstring&, std::wstring&, std::wstring&) const
 {
     return false;

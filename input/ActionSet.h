@@ -42,7 +42,23 @@ struct ActionCooldown
 class ActionSetHost
 {
 public:
+    // An item action whose record is not cached yet: told of each item
+    // record that arrives until it stops watching.
+    class ItemRecordWatcher
+    {
+    public:
+        virtual void onItemRecordReady(std::int32_t aItemTypeId, const DRX::RefCountedObj<DRX::CountedBase>& aRecord) = 0;
+
+    protected:
+        ~ItemRecordWatcher() = default;
+    };
+
     virtual ~ActionSetHost() = default;
+    // The item type's cooked record, counted; empty while it is not cached,
+    // and then asked for.
+    virtual DRX::RefCountedObj<DRX::CountedBase> takeItemRecord(std::int32_t aItemTypeId);
+    // Starts or stops telling aWatcher of arriving item records.
+    virtual void watchItemRecords(ItemRecordWatcher& aWatcher, bool aWatch);
     // Name, description and icon of an ability the player has; false when
     // it has none of that id.
     virtual bool getAbilityTexts(std::int32_t aAbilityId, std::wstring& aName, std::wstring& aDescription,

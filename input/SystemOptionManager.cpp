@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cwctype>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -84,6 +86,88 @@ namespace
         if (!std::isfinite(aOption.minFloat) || !std::isfinite(aOption.maxFloat) || aOption.minFloat > aOption.maxFloat)
             return "option \"" + name + "\" has a float range out of order";
         return {};
+    }
+
+    // The local name of the tag that starts at aText[aAt] ('<' there).
+    std::string_view LocalName(std::string_view aText, std::size_t aAt)
+    {
+        std::size_t start = aAt + 1;
+        if (start < aText.size() && aText[start] == '/')
+            ++start;
+        std::size_t end = start;
+        while (end < aText.size() && std::string_view(" \t\r\n/>").find(aText[end]) == std::string_view::npos)
+            ++end;
+        std::string_view name = aText.substr(start, end - start);
+        const std::size_t colon = name.rfind(':');
+        return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    }
+
+    // For each "optionGroup" element, in document order: how many "option"
+    // elements its first uninterrupted run of them holds. Elements before
+    // the run are passed over; the first other element after it ends it.
+    std::vector<std::size_t> FirstOptionRuns(std::string_view aText)
+    {
+        std::vector<std::size_t> runs;
+        int depth = 0;
+        int groupDepth = -1;
+        bool inRun = false;
+        bool ended = false;
+        for (std::size_t at = aText.find('<'); at != std::string_view::npos; at = aText.find('<', at + 1))
+        {
+            const std::string_view rest = aText.substr(at);
+            std::size_t close = std::string_view::npos;
+            if (rest.starts_with("<!--"))
+                close = aText.find("-->", at);
+            else if (rest.starts_with("<![CDATA["))
+                close = aText.find("]]>", at);
+            else if (rest.starts_with("<?") || rest.starts_with("<!"))
+                close = aText.find('>', at);
+            if (close != std::string_view::npos || rest.starts_with("<!") || rest.starts_with("<?"))
+            {
+                if (close == std::string_view::npos)
+                    break;
+                at = close;
+                continue;
+            }
+            const std::size_t end = aText.find('>', at);
+            if (end == std::string_view::npos)
+                break;
+            const bool closing = rest.starts_with("</");
+            const bool empty = aText[end - 1] == '/';
+            const std::string_view name = LocalName(aText, at);
+            if (closing)
+            {
+                --depth;
+                if (depth == groupDepth)
+                    groupDepth = -1;
+            }
+            else
+            {
+                if (groupDepth >= 0 && depth == groupDepth + 1)
+                {
+                    // A direct child of the group.
+                    if (name == "option" && !ended)
+                    {
+                        inRun = true;
+                        ++runs.back();
+                    }
+                    else if (inRun)
+                        ended = true;
+                }
+                if (name == "optionGroup" && groupDepth < 0)
+                {
+                    runs.push_back(0);
+                    groupDepth = depth;
+                    inRun = ended = false;
+                }
+                if (!empty)
+                    ++depth;
+                else if (depth == groupDepth)
+                    groupDepth = -1;
+            }
+            at = end;
+        }
+        return runs;
     }
 }
 
@@ -195,13 +279,44 @@ void SystemOptionManager::loadOptionGroups(const std::string& aPath)
         warn(reader.problem() + "; no option is declared");
         return;
     }
+    // A type that is none of the three words, anywhere, is a type error of
+    // the document: nothing of it is declared.
+    std::size_t typeIndex = 0;
+    for (const ARVSystemOptions::ARVSystemOptions__OptionGroupType* group : groups.optionGroup)
+    {
+        if (group == nullptr)
+            continue;
+        for (const auto& option : group->option)
+        {
+            const std::size_t line = reader.lineOfElement("option", typeIndex++);
+            if (typeOf(option.optType) < 0)
+            {
+                warn(aPath + ":" + std::to_string(line) + ": the option type \"" +
+                     (option.optType != nullptr ? DRX::narrow(std::wstring(option.optType)) : std::string()) +
+                     "\" is not bool, float or enum; no option is declared");
+                return;
+            }
+        }
+    }
+    const std::vector<std::size_t> runs =
+        reader.document() != nullptr ? FirstOptionRuns(reader.document()->text()) : std::vector<std::size_t>();
     std::size_t optionIndex = 0;
     std::size_t groupIndex = 0;
     for (ARVSystemOptions::ARVSystemOptions__OptionGroupType* group : groups.optionGroup)
     {
-        const std::size_t groupLine = reader.lineOfElement("optionGroup", groupIndex++);
+        const std::size_t groupLine = reader.lineOfElement("optionGroup", groupIndex);
+        const std::size_t run = groupIndex < runs.size() ? runs[groupIndex] : 0;
+        ++groupIndex;
         if (group == nullptr)
             continue;
+        const std::size_t firstOption = optionIndex;
+        const std::size_t declared = group->option.size();
+        if (declared > run)
+        {
+            warn(aPath + ":" + std::to_string(reader.lineOfElement("option", firstOption + run)) +
+                 ": another element ends the group's options before this one; it and the rest are ignored");
+            group->option.resize(run);
+        }
         for (const auto& option : group->option)
         {
             const std::size_t line = reader.lineOfElement("option", optionIndex++);
@@ -209,6 +324,7 @@ void SystemOptionManager::loadOptionGroups(const std::string& aPath)
             if (!problem.empty())
                 warn(aPath + ":" + std::to_string(line) + ": " + problem + "; the option is skipped");
         }
+        optionIndex = firstOption + declared;
         if (group->internal)
             continue;
         if (group->name == nullptr || group->text == nullptr || group->tooltip == nullptr)

@@ -316,7 +316,13 @@ void AARVGamePawn::ForgetAnimNodes()
     BlendListNodes.clear();
     SequenceListNodes.clear();
     JumpSequenceNodes.clear();
-    mFiledTree = nullptr;
+    mFiledTrees.clear();
+}
+
+const UAnimNode* AARVGamePawn::FiledTree() const
+{
+    const auto found = Mesh != nullptr ? mFiledTrees.find(Mesh) : mFiledTrees.end();
+    return found != mFiledTrees.end() ? found->second : nullptr;
 }
 
 void AARVGamePawn::FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vector<FName>& aNames)
@@ -324,6 +330,7 @@ void AARVGamePawn::FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vecto
     UAnimNode* tree = aMesh.Animations;
     if (tree == nullptr)
         return;
+    mFiledTrees[&aMesh] = tree;
     for (const FName& name : aNames)
     {
         UAnimNode* node = tree->FindAnimNode(name);
@@ -340,14 +347,16 @@ void AARVGamePawn::FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vecto
 
 void AARVGamePawn::CollectAnimNodes()
 {
+    // The nodes of trees that went (a weapon put away, a mesh without a
+    // tree) go first, whatever is filed anew.
+    ForgetAnimNodes();
     checkMsg(Mesh != nullptr, "Mesh");
     checkMsg(BodySet != nullptr, "BodySet");
     if (Mesh == nullptr || BodySet == nullptr || Mesh->Animations == nullptr)
         return;
-    ForgetAnimNodes();
     UAnimNode* tree = Mesh->Animations;
-    mFiledTree = tree;
     FileAnimNodes(*Mesh, BodySet->TrackedNodeNames);
+    mFiledTrees[Mesh] = tree;
     for (const FBodySocket* socket : AttachedMeshRecords)
         if (USkeletalMeshComponent* attached = AttachedMeshMap[socket])
             FileAnimNodes(*attached, socket->TrackedNodeNames);
@@ -378,7 +387,9 @@ UAnimNode* AARVGamePawn::FindFiledAnimNode(const UClass* aKind, const FName& aNa
                               : aKind == UAnimNodeBlendList::StaticClass() ? &BlendListNodes
                               : aKind == UARVAnim_SequenceListPlayer::StaticClass() ? &SequenceListNodes
                                                                                      : nullptr;
-    if (map == nullptr || (&aMesh == Mesh && Mesh->Animations != mFiledTree))
+    // Only while aMesh still shows the tree its nodes were filed from.
+    const auto filed = mFiledTrees.find(&aMesh);
+    if (map == nullptr || filed == mFiledTrees.end() || aMesh.Animations != filed->second)
         return nullptr;
     for (const auto& [node, name] : *map)
     {
@@ -484,6 +495,11 @@ void AARVGamePawn::AddReferencedObjects(std::vector<UObject*>& aObjects)
         AddReferencedObject(aObjects, component);
     for (const auto& [socket, component] : AttachedMeshMap)
         AddReferencedObject(aObjects, component);
+    for (const FAnimNodeMap* map : {&BlendNodes, &BlendListNodes, &SequenceListNodes})
+        for (const auto& [node, name] : *map)
+            AddReferencedObject(aObjects, node);
+    for (UAnimNodeSequence* node : JumpSequenceNodes)
+        AddReferencedObject(aObjects, node);
 }
 
 void AARVGamePawn::Destroyed()

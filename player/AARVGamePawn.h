@@ -128,9 +128,9 @@ class AARVGamePawn : public APawn, public BeingPawn, public AppearancePawn
     // blend list or a sequence-list player) whose tree is aMesh's; null when
     // none is.
     UAnimNode* FindFiledAnimNode(const UClass* aKind, const FName& aName, const USkeletalMeshComponent& aMesh) const;
-    // The tree the maps and JumpSequenceNodes were filed from (null: none);
-    // a mesh given another tree since has no filed nodes.
-    const UAnimNode* FiledTree() const { return mFiledTree; }
+    // The tree of the pawn's mesh the maps and JumpSequenceNodes were filed
+    // from (null: none); a mesh given another tree since has no filed nodes.
+    const UAnimNode* FiledTree() const;
 
     // BeingPawn.
     APawn* getWatchedPawn(WatchSlot aSlot) const override;
@@ -169,5 +169,7 @@ private:
     bool bFallen = false;
     // Files aNames of aMesh's tree by their nodes' kinds.
     void FileAnimNodes(USkeletalMeshComponent& aMesh, const std::vector<FName>& aNames);
-    const UAnimNode* mFiledTree = nullptr;
+    // Each filed mesh (the pawn's and its attached ones) with the tree its
+    // nodes came from.
+    std::unordered_map<const USkeletalMeshComponent*, const UAnimNode*> mFiledTrees;
 };

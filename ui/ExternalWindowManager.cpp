@@ -8,6 +8,7 @@
 #include "events/UIMinigameEvents.h"
 #include "events/UITravelEvents.h"
 #include "events/WorldEvents.h"
+#include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
 #include <CEGUI/CEGUI.h>
@@ -233,7 +234,13 @@ std::string ARVExternalWindowManager::movieFilePath(const std::string& aName) co
         debugf("Warning", "Flash movie \"%s\" not opened: no movie folder", aName.c_str());
         return {};
     }
-    return DRX::joinPath(mMovieFolder, aName);
+    std::string path = DRX::joinPath(mMovieFolder, aName);
+    if (const std::string problem = appLinkProblem(path, mMovieFolder); !problem.empty())
+    {
+        debugf("Warning", "Flash movie \"%s\" refused: %s", aName.c_str(), problem.c_str());
+        return {};
+    }
+    return path;
 }
 
 bool ARVExternalWindowManager::isShippedMovie(const GFxMovieView* aMovie) const

@@ -140,7 +140,8 @@ public:
     void setMovieFolder(std::string aFolder) { mMovieFolder = std::move(aFolder); }
     const std::string& getMovieFolder() const { return mMovieFolder; }
     // The path of a movie name in the movie folder; empty (and logged, with
-    // the reason) for a name that is not one safe path component.
+    // the reason) for a name that is not one safe path component or a file
+    // whose real path leaves the folder (a link out of it).
     std::string movieFilePath(const std::string& aName) const;
     // Whether aMovie was opened from the movie folder through a module.
     bool isShippedMovie(const GFxMovieView* aMovie) const;

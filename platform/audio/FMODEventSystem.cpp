@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace FMOD
 {
@@ -223,6 +224,11 @@ FMOD_RESULT EventSystem::load(const char* aFileName, void* /*aLoadInfo*/, EventP
         return FMOD_ERR_FILE_BAD;
     }
     const std::string path = mMediaPath + name;
+    if (const std::string problem = mediaLinkProblem(path); !problem.empty())
+    {
+        debugf("Warning", "Sound project \"%s\" refused: %s", aFileName, problem.c_str());
+        return FMOD_ERR_FILE_BAD;
+    }
     std::string text, reason;
     const EFileRead read = appReadBoundedFile(path, MaxConfigFileBytes, text, reason);
     if (read == EFileRead::Missing)
@@ -264,6 +270,16 @@ EventCategory* EventSystem::categoryNamed(const std::string& aName)
     return mCategories.back().get();
 }
 
+std::string EventSystem::mediaLinkProblem(const std::string& aFile) const
+{
+    // The media folder is the sounds' content folder (named without its
+    // trailing separator, so a link in it is named by its own path).
+    std::filesystem::path root(mMediaPath.empty() ? std::string(".") : mMediaPath);
+    if (!root.has_filename())
+        root = root.parent_path();
+    return appLinkProblem(aFile, root);
+}
+
 std::shared_ptr<SoundData> EventSystem::soundFor(const std::string& aFile, bool aMono)
 {
     const std::string key = aFile + (aMono ? "|mono" : "|any");
@@ -271,6 +287,11 @@ std::shared_ptr<SoundData> EventSystem::soundFor(const std::string& aFile, bool 
         return found->second;
     auto sound = std::make_shared<SoundData>();
     mSounds[key] = sound; // a broken file is tried once and then stays silent
+    if (const std::string problem = mediaLinkProblem(aFile); !problem.empty())
+    {
+        debugf("Warning", "Sound file %s refused: %s", aFile.c_str(), problem.c_str());
+        return sound;
+    }
     std::string bytes;
     std::string reason;
     if (appReadBoundedFile(aFile, MaxSoundFileBytes, bytes, reason) != EFileRead::Read)

@@ -354,6 +354,8 @@ private:
     void applyEffects();
     void applyEffects(Event& aEvent);
     std::shared_ptr<SoundData> soundFor(const std::string& aFile, bool aMono);
+    // Why a file is not read from the media folder (a link out of it), or empty.
+    std::string mediaLinkProblem(const std::string& aFile) const;
     EventCategory* categoryNamed(const std::string& aName);
     // Every playable instance of category aName.
     void forEachInstance(const std::string& aName, void (*aAction)(Event&));

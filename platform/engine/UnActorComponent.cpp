@@ -378,10 +378,79 @@ void UParticleSystemComponent::GetDynamicLines(std::vector<FWorldLine>& aLines) 
                            Template->Color);
 }
 
+UParticleSystemComponent::FOtherParameter& UParticleSystemComponent::parameterIn(std::vector<FOtherParameter>& aList,
+                                                                                 const FName& aName)
+{
+    for (FOtherParameter& parameter : aList)
+        if (parameter.Name == aName)
+            return parameter;
+    FOtherParameter added;
+    added.Name = aName;
+    aList.push_back(added);
+    return aList.back();
+}
+
+const UParticleSystemComponent::FOtherParameter* UParticleSystemComponent::findIn(const std::vector<FOtherParameter>& aList,
+                                                                                  const FName& aName)
+{
+    for (const FOtherParameter& parameter : aList)
+        if (parameter.Name == aName)
+            return &parameter;
+    return nullptr;
+}
+
+void UParticleSystemComponent::SetFloatParameter(const FName& aName, float aValue)
+{
+    parameterIn(mFloatParameters, aName).Float = aValue;
+}
+
+bool UParticleSystemComponent::GetFloatParameter(const FName& aName, float& aValue) const
+{
+    const FOtherParameter* found = findIn(mFloatParameters, aName);
+    if (found != nullptr)
+        aValue = found->Float;
+    return found != nullptr;
+}
+
+void UParticleSystemComponent::SetColorParameter(const FName& aName, const FLinearColor& aValue)
+{
+    parameterIn(mColorParameters, aName).Color = aValue;
+}
+
+bool UParticleSystemComponent::GetColorParameter(const FName& aName, FLinearColor& aValue) const
+{
+    const FOtherParameter* found = findIn(mColorParameters, aName);
+    if (found != nullptr)
+        aValue = found->Color;
+    return found != nullptr;
+}
+
+void UParticleSystemComponent::SetMaterialParameter(const FName& aName, UObject* aValue)
+{
+    parameterIn(mMaterialParameters, aName).Material = aValue;
+}
+
+UObject* UParticleSystemComponent::GetMaterialParameter(const FName& aName) const
+{
+    const FOtherParameter* found = findIn(mMaterialParameters, aName);
+    return found != nullptr ? found->Material : nullptr;
+}
+
+void UParticleSystemComponent::SetPrimitiveFlag(std::uint32_t aBit, bool aOn)
+{
+    const std::uint32_t flags = aOn ? (PrimitiveFlags | aBit) : (PrimitiveFlags & ~aBit);
+    if (flags == PrimitiveFlags)
+        return;
+    PrimitiveFlags = flags;
+    BeginDeferredUpdateTransform();
+}
+
 void UParticleSystemComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
 {
     Super::AddReferencedObjects(aObjects);
     AddReferencedObject(aObjects, Template);
+    for (const FOtherParameter& parameter : mMaterialParameters)
+        AddReferencedObject(aObjects, parameter.Material);
     for (UActorComponent* sound : SoundComponents)
         AddReferencedObject(aObjects, sound);
 }

@@ -302,8 +302,22 @@ class UParticleSystemComponent : public UPrimitiveComponent
     // "InitialLocation", instead of its sprite.
     void SetVectorParameter(const FName& aName, const FVector& aValue);
     bool GetVectorParameter(const FName& aName, FVector& aValue) const;
+    // The effect instance's other named parameters, kept for its emitters.
+    void SetFloatParameter(const FName& aName, float aValue);
+    bool GetFloatParameter(const FName& aName, float& aValue) const;
+    void SetColorParameter(const FName& aName, const FLinearColor& aValue);
+    bool GetColorParameter(const FName& aName, FLinearColor& aValue) const;
+    void SetMaterialParameter(const FName& aName, UObject* aValue);
+    UObject* GetMaterialParameter(const FName& aName) const;
     bool IsDrawnAsRing() const;
     void GetDynamicLines(std::vector<FWorldLine>& aLines) const override;
+
+    // The engine's primitive flag word; the body visualization passes its
+    // particle flag bit 0 on as the bit of value 4.
+    static constexpr std::uint32_t PrimitiveFlagFromBody = 4;
+    std::uint32_t PrimitiveFlags = 0;
+    // Sets or clears aBit; the component is re-attached when the word changes.
+    void SetPrimitiveFlag(std::uint32_t aBit, bool aOn);
 
 private:
     struct FParameter
@@ -312,6 +326,18 @@ private:
         FVector Value;
     };
     std::vector<FParameter> mVectorParameters;
+    struct FOtherParameter
+    {
+        FName Name;
+        float Float = 0.0f;
+        FLinearColor Color;
+        UObject* Material = nullptr;
+    };
+    std::vector<FOtherParameter> mFloatParameters;
+    std::vector<FOtherParameter> mColorParameters;
+    std::vector<FOtherParameter> mMaterialParameters;
+    FOtherParameter& parameterIn(std::vector<FOtherParameter>& aList, const FName& aName);
+    static const FOtherParameter* findIn(const std::vector<FOtherParameter>& aList, const FName& aName);
 
 public:
 

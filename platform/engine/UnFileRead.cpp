@@ -133,3 +133,27 @@ bool appPathIsWithin(const std::filesystem::path& aPath, const std::filesystem::
     }
     return true;
 }
+
+std::string appLinkProblem(const std::filesystem::path& aFile, const std::filesystem::path& aRoot)
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(aRoot, error);
+    if (error)
+        return {};
+    const std::filesystem::path real = std::filesystem::weakly_canonical(aFile, error);
+    if (error)
+        return "its real path cannot be found (" + error.message() + ")";
+    if (appPathIsWithin(real, root))
+        return {};
+    std::filesystem::path at = aRoot;
+    for (const std::filesystem::path& element : aFile.lexically_relative(aRoot))
+    {
+        at /= element;
+        if (!std::filesystem::is_symlink(at, error))
+            continue;
+        const std::filesystem::path target = std::filesystem::weakly_canonical(at, error);
+        if (!error && !appPathIsWithin(target, root))
+            return "'" + at.lexically_relative(aRoot).generic_string() + "' is a link out of the content folder";
+    }
+    return "its real path '" + real.string() + "' lies outside the content folder";
+}

@@ -39,3 +39,10 @@ bool appReadFileBytes(const std::string& aFile, std::size_t aMaxBytes, std::stri
 // True when aPath lies in aRoot (both absolute and normal: no "." or ".."),
 // the check of every reader that keeps to one folder.
 bool appPathIsWithin(const std::filesystem::path& aPath, const std::filesystem::path& aRoot);
+
+// Why aFile (under the folder aRoot by its name) is not read, or empty: its
+// real path after every symbolic link must still lie in aRoot's real path,
+// so a link in place of a file (or of a folder above it) cannot carry a read
+// outside; the link that leads out is named. A file that does not exist
+// passes: its reader reports it missing.
+std::string appLinkProblem(const std::filesystem::path& aFile, const std::filesystem::path& aRoot);

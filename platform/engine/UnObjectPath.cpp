@@ -8,35 +8,6 @@ namespace
 {
     std::mutex GRootMutex;
     std::filesystem::path GContentRoot;
-
-    // Why aFile (under aRoot by its name) is not read, or empty: its real
-    // path after every symbolic link must still lie in the content folder's
-    // real path, so a link in place of an asset (or of a folder above it)
-    // cannot carry a read outside. The link that leads out is named. A file
-    // that does not exist passes: its reader reports it missing.
-    std::string LinkProblem(const std::filesystem::path& aFile, const std::filesystem::path& aRoot)
-    {
-        std::error_code error;
-        const std::filesystem::path root = std::filesystem::weakly_canonical(aRoot, error);
-        if (error)
-            return {};
-        const std::filesystem::path real = std::filesystem::weakly_canonical(aFile, error);
-        if (error)
-            return "its real path cannot be found (" + error.message() + ")";
-        if (appPathIsWithin(real, root))
-            return {};
-        std::filesystem::path at = aRoot;
-        for (const std::filesystem::path& element : aFile.lexically_relative(aRoot))
-        {
-            at /= element;
-            if (!std::filesystem::is_symlink(at, error))
-                continue;
-            const std::filesystem::path target = std::filesystem::weakly_canonical(at, error);
-            if (!error && !appPathIsWithin(target, root))
-                return "'" + at.lexically_relative(aRoot).generic_string() + "' is a link out of the content folder";
-        }
-        return "its real path '" + real.string() + "' lies outside the content folder";
-    }
 }
 
 const char* FObjectPath::ElementProblem(const FString& aElement)
@@ -86,7 +57,7 @@ bool FObjectPath::ResolveSplit(const FString& aPath, wchar_t aSeparator, const c
         aError = "bad object path '" + appToUTF8(aPath) + "': it names no package";
         return false;
     }
-    if (const std::string problem = LinkProblem(file, GetContentRoot()); !problem.empty())
+    if (const std::string problem = appLinkProblem(file, GetContentRoot()); !problem.empty())
     {
         aError = "refused object path '" + appToUTF8(aPath) + "': " + problem;
         return false;

@@ -69,11 +69,34 @@ void FViewport::Close()
     delete std::exchange(GViewport, nullptr);
 }
 
+bool FViewport::IsFullscreen() const
+{
+    if (mWindow != nullptr)
+        return (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    return mFullscreen;
+}
+
+void FViewport::SetWindowed()
+{
+    if (!IsFullscreen())
+        return;
+    mFullscreen = false;
+    if (mWindow == nullptr)
+        return;
+    if (SDL_SetWindowFullscreen(mWindow, 0) != 0)
+    {
+        debugf("Warning", "The window cannot leave full screen: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowSize(mWindow, mTarget.SizeX, mTarget.SizeY);
+}
+
 FViewport::FViewport(const FViewportSettings& aSettings)
 {
     mTarget.SizeX = aSettings.SizeX;
     mTarget.SizeY = aSettings.SizeY;
     mTarget.Name = "Viewport";
+    mFullscreen = aSettings.Fullscreen;
     if (aSettings.Windowed && !OpenWindow(aSettings))
         debugf("Warning", "No window: drawing stays headless");
     FString shot;

@@ -77,6 +77,11 @@ public:
 
     std::int32_t GetSizeX() const { return mTarget.SizeX; }
     std::int32_t GetSizeY() const { return mTarget.SizeY; }
+    // Whether the viewport covers the screen (headless: as it was opened).
+    bool IsFullscreen() const;
+    // Leaves full screen for a window of the current size (placed by the
+    // window system); nothing when windowed already.
+    void SetWindowed();
     bool HasWindow() const { return mWindow != nullptr; }
     SDL_Window* GetWindow() const { return mWindow; }
     // The window's display connection or the window itself is gone: the
@@ -148,6 +153,7 @@ private:
     FRenderTarget mTarget;
     SDL_Window* mWindow = nullptr;
     bool mForeignWindow = false;
+    bool mFullscreen = false;
     void* mContext = nullptr;
     std::unique_ptr<FOpenGLCanvasBackEnd> mBackEnd;
     FViewportClient* mClient = nullptr;

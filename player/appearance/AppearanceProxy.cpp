@@ -201,6 +201,9 @@ void PawnAppearanceProxy::applyToPawn(APawn& aPawn)
             : 0.0f;
     aPawn.CylinderComponent->SetCylinderSize(collisionRadius, collisionHeight);
     // The location is the cylinder's centre: the feet stay where they were.
+    // Kept both ways on purpose: lowering only when the cylinder shrinks
+    // would leave a pawn whose cylinder grew with its feet under the ground
+    // by the difference, for the free-spot search to push it out sideways.
     if (previous > 0.0f)
         aPawn.Location.Z += collisionHeight - previous;
     if (UWorld* world = aPawn.GetWorld())

@@ -261,7 +261,11 @@ void UBodyComponent::AddReferencedObjects(std::vector<UObject*>& aObjects)
                 AddReferencedObject(aObjects, entry.AnimSet);
         }
         for (const FBodyParticle& particle : visualization.Particles)
+        {
             AddReferencedObject(aObjects, particle.Template);
+            for (const FBodyParticleParam& parameter : particle.Parameters)
+                AddReferencedObject(aObjects, parameter.MaterialValue);
+        }
         for (const FComponentSlotData& data : visualization.SlotData)
             AddReferencedObject(aObjects, data.Data);
         for (const FBodyMaterialItem& item : visualization.MaterialItems)

@@ -179,6 +179,8 @@ struct FBodyParticleParam
     FName Name;
     float ScalarValue = 0.0f;
     FVector VectorValue;
+    std::uint8_t ColourValue[4] = {0, 0, 0, 255}; // R, G, B, A
+    UObject* MaterialValue = nullptr;
     std::uint8_t Kind = 0;
 };
 

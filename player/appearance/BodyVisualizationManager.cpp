@@ -110,11 +110,25 @@ namespace
             return;
         auto* particles = ConstructObject<UParticleSystemComponent>();
         particles->SetTemplate(aParticle.Template);
-        // The stand-in's effects take vector parameters only; the other
-        // kinds (and actors, which no element sets) change nothing it draws.
+        particles->SetPrimitiveFlag(UParticleSystemComponent::PrimitiveFlagFromBody, (aParticle.Flags & 1u) != 0);
+        // Actor parameters (and unknown kinds) set nothing.
         for (const FBodyParticleParam& parameter : aParticle.Parameters)
-            if (parameter.Kind == FBodyParticleParam::Vector)
-                particles->SetVectorParameter(parameter.Name, parameter.VectorValue);
+        {
+            switch (parameter.Kind)
+            {
+            case FBodyParticleParam::Scalar: particles->SetFloatParameter(parameter.Name, parameter.ScalarValue); break;
+            case FBodyParticleParam::Vector: particles->SetVectorParameter(parameter.Name, parameter.VectorValue); break;
+            case FBodyParticleParam::Colour:
+            {
+                const std::uint8_t* c = parameter.ColourValue;
+                particles->SetColorParameter(parameter.Name, FLinearColor{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f,
+                                                                          c[3] / 255.0f});
+                break;
+            }
+            case FBodyParticleParam::Material: particles->SetMaterialParameter(parameter.Name, parameter.MaterialValue); break;
+            default: break;
+            }
+        }
         aProxy.addAttachment(PolicyAttachHandler<BodyVisParticlePolicy::AttachPolicy>::Get(), particles,
                              SocketOf(aParticle.SocketName));
     }

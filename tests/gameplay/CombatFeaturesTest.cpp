@@ -9,6 +9,11 @@
 #include "events/EntityEvents.h"
 #include "events/SystemEvents.h"
 #include "gameplay/AbilitySet.h"
+#include "gameplay/ActionBarHost.h"
+#include "events/CacheEvents.h"
+#include "events/UIUnitEvents.h"
+#include "cooked/DBInvItem.h"
+#include "input/ActionSet.h"
 #include "gameplay/CombatFeatures.h"
 #include "gameplay/CombatQueue.h"
 #include "gameplay/CooldownManager.h"
@@ -661,4 +666,91 @@ TEST_F(CombatFeatures, TheTrainerOffersItsTreesAndTrainsWhatIsTrainable)
     auto* other = new Event_UI_AbilitySetUpdate{AbilitySetBase::KindPlayer, 0};
     ARVEventManager::GetInstance().Emit(other);
     EXPECT_EQ(mRecorder.take(), Lines{"set 2 0"}) << "the player's set does not touch the trainer";
+}
+
+TEST_F(CombatFeatures, AnItemSlotAsksForItsRecordAndIsAnnouncedOnceWhenItArrives)
+{
+    // Regression: an item slot only looked its record up, never asked for
+    // it, and never heard of its arrival, so its name stayed empty.
+    CookedTest::InsertCategory<DBInvItem>();
+    CookedTest::Recorder requests;
+    // The server's versions are known: requests go out at once.
+    CookedTest::QueueNet(CookedTest::MakeVersionInfo(DBInvItem::CategoryId, 0, 1));
+    CookedTest::Broadcast();
+    ActionBarHost host;
+    ActionSet bar(ARVEventManager::GetInstance(), host);
+    struct Updates
+    {
+        std::vector<std::int32_t> mSlots;
+        void onUpdate(const Event_UI_ActionUpdate* aEvent, void*) { mSlots.push_back(aEvent->mSlot); }
+    } updates;
+    ARVEventManager::GetInstance().Connect(&updates, &Updates::onUpdate);
+    bar.setItemAction(4, 900);
+    CookedTest::Broadcast();
+    EXPECT_EQ(requests.mSent, (std::vector<CookedTest::SentRequest>{{"element", DBInvItem::CategoryId, 900}}));
+    EXPECT_EQ(bar.getAction(4)->getName(), L"") << "until it arrives";
+    updates.mSlots.clear();
+
+    DRX::RefCountedObj<DBInvItem> stim(new DBInvItem);
+    stim->mId = 900;
+    stim->mName = L"Stim Pack";
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(900, stim);
+    for (const std::int32_t key : {901, 900, 900})
+    {
+        auto* ready = new Event_Cache_ElementReady<std::int32_t, DBInvItem>;
+        ready->mCategory = DBInvItem::CategoryId;
+        ready->mKey = key;
+        ready->mElement = stim;
+        CookedTest::Queue(ready);
+    }
+    CookedTest::Broadcast();
+    CookedTest::Broadcast();
+    EXPECT_EQ(updates.mSlots, std::vector<std::int32_t>{4}) << "arrives twice: one announcement";
+    EXPECT_EQ(bar.getAction(4)->getName(), L"Stim Pack");
+
+    // A slot of a cached type asks nothing.
+    requests.mSent.clear();
+    bar.setItemAction(5, 900);
+    CookedTest::Broadcast();
+    EXPECT_TRUE(requests.mSent.empty());
+    ARVEventManager::GetInstance().Disconnect(&updates, &Updates::onUpdate);
+}
+
+TEST_F(CombatFeatures, AnItemsNewTypeRecordRefreshesItsAbilitySetInsteadOfDroppingIt)
+{
+    // Regression: taking a type record dropped the item's set, so its
+    // ability was unknown until asked for and delivered again.
+    CookedTest::InsertCategory<DBInvItem>();
+    DRX::RefCountedObj<DBInvItem> stim(new DBInvItem);
+    stim->mId = 900;
+    stim->mItemEvents = {{5, 7}};
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(900, stim);
+    cache(MakeAbility(7, "Stim Surge", Required, {5}));
+    CooldownManager cooldowns(ARVEventManager::GetInstance(), mClock);
+    Inventory inventory(ARVEventManager::GetInstance());
+    inventory.setPeers(nullptr, nullptr, &cooldowns);
+    DRX::TypedPropertyTree item;
+    item.setProperty("id", std::int32_t{51});
+    item.setProperty("dbid", std::int32_t{900});
+    item.setProperty("containerID", std::int32_t{1});
+    item.setProperty("slotID", std::int32_t{1});
+    DRX::TypedPropertyList updates;
+    updates.addProperty(item);
+    auto* update = new Event_NetIn_onUpdateItem;
+    update->setProperty("ItemUpdates", updates);
+    ARVEventManager::GetInstance().Emit(update);
+    for (int round = 0; round < 3; ++round)
+        CookedTest::Broadcast();
+    const AbilitySet* abilities = inventory.findItem(51)->getAbilities();
+    ASSERT_NE(abilities, nullptr);
+    ASSERT_NE(abilities->findAbility(7), nullptr);
+
+    // The entry takes its element again (a new record of the type).
+    inventory.findItem(51)->setType(stim);
+    EXPECT_EQ(inventory.findItem(51)->getAbilities(), abilities) << "the same set";
+    EXPECT_NE(abilities->findAbility(7), nullptr) << "its ability is known meanwhile";
+    EXPECT_TRUE(abilities->isPending(7)) << "and asked for again";
+    CookedTest::Broadcast();
+    EXPECT_EQ(abilities->getAbilityIds(), std::vector<std::int32_t>{7}) << "once, in its place";
+    EXPECT_FALSE(abilities->isPending(7));
 }

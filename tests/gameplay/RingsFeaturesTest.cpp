@@ -201,6 +201,18 @@ namespace
             ready.mElement = aGate;
             mGate.onElementReady(&ready, nullptr);
         }
+        // The world's ring aRing, passed through before its record is in.
+        void passBeforeTheRecord(std::int32_t aRing)
+        {
+            Event_NetIn_setupArcwayInfo setup;
+            DRX::TypedPropertyList ids;
+            ids.addProperty(aRing);
+            setup.setProperty("worldArcwayList", ids);
+            mGate.onSetupArcwayInfo(&setup, nullptr);
+            Event_NetIn_onArcwayPassage passage;
+            passage.setProperty("addressId", aRing);
+            mGate.onArcwayPassage(&passage, nullptr);
+        }
         void frameAt(float aNow)
         {
             mHost.mNow = aNow;
@@ -334,14 +346,7 @@ TEST_F(RingTravel, AnOpenCrossableRingIsCrossedWithinFiveMetresOnly)
 
 TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
 {
-    Event_NetIn_setupArcwayInfo setup;
-    DRX::TypedPropertyList ids;
-    ids.addProperty(std::int32_t{801});
-    setup.setProperty("worldArcwayList", ids);
-    mGate.onSetupArcwayInfo(&setup, nullptr);
-    Event_NetIn_onArcwayPassage passage;
-    passage.setProperty("addressId", std::int32_t{801});
-    mGate.onArcwayPassage(&passage, nullptr);
+    passBeforeTheRecord(801);
     mHost.mTravel = {{nullptr, "800", "801"}};
     announce(MakeGate(801, "Far Side", {8, 7, 0, 2, 9, 14}, 5, 0.0f, 0.0f, "RingFar"));
     EXPECT_EQ(mHost.takeCodes(), (std::vector<std::int32_t>{6102})) << "named as target: opened at once";
@@ -361,6 +366,26 @@ TEST_F(RingTravel, AnArrivalRingOpensAtOnceAndAPassageBeforeItsRecordIsKept)
     // passage), without its name: ring 800 has no record here.
     Broadcast();
     EXPECT_EQ(mHeard.mLines, std::vector<std::wstring>{L"The ring is open: walk through it to travel."});
+}
+
+TEST_F(RingTravel, APassageBeforeItsRecordCrossesOnceWhenTheRecordArrivesTwice)
+{
+    // The record's arrival tells the crossing it waited for: arrives twice, one event.
+    struct Crossings
+    {
+        std::vector<std::int32_t> mCodes;
+        void onArcway(const Event_World_ArcwayEvent* aEvent, void*) { mCodes.push_back(aEvent->mEventCode); }
+    } crossings;
+    Hub().Connect(&crossings, &Crossings::onArcway);
+    passBeforeTheRecord(801);
+    Broadcast();
+    EXPECT_TRUE(crossings.mCodes.empty()) << "no crossing before the record";
+    const DRX::RefCountedObj<DBGateInfo> gate = MakeGate(801, "Far Side", {8, 7, 0, 2, 9, 14}, 5, 0.0f, 0.0f, "RingFar");
+    announce(gate);
+    announce(gate);
+    Broadcast();
+    EXPECT_EQ(crossings.mCodes, std::vector<std::int32_t>{GateTravel::EventCrossGate});
+    Hub().Disconnect(&crossings, &Crossings::onArcway);
 }
 
 // The way back from the arrival ring: the first passage's effect ending

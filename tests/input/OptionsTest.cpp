@@ -343,16 +343,48 @@ TEST_F(Options, FilesThatAreNoRegularFilesAreRefusedByName)
     }
 }
 
-TEST_F(Options, AnUnknownElementBetweenOptionsLosesNeitherSide)
+TEST_F(Options, AGroupsOptionsAreItsFirstUninterruptedRun)
 {
-    // Kept on purpose: the options after a stray element are declared too.
+    // Changed: the options after a stray element were declared too; a
+    // group's options are its first uninterrupted run of them.
+    auto option = [](const char* aName) {
+        return std::string("<option name=\"") + aName +
+               "\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\">"
+               "<acceptableValue text=\"v\" value=\"1\"/><!-- <other/> --></option>";
+    };
     SystemOptionManager manager(mHub, mRegistry, false);
     manager.registerDefaultCreators();
     manager.loadOptionGroups(write("I.xml", "<optionGroups><optionGroup name=\"g\" text=\"t\" tooltip=\"t\" internal=\"false\">"
-        "<option name=\"a\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
-        "<other/>"
-        "<option name=\"b\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>"
-        "</optionGroup></optionGroups>"));
-    EXPECT_TRUE(manager.findOption(L"g", L"a"));
-    EXPECT_TRUE(manager.findOption(L"g", L"b"));
+        "<note/>" + option("a") + option("b") + "<other/>" + option("c") + "</optionGroup>"
+        "<optionGroup name=\"h\" text=\"t\" tooltip=\"t\" internal=\"false\">" + option("d") + "</optionGroup></optionGroups>"));
+    EXPECT_TRUE(manager.findOption(L"g", L"a")) << "an element before the run is passed over";
+    EXPECT_TRUE(manager.findOption(L"g", L"b")) << "children of an option do not interrupt";
+    EXPECT_FALSE(manager.findOption(L"g", L"c"));
+    EXPECT_TRUE(manager.findOption(L"h", L"d")) << "the next group has its own run";
+    ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+    EXPECT_NE(manager.lastFileMessages()[0].find("I.xml:1: another element ends the group's options"), std::string::npos)
+        << manager.lastFileMessages()[0];
+}
+
+TEST_F(Options, AnOptionTypeSpelledOtherwiseLoadsNoGroupAtAll)
+{
+    // Regression: only the option of type "Bool" was skipped; the rest of
+    // its document was declared.
+    for (const char* type : {"Bool", "int", ""})
+    {
+        SCOPED_TRACE(type);
+        SystemOptionManager manager(mHub, mRegistry, false);
+        manager.registerDefaultCreators();
+        manager.loadOptionGroups(write("T.xml", std::string("<optionGroups>\n"
+            "<optionGroup name=\"g\" text=\"t\" tooltip=\"t\" internal=\"false\">\n"
+            "<option name=\"a\" text=\"t\" tooltip=\"t\" optType=\"bool\" serverSynch=\"false\" version=\"0\"/>\n"
+            "</optionGroup>\n<optionGroup name=\"h\" text=\"t\" tooltip=\"t\" internal=\"false\">\n"
+            "<option name=\"b\" text=\"t\" tooltip=\"t\" optType=\"") + type + "\" serverSynch=\"false\" version=\"0\"/>\n"
+            "</optionGroup></optionGroups>"));
+        EXPECT_EQ(manager.getGroupCount(), 0u);
+        EXPECT_EQ(mHub.QueuedCount(), 0u) << "no group: no saved options and no event";
+        ASSERT_EQ(manager.lastFileMessages().size(), 1u);
+        EXPECT_NE(manager.lastFileMessages()[0].find(std::string("T.xml:6: the option type \"") + type + "\""),
+                  std::string::npos) << manager.lastFileMessages()[0];
+    }
 }

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
     class PawnBodySetTest : public EntityTest::WorldTest
@@ -149,6 +151,32 @@ TEST_F(PawnBodySetTest, ABodyWithoutATreeOrNodesFilesNothingAndABodySetIsNeeded)
     undressed->CollectAnimNodes();
     ASSERT_EQ(mChecks.Checks().size(), 1u);
     EXPECT_EQ(mChecks.Checks()[0], "BodySet");
+}
+
+TEST_F(PawnBodySetTest, TheFiledNodesGoWithTheirTreeAndAreReportedToTheCollector)
+{
+    // Regression: collecting for a mesh without a tree returned before the
+    // old nodes were forgotten, and the collector never saw them.
+    Dress(*mPawn, *mBodySet);
+    ASSERT_FALSE(mPawn->BlendNodes.empty());
+    // As the collector's mark finds them: not reached yet.
+    const wchar_t* const filed[] = {L"ScriptBlend", L"Scripted", L"JumpTakeOff"};
+    for (const wchar_t* name : filed)
+        Node(*mPawn, name)->SetFlags(RF_Unreachable);
+    std::vector<UObject*> references;
+    mPawn->AddReferencedObjects(references);
+    for (const wchar_t* name : filed)
+    {
+        SCOPED_TRACE(appToUTF8(name));
+        EXPECT_NE(std::find(references.begin(), references.end(), Node(*mPawn, name)), references.end());
+        Node(*mPawn, name)->ClearFlags(RF_Unreachable);
+    }
+
+    mPawn->Mesh->Animations = nullptr;
+    mPawn->CollectAnimNodes();
+    EXPECT_TRUE(mPawn->BlendNodes.empty() && mPawn->SequenceListNodes.empty() && mPawn->JumpSequenceNodes.empty());
+    EXPECT_EQ(mPawn->FiledTree(), nullptr);
+    EXPECT_TRUE(mChecks.Checks().empty()) << "a mesh without a tree is no failed check";
 }
 
 TEST_F(PawnBodySetTest, AnAnimSetPlaysWhereEachOfItsSelectorsMatchesOrIsAny)

@@ -375,3 +375,26 @@ TEST_F(ExternalWindows, LevelScriptEventsAndSoundsReachTheWorldsHostUnderTheirHa
     EXPECT_EQ(mManager.getSoundHandles().begin()->first, 4u);
     mManager.setGameHost(nullptr);
 }
+
+TEST_F(ExternalWindows, AMovieLinkedOutOfTheMovieFolderIsRefusedAndNamed)
+{
+    // Regression: a movie was opened through any link, where every object
+    // path refuses a link out of the content folder.
+    const fs::path outside = mFolder.parent_path() / "arv_outside_movies";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.arvmovie") << "ARVMOVIE 10 10\n";
+    fs::remove(mFolder / "Linked.arvmovie");
+    fs::remove(mFolder / "Inside.arvmovie");
+    fs::create_symlink(outside / "Secret.arvmovie", mFolder / "Linked.arvmovie");
+    fs::create_symlink("Minigame.arvmovie", mFolder / "Inside.arvmovie");
+    FlashExternalWindowModule& module = minigame();
+    appOpenLog(mLog.string());
+    module.loadMovie("Linked.arvmovie");
+    EXPECT_EQ(module.getMovie(), nullptr);
+    module.loadMovie("Inside.arvmovie");
+    EXPECT_NE(module.getMovie(), nullptr) << "a link within the folder is fine";
+    appCloseLog();
+    EXPECT_NE(logText().find("Flash movie \"Linked.arvmovie\" refused: 'Linked.arvmovie' is a link out of the content folder"),
+              std::string::npos) << logText();
+    fs::remove_all(outside);
+}

@@ -649,7 +649,8 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (playChat(aSession, *method, request) || playPosture(aSession, aTarget, *method))
+    if (playChat(aSession, *method, request) || playPosture(aSession, aTarget, *method) ||
+        playLineOfSight(aSession, aTarget, *method, request))
     {
         aSession.channel->send();
         return;

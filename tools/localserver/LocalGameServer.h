@@ -210,6 +210,9 @@ private:
     // The player's crouch toggle: the played character's state field with
     // the crouching bit flipped goes back to it. False for other calls.
     bool playPosture(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod);
+    // A game master's "testLOS": answered with "onLOSResult" (LocalGameServerSight.cpp).
+    bool playLineOfSight(Session& aSession, const LocalEntity& aTarget, const MethodDescription& aMethod,
+                         const DataType::PropertyTree& aRequest);
     // Reach (LocalGameServerReach.cpp). Metres from the played character to
     // aBeing; none when it cannot see it (another map, or no such being).
     std::optional<float> reachTo(const Session& aSession, std::int32_t aBeing) const;

@@ -13,6 +13,7 @@
 #include "platform/engine/UnConfig.h"
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnWorld.h"
@@ -553,6 +554,9 @@ namespace ARVScript
                    RemoveControls(aUrl).c_str());
             return;
         }
+        // The page opens beside the game, which leaves full screen for it.
+        if (FViewport* viewport = FViewport::Get())
+            viewport->SetWindowed();
         if (!GOpener(aUrl))
             debugf("Warning", "Web address not opened (xdg-open could not be started): %s", aUrl.c_str());
     }

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/UnLog.h"
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <cstdlib>
 #include <thread>
@@ -461,4 +465,46 @@ TEST_F(EventSystemTest, TheProcessKeepsTheOpenALConfigurationItChoseFirst)
     EXPECT_FALSE(SetProcessConfiguration((mFolder.path() / "other.conf").string()));
     EXPECT_EQ(GetProcessConfiguration(), chosen);
     EXPECT_EQ(std::string(std::getenv("ALSOFT_CONF")), chosen);
+}
+
+TEST_F(EventSystemTest, ALinkOutOfTheMediaFolderIsRefusedAndNamedForProjectsAndSounds)
+{
+    // Regression: sound projects and sound data were read through any link,
+    // where every object path refuses a link out of the content folder.
+    AudioTest::UseNoDevice();
+    AudioTest::TempFolder outside;
+    outside.write("Secret.sndproj", "project Secret\nevent Tone sound=tone.wav\n");
+    AudioTest::WriteTone(outside.path() / "tone.wav", 0.5);
+    std::filesystem::remove(mFolder.path() / "short.wav");
+    std::filesystem::create_symlink(outside.path() / "tone.wav", mFolder.path() / "short.wav");
+    std::filesystem::create_symlink(outside.path() / "Secret.sndproj", mFolder.path() / "Linked.sndproj");
+    std::filesystem::create_symlink("Test.sndproj", mFolder.path() / "Inside.sndproj");
+    const std::filesystem::path log = mFolder.path() / "links.log";
+    appOpenLog(log.string());
+    Open();
+    const struct
+    {
+        const char* name;
+        FMOD_RESULT result;
+    } cases[] = {
+        {"Linked.sndproj", FMOD_ERR_FILE_BAD},
+        {"Inside.sndproj", FMOD_OK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EventProject* project = nullptr;
+        EXPECT_EQ(mSystem->load(c.name, nullptr, &project), c.result);
+    }
+    FMOD_EVENT_INFO record;
+    Event* event = Get("Test/Short", FMOD_EVENT_INFOONLY);
+    ASSERT_NE(event, nullptr);
+    event->getInfo(nullptr, nullptr, &record);
+    EXPECT_EQ(record.lengthms, 0) << "the linked sound is not read";
+    appCloseLog();
+    std::ifstream file(log);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Sound project \"Linked.sndproj\" refused: 'Linked.sndproj' is a link out of the content folder"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("short.wav refused: 'short.wav' is a link out of the content folder"), std::string::npos) << text;
 }

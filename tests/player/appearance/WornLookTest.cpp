@@ -16,6 +16,7 @@
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnTexture.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/MemoryOStream.h"
 #include "player/AARVGamePawn.h"
@@ -243,6 +244,43 @@ TEST_F(VisualizationTest, TheVisualizePassMakesSocketParticleAndSoundComponentsA
     {
         EXPECT_EQ(error.message(), L"Failed to create audio component for sound event `Sounds/Hit` for socket `WeaponHand_R`");
     }
+}
+
+TEST_F(VisualizationTest, AParticleElementSetsItsParametersByTypeAndPassesItsFlag)
+{
+    // Regression: scalar, colour and material parameters and flag bit 0 were dropped.
+    write("Glow.bodycomponent", "Visualization Characters.HumanMale.Test 0\nParticle Hands WeaponHand_R Particles.Sprites.Glow\n");
+    const auto kept = load({L"Characters.HumanMale.Glow"});
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->Particles.size(), 1u);
+    FBodyParticle& element = kept[0]->Particles[0];
+    auto* material = ConstructObject<UMaterialInstanceConstant>();
+    FBodyParticleParam size{FName(L"Size"), 2.5f, {}, {0, 0, 0, 255}, nullptr, FBodyParticleParam::Scalar};
+    FBodyParticleParam offset{FName(L"Offset"), 0.0f, FVector(1, 2, 3), {0, 0, 0, 255}, nullptr, FBodyParticleParam::Vector};
+    FBodyParticleParam tint{FName(L"Tint"), 0.0f, {}, {255, 0, 51, 255}, nullptr, FBodyParticleParam::Colour};
+    FBodyParticleParam actor{FName(L"Source"), 7.0f, {}, {0, 0, 0, 255}, nullptr, FBodyParticleParam::Actor};
+    FBodyParticleParam skin{FName(L"Skin"), 0.0f, {}, {0, 0, 0, 255}, material, FBodyParticleParam::Material};
+    element.Parameters = {size, offset, tint, actor, skin};
+    element.Flags = 1;
+    PawnAppearanceProxy proxy(EntityAppearanceLog::create(0));
+    BodyVisualizationManager::GetInstance().visualize(*kept[0], proxy);
+    ASSERT_EQ(proxy.attachList().size(), 1u);
+    const auto* particles = dynamic_cast<const UParticleSystemComponent*>(proxy.attachList()[0].component);
+    ASSERT_NE(particles, nullptr);
+    float scalar = 0.0f;
+    EXPECT_TRUE(particles->GetFloatParameter(FName(L"Size"), scalar));
+    EXPECT_EQ(scalar, 2.5f);
+    FVector vector;
+    EXPECT_TRUE(particles->GetVectorParameter(FName(L"Offset"), vector));
+    EXPECT_EQ(vector.Z, 3.0f);
+    FLinearColor colour;
+    ASSERT_TRUE(particles->GetColorParameter(FName(L"Tint"), colour));
+    EXPECT_FLOAT_EQ(colour.R, 1.0f);
+    EXPECT_FLOAT_EQ(colour.B, 0.2f);
+    EXPECT_EQ(particles->GetMaterialParameter(FName(L"Skin")), material);
+    EXPECT_FALSE(particles->GetFloatParameter(FName(L"Source"), scalar)) << "an actor parameter sets nothing";
+    EXPECT_EQ(particles->PrimitiveFlags & UParticleSystemComponent::PrimitiveFlagFromBody,
+              UParticleSystemComponent::PrimitiveFlagFromBody);
 }
 
 TEST_F(VisualizationTest, TheSlotPassResolvesEverySlotAndAnUnknownOneFailsTheLoad)

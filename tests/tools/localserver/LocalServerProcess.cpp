@@ -52,9 +52,11 @@ namespace
 
 LocalServerProcess::LocalServerProcess(std::uint32_t aKey, const std::string& aTicket,
                                        const std::vector<std::string>& aArguments, int aWaitSeconds,
-                                       const std::string& aSessionKey)
+                                       const std::string& aSessionKey, bool aGameMaster)
 {
     std::vector<std::string> environment = inheritedEnvironment();
+    if (aGameMaster)
+        environment.push_back("ARV_LOCALSERVER_GAME_MASTER=1");
     environment.push_back("ARV_LOCALSERVER_LOGIN_KEY=" + std::to_string(aKey));
     environment.push_back("ARV_LOCALSERVER_TICKET=" + aTicket);
     if (!aSessionKey.empty())

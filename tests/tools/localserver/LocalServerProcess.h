@@ -17,10 +17,11 @@ class LocalServerProcess
 {
 public:
     // Starts ARV_LOCALSERVER_PROGRAM with aArguments; aKey and aTicket (and
-    // aSessionKey's bytes, when not empty) go into its environment. Waits (at
-    // most aWaitSeconds) for its address line.
+    // aSessionKey's bytes, when not empty) go into its environment, with the
+    // game masters' right when aGameMaster. Waits (at most aWaitSeconds) for
+    // its address line.
     LocalServerProcess(std::uint32_t aKey, const std::string& aTicket, const std::vector<std::string>& aArguments = {},
-                       int aWaitSeconds = 20, const std::string& aSessionKey = {});
+                       int aWaitSeconds = 20, const std::string& aSessionKey = {}, bool aGameMaster = false);
     // The same without a key and ticket: only the web login's are accepted.
     // aWithStandardError: the server's log (standard error) comes to the pipe
     // too, for readOutput.

@@ -10,6 +10,7 @@
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
+#include "ui/render/UE3Texture.h"
 #include "ui/ARVUIManager.h"
 #include "ui/loading/ARVLoadingScreen.h"
 #include "events/WorldEvents.h"
@@ -123,6 +124,39 @@ TEST_F(SystemApiTest, ModulesOfTheSampleInterfaceAreListedWithTheirInfoAndMetada
 TEST_F(SystemApiTest, ImageInfoComesFromTheGUIImagesetsAndMaterialsFindNothing)
 {
     EXPECT_EQ(Lua("return Images()"), AllPassed);
+}
+
+TEST_F(SystemApiTest, TheMaterialSettersChangeTheNamedParameterOfTheImagesetsMaterialOnly)
+{
+    // Fault pinned down: the setters were only called where nothing stands
+    // behind the imageset, so what they change was never checked.
+    // The image's texture, which CEGUI's image keeps to itself.
+    struct ImageTexture : CEGUI::BasicImage
+    {
+        static CEGUI::Texture* of(const CEGUI::BasicImage& aImage) { return aImage.*(&ImageTexture::d_texture); }
+    };
+    const auto* image = dynamic_cast<const CEGUI::BasicImage*>(&CEGUI::ImageManager::getSingleton().get("Minimap/Map"));
+    ASSERT_NE(image, nullptr);
+    const auto* texture = dynamic_cast<const CEGUI::UE3Texture*>(ImageTexture::of(*image));
+    ASSERT_NE(texture, nullptr);
+    UMaterialInstanceConstant* material = texture->getMaterial();
+    ASSERT_NE(material, nullptr);
+    Lua("setMaterialScalarProperty('Minimap', 'Glow', 0.5) setMaterialVectorProperty('Minimap', 'Tint', 1, 0, 0.25, 1) "
+        "setMaterialTextureProperty('Minimap', 'Picture', 'ARVSample/Emblem')");
+    float glow = 0.0f;
+    EXPECT_TRUE(material->GetScalarParameterValue(FName(L"Glow"), glow));
+    EXPECT_EQ(glow, 0.5f);
+    FLinearColor tint;
+    EXPECT_TRUE(material->GetVectorParameterValue(FName(L"Tint"), tint));
+    EXPECT_EQ(tint.B, 0.25f);
+    UTexture* picture = nullptr;
+    EXPECT_TRUE(material->GetTextureParameterValue(FName(L"Picture"), picture));
+    EXPECT_NE(picture, nullptr);
+    // What they did not name stays as it was.
+    UTexture* map = nullptr;
+    EXPECT_TRUE(material->GetTextureParameterValue(FName(L"Map"), map));
+    EXPECT_EQ(map, nullptr);
+    EXPECT_FALSE(material->GetScalarParameterValue(FName(L"Tint"), glow));
 }
 
 TEST_F(SystemApiTest, WindowsAreFoundUnderTheirClassAndDragsOfOtherWindowsDoNothing)

@@ -15,6 +15,8 @@
 #include "platform/engine/UnEngine.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnViewport.h"
+#include "ui/script/ScriptSystemApi.h"
 #include "ui/script/VirtualMachine.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +171,33 @@ TEST_F(SystemRequestsTest, TheActionBarTakesAnItemFromABagSlot)
     EXPECT_EQ(bar.getAction(4), nullptr) << "an empty bag slot leaves the bar slot";
     EXPECT_EQ(bar.firstFreeSlot(), 0) << "slots outside 1 to 200 are ignored";
     Deliver();
+}
+
+TEST(WebsiteRequests, AFullScreenGameLeavesFullScreenBeforeAPageOpens)
+{
+    // Regression: the page opened behind a full-screen game.
+    static std::vector<std::string> opened;
+    static bool fullscreenWhenOpened = true;
+    ARVScript::setWebsiteOpener([](const std::string& aUrl) {
+        opened.push_back(aUrl);
+        fullscreenWhenOpened = FViewport::Get() != nullptr && FViewport::Get()->IsFullscreen();
+        return true;
+    });
+    FViewportSettings settings;
+    settings.SizeX = 800;
+    settings.SizeY = 600;
+    settings.Fullscreen = true;
+    FViewport::Open(settings);
+    ASSERT_TRUE(FViewport::Get()->IsFullscreen());
+    ARVScript::openWebsite("https://shop.example.invalid/");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example.invalid/"});
+    EXPECT_FALSE(fullscreenWhenOpened);
+    EXPECT_EQ(FViewport::Get()->GetSizeX(), 800) << "at its current size";
+    EXPECT_EQ(FViewport::Get()->GetSizeY(), 600);
+    // A refused address changes nothing.
+    FViewport::Open(settings);
+    ARVScript::openWebsite("file:///etc/passwd");
+    EXPECT_TRUE(FViewport::Get()->IsFullscreen());
+    FViewport::Close();
+    ARVScript::setWebsiteOpener(nullptr);
 }
