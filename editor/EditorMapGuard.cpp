@@ -91,6 +91,8 @@ void FEditorMapGuard::onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void*)
 {
     if (aEvent == nullptr || !aEvent->bSaved)
         return;
+    // A chunked world's save writes its levels past SaveMap: the world is saved all the same.
+    mEditor.MarkWorldSaved();
     Sync();
     mStamp = FMapFileStamp::Of(mFile);
 }

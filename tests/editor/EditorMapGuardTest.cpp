@@ -5,6 +5,8 @@
 #include "editor/EditorMapGuard.h"
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorStartup.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include "platform/engine/UnLevel.h"
@@ -163,4 +165,20 @@ TEST_F(EditorMapGuardTest, ADamagedCommandLineMapSaysWhyForTheScreen)
     FString failure;
     EXPECT_FALSE(OpenCommandLineMap(*mEditor, L"EDITOR Broken", &failure));
     EXPECT_NE(failure.find(L"The map Maps/Broken was not opened: "), FString::npos) << appToUTF8(failure);
+}
+
+// Regression: a chunked world's save (past SaveMap) left the world marked
+// changed, so the next exit asked about work that was saved.
+TEST_F(EditorMapGuardTest, ASaveAnnouncedByTheChunkedSaveMarksTheWorldSaved)
+{
+    FEditorMapGuard guard(*mEditor, mUI);
+    mEditor->NoteWorldChange();
+    ASSERT_TRUE(mEditor->IsWorldModified());
+    Event_Editor_PostSaveWorld failed;
+    ARVEventManager::GetInstance().EmitImmediate(&failed);
+    EXPECT_TRUE(mEditor->IsWorldModified()) << "a failed save keeps the work unsaved";
+    Event_Editor_PostSaveWorld saved;
+    saved.bSaved = true;
+    ARVEventManager::GetInstance().EmitImmediate(&saved);
+    EXPECT_FALSE(mEditor->IsWorldModified());
 }
