@@ -8,6 +8,7 @@
 // saving nothing.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
+#include "editor/WxEditorDialogs.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/bodies/WxAnimSetViewer.h"
@@ -140,15 +141,29 @@ namespace
 
     void CheckOwnWindows(WxEditorFrame& aFrame)
     {
-        // The content browser's menu: its entries' ids lie in the commands' range.
-        wxMenu menu;
-        menu.Append(IDM_BROWSER_SAVE, wxT("Save"));
-        menu.SetInvokingWindow(aFrame.GetContentBrowser());
-        wxUpdateUIEvent update(IDM_BROWSER_SAVE);
-        update.SetEventObject(&menu);
-        aFrame.GetContentBrowser()->HandleWindowEvent(update);
-        Expect(!update.GetSetEnabled() || update.GetEnabled(), "the content browser's Save was greyed by the frame");
-        menu.SetInvokingWindow(nullptr);
+        // The content browser's menus (the type's editor, Properties, Save):
+        // their entries' ids lie in the commands' range.
+        for (const int id : {IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES, IDM_BROWSER_SAVE})
+        {
+            wxMenu menu;
+            menu.Append(id, wxT("Entry"));
+            menu.SetInvokingWindow(aFrame.GetContentBrowser());
+            wxUpdateUIEvent update(id);
+            update.SetEventObject(&menu);
+            aFrame.GetContentBrowser()->HandleWindowEvent(update);
+            Expect(!update.GetSetEnabled() || update.GetEnabled(),
+                   "the content browser's entry " + std::to_string(id) + " was greyed by the frame");
+            menu.SetInvokingWindow(nullptr);
+        }
+        // The frame's own entries still follow their handlers: Export Selected without a selection is greyed.
+        aFrame.GetEditor().GetSelectedActors().DeselectAll();
+        wxUpdateUIEvent exportSelected(IDM_EXPORT_SELECTED);
+        exportSelected.SetEventObject(aFrame.GetMenuBar()->GetMenu(0));
+        aFrame.HandleWindowEvent(exportSelected);
+        Expect(exportSelected.GetSetEnabled() && !exportSelected.GetEnabled(),
+               "the frame's Export Selected is not ruled by its handler");
+        Expect(DialogTitle(L"SaveAsE") == wxT("Save As..."), "the Save As dialog's title reads " +
+                                                               DialogTitle(L"SaveAsE").utf8_string());
 
         aFrame.RunCommand(IDM_SCENE_MANAGER);
         if (auto* scene = TopLevel<WxSceneManager>())
@@ -178,8 +193,12 @@ namespace
         aFrame.RunCommand(IDM_OPEN_AVATAR_SET_EDITOR);
         if (auto* viewer = TopLevel<WxAnimSetViewer>())
         {
-            ExpectEnabledAfterUpdate(*viewer, {WxAnimSetViewer::ID_AvatarSetList, WxAnimSetViewer::ID_BodySetList,
-                                               WxAnimSetViewer::ID_NameFilter}, "avatar-set Component page");
+            using V = WxAnimSetViewer;
+            ExpectEnabledAfterUpdate(*viewer, {V::ID_BodySetList, V::ID_AvatarSetList, V::ID_AvailableList, V::ID_SlotFilter,
+                                               V::ID_AppliedList, V::ID_NameFilter, V::ID_AddComponent, V::ID_RemoveComponent,
+                                               V::ID_SaveMob, V::ID_ViewComponent, V::ID_PrimaryColor, V::ID_SecondaryColor,
+                                               V::ID_SkinColor},
+                                     "avatar-set Component page");
             viewer->Close(true);
         }
         else
