@@ -335,8 +335,9 @@ void WxEditorFrame::CurrentModeChanged(FEdMode*, FEdMode* aNew)
 void WxEditorFrame::OnIdle(wxIdleEvent& aEvent)
 {
     ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
-    // Edits that send no notice (a property set) show here.
-    UpdateTitle();
+    // Edits that send no notice (a property set) show here; the map's file
+    // (and its lock) changes only with a notice.
+    UpdateTitle(false);
     aEvent.Skip();
 }
 
@@ -356,9 +357,9 @@ void WxEditorFrame::ShowModeBarOf(const FEdMode* aMode)
     mCentre->Layout();
 }
 
-void WxEditorFrame::UpdateTitle()
+void WxEditorFrame::UpdateTitle(bool aSyncMap)
 {
-    if (mGuard != nullptr)
+    if (aSyncMap && mGuard != nullptr)
         mGuard->Sync();
     const FString map = GWorld != nullptr && !GWorld->MapName.empty() ? GWorld->MapName : FString(L"Untitled");
     // A changed map is marked as editors mark one: an asterisk after its name.
@@ -431,7 +432,20 @@ bool WxEditorFrame::ConfirmLosingWork()
 void WxEditorFrame::CloseWithoutQuestion()
 {
     bCloseWithoutQuestion = true;
-    Close(true);
+    // A modal dialog (the question itself, a file dialog) runs on the stack
+    // of a handler of this frame: it is cancelled, and the frame closes once
+    // that handler has returned, not under it.
+    bool cancelled = false;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog != nullptr && dialog->IsModal())
+        {
+            dialog->EndModal(wxID_CANCEL);
+            cancelled = true;
+        }
+    if (cancelled)
+        CallAfter([this] { Close(true); });
+    else
+        Close(true);
 }
 
 void WxEditorFrame::OnClose(wxCloseEvent& aEvent)

@@ -110,7 +110,8 @@ private:
     void BuildMenuBar();
     void BuildToolBar();
     void BindFrameCommands();
-    void UpdateTitle();
+    // The title and status bar; with aSyncMap the map guard follows the world's map first.
+    void UpdateTitle(bool aSyncMap = true);
     // Field 1: the map's save state; field 2: the content service.
     void UpdateStatus();
     ESaveAnswer AskSaveChanges();

@@ -269,6 +269,28 @@ namespace
         };
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
+
+    void SigtermInQuestionScript(WxEditorFrame& aStarted)
+    {
+        WxEditorFrame::SetSaveAnswerer(nullptr);
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            [](WxEditorFrame& aFrame) {
+                aFrame.GetEditor().GetSelectedActors().Select(Named(L"Hut_1"));
+                aFrame.RunCommand(IDM_DELETE);
+                aFrame.CallAfter([&aFrame] { aFrame.RunCommand(IDM_EXIT); });
+                return true;
+            },
+            [](WxEditorFrame&) {
+                if (TopLevel<wxDialog>(wxT("SaveChangesDialog")) == nullptr)
+                    return false;
+                ++GAsked;
+                std::raise(SIGTERM);
+                return true;
+            },
+        };
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
 }
 
 TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)
@@ -298,6 +320,21 @@ TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
     for (const std::string& failure : GFailures)
         ADD_FAILURE() << failure;
     EXPECT_EQ(GAsked, 0);
+    EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
+    EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
+}
+
+// Regression: SIGTERM under a modal dialog of the frame's handler would
+// destroy the frame beneath that handler.
+TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm_question", true);
+    GMap = run.Content / "Maps" / "Sample.umap";
+    const std::string before = ReadAll(GMap);
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermInQuestionScript, {"Maps/Sample"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(GAsked, 1) << "the question was not shown";
     EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
     EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
 }
