@@ -177,17 +177,6 @@ void WxEditorFrame::BindFrameCommands()
 {
     FEditorCommandRegistry& commands = mRegistry.Commands;
     commands.Bind(IDM_EXIT, [this](FEditorCommandContext&) { Close(); });
-    // A new or another map replaces the world: its unsaved work is asked about first.
-    for (const int id : {IDM_NEW, IDM_OPEN})
-        if (FEditorCommandRegistry::FExecute replace = commands.GetHandler(id))
-            commands.Bind(id, [this, replace](FEditorCommandContext& aContext) {
-                if (!ConfirmLosingWork())
-                    return;
-                replace(aContext);
-                // A new map has nothing to save until it is edited.
-                if (aContext.Id == IDM_NEW)
-                    aContext.Editor.MarkWorldSaved();
-            });
     commands.Bind(IDM_RANDOM_SETTINGS, [this](FEditorCommandContext& aContext) {
         RunRandomActorSettingsWizard(this, aContext.Editor);
     });
@@ -196,9 +185,16 @@ void WxEditorFrame::BindFrameCommands()
 
 void WxEditorFrame::RunCommand(int aId)
 {
+    // A new or another map replaces the world: its unsaved work is asked about first.
+    const bool replacesWorld = aId == IDM_NEW || aId == IDM_OPEN;
+    if (replacesWorld && mRegistry.Commands.GetState(aId, mEditor).Enabled && !ConfirmLosingWork())
+        return;
     FEditorCommandContext context{aId, mEditor, *this, mClickLocation};
     if (!mRegistry.Commands.Execute(context))
         debugf("Editor", "Command %d has no handler in this program", aId);
+    // A new map has nothing to save until it is edited.
+    else if (aId == IDM_NEW)
+        mEditor.MarkWorldSaved();
 }
 
 void WxEditorFrame::OnCommand(wxCommandEvent& aEvent)

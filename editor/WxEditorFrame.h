@@ -39,7 +39,8 @@ public:
     WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry);
     ~WxEditorFrame() override;
 
-    // Runs the handler of aId, as a menu entry or tool would.
+    // Runs the handler of aId, as a menu entry or tool would; New and Open
+    // ask first when unsaved work would be lost.
     void RunCommand(int aId);
     // The viewport's context menu for the selection at aAt (aWindow's
     // coordinates); aClicked is the world point under the click.
