@@ -401,6 +401,9 @@ WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges()
     if (GSaveAnswerer != nullptr)
         return GSaveAnswerer(question);
     const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()));
+    // Ended from outside (SIGTERM): nothing is saved.
+    if (bCloseWithoutQuestion)
+        return ESaveAnswer::Cancel;
     return chosen == wxID_SAVE ? ESaveAnswer::Save : chosen == wxID_NO ? ESaveAnswer::Discard : ESaveAnswer::Cancel;
 }
 
@@ -431,15 +434,15 @@ void WxEditorFrame::CloseWithoutQuestion()
     // A modal dialog (the question itself, a file dialog) runs on the stack
     // of a handler of this frame: it is cancelled, and the frame closes once
     // that handler has returned, not under it.
-    bool cancelled = false;
+    bool modal = bAsking;
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog != nullptr && dialog->IsModal())
         {
             dialog->EndModal(wxID_CANCEL);
-            cancelled = true;
+            modal = true;
         }
-    if (cancelled)
-        CallAfter([this] { Close(true); });
+    if (modal)
+        CallAfter(&WxEditorFrame::CloseWithoutQuestion);
     else
         Close(true);
 }

@@ -17,6 +17,7 @@
 #include "platform/editor/UnMapLock.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
 #include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
@@ -165,6 +166,9 @@ namespace
         Expect(DialogTitle(L"SaveAsE") == wxT("Save As..."), "the Save As dialog's title reads " +
                                                                DialogTitle(L"SaveAsE").utf8_string());
 
+        // A designer's long name, wider than a column's width at its start.
+        const wchar_t* longName = L"StaticMeshActor_NorthGateWatchtowerRoofBeam_0042";
+        GWorld->GetPersistentLevel()->SpawnActor<AStaticMeshActor>(FName(longName));
         aFrame.RunCommand(IDM_SCENE_MANAGER);
         if (auto* scene = TopLevel<WxSceneManager>())
         {
@@ -180,11 +184,23 @@ namespace
             Expect(labelled, "no \"Placebench ID\" label");
             // Kept over the editor, it would be minimised with it.
             Expect(IsTransientWindow("Scene Manager") == 0, "the scene manager is kept over the editor");
+            bool longListed = false;
             for (wxWindow* child : scene->GetChildren())
-                if (auto* grid = dynamic_cast<wxListCtrl*>(child); grid != nullptr && grid->GetItemCount() > 0)
+                if (auto* grid = dynamic_cast<wxListCtrl*>(child))
                     for (long row = 0; row < grid->GetItemCount(); ++row)
+                    {
+                        const wxString package = grid->GetItemText(row, 7);
+                        if (grid->GetItemText(row, 0) == longName)
+                        {
+                            longListed = true;
+                            Expect(package == wxT("Sample"), "the placed actor's Package reads " + package.utf8_string());
+                        }
+                        // Every actor is saved into a map of the world (its own or a streaming level's).
+                        Expect(package.StartsWith(wxT("Sample")), "an actor's Package reads " + package.utf8_string());
                         Expect(grid->GetTextExtent(grid->GetItemText(row, 0)).GetWidth() <= grid->GetColumnWidth(0),
                                "an actor's name is cut off");
+                    }
+            Expect(longListed, "the long-named actor is not listed");
             scene->Close(true);
         }
         else
@@ -282,7 +298,8 @@ namespace
                 return true;
             },
             [](WxEditorFrame&) {
-                if (TopLevel<wxDialog>(wxT("SaveChangesDialog")) == nullptr)
+                wxDialog* question = TopLevel<wxDialog>(wxT("SaveChangesDialog"));
+                if (question == nullptr || !question->IsModal())
                     return false;
                 ++GAsked;
                 std::raise(SIGTERM);
