@@ -314,6 +314,8 @@ TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirS
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_unsaved", true);
     GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
     const std::string before = ReadAll(GMap);
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &UnsavedWorkScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
@@ -332,6 +334,8 @@ TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm", true);
     GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
     const std::string before = ReadAll(GMap);
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
@@ -347,6 +351,8 @@ TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm_question", true);
     GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
     const std::string before = ReadAll(GMap);
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermInQuestionScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
