@@ -112,6 +112,20 @@ TEST_F(EditorMapGuardTest, AMapLockedByAnotherLiveEditorIsToldAndNotSaved)
     EXPECT_EQ(ReadAll(FMapLock::LockFileOf(mFile)), std::to_string(::getppid()) + "\n") << "the other editor's lock stays";
 }
 
+TEST_F(EditorMapGuardTest, ALockWithoutALiveProcessIsTakenOver)
+{
+    for (const std::string& text : {std::string(), std::string("not a process\n"), std::string("99999999999999999999999\n"),
+                                     std::to_string(DeadPid()) + "\n"})
+    {
+        SCOPED_TRACE(text);
+        std::ofstream(FMapLock::LockFileOf(mFile)) << text;
+        FMapLock lock;
+        std::string error;
+        EXPECT_EQ(lock.Acquire(mFile, error), FMapLock::EResult::Acquired) << error;
+        EXPECT_EQ(ReadAll(FMapLock::LockFileOf(mFile)), std::to_string(::getpid()) + "\n");
+    }
+}
+
 TEST_F(EditorMapGuardTest, AStaleLockIsTakenOverAndReleasedOnClose)
 {
     WriteLock(DeadPid());
