@@ -100,6 +100,9 @@ void FEditorMapGuard::onPostLoadMap(Event_Editor_PostLoadMap*, void*)
 
 void FEditorMapGuard::onPostSaveWorld(Event_Editor_PostSaveWorld* aEvent, void*)
 {
-    if (aEvent != nullptr && aEvent->bSaved)
-        MapWritten();
+    if (aEvent == nullptr || !aEvent->bSaved)
+        return;
+    // A chunked world's save writes its levels past SaveMap: the world is saved all the same.
+    mEditor.MarkWorldSaved();
+    MapWritten();
 }

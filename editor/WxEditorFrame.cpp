@@ -207,17 +207,6 @@ void WxEditorFrame::BindFrameCommands()
 {
     FEditorCommandRegistry& commands = mRegistry.Commands;
     commands.Bind(IDM_EXIT, [this](FEditorCommandContext&) { Close(); });
-    // A new or another map replaces the world: its unsaved work is asked about first.
-    for (const int id : {IDM_NEW, IDM_OPEN})
-        if (FEditorCommandRegistry::FExecute replace = commands.GetHandler(id))
-            commands.Bind(id, [this, replace](FEditorCommandContext& aContext) {
-                if (!ConfirmLosingWork())
-                    return;
-                replace(aContext);
-                // A new map has nothing to save until it is edited.
-                if (aContext.Id == IDM_NEW)
-                    aContext.Editor.MarkWorldSaved();
-            });
     commands.Bind(IDM_RANDOM_SETTINGS, [this](FEditorCommandContext& aContext) {
         RunRandomActorSettingsWizard(this, aContext.Editor);
     });
@@ -226,9 +215,16 @@ void WxEditorFrame::BindFrameCommands()
 
 void WxEditorFrame::RunCommand(int aId)
 {
+    // A new or another map replaces the world: its unsaved work is asked about first.
+    const bool replacesWorld = aId == IDM_NEW || aId == IDM_OPEN;
+    if (replacesWorld && mRegistry.Commands.GetState(aId, mEditor).Enabled && !ConfirmLosingWork())
+        return;
     FEditorCommandContext context{aId, mEditor, *this, mClickLocation};
     if (!mRegistry.Commands.Execute(context))
         debugf("Editor", "Command %d has no handler in this program", aId);
+    // A new map has nothing to save until it is edited.
+    else if (aId == IDM_NEW)
+        mEditor.MarkWorldSaved();
 }
 
 void WxEditorFrame::OnCommand(wxCommandEvent& aEvent)
@@ -409,8 +405,9 @@ void WxEditorFrame::CurrentModeChanged(FEdMode*, FEdMode* aNew)
 void WxEditorFrame::OnIdle(wxIdleEvent& aEvent)
 {
     ShowModeBarOf(mEditor.ModeTools.GetCurrentMode());
-    // Edits that send no notice (a property set) show here.
-    UpdateTitle();
+    // Edits that send no notice (a property set) show here; the map's file
+    // (and its lock) changes only with a notice.
+    UpdateTitle(false);
     aEvent.Skip();
 }
 
@@ -430,9 +427,9 @@ void WxEditorFrame::ShowModeBarOf(const FEdMode* aMode)
     mCentre->Layout();
 }
 
-void WxEditorFrame::UpdateTitle()
+void WxEditorFrame::UpdateTitle(bool aSyncMap)
 {
-    if (mGuard != nullptr)
+    if (aSyncMap && mGuard != nullptr)
         mGuard->Sync();
     const FString map = GWorld != nullptr && !GWorld->MapName.empty() ? GWorld->MapName : FString(L"Untitled");
     // A changed map is marked as editors mark one: an asterisk after its name.
@@ -478,6 +475,9 @@ WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges()
     if (GSaveAnswerer != nullptr)
         return GSaveAnswerer(question);
     const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()));
+    // Ended from outside (SIGTERM): nothing is saved.
+    if (bCloseWithoutQuestion)
+        return ESaveAnswer::Cancel;
     return chosen == wxID_SAVE ? ESaveAnswer::Save : chosen == wxID_NO ? ESaveAnswer::Discard : ESaveAnswer::Cancel;
 }
 
@@ -505,7 +505,20 @@ bool WxEditorFrame::ConfirmLosingWork()
 void WxEditorFrame::CloseWithoutQuestion()
 {
     bCloseWithoutQuestion = true;
-    Close(true);
+    // A modal dialog (the question itself, a file dialog) runs on the stack
+    // of a handler of this frame: it is cancelled, and the frame closes once
+    // that handler has returned, not under it.
+    bool modal = bAsking;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog != nullptr && dialog->IsModal())
+        {
+            dialog->EndModal(wxID_CANCEL);
+            modal = true;
+        }
+    if (modal)
+        CallAfter(&WxEditorFrame::CloseWithoutQuestion);
+    else
+        Close(true);
 }
 
 void WxEditorFrame::OnClose(wxCloseEvent& aEvent)

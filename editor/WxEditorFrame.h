@@ -41,7 +41,8 @@ public:
     WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry);
     ~WxEditorFrame() override;
 
-    // Runs the handler of aId, as a menu entry or tool would.
+    // Runs the handler of aId, as a menu entry or tool would; New and Open
+    // ask first when unsaved work would be lost.
     void RunCommand(int aId);
     // The viewport's context menu for the selection at aAt (aWindow's
     // coordinates); aClicked is the world point under the click.
@@ -119,7 +120,8 @@ private:
     void BuildMenuBar();
     void BuildToolBar();
     void BindFrameCommands();
-    void UpdateTitle();
+    // The title and status bar; with aSyncMap the map guard follows the world's map first.
+    void UpdateTitle(bool aSyncMap = true);
     // Field 1: the map's save state; field 2: the content service.
     void UpdateStatus();
     ESaveAnswer AskSaveChanges();

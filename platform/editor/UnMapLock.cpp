@@ -11,6 +11,7 @@ namespace
 {
     // A lock file holds one decimal process id; more is not ours.
     constexpr std::size_t MaxLockFileBytes = 32;
+    constexpr std::int64_t MaxPid = 0x7fffffff;
 
     std::int64_t ReadPid(const std::filesystem::path& aLockFile)
     {
@@ -24,13 +25,16 @@ namespace
             if (c < '0' || c > '9')
                 break;
             pid = pid * 10 + (c - '0');
+            // No process id is this large: the file is not a lock of ours.
+            if (pid > MaxPid)
+                return 0;
         }
         return pid;
     }
 
     bool IsAlive(std::int64_t aPid)
     {
-        if (aPid <= 0 || aPid > 0x7fffffff)
+        if (aPid <= 0 || aPid > MaxPid)
             return false;
         // EPERM: it lives under another user.
         return ::kill(static_cast<pid_t>(aPid), 0) == 0 || errno == EPERM;
@@ -110,9 +114,11 @@ FMapLock::EResult FMapLock::Acquire(const std::filesystem::path& aMapFile, std::
             aError = "it is open in another editor (process " + std::to_string(pid) + ")";
             return EResult::HeldByOther;
         }
-        // Stale: its editor is gone; the next attempt takes it over.
+        // Stale: its editor is gone; the next attempt takes it over (unless
+        // another editor took it over first).
         std::error_code removeError;
-        std::filesystem::remove(lockFile, removeError);
+        if (ReadPid(lockFile) == pid)
+            std::filesystem::remove(lockFile, removeError);
     }
     aError = lockFile.string() + ": could not be taken over";
     return EResult::Failed;

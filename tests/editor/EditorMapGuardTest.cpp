@@ -5,6 +5,8 @@
 #include "editor/EditorMapGuard.h"
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorStartup.h"
+#include "events/ARVEventManager.h"
+#include "events/EditorEvents.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include "platform/engine/UnLevel.h"
@@ -110,6 +112,20 @@ TEST_F(EditorMapGuardTest, AMapLockedByAnotherLiveEditorIsToldAndNotSaved)
     EXPECT_EQ(ReadAll(FMapLock::LockFileOf(mFile)), std::to_string(::getppid()) + "\n") << "the other editor's lock stays";
 }
 
+TEST_F(EditorMapGuardTest, ALockWithoutALiveProcessIsTakenOver)
+{
+    for (const std::string& text : {std::string(), std::string("not a process\n"), std::string("99999999999999999999999\n"),
+                                     std::to_string(DeadPid()) + "\n"})
+    {
+        SCOPED_TRACE(text);
+        std::ofstream(FMapLock::LockFileOf(mFile)) << text;
+        FMapLock lock;
+        std::string error;
+        EXPECT_EQ(lock.Acquire(mFile, error), FMapLock::EResult::Acquired) << error;
+        EXPECT_EQ(ReadAll(FMapLock::LockFileOf(mFile)), std::to_string(::getpid()) + "\n");
+    }
+}
+
 TEST_F(EditorMapGuardTest, AStaleLockIsTakenOverAndReleasedOnClose)
 {
     WriteLock(DeadPid());
@@ -163,4 +179,20 @@ TEST_F(EditorMapGuardTest, ADamagedCommandLineMapSaysWhyForTheScreen)
     FString failure;
     EXPECT_FALSE(OpenCommandLineMap(*mEditor, L"EDITOR Broken", &failure));
     EXPECT_NE(failure.find(L"The map Maps/Broken was not opened: "), FString::npos) << appToUTF8(failure);
+}
+
+// Regression: a chunked world's save (past SaveMap) left the world marked
+// changed, so the next exit asked about work that was saved.
+TEST_F(EditorMapGuardTest, ASaveAnnouncedByTheChunkedSaveMarksTheWorldSaved)
+{
+    FEditorMapGuard guard(*mEditor, mUI);
+    mEditor->NoteWorldChange();
+    ASSERT_TRUE(mEditor->IsWorldModified());
+    Event_Editor_PostSaveWorld failed;
+    ARVEventManager::GetInstance().EmitImmediate(&failed);
+    EXPECT_TRUE(mEditor->IsWorldModified()) << "a failed save keeps the work unsaved";
+    Event_Editor_PostSaveWorld saved;
+    saved.bSaved = true;
+    ARVEventManager::GetInstance().EmitImmediate(&saved);
+    EXPECT_FALSE(mEditor->IsWorldModified());
 }

@@ -8,6 +8,7 @@
 // saving nothing.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
+#include "editor/WxEditorDialogs.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/bodies/WxAnimSetViewer.h"
@@ -16,6 +17,7 @@
 #include "platform/editor/UnMapLock.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
 #include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
@@ -140,16 +142,33 @@ namespace
 
     void CheckOwnWindows(WxEditorFrame& aFrame)
     {
-        // The content browser's menu: its entries' ids lie in the commands' range.
-        wxMenu menu;
-        menu.Append(IDM_BROWSER_SAVE, wxT("Save"));
-        menu.SetInvokingWindow(aFrame.GetContentBrowser());
-        wxUpdateUIEvent update(IDM_BROWSER_SAVE);
-        update.SetEventObject(&menu);
-        aFrame.GetContentBrowser()->HandleWindowEvent(update);
-        Expect(!update.GetSetEnabled() || update.GetEnabled(), "the content browser's Save was greyed by the frame");
-        menu.SetInvokingWindow(nullptr);
+        // The content browser's menus (the type's editor, Properties, Save):
+        // their entries' ids lie in the commands' range.
+        for (const int id : {IDM_BROWSER_OPEN_EDITOR, IDM_BROWSER_PROPERTIES, IDM_BROWSER_SAVE})
+        {
+            wxMenu menu;
+            menu.Append(id, wxT("Entry"));
+            menu.SetInvokingWindow(aFrame.GetContentBrowser());
+            wxUpdateUIEvent update(id);
+            update.SetEventObject(&menu);
+            aFrame.GetContentBrowser()->HandleWindowEvent(update);
+            Expect(!update.GetSetEnabled() || update.GetEnabled(),
+                   "the content browser's entry " + std::to_string(id) + " was greyed by the frame");
+            menu.SetInvokingWindow(nullptr);
+        }
+        // The frame's own entries still follow their handlers: Export Selected without a selection is greyed.
+        aFrame.GetEditor().GetSelectedActors().DeselectAll();
+        wxUpdateUIEvent exportSelected(IDM_EXPORT_SELECTED);
+        exportSelected.SetEventObject(aFrame.GetMenuBar()->GetMenu(0));
+        aFrame.HandleWindowEvent(exportSelected);
+        Expect(exportSelected.GetSetEnabled() && !exportSelected.GetEnabled(),
+               "the frame's Export Selected is not ruled by its handler");
+        Expect(DialogTitle(L"SaveAsE") == wxT("Save As..."), "the Save As dialog's title reads " +
+                                                               DialogTitle(L"SaveAsE").utf8_string());
 
+        // A designer's long name, wider than a column's width at its start.
+        const wchar_t* longName = L"StaticMeshActor_NorthGateWatchtowerRoofBeam_0042";
+        GWorld->GetPersistentLevel()->SpawnActor<AStaticMeshActor>(FName(longName));
         aFrame.RunCommand(IDM_SCENE_MANAGER);
         if (auto* scene = TopLevel<WxSceneManager>())
         {
@@ -165,11 +184,23 @@ namespace
             Expect(labelled, "no \"Placebench ID\" label");
             // Kept over the editor, it would be minimised with it.
             Expect(IsTransientWindow("Scene Manager") == 0, "the scene manager is kept over the editor");
+            bool longListed = false;
             for (wxWindow* child : scene->GetChildren())
-                if (auto* grid = dynamic_cast<wxListCtrl*>(child); grid != nullptr && grid->GetItemCount() > 0)
+                if (auto* grid = dynamic_cast<wxListCtrl*>(child))
                     for (long row = 0; row < grid->GetItemCount(); ++row)
+                    {
+                        const wxString package = grid->GetItemText(row, 7);
+                        if (grid->GetItemText(row, 0) == longName)
+                        {
+                            longListed = true;
+                            Expect(package == wxT("Sample"), "the placed actor's Package reads " + package.utf8_string());
+                        }
+                        // Every actor is saved into a map of the world (its own or a streaming level's).
+                        Expect(package.StartsWith(wxT("Sample")), "an actor's Package reads " + package.utf8_string());
                         Expect(grid->GetTextExtent(grid->GetItemText(row, 0)).GetWidth() <= grid->GetColumnWidth(0),
                                "an actor's name is cut off");
+                    }
+            Expect(longListed, "the long-named actor is not listed");
             scene->Close(true);
         }
         else
@@ -178,8 +209,12 @@ namespace
         aFrame.RunCommand(IDM_OPEN_AVATAR_SET_EDITOR);
         if (auto* viewer = TopLevel<WxAnimSetViewer>())
         {
-            ExpectEnabledAfterUpdate(*viewer, {WxAnimSetViewer::ID_AvatarSetList, WxAnimSetViewer::ID_BodySetList,
-                                               WxAnimSetViewer::ID_NameFilter}, "avatar-set Component page");
+            using V = WxAnimSetViewer;
+            ExpectEnabledAfterUpdate(*viewer, {V::ID_BodySetList, V::ID_AvatarSetList, V::ID_AvailableList, V::ID_SlotFilter,
+                                               V::ID_AppliedList, V::ID_NameFilter, V::ID_AddComponent, V::ID_RemoveComponent,
+                                               V::ID_SaveMob, V::ID_ViewComponent, V::ID_PrimaryColor, V::ID_SecondaryColor,
+                                               V::ID_SkinColor},
+                                     "avatar-set Component page");
             viewer->Close(true);
         }
         else
@@ -250,12 +285,37 @@ namespace
         };
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
+
+    void SigtermInQuestionScript(WxEditorFrame& aStarted)
+    {
+        WxEditorFrame::SetSaveAnswerer(nullptr);
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            [](WxEditorFrame& aFrame) {
+                aFrame.GetEditor().GetSelectedActors().Select(Named(L"Hut_1"));
+                aFrame.RunCommand(IDM_DELETE);
+                aFrame.CallAfter([&aFrame] { aFrame.RunCommand(IDM_EXIT); });
+                return true;
+            },
+            [](WxEditorFrame&) {
+                wxDialog* question = TopLevel<wxDialog>(wxT("SaveChangesDialog"));
+                if (question == nullptr || !question->IsModal())
+                    return false;
+                ++GAsked;
+                std::raise(SIGTERM);
+                return true;
+            },
+        };
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
 }
 
 TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_unsaved", true);
     GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
     const std::string before = ReadAll(GMap);
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &UnsavedWorkScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
@@ -274,11 +334,30 @@ TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
 {
     const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm", true);
     GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
     const std::string before = ReadAll(GMap);
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
         ADD_FAILURE() << failure;
     EXPECT_EQ(GAsked, 0);
+    EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
+    EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
+}
+
+// Regression: SIGTERM under a modal dialog of the frame's handler would
+// destroy the frame beneath that handler.
+TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm_question", true);
+    GMap = run.Content / "Maps" / "Sample.umap";
+    GAsked = 0;
+    GFailures.clear();
+    const std::string before = ReadAll(GMap);
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &SigtermInQuestionScript, {"Maps/Sample"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(GAsked, 1) << "the question was not shown";
     EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
     EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
 }

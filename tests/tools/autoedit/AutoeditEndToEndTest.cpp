@@ -47,7 +47,8 @@ namespace
     {
         std::map<std::string, std::pair<std::uintmax_t, std::size_t>> listing;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(aRoot))
-            if (entry.is_regular_file())
+            // An editor running beside this test locks the committed map it has open.
+            if (entry.is_regular_file() && entry.path().extension() != ".lock")
                 listing[fs::relative(entry.path(), aRoot).string()] = {entry.file_size(),
                                                                         std::hash<std::string>()(ReadFile(entry.path()))};
         return listing;
