@@ -22,10 +22,9 @@
 // Layers: like all of platform/, it includes nothing of the system
 // (common/, events/ and above), only platform/ and outside libraries; what
 // it needs from above comes in through interfaces it declares (the
-// extension factories, the play-in-editor hooks, the draw interface). One
-// breach remains: UnEdEngine.cpp includes events/ to broadcast the editor's
-// map notices (Event_Editor_PreLoadMap and the rest), and the target links
-// arv_events.
+// extension factories, the play-in-editor hooks, the draw interface, the
+// map load and save hooks through which editor/chunks/ sends the editor's
+// map notices).
 #pragma once
 
 #include "platform/editor/UnEdDrawInterface.h"

@@ -24,10 +24,9 @@
 // Threads: the game thread, but for the compositing tasks on the host's
 // worker threads (CompositingProcess.h says what they share).
 // Layers: includes player/ and the floors below it (ui/ down to platform/);
-// never world/ and above (gameplay/, editor/, launch/, tools/). One breach
-// remains: the sound elements of a body visualization are world/sound/'s
-// audio components (AttachPolicies.cpp, BodyVisualizationManager.cpp; the
-// target links arv_world_sound).
+// never world/ and above (gameplay/, editor/, launch/, tools/). The sound
+// elements of a body visualization are made and played through
+// FBodySoundHost (BodySoundHost.h), which world/sound/'s device installs.
 #pragma once
 
 #include "entities/AppearanceBackend.h"

@@ -33,7 +33,7 @@ namespace
     const char* const OnlyChoice = "(the only choice)";
 
     // The sample world's terrain reaches this far from its middle along X
-    // and Y (engine units; tools/samplecontent/generate.py).
+    // and Y (engine units; tools/samplecontent/maps.py).
     constexpr float WorldEdge = 16384.0f;
     // Where the walk to the edge starts: this far inside it, a second's run.
     constexpr float EdgeRunUp = 400.0f;

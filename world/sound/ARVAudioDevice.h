@@ -26,10 +26,9 @@
 // the body visualizations ask it to play. Game (main) thread only
 // throughout.
 // Layers: on the world/ floor, it may include the floors below (player/
-// down to platform/) and includes only common/ and platform/; never
-// gameplay/, editor/, launch/ or tools/. As player/appearance/ links it
-// (a breach that folder names), it must not include player/ or the rest
-// of world/ either: the libraries would depend on each other in a circle.
+// down to platform/); it includes common/, platform/ and the appearance's
+// body-sound interface (header only, so its target links no player/
+// library); never gameplay/, editor/, launch/ or tools/.
 #pragma once
 
 #include "platform/audio/FMODEventSystem.h"
