@@ -49,6 +49,16 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     FWorldSaveResult result;
     if (GWorld == nullptr)
         return result;
+    // The world's map open in another editor, or changed on disk and kept:
+    // none of its maps is written.
+    std::string refusal;
+    if (const std::string worldFile = aEditor.GetMapFile(); !worldFile.empty() && !aEditor.MaySaveMap(worldFile, refusal))
+    {
+        result.Errors.push_back(refusal);
+        Event_Editor_PostSaveWorld refused;
+        ARVEventManager::GetInstance().EmitImmediate(&refused);
+        return result;
+    }
     if (aList.bPersistent && (!aOnlyChanged || IsChanged(GWorld->GetPersistentLevel())))
     {
         std::string error;

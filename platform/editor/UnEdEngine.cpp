@@ -283,8 +283,7 @@ bool UUnrealEdEngine::SaveMap(const std::string& aFile, std::string& aError)
         aError = GWorld == nullptr ? "there is no world" : PlayingRefusal;
         return false;
     }
-    const bool saved = (mSaveCheck == nullptr || mSaveCheck->MaySave(aFile, aError)) &&
-                       SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
+    const bool saved = MaySaveMap(aFile, aError) && SaveWorldToMap(*GWorld, aFile, aError, MapExportOptions);
     if (saved)
     {
         NoteMapSaved(aFile);

@@ -226,6 +226,12 @@ public:
     // far no longer count.
     void MarkWorldSaved() { mUnsavedChanges = 0; }
     void SetMapSaveCheck(FMapSaveCheck* aCheck) { mSaveCheck = aCheck; }
+    // The installed check's word on writing aFile (true without one); the
+    // chunked world's save asks it for the world's map before it writes any.
+    bool MaySaveMap(const std::string& aFile, std::string& aError)
+    {
+        return mSaveCheck == nullptr || mSaveCheck->MaySave(aFile, aError);
+    }
 
     // Spawns aFactory's actor at aLocation in the current world, with the
     // random rotation and scale the flags ask for (std::rand within the

@@ -5,6 +5,7 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorPrebuild.h"
 #include "editor/chunks/ChunkLevels.h"
+#include "editor/EditorMapGuard.h"
 #include "editor/chunks/ChunkSave.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
@@ -21,6 +22,8 @@
 
 #include <fstream>
 #include <iterator>
+
+#include <unistd.h>
 
 using namespace ChunkTest;
 
@@ -298,4 +301,31 @@ TEST_F(ChunkRefactorTest, LightsThatAreNeitherPointNorSpotAndHeightFogAreWorldWi
         ULevel* home = GetChunkLevelForActor(*mEditor, *actor, L"W", L"Maps/W");
         EXPECT_EQ(home, c.bWorldWide ? GWorld->GetPersistentLevel() : mChunk0);
     }
+}
+
+// Regression: a chunked world's save wrote its chunk maps over those of
+// another editor that had the world open.
+TEST_F(ChunkRefactorTest, AChunkedSaveOfAWorldOpenInAnotherEditorWritesNoMap)
+{
+    LoadTwoChunks();
+    FEditorMapGuard guard(*mEditor, mUI);
+    const std::filesystem::path world = mScratch / "Maps" / "W" / "W.umap";
+    const std::filesystem::path chunk = mScratch / "Maps" / "W" / "W-00000000.umap";
+    std::ofstream(FMapLock::LockFileOf(world)) << ::getppid() << "\n";
+    const auto read = [](const std::filesystem::path& aFile) {
+        std::ifstream in(aFile);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string worldBefore = read(world);
+    const std::string chunkBefore = read(chunk);
+    Rock(*mChunk0, FVector(5100, 5100, 0));
+    mChunk0->Package->SetDirtyFlag(true);
+
+    const FWorldSaveResult result = SaveWorldLevelsAndSpecs(*mEditor, &mUI, true, false, false);
+    EXPECT_FALSE(result.bSaved);
+    ASSERT_EQ(result.Errors.size(), 1u);
+    EXPECT_NE(result.Errors[0].find("open in another editor"), std::string::npos) << result.Errors[0];
+    EXPECT_EQ(read(world), worldBefore);
+    EXPECT_EQ(read(chunk), chunkBefore);
+    EXPECT_TRUE(mEditor->IsWorldModified()) << "the refused save left the work unsaved";
 }

@@ -5,7 +5,7 @@
 // editor. Windows of the frame's own (the content browser's menu, the
 // scene manager, the avatar-set editor's Component page) keep the states
 // their own handlers give them. SIGTERM ends the editor, asking nothing and
-// saving nothing.
+// saving nothing. A damaged map named on the command line is said in a message box.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
@@ -308,6 +308,33 @@ namespace
         };
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
+
+    void CloseAtOnce(WxEditorFrame& aStarted)
+    {
+        FScript::Start(aStarted, {FScript::Wait(2), [](WxEditorFrame& aFrame) {
+                                      Expect(aFrame.GetTitle().EndsWith(wxT("Untitled")), "a damaged map is not Untitled");
+                                      aFrame.Close();
+                                      return true;
+                                  }},
+                       &Fail, 150);
+    }
+}
+
+// Regression: a damaged map named on the command line opened as an empty
+// world with its reason only in the log; the message box shows it (the
+// unattended run writes the box's text to the log as "Message").
+TEST(EditorFrameProgram, ADamagedMapOnTheCommandLineIsSaidInAMessageBox)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_damaged", true);
+    GFailures.clear();
+    std::ofstream(run.Content / "Maps" / "Broken.umap", std::ios::binary) << "\x01 not a map {{\n";
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &CloseAtOnce, {"Maps/Broken"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    const std::string log = ReadAll(run.User / "Logs" / "Launch.log");
+    const std::size_t shown = log.find("The map Maps/Broken was not opened: ");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(log.rfind("Message", shown), std::string::npos);
 }
 
 TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)
