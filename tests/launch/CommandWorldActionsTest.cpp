@@ -1,10 +1,14 @@
-// The program's side of ghost and fly mode: what each changes on the pawn
-// and its controller.
+// The program's side of the client's own commands: what ghost and fly mode
+// change on the pawn and its controller, and the cover display.
 #include "launch/CommandWorldActions.h"
 
 #include "platform/engine/UnController.h"
 #include "platform/engine/UnObject.h"
 #include "platform/engine/UnPawn.h"
+#include "platform/engine/UnStaticMeshActor.h"
+#include "platform/engine/UnWorld.h"
+#include "world/ARVCoverNodeComponent.h"
+#include "world/ARVSpecCoverNode.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +51,37 @@ TEST(CommandWorldActions, GhostAndFlyModeSetTheCollisionMovementFlagsPhysicsAndS
         EXPECT_EQ(pawn->Physics, c.mPhysics);
         EXPECT_EQ(controller->GetStateName(), FName(c.mState));
     }
+}
+
+TEST(CommandWorldActions, TheCoverDisplayShowsAndHidesTheCoverNodesOfTheWorld)
+{
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    UWorld* before = GWorld;
+    GWorld = world;
+    auto* node = world->SpawnActor<AARVSpecCoverNode>();
+    ASSERT_NE(node, nullptr);
+    node->CoverNodeComponent = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), node);
+    node->AttachComponent(node->CoverNodeComponent);
+    auto* rock = world->SpawnActor<AStaticMeshActor>();
+    auto* onRock = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), rock);
+    rock->AttachComponent(onRock);
+    auto* other = world->SpawnActor<AActor>();
+    auto* stray = ConstructObject<UARVCoverNodeComponent>(UARVCoverNodeComponent::StaticClass(), other);
+    other->AttachComponent(stray);
+    const bool strayHidden = stray->HiddenGame;
+    CommandWorldActions actions;
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        actions.showCover(on);
+        EXPECT_EQ(node->bHidden, !on);
+        EXPECT_EQ(node->CoverNodeComponent->HiddenGame, !on);
+        EXPECT_EQ(onRock->HiddenGame, !on);
+    }
+    actions.showCover(!strayHidden);
+    EXPECT_EQ(stray->HiddenGame, strayHidden) << "only cover nodes and static meshes take part";
+    EXPECT_FALSE(other->bHidden);
+    GWorld = before;
+    world->RemoveFromRoot();
 }
