@@ -1,5 +1,6 @@
 // The program's side of the client's own commands: what ghost and fly mode
-// change on the pawn and its controller, and the cover display.
+// change on the pawn and its controller, the cover display and the Flash
+// test window.
 #include "launch/CommandWorldActions.h"
 
 #include "platform/engine/UnController.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
+#include "ui/ExternalWindowManager.h"
 #include "world/ARVCoverNodeComponent.h"
 #include "world/ARVSpecCoverNode.h"
 
@@ -84,4 +86,24 @@ TEST(CommandWorldActions, TheCoverDisplayShowsAndHidesTheCoverNodesOfTheWorld)
     EXPECT_FALSE(other->bHidden);
     GWorld = before;
     world->RemoveFromRoot();
+}
+
+TEST(CommandWorldActions, TheFlashTestWindowLoadsAndUnloadsAMovieInTheWindowsModule)
+{
+    ARVExternalWindowManager& windows = ARVExternalWindowManager::GetInstance();
+    windows.initialise();
+    const std::string folder = windows.getMovieFolder();
+    windows.setMovieFolder(std::string(ARV_CONTENT_DIR) + "/ui/Movies");
+    CommandWorldActions actions;
+    actions.debugFlash(L"FlashTest", L"Minigame.arvmovie");
+    auto* module = dynamic_cast<FlashExternalWindowModule*>(windows.findModule(L"FlashTest"));
+    ASSERT_NE(module, nullptr) << "the window keeps the module the command made";
+    EXPECT_NE(module->getMovie(), nullptr);
+    actions.debugFlash(L"FlashTest", L"");
+    EXPECT_EQ(windows.findModule(L"FlashTest"), module);
+    EXPECT_EQ(module->getMovie(), nullptr) << "an empty name unloads it";
+    actions.debugFlash(L"FlashTest", L"../Outside.arvmovie");
+    EXPECT_EQ(module->getMovie(), nullptr) << "a refused name opens nothing";
+    windows.setMovieFolder(folder);
+    windows.shutdown();
 }
