@@ -1,6 +1,6 @@
 // The program's side of the client's own commands: what ghost and fly mode
-// change on the pawn and its controller, the cover display and the Flash
-// test window.
+// change on the pawn and its controller, the cover display and links and
+// the Flash test window.
 #include "launch/CommandWorldActions.h"
 
 #include "platform/engine/UnController.h"
@@ -11,6 +11,10 @@
 #include "ui/ExternalWindowManager.h"
 #include "world/ARVCoverNodeComponent.h"
 #include "world/ARVSpecCoverNode.h"
+#include "world/CoverSpace.h"
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +110,37 @@ TEST(CommandWorldActions, TheFlashTestWindowLoadsAndUnloadsAMovieInTheWindowsMod
     EXPECT_EQ(module->getMovie(), nullptr) << "a refused name opens nothing";
     windows.setMovieFolder(folder);
     windows.shutdown();
+}
+
+TEST(CommandWorldActions, TheClientsCoverLinksAreRebuiltForEveryLoadedLevelWithATree)
+{
+    UWorld* world = ConstructObject<UWorld>();
+    world->AddToRoot();
+    UWorld* before = GWorld;
+    GWorld = world;
+    CoverSpace& space = CoverSpace::GetInstance().getSpace();
+    std::vector<std::int32_t> withTrees;
+    for (int index = 0; index < 3; ++index)
+    {
+        auto* streaming = ConstructObject<ULevelStreaming>(ULevelStreaming::StaticClass(), world);
+        world->StreamingLevels.push_back(streaming);
+        if (index == 1)
+            continue; // not loaded
+        streaming->LoadedLevel = ConstructObject<ULevel>(ULevel::StaticClass(), world);
+        if (index == 2)
+            continue; // loaded, without a tree
+        const std::int32_t chunk = streaming->LoadedLevel->GetIndex();
+        for (const float x : {0.0f, 1.0f})
+            space.addNode(chunk, std::make_unique<DRX::CoverNode>(FVector(x, 0.0f, 0.0f), 0.0f, 1.0f, 0));
+        space.buildChunk(chunk, CoverSpaceParams{});
+        withTrees.push_back(chunk);
+    }
+    world->StreamingLevels.push_back(nullptr);
+    CommandWorldActions actions;
+    EXPECT_EQ(actions.regenerateCoverLinks(0.5f, 6, 12.5f), withTrees);
+    for (const std::int32_t chunk : withTrees)
+        space.removeChunk(chunk);
+    world->StreamingLevels.clear();
+    GWorld = before;
+    world->RemoveFromRoot();
 }
