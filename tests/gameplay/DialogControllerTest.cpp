@@ -148,6 +148,19 @@ TEST_F(DialogControllerTest, ADialogWithoutEventSetShowsAtOnceAndPlaysNothing)
     EXPECT_TRUE(mSequences.empty());
 }
 
+TEST_F(DialogControllerTest, ADialogShownByIdComesFromTheSpeakerGivenWithoutMissionFlags)
+{
+    // The dialog test command's way in: no server display before it.
+    mDialogs->showDialog(42, 21);
+    EXPECT_TRUE(mRecorder.take().empty()) << "until its record is in";
+    QueueReady(21, MakeDialog(21, 0, 0, {"Hello"}));
+    Drain();
+    EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"dialog"}));
+    ASSERT_NE(mDialogs->getCurrentDialog(), nullptr);
+    EXPECT_EQ(mDialogs->getCurrentDialog()->mSpeakerId, 42);
+    EXPECT_EQ(mDialogs->getCurrentDialog()->mMissionFlags, 0);
+}
+
 TEST_F(DialogControllerTest, PagingPlaysTheSequenceOfEachPageLeftAndEntered)
 {
     show(MakeDialog(20, 0, 9, {"One", "Two", "Three"}));
