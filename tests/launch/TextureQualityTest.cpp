@@ -14,12 +14,37 @@
 
 #include <filesystem>
 
-TEST(TextureQuality, ALowerSettingLoadsSmallerMipsOfTheWorldsTexturesOnly)
+namespace
+{
+    namespace fs = std::filesystem;
+
+    // The test changes process-wide state (the content root, the options,
+    // the texture groups): each goes back as it was, so the tests that run
+    // after it in the same process see the program's own.
+    class TextureQuality : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { mSavedGroups = FTextureLODSettings::Get(); }
+        void TearDown() override
+        {
+            FTextureLODSettings::SetOverride(nullptr);
+            FTextureLODSettings::Get() = mSavedGroups;
+            SystemOptionManager::destroyInstance();
+            // No root of its own: the next program's BASEDIR decides again.
+            FObjectPath::SetContentRoot({});
+            fs::remove_all(mRoot);
+        }
+
+        const fs::path mRoot = ArvTest::TempPath("arv_texture_quality");
+        FTextureLODSettings mSavedGroups;
+    };
+}
+
+TEST_F(TextureQuality, ALowerSettingLoadsSmallerMipsOfTheWorldsTexturesOnly)
 {
     // Regression: "Texture quality ... takes effect at the next start", and
     // nothing applied it.
-    namespace fs = std::filesystem;
-    const fs::path root = ArvTest::TempPath("arv_texture_quality");
+    const fs::path& root = mRoot;
     fs::remove_all(root);
     for (const char* copy : {"Textures/World/High.png", "Textures/World/Low.png", "Characters/Low.png"})
     {
@@ -65,7 +90,4 @@ TEST(TextureQuality, ALowerSettingLoadsSmallerMipsOfTheWorldsTexturesOnly)
     world.LODBias = 10;
     FTextureLODSettings::Get().SetGroup(TEXTUREGROUP_World, world);
     EXPECT_EQ(FTextureLODSettings::Get().MipsToDrop(TEXTUREGROUP_World, 64, 32), 3);
-    FTextureLODSettings::SetOverride(nullptr);
-    FTextureLODSettings::Get().Initialize(config, L"Quality.ini");
-    fs::remove_all(root);
 }
