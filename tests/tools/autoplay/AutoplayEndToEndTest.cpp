@@ -36,6 +36,8 @@ namespace
     // Small enough for small reference images; every sample window fits.
     const int WindowWidth = 800;
     const int WindowHeight = 600;
+    // As the run command's scripted session: its account may test a line of sight.
+    const std::vector<std::string> GameMasterArguments{"--game-master", "tester"};
 
     // Pixels of a shot in the clear line of sight's opaque green; -1 when
     // the shot does not read.
@@ -78,8 +80,7 @@ namespace
                 std::ofstream(mUserDir / "world.xml") << world;
                 arguments = {"--world", (mUserDir / "world.xml").string()};
             }
-            // As the run command's scripted session: its account may test a line of sight.
-            arguments.insert(arguments.end(), {"--game-master", "tester"});
+            arguments.insert(arguments.end(), GameMasterArguments.begin(), GameMasterArguments.end());
             for (const std::string& argument : serverArguments())
                 arguments.push_back(argument);
             mServer.emplace(arguments);
@@ -680,7 +681,7 @@ TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
 {
     // A server whose log reaches the test.
     mServer.reset();
-    mServer.emplace(std::vector<std::string>{}, 20, true);
+    mServer.emplace(GameMasterArguments, 20, true);
     ASSERT_TRUE(mServer->started());
     writeUserConfig("");
     ASSERT_NO_FATAL_FAILURE(startClient());
