@@ -175,7 +175,11 @@ case "$mode" in
     # The local server on loopback; its announcement gives the web login's
     # URL and the authority the client is to trust for it.
     announce=$(mktemp)
-    build/arv-localserver --max-seconds 3600 >"$announce" &
+    # Without a display the scripted player tests a line of sight, a game
+    # master's command: only that run's account gets the right.
+    game_master=()
+    { [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; } || game_master=(--game-master tester)
+    build/arv-localserver --max-seconds 3600 "${game_master[@]}" >"$announce" &
     server=$!
     trap 'kill "$server" 2>/dev/null || true; rm -f "$announce"' EXIT
     for _ in $(seq 100); do grep -q "ready" "$announce" && break; sleep 0.1; done

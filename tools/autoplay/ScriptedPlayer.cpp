@@ -518,6 +518,7 @@ void ScriptedPlayer::buildSession()
             return true;
         },
         ScreenshotSettleFrames);
+    addLineOfSightSteps();
     addMissionOfferSteps();
     addCombatSteps([this] {
         addFallenDroneSteps();

@@ -193,6 +193,9 @@ private:
     // C once down, the crouched pose and the lowered camera shown, once up
     // again (ScriptedCrouch.cpp).
     void addCrouchSteps();
+    // The game master's line-of-sight test at the Training Drone, shot and
+    // taken away again (ScriptedSight.cpp).
+    void addLineOfSightSteps();
     void addStayForCollections();
     void addSecondVisitSteps();
     // The keypad asked and aRing's row dialled.

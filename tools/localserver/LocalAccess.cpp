@@ -24,13 +24,7 @@ namespace LocalAccess
                             const MethodDescription& aMethod)
     {
         // Only a type that is or derives from the game masters' declares them.
-        const EntityDescription* type = &aTarget;
-        for (int depth = 0; type != nullptr && type->name() != GameMasterType; ++depth)
-        {
-            if (depth > 16 || type->parentName().empty()) // parents do not cycle; bounded all the same
-                return false;
-            type = findType(aDefinitions, type->parentName());
-        }
+        const EntityDescription* type = LocalWorld::Ancestor(aDefinitions, aTarget, GameMasterType);
         if (type == nullptr || methodsOf(*type, aMethod.component()).find(aMethod.name()) == nullptr)
             return false;
         const EntityDescription* parent = type->parentName().empty() ? nullptr : findType(aDefinitions, type->parentName());

@@ -3,6 +3,7 @@
 //   arv-localserver [--world <file>] [--res <folder>] [--port <n>]
 //                   [--accounts <file>] [--login-port <n>] [--run-folder <folder>]
 //                   [--max-seconds <n>] [--cooked <folder>] [--crowd <n>]
+//                   [--game-master <account>]...
 //   arv-localserver [--cooked <folder>] --bump-cooked-version <category>
 //
 // Two services: the game server (UDP, --port) and the web login (HTTPS,
@@ -17,7 +18,10 @@
 // fresh random session key: its channel is sealed (PacketEncrypter.h). The
 // environment's credentials carry the game masters' right when
 // ARV_LOCALSERVER_GAME_MASTER is 1; an account of the web login, when its
-// value GameMaster is 1 (LocalAccess.h).
+// value GameMaster is 1 (LocalAccess.h), or when --game-master names it for
+// this run only (the scripted session), so the sample accounts grant nothing;
+// with --game-master the played character is of the game masters' type, whose
+// methods the client sends only for such a character.
 //
 // The web login's certificate authority is written to the run folder (by
 // default a new private folder under the temporary folder, removed at exit).
@@ -89,6 +93,8 @@ namespace
         std::int32_t bumpCategory = -1;
         // Walking beings added to the world's (LocalWorld::addCrowd).
         std::size_t crowd = 0;
+        // Accounts given the game masters' right for this run.
+        std::set<std::string> gameMasters;
     };
 
     // The run folder this program made, removed with what it holds at exit;
@@ -188,6 +194,8 @@ namespace
                 if (!number<int>(value, 1, 24 * 3600, aOptions.maxSeconds))
                     return false;
             }
+            else if (name == "--game-master")
+                aOptions.gameMasters.insert(value);
             else if (name == "--crowd")
             {
                 if (!number<std::size_t>(value, 0, LocalWorld::MaxCrowd, aOptions.crowd))
@@ -207,7 +215,7 @@ int main(int aCount, char** aArguments)
     {
         std::fprintf(stderr, "usage: arv-localserver [--world <file>] [--res <folder>] [--port <n>] [--accounts <file>] "
                      "[--login-port <n>] [--run-folder <folder>] [--max-seconds <n>] [--cooked <folder>] "
-                     "[--bump-cooked-version <category>] [--crowd <n>]\n");
+                     "[--bump-cooked-version <category>] [--crowd <n>] [--game-master <account>]\n");
         return 2;
     }
     if (options.bumpCategory >= 0)
@@ -233,6 +241,8 @@ int main(int aCount, char** aArguments)
 
     LocalWorld world;
     std::string error;
+    if (!options.gameMasters.empty())
+        world.setPlayerType(LocalAccess::GameMasterType);
     if (!world.load(options.world, options.resources, error) || !world.addCrowd(options.crowd, error))
     {
         std::fprintf(stderr, "arv-localserver: %s\n", error.c_str());
@@ -279,7 +289,8 @@ int main(int aCount, char** aArguments)
     login.sessionKeyBytes = SessionKeyBytes;
     // On a service worker: allow() is the game server's one thread-safe call,
     // and its address does not change once bound.
-    const std::set<std::string> gameMasters = LocalAccess::GameMasterAccounts(options.accounts);
+    std::set<std::string> gameMasters = LocalAccess::GameMasterAccounts(options.accounts);
+    gameMasters.insert(options.gameMasters.begin(), options.gameMasters.end());
     login.worldLocator = [&server, &gameMasters](const WebLoginSelection& aSelection) -> std::optional<WebLoginEndpoint> {
         server.allow(aSelection.loginKey, aSelection.ticket, false,
                      std::string(aSelection.sessionKey.begin(), aSelection.sessionKey.end()),

@@ -433,6 +433,9 @@ bool LocalWorld::readAnswer(const DataSectionPtr& aSection, LocalAnswer& aAnswer
         if (!mDefinitions.findTypeIndex(typeName, index))
             return refuse(*aSection->openSection("Entity"), "unknown entity type \"" + typeName + "\"", aError);
         aAnswer.entity = mDefinitions.description(index);
+        // The Player's answers serve the type it is played as.
+        if (mSession && !mPlayerType.empty() && typeName == mPlayerFileType)
+            aAnswer.entity = mSession->player.description;
     }
     const bool base = static_cast<bool>(aSection->openSection("When"));
     if (base == static_cast<bool>(aSection->openSection("WhenCell")))
@@ -619,6 +622,20 @@ bool LocalWorld::readPlayer(const DataSectionPtr& aSection, std::string& aError)
     return true;
 }
 
+const EntityDescription* LocalWorld::Ancestor(const EntityDescriptionMap& aDefinitions, const EntityDescription& aType,
+                                              const std::string& aName)
+{
+    const EntityDescription* type = &aType;
+    for (int depth = 0; type != nullptr && type->name() != aName; ++depth)
+    {
+        if (depth > 16 || type->parentName().empty()) // parents do not cycle; bounded all the same
+            return nullptr;
+        std::uint16_t index = 0;
+        type = aDefinitions.findTypeIndex(type->parentName(), index) ? aDefinitions.description(index) : nullptr;
+    }
+    return type;
+}
+
 bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, LocalEntity& aEntity, std::string& aError,
                             bool aIsPlayer)
 {
@@ -627,10 +644,15 @@ bool LocalWorld::readEntity(const DataSectionPtr& aSection, bool aIsAccount, Loc
         return false;
     if (!aSection->openSection("Id"))
         return refuse(*aSection, "no Id", aError);
-    const std::string typeName = aSection->readString("Type");
+    const std::string fileType = aSection->readString("Type");
+    const std::string typeName = aIsPlayer && !mPlayerType.empty() ? mPlayerType : fileType;
+    if (aIsPlayer)
+        mPlayerFileType = fileType;
     std::uint16_t index = 0;
     if (!mDefinitions.findTypeIndex(typeName, index))
         return refuse(*aSection, "unknown entity type \"" + typeName + "\"", aError);
+    if (typeName != fileType && Ancestor(mDefinitions, *mDefinitions.description(index), fileType) == nullptr)
+        return refuse(*aSection, "the entity type \"" + typeName + "\" does not derive from \"" + fileType + "\"", aError);
     aEntity.description = mDefinitions.description(index);
     aEntity.type = aEntity.description->typeId();
     if (!aIsAccount && (!readCount(*aSection, "Space", 1, 0x3FFFFFFF, aEntity.space, aError) ||

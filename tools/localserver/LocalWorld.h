@@ -265,6 +265,13 @@ public:
     // Reads the entity definitions under aResourceRoot ("entities/entities.xml")
     // and then aWorldFile. False with the reason (file and element) in aError.
     bool load(const std::filesystem::path& aWorldFile, const std::filesystem::path& aResourceRoot, std::string& aError);
+    // Before load: the Player's entity type in place of the file's (empty:
+    // the file's), for a run whose player is a game master. It must derive
+    // from the file's, so that every call the file gives it still exists.
+    void setPlayerType(std::string aType) { mPlayerType = std::move(aType); }
+    // aType itself or its parent of that name, nearest first; null when none.
+    static const EntityDescription* Ancestor(const EntityDescriptionMap& aDefinitions, const EntityDescription& aType,
+                                             const std::string& aName);
 
     // Adds aCount beings to the Player's beings, after the file's, walking
     // small squares in a block ahead of the start beyond the sample
@@ -323,6 +330,8 @@ private:
     std::vector<LocalAnswer> mAnswers;
     std::vector<LocalSpaceData> mSpaceData;
     std::string mLogOffMethod;
+    std::string mPlayerType;
+    std::string mPlayerFileType;
     std::unique_ptr<LocalSession> mSession;
     std::vector<std::pair<std::string, const DataType*>> mCharacterFields;
     LocalCombat mCombat;

@@ -10,6 +10,7 @@
 #include "SavedFiles.h"
 #include "SessionSound.h"
 #include "ScreenshotComparison.h"
+#include "platform/engine/UnPNG.h"
 #include "tests/tools/localserver/LocalServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,22 @@ namespace
     // Small enough for small reference images; every sample window fits.
     const int WindowWidth = 800;
     const int WindowHeight = 600;
+    // As the run command's scripted session: its account may test a line of sight.
+    const std::vector<std::string> GameMasterArguments{"--game-master", "tester"};
+
+    // Pixels of a shot in the clear line of sight's opaque green; -1 when
+    // the shot does not read.
+    int SightLinePixels(const fs::path& aShot)
+    {
+        FImageRGBA8 image;
+        std::string why;
+        if (!appLoadPNGFile(aShot.string(), image, why))
+            return -1;
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < image.Pixels.size(); i += 4)
+            count += image.Pixels[i] <= 80 && image.Pixels[i + 1] >= 200 && image.Pixels[i + 2] <= 80 ? 1 : 0;
+        return count;
+    }
 
     class AutoplayInterface : public ::testing::Test
     {
@@ -63,6 +80,7 @@ namespace
                 std::ofstream(mUserDir / "world.xml") << world;
                 arguments = {"--world", (mUserDir / "world.xml").string()};
             }
+            arguments.insert(arguments.end(), GameMasterArguments.begin(), GameMasterArguments.end());
             for (const std::string& argument : serverArguments())
                 arguments.push_back(argument);
             mServer.emplace(arguments);
@@ -316,6 +334,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The target frame is hidden", "Autoplay: The character stands at (500, 500, ",
                    "Autoplay: The character stopped at ", "Autoplay: The character walked to (1100, 500, ",
                    "Autoplay: Screenshot of the world after the walk: ",
+                   // The game master's line of sight to the drone, drawn.
+                   "Autoplay: The line of sight is drawn clear",
+                   "Autoplay: Screenshot of the line of sight to the Training Drone: ",
                    "Autoplay: The target frame shows Training Drone: Health 80 / 100", "Autoplay: Slot 1 shows 1 SB",
                    "Autoplay: The cooldown bar under slot 1 shows", "Autoplay: The player's effects: Focused",
                    "Autoplay: The target frame shows Health 0 / 100",
@@ -442,6 +463,12 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
     // W held for a second moves the character.
     EXPECT_NE(said("The character walked to "), said("The character stands at ")) << mClient->output();
     expectScreenshotMatches("Walk");
+    expectScreenshotMatches("LineOfSight");
+    // The line itself: the shot after the walk, taken from the same place, lacks it.
+    const int sightLine = SightLinePixels(mUserDir / "Screenshots" / "LineOfSight.png");
+    const int walkGreen = SightLinePixels(mUserDir / "Screenshots" / "Walk.png");
+    ASSERT_GE(walkGreen, 0);
+    EXPECT_GE(sightLine - walkGreen, 60) << "the line of sight is not drawn";
     expectMinimapShowsTheDronesMoving();
     // The inventory window itself: around it the fight's texts and health
     // show the session's timing.
@@ -654,7 +681,7 @@ TEST_F(AutoplayInterface, WalkingIntoTheCampRegionTellsTheServer)
 {
     // A server whose log reaches the test.
     mServer.reset();
-    mServer.emplace(std::vector<std::string>{}, 20, true);
+    mServer.emplace(GameMasterArguments, 20, true);
     ASSERT_TRUE(mServer->started());
     writeUserConfig("");
     ASSERT_NO_FATAL_FAILURE(startClient());

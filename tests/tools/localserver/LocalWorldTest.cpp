@@ -100,6 +100,34 @@ TEST_F(LocalWorldFiles, TheSampleWorldHasItsSession)
     EXPECT_NE(world.answerTo(world.account().description[0], MethodDescription::BASE, "requestCharacterVisuals"), nullptr);
 }
 
+// A run whose player is a game master plays the sample's character as the
+// game masters' type; a type that does not derive from the file's is refused.
+TEST_F(LocalWorldFiles, ThePlayerTypeOfARunReplacesTheFilesOnlyWithADerivedType)
+{
+    const struct
+    {
+        const char* type;
+        const char* played; // null: refused
+    } cases[] = {{"", "ARVPlayer"}, {"ARVGmPlayer", "ARVGmPlayer"}, {"ARVMob", nullptr}, {"NoSuchType", nullptr}};
+    for (const auto& test : cases)
+    {
+        LocalWorld world;
+        world.setPlayerType(test.type);
+        std::string error;
+        const bool loaded = world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml",
+                                       std::string(ARV_CONTENT_DIR) + "/Res", error);
+        EXPECT_EQ(loaded, test.played != nullptr) << test.type << ": " << error;
+        if (loaded && test.played != nullptr)
+        {
+            EXPECT_EQ(world.session()->player.description->name(), test.played) << test.type;
+            // The file's calls resolve on the type played.
+            EXPECT_NE(world.answerTo(*world.session()->player.description, MethodDescription::CELL, "requestSpectateList"),
+                      nullptr)
+                << test.type;
+        }
+    }
+}
+
 TEST_F(LocalWorldFiles, ASmallSessionWorldLoads)
 {
     LocalWorld world;
