@@ -43,6 +43,9 @@
 // list or greeting that was opened closes, and the client is told, once
 // the character walks out of reach or its map changes.
 //
+// Moves: each is checked against the character's top speed over the time
+// since the last one and the world's map bounds (acceptMove).
+//
 // Bounds: at most MaxSessions clients; a silent client is dropped after
 // ClientInactivitySeconds; a session the server ended keeps its channel for
 // LingerSeconds (so its last messages can still be resent), then goes.
@@ -145,6 +148,13 @@ private:
         std::map<std::int32_t, DataType::PropertyTree> looks;
         // The map the played character is on (its last map order's).
         std::string mapPath;
+        // The last map order sent through the rules (none: the start's).
+        std::optional<DataType::PropertyTree> mapOrder;
+        // The move check: the place and server time it measures from, and
+        // the metres the character may still cover at once.
+        Position3D checkedFrom;
+        double checkedAt = -1.0;
+        float moveBudget = 0.0f;
     };
     struct Credentials
     {
@@ -197,6 +207,11 @@ private:
     bool refuseOutOfReach(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // What the character walked out of reach of closes.
     void checkReach(Session& aSession);
+    // Whether the character could have made aMove since its last one (at
+    // its top speed, with slack for latency and jumps, within the map's
+    // bounds); a move it could not is answered by putting the character
+    // back where the server has it, with a map order for its own map.
+    bool acceptMove(Session& aSession, const LocalMove& aMove);
     // A map order went out: the character stands at its place on its map,
     // and what was open closes.
     void onMapOrder(Session& aSession, const DataType::PropertyTree& aArguments);
@@ -249,4 +264,7 @@ private:
     std::uint64_t mDroppedDatagrams = 0;
     const LocalCookedData* mCookedData = nullptr;
     std::string mStartMap;
+    DataType::PropertyTree mStartMapOrder;
+    // Metres a second: the fastest of the world's gaits.
+    float mTopSpeed = 0.0f;
 };

@@ -174,6 +174,8 @@ public:
     static void addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmount, const Send& aSend);
     // The backpack's free slots.
     std::int32_t freeSlots(const State& aState) const;
+    // Whether the backpack takes all of aGifts (type, quantity) at once.
+    bool hasRoom(const State& aState, const std::vector<std::pair<std::int32_t, std::int32_t>>& aGifts) const;
     // Whether an item of aType may go into aBag.
     bool fits(std::int32_t aType, std::int32_t aBag) const;
     // The open store or loot list closes: the store with onStoreClose (the

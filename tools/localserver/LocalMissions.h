@@ -119,6 +119,8 @@ public:
     bool empty() const { return mMissions.empty() && mBlueprints.empty(); }
 
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The entity that allows crafting; 0: none.
+    std::int32_t workbench() const { return mWorkbench; }
     // True when aMethod is one of the missions' or crafting's and was played.
     bool answer(State& aState, LocalItems::State& aItems, const LocalItems& aItemRules, std::int32_t aPlayer,
                 const MethodDescription& aMethod, const DataType::PropertyTree& aRequest, const Send& aSend) const;

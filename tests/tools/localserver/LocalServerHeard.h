@@ -6,6 +6,9 @@
 #include "LocalServerEndToEndFixture.h"
 #include "platform/server/MethodDescription.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace EndToEnd
 {
     // content/LocalServer/world.xml.
@@ -110,13 +113,33 @@ namespace EndToEnd
                    std::to_string(Int(item, "slotID"));
         }
 
-        // The played character's move to (aX, aZ), server metres on its map:
-        // the server takes its place from the moves.
-        void stepTo(float aX, float aZ)
+        // One move of the played character to (aX, aZ), server metres on
+        // its map, however far that is.
+        void moveTo(float aX, float aZ)
         {
             const Position3D at{aX, 0.0f, aZ};
             connection().addMove(PlayerId, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
             connection().send();
+        }
+        // The played character walks to (aX, aZ) from where its walks left
+        // it (the world's start), no faster than the server lets it run
+        // (6 m/s): the server takes its place from the moves.
+        void stepTo(float aX, float aZ)
+        {
+            constexpr float Leg = 3.0f;
+            constexpr double LegSeconds = 0.6;
+            const float dx = aX - mAt.x;
+            const float dz = aZ - mAt.z;
+            const int legs = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dz) / Leg)));
+            const Position3D from = mAt;
+            for (int leg = 1; leg <= legs; ++leg)
+            {
+                if (leg > 1)
+                    runUntil([] { return false; }, LegSeconds);
+                const float part = static_cast<float>(leg) / static_cast<float>(legs);
+                moveTo(from.x + dx * part, from.z + dz * part);
+            }
+            mAt = Position3D{aX, 0.0f, aZ};
         }
 
         // Logs on, plays the sample character and says it is ready: the
@@ -133,5 +156,7 @@ namespace EndToEnd
         }
 
         std::vector<HeardCall> mHeard;
+        // Where stepTo left the played character; it starts at (5, 5).
+        Position3D mAt{5.0f, 0.0f, 5.0f};
     };
 }

@@ -388,3 +388,99 @@ TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsReci
     EXPECT_EQ(cash(), 250) << "nothing taken";
     EXPECT_EQ(Int(Records(callsOf("onUpdateItem").back(), "ItemUpdates")[0], "stackSize"), 2);
 }
+
+TEST_F(LocalServerHostile, MovesFasterThanTheCharacterRunsArePutBackAndReachMeasuresFromTheServersPlace)
+{
+    // The place the server put the character back at: the map order's.
+    const auto putBack = [&](std::size_t aOrders) {
+        if (!waitFor("onClientMapLoad", aOrders + 1))
+            return std::string("none");
+        DRX::Vector3 at;
+        std::string map;
+        callsOf("onClientMapLoad").back().getProperty("Location", at);
+        callsOf("onClientMapLoad").back().getProperty("mapPath", map);
+        return map + " " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.z));
+    };
+    // From the start (5, 5) beside the vendor and beside the trainer in one
+    // step each: put back, and what they would open is too far.
+    std::size_t orders = callsOf("onClientMapLoad").size();
+    moveTo(0.0f, 28.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 5,5");
+    EXPECT_EQ(interact(Overseer), Code::TooFar);
+    orders = callsOf("onClientMapLoad").size();
+    moveTo(18.0f, 31.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 5,5");
+    EXPECT_EQ(interact(Trainer), Code::TooFar);
+
+    // Walked to the vendor, the store opens; one step beside the giver
+    // from there is put back, and the giver is too far.
+    stepTo(0.0f, 28.0f);
+    open(Overseer, "onStoreOpen");
+    orders = callsOf("onClientMapLoad").size();
+    moveTo(-1.0f, 6.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 0,28");
+    EXPECT_EQ(interact(Giver), Code::TooFar);
+    EXPECT_TRUE(callsOf("onStoreClose").empty()) << "the character never left the vendor";
+}
+
+TEST_F(LocalServerHostile, AbilitiesAimedAtTheGroundReachOnlyFiniteSpotsInTheirRange)
+{
+    // Stun Bolt (100) reaches 30 m; the character stands at (5, 5).
+    const auto aim = [](float aX, float aY, float aZ) {
+        DataType::PropertyTree request;
+        request.setProperty("AbilityID", std::int32_t{100});
+        request.setProperty("LocationX", aX);
+        request.setProperty("LocationY", aY);
+        request.setProperty("LocationZ", aZ);
+        return request;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        DataType::PropertyTree request;
+    };
+    const Case refused[] = {
+        {"40 m away", aim(5.0f, 0.0f, 45.0f)},
+        {"across the map", aim(-900.0f, 0.0f, 900.0f)},
+        {"NaN", aim(nan, 0.0f, 6.0f)},
+        {"a NaN height", aim(6.0f, nan, 6.0f)},
+        {"infinity", aim(6.0f, 0.0f, inf)},
+        {"minus infinity", aim(-inf, 0.0f, 6.0f)},
+    };
+    for (const Case& each : refused)
+    {
+        SCOPED_TRACE(each.what);
+        EXPECT_EQ(refusal("useAbilityOnGroundTarget", each.request), Code::OutOfRange);
+    }
+    EXPECT_TRUE(callsOf("onTimerUpdate").empty()) << "nothing cooled down";
+    // Within its range it lands: it cools down.
+    const std::size_t refusals = errorCodes().size();
+    callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", aim(5.0f, 0.0f, 30.0f));
+    ASSERT_TRUE(waitFor("onTimerUpdate", 1));
+    EXPECT_EQ(errorCodes().size(), refusals);
+}
+
+TEST_F(LocalServerHostile, AnItemWithoutAUseIsNotUsedUpAndCrouchingIsTheCallersOwn)
+{
+    DataType::PropertyTree use;
+    use.setProperty("aItemID", mVest);
+    EXPECT_EQ(refusal("useItem", use), Code::NoUse);
+    EXPECT_TRUE(callsOf("onRemoveItem").empty()) << "the vest is still held";
+
+    // Crafting is an interaction with the workbench (the giver, 8 m away).
+    DataType::PropertyTree craft;
+    craft.setProperty("aCraftId", std::int32_t{901});
+    craft.setProperty("aItems", Ids({mRation}));
+    EXPECT_EQ(refusal("craft", craft), Code::TooFar);
+
+    // A crouch addressed to the drone does nothing; the player's own
+    // crouch then crouches (the flag was not flipped by the other).
+    callCell(Drone, "ARVMob", "toggleCrouch", {});
+    EXPECT_FALSE(runUntil([&] { return !callsOf("onStateFieldUpdate").empty(); }, 0.5)) << "the drone was not crouched";
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    ASSERT_TRUE(waitFor("onStateFieldUpdate", 1));
+    EXPECT_EQ(heardCallsOf("onStateFieldUpdate").back().receiver, PlayerId);
+    EXPECT_EQ(Int(callsOf("onStateFieldUpdate").back(), "bStateField"), 4);
+}

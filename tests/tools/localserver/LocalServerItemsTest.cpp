@@ -6,6 +6,9 @@
 // cooldown, and the look that the vest worn changes.
 #include "LocalServerHeard.h"
 
+#include "tools/localserver/LocalRefusals.h"
+#include "tools/localserver/LocalWorld.h"
+
 using namespace EndToEnd;
 
 namespace
@@ -297,4 +300,66 @@ TEST_F(LocalServerItems, ARationHealsHealthComesBackAndTheSameItemStacks)
     EXPECT_EQ(Int(bought[0], "id"), ration) << "the same stack";
     EXPECT_EQ(Int(bought[0], "stackSize"), 6);
     EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(LocalItemsRules, APurchaseNeedsTheSlotsItsQuantitiesTakeAtTheirStackSizes)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    std::vector<std::string> sent;
+    const LocalItems::Send send = [&](std::int32_t, const char* aMethod, const DataType::PropertyTree& aArguments) {
+        std::uint16_t code = 0;
+        sent.push_back(aArguments.getProperty("ErrorCodeID", code) ? "error " + std::to_string(code) : aMethod);
+    };
+    const MethodDescription* purchase = world.session()->player.description->cellMethods().find("purchaseItems");
+    ASSERT_NE(purchase, nullptr);
+    const auto buy = [&](LocalItems::State& aState, std::int32_t aGoods, std::int32_t aQuantity) {
+        sent.clear();
+        DataType::PropertyTree request;
+        DataType::PropertyList goods;
+        goods.addProperty(aGoods);
+        DataType::PropertyList quantities;
+        quantities.addProperty(aQuantity);
+        request.setProperty("ItemIndices", goods);
+        request.setProperty("Quantities", quantities);
+        world.items().answer(aState, PlayerId, "Tester", *purchase, request, {}, 0.0, send);
+        return sent;
+    };
+    const std::string full = "error " + std::to_string(LocalRefusals::BagsFull);
+    struct Case
+    {
+        const char* what;
+        std::int32_t goods; // 0: the ration (stacks of 20, 5 held), 1: the vest (stacks of 1)
+        std::int32_t quantity;
+        std::vector<std::string> sent;
+    };
+    // One slot free of the backpack's 12.
+    const Case cases[] = {
+        {"two vests", 1, 2, {full}},
+        {"one vest", 1, 1, {"onUpdateItem", "onCashChanged"}},
+        {"rations for the held stack and the free slot", 0, 35, {"onUpdateItem", "onCashChanged"}},
+        {"one ration more", 0, 36, {full}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        LocalItems::State state;
+        world.items().start(state, PlayerId, send);
+        state.maxStack = [](std::int32_t aType) { return aType == 1001 ? 20 : 1; };
+        for (int i = 0; i < 9; ++i)
+            ASSERT_TRUE(world.items().give(state, PlayerId, 1002, 1, send));
+        ASSERT_EQ(world.items().freeSlots(state), 1);
+        state.cash = 1000;
+        state.vendor = 2003;
+        const std::size_t held = state.items.size();
+        EXPECT_EQ(buy(state, each.goods, each.quantity), each.sent);
+        if (each.sent.front() == full)
+        {
+            EXPECT_EQ(state.cash, 1000) << "nothing paid";
+            EXPECT_EQ(state.items.size(), held) << "nothing given";
+        }
+    }
 }
