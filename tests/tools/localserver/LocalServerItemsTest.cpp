@@ -172,12 +172,16 @@ TEST_F(LocalServerItems, ARationStartsItsTypesCooldownAndIsRefusedUntilItEnds)
     EXPECT_FLOAT_EQ(total, 10.0f);
     EXPECT_GT(complete, total);
 
-    // At once again: refused, the stack kept. The vest has no cooldown and
-    // is used up; its removal shows the ration's refusal came first.
+    // At once again: refused, the stack kept. The vest has no use and is
+    // refused, not used up; its refusal shows the ration's came first.
     callCell(0, "ARVPlayer", "useItem", use);
     use.setProperty("aItemID", vest);
     callCell(0, "ARVPlayer", "useItem", use);
-    ASSERT_TRUE(waitFor("onRemoveItem", 1));
+    ASSERT_TRUE(waitFor("onErrorCode", 1));
+    std::uint16_t code = 0;
+    callsOf("onErrorCode").back().getProperty("ErrorCodeID", code);
+    EXPECT_EQ(code, LocalRefusals::NoUse);
+    EXPECT_TRUE(callsOf("onRemoveItem").empty());
     EXPECT_EQ(callsOf("onUpdateItem").size(), 2u);
     EXPECT_EQ(callsOf("onTimerUpdate").size(), 1u);
     EXPECT_EQ(server.stop(), 0);

@@ -209,6 +209,8 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     DataType::PropertyTree craft;
     craft.setProperty("aCraftId", std::int32_t{901});
     craft.setProperty("aItems", used);
+    // At the workbench (the giver): crafting needs its reach.
+    stepTo(-1.0f, 6.0f);
     const std::size_t before = callsOf("onUpdateItem").size();
     callCell(0, "ARVPlayer", "craft", craft);
     ASSERT_TRUE(waitFor("onUpdateItem", before + 2));
