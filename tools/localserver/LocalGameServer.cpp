@@ -8,6 +8,7 @@
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalNames.h"
 #include "tools/localserver/LocalSequences.h"
 #include "tools/localserver/LocalRegions.h"
 
@@ -711,7 +712,21 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
             return false;
         }
         if (session != nullptr && &aMethod == session->createOn)
-            createCharacter(aSession, aRequest);
+        {
+            std::string name;
+            std::string extraName;
+            aRequest.getProperty("Name", name);
+            aRequest.getProperty("ExtraName", extraName);
+            if (LocalNames::Fits(name) && LocalNames::Fits(extraName))
+                createCharacter(aSession, aRequest);
+            else
+            {
+                DRX_LOG_INFO(logger(), "a character named \"" << name.substr(0, 64) << "\" (" << name.size() << " bytes, "
+                                                                << extraName.size() << " of extra name) is longer than "
+                                                                << LocalNames::MaxCharacters << " characters; not created");
+                sendCall(aSession.channel->bundle(), mWorld.account().id, session->createFailed, nullptr, false);
+            }
+        }
         else if (session != nullptr && &aMethod == session->playOn)
             playCharacter(aSession, aRequest);
         else if (session != nullptr && &aMethod == session->deleteOn)

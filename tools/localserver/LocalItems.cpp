@@ -4,6 +4,7 @@
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalIdList.h"
+#include "tools/localserver/LocalNames.h"
 #include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalWorld.h"
@@ -448,12 +449,15 @@ void LocalItems::sendLoot(const State& aState, std::int32_t aPlayer, bool aIniti
     aSend(aPlayer, "onLootDisplay", display);
 }
 
-void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const
+void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend,
+                             const std::vector<std::int32_t>* aChanged) const
 {
     DataType::PropertyList headers;
     DataType::PropertyList attachments;
     for (const Mail& mail : aState.mails)
     {
+        if (aChanged != nullptr && std::find(aChanged->begin(), aChanged->end(), mail.id) == aChanged->end())
+            continue;
         DataType::PropertyTree header;
         header.setProperty("id", mail.id);
         header.setProperty("fromText", mail.from);
@@ -476,7 +480,8 @@ void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Se
         attachments.addProperty(attachment);
     }
     DataType::PropertyTree info;
-    info.setProperty("ResetCategory", static_cast<unsigned char>(1));
+    // Changes join what the client holds; only the whole box replaces it.
+    info.setProperty("ResetCategory", static_cast<unsigned char>(aChanged == nullptr ? 1 : 0));
     info.setProperty("bArchive", static_cast<unsigned char>(0));
     info.setProperty("MessageHeaders", headers);
     info.setProperty("MessageAttachments", attachments);
@@ -704,7 +709,9 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
     const bool hasItem = attached != aState.items.end() && attached->second.bag != BuybackBag &&
                          quantity >= 1 && quantity <= attached->second.stack;
     const bool withCash = cash != 0;
-    const bool empty = std::any_of(recipients.begin(), recipients.end(), [](const std::string& aName) { return aName.empty(); });
+    // No character has an empty name, or one past the bound of names.
+    const bool empty = std::any_of(recipients.begin(), recipients.end(),
+                                   [](const std::string& aName) { return aName.empty() || !LocalNames::Fits(aName); });
     unsigned char code = Sent;
     if (tooMany || empty)
         code = NoRecipient;
@@ -756,6 +763,7 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
             take(aState, aPlayer, itemId, quantity, aSend);
             sendLook(aState, aPlayer, aSend);
         }
+        std::vector<std::int32_t> replies;
         for (const std::string& name : delivered)
         {
             Mail reply;
@@ -764,9 +772,11 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
             reply.subject = "Re: " + subject;
             reply.body = "Thank you for your message.";
             aState.mails.push_back(reply);
+            replies.push_back(reply.id);
         }
         SendCash(aPlayer, aState.cash, aSend);
-        sendHeaders(aState, aPlayer, aSend);
+        if (!replies.empty())
+            sendHeaders(aState, aPlayer, aSend, &replies);
     }
     DataType::PropertyTree result;
     result.setProperty("ResultCode", code);
@@ -898,7 +908,8 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         if (mail->attachment.type != 0 && placeNew(mail->attachment.type, mail->attachment.stack))
         {
             mail->attachment = Item{};
-            sendHeaders(aState, aPlayer, aSend);
+            const std::vector<std::int32_t> changed{id};
+            sendHeaders(aState, aPlayer, aSend, &changed);
         }
         return true;
     }

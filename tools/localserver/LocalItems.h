@@ -196,7 +196,10 @@ private:
     std::int32_t freeSlot(const State& aState, std::int32_t aBag) const;
     void openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const;
-    void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The box's headers (all: the client's folder is replaced), or those of
+    // aChanged only (they join what the client holds).
+    void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend,
+                     const std::vector<std::int32_t>* aChanged = nullptr) const;
     // The answers that check most: true, as they are played or refused.
     bool moveItem(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;
     bool purchase(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;

@@ -351,6 +351,7 @@ TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsReci
     const Case refused[] = {
         {"no recipient", Mail({}, 0, 0, 0), 1},
         {"an empty name", Mail({""}, 0, 0, 0), 1},
+        {"a name past 16 characters", Mail({"Kellkellkellkellk"}, 0, 0, 0), 1},
         {"an attachment of none", Mail({"Kell"}, 0, mRation, 0), 2},
         {"an attachment of -1", Mail({"Kell"}, 0, mRation, -1), 2},
         {"an attachment of 2^31", Mail({"Kell"}, 0, mRation, Int32Wrap), 2},
@@ -382,8 +383,16 @@ TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsReci
 
     // The box holds 64: the welcome and one reply so far; 62 more fill it.
     for (int i = 0; i < 62; ++i)
+    {
         ASSERT_EQ(send(Mail({"Kell"}, 0, 0, 0)).first, 0) << i;
-    EXPECT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 64u);
+        ASSERT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 1u) << "only the reply: " << i;
+    }
+    const std::size_t infos = callsOf("onMailHeaderInfo").size();
+    DataType::PropertyTree box;
+    box.setProperty("bArchive", static_cast<unsigned char>(0));
+    callCell(0, "ARVPlayer", "requestMailHeaders", box);
+    ASSERT_TRUE(waitFor("onMailHeaderInfo", infos + 1));
+    EXPECT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 64u) << "the whole box on request";
     EXPECT_EQ(send(Mail({"Kell"}, 10, mRation, 1)), (std::pair<int, std::string>{1, "Kell"})) << "a full box";
     EXPECT_EQ(cash(), 250) << "nothing taken";
     EXPECT_EQ(Int(Records(callsOf("onUpdateItem").back(), "ItemUpdates")[0], "stackSize"), 2);
@@ -483,4 +492,27 @@ TEST_F(LocalServerHostile, AnItemWithoutAUseIsNotUsedUpAndCrouchingIsTheCallersO
     ASSERT_TRUE(waitFor("onStateFieldUpdate", 1));
     EXPECT_EQ(heardCallsOf("onStateFieldUpdate").back().receiver, PlayerId);
     EXPECT_EQ(Int(callsOf("onStateFieldUpdate").back(), "bStateField"), 4);
+}
+
+TEST_F(LocalServerHostile, ChatChannelNamesAreBounded)
+{
+    // The answer to a join: the channel joined, or the server's line that refuses it.
+    const auto join = [&](const std::string& aName) {
+        const std::size_t joined = callsOf("onChatJoined").size();
+        const std::size_t lines = callsOf("onPlayerCommunication").size();
+        DataType::PropertyTree request;
+        request.setProperty("aChannelName", aName);
+        request.setProperty("aChannelPassword", std::string());
+        callBase("chatJoin", request, "ARVPlayer");
+        if (!runUntil([&] { return callsOf("onChatJoined").size() > joined || callsOf("onPlayerCommunication").size() > lines; }))
+            return std::string("none");
+        if (callsOf("onChatJoined").size() > joined)
+            return std::string("joined");
+        std::string text;
+        callsOf("onPlayerCommunication").back().getProperty("Text", text);
+        return text;
+    };
+    EXPECT_EQ(join(std::string(1 << 20, 'c')), "You cannot join that channel.") << "a megabyte";
+    EXPECT_EQ(join(std::string(33, 'c')), "You cannot join that channel.");
+    EXPECT_EQ(join(std::string(32, 'c')), "joined");
 }

@@ -92,10 +92,14 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     EXPECT_EQ(code, 0);
     ASSERT_EQ(callsOf("onRemoveItem").size(), 1u);
     ASSERT_GE(callsOf("onMailHeaderInfo").size(), 1u);
+    // Only the reply comes, joining the welcome the client holds.
     const auto headers = Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders");
-    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(headers.size(), 1u);
+    unsigned char reset = 1;
+    callsOf("onMailHeaderInfo").back().getProperty("ResetCategory", reset);
+    EXPECT_EQ(reset, 0);
     std::string subject;
-    headers[1].getProperty("subjectText", subject);
+    headers[0].getProperty("subjectText", subject);
     EXPECT_EQ(subject, "Re: Thanks");
     EXPECT_TRUE(callsOf("onLootDisplay").empty());
     EXPECT_EQ(server.stop(), 0);
