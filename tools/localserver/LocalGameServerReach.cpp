@@ -29,6 +29,8 @@ namespace
     // a burst of held moves), and a jump or a step down adds a little.
     constexpr double LatencySlackSeconds = 1.0;
     constexpr float JumpSlack = 2.0f;
+    // Frame timing lets an honest run come out a little faster than its gait.
+    constexpr float SpeedSlack = 1.25f;
     // Without gaits in the world: a brisk run.
     constexpr float DefaultTopSpeed = 10.0f;
 }
@@ -36,7 +38,7 @@ namespace
 bool LocalGameServer::acceptMove(Session& aSession, const LocalMove& aMove)
 {
     const double time = now();
-    const float speed = mTopSpeed > 0.0f ? mTopSpeed : DefaultTopSpeed;
+    const float speed = (mTopSpeed > 0.0f ? mTopSpeed : DefaultTopSpeed) * SpeedSlack;
     const float most = static_cast<float>(speed * LatencySlackSeconds) + JumpSlack;
     const Position3D& from = aSession.lastMove.position;
     // The server placed the character since (playing it, a map order): the
