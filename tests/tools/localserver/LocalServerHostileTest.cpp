@@ -3,7 +3,10 @@
 // its result code) and nothing else done: the sold item moved out of the
 // buyback bag for free, moves into bags the item may not go into, trades
 // and training with nothing open, at a distance and after walking away,
-// quantities of 0, -1 and 2^31, and mail to a full box.
+// quantities of 0, -1 and 2^31, mail to a full box, moves faster than the
+// character runs, ground aims out of range or at no finite spot, the use of
+// an item without one, crafting away from the workbench, a crouch addressed
+// to a being, and names past their bound.
 #include "LocalServerHeard.h"
 
 #include "tools/localserver/LocalRefusals.h"
