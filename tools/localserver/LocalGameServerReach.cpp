@@ -27,7 +27,7 @@ namespace
 {
     // A move may come this much later than the client made it (latency,
     // a burst of held moves), and a jump or a step down adds a little.
-    constexpr double LatencySlackSeconds = 1.0;
+    constexpr double LatencySlackSeconds = 2.0;
     constexpr float JumpSlack = 2.0f;
     // Frame timing lets an honest run come out a little faster than its gait.
     constexpr float SpeedSlack = 1.25f;
