@@ -13,7 +13,8 @@
 //                    creation, moves and calls
 //   base method      of the client's own entity (the account, or the played
 //   cell method      character), or a cell method of an entity the client
-//                    sees: logged, answered with the world's call for it, and
+//                    sees (a dead character's only where the dead may act):
+//                    logged, answered with the world's call for it, and
 //                    played as the world's session says (LocalWorld.h: the
 //                    character screens, playing a character, the beings on
 //                    ready, logging off); the account's log-off method ends
@@ -38,8 +39,9 @@
 //
 // Reach (LocalGameServerReach.cpp): the played character stands where its
 // last move put it, on the map its last map order named; the beings stand
-// on the map the character starts on. An interact with a being farther
-// than the world's interaction range is refused; a store, trainer, loot
+// on the map the character starts on. An interact with a being (or a
+// craft at the workbench) farther than the world's interaction range is
+// refused; a store, trainer, loot
 // list or greeting that was opened closes, and the client is told, once
 // the character walks out of reach or its map changes.
 //

@@ -24,7 +24,8 @@
 //                           into a slot of a bag the type fits, or a swap
 //                           with the item there when that one fits the
 //                           moved one's bag; the updates of both
-//   useItem, removeItem     a use takes one of the stack, a removal the
+//   useItem, removeItem     a use (of a type with a <Use> rule: others
+//                           have none) takes one of the stack, a removal the
 //                           quantity (1 to the stack); the updates or
 //                           removals follow; a
 //                           type with a cooldown is refused while it cools
@@ -38,8 +39,9 @@
 //                           checks the reach first, and closes both when
 //                           the player walks away: closeStore, closeLoot)
 //   purchaseItems           with the store open: each goods its quantity
-//                           (1 to MaxPurchase), as one stack into a free
-//                           slot, when the cash pays for all of them
+//                           (1 to MaxPurchase), onto the stacks of its type
+//                           and into free slots at its stack size, when the
+//                           backpack takes all of it and the cash pays for it
 //   sellItems               with the store open: each whole stack moves to
 //                           the buyback bag (16) for cash
 //   buybackItems            with the store open: back into a free slot for
@@ -51,7 +53,8 @@
 //                           mail kept for the run: a sent message leaves
 //                           its cash (unless it is cash on delivery) and
 //                           the attached quantity with the server and is
-//                           answered by a reply from each recipient (the
+//                           answered by a reply from each recipient, whose
+//                           header alone goes out (the
 //                           local server has no other player to deliver
 //                           to: a recipient's box is the player's own, and
 //                           a full one fails that recipient); a message to

@@ -37,6 +37,9 @@
 //                          backpack, the quorite, then the mission complete
 //   craft                  a known blueprint whose components the listed
 //                          items cover: they are used up, the product given
+//                          (the game server checks the workbench's reach
+//                          first; a product the backpack cannot take is
+//                          refused with its error code)
 // A request the rules refuse gets no answer. State is per session. Runs on
 // the server's thread.
 #pragma once
