@@ -4,10 +4,10 @@
 #pragma once
 
 #include "LocalServerEndToEndFixture.h"
+#include "WalkTo.h"
 #include "platform/server/MethodDescription.h"
 
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace EndToEnd
 {
@@ -122,22 +122,16 @@ namespace EndToEnd
             connection().send();
         }
         // The played character walks to (aX, aZ) from where its walks left
-        // it (the world's start), no faster than the server lets it run
-        // (6 m/s): the server takes its place from the moves.
+        // it (the world's start), no faster than the server lets it run:
+        // the server takes its place from the moves.
         void stepTo(float aX, float aZ)
         {
-            constexpr float Leg = 3.0f;
-            constexpr double LegSeconds = 0.6;
-            const float dx = aX - mAt.x;
-            const float dz = aZ - mAt.z;
-            const int legs = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dz) / Leg)));
-            const Position3D from = mAt;
-            for (int leg = 1; leg <= legs; ++leg)
+            bool first = true;
+            for (const Position3D& end : WalkLegs(mAt, aX, aZ))
             {
-                if (leg > 1)
-                    runUntil([] { return false; }, LegSeconds);
-                const float part = static_cast<float>(leg) / static_cast<float>(legs);
-                moveTo(from.x + dx * part, from.z + dz * part);
+                if (!std::exchange(first, false))
+                    runUntil([] { return false; }, WalkLegSeconds);
+                moveTo(end.x, end.z);
             }
             mAt = Position3D{aX, 0.0f, aZ};
         }
