@@ -8,6 +8,7 @@
 #include "events/UIMinigameEvents.h"
 #include "events/UITravelEvents.h"
 #include "events/WorldEvents.h"
+#include "platform/engine/Core.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnLog.h"
 
@@ -335,6 +336,14 @@ void ARVExternalWindowManager::Callback(GFxMovieView* aMovie, const char* aComma
     {
         auto* event = new Event_UI_MinigameText;
         event->mText = argument;
+        // A text that is not UTF-8 would show as a run of replacement
+        // characters, or not at all: the player is told it was refused.
+        if (appToUTF8(appFromUTF8(argument)) != argument)
+        {
+            debugf("Warning", "Flash command displaytext refused: its text of %zu bytes is not UTF-8 (\"%s\")",
+                   argument.size(), appToUTF8(appFromUTF8(appLogQuote(argument, 64))).c_str());
+            event->mText = "The minigame's text cannot be shown: it is not UTF-8 text.";
+        }
         hub.Emit(event);
     }
     else if (command == "dialArcwayAddress")

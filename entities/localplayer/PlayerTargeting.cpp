@@ -11,14 +11,20 @@
 #include "events/ARVEventManager.h"
 #include "events/EntityEvents.h"
 #include "net/events/NetworkEvents.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnPawn.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
 
 namespace
 {
+    // The reticule is clamped to the range itself; rounding may put it a hair past.
+    constexpr float RangeSlack = 1.02f;
+
     float DistanceSquared(const FVector& aA, const FVector& aB)
     {
         const FVector d = aA - aB;
@@ -247,6 +253,7 @@ void PlayerTargeting::beginGroundTargeting(const GroundTargetingAbility* aAbilit
     hub.Connect(this, &PlayerTargeting::onGroundTargetClick);
     if (!mEntityBound)
         hub.Connect(this, &PlayerTargeting::onCancelTarget);
+    mGroundMaxRange = static_cast<float>(std::max(0, aAbility->getMaxRange()));
     mGroundTargetingActive = true;
 }
 
@@ -280,6 +287,18 @@ void PlayerTargeting::endGroundTargeting(bool aCancelled)
     const FVector location = mHost.finishGroundTarget();
     auto end = std::make_unique<Event_Player_GroundTargetingEnd>();
     end->mCancelled = aCancelled;
+    // The server refuses a spot that is not finite or beyond the ability's
+    // range; such a spot is not sent, and the log says why.
+    const GameBeing* self = controlledBeing();
+    const FVector origin = self != nullptr ? self->getLocation() : location;
+    const float horizontal = std::hypot(location.X - origin.X, location.Y - origin.Y);
+    const bool finite = std::isfinite(location.X) && std::isfinite(location.Y) && std::isfinite(location.Z);
+    if (!aCancelled && (!finite || (mGroundMaxRange > 0.0f && horizontal > mGroundMaxRange * RangeSlack)))
+    {
+        debugf("Warning", "The ground target (%g %g %g) is %s; the ability is not used", location.X, location.Y,
+               location.Z, finite ? "beyond the ability's range" : "at no finite place");
+        end->mCancelled = true;
+    }
     end->mLocation[0] = location.X;
     end->mLocation[1] = location.Y;
     end->mLocation[2] = location.Z;

@@ -124,5 +124,7 @@ private:
     PlayerProxyState& mProxy;
     PlayerTargetingHost& mHost;
     bool mGroundTargetingActive = false;
+    // The range of the ability being aimed (engine units; 0: any).
+    float mGroundMaxRange = 0.0f;
     bool mEntityBound = false; // between connectEntityEvents and disconnectEntityEvents
 };

@@ -41,23 +41,47 @@ namespace
     }
 }
 
+std::string appLogQuote(std::string_view aInput, std::size_t aMost)
+{
+    if (aInput.size() <= aMost)
+        return std::string(aInput);
+    return std::string(aInput.substr(0, aMost)) + "... (" + std::to_string(aInput.size()) + " bytes)";
+}
+
+std::string appLogCut(std::string aLine)
+{
+    if (aLine.size() <= MaxLogLineBytes)
+        return aLine;
+    // Input quoted in a line sits between what happened and why: the middle
+    // goes, so that the start and the reason at the end stay.
+    const std::string marker = " [... " + std::to_string(aLine.size() - MaxLogLineBytes) + " bytes cut ...] ";
+    const std::size_t keep = (MaxLogLineBytes - marker.size()) / 2;
+    return aLine.substr(0, keep) + marker + aLine.substr(aLine.size() - keep);
+}
+
 void appLogf(const char* aCategory, const char* aFormat, ...)
 {
-    char text[2048];
     va_list args;
     va_start(args, aFormat);
-    std::vsnprintf(text, sizeof(text), aFormat, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, aFormat, args);
     va_end(args);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, aFormat, again);
+    va_end(again);
+    text = appLogCut(std::move(text));
 
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.file != nullptr)
     {
-        std::fprintf(state.file, "%s %s: %s\n", Now().c_str(), aCategory, text);
+        std::fprintf(state.file, "%s %s: %s\n", Now().c_str(), aCategory, text.c_str());
         std::fflush(state.file);
     }
     if (state.toStderr)
-        std::fprintf(stderr, "%s: %s\n", aCategory, text);
+        std::fprintf(stderr, "%s: %s\n", aCategory, text.c_str());
 }
 
 void appOpenLog(const std::string& aPath)

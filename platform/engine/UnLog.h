@@ -4,10 +4,17 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 void appLogf(const char* aCategory, const char* aFormat, ...) __attribute__((format(printf, 2, 3)));
+// Lines longer than this lose their middle (appLogCut), never their end.
+inline constexpr std::size_t MaxLogLineBytes = 4096;
+std::string appLogCut(std::string aLine);
+// aInput as a line quotes it: its first aMost bytes, and its size when cut.
+std::string appLogQuote(std::string_view aInput, std::size_t aMost = 200);
 #define debugf(category, ...) appLogf(category, __VA_ARGS__)
 
 // Whether the aCount-th (from 1) occurrence of a repeated warning is logged:

@@ -25,6 +25,22 @@ namespace
     }
 }
 
+std::size_t appCompositeTextureFootprint(std::int32_t aSizeX, std::int32_t aSizeY)
+{
+    std::size_t levelX = static_cast<std::size_t>(std::max(1, aSizeX));
+    std::size_t levelY = static_cast<std::size_t>(std::max(1, aSizeY));
+    // The drawn copy of level 0, then each level.
+    std::size_t bytes = levelX * levelY * 4;
+    while (true)
+    {
+        bytes += levelX * levelY * 4;
+        if (levelX == 1 && levelY == 1)
+            return bytes;
+        levelX = std::max<std::size_t>(1, levelX / 2);
+        levelY = std::max<std::size_t>(1, levelY / 2);
+    }
+}
+
 std::size_t appGetCompositeTextureBytes()
 {
     return GCompositeBytes.load();
@@ -52,12 +68,11 @@ bool UTexture2DComposite::Init(std::int32_t aSizeX, std::int32_t aSizeY)
     const std::size_t bytes = static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4;
     releaseBudget();
     mMips.clear();
-    if (!TakeBudget(bytes))
-    {
-        SetPixels(0, 0, {});
+    SetPixels(0, 0, {});
+    const std::size_t footprint = appCompositeTextureFootprint(sizeX, sizeY);
+    if (!TakeBudget(footprint))
         return false;
-    }
-    mBudgetBytes = bytes;
+    mBudgetBytes = footprint;
     mMips.assign(1, std::vector<std::uint8_t>(bytes, 0));
     SetPixels(sizeX, sizeY, mMips.front());
     return true;
@@ -86,6 +101,8 @@ void UTexture2DComposite::UpdateCompositeTexture(std::int32_t aNumMips)
     const std::int32_t sizeY = GetSizeY();
     if (sizeX < 1 || sizeY < 1)
         return;
+    // The blank level goes before the painted one is made.
+    mMips.clear();
     std::vector<std::uint8_t> top(static_cast<std::size_t>(sizeX) * static_cast<std::size_t>(sizeY) * 4, 0);
     for (const FSourceTexture2DRegion& region : SourceRegions)
     {
@@ -111,7 +128,8 @@ void UTexture2DComposite::UpdateCompositeTexture(std::int32_t aNumMips)
             }
         }
     }
-    mMips.assign(1, top);
+    // Level 0 moves in: a copy of 64 MiB for the largest atlas is not free.
+    mMips.push_back(std::move(top));
     std::int32_t levelX = sizeX;
     std::int32_t levelY = sizeY;
     for (std::int32_t level = 1; level < aNumMips && (levelX > 1 || levelY > 1); ++level)
@@ -138,5 +156,5 @@ void UTexture2DComposite::UpdateCompositeTexture(std::int32_t aNumMips)
         levelX = nextX;
         levelY = nextY;
     }
-    SetPixels(sizeX, sizeY, top);
+    SetPixels(sizeX, sizeY, mMips.front());
 }

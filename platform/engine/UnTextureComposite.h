@@ -39,13 +39,15 @@ struct FSourceTexture2DRegion
 
 struct FCompositeLimits
 {
-    // The level-0 bytes (RGBA8) of every atlas alive: four body sets' worth
-    // of their largest atlases (64 MiB each), dozens of characters in the
-    // sizes characters use. The mips and the drawn copy take about as much
-    // again.
+    // The bytes every atlas alive holds (RGBA8: its levels and the drawn
+    // copy of level 0, appCompositeTextureFootprint), dozens of characters
+    // in the sizes characters use.
     static constexpr std::size_t MaxWorldBytes = 256u * 1024u * 1024u;
 };
-// The level-0 bytes the composite textures alive now take from the budget.
+// What an atlas of aSizeX x aSizeY holds at most, every level and the drawn
+// copy: taken from the budget before any of it is allocated.
+std::size_t appCompositeTextureFootprint(std::int32_t aSizeX, std::int32_t aSizeY);
+// The bytes the composite textures alive now take from the budget.
 std::size_t appGetCompositeTextureBytes();
 // Another budget than FCompositeLimits::MaxWorldBytes (0: that one again),
 // for tests that show the budget without allocating it.

@@ -398,3 +398,21 @@ TEST_F(ExternalWindows, AMovieLinkedOutOfTheMovieFolderIsRefusedAndNamed)
               std::string::npos) << logText();
     fs::remove_all(outside);
 }
+
+TEST_F(ExternalWindows, ADisplayTextThatIsNotUtf8IsRefusedAndThePlayerAndTheLogSayWhy)
+{
+    // Regression: a megabyte of text that is not UTF-8 showed nothing, and nothing said why.
+    FlashExternalWindowModule& module = minigame();
+    module.loadMovie("Minigame.arvmovie");
+    ASSERT_NE(module.getMovie(), nullptr);
+    appOpenLog(mLog.string());
+    module.getMovie()->SendCommand("displaytext", std::string(1000000, '\xFF'));
+    module.getMovie()->SendCommand("displaytext", "Gr\xC3\xBC\xC3\x9F" "e, 3 of 4");
+    appCloseLog();
+    EXPECT_EQ(broadcast(), (std::vector<std::string>{"text The minigame's text cannot be shown: it is not UTF-8 text.",
+                                                     "text Gr\xC3\xBC\xC3\x9F" "e, 3 of 4"}));
+    const std::string log = logText();
+    EXPECT_NE(log.find("Flash command displaytext refused: its text of 1000000 bytes is not UTF-8"), std::string::npos)
+        << log.substr(0, 300);
+    EXPECT_LT(log.size(), 2000u) << "the text is quoted cut";
+}

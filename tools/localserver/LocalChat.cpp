@@ -1,6 +1,7 @@
 #include "tools/localserver/LocalChat.h"
 
 #include "platform/server/EntityMethods.h"
+#include "tools/localserver/LocalNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -86,7 +87,8 @@ bool LocalChat::answer(State& aState, const std::string& aPlayerName, std::int32
         auto joined = aState.channels.find(channelName);
         if (joined == aState.channels.end())
         {
-            if (channelName.empty() || aState.channels.size() >= MaxChannels)
+            if (channelName.empty() || !LocalNames::Fits(channelName, MaxChannelName) ||
+                aState.channels.size() >= MaxChannels)
             {
                 Line(aSend, ServerChannel, std::string(), "You cannot join that channel.");
                 return true;

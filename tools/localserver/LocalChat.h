@@ -35,6 +35,8 @@ public:
     static constexpr const char* PeerName = "Rowan";
     // Channels one session can join; more are refused by the server's line.
     static constexpr std::size_t MaxChannels = 32;
+    // Characters of a channel's name.
+    static constexpr std::size_t MaxChannelName = 32;
 
     struct State
     {

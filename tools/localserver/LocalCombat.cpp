@@ -8,6 +8,8 @@
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <sstream>
 
 namespace
@@ -275,6 +277,21 @@ void LocalCombat::startTimers(State& aState, std::int32_t aPlayer, std::int32_t 
         SendTimer(aSend, aPlayer, EffectTimer, aRule.effect, aState.nextInstance++, aServerTime, aRule.effectSeconds);
 }
 
+bool LocalCombat::refuseDead(const State& aState, std::int32_t aPlayer, const MethodDescription& aMethod, const Send& aSend)
+{
+    static const std::set<std::string> ForTheDead = {
+        "who", "squadLeave", "squadInviteResponse", "commandLeave", "commandInviteResponse", "teamLeave",
+        "teamInviteResponse", "requestMailHeaders", "sendMailMessage", "requestMailBody", "archiveMailMessage",
+        "deleteMailMessage", "returnMailMessage", "takeCashFromMailMessage", "takeItemFromMailMessage",
+        "payCODForMailMessage", "respawn", "callForAid", "updateSystemOptions", "listItems",
+        "triggerClientHintedGenericRegion", "broadcastMinimapPing", "duelForfeit"};
+    if (aMethod.component() != MethodDescription::CELL || aState.playerHealth.first > 0 ||
+        ForTheDead.count(aMethod.name()) != 0)
+        return false;
+    Refuse(aSend, aPlayer, 0, Code::PlayerDead, "an action of a dead character");
+    return true;
+}
+
 bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescription& aMethod,
                          const DataType::PropertyTree& aRequest, double aServerTime, const Send& aSend) const
 {
@@ -289,7 +306,18 @@ bool LocalCombat::answer(State& aState, std::int32_t aPlayer, const MethodDescri
         aRequest.getProperty("LocationX", x);
         aRequest.getProperty("LocationY", y);
         aRequest.getProperty("LocationZ", z);
-        if (const AbilityRule* rule = ready(aState, aPlayer, ability, aServerTime, aSend))
+        const AbilityRule* rule = ready(aState, aPlayer, ability, aServerTime, aSend);
+        if (rule != nullptr && (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)))
+        {
+            Refuse(aSend, aPlayer, ability, Code::OutOfRange, "an ability aimed at no finite spot");
+            rule = nullptr;
+        }
+        if (rule != nullptr && rule->range > 0.0f && aState.reachToSpot && aState.reachToSpot(x, z) > rule->range + PositionSlack)
+        {
+            Refuse(aSend, aPlayer, ability, Code::OutOfRange, "an ability aimed at a spot beyond its range");
+            rule = nullptr;
+        }
+        if (rule != nullptr)
         {
             DRX_LOG_INFO(logger(), "ability " << ability << " lands at " << x << " " << y << " " << z);
             startTimers(aState, aPlayer, ability, *rule, aServerTime, aSend);

@@ -26,7 +26,8 @@
 //                          at 0 the being dies and is noted lootable
 //                          and, with a Script, onSequence (the cooked event
 //                          sequence, the player on the being it hit)
-//   useAbilityOnGroundTarget  a known ability off cooldown aimed at a spot:
+//   useAbilityOnGroundTarget  a known ability off cooldown aimed at a finite
+//                          spot within its range (State::reachToSpot):
 //                          its cooldown and effect timers (it hits nobody),
 //                          and its Script played by the player at the spot
 //                          (the name/value pair "Location")
@@ -118,6 +119,9 @@ public:
         // Metres from the player to a being, none when the player cannot
         // see it (another map); unset: every being is seen, at any distance.
         std::function<std::optional<float>(std::int32_t aBeing)> reach;
+        // Metres along the ground from the player to the spot (aX, aZ);
+        // unset: every spot is within reach.
+        std::function<float(float aX, float aZ)> reachToSpot;
         // Takes a cost from the player's cash; false when it does not pay.
         // Unset: training costs nothing.
         std::function<bool(std::int32_t aCost)> pay;
@@ -133,6 +137,10 @@ public:
     // server space; empty: none) as the pair "Location".
     static void SendImpactScript(State& aState, std::int32_t aPlayer, const AbilityRule& aRule, std::int32_t aTarget,
                                  const std::string& aLocation, const Send& aSend);
+    // A cell call only the living may make, from a dead player: refused
+    // with its code, true. False otherwise (the dead may talk, mail, leave
+    // groups, call for aid and respawn).
+    static bool refuseDead(const State& aState, std::int32_t aPlayer, const MethodDescription& aMethod, const Send& aSend);
     static void SendTimer(const Send& aSend, std::int32_t aPlayer, char aType, std::int32_t aId,
                           std::int32_t aSecondary, double aNow, float aSeconds);
 

@@ -8,6 +8,7 @@
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalCookedData.h"
+#include "tools/localserver/LocalNames.h"
 #include "tools/localserver/LocalSequences.h"
 #include "tools/localserver/LocalRegions.h"
 
@@ -52,8 +53,22 @@ LocalGameServer::LocalGameServer(const LocalWorld& aWorld, std::uint16_t aPort, 
 #undef ARV_SERVE_BASEAPP_ELEMENT
     if (const LocalSession* session = mWorld.session())
         for (const LocalCall& call : session->player.calls)
+        {
             if (call.method != nullptr && call.method->name() == "onClientMapLoad")
+            {
                 call.arguments.getProperty("mapPath", mStartMap);
+                mStartMapOrder = call.arguments;
+            }
+            // The gaits' speeds the client is given are the ones it may move at.
+            if (call.method != nullptr && call.method->name() == "setupWorldParameters")
+                for (const char* gait : {"runSpeed", "sidewaysRunSpeed", "backwardRunSpeed", "walkSpeed", "crouchRunSpeed",
+                                         "crouchWalkSpeed", "swimSpeed", "sidewaysSwimSpeed"})
+                {
+                    float speed = 0.0f;
+                    if (call.arguments.getProperty(gait, speed) && std::isfinite(speed))
+                        mTopSpeed = std::max(mTopSpeed, speed);
+                }
+        }
 }
 
 LocalGameServer::~LocalGameServer()
@@ -231,6 +246,8 @@ void LocalGameServer::onAvatarUpdate(Session& aSession, BinaryIStream& aData)
         DRX_LOG_WARN(logger(), "a move to no finite place; dropped");
         return;
     }
+    if (!acceptMove(aSession, move))
+        return;
     aSession.lastMove = move;
     if (!inWorld(aSession))
         return;
@@ -599,7 +616,9 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
                                                 << (base ? "base" : "cell") << ") of entity " << idOf(aSession, aTarget));
     LocalRegions::onClientCall(*method, request);
     checkReach(aSession);
-    if (aSession.beingsEntered && aSession.played >= 0 && refuseOffMap(aSession, *method, request))
+    if (aSession.beingsEntered && aSession.played >= 0 &&
+        (refuseOffMap(aSession, *method, request) ||
+         LocalCombat::refuseDead(aSession.combat, static_cast<std::int32_t>(aSession.playerId), *method, combatSend(aSession))))
     {
         aSession.channel->send();
         return;
@@ -667,6 +686,13 @@ bool LocalGameServer::playPosture(Session& aSession, const LocalEntity& aTarget,
     constexpr std::int32_t StateCrouching = 0x4;
     if (aMethod.name() != "toggleCrouch" || aMethod.component() != MethodDescription::CELL)
         return false;
+    // Only the caller's own character crouches; a being's state is the server's.
+    if (idOf(aSession, aTarget) != aSession.playerId || aSession.playerId == 0)
+    {
+        DRX_LOG_WARN(logger(), "toggleCrouch addressed to entity " << idOf(aSession, aTarget)
+                                                                  << ", not the caller's character; dropped");
+        return true;
+    }
     LocalCall update;
     update.method = aTarget.description->clientMethods().find("onStateFieldUpdate");
     if (update.method == nullptr)
@@ -690,7 +716,21 @@ bool LocalGameServer::playSession(Session& aSession, const MethodDescription& aM
             return false;
         }
         if (session != nullptr && &aMethod == session->createOn)
-            createCharacter(aSession, aRequest);
+        {
+            std::string name;
+            std::string extraName;
+            aRequest.getProperty("Name", name);
+            aRequest.getProperty("ExtraName", extraName);
+            if (LocalNames::Fits(name) && LocalNames::Fits(extraName))
+                createCharacter(aSession, aRequest);
+            else
+            {
+                DRX_LOG_INFO(logger(), "a character named \"" << name.substr(0, 64) << "\" (" << name.size() << " bytes, "
+                                                                << extraName.size() << " of extra name) is longer than "
+                                                                << LocalNames::MaxCharacters << " characters; not created");
+                sendCall(aSession.channel->bundle(), mWorld.account().id, session->createFailed, nullptr, false);
+            }
+        }
         else if (session != nullptr && &aMethod == session->playOn)
             playCharacter(aSession, aRequest);
         else if (session != nullptr && &aMethod == session->deleteOn)
@@ -771,6 +811,9 @@ void LocalGameServer::tickCombat(Session& aSession)
             mWorld.missions().onKill(aSession.missions, aSession.playerId, aBeing, combatSend(aSession));
         };
         aSession.combat.reach = [this, &aSession](std::int32_t aBeing) { return reachTo(aSession, aBeing); };
+        aSession.combat.reachToSpot = [&aSession](float aX, float aZ) {
+            return std::hypot(aX - aSession.lastMove.position.x, aZ - aSession.lastMove.position.z);
+        };
         aSession.combat.pay = [this, &aSession](std::int32_t aCost) {
             if (aSession.items.cash < aCost)
                 return false;

@@ -13,7 +13,8 @@
 //                    creation, moves and calls
 //   base method      of the client's own entity (the account, or the played
 //   cell method      character), or a cell method of an entity the client
-//                    sees: logged, answered with the world's call for it, and
+//                    sees (a dead character's only where the dead may act):
+//                    logged, answered with the world's call for it, and
 //                    played as the world's session says (LocalWorld.h: the
 //                    character screens, playing a character, the beings on
 //                    ready, logging off); the account's log-off method ends
@@ -38,10 +39,14 @@
 //
 // Reach (LocalGameServerReach.cpp): the played character stands where its
 // last move put it, on the map its last map order named; the beings stand
-// on the map the character starts on. An interact with a being farther
-// than the world's interaction range is refused; a store, trainer, loot
+// on the map the character starts on. An interact with a being (or a
+// craft at the workbench) farther than the world's interaction range is
+// refused; a store, trainer, loot
 // list or greeting that was opened closes, and the client is told, once
 // the character walks out of reach or its map changes.
+//
+// Moves: each is checked against the character's top speed over the time
+// since the last one and the world's map bounds (acceptMove).
 //
 // Bounds: at most MaxSessions clients; a silent client is dropped after
 // ClientInactivitySeconds; a session the server ended keeps its channel for
@@ -160,6 +165,13 @@ private:
             LocalMissions::State missions;
         };
         std::map<std::int32_t, Progress> progress;
+        // The last map order sent through the rules (none: the start's).
+        std::optional<DataType::PropertyTree> mapOrder;
+        // The move check: the place and server time it measures from, and
+        // the metres the character may still cover at once.
+        Position3D checkedFrom;
+        double checkedAt = -1.0;
+        float moveBudget = 0.0f;
     };
     struct Credentials
     {
@@ -223,6 +235,12 @@ private:
     bool refuseOffMap(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // What the character walked out of reach of closes.
     void checkReach(Session& aSession);
+    // Whether the character could have made aMove since its last one (at
+    // its top speed, with slack for latency and jumps, within the map's
+    // bounds; a game master's only within the bounds); a move it could not
+    // is answered by putting the character back where the server has it,
+    // with a map order for its own map.
+    bool acceptMove(Session& aSession, const LocalMove& aMove);
     // A map order went out: the character stands at its place on its map,
     // and what was open closes.
     void onMapOrder(Session& aSession, const DataType::PropertyTree& aArguments);
@@ -277,4 +295,7 @@ private:
     std::uint64_t mDroppedDatagrams = 0;
     const LocalCookedData* mCookedData = nullptr;
     std::string mStartMap;
+    DataType::PropertyTree mStartMapOrder;
+    // Metres a second: the fastest of the world's gaits.
+    float mTopSpeed = 0.0f;
 };

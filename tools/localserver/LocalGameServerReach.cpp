@@ -23,6 +23,73 @@ namespace
     constexpr float LeaveMargin = 1.0f;
 }
 
+namespace
+{
+    // A move may come this much later than the client made it (latency,
+    // a burst of held moves), and a jump or a step down adds a little.
+    constexpr double LatencySlackSeconds = 2.0;
+    constexpr float JumpSlack = 2.0f;
+    // Frame timing lets an honest run come out a little faster than its gait.
+    constexpr float SpeedSlack = 1.25f;
+    // Without gaits in the world: a brisk run.
+    constexpr float DefaultTopSpeed = 10.0f;
+}
+
+bool LocalGameServer::acceptMove(Session& aSession, const LocalMove& aMove)
+{
+    // A game master moves as the right allows (flying, ghosting, placed by
+    // hand): only the map's bounds hold.
+    if (aSession.gameMaster)
+    {
+        const float bounds = mWorld.mapBounds();
+        if (bounds <= 0.0f || (std::fabs(aMove.position.x) <= bounds && std::fabs(aMove.position.z) <= bounds &&
+                               std::fabs(aMove.position.y) <= bounds))
+        {
+            aSession.checkedAt = -1.0;
+            return true;
+        }
+    }
+    const double time = now();
+    const float speed = (mTopSpeed > 0.0f ? mTopSpeed : DefaultTopSpeed) * SpeedSlack;
+    const float most = static_cast<float>(speed * LatencySlackSeconds) + JumpSlack;
+    const Position3D& from = aSession.lastMove.position;
+    // The server placed the character since (playing it, a map order): the
+    // check starts afresh from there.
+    if (aSession.checkedAt < 0.0 || from.x != aSession.checkedFrom.x || from.y != aSession.checkedFrom.y ||
+        from.z != aSession.checkedFrom.z)
+    {
+        aSession.moveBudget = most;
+        aSession.checkedAt = time;
+    }
+    aSession.moveBudget = std::min(most, aSession.moveBudget + static_cast<float>(speed * (time - aSession.checkedAt)));
+    aSession.checkedAt = time;
+    aSession.checkedFrom = from;
+    const float bounds = mWorld.mapBounds();
+    // Along the ground: falls are the terrain's, not the client's speed.
+    const float distance = std::hypot(aMove.position.x - from.x, aMove.position.z - from.z);
+    const bool outside = bounds > 0.0f && (std::fabs(aMove.position.x) > bounds || std::fabs(aMove.position.z) > bounds ||
+                                           std::fabs(aMove.position.y) > bounds);
+    if (!outside && distance <= aSession.moveBudget)
+    {
+        aSession.moveBudget -= distance;
+        aSession.checkedFrom = aMove.position;
+        return true;
+    }
+    DRX_LOG_WARN(logger(), "a move of " << distance << " m to " << aMove.position.x << " " << aMove.position.y << " "
+                                        << aMove.position.z << (outside ? ", outside the map's bounds" : ", faster than the character runs")
+                                        << "; refused, the character is put back");
+    // The order that placed it on the map it is on (a play starts on the start map).
+    std::string orderMap;
+    if (aSession.mapOrder)
+        aSession.mapOrder->getProperty("mapPath", orderMap);
+    DataType::PropertyTree order = aSession.mapOrder && orderMap == aSession.mapPath ? *aSession.mapOrder : mStartMapOrder;
+    order.setProperty("Location", DRX::Vector3{from.x, from.y, from.z});
+    order.setProperty("Direction", DRX::Vector3{0.0f, 0.0f, aSession.lastMove.yaw});
+    combatSend(aSession)(static_cast<std::int32_t>(aSession.playerId), "onClientMapLoad", order);
+    aSession.channel->send();
+    return false;
+}
+
 const std::string& LocalGameServer::startMap() const
 {
     return mStartMap;
@@ -51,10 +118,13 @@ bool LocalGameServer::refuseOutOfReach(Session& aSession, const MethodDescriptio
                                        const DataType::PropertyTree& aRequest)
 {
     const float range = mWorld.interactionRange();
-    if (range <= 0.0f || aMethod.name() != "interact" || aMethod.component() != MethodDescription::CELL)
+    const bool crafts = aMethod.name() == "craft" && mWorld.missions().workbench() != 0;
+    if (range <= 0.0f || (aMethod.name() != "interact" && !crafts) || aMethod.component() != MethodDescription::CELL)
         return false;
-    std::int32_t target = 0;
-    aRequest.getProperty("OverrideTarget", target);
+    // Crafting is an interaction with the workbench: it needs the same reach.
+    std::int32_t target = mWorld.missions().workbench();
+    if (!crafts)
+        aRequest.getProperty("OverrideTarget", target);
     const LocalSession* world = mWorld.session();
     const bool isBeing = world != nullptr && std::any_of(world->beings.begin(), world->beings.end(), [&](const LocalEntity& aBeing) {
                              return static_cast<std::int32_t>(aBeing.id) == target;
@@ -63,7 +133,7 @@ bool LocalGameServer::refuseOutOfReach(Session& aSession, const MethodDescriptio
     if (!isBeing || (distance && *distance <= range + LocalCombat::PositionSlack))
         return false;
     LocalRefusals::Refuse(combatSend(aSession), static_cast<std::int32_t>(aSession.playerId), LocalRefusals::System::Reach,
-                          target, LocalRefusals::TooFar, "an interact with a being out of reach");
+                          target, LocalRefusals::TooFar, crafts ? "a craft out of the workbench's reach" : "an interact with a being out of reach");
     return true;
 }
 
@@ -128,6 +198,7 @@ void LocalGameServer::onMapOrder(Session& aSession, const DataType::PropertyTree
     aArguments.getProperty("mapPath", map);
     aArguments.getProperty("Location", location);
     aSession.lastMove.position = location;
+    aSession.mapOrder = aArguments;
     if (map == aSession.mapPath)
         return;
     DRX_LOG_INFO(logger(), "the played character goes to " << map);

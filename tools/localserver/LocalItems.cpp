@@ -4,6 +4,7 @@
 #include "platform/server/EntityDescription.h"
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalIdList.h"
+#include "tools/localserver/LocalNames.h"
 #include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalWorld.h"
@@ -243,6 +244,27 @@ std::int32_t LocalItems::freeSlots(const State& aState) const
     return std::max<std::int32_t>(0, bag->second - static_cast<std::int32_t>(taken));
 }
 
+bool LocalItems::hasRoom(const State& aState, const std::vector<std::pair<std::int32_t, std::int32_t>>& aGifts) const
+{
+    if (!aState.maxStack)
+        return aGifts.size() <= static_cast<std::size_t>(freeSlots(aState));
+    std::map<std::int32_t, std::int64_t> byType;
+    for (const auto& [type, quantity] : aGifts)
+        byType[type] += quantity;
+    std::int64_t slots = 0;
+    for (const auto& [type, quantity] : byType)
+    {
+        const std::int64_t most = std::max(1, aState.maxStack(type));
+        std::int64_t left = quantity;
+        for (const auto& [id, item] : aState.items)
+            if (item.bag == 1 && item.type == type)
+                left -= std::max<std::int64_t>(0, most - item.stack);
+        if (left > 0)
+            slots += (left + most - 1) / most;
+    }
+    return slots <= freeSlots(aState);
+}
+
 bool LocalItems::fits(std::int32_t aType, std::int32_t aBag) const
 {
     const auto rule = mFits.find(aType);
@@ -273,13 +295,9 @@ bool LocalItems::give(State& aState, std::int32_t aPlayer, std::int32_t aType, s
         SendUpdates(aPlayer, {item}, aSend);
         return true;
     }
-    const std::int32_t most = std::max(1, aState.maxStack(aType));
-    std::int64_t room = static_cast<std::int64_t>(freeSlots(aState)) * most;
-    for (const auto& [id, item] : aState.items)
-        if (item.bag == 1 && item.type == aType)
-            room += std::max(0, most - item.stack);
-    if (aStack < 1 || room < aStack)
+    if (aStack < 1 || !hasRoom(aState, {{aType, aStack}}))
         return false;
+    const std::int32_t most = std::max(1, aState.maxStack(aType));
     std::int32_t left = aStack;
     std::vector<Item> changed;
     for (auto& [id, item] : aState.items)
@@ -451,12 +469,15 @@ void LocalItems::sendLoot(const State& aState, std::int32_t aPlayer, bool aIniti
     aSend(aPlayer, "onLootDisplay", display);
 }
 
-void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const
+void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend,
+                             const std::vector<std::int32_t>* aChanged) const
 {
     DataType::PropertyList headers;
     DataType::PropertyList attachments;
     for (const Mail& mail : aState.mails)
     {
+        if (aChanged != nullptr && std::find(aChanged->begin(), aChanged->end(), mail.id) == aChanged->end())
+            continue;
         DataType::PropertyTree header;
         header.setProperty("id", mail.id);
         header.setProperty("fromText", mail.from);
@@ -479,7 +500,8 @@ void LocalItems::sendHeaders(const State& aState, std::int32_t aPlayer, const Se
         attachments.addProperty(attachment);
     }
     DataType::PropertyTree info;
-    info.setProperty("ResetCategory", static_cast<unsigned char>(1));
+    // Changes join what the client holds; only the whole box replaces it.
+    info.setProperty("ResetCategory", static_cast<unsigned char>(aChanged == nullptr ? 1 : 0));
     info.setProperty("bArchive", static_cast<unsigned char>(0));
     info.setProperty("MessageHeaders", headers);
     info.setProperty("MessageAttachments", attachments);
@@ -588,10 +610,14 @@ bool LocalItems::purchase(State& aState, std::int32_t aPlayer, const DataType::P
     }
     if (total > aState.cash)
         return Refused(aSend, aPlayer, 0, Code::NotEnoughCash, "a purchase the cash does not pay for");
-    if (static_cast<std::size_t>(freeSlots(aState)) < indices.size())
-        return Refused(aSend, aPlayer, 0, Code::BagsFull, "a purchase that does not fit the backpack");
+    std::vector<std::pair<std::int32_t, std::int32_t>> gifts;
     for (std::size_t i = 0; i < indices.size(); ++i)
-        give(aState, aPlayer, goods->second[static_cast<std::size_t>(indices[i])].type, quantities[i], aSend);
+        gifts.emplace_back(goods->second[static_cast<std::size_t>(indices[i])].type, quantities[i]);
+    // The slots the quantities need at the goods' stack sizes, before any cash goes.
+    if (!hasRoom(aState, gifts))
+        return Refused(aSend, aPlayer, 0, Code::BagsFull, "a purchase that does not fit the backpack");
+    for (const auto& [type, quantity] : gifts)
+        give(aState, aPlayer, type, quantity, aSend);
     aState.cash -= static_cast<std::int32_t>(total);
     SendCash(aPlayer, aState.cash, aSend);
     return true;
@@ -703,7 +729,9 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
     const bool hasItem = attached != aState.items.end() && attached->second.bag != BuybackBag &&
                          quantity >= 1 && quantity <= attached->second.stack;
     const bool withCash = cash != 0;
-    const bool empty = std::any_of(recipients.begin(), recipients.end(), [](const std::string& aName) { return aName.empty(); });
+    // No character has an empty name, or one past the bound of names.
+    const bool empty = std::any_of(recipients.begin(), recipients.end(),
+                                   [](const std::string& aName) { return aName.empty() || !LocalNames::Fits(aName); });
     unsigned char code = Sent;
     if (tooMany || empty)
         code = NoRecipient;
@@ -755,6 +783,7 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
             take(aState, aPlayer, itemId, quantity, aSend);
             sendLook(aState, aPlayer, aSend);
         }
+        std::vector<std::int32_t> replies;
         for (const std::string& name : delivered)
         {
             Mail reply;
@@ -763,9 +792,11 @@ bool LocalItems::sendMail(State& aState, std::int32_t aPlayer, const DataType::P
             reply.subject = "Re: " + subject;
             reply.body = "Thank you for your message.";
             aState.mails.push_back(reply);
+            replies.push_back(reply.id);
         }
         SendCash(aPlayer, aState.cash, aSend);
-        sendHeaders(aState, aPlayer, aSend);
+        if (!replies.empty())
+            sendHeaders(aState, aPlayer, aSend, &replies);
     }
     DataType::PropertyTree result;
     result.setProperty("ResultCode", code);
@@ -799,6 +830,9 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
             aRequest.getProperty("quantity", quantity);
         if (quantity < 1 || quantity > item->second.stack)
             return Refused(aSend, aPlayer, id, Code::BadQuantity, "a removal of more than the stack, or of nothing");
+        // Only a Use rule gives an item something to do; using up one without is a loss.
+        if (use && mCooldowns.count(item->second.type) == 0)
+            return Refused(aSend, aPlayer, id, Code::NoUse, "a use of an item that has none");
         if (const auto cooldown = mCooldowns.find(item->second.type); use && cooldown != mCooldowns.end())
         {
             double& readyAt = aState.readyAt[cooldown->first];
@@ -897,7 +931,8 @@ bool LocalItems::answer(State& aState, std::int32_t aPlayer, const std::string& 
         if (mail->attachment.type != 0 && placeNew(mail->attachment.type, mail->attachment.stack))
         {
             mail->attachment = Item{};
-            sendHeaders(aState, aPlayer, aSend);
+            const std::vector<std::int32_t> changed{id};
+            sendHeaders(aState, aPlayer, aSend, &changed);
         }
         return true;
     }

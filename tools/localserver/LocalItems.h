@@ -24,7 +24,8 @@
 //                           into a slot of a bag the type fits, or a swap
 //                           with the item there when that one fits the
 //                           moved one's bag; the updates of both
-//   useItem, removeItem     a use takes one of the stack, a removal the
+//   useItem, removeItem     a use (of a type with a <Use> rule: others
+//                           have none) takes one of the stack, a removal the
 //                           quantity (1 to the stack); the updates or
 //                           removals follow; a
 //                           type with a cooldown is refused while it cools
@@ -38,8 +39,9 @@
 //                           checks the reach first, and closes both when
 //                           the player walks away: closeStore, closeLoot)
 //   purchaseItems           with the store open: each goods its quantity
-//                           (1 to MaxPurchase), as one stack into a free
-//                           slot, when the cash pays for all of them
+//                           (1 to MaxPurchase), onto the stacks of its type
+//                           and into free slots at its stack size, when the
+//                           backpack takes all of it and the cash pays for it
 //   sellItems               with the store open: each whole stack moves to
 //                           the buyback bag (16) for cash
 //   buybackItems            with the store open: back into a free slot for
@@ -51,7 +53,8 @@
 //                           mail kept for the run: a sent message leaves
 //                           its cash (unless it is cash on delivery) and
 //                           the attached quantity with the server and is
-//                           answered by a reply from each recipient (the
+//                           answered by a reply from each recipient, whose
+//                           header alone goes out (the
 //                           local server has no other player to deliver
 //                           to: a recipient's box is the player's own, and
 //                           a full one fails that recipient); a message to
@@ -182,6 +185,8 @@ public:
     static void addCash(State& aState, std::int32_t aPlayer, std::int32_t aAmount, const Send& aSend);
     // The backpack's free slots.
     std::int32_t freeSlots(const State& aState) const;
+    // Whether the backpack takes all of aGifts (type, quantity) at once.
+    bool hasRoom(const State& aState, const std::vector<std::pair<std::int32_t, std::int32_t>>& aGifts) const;
     // Whether an item of aType may go into aBag.
     bool fits(std::int32_t aType, std::int32_t aBag) const;
     // The open store or loot list closes: the store with onStoreClose (the
@@ -202,7 +207,10 @@ private:
     std::int32_t freeSlot(const State& aState, std::int32_t aBag) const;
     void openStore(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void sendLoot(const State& aState, std::int32_t aPlayer, bool aInitial, const Send& aSend) const;
-    void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The box's headers (all: the client's folder is replaced), or those of
+    // aChanged only (they join what the client holds).
+    void sendHeaders(const State& aState, std::int32_t aPlayer, const Send& aSend,
+                     const std::vector<std::int32_t>* aChanged = nullptr) const;
     // The answers that check most: true, as they are played or refused.
     bool moveItem(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;
     bool purchase(State& aState, std::int32_t aPlayer, const DataType::PropertyTree& aRequest, const Send& aSend) const;

@@ -2,6 +2,7 @@
 
 #include "common/DRXLog.h"
 #include "platform/server/EntityDescription.h"
+#include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalSections.h"
 
 #include <algorithm>
@@ -474,12 +475,15 @@ void LocalMissions::craft(LocalItems::State& aItems, const LocalItems& aItemRule
         DRX_LOG_INFO(logger(), "craft of blueprint " << id << " without all its components; no answer");
         return;
     }
-    const bool emptiesASlot = std::any_of(used.begin(), used.end(), [&](const auto& aUse) {
-        return aItems.items.at(aUse.first).bag == 1 && aItems.items.at(aUse.first).stack == aUse.second;
-    });
-    if (aItemRules.freeSlots(aItems) == 0 && !emptiesASlot)
+    // The product must fit where the used components leave room, at its
+    // stack size, before anything is used up.
+    LocalItems::State after = aItems;
+    for (const auto& [itemId, quantity] : used)
+        LocalItems::take(after, aPlayer, itemId, quantity, [](std::int32_t, const char*, const DataType::PropertyTree&) {});
+    if (!aItemRules.hasRoom(after, {{blueprint->second.product, blueprint->second.quantity}}))
     {
-        DRX_LOG_INFO(logger(), "craft of blueprint " << id << ": the backpack is full; no answer");
+        LocalRefusals::Refuse(aSend, aPlayer, LocalRefusals::System::Missions, id, LocalRefusals::BagsFull,
+                              "a craft whose product does not fit the backpack");
         return;
     }
     for (const auto& [itemId, quantity] : used)

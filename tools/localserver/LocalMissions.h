@@ -37,6 +37,9 @@
 //                          backpack, the quorite, then the mission complete
 //   craft                  a known blueprint whose components the listed
 //                          items cover: they are used up, the product given
+//                          (the game server checks the workbench's reach
+//                          first; a product the backpack cannot take is
+//                          refused with its error code)
 // A request the rules refuse gets no answer. State is per session. Runs on
 // the server's thread.
 #pragma once
@@ -126,6 +129,8 @@ public:
     // character's data, before the client tells news of missions.
     void sendLog(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // The entity that allows crafting; 0: none.
+    std::int32_t workbench() const { return mWorkbench; }
     // True when aMethod is one of the missions' or crafting's and was played.
     bool answer(State& aState, LocalItems::State& aItems, const LocalItems& aItemRules, std::int32_t aPlayer,
                 const MethodDescription& aMethod, const DataType::PropertyTree& aRequest, const Send& aSend) const;

@@ -30,7 +30,9 @@
     X(TargetNotAlive, 15)   /* an ability aimed at no living being */                                                \
     X(TargetOutOfSight, 16) /* an ability aimed at a being the player cannot see */                                  \
     X(OutOfRange, 17)       /* an ability aimed beyond its range */                                                  \
-    X(UnknownAbility, 18)   /* an ability the player does not know */
+    X(UnknownAbility, 18)   /* an ability the player does not know */                                                \
+    X(PlayerDead, 19)       /* an action the dead may not take */                                                    \
+    X(NoUse, 20)            /* a use of an item that has none */
 
 namespace LocalRefusals
 {

@@ -327,6 +327,12 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
         if (!(mInteractionRange > 0.0f && mInteractionRange <= 1000.0f))
             return refuse(*range, "expected an interaction range from 0 to 1000 metres", aError);
     }
+    if (const DataSectionPtr bounds = world->openSection("MapBounds"))
+    {
+        mMapBounds = bounds->asFloat(-1.0f);
+        if (!(mMapBounds > 0.0f && mMapBounds <= 1000000.0f))
+            return refuse(*bounds, "expected map bounds from 0 to 1000000 metres", aError);
+    }
     mLogOffMethod = world->readString("LogOffOn");
 
     bool haveAccount = false;
@@ -396,7 +402,8 @@ bool LocalWorld::load(const std::filesystem::path& aWorldFile, const std::filesy
             if (!(name == "Rings" ? mRings.load(*child, aError) : mMissions.load(*child, aError)))
                 return false;
         }
-        else if (name != "UpdateFrequency" && name != "LogOffOn" && name != "InteractionRange")
+        else if (name != "UpdateFrequency" && name != "LogOffOn" && name != "InteractionRange" &&
+                 name != "MapBounds")
         {
             return refuse(*child, "unknown element", aError);
         }

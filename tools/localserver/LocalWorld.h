@@ -5,6 +5,8 @@
 //     <UpdateFrequency> 10 </UpdateFrequency>   ticks per second, 1-100
 //     <InteractionRange> 4 </InteractionRange>  metres from a being within which the
 //                                               player may use it (interact); none: any
+//     <MapBounds> 500 </MapBounds>              metres from a map's origin (along x and z) a
+//                                               character may move to; none: anywhere
 //     <Space> <Id> 1 </Id> <Key> 2 </Key> <Data> text </Data> </Space>   0 or more
 //     <Account> ...entity... </Account>         the client's own entity
 //     <Entity> ...entity... </Entity>           0 or more others, sent with the account
@@ -284,6 +286,7 @@ public:
     std::uint8_t updateFrequency() const { return mUpdateFrequency; }
     // Metres; 0: any distance.
     float interactionRange() const { return mInteractionRange; }
+    float mapBounds() const { return mMapBounds; }
     const LocalEntity& account() const { return mAccount; }
     const std::vector<LocalEntity>& entities() const { return mEntities; }
     const std::vector<LocalSpaceData>& spaceData() const { return mSpaceData; }
@@ -325,6 +328,7 @@ private:
     EntityDescriptionMap mDefinitions;
     std::uint8_t mUpdateFrequency = 10;
     float mInteractionRange = 0.0f;
+    float mMapBounds = 0.0f;
     LocalEntity mAccount;
     std::vector<LocalEntity> mEntities;
     std::vector<LocalAnswer> mAnswers;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,10 @@ namespace
         FVector finishGroundTarget() override
         {
             mCalls.push_back("finish");
-            return FVector(1.0f, 2.0f, 3.0f);
+            return mFinish;
         }
 
+        FVector mFinish{1.0f, 2.0f, 3.0f};
         bool mHasGroundTarget = true;
         TargetLostListener* mListener = nullptr;
         std::vector<std::int32_t> mIndicatorTargets;
@@ -379,4 +381,38 @@ TEST_F(PlayerTargetingTest, CancelActionClearsTheTargetUnlessAGroundTargetIsBein
     CancelAction();
     Deliver();
     EXPECT_EQ(mPlayer->getTargetId(), 2001) << "unbound, the action is not heard";
+}
+
+TEST_F(PlayerTargetingTest, AGroundTargetAtNoFinitePlaceOrBeyondTheRangeIsNotUsed)
+{
+    // The ability reaches 2500 units; the spot is relative to the player.
+    const FVector at = mPlayer->getLocation();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        FVector spot;
+        bool used;
+    };
+    const Case cases[] = {
+        {"within the range", at + FVector(1500.0f, 1500.0f, -200.0f), true},
+        {"at the range", at + FVector(2500.0f, 0.0f, 0.0f), true},
+        {"beyond the range", at + FVector(2000.0f, 2000.0f, 0.0f), false},
+        {"NaN", FVector(nan, at.Y, at.Z), false},
+        {"a NaN height", FVector(at.X, at.Y, nan), false},
+        {"infinity", FVector(at.X, -inf, at.Z), false},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        mHost.mFinish = each.spot;
+        TestAbility ability;
+        mTargeting->beginGroundTargeting(&ability);
+        Click(true);
+        Deliver();
+        ASSERT_EQ(mGroundEnds.mRecords.size(), 1u);
+        EXPECT_EQ(mGroundEnds.mRecords.back().cancelled, !each.used);
+        mGroundEnds.mRecords.clear();
+    }
 }

@@ -7,6 +7,7 @@
 // chooser and finds it in the inventory, then makes a ration from the
 // drone's loot on the crafting screen.
 #include "tests/entities/e2e/GameEntitiesEndToEnd.h"
+#include "tests/tools/localserver/WalkTo.h"
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
@@ -26,6 +27,8 @@
 #include "ui/script/ScriptItemApi.h"
 
 #include <CEGUI/CEGUI.h>
+
+#include <utility>
 
 using namespace EndToEnd;
 
@@ -105,14 +108,23 @@ namespace
             GameEntitiesEndToEnd::TearDown();
         }
 
-        // The played character's move to (aX, aZ), server metres: the
-        // server answers an interaction only within its reach.
+        // The played character's walk to (aX, aZ), server metres, from where
+        // the last one left it: the server answers an interaction only
+        // within its reach, and takes no move faster than a run.
         void stepTo(float aX, float aZ)
         {
-            const Position3D at{aX, 0.0f, aZ};
-            connection().addMove(1001, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
-            connection().send();
+            bool first = true;
+            for (const Position3D& end : WalkLegs(mAt, aX, aZ))
+            {
+                if (!std::exchange(first, false))
+                    runUntil([] { return false; }, WalkLegSeconds);
+                connection().addMove(1001, 1, 0, end, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, end, false);
+                connection().send();
+            }
+            mAt = Position3D{aX, 0.0f, aZ};
         }
+        // Where the walks left the character: it starts at (5, 5).
+        Position3D mAt{5.0f, 0.0f, 5.0f};
         // Speaks to the giver (at -3, 6) from beside him and picks his one
         // topic in the greeting window: the dialog window's text.
         std::string speak()
@@ -222,6 +234,7 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     Send<Event_NetOut_LootItem>({{"Index", 0}, {"aItemIndex", 0}});
     ASSERT_TRUE(runUntil([&] { return mInventory.countItems(1002) == 3; }));
     const std::int32_t rations = mInventory.countItems(1001);
+    stepTo(-1.0f, 6.0f); // crafting needs the workbench's reach
     Lua("Missions_OnToggleCrafting()");
     ASSERT_TRUE(Shown("CraftingWindow"));
     EXPECT_EQ(Text("CraftingWindow/Status"), "A tool allows crafting now.");

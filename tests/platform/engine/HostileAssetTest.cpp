@@ -437,3 +437,18 @@ TEST_F(HostileAssetTest, AMeshOfAMillionVerticesLoadsAndOneMoreIsRefusedByItsNam
     EXPECT_FALSE(ReadGlb(dense, error));
     EXPECT_EQ(error, "mesh 'Dense': more than 3145728 indices");
 }
+
+TEST_F(HostileAssetTest, ALongQuotedInputIsCutInTheLogAndTheReasonAfterItStays)
+{
+    // Regression: lines were cut at 2 KiB, so a refusal quoting a long input lost its reason.
+    const std::string input(1 << 20, 'x');
+    const std::string log = LoggedBy(UseScratchContent() / "cut.log", [&] {
+        debugf("Warning", "Asset %s not loaded: %s", input.c_str(), "the reason at the end");
+        debugf("Warning", "Text \"%s\" refused: %s", appLogQuote(input, 16).c_str(), "not UTF-8");
+    });
+    EXPECT_NE(log.find("Warning: Asset xxxx"), std::string::npos) << log.substr(0, 200);
+    EXPECT_NE(log.find("xxx not loaded: the reason at the end\n"), std::string::npos);
+    EXPECT_NE(log.find(" bytes cut ...] "), std::string::npos);
+    EXPECT_LT(log.size(), 2 * MaxLogLineBytes + 200) << "each line is bounded";
+    EXPECT_NE(log.find("Text \"xxxxxxxxxxxxxxxx... (1048576 bytes)\" refused: not UTF-8\n"), std::string::npos);
+}

@@ -302,7 +302,7 @@ TEST_F(CompositingProcessTest, TheAtlasesOfTheWorldsCharactersHaveAMemoryBudgetA
     // in an unhandled allocation failure.
     const FString commandLine = appCmdLine();
     appSetCmdLine(L"-DONTUSECOMPOSITECACHE");
-    const std::size_t atlas = 128 * 128 * 4; // the Test body set's one atlas
+    const std::size_t atlas = appCompositeTextureFootprint(128, 128); // the Test body set's one atlas
     appSetCompositeTextureBudget(appGetCompositeTextureBytes() + 2 * atlas);
     std::vector<std::unique_ptr<CompositingProcess>> characters;
     const auto compose = [&] {
@@ -791,4 +791,42 @@ TEST_F(SampleBodiesTest, EachSampleBodySetComposesWithEachOfItsChoices)
             ASSERT_NE(recorder.mesh, nullptr) << body << choice;
             EXPECT_EQ(recorder.mesh->Materials.size(), 1u) << body << choice;
         }
+}
+
+TEST_F(CompositingProcessTest, AnAtlasTakesFromTheBudgetAllItHoldsBeforeItIsAllocated)
+{
+    // Regression: the budget counted level 0 only, while an atlas held its levels and the drawn copy as well (the
+    // 256 MiB of four 4096 atlases were 1.24 GB when the fifth was refused).
+    const auto held = [](const UTexture2DComposite& aAtlas) {
+        std::size_t bytes = aAtlas.GetPixels().size();
+        for (const auto& level : aAtlas.GetMips())
+            bytes += level.size();
+        return bytes;
+    };
+    UTexture2D* source = UTexture2D::CreateFromRawColor(nullptr, L"Source", 4, 4, std::vector<std::uint8_t>(64, 255));
+    for (const auto& [x, y] : {std::pair{256, 256}, std::pair{512, 128}, std::pair{1, 1}, std::pair{300, 7}})
+    {
+        SCOPED_TRACE(std::to_string(x) + " x " + std::to_string(y));
+        const std::size_t before = appGetCompositeTextureBytes();
+        auto* atlas = ConstructObject<UTexture2DComposite>(UTexture2DComposite::StaticClass());
+        ASSERT_TRUE(atlas->Init(x, y));
+        const std::size_t taken = appGetCompositeTextureBytes() - before;
+        EXPECT_EQ(taken, appCompositeTextureFootprint(x, y));
+        EXPECT_LE(held(*atlas), taken);
+        FSourceTexture2DRegion region;
+        region.Texture2D = source;
+        region.SizeX = region.SizeY = 4;
+        atlas->SourceRegions.push_back(region);
+        atlas->UpdateCompositeTexture(20);
+        EXPECT_LE(held(*atlas), taken) << "painted, with every level";
+        EXPECT_EQ(appGetCompositeTextureBytes() - before, taken);
+    }
+    // Refused, it takes nothing: the budget is asked first.
+    appSetCompositeTextureBudget(appGetCompositeTextureBytes() + appCompositeTextureFootprint(4096, 4096) - 1);
+    auto* largest = ConstructObject<UTexture2DComposite>(UTexture2DComposite::StaticClass());
+    const std::size_t before = appGetCompositeTextureBytes();
+    EXPECT_FALSE(largest->Init(4096, 4096));
+    EXPECT_EQ(held(*largest), 0u);
+    EXPECT_EQ(appGetCompositeTextureBytes(), before);
+    appSetCompositeTextureBudget(0);
 }

@@ -77,3 +77,35 @@ TEST(LocalCombatRules, AnAbilityNeedsALivingTargetInSightAndInItsRange)
     state.health[Drone].first = 0;
     EXPECT_EQ(Use(world, state, 100, Drone), refused(Code::TargetNotAlive));
 }
+
+TEST(LocalCombatRules, ADeadPlayerIsRefusedAllButWhatTheDeadMayDo)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const EntityMethods& methods = world.session()->player.description->cellMethods();
+    std::vector<int> codes;
+    const LocalCombat::Send send = [&](std::int32_t, const char*, const DataType::PropertyTree& aArguments) {
+        std::uint16_t code = 0;
+        aArguments.getProperty("ErrorCodeID", code);
+        codes.push_back(code);
+    };
+    LocalCombat::State state;
+    const auto refused = [&](const char* aMethod) {
+        const MethodDescription* method = methods.find(aMethod);
+        EXPECT_NE(method, nullptr) << aMethod;
+        codes.clear();
+        const bool refusedIt = method != nullptr && LocalCombat::refuseDead(state, PlayerId, *method, send);
+        EXPECT_EQ(codes, refusedIt ? std::vector<int>{LocalRefusals::PlayerDead} : std::vector<int>{}) << aMethod;
+        return refusedIt;
+    };
+    EXPECT_FALSE(refused("useAbility")) << "alive";
+    state.playerHealth.first = 0;
+    for (const char* action : {"useAbility", "useAbilityOnGroundTarget", "interact", "purchaseItems", "lootItem",
+                               "useItem", "trainAbility", "craft", "toggleCrouch", "setRingTransporterDestination"})
+        EXPECT_TRUE(refused(action)) << action;
+    for (const char* allowed : {"sendMailMessage", "requestMailHeaders", "respawn", "callForAid", "who", "teamLeave"})
+        EXPECT_FALSE(refused(allowed)) << allowed;
+}

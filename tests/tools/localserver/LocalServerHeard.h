@@ -4,7 +4,10 @@
 #pragma once
 
 #include "LocalServerEndToEndFixture.h"
+#include "WalkTo.h"
 #include "platform/server/MethodDescription.h"
+
+#include <utility>
 
 namespace EndToEnd
 {
@@ -110,13 +113,27 @@ namespace EndToEnd
                    std::to_string(Int(item, "slotID"));
         }
 
-        // The played character's move to (aX, aZ), server metres on its map:
-        // the server takes its place from the moves.
-        void stepTo(float aX, float aZ)
+        // One move of the played character to (aX, aZ), server metres on
+        // its map, however far that is.
+        void moveTo(float aX, float aZ)
         {
             const Position3D at{aX, 0.0f, aZ};
             connection().addMove(PlayerId, 1, 0, at, DRX::Vector3{}, 0.0f, 0.0f, 0.0f, 1, at, false);
             connection().send();
+        }
+        // The played character walks to (aX, aZ) from where its walks left
+        // it (the world's start), no faster than the server lets it run:
+        // the server takes its place from the moves.
+        void stepTo(float aX, float aZ)
+        {
+            bool first = true;
+            for (const Position3D& end : WalkLegs(mAt, aX, aZ))
+            {
+                if (!std::exchange(first, false))
+                    runUntil([] { return false; }, WalkLegSeconds);
+                moveTo(end.x, end.z);
+            }
+            mAt = Position3D{aX, 0.0f, aZ};
         }
 
         // Logs on, plays the sample character and says it is ready: the
@@ -133,5 +150,7 @@ namespace EndToEnd
         }
 
         std::vector<HeardCall> mHeard;
+        // Where stepTo left the played character; it starts at (5, 5).
+        Position3D mAt{5.0f, 0.0f, 5.0f};
     };
 }

@@ -3,7 +3,10 @@
 // its result code) and nothing else done: the sold item moved out of the
 // buyback bag for free, moves into bags the item may not go into, trades
 // and training with nothing open, at a distance and after walking away,
-// quantities of 0, -1 and 2^31, and mail to a full box.
+// quantities of 0, -1 and 2^31, mail to a full box, moves faster than the
+// character runs, ground aims out of range or at no finite spot, the use of
+// an item without one, crafting away from the workbench, a crouch addressed
+// to a being, and names past their bound.
 #include "LocalServerHeard.h"
 
 #include "tools/localserver/LocalRefusals.h"
@@ -351,6 +354,7 @@ TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsReci
     const Case refused[] = {
         {"no recipient", Mail({}, 0, 0, 0), 1},
         {"an empty name", Mail({""}, 0, 0, 0), 1},
+        {"a name past 16 characters", Mail({"Kellkellkellkellk"}, 0, 0, 0), 1},
         {"an attachment of none", Mail({"Kell"}, 0, mRation, 0), 2},
         {"an attachment of -1", Mail({"Kell"}, 0, mRation, -1), 2},
         {"an attachment of 2^31", Mail({"Kell"}, 0, mRation, Int32Wrap), 2},
@@ -382,9 +386,136 @@ TEST_F(LocalServerHostile, MailIsRefusedWithItsResultCodeAndAFullBoxFailsItsReci
 
     // The box holds 64: the welcome and one reply so far; 62 more fill it.
     for (int i = 0; i < 62; ++i)
+    {
         ASSERT_EQ(send(Mail({"Kell"}, 0, 0, 0)).first, 0) << i;
-    EXPECT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 64u);
+        ASSERT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 1u) << "only the reply: " << i;
+    }
+    const std::size_t infos = callsOf("onMailHeaderInfo").size();
+    DataType::PropertyTree box;
+    box.setProperty("bArchive", static_cast<unsigned char>(0));
+    callCell(0, "ARVPlayer", "requestMailHeaders", box);
+    ASSERT_TRUE(waitFor("onMailHeaderInfo", infos + 1));
+    EXPECT_EQ(Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders").size(), 64u) << "the whole box on request";
     EXPECT_EQ(send(Mail({"Kell"}, 10, mRation, 1)), (std::pair<int, std::string>{1, "Kell"})) << "a full box";
     EXPECT_EQ(cash(), 250) << "nothing taken";
     EXPECT_EQ(Int(Records(callsOf("onUpdateItem").back(), "ItemUpdates")[0], "stackSize"), 2);
+}
+
+TEST_F(LocalServerHostile, MovesFasterThanTheCharacterRunsArePutBackAndReachMeasuresFromTheServersPlace)
+{
+    // The place the server put the character back at: the map order's.
+    const auto putBack = [&](std::size_t aOrders) {
+        if (!waitFor("onClientMapLoad", aOrders + 1))
+            return std::string("none");
+        DRX::Vector3 at;
+        std::string map;
+        callsOf("onClientMapLoad").back().getProperty("Location", at);
+        callsOf("onClientMapLoad").back().getProperty("mapPath", map);
+        return map + " " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.z));
+    };
+    // From the start (5, 5) beside the vendor and beside the trainer in one
+    // step each: put back, and what they would open is too far.
+    std::size_t orders = callsOf("onClientMapLoad").size();
+    moveTo(0.0f, 28.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 5,5");
+    EXPECT_EQ(interact(Overseer), Code::TooFar);
+    orders = callsOf("onClientMapLoad").size();
+    moveTo(18.0f, 31.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 5,5");
+    EXPECT_EQ(interact(Trainer), Code::TooFar);
+
+    // Walked to the vendor, the store opens; one step beside the giver
+    // from there is put back, and the giver is too far.
+    stepTo(0.0f, 28.0f);
+    open(Overseer, "onStoreOpen");
+    orders = callsOf("onClientMapLoad").size();
+    moveTo(-1.0f, 6.0f);
+    EXPECT_EQ(putBack(orders), "Maps/Sample 0,28");
+    EXPECT_EQ(interact(Giver), Code::TooFar);
+    EXPECT_TRUE(callsOf("onStoreClose").empty()) << "the character never left the vendor";
+}
+
+TEST_F(LocalServerHostile, AbilitiesAimedAtTheGroundReachOnlyFiniteSpotsInTheirRange)
+{
+    // Stun Bolt (100) reaches 30 m; the character stands at (5, 5).
+    const auto aim = [](float aX, float aY, float aZ) {
+        DataType::PropertyTree request;
+        request.setProperty("AbilityID", std::int32_t{100});
+        request.setProperty("LocationX", aX);
+        request.setProperty("LocationY", aY);
+        request.setProperty("LocationZ", aZ);
+        return request;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        DataType::PropertyTree request;
+    };
+    const Case refused[] = {
+        {"40 m away", aim(5.0f, 0.0f, 45.0f)},
+        {"across the map", aim(-900.0f, 0.0f, 900.0f)},
+        {"NaN", aim(nan, 0.0f, 6.0f)},
+        {"a NaN height", aim(6.0f, nan, 6.0f)},
+        {"infinity", aim(6.0f, 0.0f, inf)},
+        {"minus infinity", aim(-inf, 0.0f, 6.0f)},
+    };
+    for (const Case& each : refused)
+    {
+        SCOPED_TRACE(each.what);
+        EXPECT_EQ(refusal("useAbilityOnGroundTarget", each.request), Code::OutOfRange);
+    }
+    EXPECT_TRUE(callsOf("onTimerUpdate").empty()) << "nothing cooled down";
+    // Within its range it lands: it cools down.
+    const std::size_t refusals = errorCodes().size();
+    callCell(0, "ARVPlayer", "useAbilityOnGroundTarget", aim(5.0f, 0.0f, 30.0f));
+    ASSERT_TRUE(waitFor("onTimerUpdate", 1));
+    EXPECT_EQ(errorCodes().size(), refusals);
+}
+
+TEST_F(LocalServerHostile, AnItemWithoutAUseIsNotUsedUpAndCrouchingIsTheCallersOwn)
+{
+    DataType::PropertyTree use;
+    use.setProperty("aItemID", mVest);
+    EXPECT_EQ(refusal("useItem", use), Code::NoUse);
+    EXPECT_TRUE(callsOf("onRemoveItem").empty()) << "the vest is still held";
+
+    // Crafting is an interaction with the workbench (the giver, 8 m away).
+    DataType::PropertyTree craft;
+    craft.setProperty("aCraftId", std::int32_t{901});
+    craft.setProperty("aItems", Ids({mRation}));
+    EXPECT_EQ(refusal("craft", craft), Code::TooFar);
+
+    // A crouch addressed to the drone does nothing; the player's own
+    // crouch then crouches (the flag was not flipped by the other).
+    callCell(Drone, "ARVMob", "toggleCrouch", {});
+    EXPECT_FALSE(runUntil([&] { return !callsOf("onStateFieldUpdate").empty(); }, 0.5)) << "the drone was not crouched";
+    callCell(0, "ARVPlayer", "toggleCrouch", {});
+    ASSERT_TRUE(waitFor("onStateFieldUpdate", 1));
+    EXPECT_EQ(heardCallsOf("onStateFieldUpdate").back().receiver, PlayerId);
+    EXPECT_EQ(Int(callsOf("onStateFieldUpdate").back(), "bStateField"), 4);
+}
+
+TEST_F(LocalServerHostile, ChatChannelNamesAreBounded)
+{
+    // The answer to a join: the channel joined, or the server's line that refuses it.
+    const auto join = [&](const std::string& aName) {
+        const std::size_t joined = callsOf("onChatJoined").size();
+        const std::size_t lines = callsOf("onPlayerCommunication").size();
+        DataType::PropertyTree request;
+        request.setProperty("aChannelName", aName);
+        request.setProperty("aChannelPassword", std::string());
+        callBase("chatJoin", request, "ARVPlayer");
+        if (!runUntil([&] { return callsOf("onChatJoined").size() > joined || callsOf("onPlayerCommunication").size() > lines; }))
+            return std::string("none");
+        if (callsOf("onChatJoined").size() > joined)
+            return std::string("joined");
+        std::string text;
+        callsOf("onPlayerCommunication").back().getProperty("Text", text);
+        return text;
+    };
+    EXPECT_EQ(join(std::string(1 << 20, 'c')), "You cannot join that channel.") << "a megabyte";
+    EXPECT_EQ(join(std::string(33, 'c')), "You cannot join that channel.");
+    EXPECT_EQ(join(std::string(32, 'c')), "joined");
 }

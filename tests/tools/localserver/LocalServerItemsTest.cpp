@@ -6,6 +6,9 @@
 // cooldown, and the look that the vest worn changes.
 #include "LocalServerHeard.h"
 
+#include "tools/localserver/LocalRefusals.h"
+#include "tools/localserver/LocalWorld.h"
+
 using namespace EndToEnd;
 
 namespace
@@ -89,10 +92,14 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     EXPECT_EQ(code, 0);
     ASSERT_EQ(callsOf("onRemoveItem").size(), 1u);
     ASSERT_GE(callsOf("onMailHeaderInfo").size(), 1u);
+    // Only the reply comes, joining the welcome the client holds.
     const auto headers = Records(callsOf("onMailHeaderInfo").back(), "MessageHeaders");
-    ASSERT_EQ(headers.size(), 2u);
+    ASSERT_EQ(headers.size(), 1u);
+    unsigned char reset = 1;
+    callsOf("onMailHeaderInfo").back().getProperty("ResetCategory", reset);
+    EXPECT_EQ(reset, 0);
     std::string subject;
-    headers[1].getProperty("subjectText", subject);
+    headers[0].getProperty("subjectText", subject);
     EXPECT_EQ(subject, "Re: Thanks");
     EXPECT_TRUE(callsOf("onLootDisplay").empty());
     EXPECT_EQ(server.stop(), 0);
@@ -180,12 +187,16 @@ TEST_F(LocalServerItems, ARationStartsItsTypesCooldownAndIsRefusedUntilItEnds)
     EXPECT_FLOAT_EQ(total, 10.0f);
     EXPECT_GT(complete, total);
 
-    // At once again: refused, the stack kept. The vest has no cooldown and
-    // is used up; its removal shows the ration's refusal came first.
+    // At once again: refused, the stack kept. The vest has no use and is
+    // refused, not used up; its refusal shows the ration's came first.
     callCell(0, "ARVPlayer", "useItem", use);
     use.setProperty("aItemID", vest);
     callCell(0, "ARVPlayer", "useItem", use);
-    ASSERT_TRUE(waitFor("onRemoveItem", 1));
+    ASSERT_TRUE(waitFor("onErrorCode", 1));
+    std::uint16_t code = 0;
+    callsOf("onErrorCode").back().getProperty("ErrorCodeID", code);
+    EXPECT_EQ(code, LocalRefusals::NoUse);
+    EXPECT_TRUE(callsOf("onRemoveItem").empty());
     EXPECT_EQ(callsOf("onUpdateItem").size(), 2u);
     EXPECT_EQ(callsOf("onTimerUpdate").size(), 1u);
     EXPECT_EQ(server.stop(), 0);
@@ -308,4 +319,66 @@ TEST_F(LocalServerItems, ARationHealsHealthComesBackAndTheSameItemStacks)
     EXPECT_EQ(Int(bought[0], "id"), ration) << "the same stack";
     EXPECT_EQ(Int(bought[0], "stackSize"), 6);
     EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(LocalItemsRules, APurchaseNeedsTheSlotsItsQuantitiesTakeAtTheirStackSizes)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    std::vector<std::string> sent;
+    const LocalItems::Send send = [&](std::int32_t, const char* aMethod, const DataType::PropertyTree& aArguments) {
+        std::uint16_t code = 0;
+        sent.push_back(aArguments.getProperty("ErrorCodeID", code) ? "error " + std::to_string(code) : aMethod);
+    };
+    const MethodDescription* purchase = world.session()->player.description->cellMethods().find("purchaseItems");
+    ASSERT_NE(purchase, nullptr);
+    const auto buy = [&](LocalItems::State& aState, std::int32_t aGoods, std::int32_t aQuantity) {
+        sent.clear();
+        DataType::PropertyTree request;
+        DataType::PropertyList goods;
+        goods.addProperty(aGoods);
+        DataType::PropertyList quantities;
+        quantities.addProperty(aQuantity);
+        request.setProperty("ItemIndices", goods);
+        request.setProperty("Quantities", quantities);
+        world.items().answer(aState, PlayerId, "Tester", *purchase, request, {}, 0.0, send);
+        return sent;
+    };
+    const std::string full = "error " + std::to_string(LocalRefusals::BagsFull);
+    struct Case
+    {
+        const char* what;
+        std::int32_t goods; // 0: the ration (stacks of 20, 5 held), 1: the vest (stacks of 1)
+        std::int32_t quantity;
+        std::vector<std::string> sent;
+    };
+    // One slot free of the backpack's 12.
+    const Case cases[] = {
+        {"two vests", 1, 2, {full}},
+        {"one vest", 1, 1, {"onUpdateItem", "onCashChanged"}},
+        {"rations for the held stack and the free slot", 0, 35, {"onUpdateItem", "onCashChanged"}},
+        {"one ration more", 0, 36, {full}},
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        LocalItems::State state;
+        world.items().start(state, PlayerId, send);
+        state.maxStack = [](std::int32_t aType) { return aType == 1001 ? 20 : 1; };
+        for (int i = 0; i < 9; ++i)
+            ASSERT_TRUE(world.items().give(state, PlayerId, 1002, 1, send));
+        ASSERT_EQ(world.items().freeSlots(state), 1);
+        state.cash = 1000;
+        state.vendor = 2003;
+        const std::size_t held = state.items.size();
+        EXPECT_EQ(buy(state, each.goods, each.quantity), each.sent);
+        if (each.sent.front() == full)
+        {
+            EXPECT_EQ(state.cash, 1000) << "nothing paid";
+            EXPECT_EQ(state.items.size(), held) << "nothing given";
+        }
+    }
 }

@@ -216,6 +216,8 @@ TEST_F(LocalServerMissions, TheMissionIsAcceptedTheDroneDefeatedAndTheChosenRewa
     DataType::PropertyTree craft;
     craft.setProperty("aCraftId", std::int32_t{901});
     craft.setProperty("aItems", used);
+    // At the workbench (the giver): crafting needs its reach.
+    stepTo(-1.0f, 6.0f);
     const std::size_t before = callsOf("onUpdateItem").size();
     callCell(0, "ARVPlayer", "craft", craft);
     ASSERT_TRUE(waitFor("onUpdateItem", before + 2));
@@ -373,4 +375,24 @@ TEST_F(LocalMissionsRules, ACraftNeedsAKnownBlueprintAndItsComponentsEachItemCou
     mSent.clear();
     EXPECT_EQ(craft(901, {sample, second}), (Calls{"onRemoveItem", "onRemoveItem", "onUpdateItem"}));
     EXPECT_EQ(mItems.items.count(sample) + mItems.items.count(second), 0u);
+}
+
+TEST_F(LocalMissionsRules, ACraftWhoseProductFindsNoRoomIsRefusedAndUsesNothingUp)
+{
+    // Three samples in one stack, the rest of the backpack full: the two
+    // the blueprint uses leave no slot for the ration it makes.
+    ASSERT_TRUE(mWorld.items().give(mItems, PlayerId, 1002, 3, mSend));
+    const std::int32_t samples = std::prev(mItems.items.end())->first;
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(mWorld.items().give(mItems, PlayerId, 1003, 1, mSend));
+    ASSERT_EQ(mWorld.items().freeSlots(mItems), 0);
+    mSent.clear();
+    DataType::PropertyList items;
+    items.addProperty(samples);
+    DataType::PropertyTree request;
+    request.setProperty("aCraftId", std::int32_t{901});
+    request.setProperty("aItems", items);
+    EXPECT_EQ(play("craft", request), std::vector<std::string>{"onErrorCode"});
+    EXPECT_EQ(mItems.items.at(samples).stack, 3);
+    EXPECT_EQ(mItems.items.size(), 12u);
 }

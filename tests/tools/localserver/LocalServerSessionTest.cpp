@@ -154,10 +154,12 @@ TEST_F(LocalServerSession, CharacterScreensPlayTheWorldAndLogOffToTheCharactersA
         EXPECT_EQ(extraName, "Stone");
     }
 
-    // An empty name, and a taken one (letter case aside), fail; a new one joins the list.
-    for (const std::string name : {"", "aVA"})
+    // An empty name, a taken one (letter case aside) and one past 16
+    // characters fail; a new one joins the list.
+    for (const std::string& name : {std::string(), std::string("aVA"), std::string("Seventeen-letters"),
+                                   std::string(1 << 20, 'n')})
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name.substr(0, 20));
         const std::size_t failures = callsOf("onCharacterCreateFailed").size();
         createCharacter(name);
         ASSERT_TRUE(waitFor("onCharacterCreateFailed", failures + 1));

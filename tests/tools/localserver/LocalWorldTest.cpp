@@ -234,6 +234,8 @@ TEST_F(LocalWorldFiles, BadNamesAndElementsAreRefusedWithTheirPlace)
         // The rules of reach: ranges in metres, the bags an item type fits.
         {"</Player>", "</Player> <InteractionRange> 0 </InteractionRange>",
          "world.xml: InteractionRange: expected an interaction range from 0 to 1000 metres"},
+        {"</Player>", "</Player> <MapBounds> -5 </MapBounds>",
+         "world.xml: MapBounds: expected map bounds from 0 to 1000000 metres"},
         {"</Player>", "</Player> <Combat> <Ability> <Id> 1 </Id> <Damage> 1 </Damage> <Range> -3 </Range> </Ability> </Combat>",
          "world.xml: Combat/Ability/Range: expected a range from 0 to 10000 metres"},
         {"</Player>", "</Player> <Items> <Fits> <Type> 5 </Type> </Fits> </Items>", "world.xml: Items/Fits: no Bags"},
