@@ -10,10 +10,12 @@
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLocalize.h"
-#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnObjectIterator.h"
+#include "platform/engine/UnPackage.h"
+#include "platform/engine/UnTexture.h"
 #include "player/appearance/BodySet.h"
 #include "world/ARVPrebuild.h"
 
@@ -84,9 +86,13 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
         appLoadStaticMesh(path);
     // Then the loaded assets of the types' classes (the body assets, meshes,
     // material instances), each once; a missing asset's stand-in is none.
-    const auto isAsset = [](const UObject* aObject) {
-        const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject);
-        return mesh == nullptr || !mesh->bPlaceholder;
+    // Nor is a material instance that a body or a widget made for its own drawing.
+    const auto isAsset = [](UObject* aObject) {
+        if (const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject))
+            return !mesh->bPlaceholder;
+        if (aObject->IsA(UMaterialInstanceConstant::StaticClass()))
+            return appGetOutermostPackage(aObject) != UObject::GetTransientPackage();
+        return true;
     };
     for (const UGenericBrowserType* type : aTypes)
         for (const FGenericBrowserTypeInfo& info : type->SupportInfo)

@@ -57,6 +57,9 @@ TEST_F(EditorFixture, TheContentBrowserListsTheContentsStaticMeshesAndANewMateri
     const FBrowserEntry* entry = Listed(after, made);
     ASSERT_NE(entry, nullptr) << "listed again, the new instance is there";
     EXPECT_EQ(MeshPaths(after), MeshPaths(before)) << "each mesh once";
+    // One that a body or a widget makes for its drawing is no asset.
+    auto* drawing = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), UObject::GetTransientPackage());
+    EXPECT_EQ(Listed(ListBrowserAssets(types), drawing), nullptr);
     for (UGenericBrowserType* type : types)
         type->RemoveFromRoot();
 }
