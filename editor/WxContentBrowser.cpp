@@ -90,9 +90,16 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
     const auto isAsset = [](UObject* aObject) {
         if (const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject))
             return !mesh->bPlaceholder;
-        if (aObject->IsA(UMaterialInstanceConstant::StaticClass()))
-            return appGetOutermostPackage(aObject) != UObject::GetTransientPackage();
-        return true;
+        if (!aObject->IsA(UMaterialInstanceConstant::StaticClass()))
+            return true;
+        // Such an instance has the engine's made-up name ("MaterialInstanceConstant_12"):
+        // a designer's has the name given in New Asset.
+        const FString name = aObject->GetName();
+        const FString madeUp = aObject->GetClass()->GetName() + L"_";
+        const bool unnamed = name.size() > madeUp.size() && name.compare(0, madeUp.size(), madeUp) == 0 &&
+                             std::all_of(name.begin() + static_cast<std::ptrdiff_t>(madeUp.size()), name.end(),
+                                         [](wchar_t aChar) { return aChar >= L'0' && aChar <= L'9'; });
+        return !unnamed && appGetOutermostPackage(aObject) != UObject::GetTransientPackage();
     };
     for (const UGenericBrowserType* type : aTypes)
         for (const FGenericBrowserTypeInfo& info : type->SupportInfo)

@@ -59,7 +59,11 @@ TEST_F(EditorFixture, TheContentBrowserListsTheContentsStaticMeshesAndANewMateri
     EXPECT_EQ(MeshPaths(after), MeshPaths(before)) << "each mesh once";
     // One that a body or a widget makes for its drawing is no asset.
     auto* drawing = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), UObject::GetTransientPackage());
-    EXPECT_EQ(Listed(ListBrowserAssets(types), drawing), nullptr);
+    auto* unnamed = ConstructObject<UMaterialInstanceConstant>(UMaterialInstanceConstant::StaticClass(), UPackage::FindOrCreate(L"ARV_UI"));
+    const std::vector<FBrowserEntry> last = ListBrowserAssets(types);
+    EXPECT_EQ(Listed(last, drawing), nullptr);
+    EXPECT_EQ(Listed(last, unnamed), nullptr) << unnamed->GetName();
+    EXPECT_NE(Listed(last, made), nullptr);
     for (UGenericBrowserType* type : types)
         type->RemoveFromRoot();
 }
