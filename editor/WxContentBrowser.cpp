@@ -86,14 +86,16 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
         appLoadStaticMesh(path);
     // Then the loaded assets of the types' classes (the body assets, meshes,
     // material instances), each once; a missing asset's stand-in is none.
-    // Nor is a material instance that a body or a widget made for its own drawing.
+    // Nor is a mesh or a material instance that the editor, a body or a
+    // widget made for its own drawing: a mesh of the content was read from
+    // its file; such an instance lives in the transient package or has the
+    // engine's made-up name ("MaterialInstanceConstant_12"), where a
+    // designer's has the name given in New Asset.
     const auto isAsset = [](UObject* aObject) {
         if (const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject))
-            return !mesh->bPlaceholder;
+            return !mesh->bPlaceholder && !mesh->SourcePath.empty();
         if (!aObject->IsA(UMaterialInstanceConstant::StaticClass()))
             return true;
-        // Such an instance has the engine's made-up name ("MaterialInstanceConstant_12"):
-        // a designer's has the name given in New Asset.
         const FString name = aObject->GetName();
         const FString madeUp = aObject->GetClass()->GetName() + L"_";
         const bool unnamed = name.size() > madeUp.size() && name.compare(0, madeUp.size(), madeUp) == 0 &&

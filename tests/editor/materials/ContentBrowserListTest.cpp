@@ -63,6 +63,8 @@ TEST_F(EditorFixture, TheContentBrowserListsTheContentsStaticMeshesAndANewMateri
     const std::vector<FBrowserEntry> last = ListBrowserAssets(types);
     EXPECT_EQ(Listed(last, drawing), nullptr);
     EXPECT_EQ(Listed(last, unnamed), nullptr) << unnamed->GetName();
+    auto* pasted = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass(), UObject::GetTransientPackage());
+    EXPECT_EQ(MeshPaths(ListBrowserAssets(types)), MeshPaths(before)) << pasted->GetName() << " is the editor's own";
     EXPECT_NE(Listed(last, made), nullptr);
     for (UGenericBrowserType* type : types)
         type->RemoveFromRoot();
