@@ -182,6 +182,11 @@ UARVPrebuild* LoadPrebuild(const FString& aObjectPath, std::string& aError)
 
 std::vector<FString> FindPrebuildFiles()
 {
+    return FindContentFiles(Extension);
+}
+
+std::vector<FString> FindContentFiles(const std::filesystem::path& aExtension)
+{
     namespace fs = std::filesystem;
     std::vector<FString> paths;
     std::error_code error;
@@ -189,7 +194,7 @@ std::vector<FString> FindPrebuildFiles()
     for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error))
     {
-        if (it->path().extension() != Extension || !it->is_regular_file(error))
+        if (it->path().extension() != aExtension || !it->is_regular_file(error))
             continue;
         const FString path = FObjectPath::FromFile(it->path());
         if (!path.empty())

@@ -48,3 +48,5 @@ bool SavePrebuild(const UARVPrebuild& aPrebuild, std::string& aError);
 UARVPrebuild* LoadPrebuild(const FString& aObjectPath, std::string& aError);
 // The object paths of every ".prebuild" file under the content folder, by path.
 std::vector<FString> FindPrebuildFiles();
+// The same for the files of aExtension (".glb").
+std::vector<FString> FindContentFiles(const std::filesystem::path& aExtension);

@@ -8,10 +8,14 @@
 #include "platform/editor/UnEditableClass.h"
 #include "platform/editor/UnEdClasses.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnAssetLoader.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnObjectIterator.h"
+#include "platform/engine/UnPackage.h"
+#include "platform/engine/UnTexture.h"
 #include "player/appearance/BodySet.h"
 #include "world/ARVPrebuild.h"
 
@@ -29,6 +33,8 @@ namespace
         if (const auto* component = dynamic_cast<const UBodyComponent*>(&aObject);
             component != nullptr && !component->SourcePath.empty())
             return component->SourcePath;
+        if (const auto* mesh = dynamic_cast<const UStaticMesh*>(&aObject); mesh != nullptr && !mesh->SourcePath.empty())
+            return mesh->SourcePath;
         return aObject.GetPathName();
     }
 
@@ -40,6 +46,16 @@ namespace
 std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegistry)
 {
     std::vector<UGenericBrowserType*> types = MakePackageObjects<UGenericBrowserType>(aRegistry, L"UnrealEd");
+    // The engine's types after the game's: the game's win where both list a class.
+    for (UClass* engineType :
+         {UGenericBrowserType_StaticMesh::StaticClass(), UGenericBrowserType_MaterialInstanceConstant::StaticClass()})
+    {
+        if (auto* type = ConstructObject<UGenericBrowserType>(engineType))
+        {
+            type->AddToRoot();
+            types.push_back(type);
+        }
+    }
     for (UGenericBrowserType* type : types)
         type->Init();
     return types;
@@ -64,11 +80,34 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
                 break;
             }
     }
-    // Then the loaded assets of the types' classes (the body assets), each once.
+    // The content's static meshes, loaded once each, so that the designer
+    // sees them before a map uses them.
+    for (const FString& path : FindContentFiles(".glb"))
+        appLoadStaticMesh(path);
+    // Then the loaded assets of the types' classes (the body assets, meshes,
+    // material instances), each once; a missing asset's stand-in is none.
+    // Nor is a mesh or a material instance that the editor, a body or a
+    // widget made for its own drawing: a mesh of the content was read from
+    // its file; such an instance lives in the transient package or has the
+    // engine's made-up name ("MaterialInstanceConstant_12"), where a
+    // designer's has the name given in New Asset.
+    const auto isAsset = [](UObject* aObject) {
+        if (const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject))
+            return !mesh->bPlaceholder && !mesh->SourcePath.empty();
+        if (!aObject->IsA(UMaterialInstanceConstant::StaticClass()))
+            return true;
+        const FString name = aObject->GetName();
+        const FString madeUp = aObject->GetClass()->GetName() + L"_";
+        const bool unnamed = name.size() > madeUp.size() && name.compare(0, madeUp.size(), madeUp) == 0 &&
+                             std::all_of(name.begin() + static_cast<std::ptrdiff_t>(madeUp.size()), name.end(),
+                                         [](wchar_t aChar) { return aChar >= L'0' && aChar <= L'9'; });
+        return !unnamed && appGetOutermostPackage(aObject) != UObject::GetTransientPackage();
+    };
     for (const UGenericBrowserType* type : aTypes)
         for (const FGenericBrowserTypeInfo& info : type->SupportInfo)
             for (FObjectIterator it(info.Class); info.Class != nullptr && it; ++it)
-                if (std::none_of(entries.begin(), entries.end(), [&](const FBrowserEntry& aEntry) { return aEntry.Object == *it; }))
+                if (isAsset(*it) &&
+                    std::none_of(entries.begin(), entries.end(), [&](const FBrowserEntry& aEntry) { return aEntry.Object == *it; }))
                     entries.push_back({*it, info.BorderColor});
     return entries;
 }

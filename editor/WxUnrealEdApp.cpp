@@ -56,6 +56,11 @@ void WxUnrealEdApp::AddResourceHandler(FResourceHandlerMaker aMaker)
     ResourceHandlers().push_back(aMaker);
 }
 
+const std::vector<WxUnrealEdApp::FResourceHandlerMaker>& WxUnrealEdApp::GetResourceHandlers()
+{
+    return ResourceHandlers();
+}
+
 bool WxUnrealEdApp::OnInit()
 {
     FEditorRegistry& registry = GEditorRegistry();

@@ -9,6 +9,8 @@
 
 #include "editor/WxLaunchApp.h"
 
+#include <vector>
+
 class WxEditorFrame;
 class wxXmlResourceHandler;
 
@@ -29,4 +31,6 @@ public:
     // dialogs' resources (an editor module registers its own at launch).
     using FResourceHandlerMaker = wxXmlResourceHandler* (*)();
     static void AddResourceHandler(FResourceHandlerMaker aMaker);
+    // The makers in the order their handlers are added to the XRC system.
+    static const std::vector<FResourceHandlerMaker>& GetResourceHandlers();
 };

@@ -290,6 +290,14 @@ FVector AARVSpecSpawnSet::transformPointLocation(const FVector& aLocation) const
     return FVector(aLocation.X, aLocation.Y, aLocation.Z + HeightOffset);
 }
 
+void AARVSpecSpawnSet::PostBeginPlay()
+{
+    Super::PostBeginPlay();
+    for (const FRegionPoint& point : GetRegionComponent()->Points)
+        if (point.AttachedActor != nullptr && point.AttachedActor->IsA(AARVSpecSpawnPoint::StaticClass()))
+            static_cast<AARVSpecSpawnPoint*>(point.AttachedActor)->OwningSpawnSet = this;
+}
+
 bool AARVSpecSpawnSet::ImportProperty(const FString& aKey, const FString& aValue, FString& aError)
 {
     if (aKey != L"HeightOffset")

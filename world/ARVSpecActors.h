@@ -146,6 +146,8 @@ class AARVSpecSpawnSet : public AARVSpecRegion
     bool hasHeight() const override { return false; }
     // After a move (the factory places a new set with it).
     void PostEditMove(bool aFinished) override { static_cast<void>(aFinished); }
+    // A set made anew (an undo) takes back its points' spawn points.
+    void PostBeginPlay() override;
 
     bool ImportProperty(const FString& aKey, const FString& aValue, FString& aError) override;
     void ExportProperties(std::vector<std::pair<FString, FString>>& aProperties) const override;

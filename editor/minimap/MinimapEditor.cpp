@@ -55,8 +55,9 @@ void RegisterMinimapEditor(FEditorRegistry& aRegistry)
         SetMinimapBatchRunner(&RunMinimapBatchInEditor);
         WxBrowserDock::RegisterBrowser(WxMinimapBrowser::ClassName, &WxMinimapBrowser::Create);
         WxBrowserDock::RegisterBrowser(WxLevelMinimap::ClassName, &WxLevelMinimap::Create);
-        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxMinimapViewportXmlHandler; });
+        // The engine's viewport holder first, then the minimap's viewport.
         WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxViewportHolderXmlHandler; });
+        WxUnrealEdApp::AddResourceHandler([]() -> wxXmlResourceHandler* { return new WxMinimapViewportXmlHandler; });
         return true;
     }();
     static_cast<void>(registered);

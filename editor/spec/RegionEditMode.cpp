@@ -124,6 +124,7 @@ void FEdModeARVGenericRegion::AddPoint(AARVRegion& aRegion, const FViewportClick
     FRegionPoint point;
     point.bSelected = true;
     point.Location = aRegion.transformPointLocation(hit.Location - aRegion.Location);
+    FScopedTransaction transaction(mEditor.Trans, L"Add Point");
     if (aRegion.IsA(AARVSpecSpawnSet::StaticClass()))
     {
         auto& set = static_cast<AARVSpecSpawnSet&>(aRegion);
@@ -143,7 +144,9 @@ void FEdModeARVGenericRegion::AddPoint(AARVRegion& aRegion, const FViewportClick
         spawnPoint->SpawnSetId = set.getSpecId();
         spawnPoint->OwningSpawnSet = &set;
         point.AttachedActor = spawnPoint;
+        mEditor.Trans.RecordSpawn(*spawnPoint);
     }
+    RegionPointEdits::KeepForUndo(mEditor, aRegion);
     UARVRegionComponent& component = *aRegion.GetRegionComponent();
     for (FRegionPoint& existing : component.Points)
         existing.bSelected = false;
@@ -179,6 +182,7 @@ bool FEdModeARVGenericRegion::GetWidgetLocation(FVector& aLocation) const
 bool FEdModeARVGenericRegion::DuplicateSelectedPoints()
 {
     bool any = false;
+    FScopedTransaction transaction(mEditor.Trans, L"Duplicate");
     for (AARVRegion* region : RegionPointEdits::SelectedRegions(mEditor))
     {
         std::vector<FRegionPoint>& points = region->GetRegionComponent()->Points;
@@ -187,6 +191,8 @@ bool FEdModeARVGenericRegion::DuplicateSelectedPoints()
         {
             if (!points[i].bSelected)
                 continue;
+            if (!copied)
+                RegionPointEdits::KeepForUndo(mEditor, *region);
             const FRegionPoint copy = points[i];
             points.insert(points.begin() + static_cast<std::ptrdiff_t>(i), copy);
             // The source, now one further, hands its selection to the copy.

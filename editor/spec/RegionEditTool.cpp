@@ -58,6 +58,7 @@ bool FModeTool_ARVRegionTool::MoveBox(FEditorViewportClient& aClient, AARVRegion
     }
     if (!aMoving)
         return false;
+    RegionPointEdits::KeepForUndo(mEditor, aRegion);
     const auto i = static_cast<std::size_t>(current);
     std::vector<FRegionPoint>& corners = component->Points;
     corners[i].Location = corners[i].Location + aLocalDrag;
@@ -77,11 +78,12 @@ bool FModeTool_ARVRegionTool::MovePoints(FEditorViewportClient& aClient, AARVReg
     bool result = false;
     if (DeleteHeld(aClient))
     {
-        result = RegionPointEdits::RemoveSelectedPoints(aRegion) > 0;
+        result = RegionPointEdits::RemoveSelectedPoints(mEditor, aRegion) > 0;
         aRegion.ForceUpdateComponents(false, false);
     }
     else if (aMoving)
     {
+        RegionPointEdits::KeepForUndo(mEditor, aRegion);
         for (FRegionPoint& point : component->Points)
         {
             if (!point.bSelected)
@@ -110,7 +112,9 @@ bool FModeTool_ARVRegionTool::InputKey(FEditorViewportClient&, const FName& aKey
         return false;
     AARVRegion& region = *regions.front();
     UARVRegionComponent* component = region.GetRegionComponent();
-    const std::size_t removed = RegionPointEdits::RemoveSelectedPoints(region);
+    // One undo step: the points, their spawn points and the region if it goes.
+    FScopedTransaction transaction(mEditor.Trans, L"Delete Points");
+    const std::size_t removed = RegionPointEdits::RemoveSelectedPoints(mEditor, region);
     if (removed > 0)
     {
         component->CurrentPointIndex = -1;

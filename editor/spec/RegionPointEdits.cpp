@@ -22,12 +22,15 @@ namespace RegionPointEdits
 
     namespace
     {
-        void DestroyActor(AActor* aActor)
+        void DestroyActor(UUnrealEdEngine& aEditor, AActor* aActor)
         {
             if (aActor == nullptr || aActor->IsPendingKill())
                 return;
             if (ULevel* level = aActor->GetLevel())
+            {
+                aEditor.Trans.RecordDestroy(*aActor);
                 level->DestroyActor(aActor);
+            }
         }
 
         void DetachLabel(AARVRegion& aRegion, const FRegionPoint& aPoint)
@@ -46,18 +49,28 @@ namespace RegionPointEdits
         }
     }
 
-    std::size_t RemoveSelectedPoints(AARVRegion& aRegion)
+    void KeepForUndo(UUnrealEdEngine& aEditor, AARVRegion& aRegion)
+    {
+        if (aEditor.Trans.IsActive())
+            aEditor.Trans.Modify(aRegion);
+    }
+
+    std::size_t RemoveSelectedPoints(UUnrealEdEngine& aEditor, AARVRegion& aRegion)
     {
         UARVRegionComponent* component = aRegion.GetRegionComponent();
         std::vector<std::size_t> selected;
         for (std::size_t i = 0; i < component->Points.size(); ++i)
             if (component->Points[i].bSelected)
                 selected.push_back(i);
+        // The region before its spawn points: undo makes them first, then
+        // the region that names them.
+        if (!selected.empty())
+            KeepForUndo(aEditor, aRegion);
         // From the back, so that the indices collected stay valid.
         for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         {
             const FRegionPoint point = component->Points[*it];
-            DestroyActor(point.AttachedActor);
+            DestroyActor(aEditor, point.AttachedActor);
             DetachLabel(aRegion, point);
             component->Points.erase(component->Points.begin() + static_cast<std::ptrdiff_t>(*it));
         }
@@ -83,7 +96,7 @@ namespace RegionPointEdits
     {
         USelection& selection = aEditor.GetSelectedActors();
         selection.Deselect(&aRegion);
-        DestroyActor(&aRegion);
+        DestroyActor(aEditor, &aRegion);
         selection.NoteSelectionChange();
         aEditor.NoteWorldChange();
     }

@@ -47,6 +47,24 @@ private:
     const FGenericBrowserTypeInfo* InfoOf(const UObject* aObject) const;
 };
 
+// The engine's own browser types, which the content browser adds after the
+// game's: static meshes and constant material instances, each of the loaded
+// objects of its class (placeholders of missing assets are no asset).
+class UGenericBrowserType_StaticMesh : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_StaticMesh, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    void Init() override;
+};
+
+class UGenericBrowserType_MaterialInstanceConstant : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_MaterialInstanceConstant, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient,
+                  UnrealEd)
+
+    void Init() override;
+};
+
 // What declares a field the property window edits: a class, or a
 // structure inside its own owner.
 struct FPropertyOwner

@@ -7,6 +7,8 @@
 #include "editor/LevelThumbnails.h"
 #include "editor/RandomActorSettings.h"
 #include "platform/engine/UnBMP.h"
+#include "platform/engine/UnCallbackDevice.h"
+#include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPackage.h"
@@ -190,4 +192,35 @@ TEST_F(EditorWorldCommandsTest, AnActorPlacedAtTheClickTakesTheRandomLimitsTheTo
     FString error;
     ASSERT_TRUE(mEditor->Trans.Undo(&Selection(), error));
     EXPECT_TRUE(placed.front()->IsPendingKill()) << "placing is one step of undo";
+}
+
+namespace
+{
+    // Every notification the engine sends, in order.
+    struct FNoticeLog : FCallbackEventDevice
+    {
+        FNoticeLog()
+        {
+            for (int type = 0; type < CALLBACK_EventCount; ++type)
+                GCallbackEvent->Register(static_cast<ECallbackEventType>(type), this);
+        }
+        ~FNoticeLog() override
+        {
+            for (int type = 0; type < CALLBACK_EventCount; ++type)
+                GCallbackEvent->Unregister(static_cast<ECallbackEventType>(type), this);
+        }
+        void Send(ECallbackEventType aType) override { Sent.push_back(aType); }
+        void Send(ECallbackEventType aType, UObject*) override { Sent.push_back(aType); }
+        std::vector<ECallbackEventType> Sent;
+    };
+}
+
+TEST_F(EditorWorldCommandsTest, SignalWorldDirtySendsTheWorldChangeNoticeOnceAndNothingElse)
+{
+    auto* rock = mLevel->SpawnActor<AStaticMeshActor>(NAME_None, FVector(1, 2, 3));
+    FNoticeLog log;
+    ASSERT_TRUE(Run(IDM_SIGNAL_WORLD_DIRTY));
+    EXPECT_EQ(log.Sent, (std::vector<ECallbackEventType>{CALLBACK_MapChange}));
+    EXPECT_EQ(rock->Location, FVector(1, 2, 3));
+    EXPECT_FALSE(mEditor->Trans.CanUndo());
 }

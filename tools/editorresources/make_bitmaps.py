@@ -1,36 +1,285 @@
 #!/usr/bin/env python3
 """Writes the editor's toolbar bitmaps (content/EditorResources/Bitmaps/*.png):
-16 x 16 tiles, each a coloured square with two letters in a 3 x 5 pixel font.
+16 x 16 tiles, each a coloured square with a white picture of what the tool
+does; the tile's colour is its group's. FONT, a 3 x 5 pixel font, is the
+terrain panel's (make_terrain_bitmaps.py).
 The output is deterministic and committed; run this after changing the table."""
 import os
 import struct
 import sys
 import zlib
 
-# name: (letters, tile colour)
+# name: (picture, tile colour). A picture is up to 12 x 12 pixels drawn in
+# white ("#") on the tile, so that each tool shows what it does.
+NEW = """
+..######....
+..#....##...
+..#....#.#..
+..#....####.
+..#.......#.
+..#.......#.
+..#.......#.
+..#.......#.
+..#.......#.
+..#########.
+"""
+OPEN = """
+.####.......
+#....#######
+#..........#
+#..#########
+#.#........#
+#.#.......#.
+##.......#..
+#########...
+"""
+SAVE = """
+###########.
+#.#.....#.##
+#.#.....#..#
+#.#######..#
+#..........#
+#.########.#
+#.#......#.#
+#.#......#.#
+############
+"""
+UNDO = """
+...#........
+..##........
+.#########..
+..##......#.
+...#.......#
+...........#
+...........#
+..........#.
+......####..
+"""
+TRANSLATE = """
+.....##.....
+....####....
+.....##.....
+..#..##..#..
+.##..##..##.
+############
+############
+.##..##..##.
+..#..##..#..
+.....##.....
+....####....
+.....##.....
+"""
+ROTATE = """
+..#####.....
+.#.....#....
+#.......#...
+#........#..
+#........#..
+#......#####
+#.......###.
+.#.......#..
+..#.........
+...####.....
+"""
+SCALE = """
+.......#####
+........####
+.......#####
+......###..#
+.....###....
+######......
+#....#......
+#....#......
+#....#......
+######......
+"""
+SCALE_NON_UNIFORM = """
+..#......#..
+.##......##.
+############
+.##......##.
+..#......#..
+............
+.##########.
+.#........#.
+.#........#.
+.##########.
+"""
+DONT_FOLLOW_TERRAIN = """
+....####....
+....####....
+....####....
+....####....
+............
+............
+...##.......
+..#..#...##.
+.#....#.#..#
+#......#....
+"""
+DICE = """
+############
+#..........#
+#.##....##.#
+#.##....##.#
+#..........#
+#....##....#
+#....##....#
+#..........#
+#.##....##.#
+#.##....##.#
+#..........#
+############
+"""
+# The random tools: the turn or the scale with a die's pips beside it.
+PIPS = """
+.........#.#
+............
+.........#.#
+"""
+PIPS_LEFT = """
+#.#.........
+............
+#.#.........
+"""
+CHUNKS = """
+###.###.###.
+###.###.###.
+###.###.###.
+............
+###.###.###.
+###.###.###.
+###.###.###.
+............
+###.###.###.
+###.###.###.
+###.###.###.
+"""
+AVATAR = """
+....####....
+....####....
+....####....
+.....##.....
+..########..
+.#..####..#.
+.#..####..#.
+....####....
+....#..#....
+....#..#....
+...##..##...
+"""
+GEOMETRY = """
+...#########
+..#.......##
+.#.......#.#
+#########..#
+#.......#..#
+#.......#..#
+#.......#..#
+#.......#.#.
+#.......##..
+#########...
+"""
+LIGHTING = """
+....####....
+...#....#...
+..#......#..
+..#......#..
+..#......#..
+...#....#...
+....#..#....
+....####....
+....####....
+.....##.....
+"""
+PATHS = """
+##..........
+##..........
+..#.........
+...#........
+....##......
+....##......
+......#.....
+.......#....
+........##..
+........##..
+"""
+COVER = """
+############
+#...#...#..#
+############
+#.#...#...##
+############
+#...#...#..#
+############
+"""
+BUILD_ALL = """
+.#######....
+########....
+.#######....
+....##......
+....##......
+....##......
+....##......
+....##......
+....##......
+"""
+RIGHT = """
+......#.....
+......##....
+###########.
+......##....
+......#.....
+"""
+LEFT = """
+.....#......
+....##......
+.###########
+....##......
+.....#......
+"""
+
+
+def overlay(*pictures):
+    """The pictures drawn one over the other."""
+    rows = [list(line.ljust(12, ".")) for line in pictures[0].strip("\n").split("\n")]
+    for picture in pictures[1:]:
+        for y, line in enumerate(picture.strip("\n").split("\n")):
+            for x, bit in enumerate(line):
+                if bit == "#":
+                    rows[y][x] = "#"
+    return "\n".join("".join(row) for row in rows)
+
+
+FILE = (90, 140, 200)
+TRANSFORM = (200, 120, 60)
+RANDOM = (170, 90, 170)
+WORLD = (60, 150, 160)
+BUILD = (180, 160, 60)
+
 TOOLS = {
-    "New": ("NW", (90, 140, 200)),
-    "Open": ("OP", (90, 140, 200)),
-    "Save": ("SV", (90, 140, 200)),
-    "Undo": ("UN", (150, 150, 150)),
-    "Translate": ("MV", (200, 120, 60)),
-    "Rotate": ("RT", (200, 120, 60)),
-    "Scale": ("SC", (200, 120, 60)),
-    "ScaleNonUniform": ("SN", (200, 120, 60)),
-    "ActorDontFollowTerrain": ("FT", (70, 160, 80)),
-    "RandomRotateActor": ("RR", (170, 90, 170)),
-    "RandomScaleActor": ("RS", (170, 90, 170)),
-    "RandomSettings": ("R?", (170, 90, 170)),
-    "SaveBigWorldChunks": ("BW", (60, 150, 160)),
-    "OpenAvatarSetEditor": ("AV", (60, 150, 160)),
-    "BuildGeometry": ("BG", (180, 160, 60)),
-    "BuildLighting": ("BL", (180, 160, 60)),
-    "BuildPaths": ("BP", (180, 160, 60)),
-    "BuildCover": ("BC", (180, 160, 60)),
-    "BuildAll": ("BA", (180, 160, 60)),
+    "New": (NEW, FILE),
+    "Open": (OPEN, FILE),
+    "Save": (SAVE, FILE),
+    "Undo": (UNDO, (150, 150, 150)),
+    "Translate": (TRANSLATE, TRANSFORM),
+    "Rotate": (ROTATE, TRANSFORM),
+    "Scale": (SCALE, TRANSFORM),
+    "ScaleNonUniform": (SCALE_NON_UNIFORM, TRANSFORM),
+    "ActorDontFollowTerrain": (DONT_FOLLOW_TERRAIN, (70, 160, 80)),
+    "RandomRotateActor": (overlay(ROTATE, PIPS), RANDOM),
+    "RandomScaleActor": (overlay(SCALE, PIPS_LEFT), RANDOM),
+    "RandomSettings": (DICE, RANDOM),
+    "SaveBigWorldChunks": (CHUNKS, WORLD),
+    "OpenAvatarSetEditor": (AVATAR, WORLD),
+    "BuildGeometry": (GEOMETRY, BUILD),
+    "BuildLighting": (LIGHTING, BUILD),
+    "BuildPaths": (PATHS, BUILD),
+    "BuildCover": (COVER, BUILD),
+    "BuildAll": (BUILD_ALL, BUILD),
     # The avatar-set editor's add and remove buttons.
-    "Arrow1_Right": (">>", (120, 120, 120)),
-    "Arrow1_Left": ("<<", (120, 120, 120)),
+    "Arrow1_Right": (RIGHT, (120, 120, 120)),
+    "Arrow1_Left": (LEFT, (120, 120, 120)),
 }
 
 FONT = {
@@ -47,7 +296,7 @@ FONT = {
 }
 
 
-def tile(letters, colour):
+def tile(picture, colour):
     size = 16
     rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
     for y in range(1, size - 1):
@@ -57,15 +306,15 @@ def tile(letters, colour):
                 edge = x in (1, size - 2) or y in (1, size - 2)
                 shade = tuple(max(0, c - 60) for c in colour) if edge else colour
                 rows[y][x] = shade + (255,)
-    for index, letter in enumerate(letters):
-        glyph = FONT[letter]
-        left = 3 + index * 6
-        for gy, line in enumerate(glyph):
-            for gx, bit in enumerate(line):
-                if bit == "1":
-                    # Each font pixel is two pixels wide.
-                    rows[5 + gy][left + gx * 2] = (255, 255, 255, 255)
-                    rows[5 + gy][left + gx * 2 + 1] = (255, 255, 255, 255)
+    lines = picture.strip("\n").split("\n")
+    if len(lines) > 12 or any(len(line) > 12 for line in lines):
+        raise ValueError("a picture is at most 12 x 12 pixels")
+    # Centred on the tile.
+    top = 2 + (12 - len(lines)) // 2
+    for y, line in enumerate(lines):
+        for x, bit in enumerate(line):
+            if bit == "#":
+                rows[top + y][2 + x] = (255, 255, 255, 255)
     return rows
 
 
@@ -80,9 +329,9 @@ def png(rows):
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "EditorResources", "Bitmaps")
     os.makedirs(root, exist_ok=True)
-    for name, (letters, colour) in sorted(TOOLS.items()):
+    for name, (picture, colour) in sorted(TOOLS.items()):
         with open(os.path.join(root, name + ".png"), "wb") as out:
-            out.write(png(tile(letters, colour)))
+            out.write(png(tile(picture, colour)))
     return 0
 
 

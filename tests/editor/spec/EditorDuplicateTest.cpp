@@ -90,21 +90,31 @@ TEST_F(EditorDuplicateTest, SelectedActorsAreCopiedBesideThemAsOneUndoStep)
 TEST_F(EditorDuplicateTest, RegionEditingDuplicatesTheSelectedPointsAndNoActor)
 {
     auto* area = mLevel->SpawnActor<AARVRegion>(NAME_None, FVector(0, 0, 0));
-    std::vector<FRegionPoint>& points = area->GetRegionComponent()->Points;
-    points = {FRegionPoint{{0, 0, 0}, {}, false, nullptr, {}}, FRegionPoint{{100, 0, 0}, {}, true, nullptr, {}}};
+    area->GetRegionComponent()->Points = {FRegionPoint{{0, 0, 0}, {}, false, nullptr, {}}, FRegionPoint{{100, 0, 0}, {}, true, nullptr, {}}};
     Select({area});
     ASSERT_EQ(mEditor->ModeTools.GetCurrentModeID(), EM_RegionEdit);
 
     ASSERT_TRUE(Run(IDM_DUPLICATE));
-    ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[1].Location, points[2].Location);
-    EXPECT_TRUE(points[1].bSelected);
-    EXPECT_FALSE(points[2].bSelected);
+    {
+        const std::vector<FRegionPoint>& points = area->GetRegionComponent()->Points;
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[1].Location, points[2].Location);
+        EXPECT_TRUE(points[1].bSelected);
+        EXPECT_FALSE(points[2].bSelected);
+    }
     EXPECT_EQ(Actors().size(), 1u) << "the mode duplicated: no actor copied";
-    EXPECT_FALSE(mEditor->Trans.CanUndo()) << "point edits are not undone";
+    EXPECT_EQ(mEditor->Trans.GetUndoDescription(), L"Duplicate") << "the points' copy is one undo step";
+    ASSERT_TRUE(Run(IDM_UNDO));
+    ASSERT_EQ(Of<AARVRegion>().size(), 1u);
+    area = Of<AARVRegion>().front();
+    EXPECT_EQ(area->GetRegionComponent()->Points.size(), 2u) << "undo takes the copy back";
+    ASSERT_TRUE(Run(IDM_REDO));
+    area = Of<AARVRegion>().front();
+    std::vector<FRegionPoint>& copied = area->GetRegionComponent()->Points;
+    ASSERT_EQ(copied.size(), 3u);
 
     // With no point selected the region itself is copied.
-    for (FRegionPoint& point : points)
+    for (FRegionPoint& point : copied)
         point.bSelected = false;
     ASSERT_TRUE(Run(IDM_DUPLICATE));
     const std::vector<AARVRegion*> regions = Of<AARVRegion>();

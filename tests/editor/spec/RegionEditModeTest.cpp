@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
     // The terrain's surface: 5 x 5 vertices 100 units apart, from (-200, -200).
@@ -403,4 +406,107 @@ TEST_F(RegionEditModeTest, TheOutlineCrossesOnlyWhereTwoSegmentsDo)
         region->GetRegionComponent()->UpdateSelfIntersection();
         EXPECT_EQ(region->GetRegionComponent()->bSelfIntersecting, test.bCrossing);
     }
+}
+
+namespace
+{
+    // What a region's points are, by value: undo makes the region anew, so
+    // it is found again by name.
+    struct FPointsState
+    {
+        std::vector<FVector> Locations;
+        std::vector<FString> Attached;
+        bool operator==(const FPointsState&) const = default;
+    };
+
+    FPointsState StateOf(ULevel& aLevel, const FString& aName)
+    {
+        FPointsState state;
+        for (AActor* actor : aLevel.GetActors())
+            if (actor != nullptr && !actor->IsPendingKill() && actor->GetName() == aName && actor->IsA(AARVRegion::StaticClass()))
+                for (const FRegionPoint& point : static_cast<AARVRegion*>(actor)->GetRegionComponent()->Points)
+                {
+                    state.Locations.push_back(point.Location);
+                    const bool live = point.AttachedActor != nullptr && !point.AttachedActor->IsPendingKill();
+                    state.Attached.push_back(live ? point.AttachedActor->GetName() : FString());
+                }
+        return state;
+    }
+}
+
+TEST_F(RegionEditModeTest, EveryPointEditIsOneUndoStepThatRedoMakesAgain)
+{
+    struct FCase
+    {
+        const char* Name;
+        const wchar_t* Description;
+        std::function<void(AARVSpecSpawnSet&)> Edit;
+    };
+    const std::vector<FCase> cases = {
+        {"move", L"Move Actors",
+         [&](AARVSpecSpawnSet&) {
+             // As the widget's drag runs: inside its transaction.
+             mEditor->Trans.Begin(L"Move Actors");
+             EXPECT_TRUE(Drag({5.0f, 0.0f, 0.0f}));
+             EXPECT_TRUE(Drag({5.0f, 0.0f, 0.0f}));
+             mEditor->Trans.End();
+         }},
+        {"add", L"Add Point", [&](AARVSpecSpawnSet&) { EXPECT_TRUE(Mode()->HandleClick(*mClient, nullptr, Down(30.0f, 40.0f))); }},
+        {"delete", L"Delete Points", [&](AARVSpecSpawnSet&) { EXPECT_TRUE(mClient->InputKey(FName(L"Delete"), IE_Pressed)); }},
+        {"duplicate", L"Duplicate", [&](AARVSpecSpawnSet&) { EXPECT_TRUE(Run(IDM_DUPLICATE)); }},
+    };
+    for (const FCase& test : cases)
+    {
+        SCOPED_TRACE(test.Name);
+        mEditor->Trans.Reset();
+        auto* set = Region<AARVSpecSpawnSet>({{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
+        for (FRegionPoint& point : Points(set))
+        {
+            auto* spawnPoint = mLevel->SpawnActor<AARVSpecSpawnPoint>();
+            spawnPoint->OwningSpawnSet = set;
+            point.AttachedActor = spawnPoint;
+        }
+        AActor* untouched = mLevel->SpawnActor<AARVSpecSpawnPoint>(NAME_None, FVector(7, 7, 7));
+        Select({set});
+        Points(set)[1].bSelected = true;
+        set->GetRegionComponent()->CurrentPointIndex = 1;
+        const FString name = set->GetName();
+        const FPointsState before = StateOf(*mLevel, name);
+
+        test.Edit(*set);
+        const FPointsState edited = StateOf(*mLevel, name);
+        ASSERT_NE(edited, before);
+        ASSERT_EQ(mEditor->Trans.GetUndoDescription(), test.Description);
+
+        ASSERT_TRUE(Run(IDM_UNDO));
+        EXPECT_EQ(StateOf(*mLevel, name), before);
+        EXPECT_FALSE(mEditor->Trans.CanUndo()) << "one step";
+        EXPECT_FALSE(untouched->IsPendingKill());
+        EXPECT_EQ(untouched->Location, FVector(7, 7, 7));
+        // The set made anew owns its spawn points again, and is still selected.
+        const std::vector<AARVRegion*> selected = Selection().GetSelectedOf<AARVRegion>();
+        ASSERT_EQ(selected.size(), 1u);
+        for (const FRegionPoint& point : Points(selected.front()))
+        {
+            ASSERT_NE(point.AttachedActor, nullptr);
+            EXPECT_EQ(static_cast<AARVSpecSpawnPoint*>(point.AttachedActor)->OwningSpawnSet, selected.front());
+        }
+
+        ASSERT_TRUE(Run(IDM_REDO));
+        EXPECT_EQ(StateOf(*mLevel, name).Locations, edited.Locations);
+        EXPECT_EQ(StateOf(*mLevel, name).Attached.size(), edited.Attached.size());
+    }
+}
+
+TEST_F(RegionEditModeTest, DeletingTheLastPointTakesTheRegionAwayInOneUndoStep)
+{
+    AARVRegion* area = Region<AARVRegion>({{10, 20, 0}});
+    const FString name = area->GetName();
+    Select({area});
+    Points(area)[0].bSelected = true;
+    EXPECT_TRUE(mClient->InputKey(FName(L"Delete"), IE_Pressed));
+    ASSERT_TRUE(area->IsPendingKill());
+    ASSERT_TRUE(Run(IDM_UNDO));
+    EXPECT_EQ(StateOf(*mLevel, name).Locations, (std::vector<FVector>{{10, 20, 0}}));
+    EXPECT_FALSE(mEditor->Trans.CanUndo());
 }

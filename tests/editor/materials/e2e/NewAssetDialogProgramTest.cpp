@@ -7,6 +7,7 @@
 // stores the picker's settings in the user's editor ini.
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorRegistry.h"
+#include "editor/WxContentBrowser.h"
 #include "editor/WxEditorFrame.h"
 #include "editor/WxHeaders.h"
 #include "editor/WxLevelViewport.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnMaterialInstanceFile.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnViewport.h"
 #include "tests/editor/EditorScript.h"
@@ -52,6 +54,8 @@ namespace
     bool GShot = false;
     ScreenshotArea GDialogArea;
     FString GParentOfMade;
+    bool GMadeIsListed = false;
+    bool GMeshIsListed = false;
 
     using FScript = EditorTest::FEditorScript;
 
@@ -157,6 +161,13 @@ namespace
                     UObject::StaticFindObject(UMaterialInstanceConstant::StaticClass(), package, FName(L"MI_Boulder")));
                 if (made != nullptr && made->GetBaseMaterial() != nullptr)
                     GParentOfMade = made->GetBaseMaterial()->GetName();
+                // The content browser was listed again once the asset was made.
+                for (const FBrowserEntry& entry : aCurrent.GetContentBrowser()->GetEntries())
+                {
+                    GMadeIsListed |= made != nullptr && entry.Object == made;
+                    const auto* mesh = dynamic_cast<const UStaticMesh*>(entry.Object);
+                    GMeshIsListed |= mesh != nullptr && mesh->SourcePath == L"Meshes.Environment.Tree";
+                }
                 aCurrent.Close();
                 return true;
             },
@@ -192,6 +203,8 @@ TEST(NewAssetDialogProgram, ThePickerListsTheSampleParentsAndTheNewInstanceGetsT
     EXPECT_EQ(GListedAfterComingBack, GListed.size());
     EXPECT_EQ(GListedWithLN, (std::vector<FString>{L"M_NE_Hull"})) << "only the hull has an LN texture";
     EXPECT_EQ(GParentOfMade, L"M_ES_Rock");
+    EXPECT_TRUE(GMadeIsListed) << "the content browser lists the new instance";
+    EXPECT_TRUE(GMeshIsListed) << "the content browser lists the content's static meshes";
     std::string settings, error;
     {
         std::string text;
