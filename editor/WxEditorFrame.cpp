@@ -531,6 +531,9 @@ void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
     }
     // The window goes; the engine's exit follows once the loop has ended.
     GIsRequestingExit = true;
+    // The map's lock goes with the window: the loop may end before the
+    // frame object itself is deleted.
+    mGuard.reset();
     aEvent.Skip();
 }
 

@@ -183,10 +183,10 @@ namespace
             {"select('#', useAction(-2147483648, false))", "0"},
             {"select('#', clearBindingKey('Jump', -2147483648))", "0"},
             // Numbers no float can hold reached a float cast (undefined behaviour).
-            {"Vector3:new(1e300, 0, 0)", "bad argument #2 (1.0000000000000001e+300 is outside the range of a float)"},
-            {"Vector3:new(0, 0, -1e39)", "bad argument #4 (-9.9999999999999994e+38 is outside the range of a float)"},
-            {"Vector3:new(3.5, 1/0, 0).y", "inf"},
-            {"Vector3:new(3.4e38, 0, 0).x", "3.3999999521444e+38"},
+            {"Vector3:new_local(1e300, 0, 0)", "bad argument #2 (1.0000000000000001e+300 is outside the range of a float)"},
+            {"Vector3:new_local(0, 0, -1e39)", "bad argument #4 (-9.9999999999999994e+38 is outside the range of a float)"},
+            {"Vector3:new_local(3.5, 1/0, 0).y", "inf"},
+            {"Vector3:new_local(3.4e38, 0, 0).x", "3.3999999521444e+38"},
         };
         for (const auto& test : cases)
         {
