@@ -2,8 +2,8 @@
 // the viewport context menu's "SelectPlacebench", which asks the content
 // tool to show the point set of the first selected spec region that has
 // one. Main thread only.
-// RegisterSceneManager is called by the spec folder's registration
-// (RegisterSpecEditor), which the launch calls before the editor starts.
+// RegisterSceneManager is called by RegisterSpecEditor, which the launch
+// calls before the editor starts.
 // Layers: includes editor/ and the floors below it (world/ down to
 // platform/); never gameplay/ (the same floor), launch/ or tools/.
 #pragma once
