@@ -20,6 +20,8 @@ namespace ARV
         static constexpr int CategoryId = 18;
 
         bool load(std::istream& aStream) override;
+        // Never purged: the category's purge skips the class without a walk.
+        static constexpr bool NeverPurged = true;
         bool isUnreferenced() const override { return false; }
 
         std::int32_t mId = 0;
@@ -32,6 +34,8 @@ namespace ARV
         static constexpr int CategoryId = 16;
 
         bool load(std::istream& aStream) override;
+        // Never purged: the category's purge skips the class without a walk.
+        static constexpr bool NeverPurged = true;
         bool isUnreferenced() const override { return false; }
 
         std::int32_t mId = 0;
@@ -44,6 +48,8 @@ namespace ARV
         static constexpr int CategoryId = 17;
 
         bool load(std::istream& aStream) override;
+        // Never purged: the category's purge skips the class without a walk.
+        static constexpr bool NeverPurged = true;
         bool isUnreferenced() const override { return false; }
 
         std::int32_t mId = 0;

@@ -24,4 +24,40 @@ namespace Detail
         }
         return context;
     }
+
+    namespace
+    {
+        struct ThreadContext
+        {
+            CookedSoapContext context = MakeCookedContext();
+            bool busy = false;
+        };
+        thread_local ThreadContext tThreadContext;
+    }
+
+    CookedReadContext::CookedReadContext()
+    {
+        if (!tThreadContext.busy && tThreadContext.context)
+        {
+            tThreadContext.busy = true;
+            mThreads = true;
+            mSoap = tThreadContext.context.get();
+            return;
+        }
+        mOwn = MakeCookedContext();
+        mSoap = mOwn.get();
+    }
+
+    CookedReadContext::~CookedReadContext()
+    {
+        if (!mThreads)
+            return;
+        // The objects and data the read made go now; its temporary tables
+        // are cleared by the next read's start (a full end would clear them
+        // twice a read).
+        soap_destroy(mSoap);
+        soap_dealloc(mSoap, nullptr);
+        mSoap->is = nullptr;
+        tThreadContext.busy = false;
+    }
 }

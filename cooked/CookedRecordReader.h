@@ -35,6 +35,27 @@ namespace Detail
     // null when it cannot be made.
     CookedSoapContext MakeCookedContext();
 
+    // The context one read uses: this thread's own, kept from read to read
+    // (making and freeing a context clears some 100 KB, more than the parse of
+    // a small record costs), or a fresh one when a read runs inside another's
+    // copy. Whatever the read created goes when the lease ends.
+    class CookedReadContext
+    {
+    public:
+        CookedReadContext();
+        ~CookedReadContext();
+        CookedReadContext(const CookedReadContext&) = delete;
+        CookedReadContext& operator=(const CookedReadContext&) = delete;
+
+        soap* get() const { return mSoap; }
+        explicit operator bool() const { return mSoap != nullptr; }
+
+    private:
+        CookedSoapContext mOwn; // set only when the thread's context was taken
+        soap* mSoap = nullptr;
+        bool mThreads = false;
+    };
+
     // Reads the root element aRoot of aStream into aRecord (a fresh binding
     // object) and calls aCopy(aRecord) when it was read. The objects the read
     // created live until the context goes at the end of this call, so aCopy
@@ -42,14 +63,14 @@ namespace Detail
     template <class Record, class Copy>
     bool ReadCookedRecord(std::istream& aStream, const char* aRoot, Copy&& aCopy)
     {
-        CookedSoapContext context = MakeCookedContext();
+        CookedReadContext context;
         if (!context)
             return false;
-        context->is = &aStream;
+        context.get()->is = &aStream;
         Record record;
         record.soap = context.get();
         bool read = soap_begin_recv(context.get()) == SOAP_OK &&
-                    record.soap_in(context.get(), aRoot, nullptr) != nullptr && context->error == SOAP_OK;
+                    record.soap_in(context.get(), aRoot, nullptr) != nullptr && context.get()->error == SOAP_OK;
         soap_end_recv(context.get());
         if (read)
             aCopy(record);

@@ -16,6 +16,8 @@ public:
     static constexpr int CategoryId = 10;
 
     bool load(std::istream& aStream) override;
+    // Never purged: the category's purge skips the class without a walk.
+    static constexpr bool NeverPurged = true;
     bool isUnreferenced() const override { return false; }
 
     std::int32_t mMonikerId = 0;
@@ -54,6 +56,8 @@ public:
     };
 
     bool load(std::istream& aStream) override;
+    // Never purged: the category's purge skips the class without a walk.
+    static constexpr bool NeverPurged = true;
     bool isUnreferenced() const override { return false; }
 
     std::vector<SpecialWord> mWords;

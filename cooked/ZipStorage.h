@@ -120,6 +120,10 @@ namespace Detail
         // holds, in key order. The number erased.
         std::size_t PurgeUnreferenced()
         {
+            // A class that is never purged would cost a walk of every element
+            // at each store past the threshold: a whole exchange quadratic.
+            if constexpr (requires { Element::NeverPurged; })
+                return 0;
             if (mElements.size() <= PurgeThreshold)
                 return 0;
             std::size_t purged = 0;

@@ -352,3 +352,38 @@ TEST_F(RecordReader, EverySampleRecordOfTheLocalServerLoads)
     EXPECT_EQ(categories.size(), 19u); // one record of each root type at least
     EXPECT_GE(records, 19u);
 }
+
+// A thread reads every record with one context: what a failed read left
+// (input cut short, a refused child, a limit) must not reach the next read,
+// and a read made inside another's copy gets a context of its own.
+TEST_F(RecordReader, AReadAfterAFailedOneAndAReadInsideAnotherAreWhole)
+{
+    const std::vector<std::string> failing = {
+        "<COOKED_TEXT Text=\"cut",
+        R"(<COOKED_TEXT Text="x"><SOAP-ENV:Header xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"/></COOKED_TEXT>)",
+        "<COOKED_TEXT Text=\"" + std::string(Detail::CookedRecordMaxTextLength + 1, 'a') + "\"/>",
+        R"(<COOKED_ERROR_TEXT Text="other root"/>)",
+    };
+    for (const std::string& bad : failing)
+    {
+        SCOPED_TRACE(bad.substr(0, 40));
+        bool loaded = true;
+        Load<CookedTextType>(bad, loaded);
+        EXPECT_FALSE(loaded);
+        const auto good = Load<CookedTextType>(R"(<COOKED_TEXT MonikerID="6" Text="after"/>)", loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(good->mText, L"after");
+        EXPECT_EQ(good->mMonikerId, 6);
+    }
+
+    std::istringstream outer(R"(<COOKED_TEXT Text="outer"/>)");
+    std::wstring inner;
+    const bool read = Detail::ReadCookedRecord<CookedData::CookedData__ObjectTextType>(outer, "COOKED_TEXT", [&](const auto& aRecord) {
+        bool loaded = false;
+        inner = Load<CookedTextType>(R"(<COOKED_TEXT Text="inner"/>)", loaded)->mText;
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(Detail::CookedText(aRecord.Text), L"outer"); // the outer record outlives the inner read
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(inner, L"inner");
+}
