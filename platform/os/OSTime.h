@@ -19,4 +19,8 @@ namespace OS
     // Sleeps the calling thread; 0 yields the rest of the time slice.
     void SleepMilliseconds(std::uint32_t aMilliseconds);
     void YieldThread();
+
+    // CPU seconds the calling thread has used: what a thread costs, apart
+    // from the time it waits or other processes take.
+    double ThreadCpuSeconds();
 }

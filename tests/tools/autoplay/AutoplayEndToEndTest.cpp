@@ -801,7 +801,8 @@ TEST_F(AutoplayCrowd, TheWholeSessionPlaysWithTwoHundredMoreBeingsAround)
     std::smatch drawn;
     const std::string counted = said("The world drew ");
     ASSERT_TRUE(std::regex_match(counted, drawn,
-                                 std::regex("(\\d+) beings with (\\d+) draws \\((\\d+) sprites, (\\d+) lines\\) at ([0-9.]+) frames a second")))
+                                 std::regex("(\\d+) beings with (\\d+) draws \\((\\d+) sprites, (\\d+) lines\\) at ([0-9.]+) frames a "
+                                            "second, the game thread's CPU ([0-9.]+) ms a frame")))
         << counted;
     const int beings = std::stoi(drawn[1]);
     EXPECT_GT(beings, 100) << "the crowd is in view: " << counted;
