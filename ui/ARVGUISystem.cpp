@@ -448,12 +448,14 @@ void ARVGUISystem::KeepOnScreen(CEGUI::Window& aWindow)
     // a pixel off the other way (rounding), and would be moved back and
     // forth without end.
     static bool moving = false;
-    if (moving)
+    if (std::exchange(moving, true))
         return;
-    moving = true;
+    struct Moved
+    {
+        ~Moved() { moving = false; }
+    } moved;
     CEGUI::UVector2 position = aWindow.getPosition();
     position.d_x.d_offset += dx;
     position.d_y.d_offset += dy;
     aWindow.setPosition(position);
-    moving = false;
 }
