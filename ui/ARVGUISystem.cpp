@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -219,7 +220,7 @@ bool ARVGUISystem::Create(FViewport& aViewport)
             mFont = std::make_unique<CEGUI::ARVGUICacheFont>("ARVDefaultFont", *mCacheFont, *mRenderer);
             context.setDefaultFont(mFont.get());
         }
-        CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
+        NotifyDisplaySize();
         // Through the layout-property filter, as every layout of the modules.
         CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(
             RootLayout, "", &GameWindow::LayoutPropertyCallback, nullptr);
@@ -330,7 +331,44 @@ void ARVGUISystem::ViewportResized(FViewport* aViewport)
     if (!mSystemCreated)
         return;
     mRenderer->setDisplaySize(aViewport);
+    NotifyDisplaySize();
+}
+
+void ARVGUISystem::NotifyDisplaySize()
+{
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(mRenderer->getDisplaySize());
+    if (mRenderer->getInterfaceScale() == CEGUI::Vector2f(1.0f, 1.0f))
+        return;
+    CEGUI::ImageManager::getSingleton().notifyDisplaySizeChanged(mRenderer->getViewportSize());
+    if (CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow())
+    {
+        sheet->notifyScreenAreaChanged(true);
+        sheet->invalidate(true);
+    }
+}
+
+bool ARVGUISystem::initForcedScale(float aX, float aY)
+{
+    if (mForcedScaleSet || !mSystemCreated || !std::isfinite(aX) || !std::isfinite(aY) || aX <= 0.0f || aY <= 0.0f)
+        return false;
+    mForcedScaleSet = true;
+    mRenderer->setInterfaceScale(CEGUI::Vector2f(aX, aY));
+    try
+    {
+        NotifyDisplaySize();
+    }
+    catch (const CEGUI::Exception& error)
+    {
+        debugf("Warning", "Interface scale: %s", error.getMessage().c_str());
+    }
+    if (aX != 1.0f || aY != 1.0f)
+        debugf("DevUI", "Interface scale %g x %g", static_cast<double>(aX), static_cast<double>(aY));
+    return true;
+}
+
+CEGUI::Vector2f ARVGUISystem::getForcedScale() const
+{
+    return mRenderer != nullptr ? mRenderer->getInterfaceScale() : CEGUI::Vector2f(1.0f, 1.0f);
 }
 
 bool ARVGUISystem::OnSheetChanged(const CEGUI::EventArgs&)
@@ -406,6 +444,16 @@ void ARVGUISystem::KeepOnScreen(CEGUI::Window& aWindow)
     dy = std::max(dy, screen.top() - area.top());
     if (dx == 0.0f && dy == 0.0f)
         return;
+    // One move, not one for each move it causes: a centred window can land
+    // a pixel off the other way (rounding), and would be moved back and
+    // forth without end.
+    static bool moving = false;
+    if (std::exchange(moving, true))
+        return;
+    struct Moved
+    {
+        ~Moved() { moving = false; }
+    } moved;
     CEGUI::UVector2 position = aWindow.getPosition();
     position.d_x.d_offset += dx;
     position.d_y.d_offset += dy;

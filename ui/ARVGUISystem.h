@@ -20,6 +20,7 @@
 #include "platform/engine/UnViewport.h"
 
 #include <CEGUI/Event.h>
+#include <CEGUI/Vector.h>
 
 #include <memory>
 #include <string>
@@ -73,6 +74,16 @@ public:
     // The GUI library's modules (its folder "cegui-0.8") mapped now.
     static std::vector<std::string> LoadedGUIModules();
 
+    // The interface's forced scale (GUI pixels to viewport pixels), which
+    // this wrapper keeps for the GUI library. A start initialises it more
+    // than once (the saved window states' scale, then the start's default
+    // (1, 1)); the first initialisation of a start is kept and later ones
+    // are ignored, so a saved scale stays in force. A factor that is not a
+    // finite number above 0 initialises nothing. True when it was taken.
+    bool initForcedScale(float aX, float aY);
+    // (1, 1) until an initialisation was taken.
+    CEGUI::Vector2f getForcedScale() const;
+
     // Moves aWindow, a child of the root sheet or of a module's sheet (a
     // plain window on the root that spans the display), by the least that
     // puts it wholly inside the display; windows elsewhere stay.
@@ -85,6 +96,10 @@ private:
     bool OnWindowMoved(const CEGUI::EventArgs& aArgs);
     bool OnSheetChanged(const CEGUI::EventArgs& aArgs);
     void KeepAllOnScreen();
+    // Tells the library the renderer's display size; the skin's imagery
+    // keeps scaling from the viewport's rows, so that the forced scale
+    // enlarges it with the rest.
+    void NotifyDisplaySize();
 
     std::unique_ptr<CEGUI::UE3Renderer> mRenderer;
     std::unique_ptr<CEGUI::ARVResourceProvider> mProvider;
@@ -97,4 +112,5 @@ private:
     CEGUI::Event::ScopedConnection mDisplaySized;
     CEGUI::Event::ScopedConnection mChildAdded;
     bool mSystemCreated = false;
+    bool mForcedScaleSet = false;
 };

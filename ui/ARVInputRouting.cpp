@@ -3,6 +3,7 @@
 #include "common/DRXString.h"
 #include "input/KeyMap.h"
 #include "platform/engine/Core.h"
+#include "ui/render/UE3Renderer.h"
 #include "widgets/RichTextEditbox.h"
 
 #include <CEGUI/CEGUI.h>
@@ -158,6 +159,14 @@ namespace
     // Seconds after a screen change in which presses still belong to the
     // click that caused it: the desktops' default double-click time.
     constexpr double ScreenChangeClickSeconds = 0.5;
+
+    // The cursor in GUI coordinates: viewport pixels through the
+    // interface's scale.
+    CEGUI::Vector2f GUIPoint(float aX, float aY)
+    {
+        const CEGUI::Vector2f scale = CEGUI::UE3Renderer::currentInterfaceScale();
+        return CEGUI::Vector2f(aX / scale.d_x, aY / scale.d_y);
+    }
 
     CEGUI::GUIContext* Context()
     {
@@ -337,7 +346,8 @@ bool ARVInputRouting::injectMousePosition()
 {
     if (mMouseLook)
         return false;
-    ARV_INJECT(injectMousePosition(mCursorX, mCursorY))
+    const CEGUI::Vector2f at = GUIPoint(mCursorX, mCursorY);
+    ARV_INJECT(injectMousePosition(at.d_x, at.d_y))
 }
 
 bool ARVInputRouting::injectMouseButtonDown(std::uint32_t aButton)
@@ -434,7 +444,7 @@ bool ARVInputRouting::isMouseOverInterface() const
         CEGUI::Window* sheet = context->getRootWindow();
         if (sheet == nullptr)
             return false;
-        const CEGUI::Window* target = sheet->getTargetChildAtPosition(CEGUI::Vector2f(mCursorX, mCursorY));
+        const CEGUI::Window* target = sheet->getTargetChildAtPosition(GUIPoint(mCursorX, mCursorY));
         return target != nullptr && target != sheet && target->getName() != "BackgroundWin";
     }
     catch (const CEGUI::Exception&)

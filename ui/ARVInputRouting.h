@@ -74,7 +74,8 @@ public:
     // mode); at the end the cursor comes back to that place.
     void setMouseLookActive(bool aActive);
     bool mouseLookActive() const { return mMouseLook; }
-    // The cursor in viewport pixels, as the window last reported it.
+    // The cursor in viewport pixels, as the window last reported it; the
+    // GUI gets it divided by the interface's scale.
     void setCursorPosition(float aX, float aY);
     float getCursorX() const { return mCursorX; }
     float getCursorY() const { return mCursorY; }

@@ -299,6 +299,8 @@ void ARVUIManager::startGUI()
         return;
     Guarded("User interface start", [&] {
         loadWindowStates();
+        if (ARVGUISystem* gui = ARVGUISystem::Get())
+            gui->initForcedScale(1.0f, 1.0f);
         CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
         context.setDefaultTooltipType("TaharezLook/Tooltip");
     });
@@ -725,8 +727,9 @@ void ARVUIManager::loadWindowStates()
             state.mVisible = record->visible;
             states.emplace(Narrow(record->name).c_str(), state);
         }
-        if (save.scale != nullptr && *save.scale > 0.05f)
-            debugf("DevUI", "Saved interface scale %g", static_cast<double>(*save.scale));
+        // The start's own (1, 1) comes after this and is ignored then.
+        if (ARVGUISystem* gui = ARVGUISystem::Get(); gui != nullptr && save.scale != nullptr && *save.scale > 0.05f)
+            gui->initForcedScale(*save.scale, *save.scale);
     }
     soap_destroy(soap);
     soap_end(soap);
@@ -788,7 +791,8 @@ void ARVUIManager::saveWindowStates()
     soap_set_namespaces(soap, ARVUIPersistence_namespaces);
     ARVUIPersistence::gui__WindowSaveType save;
     save.soap_default(soap);
-    float scale = 1.0f;
+    // The scale in force, whatever the file said.
+    float scale = ARVGUISystem::Get() != nullptr ? ARVGUISystem::Get()->getForcedScale().d_x : 1.0f;
     save.scale = &scale;
     std::deque<std::wstring> names;
     std::deque<int> layoutVersions;

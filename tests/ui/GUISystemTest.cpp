@@ -225,6 +225,16 @@ TEST(GUISystem, WindowsStayWhollyInsideTheDisplay)
         EXPECT_FLOAT_EQ(rect(window).bottom(), 100.0f);
         EXPECT_GE(rect(window).left(), 0.0f);
     }
+
+    // Centred and wider than a display of odd width: each move by the rest
+    // rounded the other way, and the moves called each other without end.
+    ARVGUISystem::Get()->getRenderer()->setDisplaySize(CEGUI::Sizef(427, 320));
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(427, 320));
+    CEGUI::Window* wide = windows.createWindow("TaharezLook/FrameWindow", "Wide");
+    wide->setHorizontalAlignment(CEGUI::HA_CENTRE);
+    wide->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 520), CEGUI::UDim(0, 400)));
+    root->addChild(wide);
+    EXPECT_NEAR(rect(wide).left(), 0.0f, 1.0f) << "the left edge wins";
     ARVGUISystem::Shutdown();
     FViewport::Close();
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnViewport.h"
+#include "ui/render/UE3Renderer.h"
 
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
@@ -23,8 +24,8 @@
 namespace
 {
     // Where the pointer was last put, for the motion events' relative part.
-    float GPointerX = 0.0f;
-    float GPointerY = 0.0f;
+    Sint32 GPointerX = 0;
+    Sint32 GPointerY = 0;
 
     std::string Utf8(const CEGUI::String& aText)
     {
@@ -332,30 +333,38 @@ std::string InterfaceDriver::screenshot(const std::string& aName)
     return path;
 }
 
+// Points are the GUI's; the window's events are viewport pixels, the GUI's
+// times the interface's scale.
 void InterfaceDriver::pushMotion(float aX, float aY)
 {
+    const CEGUI::Vector2f scale = CEGUI::UE3Renderer::currentInterfaceScale();
+    const auto x = static_cast<Sint32>(aX * scale.d_x);
+    const auto y = static_cast<Sint32>(aY * scale.d_y);
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.timestamp = SDL_GetTicks();
-    event.motion.x = static_cast<Sint32>(aX);
-    event.motion.y = static_cast<Sint32>(aY);
-    event.motion.xrel = static_cast<Sint32>(aX) - static_cast<Sint32>(GPointerX);
-    event.motion.yrel = static_cast<Sint32>(aY) - static_cast<Sint32>(GPointerY);
-    GPointerX = aX;
-    GPointerY = aY;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = x - GPointerX;
+    event.motion.yrel = y - GPointerY;
+    GPointerX = x;
+    GPointerY = y;
     SDL_PushEvent(&event);
 }
 
 void InterfaceDriver::pushButton(bool aDown, float aX, float aY)
 {
+    const CEGUI::Vector2f scale = CEGUI::UE3Renderer::currentInterfaceScale();
+    const auto x = static_cast<Sint32>(aX * scale.d_x);
+    const auto y = static_cast<Sint32>(aY * scale.d_y);
     SDL_Event event{};
     event.type = aDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.timestamp = SDL_GetTicks();
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = aDown ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
-    event.button.x = static_cast<Sint32>(aX);
-    event.button.y = static_cast<Sint32>(aY);
+    event.button.x = x;
+    event.button.y = y;
     SDL_PushEvent(&event);
 }
 

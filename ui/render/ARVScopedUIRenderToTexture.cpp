@@ -26,7 +26,8 @@ namespace CEGUI
                                                                  const FLinearColor& aClearColor,
                                                                  const Vector2f* aOrigin)
         : d_renderer(aRenderer), d_savedCanvas(aRenderer.getCanvas()), d_savedBlendMode(aRenderer.getBlendMode()),
-          d_savedArea(aRenderer.getRect()), d_savedOrigin(aRenderer.getTargetOrigin()), d_setsArea(aOrigin == nullptr)
+          d_savedArea(aRenderer.getRect()), d_savedOrigin(aRenderer.getTargetOrigin()),
+          d_savedUnscaled(aRenderer.isUnscaledDrawing()), d_setsArea(aOrigin == nullptr)
     {
         checkMsg(aTarget != nullptr, "NULL != renderTarget");
         d_canvas = ARVDeferredRTCanvas::create(aTarget);
@@ -40,6 +41,9 @@ namespace CEGUI
             d_renderer.setRect(Rectf(0.0f, 0.0f, static_cast<float>(aTarget->GetSizeX()),
                                      static_cast<float>(aTarget->GetSizeY())));
         d_renderer.setTargetOrigin(aOrigin != nullptr ? *aOrigin : Vector2f(0.0f, 0.0f));
+        // The target holds GUI pixels; the interface's scale applies where
+        // it is drawn onto the viewport.
+        d_renderer.setUnscaledDrawing(true);
     }
 
     void UE3ScopedRenderToTextureState::clear(const FLinearColor& aColor)
@@ -54,6 +58,7 @@ namespace CEGUI
         if (d_setsArea)
             d_renderer.setRect(d_savedArea);
         d_renderer.setTargetOrigin(d_savedOrigin);
+        d_renderer.setUnscaledDrawing(d_savedUnscaled);
         d_canvas = ARVDeferredRTCanvas::Handle();
     }
 }

@@ -1,11 +1,11 @@
 // While a scope state exists, everything the GUI renderer draws goes at
 // once into an engine render target (cleared to the caller's colour; once
 // when that is transparent black, the canvas's own clear), with the
-// alpha-accumulating blend mode;
+// alpha-accumulating blend mode, unscaled (the target holds GUI pixels);
 // deleting it puts the renderer back as it found it (canvas, blend mode,
-// display area, target origin) and releases the target's canvas, which then
-// is flushed and resolved into the target's texture on the rendering
-// thread. Scope states nest and are deleted in reverse order of creation.
+// display area, target origin, scaling) and releases the target's canvas,
+// which then is flushed and resolved into the target's texture on the
+// rendering thread. Scope states nest and are deleted in reverse order of creation.
 // Game thread only.
 #pragma once
 
@@ -59,6 +59,7 @@ namespace CEGUI
         Rectf d_savedArea;
         ARVDeferredRTCanvas::Handle d_canvas;
         Vector2f d_savedOrigin;
+        bool d_savedUnscaled;
         bool d_setsArea;
     };
 }

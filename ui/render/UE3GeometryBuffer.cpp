@@ -145,7 +145,8 @@ namespace CEGUI
     void UE3GeometryBuffer::updateTransformed() const
     {
         const Vector2f origin = d_renderer.getTargetOrigin();
-        if (d_transformValid && origin == d_transformedOrigin)
+        const Vector2f scale = d_renderer.getDrawScale();
+        if (d_transformValid && origin == d_transformedOrigin && scale == d_transformedScale)
             return;
         std::vector<FCanvasVertex> transformed = d_vertices;
         const float dx = d_translation.d_x - origin.d_x;
@@ -154,8 +155,8 @@ namespace CEGUI
         {
             for (FCanvasVertex& vertex : transformed)
             {
-                vertex.X += dx;
-                vertex.Y += dy;
+                vertex.X = (vertex.X + dx) * scale.d_x;
+                vertex.Y = (vertex.Y + dy) * scale.d_y;
             }
         }
         else
@@ -166,8 +167,8 @@ namespace CEGUI
             {
                 const Vector3f local(vertex.X - d_pivot.d_x, vertex.Y - d_pivot.d_y, -d_pivot.d_z);
                 const Vector3f rotated = Rotate(d_rotation, local);
-                vertex.X = rotated.d_x + d_pivot.d_x + dx;
-                vertex.Y = rotated.d_y + d_pivot.d_y + dy;
+                vertex.X = (rotated.d_x + d_pivot.d_x + dx) * scale.d_x;
+                vertex.Y = (rotated.d_y + d_pivot.d_y + dy) * scale.d_y;
             }
         }
         d_batchBounds.clear();
@@ -191,6 +192,7 @@ namespace CEGUI
         }
         d_transformed.SetVertices(std::move(transformed));
         d_transformedOrigin = origin;
+        d_transformedScale = scale;
         d_transformValid = true;
     }
 
@@ -205,12 +207,12 @@ namespace CEGUI
             return;
         }
         updateTransformed();
-        const Vector2f origin = d_renderer.getTargetOrigin();
+        const Rectf region = targetRect(d_clipRect);
         FIntRect clip;
-        clip.Min[0] = static_cast<std::int32_t>(std::lround(d_clipRect.left() - origin.d_x));
-        clip.Min[1] = static_cast<std::int32_t>(std::lround(d_clipRect.top() - origin.d_y));
-        clip.Max[0] = static_cast<std::int32_t>(std::lround(d_clipRect.right() - origin.d_x));
-        clip.Max[1] = static_cast<std::int32_t>(std::lround(d_clipRect.bottom() - origin.d_y));
+        clip.Min[0] = static_cast<std::int32_t>(std::lround(region.left()));
+        clip.Min[1] = static_cast<std::int32_t>(std::lround(region.top()));
+        clip.Max[0] = static_cast<std::int32_t>(std::lround(region.right()));
+        clip.Max[1] = static_cast<std::int32_t>(std::lround(region.bottom()));
         const FIntRect* clipping = d_clippingActive ? &clip : nullptr;
 
         const int passes = d_effect != nullptr ? d_effect->getPassCount() : 1;
@@ -286,12 +288,19 @@ namespace CEGUI
         aCanvas.DrawTriangles(mapped.data(), aCount, aMap.mResource, aBlend, aClip);
     }
 
+    Rectf UE3GeometryBuffer::targetRect(const Rectf& aArea) const
+    {
+        const Vector2f origin = d_renderer.getTargetOrigin();
+        const Vector2f scale = d_renderer.getDrawScale();
+        return Rectf((aArea.left() - origin.d_x) * scale.d_x, (aArea.top() - origin.d_y) * scale.d_y,
+                     (aArea.right() - origin.d_x) * scale.d_x, (aArea.bottom() - origin.d_y) * scale.d_y);
+    }
+
     void UE3GeometryBuffer::drawExternalWindow() const
     {
         // Each quad (two triangles) stands for the window: its visible part
         // is the quad within the clip region, with the texture rectangle of
         // that part.
-        const Vector2f origin = d_renderer.getTargetOrigin();
         for (std::size_t i = 0; i + 6 <= d_vertices.size(); i += 6)
         {
             float left = d_vertices[i].X, right = left, top = d_vertices[i].Y, bottom = top;
@@ -302,17 +311,11 @@ namespace CEGUI
                 top = std::min(top, d_vertices[j].Y);
                 bottom = std::max(bottom, d_vertices[j].Y);
             }
-            Rectf quad(left + d_translation.d_x - origin.d_x, top + d_translation.d_y - origin.d_y,
-                       right + d_translation.d_x - origin.d_x, bottom + d_translation.d_y - origin.d_y);
+            const Vector2f at(d_translation.d_x, d_translation.d_y);
+            const Rectf quad = targetRect(Rectf(Vector2f(left, top) + at, Vector2f(right, bottom) + at));
             Rectf visible = quad;
             if (d_clippingActive)
-            {
-                Rectf clip(d_clipRect.left() - origin.d_x,
-                           d_clipRect.top() - origin.d_y,
-                           d_clipRect.right() - origin.d_x,
-                           d_clipRect.bottom() - origin.d_y);
-                visible = quad.getIntersection(clip);
-            }
+                visible = quad.getIntersection(targetRect(d_clipRect));
             if (visible.getWidth() <= 0.0f || visible.getHeight() <= 0.0f || quad.getWidth() <= 0.0f ||
                 quad.getHeight() <= 0.0f)
                 continue;

@@ -2,7 +2,8 @@
 // vertices on one texture, a batch. Drawn onto the renderer's canvas (see
 // UE3Renderer.h); the transformed vertices are kept in a canvas vertex
 // buffer, which the back end uploads once, until the geometry or its
-// translation, rotation or pivot (or the target's origin) change.
+// translation, rotation or pivot (or the target's origin or the drawing's
+// scale) change.
 #pragma once
 
 #include <CEGUI/GeometryBuffer.h>
@@ -72,6 +73,8 @@ namespace CEGUI
         };
 
         void updateTransformed() const;
+        // aArea (GUI coordinates) in the active target's pixels.
+        Rectf targetRect(const Rectf& aArea) const;
         void drawExternalWindow() const;
 
         UE3Renderer& d_renderer;
@@ -90,5 +93,6 @@ namespace CEGUI
         mutable std::vector<Rectf> d_batchBounds;
         mutable bool d_transformValid = false;
         mutable Vector2f d_transformedOrigin;
+        mutable Vector2f d_transformedScale;
     };
 }

@@ -7,8 +7,10 @@
 
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/PropertyHelper.h>
+#include <CEGUI/System.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace CEGUI
 {
@@ -46,8 +48,9 @@ namespace CEGUI
     }
 
     UE3Renderer::UE3Renderer()
-        : d_displaySize(DefaultWidth, DefaultHeight), d_displayArea(0.0f, 0.0f, DefaultWidth, DefaultHeight),
-          d_dpi(96.0f, 96.0f), d_targetOrigin(0.0f, 0.0f)
+        : d_displaySize(DefaultWidth, DefaultHeight), d_viewportSize(DefaultWidth, DefaultHeight),
+          d_displayArea(0.0f, 0.0f, DefaultWidth, DefaultHeight), d_scale(1.0f, 1.0f), d_dpi(96.0f, 96.0f),
+          d_targetOrigin(0.0f, 0.0f)
     {
         d_defaultTarget = std::make_unique<UE3ViewportTarget>(*this);
         d_defaultTarget->setArea(d_displayArea);
@@ -183,7 +186,31 @@ namespace CEGUI
     {
         if (aViewport == nullptr)
             return;
-        setDisplaySize(Sizef(static_cast<float>(aViewport->GetSizeX()), static_cast<float>(aViewport->GetSizeY())));
+        d_viewportSize = Sizef(static_cast<float>(aViewport->GetSizeX()), static_cast<float>(aViewport->GetSizeY()));
+        setDisplaySize(scaledDisplaySize());
+    }
+
+    Sizef UE3Renderer::scaledDisplaySize() const
+    {
+        // Whole GUI pixels: the library aligns windows to them, and a window
+        // kept inside a display edge between two pixels would never settle.
+        return Sizef(std::max(1.0f, std::round(d_viewportSize.d_width / d_scale.d_x)),
+                     std::max(1.0f, std::round(d_viewportSize.d_height / d_scale.d_y)));
+    }
+
+    void UE3Renderer::setInterfaceScale(const Vector2f& aScale)
+    {
+        if (!(aScale.d_x > 0.0f) || !(aScale.d_y > 0.0f))
+            return;
+        d_scale = aScale;
+        setDisplaySize(scaledDisplaySize());
+    }
+
+    Vector2f UE3Renderer::currentInterfaceScale()
+    {
+        const System* system = System::getSingletonPtr();
+        const auto* renderer = system != nullptr ? dynamic_cast<const UE3Renderer*>(system->getRenderer()) : nullptr;
+        return renderer != nullptr ? renderer->getInterfaceScale() : Vector2f(1.0f, 1.0f);
     }
 
     void UE3Renderer::setRect(const Rectf& aArea)

@@ -18,6 +18,12 @@
 // nothing: the area of the whole window, rebuilt from the part that clipping
 // left, goes to the installed external-window host.
 //
+// The interface's scale enlarges (or shrinks) the whole GUI: the library
+// lays out against the viewport's size divided by it, and what is drawn
+// onto the viewport, external windows' areas included, is multiplied by it.
+// Drawing into a texture (a render-to-texture state) is not scaled: the
+// cached imagery is scaled where it is drawn onto the viewport.
+//
 // The renderer owns its textures, buffers and targets. The canvas is lent
 // by its user around each GUI render and is null otherwise; nothing is
 // drawn without one. Game thread only.
@@ -88,9 +94,26 @@ namespace CEGUI
         uint getMaxTextureSize() const override { return MaxTextureSize; }
         const String& getIdentifierString() const override;
 
-        // The viewport's size becomes the display area (null: nothing changes).
-        // The caller tells the library (System::notifyDisplaySizeChanged).
+        // The viewport's size, divided by the interface's scale (to whole
+        // pixels), becomes the display area (null: nothing changes). The caller tells the library
+        // (System::notifyDisplaySizeChanged).
         void setDisplaySize(const FViewport* aViewport);
+        // The viewport's size in pixels, as last given (the default display
+        // before any).
+        const Sizef& getViewportSize() const { return d_viewportSize; }
+        // Sets the interface's scale (both factors above 0) and the display
+        // area it gives the last viewport size; the caller tells the library.
+        void setInterfaceScale(const Vector2f& aScale);
+        const Vector2f& getInterfaceScale() const { return d_scale; }
+        // The factor from GUI coordinates to the active target's pixels: the
+        // interface's scale, or 1 while unscaled drawing is on.
+        Vector2f getDrawScale() const { return d_unscaledDrawing ? Vector2f(1.0f, 1.0f) : d_scale; }
+        bool isUnscaledDrawing() const { return d_unscaledDrawing; }
+        void setUnscaledDrawing(bool aUnscaled) { d_unscaledDrawing = aUnscaled; }
+        // The interface's scale of the running GUI system's renderer; (1, 1)
+        // without a GUI system or with another renderer. Viewport pixels
+        // divided by it are GUI coordinates.
+        static Vector2f currentInterfaceScale();
         const Rectf& getRect() const { return d_displayArea; }
         void setRect(const Rectf& aArea);
 
@@ -111,8 +134,13 @@ namespace CEGUI
         std::size_t getTextureCount() const { return d_textures.size(); }
 
     private:
+        Sizef scaledDisplaySize() const;
+
         Sizef d_displaySize;
+        Sizef d_viewportSize;
         Rectf d_displayArea;
+        Vector2f d_scale;
+        bool d_unscaledDrawing = false;
         Vector2f d_dpi;
         ESimpleElementBlendMode d_blendMode = SE_BLEND_Translucent;
         Vector2f d_targetOrigin;

@@ -17,6 +17,7 @@
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnWorld.h"
+#include "ui/render/UE3Renderer.h"
 #include "ui/render/UE3Texture.h"
 #include "ui/script/ScriptTypes.h"
 
@@ -637,7 +638,10 @@ namespace ARVScript
         aInFront = true;
         const float x = view.GetViewOriginX() + (clip.X / clip.W + 1.0f) * 0.5f * view.GetViewSizeX();
         const float y = view.GetViewOriginY() + (0.5f - (clip.Y / clip.W) * 0.5f) * view.GetViewSizeY();
-        return CEGUI::Vector2f(x, y);
+        // Where the interface places a window over it: the viewport's pixel
+        // through the interface's scale.
+        const CEGUI::Vector2f scale = CEGUI::UE3Renderer::currentInterfaceScale();
+        return CEGUI::Vector2f(x / scale.d_x, y / scale.d_y);
     }
 
     bool readImagePixels(const std::string& aImage, ImagePixels& aOut)

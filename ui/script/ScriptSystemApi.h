@@ -182,8 +182,9 @@ namespace ARVScript
     int getModuleSystemVersion();
     int getModuleSystemOldestVersion();
 
-    // View:worldToPixel: the pixel of aPosition in the view's frame, and
-    // whether it lies in front of the camera ((0, 0) and false behind it).
+    // View:worldToPixel: the pixel of aPosition in the view's frame, in GUI
+    // coordinates (divided by the interface's scale), and whether it lies
+    // in front of the camera ((0, 0) and false behind it).
     CEGUI::Vector2f worldToPixel(ScriptedView* aView, const FVector& aPosition, bool& aInFront);
     // The wrapper of a method whose last argument is an optional in/out
     // flag: with aArguments arguments given, pushes false for it and calls

@@ -8,6 +8,7 @@
 #include "platform/engine/UnNatives.h"
 #include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnViewport.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/ARVPlayerSoundEvents.h"
 #include "world/sound/UARVAudioComponent.h"
@@ -382,7 +383,9 @@ UObject* execPlaySound(AActor& aActor, const FString& aPath, bool /*bNotReplicat
 
 bool execPlayUISound(const FName& aSoundName, int aPlayerIndex)
 {
-    if (GEngine == nullptr || !GEngine->IsGameEngine())
+    // The game's viewport with the interface drawing into it.
+    const FViewport* viewport = FViewport::Get();
+    if (GEngine == nullptr || !GEngine->IsGameEngine() || viewport == nullptr || viewport->GetClient() == nullptr)
         return false;
     const std::vector<ULocalPlayer*>& players = GEngine->GamePlayers;
     if (players.empty())

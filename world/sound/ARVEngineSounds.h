@@ -155,8 +155,9 @@ private:
 UObject* execPlaySound(AActor& aActor, const FString& aPath, bool bNotReplicated, bool bNoRepToOwner,
                        bool bStopWhenOwnerDestroyed, const FVector* aLocation = nullptr);
 // The interface's: for the local player of aPlayerIndex (the first when out
-// of range) at its controller. False without a game engine; true when it
-// was handed on or there is no local player.
+// of range) at its controller, with the three flags set. False without a
+// game engine or without the viewport and the interface drawing into it
+// (its client); true when it was handed on or there is no local player.
 bool execPlayUISound(const FName& aSoundName, int aPlayerIndex = 0);
 // The actor's play-sound in the engine's table of script natives, so that
 // level scripts (a call-native action on an actor) reach it: path, the

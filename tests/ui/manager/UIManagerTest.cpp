@@ -4,12 +4,18 @@
 #include "input/BindableActionManager.h"
 #include "common/DRXString.h"
 #include "platform/engine/Core.h"
+#include "platform/engine/RenderingThread.h"
+#include "platform/engine/UnCanvas.h"
+#include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnViewport.h"
 #include "tests/HostileFile.h"
 #include "ui/ExternalWindowManager.h"
 #include "tests/ui/manager/SampleInterfaceHarness.h"
 #include "ui/ARVUIManager.h"
+#include "ui/render/UE3Renderer.h"
 #include "ui/script/GameEventHandlers.h"
+#include "ui/script/ScriptSystemApi.h"
+#include "ui/script/ScriptTypes.h"
 #include "ui/script/VirtualMachine.h"
 
 #include <CEGUI/CEGUI.h>
@@ -443,4 +449,109 @@ TEST_F(UIManagerTest, FilesThatAreNoRegularFilesAreRefused)
         EXPECT_TRUE(ui.getSavedWindowStates().empty());
     }
     fs::remove(Root() / "user" / "WindowStates.xml");
+}
+
+// The saved interface scale was read and only logged: the interface drew, took clicks and placed windows over the world
+// at scale 1, and wrote scale 1 back whatever was in force.
+TEST_F(UIManagerTest, TheSavedInterfaceScaleIsAppliedAndWrittenBack)
+{
+    ARVUIManager& ui = ARVUIManager::GetInstance();
+    ASSERT_EQ(ui.getState(), 1);
+    // A window that no module makes: written back as it was read.
+    const std::string kept = "<states><name>NotMadeHere</name><version>3</version><layoutVersion>2</layoutVersion>"
+                             "<area><min><x><scale>0</scale><offset>7</offset></x><y><scale>0.5</scale><offset>0</offset>"
+                             "</y></min><max><x><scale>1</scale><offset>-7</offset></x><y><scale>1</scale><offset>0"
+                             "</offset></y></max></area><position><x><scale>0</scale><offset>7</offset></x><y><scale>0.5"
+                             "</scale><offset>0</offset></y></position><alpha>0.25</alpha><visible>false</visible></states>";
+    const fs::path file = Root() / "character" / "WindowStates.xml";
+    struct Case
+    {
+        const char* mSaved;
+        float mInForce;
+        const char* mWritten;
+    };
+    // Below 0.05 the saved scale is not used.
+    for (const Case& test : {Case{"1.5", 1.5f, "scale=\"1.5\""}, Case{"0.01", 1.0f, "scale=\"1\""}})
+    {
+        SCOPED_TRACE(test.mSaved);
+        WriteFile(file, std::string("<WindowSave scale=\"") + test.mSaved + "\">" + kept + "</WindowSave>");
+        ChangeState(2);
+        ARVGUISystem* gui = ARVGUISystem::Get();
+        ASSERT_NE(gui, nullptr);
+        const float scale = test.mInForce;
+        EXPECT_EQ(gui->getForcedScale(), CEGUI::Vector2f(scale, scale)) << "the start's own (1, 1) came later";
+        EXPECT_FALSE(gui->initForcedScale(2.0f, 2.0f)) << "the first initialisation of a start is kept";
+        EXPECT_EQ(gui->getRenderer()->getDisplaySize(), CEGUI::Sizef(std::round(640 / scale), 480 / scale));
+
+        // Alone on the sheet: an image of 100 x 40 at (20, 30).
+        CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+        for (std::size_t child = 0; child < sheet->getChildCount(); ++child)
+            sheet->getChildAtIdx(child)->setVisible(false);
+        CEGUI::Window* image = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "ScaleProbe");
+        image->setArea(CEGUI::URect(CEGUI::UDim(0, 20), CEGUI::UDim(0, 30), CEGUI::UDim(0, 120), CEGUI::UDim(0, 70)));
+        image->setProperty("Image", "ARVSample/Emblem");
+        image->setProperty("FrameEnabled", "false");
+        image->setProperty("BackgroundEnabled", "false");
+        sheet->addChild(image);
+        int clicks = 0;
+        image->subscribeEvent(CEGUI::Window::EventMouseClick, [&clicks](const CEGUI::EventArgs&) {
+            ++clicks;
+            return true;
+        });
+        GetRecordingCanvasBackEnd().Take();
+        FViewport::Get()->Draw();
+        FlushRenderingCommands();
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const FRecordedDraw& draw : GetRecordingCanvasBackEnd().Take())
+            if (draw.Kind == FRecordedDraw::Batch && draw.Texture == "ARV_UI.ARVSample.png")
+            {
+                left = std::min(left, draw.Left);
+                top = std::min(top, draw.Top);
+                right = std::max(right, draw.Right);
+                bottom = std::max(bottom, draw.Bottom);
+            }
+        EXPECT_FLOAT_EQ(left, 20 * scale);
+        EXPECT_FLOAT_EQ(top, 30 * scale);
+        EXPECT_FLOAT_EQ(right, 120 * scale);
+        EXPECT_FLOAT_EQ(bottom, 70 * scale);
+
+        // Viewport pixels just inside each corner of the drawn image, and just outside.
+        ARVInputRouting& routing = ARVInputRouting::GetInstance();
+        const struct
+        {
+            float mX, mY;
+            bool mHits;
+        } points[] = {{20 * scale + 2, 30 * scale + 2, true}, {120 * scale - 2, 70 * scale - 2, true},
+                      {20 * scale - 2, 30 * scale + 2, false}, {120 * scale + 2, 70 * scale - 2, false}};
+        for (const auto& point : points)
+        {
+            routing.setCursorPosition(point.mX, point.mY);
+            routing.injectMousePosition();
+            const int before = clicks;
+            routing.injectMouseButtonDown(ARVInputRouting::LeftButton);
+            routing.injectMouseButtonUp(ARVInputRouting::LeftButton);
+            EXPECT_EQ(clicks - before, point.mHits ? 1 : 0) << point.mX << ", " << point.mY;
+            EXPECT_EQ(routing.isMouseOverInterface(), point.mHits) << point.mX << ", " << point.mY;
+        }
+
+        // A point straight ahead of the camera: the middle of the viewport, where a window over it goes.
+        FSceneViewInit init;
+        init.SizeX = 640;
+        init.SizeY = 480;
+        FSceneView view(init);
+        ScriptedView scripted;
+        scripted.mView = &view;
+        bool inFront = false;
+        const CEGUI::Vector2f middle = ARVScript::worldToPixel(&scripted, FVector{500.0f, 0.0f, 0.0f}, inFront);
+        EXPECT_TRUE(inFront);
+        EXPECT_NEAR(middle.d_x, 320 / scale, 0.01f);
+        EXPECT_NEAR(middle.d_y, 240 / scale, 0.01f);
+
+        CEGUI::WindowManager::getSingleton().destroyWindow(image);
+        ChangeState(1);
+        const std::string written = ReadFile(file);
+        EXPECT_NE(written.find(test.mWritten), std::string::npos) << written;
+        EXPECT_NE(written.find(kept), std::string::npos) << written;
+        EXPECT_EQ(ARVGUISystem::Get()->getForcedScale(), CEGUI::Vector2f(1, 1)) << "the start-up file saved none";
+    }
 }

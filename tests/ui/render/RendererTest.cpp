@@ -399,3 +399,64 @@ TEST_F(RendererTest, AMinimapImageDrawsNothingUntilTheMinimapGivesItAMap)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].Texture, target->GetResource()->Name);
 }
+
+// The interface's scale reached nothing that was drawn: quads, clipping and external windows' areas stayed at GUI
+// pixels. Drawing into a texture holds GUI pixels; the scale applies where the texture is drawn onto the viewport.
+TEST_F(RendererTest, TheInterfaceScaleEnlargesWhatIsDrawnOntoTheViewportOnly)
+{
+    mRenderer.setInterfaceScale(Vector2f(1.5f, 2.0f));
+    EXPECT_EQ(mRenderer.getDisplaySize(), Sizef(533, 300)) << "800 x 600 over the scale, whole pixels";
+    mRenderer.setInterfaceScale(Vector2f(0.0f, 1.0f));
+    EXPECT_EQ(mRenderer.getInterfaceScale(), Vector2f(1.5f, 2.0f)) << "a factor of 0 is refused";
+
+    UE3Texture& page = Page("Scaled", 128);
+    auto& quad = static_cast<UE3GeometryBuffer&>(mRenderer.createGeometryBuffer());
+    quad.setActiveTexture(&page);
+    AddQuad(quad, 0, 0, 100, 40);
+    quad.setTranslation(Vector3f(20, 30, 0));
+    quad.setClippingRegion(Rectf(0, 0, 70, 50)); // cuts the quad
+    std::vector<FRecordedDraw> draws = Draw({&quad});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].Left, 30.0f);
+    EXPECT_FLOAT_EQ(draws[0].Top, 60.0f);
+    EXPECT_FLOAT_EQ(draws[0].Right, 180.0f);
+    EXPECT_FLOAT_EQ(draws[0].Bottom, 140.0f);
+    ASSERT_TRUE(draws[0].Clipped);
+    EXPECT_EQ(draws[0].Clip.Max[0], 105);
+    EXPECT_EQ(draws[0].Clip.Max[1], 100);
+
+    ExternalWindows host;
+    mRenderer.setExternalWindowHost(&host);
+    auto& window = static_cast<UE3GeometryBuffer&>(mRenderer.createGeometryBuffer());
+    window.setActiveTexture(&page);
+    AddQuad(window, 0, 0, 200, 100);
+    window.setTranslation(Vector3f(100, 50, 0));
+    window.setClippingRegion(Rectf(150, 0, 800, 600));
+    window.setExternalWindowId(7);
+    EXPECT_TRUE(Draw({&window}).empty());
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_FLOAT_EQ(host.calls[0].x, 150.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].y, 100.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].w, 300.0f);
+    EXPECT_FLOAT_EQ(host.calls[0].h, 200.0f);
+    mRenderer.setExternalWindowHost(nullptr);
+
+    auto* target = ConstructObject<UTextureRenderTarget2D>(UTextureRenderTarget2D::StaticClass());
+    target->Init(256, 256);
+    FCanvas frame(&mTarget);
+    mRenderer.setCanvas(&frame);
+    {
+        UE3ScopedRenderToTextureState scope(mRenderer, target, FColorTransparent);
+        quad.setClippingActive(false);
+        quad.draw();
+    }
+    quad.draw();
+    mRenderer.setCanvas(nullptr);
+    frame.Flush();
+    FlushRenderingCommands();
+    draws = GetRecordingCanvasBackEnd().Take();
+    std::erase_if(draws, [](const FRecordedDraw& aDraw) { return aDraw.Kind != FRecordedDraw::Batch; });
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_FLOAT_EQ(draws[0].Right, 120.0f) << "into the texture: GUI pixels";
+    EXPECT_FLOAT_EQ(draws[1].Right, 180.0f) << "onto the viewport again: scaled";
+}

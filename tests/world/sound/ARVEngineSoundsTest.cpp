@@ -7,12 +7,30 @@
 #include "platform/engine/UnParticles.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "world/sound/ARVEngineSounds.h"
 #include "world/sound/UARVAudioComponent.h"
 
 namespace
 {
+
+// The game's viewport, headless, with an interface drawing into it.
+struct InterfaceViewport final : FViewportClient
+{
+    InterfaceViewport()
+    {
+        FViewport::Open(FViewportSettings{})->SetClient(this);
+    }
+    ~InterfaceViewport() override { FViewport::Close(); }
+    void Draw(FViewport*, FCanvas*) override {}
+};
+
+struct GameEngine final : UEngine
+{
+    void Tick(float) override {}
+    bool IsGameEngine() const override { return true; }
+};
 
 class EngineSoundsTest : public AudioDeviceTest
 {
@@ -208,11 +226,7 @@ TEST_F(EngineSoundsTest, ParticleSoundsWaitForTheirOffsetsAndStopWhenTheSystemRe
 
 TEST_F(EngineSoundsTest, AnActorsSoundReachesEveryLocalPlayerController)
 {
-    struct GameEngine final : UEngine
-    {
-        void Tick(float) override {}
-        bool IsGameEngine() const override { return true; }
-    } engine;
+    GameEngine engine;
     GEngine = &engine;
     auto* player = ConstructObject<ULocalPlayer>();
     player->Actor = ConstructObject<APlayerController>();
@@ -228,6 +242,7 @@ TEST_F(EngineSoundsTest, AnActorsSoundReachesEveryLocalPlayerController)
     EXPECT_TRUE(heard->isPlaying());
 
     // A player index out of range picks the first player.
+    InterfaceViewport viewport;
     mRecorder = {};
     EXPECT_TRUE(execPlayUISound(L"Test/Short", 5));
     EXPECT_EQ(Started(), std::vector<std::string>{"Test/Short"});
@@ -248,4 +263,59 @@ TEST_F(EngineSoundsTest, AnActorsSoundReachesEveryLocalPlayerController)
     EXPECT_TRUE(execPlayUISound(L"Test/Short"));
     GEngine = &mEngine;
     EXPECT_FALSE(execPlayUISound(L"Test/Short"));
+}
+
+// The interface's sound was handed on without the viewport and the interface in it, where nothing can have asked
+// for it.
+TEST_F(EngineSoundsTest, AnInterfaceSoundPlaysAtTheChosenPlayersControllerWithEveryFlag)
+{
+    GameEngine engine;
+    GEngine = &engine;
+    for (const float x : {100.0f, 200.0f})
+    {
+        auto* player = ConstructObject<ULocalPlayer>();
+        player->Actor = ConstructObject<APlayerController>();
+        player->Actor->Location = {x, 0.0f, 0.0f};
+        engine.GamePlayers.push_back(player);
+    }
+    EXPECT_FALSE(execPlayUISound(L"Test/Short", 1)) << "no viewport";
+    {
+        FViewport::Open(FViewportSettings{});
+        EXPECT_FALSE(execPlayUISound(L"Test/Short", 1)) << "no interface in the viewport";
+        FViewport::Close();
+    }
+    EXPECT_TRUE(Started().empty());
+
+    InterfaceViewport viewport;
+    const struct
+    {
+        int mIndex;
+        std::size_t mPlayer;
+    } cases[] = {{1, 1}, {0, 0}, {5, 0}, {-1, 0}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.mIndex);
+        mRecorder = {};
+        const std::size_t before = mDevice->components().size();
+        EXPECT_TRUE(execPlayUISound(L"Test/Short", test.mIndex));
+        // As an actor's sound: every local player's controller hears it, from the chosen one.
+        EXPECT_EQ(Started(), (std::vector<std::string>{"Test/Short", "Test/Short"}));
+        ASSERT_EQ(mDevice->components().size(), before + 2);
+        APlayerController* controller = engine.GamePlayers[test.mPlayer]->Actor;
+        for (std::size_t heard = before; heard < before + 2; ++heard)
+        {
+            const UARVAudioComponent& sound = *mDevice->components()[heard];
+            EXPECT_EQ(sound.Owner, controller) << "at the chosen controller, following it";
+            EXPECT_TRUE(sound.bStopOnDetach) << "stops with its owner";
+            EXPECT_TRUE(sound.isPlaying());
+        }
+    }
+    engine.GamePlayers[0]->Actor = nullptr;
+    mRecorder = {};
+    EXPECT_TRUE(execPlayUISound(L"Test/Short", 0)) << "a player without a controller: nothing plays";
+    EXPECT_TRUE(Started().empty());
+    engine.GamePlayers.clear();
+    EXPECT_TRUE(execPlayUISound(L"Test/Short", 0)) << "no players: nothing plays";
+    EXPECT_TRUE(Started().empty());
+    GEngine = &mEngine;
 }
