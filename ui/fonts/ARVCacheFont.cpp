@@ -535,6 +535,8 @@ UObject* UARVTrueTypeCacheFontFactory::FactoryCreateNew(UClass* aClass, UObject*
     auto* font = static_cast<UARVCacheFont*>(UObject::StaticConstructObject(aClass, aOuter, aName, aFlags));
     if (font == nullptr)
         return nullptr;
+    // Rooted like every asset the editor makes until its package goes.
+    font->AddToRoot();
     font->XPad = XPad;
     font->YPad = YPad;
     font->FontName = FontName;

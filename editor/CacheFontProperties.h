@@ -1,0 +1,18 @@
+// The editor's handling of cached fonts: the property window's rows of a
+// cached font (its face settings, read and written as the font file writes
+// them) and its saver (the font file and its PNG pages). A change flushes
+// the font's cache before it is made, so every text drawn with the font,
+// the interface's included, renders its glyphs again with the new setting;
+// a text the setting refuses changes nothing. The fonts' files under the
+// content folder are loaded for the content browser. Main thread only.
+#pragma once
+
+#include <vector>
+
+class UObject;
+
+// Registers the describer and the saver of UARVCacheFont.
+void RegisterCacheFontProperties();
+// Loads every cached-font file under the content folder (each once); one
+// that cannot be read is logged and skipped.
+std::vector<UObject*> LoadContentCacheFonts();
