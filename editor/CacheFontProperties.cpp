@@ -1,5 +1,7 @@
 #include "editor/CacheFontProperties.h"
 
+#include "editor/EditorCommandIds.h"
+#include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
 #include "platform/editor/UnEditableClass.h"
 #include "platform/engine/UnLog.h"
@@ -44,6 +46,13 @@ namespace
         aError = aObject.GetName() + L" was not saved: " + appFromUTF8(error);
         return false;
     }
+}
+
+void UGenericBrowserType_ARVCacheFont::Init()
+{
+    static const std::vector<FMenuEntry> menu{{FMenuEntry::EKind::Item, IDM_BROWSER_PROPERTIES, L"Properties", FString(), false}};
+    // Fonts are framed in yellow.
+    SupportInfo.push_back({UARVCacheFont::StaticClass(), FColor{255, 220, 0, 255}, &menu, this});
 }
 
 void RegisterCacheFontProperties()

@@ -7,9 +7,18 @@
 // content folder are loaded for the content browser. Main thread only.
 #pragma once
 
+#include "platform/editor/UnEdClasses.h"
+
 #include <vector>
 
-class UObject;
+// The content browser's type of cached fonts (those of a package, not the
+// interface's own): a context menu with the property window.
+class UGenericBrowserType_ARVCacheFont : public UGenericBrowserType
+{
+    DECLARE_CLASS(UGenericBrowserType_ARVCacheFont, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
+
+    void Init() override;
+};
 
 // Registers the describer and the saver of UARVCacheFont.
 void RegisterCacheFontProperties();

@@ -51,7 +51,7 @@ std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegis
     // The engine's types after the game's: the game's win where both list a class.
     for (UClass* engineType :
          {UGenericBrowserType_StaticMesh::StaticClass(), UGenericBrowserType_MaterialInstanceConstant::StaticClass(),
-          UGenericBrowserType_Font::StaticClass()})
+          UGenericBrowserType_ARVCacheFont::StaticClass()})
     {
         if (auto* type = ConstructObject<UGenericBrowserType>(engineType))
         {

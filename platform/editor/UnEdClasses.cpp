@@ -1,7 +1,5 @@
 #include "platform/editor/UnEdClasses.h"
 
-#include "platform/engine/UnFont.h"
-
 #include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnTexture.h"
 
@@ -33,11 +31,6 @@ const void* UGenericBrowserType::ContextMenuOf(const UObject* aObject) const
 void UGenericBrowserType_StaticMesh::Init()
 {
     SupportInfo.push_back({UStaticMesh::StaticClass(), FColor{0, 255, 255, 255}, nullptr, this});
-}
-
-void UGenericBrowserType_Font::Init()
-{
-    SupportInfo.push_back({UFont::StaticClass(), FColor{255, 220, 0, 255}, nullptr, this});
 }
 
 void UGenericBrowserType_MaterialInstanceConstant::Init()

@@ -57,14 +57,6 @@ class UGenericBrowserType_StaticMesh : public UGenericBrowserType
     void Init() override;
 };
 
-// The engine's fonts (the cached fonts the editor made).
-class UGenericBrowserType_Font : public UGenericBrowserType
-{
-    DECLARE_CLASS(UGenericBrowserType_Font, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient, UnrealEd)
-
-    void Init() override;
-};
-
 class UGenericBrowserType_MaterialInstanceConstant : public UGenericBrowserType
 {
     DECLARE_CLASS(UGenericBrowserType_MaterialInstanceConstant, UGenericBrowserType, CLASS_Intrinsic | CLASS_Transient,
