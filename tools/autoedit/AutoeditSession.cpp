@@ -18,6 +18,7 @@
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/ChunkDragSteps.h"
+#include "tools/autoedit/FontSteps.h"
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ReExportSteps.h"
@@ -358,6 +359,7 @@ namespace Autoedit
             // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
             for (FStep& step : PrebuildEditSteps())
                 steps.push_back(std::move(step));
+            AppendFontEditSteps(steps);
             for (FStep& step : ChunkDragSteps(&Save, &ExportWorld))
                 steps.push_back(std::move(step));
             for (FStep& step : TerrainEditSteps())
@@ -432,6 +434,7 @@ namespace Autoedit
                              false});
             steps.push_back(PastedBorderFound());
             steps.push_back(PrebuildFound());
+            AppendFontCheckSteps(steps);
             steps.push_back(Quit());
             return steps;
         }

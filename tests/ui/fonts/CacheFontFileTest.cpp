@@ -78,6 +78,7 @@ TEST_F(CacheFontFile, ASavedFontLoadsBackEqualWithAnEmptyCache)
 {
     UARVCacheFont* font = MakeFont(L"FontPkg", L"Saved");
     ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->GetClass()->HasAnyClassFlags(CLASS_Transient)) << "a font is saved with its package";
     GFrameCounter = 7;
     ASSERT_GE(font->RemapChar(L'A'), 0);
     ASSERT_GE(font->RemapChar(L'g'), 0);
