@@ -359,7 +359,6 @@ namespace Autoedit
             // Before the terrain steps: their mode takes the viewport's Ctrl + clicks as strokes.
             for (FStep& step : PrebuildEditSteps())
                 steps.push_back(std::move(step));
-            AppendFontEditSteps(steps);
             for (FStep& step : ChunkDragSteps(&Save, &ExportWorld))
                 steps.push_back(std::move(step));
             for (FStep& step : TerrainEditSteps())
@@ -379,6 +378,7 @@ namespace Autoedit
                 steps.push_back(std::move(step));
             steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
+            AppendFontEditSteps(steps);
             for (FStep& step : UnsavedQuestionSteps())
                 steps.push_back(std::move(step));
             return steps;

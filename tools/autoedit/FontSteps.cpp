@@ -150,13 +150,23 @@ namespace Autoedit
         FStep BrowserMenuEntry(const std::string& aName, std::int32_t aId, std::function<bool()> aDone)
         {
             return {aName,
-                    [aId, aDone, phase = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                    [aId, aDone, phase = 0, scrolls = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
                         WxContentBrowser* browser = aFrame.GetContentBrowser();
                         if (phase == 0)
                         {
                             const std::optional<std::size_t> row = BrowserRow(aFrame);
-                            if (!row || !browser->IsRowVisible(*row))
-                                return Check(false, aWhy, "the content browser shows no row of the font");
+                            if (!row)
+                                return Check(false, aWhy, "the content browser lists no font");
+                            if (!browser->IsRowVisible(*row))
+                            {
+                                // The fonts' rows come last: a click into the list, then End.
+                                if (++scrolls > 2)
+                                    return Check(false, aWhy, "the content browser does not show the font's row");
+                                const wxRect first = browser->GetItemRect(browser->GetVisibleRowsBegin());
+                                Input().Click(FWindowInput::ScreenOf(*browser, first.GetPosition() + first.GetSize() / 2));
+                                Input().Key(WXK_END);
+                                return EStep::Waiting;
+                            }
                             // A point of the row that the floating property window leaves free.
                             const wxRect rect = browser->GetItemRect(*row);
                             const WxPropertyWindow* window = WxPropertyWindow::Find();
@@ -255,6 +265,11 @@ namespace Autoedit
         aSteps.push_back(MenuEntry("font_new", IDM_NEW_OBJECT, [](WxEditorFrame&) { return NewDialog() != nullptr; }));
         aSteps.back().bShot = false;
         aSteps.push_back(FontMade());
+        // The browser dock may show another page by now.
+        aSteps.push_back(MenuEntry("font_browser_shown", IDM_CONTENT_BROWSER, [](WxEditorFrame& aFrame) {
+            return aFrame.GetContentBrowser()->IsShownOnScreen() && BrowserRow(aFrame).has_value();
+        }));
+        aSteps.back().bShot = false;
         aSteps.push_back(BrowserMenuEntry("font_properties", IDM_BROWSER_PROPERTIES, [] {
             const WxPropertyWindow* window = WxPropertyWindow::Find();
             UARVCacheFont* font = SessionFont();
@@ -262,16 +277,37 @@ namespace Autoedit
                    window->GetModels().front()->GetObject() == font;
         }));
         aSteps.push_back(HeightTyped());
+        // The floating window stands over the browser; without a window
+        // manager (Xvfb) it has no title bar, so the step does what its
+        // close button would.
+        aSteps.push_back({"font_properties_closed",
+                          [closed = false](WxEditorFrame&, std::string& aWhy) mutable {
+                              WxPropertyWindow* window = WxPropertyWindow::Find();
+                              if (!closed && window != nullptr)
+                              {
+                                  window->Close();
+                                  closed = true;
+                              }
+                              aWhy = "the property window stayed";
+                              return window == nullptr || !window->IsShown() ? EStep::Done : EStep::Waiting;
+                          },
+                          false});
         aSteps.push_back(BrowserMenuEntry("font_saved", IDM_BROWSER_SAVE, [] {
             UARVCacheFont* font = SessionFont();
-            return font != nullptr && !IsObjectModified(*font) &&
-                   FileText().find(std::string("\nHeight ") + FontHeight + "\n") != std::string::npos;
+            if (font == nullptr || IsObjectModified(*font) ||
+                FileText().find(std::string("\nHeight ") + FontHeight + "\n") == std::string::npos)
+                return false;
+            WriteNote("font", appToUTF8(FontPath()));
+            return true;
         }));
     }
 
     void AppendFontCheckSteps(std::vector<FStep>& aSteps)
     {
         aSteps.push_back({"font_found", [](WxEditorFrame&, std::string& aWhy) {
+                              // Nothing to find when the session before made no font.
+                              if (ReadNotes()["font"].empty())
+                                  return EStep::Done;
                               std::string error;
                               const UARVCacheFont* font = appLoadCacheFont(FontPath(), error);
                               if (font == nullptr)

@@ -2,9 +2,9 @@
 // New Asset with the cached font's factory chosen by the keyboard and the
 // package and name typed (the font is saved at once), the font's row of the
 // content browser right-clicked for its property window, its Height typed
-// into the grid (which flushes its cache), and the browser's Save; the
-// check phase finds the saved height in the font file loaded again. Main
-// thread only.
+// into the grid (which flushes its cache), and the browser's Save, noted as
+// "font=<path>"; the check phase finds the saved height in the font file
+// loaded again (nothing to find without the note). Main thread only.
 #pragma once
 
 #include "tools/autoedit/AutoeditStep.h"
