@@ -3,7 +3,9 @@
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
+#include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnEditableClass.h"
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLog.h"
 #include "ui/fonts/ARVCacheFontFile.h"
 
@@ -24,17 +26,54 @@ namespace
         return *fields.back();
     }
 
+    std::vector<std::pair<FString, FString>> KeepSettings(const UObject& aObject)
+    {
+        std::vector<std::pair<FString, FString>> settings;
+        for (const std::string& key : appCacheFontSettingKeys())
+            settings.emplace_back(appFromUTF8(key), appGetCacheFontSetting(static_cast<const UARVCacheFont&>(aObject), key));
+        return settings;
+    }
+
+    // Only what differs: each change flushes the cache.
+    bool RestoreSetting(UObject& aObject, const FString& aKey, const FString& aText, FString& aError)
+    {
+        auto& font = static_cast<UARVCacheFont&>(aObject);
+        const std::string key = appToUTF8(aKey);
+        std::string error;
+        if (appGetCacheFontSetting(font, key) == aText || appSetCacheFontSetting(font, key, aText, error))
+            return true;
+        aError = font.GetName() + L": " + appFromUTF8(error);
+        return false;
+    }
+
+    constexpr FObjectState FontState{&KeepSettings, &RestoreSetting};
+
+    // One undo step ("Edit <key>") for a text the setting takes; none for a
+    // refused one (its transaction stays empty and is dropped).
+    bool Store(UARVCacheFont& aFont, const std::string& aKey, const FString& aText, std::wstring& aError)
+    {
+        UUnrealEdEngine* editor = GetEditorEngine();
+        if (editor != nullptr)
+            editor->Trans.Begin(L"Edit " + appFromUTF8(aKey));
+        std::string error;
+        const bool stored = appSetCacheFontSetting(aFont, aKey, aText, error, [editor, &aFont] {
+            if (editor != nullptr)
+                editor->Trans.ModifyObject(aFont, FontState);
+        });
+        if (editor != nullptr)
+            editor->Trans.End();
+        if (!stored)
+            aError = appFromUTF8(error);
+        return stored;
+    }
+
     void DescribeFont(UObject& aObject, std::vector<FPropertyRow>& aRows)
     {
         auto& font = static_cast<UARVCacheFont&>(aObject);
         for (const std::string& key : appCacheFontSettingKeys())
             aRows.push_back({&Field(key), appFromUTF8(key), [&font, key] { return appGetCacheFontSetting(font, key); },
                              [&font, key](const FString& aText, std::wstring& aError) {
-                                 std::string error;
-                                 if (appSetCacheFontSetting(font, key, aText, error))
-                                     return true;
-                                 aError = appFromUTF8(error);
-                                 return false;
+                                 return Store(font, key, aText, aError);
                              }});
     }
 

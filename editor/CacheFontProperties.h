@@ -3,7 +3,9 @@
 // them) and its saver (the font file and its PNG pages). A change flushes
 // the font's cache before it is made, so every text drawn with the font,
 // the interface's included, renders its glyphs again with the new setting;
-// a text the setting refuses changes nothing. The fonts' files under the
+// a text the setting refuses changes nothing. Each change is one undo step
+// ("Edit <setting>"), which sets the settings back (flushing the cache
+// again). The fonts' files under the
 // content folder are loaded for the content browser. Main thread only.
 #pragma once
 

@@ -56,6 +56,7 @@ TEST_F(EditorFixture, AFontEditedInThePropertyWindowIsDrawnAnewAndSavedWithTheEd
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(IsObjectModified(*font)) << "a refused text changes nothing";
     EXPECT_EQ(font->Characters.size(), 1u) << "and keeps the glyphs";
+    EXPECT_FALSE(mEditor->Trans.CanUndo()) << "and leaves no undo step";
 
     ASSERT_TRUE(window.SetValue(height, L"24", error)) << appToUTF8(error);
     EXPECT_TRUE(IsObjectModified(*font));
@@ -63,6 +64,15 @@ TEST_F(EditorFixture, AFontEditedInThePropertyWindowIsDrawnAnewAndSavedWithTheEd
     const std::int32_t again = font->RemapChar(L'M');
     ASSERT_GE(again, 0);
     EXPECT_GT(font->Characters[static_cast<std::size_t>(again)].VSize, oldHeight * 3 / 2) << "drawn at the new height";
+
+    // One undo step, which sets the height back and drops the glyphs drawn at the new one.
+    EXPECT_EQ(mEditor->Trans.GetUndoDescription(), L"Edit Height");
+    FString undoError;
+    ASSERT_TRUE(mEditor->Trans.Undo(nullptr, undoError)) << appToUTF8(undoError);
+    EXPECT_EQ(font->Height, 12.0f);
+    EXPECT_TRUE(font->Characters.empty());
+    ASSERT_TRUE(mEditor->Trans.Redo(nullptr, undoError)) << appToUTF8(undoError);
+    EXPECT_EQ(window.GetRows()[height].Row.Read(), L"24");
 
     ASSERT_TRUE(SaveEditedObject(*font, error)) << appToUTF8(error);
     EXPECT_FALSE(IsObjectModified(*font));

@@ -577,7 +577,8 @@ FString appGetCacheFontSetting(const UARVCacheFont& aFont, const std::string& aK
     return {};
 }
 
-bool appSetCacheFontSetting(UARVCacheFont& aFont, const std::string& aKey, const FString& aText, std::string& aError)
+bool appSetCacheFontSetting(UARVCacheFont& aFont, const std::string& aKey, const FString& aText, std::string& aError,
+                            const std::function<void()>& aAboutToChange)
 {
     const auto& keys = appCacheFontSettingKeys();
     if (std::find(keys.begin(), keys.end(), aKey) == keys.end())
@@ -595,6 +596,8 @@ bool appSetCacheFontSetting(UARVCacheFont& aFont, const std::string& aKey, const
     const std::string line = aKey + " " + value;
     if (!ReadSetting(aKey, Words(line), line, record, aError))
         return false;
+    if (aAboutToChange)
+        aAboutToChange();
     // The cached glyphs were drawn with the old settings.
     aFont.flushCache();
     ApplySettings(record, aFont);

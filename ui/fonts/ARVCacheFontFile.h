@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,11 @@ const std::vector<std::string>& appCacheFontSettingKeys();
 // aKey's value as the file writes it.
 FString appGetCacheFontSetting(const UARVCacheFont& aFont, const std::string& aKey);
 // Takes aText as the file reads aKey's value: false with aError, nothing
-// changed, for a text the file would refuse; else the cache is flushed
-// (its glyphs show the old settings) and the setting changed.
-bool appSetCacheFontSetting(UARVCacheFont& aFont, const std::string& aKey, const FString& aText, std::string& aError);
+// changed, for a text the file would refuse; else aAboutToChange runs (the
+// editor's undo record), the cache is flushed (its glyphs show the old
+// settings) and the setting changed.
+bool appSetCacheFontSetting(UARVCacheFont& aFont, const std::string& aKey, const FString& aText, std::string& aError,
+                            const std::function<void()>& aAboutToChange = {});
 
 // The file aFont is saved to; false with aError for a path refused.
 bool appCacheFontFile(const UObject& aFont, std::filesystem::path& aFile, std::string& aError);
