@@ -2,7 +2,6 @@
 
 #include "platform/engine/UnFileRead.h"
 #include "platform/engine/UnFileWrite.h"
-#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMaterialFile.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPNG.h"
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <set>
 #include <sstream>
 
@@ -90,6 +88,7 @@ namespace
         {"PenX", 0, MaxPageSide + 1, &FCacheFontRecord::PenX},
         {"PenY", 0, MaxPageSide + 1, &FCacheFontRecord::PenY},
         {"CurrentPage", 0, static_cast<std::int64_t>(MaxCacheFontPages), &FCacheFontRecord::CurrentPage},
+        // A supersampled row: twice the height, pads and shadow, with room.
         {"RowHeight", 0, 2 * (static_cast<std::int64_t>(MaxHeight) + MaxOffset) * 4, &FCacheFontRecord::RowHeight},
         {"Weight", 0, MaxWeight, &FCacheFontRecord::Weight},
         {"DropShadowX", 0, MaxOffset, &FCacheFontRecord::DropShadowX},
