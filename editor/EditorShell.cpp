@@ -1,6 +1,7 @@
 #include "editor/EditorShell.h"
 
 #include "editor/ActorProperties.h"
+#include "editor/CacheFontProperties.h"
 
 #include "editor/EditorClasses.h"
 #include "editor/EditorCommandIds.h"
@@ -355,6 +356,7 @@ void RegisterEditorShell(FEditorRegistry& aRegistry)
 {
     AddEditorPackageClasses(aRegistry);
     RegisterActorProperties();
+    RegisterCacheFontProperties();
     BindFiles(aRegistry.Commands);
     BindEdit(aRegistry.Commands);
     BindBuildAndTools(aRegistry.Commands);

@@ -1,5 +1,6 @@
 #include "editor/WxContentBrowser.h"
 
+#include "editor/CacheFontProperties.h"
 #include "editor/EditorCommandIds.h"
 #include "editor/EditorMenus.h"
 #include "editor/EditorPrebuild.h"
@@ -9,6 +10,7 @@
 #include "platform/editor/UnEdClasses.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnAssetLoader.h"
+#include "platform/engine/UnFont.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMeshAssets.h"
@@ -48,7 +50,8 @@ std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegis
     std::vector<UGenericBrowserType*> types = MakePackageObjects<UGenericBrowserType>(aRegistry, L"UnrealEd");
     // The engine's types after the game's: the game's win where both list a class.
     for (UClass* engineType :
-         {UGenericBrowserType_StaticMesh::StaticClass(), UGenericBrowserType_MaterialInstanceConstant::StaticClass()})
+         {UGenericBrowserType_StaticMesh::StaticClass(), UGenericBrowserType_MaterialInstanceConstant::StaticClass(),
+          UGenericBrowserType_ARVCacheFont::StaticClass()})
     {
         if (auto* type = ConstructObject<UGenericBrowserType>(engineType))
         {
@@ -84,6 +87,7 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
     // sees them before a map uses them.
     for (const FString& path : FindContentFiles(".glb"))
         appLoadStaticMesh(path);
+    LoadContentCacheFonts();
     // Then the loaded assets of the types' classes (the body assets, meshes,
     // material instances), each once; a missing asset's stand-in is none.
     // Nor is a mesh or a material instance that the editor, a body or a
@@ -94,6 +98,9 @@ std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserTy
     const auto isAsset = [](UObject* aObject) {
         if (const auto* mesh = dynamic_cast<const UStaticMesh*>(aObject))
             return !mesh->bPlaceholder && !mesh->SourcePath.empty();
+        // The interface's own fonts live in the transient package.
+        if (aObject->IsA(UFont::StaticClass()))
+            return appGetOutermostPackage(aObject) != UObject::GetTransientPackage();
         if (!aObject->IsA(UMaterialInstanceConstant::StaticClass()))
             return true;
         const FString name = aObject->GetName();

@@ -1,6 +1,6 @@
 // The content browser: the assets of the content folder that a browser
 // type lists (the game's prebuilds through UGenericBrowserType_ARVPrebuild,
-// static meshes, material instances made with New Asset),
+// static meshes, material instances made with New Asset, cached fonts),
 // each framed in its type's border colour. The selected asset is the
 // editor's browser selection (what "AddPrebuild" places). Main thread only.
 #pragma once
@@ -24,10 +24,10 @@ struct FBrowserEntry
 };
 
 // The browser type objects of the registry's UnrealEd list, then the
-// engine's (static meshes, material instances), each Init'ed.
+// engine's (static meshes, material instances, fonts), each Init'ed.
 std::vector<UGenericBrowserType*> MakeBrowserTypes(const FEditorRegistry& aRegistry);
-// The assets the types list: the prebuild files and the static meshes
-// under the content folder, and the loaded assets of the types' classes.
+// The assets the types list: the prebuild files, the static meshes and the
+// cached fonts under the content folder, and the loaded assets of the types' classes.
 std::vector<FBrowserEntry> ListBrowserAssets(const std::vector<UGenericBrowserType*>& aTypes);
 
 // The entries every asset's context menu ends with, after its type's own.

@@ -9,6 +9,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnTexture.h"
 #include "ui/fonts/ARVCacheFont.h"
+#include "ui/fonts/ARVCacheFontFile.h"
 #include "ui/fonts/ARVGUICacheFont.h"
 #include "ui/loading/ARVLoadingScreen.h"
 #include "ui/ExternalWindowManager.h"
@@ -199,8 +200,18 @@ bool ARVGUISystem::Create(FViewport& aViewport)
 
         // The font outlives the interface of one screen (a state change builds
         // the interface again), so every screen draws with the same glyphs.
-        mCacheFont = static_cast<UARVCacheFont*>(UObject::StaticFindObject(
-            UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName)));
+        // A font saved from the editor (DefaultFont, its object path) when
+        // one is named and loads; else the face's font made here.
+        if (const std::string saved = SettingOr(L"DefaultFont", ""); !saved.empty())
+        {
+            std::string why;
+            mCacheFont = appLoadCacheFont(DRX::widen(saved), why);
+            if (mCacheFont == nullptr)
+                debugf("Warning", "User interface: the font %s is not used: %s", saved.c_str(), why.c_str());
+        }
+        if (mCacheFont == nullptr)
+            mCacheFont = static_cast<UARVCacheFont*>(UObject::StaticFindObject(
+                UARVCacheFont::StaticClass(), UObject::GetTransientOuter(), FName(DefaultFontName)));
         if (mCacheFont != nullptr)
             mCacheFont->AddToRoot();
         UARVTrueTypeCacheFontFactory* factory =

@@ -11,6 +11,7 @@
 #include "platform/engine/UnMaterial.h"
 #include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
+#include "ui/fonts/ARVCacheFontFile.h"
 
 #include <algorithm>
 
@@ -325,19 +326,24 @@ bool WxDlgNewGeneric::Confirm()
             debugf("Warning", "The parent picker's settings were not saved: %s", error.c_str());
     }
     // An instance is content: its file is written beside the materials at
-    // once, and without it nothing is kept.
-    if (auto* instance = dynamic_cast<UMaterialInstanceConstant*>(made))
+    // once, and without it nothing is kept. So is a cached font, with its pages.
+    auto* instance = dynamic_cast<UMaterialInstanceConstant*>(made);
+    auto* font = dynamic_cast<UARVCacheFont*>(made);
+    if (instance != nullptr || font != nullptr)
     {
         std::filesystem::path file;
         std::string error;
         std::error_code code;
-        const bool exists = appMaterialInstanceFile(*instance, file, error) && std::filesystem::exists(file, code);
-        if (exists || !appSaveMaterialInstance(*instance, error))
+        const bool named = instance != nullptr ? appMaterialInstanceFile(*instance, file, error)
+                                               : appCacheFontFile(*font, file, error);
+        const bool exists = named && std::filesystem::exists(file, code);
+        if (exists || !(instance != nullptr ? appSaveMaterialInstance(*instance, error) : appSaveCacheFont(*font, error)))
         {
             made->RemoveFromRoot();
             made->Rename(NAME_None);
             mUI.ShowMessage(exists ? appFromUTF8(file.string()) + L" exists already: nothing was made."
-                                   : L"The instance was not saved, so nothing was made: " + appFromUTF8(error));
+                                   : FString(instance != nullptr ? L"The instance" : L"The font") +
+                                         L" was not saved, so nothing was made: " + appFromUTF8(error));
             return false;
         }
     }

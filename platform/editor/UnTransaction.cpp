@@ -149,6 +149,53 @@ void UTransactor::ModifyTerrain(ATerrain& aTerrain)
     transaction->Records.push_back(std::move(record));
 }
 
+void UTransactor::ModifyObject(UObject& aObject, const FObjectState& aState)
+{
+    FTransaction* transaction = Current();
+    if (transaction == nullptr || aState.Keep == nullptr || aState.Restore == nullptr)
+        return;
+    const FString path = aObject.GetPathName();
+    const bool kept = std::any_of(transaction->Records.begin(), transaction->Records.end(), [&](const FRecord& aRecord) {
+        return aRecord.Kind == FRecord::EKind::Object && aRecord.Name == path;
+    });
+    if (kept)
+        return;
+    FRecord record;
+    record.Kind = FRecord::EKind::Object;
+    record.Name = path;
+    record.Properties = aState.Keep(aObject);
+    record.State = aState;
+    transaction->Records.push_back(std::move(record));
+}
+
+bool UTransactor::RestoreObject(const FRecord& aRecord, FTransaction& aInverse, FString& aError)
+{
+    // By its path, element by element from the top.
+    UObject* object = nullptr;
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t dot = aRecord.Name.find(L'.', start);
+        object = UObject::StaticFindObject(nullptr, object,
+                                           FName(aRecord.Name.substr(start, dot == FString::npos ? FString::npos : dot - start)));
+        if (object == nullptr || dot == FString::npos)
+            break;
+        start = dot + 1;
+    }
+    if (object == nullptr)
+    {
+        aError = aRecord.Name + L" is gone";
+        return false;
+    }
+    FRecord inverse = aRecord;
+    inverse.Properties = aRecord.State.Keep(*object);
+    aInverse.Records.push_back(std::move(inverse));
+    bool whole = true;
+    for (const auto& [key, text] : aRecord.Properties)
+        if (!aRecord.State.Restore(*object, key, text, aError))
+            whole = false;
+    return whole;
+}
+
 AActor* UTransactor::Find(const FRecord& aRecord)
 {
     // The level's list holds its live actors only; a destroyed one may still
@@ -180,6 +227,11 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
     bool whole = true;
     for (auto record = aTransaction.Records.rbegin(); record != aTransaction.Records.rend(); ++record)
     {
+        if (record->Kind == FRecord::EKind::Object)
+        {
+            whole = RestoreObject(*record, aInverse, aError) && whole;
+            continue;
+        }
         ULevel* level = record->Level;
         if (level == nullptr)
             continue;

@@ -13,8 +13,10 @@
 // and undo sets them back in place (every record of a terrain also keeps
 // them, so a terrain made anew gets them too). Taking a transaction back
 // keeps its inverse for Redo; a new edit forgets what could be redone.
-// The records name actors by level and name; loading another map resets
-// the transactor, as the levels go. Main thread only.
+// An asset (no actor: a font) is kept by ModifyObject as the texts of its
+// settings, through the two functions its editor gives, and set back in
+// place by its path. The records name actors by level and name; loading
+// another map resets the transactor, as the levels go. Main thread only.
 #pragma once
 
 #include "platform/engine/Core.h"
@@ -30,6 +32,14 @@
 class AActor;
 class ULevel;
 class USelection;
+
+// How an asset's settings are kept and set back: Keep gives them as
+// (key, text) pairs, Restore sets one (false with the reason).
+struct FObjectState
+{
+    std::vector<std::pair<FString, FString>> (*Keep)(const UObject& aObject) = nullptr;
+    bool (*Restore)(UObject& aObject, const FString& aKey, const FString& aText, FString& aError) = nullptr;
+};
 
 class UTransactor
 {
@@ -49,6 +59,8 @@ public:
     void RecordDestroy(AActor& aActor);
     // Keeps the terrain's heights, layers and alpha maps (once per transaction).
     void ModifyTerrain(ATerrain& aTerrain);
+    // Keeps aObject's settings (once per transaction).
+    void ModifyObject(UObject& aObject, const FObjectState& aState);
 
     bool CanUndo() const { return !mUndo.empty(); }
     bool CanRedo() const { return !mRedo.empty(); }
@@ -75,6 +87,8 @@ private:
             Destroyed,
             // The terrain's data only, set back in place.
             Terrain,
+            // An asset's settings (Name its path), set back in place.
+            Object,
         };
         EKind Kind = EKind::Modified;
         // The actor is found again by level and name: a pointer kept here
@@ -91,6 +105,7 @@ private:
         std::vector<std::uint16_t> Heights;
         std::vector<FTerrainLayer> Layers;
         std::vector<FAlphaMap> AlphaMaps;
+        FObjectState State;
     };
     struct FTransaction
     {
@@ -102,6 +117,8 @@ private:
     static void KeepTerrain(const ATerrain& aTerrain, FRecord& aRecord);
     static void RestoreTerrain(const FRecord& aRecord, ATerrain& aTerrain);
     static bool TerrainUnchanged(const FRecord& aRecord, const ATerrain& aTerrain);
+    // Sets an asset's kept settings back, its present ones kept in aInverse.
+    static bool RestoreObject(const FRecord& aRecord, FTransaction& aInverse, FString& aError);
     // The live actor a record names; null when it is gone.
     static AActor* Find(const FRecord& aRecord);
     FTransaction* Current();

@@ -85,6 +85,38 @@ bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::st
     return WritePNG(aPath, aImage.SizeX, aImage.SizeY, PNG_FORMAT_RGBA, aImage.Pixels.data(), aError);
 }
 
+bool appEncodePNG(const FImageRGBA8& aImage, std::vector<std::uint8_t>& aBytes, std::string& aError)
+{
+    aBytes.clear();
+    if (aImage.SizeX <= 0 || aImage.SizeY <= 0 || aImage.SizeX > MaxPNGSide || aImage.SizeY > MaxPNGSide ||
+        aImage.Pixels.size() != static_cast<std::size_t>(aImage.SizeX) * static_cast<std::size_t>(aImage.SizeY) * 4)
+    {
+        aError = "no image to compress";
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(aImage.SizeX);
+    image.height = static_cast<png_uint_32>(aImage.SizeY);
+    image.format = PNG_FORMAT_RGBA;
+    // The first call measures, the second writes.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, aImage.Pixels.data(), 0, nullptr) == 0 || size == 0)
+    {
+        aError = image.message;
+        return false;
+    }
+    aBytes.resize(size);
+    if (png_image_write_to_memory(&image, aBytes.data(), &size, 0, aImage.Pixels.data(), 0, nullptr) == 0)
+    {
+        aError = image.message;
+        aBytes.clear();
+        return false;
+    }
+    aBytes.resize(size);
+    return true;
+}
+
 bool appDecodePNGGray16(const std::vector<std::uint8_t>& aBytes, FImageGray16& aImage, std::string& aError)
 {
     png_image image{};

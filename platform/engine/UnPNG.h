@@ -22,6 +22,9 @@ bool appReadPNGSize(const std::uint8_t* aBytes, std::size_t aSize, std::uint32_t
                     std::string& aError);
 // A PNG file through the bounded reader (a FIFO or a device is refused).
 bool appLoadPNGFile(const std::string& aPath, FImageRGBA8& aImage, std::string& aError);
+// aImage compressed to PNG bytes; false with a reason (aBytes empty) when
+// libpng gives nothing.
+bool appEncodePNG(const FImageRGBA8& aImage, std::vector<std::uint8_t>& aBytes, std::string& aError);
 // Writes aImage to aPath (through a temporary file renamed over it).
 bool appSavePNGFile(const std::string& aPath, const FImageRGBA8& aImage, std::string& aError);
 

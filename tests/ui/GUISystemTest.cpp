@@ -5,7 +5,10 @@
 #include "platform/engine/UnLoadingScreen.h"
 #include "platform/engine/UnViewport.h"
 #include "ui/ARVGUISystem.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
 #include "ui/fonts/ARVCacheFont.h"
+#include "ui/fonts/ARVCacheFontFile.h"
 #include "ui/render/UE3Renderer.h"
 #include "tests/TestTempPath.h"
 
@@ -109,6 +112,53 @@ TEST(GUISystem, EveryStartDrawsWithTheSameDefaultFont)
     UObject::CollectGarbage();
     EXPECT_EQ(defaultFont(), first) << "the running interface keeps it";
     ARVGUISystem::Shutdown();
+    FViewport::Close();
+}
+
+// A font saved from the editor and named by DefaultFont is the one the interface draws with; a font
+// that does not load leaves the face's own.
+TEST(GUISystem, TheInterfaceDrawsWithTheSavedFontItsSettingNames)
+{
+    OpenViewport("arv_gui_system_saved_font");
+    const fs::path root = ArvTest::TempPath("arv_gui_system_saved_font_content");
+    fs::remove_all(root);
+    fs::create_directories(root);
+    FObjectPath::SetContentRoot(root);
+    auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+    factory->USize = factory->VSize = 128;
+    auto* made = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
+        UARVCacheFont::StaticClass(), UPackage::FindOrCreate(L"SavedFonts"), FName(L"Interface"), 0));
+    ASSERT_NE(made, nullptr);
+    std::string error;
+    ASSERT_TRUE(appSaveCacheFont(*made, error)) << error;
+    made->RemoveFromRoot();
+    made->Rename(NAME_None);
+
+    struct FCase
+    {
+        const wchar_t* Setting;
+        const char* Page; // the page the interface's text is drawn from
+    };
+    for (const FCase test : {FCase{L"SavedFonts.Interface", "Interface_PageA"}, FCase{L"SavedFonts.Missing", "ARVDefaultFont_Page"}})
+    {
+        SCOPED_TRACE(test.Page);
+        GConfig->SetString(L"GUI", L"DefaultFont", test.Setting, GEngineIni);
+        ASSERT_TRUE(ARVGUISystem::Start());
+        CEGUI::Window* sheet = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+        CEGUI::Window* window = CEGUI::WindowManager::getSingleton().loadLayoutFromString(
+            "<GUILayout version=\"4\"><Window type=\"TaharezLook/StaticText\" name=\"Label\">"
+            "<Property name=\"Area\" value=\"{{0,8},{0,8},{0,200},{0,40}}\" /><Property name=\"Text\" value=\"Saved\" />"
+            "</Window></GUILayout>");
+        sheet->addChild(window);
+        const std::vector<FRecordedDraw> draws = DrawFrame();
+        EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const FRecordedDraw& aDraw) {
+            return aDraw.Texture.find(test.Page) != std::string::npos;
+        }));
+        ARVGUISystem::Shutdown();
+    }
+    GConfig->SetString(L"GUI", L"DefaultFont", L"", GEngineIni);
+    FObjectPath::SetContentRoot({});
+    fs::remove_all(root);
     FViewport::Close();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/engine/UnWorld.h"
 #include "tools/autoedit/AutoeditStep.h"
 #include "tools/autoedit/ChunkDragSteps.h"
+#include "tools/autoedit/FontSteps.h"
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ReExportSteps.h"
@@ -377,6 +378,7 @@ namespace Autoedit
                 steps.push_back(std::move(step));
             steps.push_back(ExportWorld());
             steps.push_back(Save("saved_again"));
+            AppendFontEditSteps(steps);
             for (FStep& step : UnsavedQuestionSteps())
                 steps.push_back(std::move(step));
             return steps;
@@ -432,6 +434,7 @@ namespace Autoedit
                              false});
             steps.push_back(PastedBorderFound());
             steps.push_back(PrebuildFound());
+            AppendFontCheckSteps(steps);
             steps.push_back(Quit());
             return steps;
         }

@@ -1,6 +1,7 @@
 #include "ui/fonts/ARVCacheFont.h"
 
 #include "platform/engine/UnLog.h"
+#include "platform/engine/UnPNG.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -132,9 +133,34 @@ struct UARVCacheFont::FFace
 UARVCacheFont::UARVCacheFont() = default;
 UARVCacheFont::~UARVCacheFont() = default;
 
+std::int32_t UARVCacheFont::GetResolutionPageIndex(float) const
+{
+    return 0;
+}
+
+float UARVCacheFont::GetScalingFactor(float) const
+{
+    return 1.0f;
+}
+
 void UARVCacheFont::AddFontFolder(const std::string& aFolder)
 {
     FontFolders().push_back(aFolder);
+}
+
+UTexture2D* UARVCacheFont::AddPage(const FString& aName, std::int32_t aSizeX, std::int32_t aSizeY,
+                                   std::vector<std::uint8_t> aPixels, std::vector<std::uint8_t> aSource)
+{
+    const bool taken = UObject::StaticFindObject(nullptr, this, FName(aName)) != nullptr;
+    auto* page = ConstructObject<UTexture2D>(UTexture2D::StaticClass(), this, taken ? NAME_None : FName(aName));
+    if (page == nullptr)
+        return nullptr;
+    page->CompressionNone = true;
+    page->SetPixels(aSizeX, aSizeY, std::move(aPixels));
+    Textures.push_back(page);
+    PageSources.resize(Textures.size() - 1);
+    PageSources.push_back(std::move(aSource));
+    return page;
 }
 
 std::size_t UARVCacheFont::GetResourceSize() const
@@ -477,6 +503,13 @@ std::int32_t UARVCacheFont::CacheChar(wchar_t aCharacter)
     return index;
 }
 
+UARVTrueTypeCacheFontFactory::UARVTrueTypeCacheFontFactory()
+{
+    SupportedClass = UARVCacheFont::StaticClass();
+    Description = FactoryDescription;
+    bCreateNew = true;
+}
+
 FString UARVTrueTypeCacheFontFactory::PageName(const FString& aFontName, std::int32_t aPage)
 {
     FString name = aFontName + L"_Page";
@@ -496,9 +529,14 @@ UObject* UARVTrueTypeCacheFontFactory::FactoryCreateNew(UClass* aClass, UObject*
     checkMsg(aClass == UARVCacheFont::StaticClass(), "Class==UARVCacheFont::StaticClass()");
     if (aClass != UARVCacheFont::StaticClass())
         return nullptr;
+    // A name taken is no new font: the editor says nothing was made.
+    if (aOuter != nullptr && aName != NAME_None && UObject::StaticFindObject(nullptr, aOuter, aName) != nullptr)
+        return nullptr;
     auto* font = static_cast<UARVCacheFont*>(UObject::StaticConstructObject(aClass, aOuter, aName, aFlags));
     if (font == nullptr)
         return nullptr;
+    // Rooted like every asset the editor makes until its package goes.
+    font->AddToRoot();
     font->XPad = XPad;
     font->YPad = YPad;
     font->FontName = FontName;
@@ -516,17 +554,13 @@ UObject* UARVTrueTypeCacheFontFactory::FactoryCreateNew(UClass* aClass, UObject*
     const std::int32_t sizeY = std::clamp(VSize, 1, 4096);
     for (std::int32_t n = 0; n < TexturePages; ++n)
     {
-        FString name = PageName(font->GetName(), n);
-        // A name already taken inside the font: the engine names the page.
-        if (UObject::StaticFindObject(nullptr, font, FName(name)) != nullptr)
-            name.clear();
-        UTexture2D* page = ConstructObject<UTexture2D>(UTexture2D::StaticClass(), font,
-                                                       name.empty() ? NAME_None : FName(name));
-        if (page == nullptr)
-            continue;
-        page->CompressionNone = true;
-        page->SetPixels(sizeX, sizeY, std::vector<std::uint8_t>(static_cast<std::size_t>(sizeX) * sizeY * 4));
-        font->Textures.push_back(page);
+        std::vector<std::uint8_t> blank(static_cast<std::size_t>(sizeX) * sizeY * 4, 0);
+        std::vector<std::uint8_t> compressed;
+        std::string error;
+        appEncodePNG(FImageRGBA8{sizeX, sizeY, blank}, compressed, error);
+        checkMsg(!compressed.empty(), "CompressedData.Num()");
+        if (!compressed.empty())
+            font->AddPage(PageName(font->GetName(), n), sizeX, sizeY, std::move(blank), std::move(compressed));
     }
     return font;
 }

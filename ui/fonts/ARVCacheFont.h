@@ -28,7 +28,7 @@
 
 class UARVCacheFont : public UFont
 {
-    DECLARE_CLASS(UARVCacheFont, UFont, CLASS_Intrinsic | CLASS_Transient, Engine)
+    DECLARE_CLASS(UARVCacheFont, UFont, CLASS_Intrinsic, Engine)
 
     // Per glyph record: the frame (GFrameCounter) it was last used in; a
     // frame count, since float seconds since start stop telling frames apart
@@ -44,6 +44,9 @@ class UARVCacheFont : public UFont
     std::int32_t CharacterSet = 0; // stored, not used
     std::int32_t DropShadowX = 0; // pixels
     std::int32_t DropShadowY = 0;
+    // Per page: its source pixels, PNG-compressed (what a saved font's page
+    // file holds). The cache draws into the page's pixels only.
+    std::vector<std::vector<std::uint8_t>> PageSources;
 
     static constexpr std::uint32_t FontFlag_AntiAlias = 1u << 0;
     static constexpr std::uint32_t FontFlag_Italic = 1u << 1;
@@ -55,10 +58,19 @@ class UARVCacheFont : public UFont
     // The glyph of aCharacter, cached on a miss; NoGlyph when the face
     // cannot be opened or the pages are full of glyphs in use this frame.
     std::int32_t RemapChar(wchar_t aCharacter) override;
+    // Glyphs are rendered at the font's own pixel height for any target:
+    // one set of records, never scaled.
+    std::int32_t GetResolutionPageIndex(float aHeightTest) const override;
+    float GetScalingFactor(float aHeightTest) const override;
     // Empties the cache, clears every page to transparent black and closes the face.
     void flushCache();
     // Empties the glyph records; the pages keep their pixels.
     void ResetCache();
+
+    // Appends a page aName (the engine's name when the font holds that name
+    // already) of aPixels, its source aSource; null when none was made.
+    UTexture2D* AddPage(const FString& aName, std::int32_t aSizeX, std::int32_t aSizeY, std::vector<std::uint8_t> aPixels,
+                        std::vector<std::uint8_t> aSource);
 
     // The engine's generated resource size: the object and its pages.
     std::size_t GetResourceSize() const;
@@ -71,6 +83,7 @@ class UARVCacheFont : public UFont
     std::int32_t GetPenX() const { return mPenX; }
     std::int32_t GetPenY() const { return mPenY; }
     std::int32_t GetCurrentPage() const { return mCurrentPage; }
+    std::int32_t GetRowHeight() const { return mRowHeight; }
     // Where the baseline lies in a glyph's cell, page pixels (opens the
     // face); 0 when it cannot be opened.
     std::int32_t GetAscender();
@@ -116,7 +129,10 @@ class UARVTrueTypeCacheFontFactory : public UTrueTypeFontFactory
 {
     DECLARE_CLASS(UARVTrueTypeCacheFontFactory, UTrueTypeFontFactory, CLASS_Intrinsic | CLASS_Transient, Editor)
 
-    static constexpr const wchar_t* Description = L"Cached Font Imported From TrueType";
+    static constexpr const wchar_t* FactoryDescription = L"Cached Font Imported From TrueType";
+
+    // Offered by the editor's new-asset dialog.
+    UARVTrueTypeCacheFontFactory();
 
     // The face settings copied into the font.
     FString FontName = L"DejaVuSans";
@@ -136,7 +152,7 @@ class UARVTrueTypeCacheFontFactory : public UTrueTypeFontFactory
     std::int32_t TexturePages = 4;
 
     // A new cached font aName in aOuter; aClass must be UARVCacheFont.
-    UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags);
+    UObject* FactoryCreateNew(UClass* aClass, UObject* aOuter, const FName& aName, EObjectFlags aFlags) override;
 
     // "<font>_Page" + "A".."Z" for pages 0 to 25, then two letters ("BA" for 26).
     static FString PageName(const FString& aFontName, std::int32_t aPage);

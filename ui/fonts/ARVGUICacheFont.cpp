@@ -44,11 +44,29 @@ namespace CEGUI
           d_resets(aFont.GetResetCount())
     {
         d_maxCodepoint = MaxCodepoint;
+        readMetrics();
+    }
+
+    void ARVGUICacheFont::readMetrics()
+    {
         const UARVCacheFont::FLineMetrics line = d_font.GetLineMetrics();
         d_ascender = line.Ascender;
         d_descender = line.Descender;
         d_height = line.Height;
         d_cellAscender = static_cast<float>(d_font.GetAscender());
+        d_metricsStale = false;
+    }
+
+    void ARVGUICacheFont::catchUpWithResets() const
+    {
+        if (d_font.GetResetCount() == d_resets)
+            return;
+        // Every record changed: no image of before is valid.
+        d_resets = d_font.GetResetCount();
+        d_cp_map.clear();
+        d_codepointOfRecord.clear();
+        d_changed = true;
+        d_metricsStale = true;
     }
 
     ARVGUICacheFont::~ARVGUICacheFont()
@@ -77,14 +95,7 @@ namespace CEGUI
     const FontGlyph* ARVGUICacheFont::findFontGlyph(const utf32 aCodepoint) const
     {
         const std::int32_t index = d_font.RemapChar(static_cast<wchar_t>(aCodepoint));
-        if (d_font.GetResetCount() != d_resets)
-        {
-            // Every record changed: no image of before is valid.
-            d_resets = d_font.GetResetCount();
-            d_cp_map.clear();
-            d_codepointOfRecord.clear();
-            d_changed = true;
-        }
+        catchUpWithResets();
         if (index < 0 || static_cast<std::size_t>(index) >= d_font.Characters.size())
             return nullptr;
         const auto record = static_cast<std::size_t>(index);
@@ -134,6 +145,9 @@ namespace CEGUI
 
     void ARVGUICacheFont::notifyFrame()
     {
+        catchUpWithResets();
+        if (d_metricsStale)
+            readMetrics();
         if (!d_changed)
             return;
         d_changed = false;

@@ -33,7 +33,10 @@ namespace CEGUI
         ~ARVGUICacheFont() override;
 
         // Once a frame before the GUI draws: tells the windows to redraw
-        // their text when glyphs lost their place since the last call.
+        // their text when glyphs lost their place since the last call. A
+        // reset of the cache (a flush after an edit among them) drops every
+        // glyph image and reads the line metrics again: an edit may have
+        // changed the height.
         void notifyFrame();
 
     protected:
@@ -44,6 +47,9 @@ namespace CEGUI
 
     private:
         UE3Texture& pageTexture(std::size_t aPage) const;
+        void readMetrics();
+        // Drops every glyph image once the cache was reset since the last look.
+        void catchUpWithResets() const;
 
         UARVCacheFont& d_font;
         UE3Renderer& d_renderer;
@@ -53,5 +59,6 @@ namespace CEGUI
         mutable std::uint64_t d_resets = 0;
         float d_cellAscender = 0.0f; // the baseline's row in a glyph's cell
         mutable bool d_changed = false;
+        mutable bool d_metricsStale = false;
     };
 }

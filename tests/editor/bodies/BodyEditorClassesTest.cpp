@@ -49,7 +49,8 @@ TEST_F(BodyEditorClassesTest, TheFactoriesMakeNewAssetsAndTheImportDialogOffersT
 {
     const std::vector<UFactory*> factories = MakeEditorFactories(mRegistry);
     const std::vector<UFactory*> creating = NewAssetFactories(factories);
-    EXPECT_THAT(Descriptions(creating), ElementsAre(L"Body Component", L"Body Set", L"Body Component Kismet Data"));
+    EXPECT_THAT(Descriptions(creating), ElementsAre(L"Body Component", L"Body Set", L"Body Component Kismet Data",
+                                                    L"Cached Font Imported From TrueType"));
     for (UFactory* factory : creating)
     {
         SCOPED_TRACE(appToUTF8(factory->Description));

@@ -33,6 +33,6 @@ TEST(MaterialsEditorTest, TheDialogOffersTheFactoriesOfTheProgramsClassLists)
     RegisterMaterialsEditor(GEditorRegistry());
     const std::vector<UClass*> factories = NewAssetFactoryClasses();
     EXPECT_EQ(std::count(factories.begin(), factories.end(), UMaterialInstanceConstantFactoryNew::StaticClass()), 1);
-    // A factory that makes nothing from nothing (the fonts' cache) is not offered.
-    EXPECT_EQ(std::count(factories.begin(), factories.end(), UARVTrueTypeCacheFontFactory::StaticClass()), 0);
+    // The cached font's factory makes a font from its face settings alone.
+    EXPECT_EQ(std::count(factories.begin(), factories.end(), UARVTrueTypeCacheFontFactory::StaticClass()), 1);
 }

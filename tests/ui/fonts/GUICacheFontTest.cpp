@@ -1,5 +1,6 @@
 #include "platform/engine/RenderingThread.h"
 #include "ui/fonts/ARVCacheFont.h"
+#include "ui/fonts/ARVCacheFontFile.h"
 #include "ui/fonts/ARVGUICacheFont.h"
 #include "ui/render/UE3Renderer.h"
 
@@ -177,4 +178,27 @@ TEST_F(GUICacheFontTest, TextDrawsWholeAtEveryDisplaySize)
             EXPECT_NEAR(drawn[i].d_y, native[i].d_y * scale, 0.5f) << i;
         }
     }
+}
+
+// An edit of the cached font (its height) flushed the glyphs but the interface kept the old line metrics and cached text.
+TEST_F(GUICacheFontTest, AnEditOfTheFontRedrawsTheInterfacesTextWithItsNewMetrics)
+{
+    const float spacing = mFont->getLineSpacing();
+    const float advance = mFont->getTextAdvance("Options");
+    int redraws = 0;
+    CEGUI::Event::Connection connection = mFont->subscribeEvent(
+        CEGUI::Font::EventRenderSizeChanged, CEGUI::Event::Subscriber([&redraws](const CEGUI::EventArgs&) {
+            ++redraws;
+            return true;
+        }));
+    mFont->notifyFrame();
+    EXPECT_EQ(redraws, 0) << "nothing changed yet";
+
+    std::string error;
+    ASSERT_TRUE(appSetCacheFontSetting(*mCache, "Height", std::to_wstring(2 * static_cast<int>(Height)), error)) << error;
+    mFont->notifyFrame();
+    EXPECT_EQ(redraws, 1) << "the windows redraw their text";
+    EXPECT_NEAR(mFont->getLineSpacing(), 2.0f * spacing, 1.0f);
+    EXPECT_GT(mFont->getTextAdvance("Options"), 1.8f * advance) << "the glyphs are drawn again at the new height";
+    connection->disconnect();
 }
