@@ -32,9 +32,28 @@ void UTransactor::End()
                                  }),
                   records.end());
     if (records.empty())
+    {
         mUndo.pop_back();
-    else
-        mRedo.clear();
+        return;
+    }
+    mRedo.clear();
+    // A terrain's record is kept without marking its map (most strokes
+    // leave most terrains alone); those that changed are edits of their map.
+    for (const FRecord& record : records)
+        if (record.Kind == FRecord::EKind::Terrain)
+            MarkChanged(record.Level);
+}
+
+void UTransactor::MarkChanged(const ULevel* aLevel)
+{
+    if (aLevel != nullptr && aLevel->Package != nullptr)
+        aLevel->Package->SetDirtyFlag(true);
+}
+
+std::size_t UTransactor::PlaceOf(const ULevel& aLevel, const AActor& aActor)
+{
+    const std::vector<AActor*>& actors = aLevel.GetActors();
+    return static_cast<std::size_t>(std::find(actors.begin(), actors.end(), &aActor) - actors.begin());
 }
 
 UTransactor::FTransaction* UTransactor::Current()
@@ -51,9 +70,10 @@ UTransactor::FRecord UTransactor::Keep(AActor& aActor, FRecord::EKind aKind) con
     record.Name = aActor.GetName();
     aActor.ExportProperties(record.Properties);
     record.bSelected = Selection != nullptr && Selection->IsSelected(&aActor);
+    if (record.Level != nullptr)
+        record.Index = PlaceOf(*record.Level, aActor);
     // A recorded change is an edit of the actor's level: its map has something to save.
-    if (record.Level != nullptr && record.Level->Package != nullptr)
-        record.Level->Package->SetDirtyFlag(true);
+    MarkChanged(record.Level);
     if (aActor.IsA(ATerrain::StaticClass()))
         KeepTerrain(static_cast<const ATerrain&>(aActor), record);
     return record;
@@ -183,6 +203,8 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
         ULevel* level = record->Level;
         if (level == nullptr)
             continue;
+        // The map saved since the change holds what is taken back now.
+        MarkChanged(level);
         AActor* live = record->Kind == FRecord::EKind::Destroyed ? nullptr : Find(*record);
         if (record->Kind == FRecord::EKind::Terrain)
         {
@@ -207,6 +229,7 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
                 whole = false;
             continue;
         }
+        const std::size_t place = live != nullptr ? PlaceOf(*level, *live) : record->Index;
         if (live != nullptr)
         {
             // What stands now is what taking this back again makes.
@@ -229,6 +252,7 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
             whole = false;
             continue;
         }
+        level->MoveActorTo(actor, place);
         if (actor->IsA(ATerrain::StaticClass()))
             RestoreTerrain(*record, *static_cast<ATerrain*>(actor));
         actor->PostBeginPlay();

@@ -8,7 +8,11 @@
 // again, and a modified actor is made anew from its kept properties, in its
 // level under its name (a fresh actor, so that properties the change set
 // and the old state did not name go back to their defaults too). Actors
-// made anew are selected when the originals were. A terrain's heights,
+// made anew are selected when the originals were, and stand where they
+// stood in their level's list, so a save after an undo writes the map as it
+// was. Taking a change back or making it again marks the map of every level
+// it touched as changed: a save after it writes those maps again, even when
+// they were saved since the change. A terrain's heights,
 // layers and alpha maps are no map properties: ModifyTerrain keeps them,
 // and undo sets them back in place (every record of a terrain also keeps
 // them, so a terrain made anew gets them too). Taking a transaction back
@@ -84,6 +88,8 @@ private:
         FString Name;
         std::vector<std::pair<FString, FString>> Properties;
         bool bSelected = false;
+        // The actor's place in its level's list when it was kept.
+        std::size_t Index = 0;
         // A terrain's data (bTerrain), which its properties do not name.
         bool bTerrain = false;
         std::int32_t NumVerticesX = 0;
@@ -104,6 +110,10 @@ private:
     static bool TerrainUnchanged(const FRecord& aRecord, const ATerrain& aTerrain);
     // The live actor a record names; null when it is gone.
     static AActor* Find(const FRecord& aRecord);
+    // The map of aLevel has something to save.
+    static void MarkChanged(const ULevel* aLevel);
+    // aActor's place in aLevel's list (past its end when it is not there).
+    static std::size_t PlaceOf(const ULevel& aLevel, const AActor& aActor);
     FTransaction* Current();
     // Takes aTransaction back; its inverse (to take the taking back back)
     // goes to aInverse.
