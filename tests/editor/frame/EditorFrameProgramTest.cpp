@@ -324,45 +324,45 @@ namespace
         return -1;
     }
 
-    void LoadOrFail(WxEditorFrame& aFrame, const wchar_t* aMap)
+    // The open map's view set, then aNext opened.
+    FScript::FStep SetViewAndOpen(const FVector& aCamera, std::int32_t aWidth, const wchar_t* aNext)
     {
-        std::string error;
-        Expect(aFrame.GetEditor().LoadMap(aMap, error), "the map was not opened: " + error);
+        return [=](WxEditorFrame& aFrame) {
+            aFrame.GetEditor().Camera.Location = aCamera;
+            aFrame.SetPaneSize(L"ContentBrowser", aWidth);
+            std::string error;
+            Expect(aFrame.GetEditor().LoadMap(aNext, error), "the map was not opened: " + error);
+            return true;
+        };
+    }
+
+    // The open map's view as it was left, then aNext opened (none: the frame closes).
+    FScript::FStep ExpectViewAndOpen(const std::string& aMap, const FVector& aCamera, std::int32_t aWidth,
+                                     const wchar_t* aNext)
+    {
+        return [=](WxEditorFrame& aFrame) {
+            Expect(aFrame.GetEditor().Camera.Location == aCamera, aMap + "'s camera did not come back");
+            Expect(BrowserWidth(aFrame) == aWidth, aMap + "'s browser is " + std::to_string(BrowserWidth(aFrame)) + " wide");
+            std::string error;
+            if (aNext == nullptr)
+                aFrame.Close();
+            else
+                Expect(aFrame.GetEditor().LoadMap(aNext, error), "the map was not opened: " + error);
+            return true;
+        };
     }
 
     void MapViewsScript(WxEditorFrame& aStarted)
     {
         std::vector<FScript::FStep> steps{
             FScript::Wait(3),
-            [](WxEditorFrame& aFrame) {
-                aFrame.GetEditor().Camera.Location = GSampleCamera;
-                aFrame.SetPaneSize(L"ContentBrowser", GSampleBrowser);
-                LoadOrFail(aFrame, L"Maps/Entry");
-                return true;
-            },
+            SetViewAndOpen(GSampleCamera, GSampleBrowser, L"Maps/Entry"),
             FScript::Wait(2),
-            [](WxEditorFrame& aFrame) {
-                aFrame.GetEditor().Camera.Location = GEntryCamera;
-                aFrame.SetPaneSize(L"ContentBrowser", GEntryBrowser);
-                LoadOrFail(aFrame, L"Maps/Sample");
-                return true;
-            },
+            SetViewAndOpen(GEntryCamera, GEntryBrowser, L"Maps/Sample"),
             FScript::Wait(2),
-            [](WxEditorFrame& aFrame) {
-                Expect(aFrame.GetEditor().Camera.Location == GSampleCamera, "Sample's camera did not come back");
-                Expect(BrowserWidth(aFrame) == GSampleBrowser,
-                       "Sample's browser is " + std::to_string(BrowserWidth(aFrame)) + " wide");
-                LoadOrFail(aFrame, L"Maps/Entry");
-                return true;
-            },
+            ExpectViewAndOpen("Sample", GSampleCamera, GSampleBrowser, L"Maps/Entry"),
             FScript::Wait(2),
-            [](WxEditorFrame& aFrame) {
-                Expect(aFrame.GetEditor().Camera.Location == GEntryCamera, "Entry's camera did not come back");
-                Expect(BrowserWidth(aFrame) == GEntryBrowser,
-                       "Entry's browser is " + std::to_string(BrowserWidth(aFrame)) + " wide");
-                aFrame.Close();
-                return true;
-            },
+            ExpectViewAndOpen("Entry", GEntryCamera, GEntryBrowser, nullptr),
         };
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
