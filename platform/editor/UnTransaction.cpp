@@ -169,6 +169,20 @@ void UTransactor::ModifyTerrain(ATerrain& aTerrain)
     transaction->Records.push_back(std::move(record));
 }
 
+void UTransactor::NoteReplaced(const AActor& aActor, const AActor& aCopy)
+{
+    ULevel* const level = aActor.GetLevel();
+    const FString name = aActor.GetName();
+    for (std::deque<FTransaction>* history : {&mUndo, &mRedo})
+        for (FTransaction& transaction : *history)
+            for (FRecord& record : transaction.Records)
+                if (record.Level == level && record.Name == name)
+                {
+                    record.Level = aCopy.GetLevel();
+                    record.Name = aCopy.GetName();
+                }
+}
+
 AActor* UTransactor::Find(const FRecord& aRecord)
 {
     // The level's list holds its live actors only; a destroyed one may still

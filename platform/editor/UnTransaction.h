@@ -53,6 +53,11 @@ public:
     void RecordDestroy(AActor& aActor);
     // Keeps the terrain's heights, layers and alpha maps (once per transaction).
     void ModifyTerrain(ATerrain& aTerrain);
+    // aCopy took aActor's place outside any transaction (a save re-homes
+    // actors into the chunks that hold them): the records that name aActor
+    // name aCopy from now on, so an undo finds the actor where it stands
+    // instead of making a second one where it stood.
+    void NoteReplaced(const AActor& aActor, const AActor& aCopy);
 
     bool CanUndo() const { return !mUndo.empty(); }
     bool CanRedo() const { return !mRedo.empty(); }
