@@ -50,6 +50,15 @@ namespace
             rock->PostBeginPlay();
             return rock;
         }
+        // The rock the chunk's map placed.
+        static AActor* ChunkRock(const ULevel& aLevel)
+        {
+            AActor* rock = nullptr;
+            for (AActor* actor : aLevel.GetActors())
+                if (actor->IsA(AStaticMeshActor::StaticClass()))
+                    rock = actor;
+            return rock;
+        }
         static std::size_t Count(const ULevel& aLevel)
         {
             std::size_t count = 0;
@@ -199,10 +208,7 @@ TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)
 TEST_F(ChunkRefactorTest, APlacedPrebuildsActorsGoToTheChunkThatHoldsThemInOneUndoStep)
 {
     LoadTwoChunks();
-    AActor* rock = nullptr;
-    for (AActor* actor : mChunk0->GetActors())
-        if (actor->IsA(AStaticMeshActor::StaticClass()))
-            rock = actor;
+    AActor* rock = ChunkRock(*mChunk0);
     ASSERT_NE(rock, nullptr);
     Select({rock});
     mUI.Package = L"Prebuilds";
@@ -337,10 +343,7 @@ TEST_F(ChunkRefactorTest, AChunkedSaveOfAWorldOpenInAnotherEditorWritesNoMap)
 TEST_F(ChunkRefactorTest, UndoingAMoveThatASaveRehomedLeavesTheActorOnceWhereItStood)
 {
     LoadTwoChunks();
-    AActor* rock = nullptr;
-    for (AActor* actor : mChunk0->GetActors())
-        if (actor->IsA(AStaticMeshActor::StaticClass()))
-            rock = actor;
+    AActor* rock = ChunkRock(*mChunk0);
     ASSERT_NE(rock, nullptr);
     // The chunk keeps something placed, so it stays in the world.
     Rock(*mChunk0, FVector(500, 500, 0));
