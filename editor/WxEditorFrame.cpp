@@ -100,12 +100,12 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     // browser and viewport; without a bar the split fills it whole.
     mCentre = new wxWindow(this, wxID_ANY);
     mCentreRows = new wxBoxSizer(wxVERTICAL);
-    auto* split = new wxSplitterWindow(mCentre, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-    mBrowser = new WxContentBrowser(split, mEditor, mRegistry);
-    mViewport = new WxLevelViewport(split, *this, mEditor);
-    split->SplitVertically(mBrowser, mViewport, BrowserWidth);
-    split->SetMinimumPaneSize(100);
-    mCentreRows->Add(split, 1, wxEXPAND);
+    mSplit = new wxSplitterWindow(mCentre, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+    mBrowser = new WxContentBrowser(mSplit, mEditor, mRegistry);
+    mViewport = new WxLevelViewport(mSplit, *this, mEditor);
+    mSplit->SplitVertically(mBrowser, mViewport, BrowserWidth);
+    mSplit->SetMinimumPaneSize(100);
+    mCentreRows->Add(mSplit, 1, wxEXPAND);
     mCentre->SetSizer(mCentreRows);
     mDock = std::make_unique<WxBrowserDock>(*this, *mCentre);
     BindFrameCommands();
@@ -118,11 +118,13 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
         GCallbackEvent->Register(type, this);
     mEditor.ModeTools.AddModeListener(this);
     mGuard = std::make_unique<FEditorMapGuard>(mEditor, *this);
+    mMapSettings = std::make_unique<FEditorMapSettings>(mEditor, *this);
     UpdateTitle();
 }
 
 WxEditorFrame::~WxEditorFrame()
 {
+    mMapSettings.reset();
     mEditor.ModeTools.RemoveModeListener(this);
     // The bars go with the frame: no mode may point at them afterwards.
     for (const std::unique_ptr<FEdMode>& mode : mEditor.ModeTools.GetModes())
@@ -531,10 +533,25 @@ void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
     }
     // The window goes; the engine's exit follows once the loop has ended.
     GIsRequestingExit = true;
+    // The map is left: its view is kept for the next session (an end asked
+    // for from outside keeps nothing).
+    if (!bCloseWithoutQuestion)
+        mMapSettings->MapLeft();
     // The map's lock goes with the window: the loop may end before the
     // frame object itself is deleted.
     mGuard.reset();
     aEvent.Skip();
+}
+
+std::vector<std::pair<FString, std::int32_t>> WxEditorFrame::GetPaneSizes() const
+{
+    return {{L"ContentBrowser", mSplit->GetSashPosition()}};
+}
+
+void WxEditorFrame::SetPaneSize(const FString& aPane, std::int32_t aSize)
+{
+    if (aPane == L"ContentBrowser")
+        mSplit->SetSashPosition(aSize);
 }
 
 bool WxEditorFrame::SaveScreenshot(const std::filesystem::path& aFile, std::string& aError) const

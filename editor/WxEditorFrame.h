@@ -11,6 +11,7 @@
 
 #include "editor/EditorMenus.h"
 #include "editor/EditorUI.h"
+#include "editor/session/EditorMapSettings.h"
 #include "platform/editor/UnEdModeTools.h"
 #include "platform/engine/UnCallbackDevice.h"
 #include "platform/engine/UnMath.h"
@@ -35,7 +36,11 @@ class wxMenu;
 class wxProgressDialog;
 class wxToolBar;
 
-class WxEditorFrame final : public wxFrame, public FEditorUI, public FCallbackEventDevice, public FModeChangeListener
+class WxEditorFrame final : public wxFrame,
+                            public FEditorUI,
+                            public FCallbackEventDevice,
+                            public FModeChangeListener,
+                            public FEditorPanes
 {
 public:
     WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistry);
@@ -113,6 +118,11 @@ public:
     // The old mode's bar hidden, the new one's shown, the frame laid out again.
     void CurrentModeChanged(FEdMode* aOld, FEdMode* aNew) override;
 
+    // "ContentBrowser": the browser's width beside the viewport.
+    std::vector<std::pair<FString, std::int32_t>> GetPaneSizes() const override;
+    void SetPaneSize(const FString& aPane, std::int32_t aSize) override;
+    const FEditorMapSettings& GetMapSettings() const { return *mMapSettings; }
+
 private:
     // aEntries into aMenu, each labelled by aLabel and enabled as its handler says.
     void AppendEntries(wxMenu& aMenu, const std::vector<FMenuEntry>& aEntries,
@@ -143,10 +153,13 @@ private:
     // The frame's centre pane: the mode bars' rows, then the split.
     wxWindow* mCentre = nullptr;
     wxBoxSizer* mCentreRows = nullptr;
+    wxSplitterWindow* mSplit = nullptr;
     WxModeBar* mShownModeBar = nullptr;
     std::unique_ptr<FEditorMapGuard> mGuard;
     bool bCloseWithoutQuestion = false;
     // In the question already (a second close while it shows is not asked again).
     bool bAsking = false;
     std::unique_ptr<WxBuildFeedback> mFeedback;
+    // Each map's camera and pane sizes; made last, it reads the panes.
+    std::unique_ptr<FEditorMapSettings> mMapSettings;
 };

@@ -225,9 +225,10 @@ case "$mode" in
     configure build
     cmake --build build -j "$jobs" --target ARVGame arv-contentservice arv-autoedit
     # The editor saves maps, pictures and the export under BASEDIR: a copy
-    # of the content, so content/ stays as committed.
+    # of the content, so content/ stays as committed. Each run starts from
+    # the maps' default views (the editor keeps each map's camera).
     user=$PWD/build/ARVUser
-    rm -rf "$user/Content" "$user/ContentService" "$user/Screenshots" "$user/Autoedit.txt"
+    rm -rf "$user/Content" "$user/ContentService" "$user/Screenshots" "$user/Autoedit.txt" "$user/Config/ARVEditorMaps.ini"
     mkdir -p "$user/Config"
     cp -r content "$user/Content"
     announce=$(mktemp)

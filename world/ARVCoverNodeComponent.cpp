@@ -152,17 +152,27 @@ namespace
         aHandled = aKey == MeshCoverKey;
         if (!aHandled)
             return false;
+        // The seven placement and cover fields; then, written only where they
+        // differ from these defaults, whether the placement is the world's
+        // (a prefab's node), the scale and the label.
         std::vector<FString> fields;
         FVector translation;
         std::int32_t yaw = 0;
         std::uint8_t height = 0;
         std::uint8_t quality = 0;
         float width = 0.0f;
-        if (!MapValue::ParseFields(aValue, {L"X", L"Y", L"Z", L"Yaw", L"Width", L"Height", L"Quality"}, fields) ||
+        bool absolute = false;
+        FVector scale(1.0f, 1.0f, 1.0f);
+        FString label;
+        if (!MapValue::ParseFields(aValue, {L"X", L"Y", L"Z", L"Yaw", L"Width", L"Height", L"Quality", L"Absolute", L"Scale3D", L"Label"},
+                                   7, fields) ||
             !MapValue::ParseFloat(fields[0], translation.X) || !MapValue::ParseFloat(fields[1], translation.Y) ||
             !MapValue::ParseFloat(fields[2], translation.Z) || !MapValue::ParseInt(fields[3], yaw) ||
             !MapValue::ParseFloat(fields[4], width) || !std::isfinite(width) || width < 0.0f ||
-            !ParseByte(fields[5], height) || !ParseByte(fields[6], quality))
+            !ParseByte(fields[5], height) || !ParseByte(fields[6], quality) ||
+            (!fields[7].empty() && !MapValue::ParseBool(fields[7], absolute)) ||
+            (!fields[8].empty() && !MapValue::ParseVector(fields[8], scale)) ||
+            (!fields[9].empty() && !MapValue::ParseQuoted(fields[9], label)))
         {
             aError = L"bad value '" + aValue + L"' of property '" + aKey + L"'";
             return false;
@@ -178,10 +188,29 @@ namespace
         component->CoverWidth = width;
         component->CoverHeight = height;
         component->CoverQuality = quality;
+        component->CoverLabel = label;
+        component->bAbsoluteTranslation = component->bAbsoluteRotation = component->bAbsoluteScale = absolute;
+        component->Scale3D = scale;
         component->setCoverMesh();
+        component->refreshCoverMaterial();
         aActor.AttachComponent(component);
         aActor.CoverNodeComponents.push_back(component);
         return true;
+    }
+
+    // What ImportMeshCover reads beyond the seven fields, where it differs
+    // from its defaults: without these a prefab's node (placed in the
+    // world's terms) came back relative to its mesh, away from its place.
+    FString Extras(const UARVCoverNodeComponent& aCover)
+    {
+        FString extras;
+        if (aCover.bAbsoluteTranslation && aCover.bAbsoluteRotation && aCover.bAbsoluteScale)
+            extras += L",Absolute=" + MapValue::Bool(true);
+        if (aCover.Scale3D != FVector(1.0f, 1.0f, 1.0f))
+            extras += L",Scale3D=" + MapValue::Vector(aCover.Scale3D);
+        if (!aCover.CoverLabel.empty())
+            extras += L",Label=" + MapValue::Quoted(aCover.CoverLabel);
+        return extras;
     }
 
     void ExportMeshCover(const AStaticMeshActor& aActor, std::vector<std::pair<FString, FString>>& aProperties)
@@ -197,7 +226,7 @@ namespace
                                                        L",Yaw=" + std::to_wstring(cover.Rotation.Yaw) + L",Width=" +
                                                        number(cover.CoverWidth) + L",Height=" +
                                                        std::to_wstring(cover.CoverHeight) + L",Quality=" +
-                                                       std::to_wstring(cover.CoverQuality) + L")");
+                                                       std::to_wstring(cover.CoverQuality) + Extras(cover) + L")");
         }
     }
 }

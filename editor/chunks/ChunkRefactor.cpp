@@ -45,7 +45,8 @@ namespace
     }
 
     // aCopy takes aActor's place: the original deselected and destroyed,
-    // both recorded for undo inside an open transaction.
+    // both recorded for undo inside an open transaction; outside one (a
+    // save), the history follows the actor to its copy.
     void ReplaceWithCopy(UUnrealEdEngine& aEditor, AActor& aActor, AActor& aCopy)
     {
         aEditor.GetSelectedActors().Deselect(&aActor);
@@ -54,6 +55,8 @@ namespace
             aEditor.Trans.RecordDestroy(aActor);
             aEditor.Trans.RecordSpawn(aCopy);
         }
+        else
+            aEditor.Trans.NoteReplaced(aActor, aCopy);
         aActor.GetLevel()->DestroyActor(&aActor);
     }
 

@@ -32,9 +32,28 @@ void UTransactor::End()
                                  }),
                   records.end());
     if (records.empty())
+    {
         mUndo.pop_back();
-    else
-        mRedo.clear();
+        return;
+    }
+    mRedo.clear();
+    // A terrain's record is kept without marking its map (most strokes
+    // leave most terrains alone); those that changed are edits of their map.
+    for (const FRecord& record : records)
+        if (record.Kind == FRecord::EKind::Terrain)
+            MarkChanged(record.Level);
+}
+
+void UTransactor::MarkChanged(const ULevel* aLevel)
+{
+    if (aLevel != nullptr && aLevel->Package != nullptr)
+        aLevel->Package->SetDirtyFlag(true);
+}
+
+std::size_t UTransactor::PlaceOf(const ULevel& aLevel, const AActor& aActor)
+{
+    const std::vector<AActor*>& actors = aLevel.GetActors();
+    return static_cast<std::size_t>(std::find(actors.begin(), actors.end(), &aActor) - actors.begin());
 }
 
 UTransactor::FTransaction* UTransactor::Current()
@@ -51,9 +70,10 @@ UTransactor::FRecord UTransactor::Keep(AActor& aActor, FRecord::EKind aKind) con
     record.Name = aActor.GetName();
     aActor.ExportProperties(record.Properties);
     record.bSelected = Selection != nullptr && Selection->IsSelected(&aActor);
+    if (record.Level != nullptr)
+        record.Index = PlaceOf(*record.Level, aActor);
     // A recorded change is an edit of the actor's level: its map has something to save.
-    if (record.Level != nullptr && record.Level->Package != nullptr)
-        record.Level->Package->SetDirtyFlag(true);
+    MarkChanged(record.Level);
     if (aActor.IsA(ATerrain::StaticClass()))
         KeepTerrain(static_cast<const ATerrain&>(aActor), record);
     return record;
@@ -196,6 +216,20 @@ bool UTransactor::RestoreObject(const FRecord& aRecord, FTransaction& aInverse, 
     return whole;
 }
 
+void UTransactor::NoteReplaced(const AActor& aActor, const AActor& aCopy)
+{
+    ULevel* const level = aActor.GetLevel();
+    const FString name = aActor.GetName();
+    for (std::deque<FTransaction>* history : {&mUndo, &mRedo})
+        for (FTransaction& transaction : *history)
+            for (FRecord& record : transaction.Records)
+                if (record.Level == level && record.Name == name)
+                {
+                    record.Level = aCopy.GetLevel();
+                    record.Name = aCopy.GetName();
+                }
+}
+
 AActor* UTransactor::Find(const FRecord& aRecord)
 {
     // The level's list holds its live actors only; a destroyed one may still
@@ -235,6 +269,8 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
         ULevel* level = record->Level;
         if (level == nullptr)
             continue;
+        // The map saved since the change holds what is taken back now.
+        MarkChanged(level);
         AActor* live = record->Kind == FRecord::EKind::Destroyed ? nullptr : Find(*record);
         if (record->Kind == FRecord::EKind::Terrain)
         {
@@ -259,6 +295,7 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
                 whole = false;
             continue;
         }
+        const std::size_t place = live != nullptr ? PlaceOf(*level, *live) : record->Index;
         if (live != nullptr)
         {
             // What stands now is what taking this back again makes.
@@ -281,6 +318,7 @@ bool UTransactor::Apply(FTransaction& aTransaction, USelection* aSelection, FTra
             whole = false;
             continue;
         }
+        level->MoveActorTo(actor, place);
         if (actor->IsA(ATerrain::StaticClass()))
             RestoreTerrain(*record, *static_cast<ATerrain*>(actor));
         actor->PostBeginPlay();

@@ -8,7 +8,11 @@
 // again, and a modified actor is made anew from its kept properties, in its
 // level under its name (a fresh actor, so that properties the change set
 // and the old state did not name go back to their defaults too). Actors
-// made anew are selected when the originals were. A terrain's heights,
+// made anew are selected when the originals were, and stand where they
+// stood in their level's list, so a save after an undo writes the map as it
+// was. Taking a change back or making it again marks the map of every level
+// it touched as changed: a save after it writes those maps again, even when
+// they were saved since the change. A terrain's heights,
 // layers and alpha maps are no map properties: ModifyTerrain keeps them,
 // and undo sets them back in place (every record of a terrain also keeps
 // them, so a terrain made anew gets them too). Taking a transaction back
@@ -61,6 +65,11 @@ public:
     void ModifyTerrain(ATerrain& aTerrain);
     // Keeps aObject's settings (once per transaction).
     void ModifyObject(UObject& aObject, const FObjectState& aState);
+    // aCopy took aActor's place outside any transaction (a save re-homes
+    // actors into the chunks that hold them): the records that name aActor
+    // name aCopy from now on, so an undo finds the actor where it stands
+    // instead of making a second one where it stood.
+    void NoteReplaced(const AActor& aActor, const AActor& aCopy);
 
     bool CanUndo() const { return !mUndo.empty(); }
     bool CanRedo() const { return !mRedo.empty(); }
@@ -98,6 +107,8 @@ private:
         FString Name;
         std::vector<std::pair<FString, FString>> Properties;
         bool bSelected = false;
+        // The actor's place in its level's list when it was kept.
+        std::size_t Index = 0;
         // A terrain's data (bTerrain), which its properties do not name.
         bool bTerrain = false;
         std::int32_t NumVerticesX = 0;
@@ -121,6 +132,10 @@ private:
     static bool RestoreObject(const FRecord& aRecord, FTransaction& aInverse, FString& aError);
     // The live actor a record names; null when it is gone.
     static AActor* Find(const FRecord& aRecord);
+    // The map of aLevel has something to save.
+    static void MarkChanged(const ULevel* aLevel);
+    // aActor's place in aLevel's list (past its end when it is not there).
+    static std::size_t PlaceOf(const ULevel& aLevel, const AActor& aActor);
     FTransaction* Current();
     // Takes aTransaction back; its inverse (to take the taking back back)
     // goes to aInverse.

@@ -120,6 +120,20 @@ bool ULevel::DestroyActor(AActor* aActor, bool, bool)
     return true;
 }
 
+bool ULevel::MoveActorTo(AActor* aActor, std::size_t aIndex)
+{
+    const auto found = std::find(mActors.begin(), mActors.end(), aActor);
+    if (aActor == nullptr || found == mActors.end())
+        return false;
+    mActors.erase(found);
+    mActors.insert(mActors.begin() + static_cast<std::ptrdiff_t>(std::min(aIndex, mActors.size())), aActor);
+    mNonPawnActors.clear();
+    for (AActor* actor : mActors)
+        if (actor != nullptr && !actor->IsA(APawn::StaticClass()))
+            mNonPawnActors.push_back(actor);
+    return true;
+}
+
 void ULevel::Tick(float aDeltaSeconds)
 {
     const std::vector<AActor*> actors = mActors;

@@ -58,6 +58,11 @@ class ULevel : public UObject
     // the world info. The two options are the engine's (force on a network
     // client, mark the level changed) and change nothing here.
     bool DestroyActor(AActor* aActor, bool bNetForce = false, bool bShouldModifyLevel = true);
+    // Moves a live actor of this level to place aIndex of its list (the
+    // last place when aIndex is past it), so that an actor made again stands
+    // where the one it replaces stood and the map's file keeps its order;
+    // false for an actor the list does not hold.
+    bool MoveActorTo(AActor* aActor, std::size_t aIndex);
 
     // Ticks every live actor, in spawn order. Actors spawned during the tick
     // wait for the next one; actors destroyed during it are skipped.

@@ -1,5 +1,6 @@
 #include "platform/engine/UnMapValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -127,13 +128,18 @@ namespace MapValue
 
     bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues)
     {
+        return ParseFields(aText, aKeys, aKeys.size(), aValues);
+    }
+
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::size_t aRequired,
+                     std::vector<FString>& aValues)
+    {
         if (aText.size() < 2 || aText.front() != L'(' || aText.back() != L')')
             return false;
         const FString inner = aText.substr(1, aText.size() - 2);
         aValues.assign(aKeys.size(), FString());
         std::vector<bool> seen(aKeys.size(), false);
         std::size_t start = 0;
-        std::size_t count = 0;
         while (start <= inner.size())
         {
             const std::size_t end = FieldEnd(inner, start);
@@ -155,12 +161,12 @@ namespace MapValue
                 return false;
             seen[index] = true;
             aValues[index] = field.substr(equals + 1);
-            ++count;
             if (end == inner.size())
                 break;
             start = end + 1;
         }
-        return count == aKeys.size();
+        const auto required = seen.begin() + static_cast<std::ptrdiff_t>(std::min(aRequired, seen.size()));
+        return std::find(seen.begin(), required, false) == required;
     }
 
     bool ParseVector(const FString& aText, FVector& aOut)

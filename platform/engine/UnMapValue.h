@@ -30,4 +30,8 @@ namespace MapValue
     // in the order of aKeys. A value may be a group of its own, as a nested
     // vector "(X=1,Y=2,Z=3)", or quoted text: commas inside do not split.
     bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::vector<FString>& aValues);
+    // The same with only the first aRequired keys required: a later key
+    // that is missing gets an empty value.
+    bool ParseFields(const FString& aText, std::initializer_list<const wchar_t*> aKeys, std::size_t aRequired,
+                     std::vector<FString>& aValues);
 }

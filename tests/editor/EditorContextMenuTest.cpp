@@ -239,3 +239,74 @@ TEST_F(EditorPrebuildTest, APrebuildIsSavedAsItsFileAndPlacedAgain)
     EXPECT_NE(starts.front(), start);
     EXPECT_EQ(starts.front()->Location, FVector(500, 0, 0));
 }
+
+namespace
+{
+    struct FCoverPlace
+    {
+        FVector Translation;
+        FRotator Rotation;
+        FVector Scale3D;
+        bool bAbsolute = false;
+        float Width = 0.0f;
+        std::uint8_t Height = 0;
+        bool operator==(const FCoverPlace&) const = default;
+    };
+
+    std::vector<FCoverPlace> CoverPlaces(const AStaticMeshActor& aMesh)
+    {
+        std::vector<FCoverPlace> places;
+        for (const UPrimitiveComponent* part : aMesh.CoverNodeComponents)
+        {
+            const auto& cover = *static_cast<const UARVCoverNodeComponent*>(part);
+            places.push_back({cover.Translation, cover.Rotation, cover.Scale3D,
+                              cover.bAbsoluteTranslation && cover.bAbsoluteRotation && cover.bAbsoluteScale,
+                              cover.CoverWidth, cover.CoverHeight});
+        }
+        return places;
+    }
+}
+
+// A prefab's nodes are placed in the world's terms, which the mesh's map
+// properties did not keep: redo (and a save read back) put them relative to
+// the mesh, one mesh location away from where the prefab put them.
+TEST_F(EditorContextMenuTest, APrefabsApplicationIsOneUndoStepThatUndoTakesBackWholeAndRedoMakesAgain)
+{
+    AStaticMeshActor* mesh = Mesh(L"Rock01", {L"north"});
+    CoverPrefabSet set;
+    ASSERT_TRUE(findCoverPrefabs(getCoverPrefabKey(*mesh), set));
+    set.CoverNodePrefabs[0].Nodes = {{100, 0, 0, 2, 0, 1, 1}, {0, 50, 10, 3, 1.5f, 2, 0}};
+    ASSERT_TRUE(storeCoverPrefabs(set, getCoverPrefabKey(*mesh)));
+    AStaticMeshActor* other = Mesh(L"Wall02", {});
+    FString error;
+    ASSERT_TRUE(other->ImportProperty(L"CoverNode", L"(X=0,Y=100,Z=0,Yaw=0,Width=2,Height=1,Quality=1)", error));
+    mesh->Location = FVector(1000, 2000, 30);
+    mesh->Rotation = FRotator{0, 16384, 0};
+    const FString name = mesh->GetName();
+    const auto live = [&]() -> AStaticMeshActor* {
+        for (AActor* actor : mLevel->GetActors())
+            if (!actor->IsPendingKill() && actor->GetName() == name)
+                return static_cast<AStaticMeshActor*>(actor);
+        return nullptr;
+    };
+    const std::vector<FCoverPlace> otherCovers = CoverPlaces(*other);
+
+    Select({mesh});
+    ASSERT_TRUE(Run(IDM_COVER_PREFAB_FIRST));
+    const std::vector<FCoverPlace> applied = CoverPlaces(*mesh);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_TRUE(applied[0].bAbsolute);
+    EXPECT_EQ(mEditor->Trans.GetUndoDescription(), L"LoadCoverNodeFromPrefab");
+
+    ASSERT_TRUE(Run(IDM_UNDO));
+    ASSERT_NE(live(), nullptr);
+    EXPECT_TRUE(live()->CoverNodeComponents.empty()) << "the prefab's nodes are gone";
+    EXPECT_EQ(live()->Location, FVector(1000, 2000, 30));
+    EXPECT_FALSE(mEditor->Trans.CanUndo()) << "one step";
+
+    ASSERT_TRUE(Run(IDM_REDO));
+    ASSERT_NE(live(), nullptr);
+    EXPECT_EQ(CoverPlaces(*live()), applied) << "where the prefab put them";
+    EXPECT_EQ(CoverPlaces(*other), otherCovers) << "the other mesh is left alone";
+    EXPECT_TRUE(mUI.Messages.empty());
+}

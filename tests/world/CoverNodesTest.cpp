@@ -424,6 +424,37 @@ namespace
     };
 }
 
+// A prefab's node (placed in the world's terms, with its own scale) came
+// back from the map relative to its mesh, one mesh location away, at the
+// default scale and without its label.
+TEST_F(CoverPrefabOpsTest, APrefabsNodesComeBackFromTheMapWhereTheyStood)
+{
+    AStaticMeshActor* rock = coveredRock(1);
+    ASSERT_TRUE(saveCoverPrefab(*rock, L"Ann"));
+    applyCoverPrefab(*rock, 0);
+    ASSERT_EQ(rock->CoverNodeComponents.size(), 1u);
+    auto* placed = static_cast<UARVCoverNodeComponent*>(rock->CoverNodeComponents[0]);
+    ASSERT_TRUE(placed->bAbsoluteTranslation);
+    placed->CoverLabel = L"Gate \"north\"";
+    const std::string text = WriteMapText(ExportLevel(*mLevel, FVector()));
+    for (AActor* actor : std::vector<AActor*>(mLevel->GetActors()))
+        mLevel->DestroyActor(actor);
+    FMapData data;
+    std::string error;
+    ASSERT_TRUE(ParseMapText(text, "Saved.umap", data, error)) << error;
+    ASSERT_TRUE(SpawnMapActors(*mLevel, data, FVector(), "Saved.umap", error)) << error;
+    auto* again = static_cast<AStaticMeshActor*>(mLevel->GetActors().back());
+    ASSERT_EQ(again->CoverNodeComponents.size(), 1u);
+    const auto& read = *static_cast<const UARVCoverNodeComponent*>(again->CoverNodeComponents[0]);
+    EXPECT_TRUE(read.bAbsoluteTranslation && read.bAbsoluteRotation && read.bAbsoluteScale);
+    EXPECT_EQ(read.Translation, placed->Translation);
+    EXPECT_EQ(read.Rotation, placed->Rotation);
+    EXPECT_EQ(read.Scale3D, placed->Scale3D);
+    EXPECT_EQ(read.CoverLabel, L"Gate \"north\"");
+    EXPECT_EQ(read.CoverHeight, 1);
+    EXPECT_FLOAT_EQ(read.CoverWidth, 2.0f);
+}
+
 TEST_F(CoverPrefabOpsTest, SavingReplacesTheUsersOwnPrefabAndKeepsOthers)
 {
     AStaticMeshActor* rock = coveredRock(1);

@@ -7,6 +7,7 @@
 #include "editor/chunks/ChunkLevels.h"
 #include "editor/EditorMapGuard.h"
 #include "editor/chunks/ChunkSave.h"
+#include "platform/editor/UnTransaction.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/engine/UnLocalize.h"
@@ -47,6 +48,15 @@ namespace
         {
             auto* rock = aLevel.SpawnActor<AStaticMeshActor>(NAME_None, aAt);
             rock->PostBeginPlay();
+            return rock;
+        }
+        // The rock the chunk's map placed.
+        static AActor* ChunkRock(const ULevel& aLevel)
+        {
+            AActor* rock = nullptr;
+            for (AActor* actor : aLevel.GetActors())
+                if (actor->IsA(AStaticMeshActor::StaticClass()))
+                    rock = actor;
             return rock;
         }
         static std::size_t Count(const ULevel& aLevel)
@@ -198,10 +208,7 @@ TEST_F(ChunkRefactorTest, TheActorsOfANewPrebuildGoToTheirChunks)
 TEST_F(ChunkRefactorTest, APlacedPrebuildsActorsGoToTheChunkThatHoldsThemInOneUndoStep)
 {
     LoadTwoChunks();
-    AActor* rock = nullptr;
-    for (AActor* actor : mChunk0->GetActors())
-        if (actor->IsA(AStaticMeshActor::StaticClass()))
-            rock = actor;
+    AActor* rock = ChunkRock(*mChunk0);
     ASSERT_NE(rock, nullptr);
     Select({rock});
     mUI.Package = L"Prebuilds";
@@ -328,4 +335,40 @@ TEST_F(ChunkRefactorTest, AChunkedSaveOfAWorldOpenInAnotherEditorWritesNoMap)
     EXPECT_EQ(read(world), worldBefore);
     EXPECT_EQ(read(chunk), chunkBefore);
     EXPECT_TRUE(mEditor->IsWorldModified()) << "the refused save left the work unsaved";
+}
+
+// A move that a save re-homed into another chunk, then undone, made the
+// actor again in its old chunk while its copy stayed in the new one: the
+// world held it twice.
+TEST_F(ChunkRefactorTest, UndoingAMoveThatASaveRehomedLeavesTheActorOnceWhereItStood)
+{
+    LoadTwoChunks();
+    AActor* rock = ChunkRock(*mChunk0);
+    ASSERT_NE(rock, nullptr);
+    // The chunk keeps something placed, so it stays in the world.
+    Rock(*mChunk0, FVector(500, 500, 0));
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::string chunk1 = ReadContent("Maps/W/W-00010000.umap");
+    const FVector start = rock->Location;
+    {
+        // Not dragged: the property window's move, which the save re-homes.
+        FScopedTransaction move(mEditor->Trans, L"Move Actors");
+        mEditor->Trans.Modify(*rock);
+        rock->Location = FVector(15000, 300, 0);
+        mEditor->NoteWorldChange(rock);
+    }
+    ASSERT_TRUE(Run(IDM_SAVE));
+    ASSERT_EQ(Count(*mChunk0), 1u);
+    ASSERT_EQ(Count(*mChunk1), 2u);
+
+    ASSERT_TRUE(Run(IDM_UNDO));
+    EXPECT_EQ(Count(*mChunk0) + Count(*mChunk1), 3u) << "each rock once";
+    ASSERT_TRUE(Run(IDM_SAVE));
+    ASSERT_EQ(Count(*mChunk0), 2u);
+    EXPECT_EQ(Count(*mChunk1), 1u);
+    for (AActor* actor : mChunk0->GetActors())
+        EXPECT_TRUE(!IsChunkableActor(*actor) || actor->Location == start || actor->Location == FVector(500, 500, 0))
+            << appToUTF8(actor->GetName());
+    EXPECT_EQ(ReadContent("Maps/W/W-00010000.umap"), chunk1) << "the other chunk as it was";
+    EXPECT_NE(ReadContent("Maps/W/W-00000000.umap").find("Location=(X=100,Y=200,Z=0)"), std::string::npos);
 }

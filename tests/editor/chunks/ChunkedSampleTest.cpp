@@ -2,12 +2,16 @@
 
 #include "tests/editor/chunks/ChunkTestSupport.h"
 
+#include "editor/EditorCommandIds.h"
 #include "editor/chunks/ChunkRefactor.h"
+#include "editor/chunks/ChunkSave.h"
 #include "editor/chunks/MapChunkManager.h"
 #include "editor/terrain/TerrainEditor.h"
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
+#include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnPackage.h"
+#include "platform/engine/UnPNG.h"
 #include "editor/chunks/WorldBrowserRuns.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -149,4 +153,77 @@ TEST_F(ChunkedSampleTest, ADragAcrossAChunkBorderFollowsTheNextChunksGroundAndRe
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Location, start);
     EXPECT_TRUE(copy->IsPendingKill()) << "the copy is gone again";
+}
+
+namespace
+{
+    std::uint16_t SampleOnDisk(const std::filesystem::path& aPng, std::int32_t aX, std::int32_t aY)
+    {
+        std::ifstream stream(aPng, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), {}};
+        FImageGray16 image;
+        std::string error;
+        EXPECT_TRUE(appDecodePNGGray16(bytes, image, error)) << error;
+        return image.Samples.empty() ? 0 : image.Samples[static_cast<std::size_t>(aY * image.SizeX + aX)];
+    }
+}
+
+// An undo after a save left the chunk of what it took back marked as saved
+// (a save of the changed chunks wrote nothing for it: the undone edit was
+// lost on the next save), and made the actor again at the end of its chunk
+// (the next save wrote the chunk reordered).
+TEST_F(ChunkedSampleTest, ASaveAfterAnUndoWritesTheUndoneChunkAsItWasAndLeavesTheOthers)
+{
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    const char* const files[] = {"Maps/ChunkedSample/ChunkedSample-00000000.umap",
+                                 "Maps/ChunkedSample/ChunkedSample-ffff0000.umap",
+                                 "Maps/ChunkedSample/ChunkedSample-0000ffff.umap", "Maps/ChunkedSample/ChunkedSample.umap"};
+    const std::filesystem::path heights = mScratch / "Maps/ChunkedSample/ChunkedSample-00000000_Heights.png";
+    ASSERT_TRUE(Run(IDM_SAVE));
+    std::vector<std::string> saved;
+    for (const char* file : files)
+        saved.push_back(ReadContent(file));
+    const std::uint16_t height = SampleOnDisk(heights, 3, 3);
+    ULevel* east = FindStreaming("Maps/ChunkedSample/ChunkedSample-00000000")->LoadedLevel;
+    AActor* rock = nullptr;
+    ATerrain* terrain = nullptr;
+    for (AActor* actor : east->GetActors())
+    {
+        if (actor->GetName() == L"Rock_1")
+            rock = actor;
+        if (actor->IsA(ATerrain::StaticClass()))
+            terrain = static_cast<ATerrain*>(actor);
+    }
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(terrain, nullptr);
+    // Two edits of the chunk, each an undo step: a move inside it, a terrain stroke.
+    {
+        FScopedTransaction move(mEditor->Trans, L"Move Actors");
+        mEditor->Trans.Modify(*rock);
+        rock->Location.Y += 100.0f;
+        mEditor->NoteWorldChange(rock);
+    }
+    {
+        FScopedTransaction stroke(mEditor->Trans, L"Terrain Paint");
+        mEditor->Trans.ModifyTerrain(*terrain);
+        terrain->SetHeight(3, 3, static_cast<std::uint16_t>(height + 500));
+        terrain->UpdatePatches(2, 2, 4, 4);
+        mEditor->NoteWorldChange(terrain);
+    }
+    ASSERT_TRUE(Run(IDM_SAVE));
+    ASSERT_NE(ReadContent(files[0]), saved[0]);
+    ASSERT_EQ(SampleOnDisk(heights, 3, 3), height + 500);
+
+    // The stroke taken back, then saved as the editor saves changed chunks only.
+    ASSERT_TRUE(Run(IDM_UNDO));
+    EXPECT_TRUE(east->Package->IsDirty());
+    EXPECT_TRUE(SaveWorldLevelsAndSpecs(*mEditor, &mUI, true, true, false).bSaved);
+    EXPECT_EQ(SampleOnDisk(heights, 3, 3), height) << "the undone stroke is on disk";
+    // The move taken back too, then the menu's save.
+    ASSERT_TRUE(Run(IDM_UNDO));
+    ASSERT_TRUE(Run(IDM_SAVE));
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        EXPECT_EQ(ReadContent(files[i]), saved[i]) << files[i] << ": as the first save wrote it";
+    EXPECT_TRUE(mUI.Messages.empty());
 }

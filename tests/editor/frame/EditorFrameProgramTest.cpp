@@ -4,7 +4,8 @@
 // the edit and keeps the rest of the map; the open map's lock goes with the
 // editor. Windows of the frame's own (the content browser's menu, the
 // scene manager, the avatar-set editor's Component page) keep the states
-// their own handlers give them. SIGTERM ends the editor, asking nothing and
+// their own handlers give them. Each map gets back the camera and browser
+// width it was left with. SIGTERM ends the editor, asking nothing and
 // saving nothing. A damaged map named on the command line is said in a message box.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
@@ -309,6 +310,63 @@ namespace
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
 
+    // Sample's and Entry's views, set in turn: each comes back with its map.
+    const FVector GSampleCamera(123, 456, 789);
+    const FVector GEntryCamera(-50, 60, 700);
+    constexpr std::int32_t GSampleBrowser = 350;
+    constexpr std::int32_t GEntryBrowser = 300;
+
+    std::int32_t BrowserWidth(const WxEditorFrame& aFrame)
+    {
+        for (const auto& [pane, size] : aFrame.GetPaneSizes())
+            if (pane == L"ContentBrowser")
+                return size;
+        return -1;
+    }
+
+    // The open map's view set, then aNext opened.
+    FScript::FStep SetViewAndOpen(const FVector& aCamera, std::int32_t aWidth, const wchar_t* aNext)
+    {
+        return [=](WxEditorFrame& aFrame) {
+            aFrame.GetEditor().Camera.Location = aCamera;
+            aFrame.SetPaneSize(L"ContentBrowser", aWidth);
+            std::string error;
+            Expect(aFrame.GetEditor().LoadMap(aNext, error), "the map was not opened: " + error);
+            return true;
+        };
+    }
+
+    // The open map's view as it was left, then aNext opened (none: the frame closes).
+    FScript::FStep ExpectViewAndOpen(const std::string& aMap, const FVector& aCamera, std::int32_t aWidth,
+                                     const wchar_t* aNext)
+    {
+        return [=](WxEditorFrame& aFrame) {
+            Expect(aFrame.GetEditor().Camera.Location == aCamera, aMap + "'s camera did not come back");
+            Expect(BrowserWidth(aFrame) == aWidth, aMap + "'s browser is " + std::to_string(BrowserWidth(aFrame)) + " wide");
+            std::string error;
+            if (aNext == nullptr)
+                aFrame.Close();
+            else
+                Expect(aFrame.GetEditor().LoadMap(aNext, error), "the map was not opened: " + error);
+            return true;
+        };
+    }
+
+    void MapViewsScript(WxEditorFrame& aStarted)
+    {
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            SetViewAndOpen(GSampleCamera, GSampleBrowser, L"Maps/Entry"),
+            FScript::Wait(2),
+            SetViewAndOpen(GEntryCamera, GEntryBrowser, L"Maps/Sample"),
+            FScript::Wait(2),
+            ExpectViewAndOpen("Sample", GSampleCamera, GSampleBrowser, L"Maps/Entry"),
+            FScript::Wait(2),
+            ExpectViewAndOpen("Entry", GEntryCamera, GEntryBrowser, nullptr),
+        };
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
+
     void CloseAtOnce(WxEditorFrame& aStarted)
     {
         FScript::Start(aStarted, {FScript::Wait(2), [](WxEditorFrame& aFrame) {
@@ -335,6 +393,19 @@ TEST(EditorFrameProgram, ADamagedMapOnTheCommandLineIsSaidInAMessageBox)
     const std::size_t shown = log.find("The map Maps/Broken was not opened: ");
     ASSERT_NE(shown, std::string::npos) << log;
     EXPECT_NE(log.rfind("Message", shown), std::string::npos);
+}
+
+TEST(EditorFrameProgram, EachMapGetsBackTheCameraAndBrowserWidthItWasLeftWith)
+{
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_map_views", false);
+    GFailures.clear();
+    ASSERT_EQ(EditorTest::RunEditorProgram(run, &MapViewsScript, {"Maps/Sample"}), 0);
+    for (const std::string& failure : GFailures)
+        ADD_FAILURE() << failure;
+    // The close left Entry: its view is in the user's file for the next session.
+    const std::string views = ReadAll(run.User / "Config" / "ARVEditorMaps.ini");
+    EXPECT_NE(views.find("[Maps/Entry]\nCameraLocation=(X=-50,Y=60,Z=700)"), std::string::npos) << views;
+    EXPECT_NE(views.find("Pane.ContentBrowser=" + std::to_string(GEntryBrowser)), std::string::npos) << views;
 }
 
 TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)

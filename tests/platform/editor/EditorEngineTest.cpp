@@ -3,6 +3,7 @@
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPlayerStart.h"
 #include "platform/engine/UnTerrain.h"
 #include "platform/engine/UnWorld.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -279,4 +281,97 @@ TEST_F(EditorWorldTest, ADestroyedTerrainComesBackWithItsHeightsAndGoesAgainOnRe
     EXPECT_EQ(again->Location, FVector(0, 0, 50));
     ASSERT_TRUE(mTrans.Redo(mSelection, error)) << appToUTF8(error);
     EXPECT_EQ(Find(L"Ground"), nullptr);
+}
+
+// Regression: a terrain's undo after a save left its level's map marked as
+// saved, so a save that writes changed maps only lost the undone edit; and
+// an actor made again by undo went to the end of its level, so the saved map
+// came out reordered.
+TEST_F(EditorWorldTest, UndoAndRedoMarkTheMapsOfEveryLevelTheyTouchAndKeepTheActorsOrder)
+{
+    ULevel* east = ULevel::CreateLevel(mWorld, FName(L"East"));
+    ULevel* west = ULevel::CreateLevel(mWorld, FName(L"West"));
+    ASSERT_NE(east, nullptr);
+    ASSERT_NE(west, nullptr);
+    const std::vector<ULevel*> levels{mLevel, east, west};
+    const wchar_t* maps[] = {L"Maps/W/W", L"Maps/W/W-East", L"Maps/W/W-West"};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i]->Package = UPackage::ForMap(maps[i]);
+    for (const wchar_t* name : {L"First", L"Rock", L"Last"})
+        east->SpawnActor<APlayerStart>(FName(name), FVector(1, 2, 3));
+    auto* ground = west->SpawnActor<ATerrain>(FName(L"Ground"), FVector());
+    ASSERT_TRUE(ground->SetHeights(2, 2, std::vector<std::uint16_t>(4, 100)));
+    const auto named = [](ULevel* aLevel, const wchar_t* aName) -> AActor* {
+        for (AActor* actor : aLevel->GetActors())
+            if (!actor->IsPendingKill() && actor->GetName() == aName)
+                return actor;
+        return nullptr;
+    };
+    const auto names = [](const ULevel* aLevel) {
+        std::vector<FString> out;
+        for (const AActor* actor : aLevel->GetActors())
+            out.push_back(actor->GetName());
+        return out;
+    };
+    struct FCase
+    {
+        const char* Edit;
+        std::function<void()> Change;
+        std::vector<bool> Touched; // persistent, east, west
+    };
+    const FCase cases[] = {
+        {"move in a chunk",
+         [&] {
+             AActor* rock = named(east, L"Rock");
+             mTrans.Modify(*rock);
+             rock->Location = FVector(50, 0, 0);
+         },
+         {false, true, false}},
+        {"move across chunks",
+         [&] {
+             AActor* rock = named(east, L"Rock");
+             AActor* copy = west->SpawnActor<APlayerStart>(FName(L"Rock"), FVector(-50, 0, 0));
+             mTrans.RecordDestroy(*rock);
+             mTrans.RecordSpawn(*copy);
+             east->DestroyActor(rock);
+         },
+         {false, true, true}},
+        {"terrain heights",
+         [&] {
+             mTrans.ModifyTerrain(*ground);
+             ground->SetHeight(1, 1, 900);
+             ground->UpdatePatches(0, 0, 1, 1);
+         },
+         {false, false, true}},
+    };
+    const std::vector<FString> eastOrder = names(east);
+    for (const FCase& edit : cases)
+    {
+        SCOPED_TRACE(edit.Edit);
+        {
+            FScopedTransaction transaction(mTrans, L"Edit");
+            edit.Change();
+        }
+        for (const bool redo : {false, true})
+        {
+            SCOPED_TRACE(redo ? "redo" : "undo");
+            // The edit was saved: every map is clean.
+            for (ULevel* level : levels)
+                level->Package->SetDirtyFlag(false);
+            FString error;
+            ASSERT_TRUE(redo ? mTrans.Redo(mSelection, error) : mTrans.Undo(mSelection, error)) << appToUTF8(error);
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                EXPECT_EQ(levels[i]->Package->IsDirty(), edit.Touched[i]) << appToUTF8(maps[i]);
+            if (!redo)
+            {
+                EXPECT_EQ(names(east), eastOrder) << "Rock stands where it stood";
+            }
+        }
+        FString error;
+        ASSERT_TRUE(mTrans.Undo(mSelection, error)) << appToUTF8(error);
+        EXPECT_EQ(names(east), eastOrder);
+    }
+    EXPECT_EQ(named(east, L"Rock")->Location, FVector(1, 2, 3));
+    EXPECT_EQ(named(west, L"Rock"), nullptr);
+    EXPECT_EQ(ground->GetHeight(1, 1), 100);
 }
