@@ -50,11 +50,13 @@ namespace ArvBench
 
     // The timed loop: one frame of aViewport each iteration, drawn and
     // finished on the rendering thread; the last frame's draw calls as a
-    // counter.
+    // counter. Each frame is presented, as one that changes would be (a
+    // still view presents none by itself).
     inline void drawFrames(benchmark::State& aState, FViewport& aViewport)
     {
         for (auto _ : aState)
         {
+            aViewport.RequestRedraw();
             aViewport.Draw();
             FlushRenderingCommands();
         }

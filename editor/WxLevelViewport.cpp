@@ -136,9 +136,13 @@ void WxLevelViewport::OnSize(wxSizeEvent& aEvent)
 
 void WxLevelViewport::OnPaint(wxPaintEvent&)
 {
-    // The engine draws the canvas every frame; the toolkit only needs its
-    // paint acknowledged.
+    // The engine draws into the canvas; a paint says its pixels were lost
+    // (uncovered, resized), so the next frame is presented even when it
+    // shows nothing new.
     wxPaintDC dc(this);
+    if (mAttached)
+        if (FViewport* viewport = FViewport::Get())
+            viewport->RequestRedraw();
 }
 
 void WxLevelViewport::OnKey(wxKeyEvent& aEvent)
