@@ -78,10 +78,14 @@ WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnre
         mClient.Keys.ReleaseAll();
         aEvent.Skip();
     });
+    if (GCallbackEvent != nullptr)
+        GCallbackEvent->Register(CALLBACK_RedrawAllViewports, this);
 }
 
 WxLevelViewport::~WxLevelViewport()
 {
+    if (GCallbackEvent != nullptr)
+        GCallbackEvent->Unregister(CALLBACK_RedrawAllViewports, this);
     FViewport* viewport = FViewport::Get();
     if (mAttached && viewport != nullptr)
     {
@@ -132,6 +136,13 @@ void WxLevelViewport::OnSize(wxSizeEvent& aEvent)
             viewport->SetSize(size.x, size.y);
         }
     aEvent.Skip();
+}
+
+void WxLevelViewport::Send(ECallbackEventType aType)
+{
+    if (aType == CALLBACK_RedrawAllViewports && mAttached)
+        if (FViewport* viewport = FViewport::Get())
+            viewport->RequestRedraw();
 }
 
 void WxLevelViewport::OnPaint(wxPaintEvent&)
