@@ -121,7 +121,9 @@ namespace
 
 TEST(EditorIdle, AStillViewportPresentsNothingAndAChangePresentsTheNextFrame)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_idle", false);
+    // On a copy: the map's lock would otherwise stand in the committed
+    // content, where a test copying it meanwhile would find it.
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_idle", true);
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/Sample", "nosound"}), 0);
     for (const std::string& failure : GFailures)
         ADD_FAILURE() << failure;
