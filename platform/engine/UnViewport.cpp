@@ -378,6 +378,8 @@ void FViewport::Draw()
     // A screenshot reads the back buffer, which holds no frame once presented.
     if (!mScreenshotPath.empty())
         mGate.Invalidate();
+    // Without a world list built this frame (no world draw installed) the
+    // world cannot be compared: the frame is presented.
     const bool present = !gated || mGate.Decide(canvas.GetFrame(), appWorldViewUnchanged());
     if (!present)
     {
