@@ -4,6 +4,7 @@
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnPresentGate.h"
 #include "platform/engine/UnTexture.h"
+#include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorldRenderer.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +188,23 @@ TEST(PresentGate, TwoWorldListsDifferInAnyFieldThatShowsAndNotInTheCullCount)
         c.Change(changed);
         EXPECT_EQ(appSameWorldDrawList(base, changed), c.Same);
     }
+}
+
+TEST(PresentGate, AWorldListIsComparedOnlyWithTheOneTheScreenShows)
+{
+    FViewportSettings settings;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_NE(viewport, nullptr);
+    appBuildWorldView(*viewport, nullptr, nullptr, 0.0f);
+    appEndWorldView(*viewport, false);
+    appBuildWorldView(*viewport, nullptr, nullptr, 0.0f);
+    EXPECT_TRUE(appWorldViewUnchanged()) << "the same (empty) list as the one shown";
+    appBuildWorldView(*viewport, nullptr, nullptr, 0.0f);
+    EXPECT_FALSE(appWorldViewUnchanged()) << "built twice without an end: the shown list was built over";
+    appEndWorldView(*viewport, true);
+    EXPECT_FALSE(appWorldViewUnchanged()) << "nothing built since the end";
+    appBuildWorldView(*viewport, nullptr, nullptr, 0.0f);
+    EXPECT_TRUE(appWorldViewUnchanged());
+    appEndWorldView(*viewport, false);
+    FViewport::Close();
 }
