@@ -140,7 +140,13 @@ void WxLevelViewport::OnSize(wxSizeEvent& aEvent)
 
 void WxLevelViewport::Send(ECallbackEventType aType)
 {
-    if (aType == CALLBACK_RedrawAllViewports && mAttached)
+    if (aType == CALLBACK_RedrawAllViewports)
+        PresentNextFrame();
+}
+
+void WxLevelViewport::PresentNextFrame()
+{
+    if (mAttached)
         if (FViewport* viewport = FViewport::Get())
             viewport->RequestRedraw();
 }
@@ -151,13 +157,12 @@ void WxLevelViewport::OnPaint(wxPaintEvent&)
     // (uncovered, resized), so the next frame is presented even when it
     // shows nothing new.
     wxPaintDC dc(this);
-    if (mAttached)
-        if (FViewport* viewport = FViewport::Get())
-            viewport->RequestRedraw();
+    PresentNextFrame();
 }
 
 void WxLevelViewport::OnKey(wxKeyEvent& aEvent)
 {
+    PresentNextFrame();
     const wchar_t* name = KeyName(aEvent.GetKeyCode());
     if (name == nullptr)
     {
@@ -195,6 +200,7 @@ void WxLevelViewport::OnDoubleClick(wxMouseEvent& aEvent)
 
 void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
 {
+    PresentNextFrame();
     const wxSize size = GetPixelSize();
     mClient.Keys.SetModifiers(aEvent.ControlDown(), aEvent.ShiftDown(), aEvent.AltDown());
     const wxPoint at = aEvent.GetPosition();

@@ -6,8 +6,8 @@
 // widget, the current mode's clicks and keys, click selection); a right
 // click opens the context menu, and a Delete no mode takes deletes the
 // selected actors. The engine's viewport lets go of the window before the
-// canvas goes. A request to redraw all viewports presents the next frame
-// even when it shows nothing new. Main thread only.
+// canvas goes. Input, a paint and a request to redraw all viewports present
+// the next frame even when it shows nothing new. Main thread only.
 #pragma once
 
 #include "platform/editor/UnEdViewportClient.h"
@@ -33,6 +33,9 @@ public:
 
 private:
     void Attach();
+    // The next frame is presented even when it shows nothing new (input, a
+    // paint, a request to redraw).
+    void PresentNextFrame();
     void OnIdle(wxIdleEvent& aEvent);
     void OnSize(wxSizeEvent& aEvent);
     void OnPaint(wxPaintEvent& aEvent);

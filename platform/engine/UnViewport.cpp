@@ -36,6 +36,13 @@ namespace
                aEvent == SDL_WINDOWEVENT_MAXIMIZED;
     }
 
+    // Keys, text, the mouse, joysticks, controllers and touch: a frame
+    // answers input at once, whether or not it shows in the frame.
+    bool IsInputEvent(std::uint32_t aType)
+    {
+        return aType >= SDL_KEYDOWN && aType < SDL_CLIPBOARDUPDATE;
+    }
+
     bool HasDisplay()
     {
         const char* display = std::getenv("DISPLAY");
@@ -330,6 +337,8 @@ void FViewport::ProcessEvents()
             mGate.Invalidate();
         }
         else if (event.type == SDL_WINDOWEVENT && WindowShownAgain(event.window.event))
+            mGate.Invalidate();
+        else if (IsInputEvent(event.type))
             mGate.Invalidate();
         if (event.type != SDL_QUIT && mInputHandler != nullptr)
             mInputHandler->InputEvent(*this, event);

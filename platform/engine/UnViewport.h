@@ -15,8 +15,8 @@
 // A viewport with a window builds every frame (the world's list, the
 // canvas) but hands it to the rendering thread and presents it only when
 // it shows something new (UnPresentGate.h): an idle screen costs the
-// rasteriser nothing, and a frame that changes is presented at once. An
-// expose, a move, a resize or a screenshot presents the next frame anyway.
+// rasteriser nothing, and a frame that changes is presented at once. Input,
+// an expose, a move, a resize or a screenshot presents the next frame anyway.
 //
 // Screenshots read the frame back on the rendering thread and hand it to
 // the screenshot writer's worker, which writes it as a PNG file

@@ -1,7 +1,8 @@
 // The editor on Maps/Sample with nothing happening: its level viewport
 // builds a frame each tick but presents none, and the frame after input
-// (the wheel moves the camera), a change (a selection's box), a request to
-// redraw or a toolkit paint (the canvas uncovered) is presented at once.
+// (the wheel moves the camera, a key that changes nothing shown), a change
+// (a selection's box), a request to redraw or a toolkit paint (the canvas
+// uncovered) is presented at once.
 #include "editor/WxEditorFrame.h"
 #include "editor/WxLevelViewport.h"
 #include "platform/editor/UnEdEngine.h"
@@ -64,6 +65,15 @@ namespace
                          break;
                      }
                  selection.NoteSelectionChange();
+             }},
+            {"a key in the viewport that changes nothing on the screen",
+             [](WxEditorFrame& aCurrent) {
+                 for (const wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP})
+                 {
+                     wxKeyEvent key(type);
+                     key.m_keyCode = WXK_SHIFT;
+                     aCurrent.GetLevelViewport()->GetEventHandler()->ProcessEvent(key);
+                 }
              }},
             {"a redraw of all viewports asked for",
              [](WxEditorFrame&) { GCallbackEvent->Send(CALLBACK_RedrawAllViewports); }},
@@ -129,7 +139,7 @@ TEST(EditorIdle, AStillViewportPresentsNothingAndAChangePresentsTheNextFrame)
         ADD_FAILURE() << failure;
     EXPECT_GE(GIdleDrawn, 30u) << "the editor's frames are still built while it waits";
     EXPECT_EQ(GIdlePresented, 0u) << "a still viewport presents nothing for a second";
-    EXPECT_EQ(GChanges, 4);
+    EXPECT_EQ(GChanges, 5);
     if (!HasFailure())
         std::filesystem::remove_all(run.Root);
 }

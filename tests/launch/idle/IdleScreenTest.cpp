@@ -1,6 +1,7 @@
 // The game in a window on its sign-in screen: while nothing changes it
 // presents no frame (the world and the interface still tick each frame),
-// and a key, a value changed or an expose presents the very next frame.
+// and input (a key, whether or not it changes what is shown), a value
+// changed or an expose presents the very next frame.
 #include "launch/LaunchEngineLoop.h"
 #include "platform/engine/UnViewport.h"
 
@@ -32,11 +33,14 @@ namespace
         event.key.keysym.scancode = SDL_GetScancodeFromKey(aKey);
         event.key.windowID = SDL_GetWindowID(FViewport::Get()->GetWindow());
         SDL_PushEvent(&event);
-        SDL_Event text{};
-        text.type = SDL_TEXTINPUT;
-        text.text.windowID = event.key.windowID;
-        std::strncpy(text.text.text, aText, sizeof(text.text.text) - 1);
-        SDL_PushEvent(&text);
+        if (*aText != '\0')
+        {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = event.key.windowID;
+            std::strncpy(text.text.text, aText, sizeof(text.text.text) - 1);
+            SDL_PushEvent(&text);
+        }
         event.type = SDL_KEYUP;
         SDL_PushEvent(&event);
     }
@@ -84,6 +88,7 @@ TEST(IdleScreen, TheSignInScreenPresentsNoFrameWhileItWaitsAndAChangePresentsThe
     };
     const std::vector<FCase> cases{
         {"a key typed into the account box", [] { PushKey(SDLK_k, "k"); }},
+        {"a key that changes nothing on the screen", [] { PushKey(SDLK_LSHIFT, ""); }},
         {"a value changed", [] { Find("Login/Error")->setText("Signing in..."); }},
         {"the window exposed", [] {
              SDL_Event event{};
