@@ -5,7 +5,9 @@
 //     toolkit (the canvas's window given to the engine's viewport), drawn
 //     through the editor engine's world draw with a selection box;
 //   GameWindowFrame: the viewport in its own SDL window, drawn through the
-//     same world draw as the game's.
+//     same world draw as the game's;
+//   EditorViewportStillFrame: the editor's viewport with nothing changing,
+//     each frame built and found the same as the one shown (none presented).
 // Both need an X server: xvfb-run -a build-bench/bench/bench_editor.
 #include "bench/BenchWindow.h"
 #include "bench/EditorViewBench.h"
@@ -64,7 +66,7 @@ namespace
         return canvas;
     }
 
-    void EditorViewportFrame(benchmark::State& aState)
+    void EditorViewportFrames(benchmark::State& aState, bool aPresentEach)
     {
         if (!ArvBench::hasDisplay(aState))
             return;
@@ -81,12 +83,22 @@ namespace
         if (viewport->AttachNativeWindow(reinterpret_cast<void*>(canvas->GetXWindow()), size.x, size.y))
         {
             FEditorScene scene;
-            ArvBench::drawFrames(aState, *viewport);
+            ArvBench::drawFrames(aState, *viewport, aPresentEach);
             viewport->DetachNativeWindow();
         }
         else
             aState.SkipWithError("the engine could not take the canvas's window");
         FViewport::Close();
+    }
+
+    void EditorViewportFrame(benchmark::State& aState)
+    {
+        EditorViewportFrames(aState, true);
+    }
+
+    void EditorViewportStillFrame(benchmark::State& aState)
+    {
+        EditorViewportFrames(aState, false);
     }
 
     void GameWindowFrame(benchmark::State& aState)
@@ -106,11 +118,14 @@ namespace
 
 BENCHMARK(EditorViewportFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GameWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EditorViewportStillFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int aArgc, char** aArgv)
 {
     return ArvBench::runDrawnWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         aReport.compare("sample map frame: editor viewport / game window", "EditorViewportFrame/real_time", "GameWindowFrame/real_time",
                         "editor", "game");
+        aReport.compare("sample map frame in the editor: still / presented", "EditorViewportStillFrame/real_time",
+                        "EditorViewportFrame/real_time", "still", "presented");
     });
 }

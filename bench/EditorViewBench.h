@@ -49,16 +49,23 @@ namespace ArvBench
     };
 
     // The timed loop: one frame of aViewport each iteration, drawn and
-    // finished on the rendering thread; the last frame's draw calls as a
-    // counter.
-    inline void drawFrames(benchmark::State& aState, FViewport& aViewport)
+    // finished on the rendering thread; the last frame's draw calls and the
+    // share of frames presented as counters. With aPresentEach each frame
+    // is presented, as one that changes would be; without, the view stands
+    // still and the frames after the first are built but not presented.
+    inline void drawFrames(benchmark::State& aState, FViewport& aViewport, bool aPresentEach = true)
     {
+        const std::uint64_t presented = aViewport.GetFramesPresented();
         for (auto _ : aState)
         {
+            if (aPresentEach)
+                aViewport.RequestRedraw();
             aViewport.Draw();
             FlushRenderingCommands();
         }
         aState.counters["draw_calls"] = GetWorldRenderStats().DrawCalls;
+        aState.counters["presented"] = benchmark::Counter(static_cast<double>(aViewport.GetFramesPresented() - presented),
+                                                          benchmark::Counter::kAvgIterations);
     }
 
     // runWithSummary on the rendering thread's frames. Closing the last SDL

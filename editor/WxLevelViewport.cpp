@@ -78,10 +78,14 @@ WxLevelViewport::WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnre
         mClient.Keys.ReleaseAll();
         aEvent.Skip();
     });
+    if (GCallbackEvent != nullptr)
+        GCallbackEvent->Register(CALLBACK_RedrawAllViewports, this);
 }
 
 WxLevelViewport::~WxLevelViewport()
 {
+    if (GCallbackEvent != nullptr)
+        GCallbackEvent->Unregister(CALLBACK_RedrawAllViewports, this);
     FViewport* viewport = FViewport::Get();
     if (mAttached && viewport != nullptr)
     {
@@ -134,15 +138,31 @@ void WxLevelViewport::OnSize(wxSizeEvent& aEvent)
     aEvent.Skip();
 }
 
+void WxLevelViewport::Send(ECallbackEventType aType)
+{
+    if (aType == CALLBACK_RedrawAllViewports)
+        PresentNextFrame();
+}
+
+void WxLevelViewport::PresentNextFrame()
+{
+    if (mAttached)
+        if (FViewport* viewport = FViewport::Get())
+            viewport->RequestRedraw();
+}
+
 void WxLevelViewport::OnPaint(wxPaintEvent&)
 {
-    // The engine draws the canvas every frame; the toolkit only needs its
-    // paint acknowledged.
+    // The engine draws into the canvas; a paint says its pixels were lost
+    // (uncovered, resized), so the next frame is presented even when it
+    // shows nothing new.
     wxPaintDC dc(this);
+    PresentNextFrame();
 }
 
 void WxLevelViewport::OnKey(wxKeyEvent& aEvent)
 {
+    PresentNextFrame();
     const wchar_t* name = KeyName(aEvent.GetKeyCode());
     if (name == nullptr)
     {
@@ -180,6 +200,7 @@ void WxLevelViewport::OnDoubleClick(wxMouseEvent& aEvent)
 
 void WxLevelViewport::OnMouse(wxMouseEvent& aEvent)
 {
+    PresentNextFrame();
     const wxSize size = GetPixelSize();
     mClient.Keys.SetModifiers(aEvent.ControlDown(), aEvent.ShiftDown(), aEvent.AltDown());
     const wxPoint at = aEvent.GetPosition();

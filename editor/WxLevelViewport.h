@@ -6,17 +6,19 @@
 // widget, the current mode's clicks and keys, click selection); a right
 // click opens the context menu, and a Delete no mode takes deletes the
 // selected actors. The engine's viewport lets go of the window before the
-// canvas goes. Main thread only.
+// canvas goes. Input, a paint and a request to redraw all viewports present
+// the next frame even when it shows nothing new. Main thread only.
 #pragma once
 
 #include "platform/editor/UnEdViewportClient.h"
+#include "platform/engine/UnCallbackDevice.h"
 
 #include "editor/WxHeaders.h"
 
 class WxEditorFrame;
 class UUnrealEdEngine;
 
-class WxLevelViewport final : public wxGLCanvas
+class WxLevelViewport final : public wxGLCanvas, public FCallbackEventDevice
 {
 public:
     WxLevelViewport(wxWindow* aParent, WxEditorFrame& aFrame, UUnrealEdEngine& aEditor);
@@ -26,9 +28,14 @@ public:
     FEditorViewportClient& GetClient() { return mClient; }
     // The canvas's size in pixels of its GL drawable.
     wxSize GetPixelSize() const;
+    using FCallbackEventDevice::Send;
+    void Send(ECallbackEventType aType) override;
 
 private:
     void Attach();
+    // The next frame is presented even when it shows nothing new (input, a
+    // paint, a request to redraw).
+    void PresentNextFrame();
     void OnIdle(wxIdleEvent& aEvent);
     void OnSize(wxSizeEvent& aEvent);
     void OnPaint(wxPaintEvent& aEvent);

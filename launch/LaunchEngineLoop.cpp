@@ -21,6 +21,7 @@
 #include "platform/engine/UnMessages.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
+#include "platform/engine/UnViewport.h"
 #include "world/sound/ARVAudioDevice.h"
 #include "world/sound/UARVAudioComponent.h"
 
@@ -261,7 +262,9 @@ void FEngineLoop::Exit()
     if (mExited)
         return;
     mExited = true;
-    debugf("Exit", "Shutting down after %llu frames", static_cast<unsigned long long>(GFrameCounter));
+    const FViewport* viewport = FViewport::Get();
+    debugf("Exit", "Shutting down after %llu frames (%llu presented)", static_cast<unsigned long long>(GFrameCounter),
+           static_cast<unsigned long long>(viewport != nullptr ? viewport->GetFramesPresented() : 0));
 
     ARVEngineExit();
     ARVAudioDevice::DestroyInstance();

@@ -263,6 +263,7 @@ void ScenePortraitManager::removeSceneCaptureTexture(USceneCaptureActorComponent
     const FColor& clear = aCapture->ClearColor;
     const FLinearColor colour{clear.R / 255.0f, clear.G / 255.0f, clear.B / 255.0f, clear.A / 255.0f};
     // The picture the capture no longer renders is cleared to its colour.
+    appNoteTextureContentChanged();
     EnqueueRenderCommand("FClearRenderTarget", [resource, colour] {
         GetCanvasBackEnd().Clear(resource->Target, colour);
         GetCanvasBackEnd().Resolve(resource->Target);

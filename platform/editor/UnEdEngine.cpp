@@ -133,7 +133,7 @@ void UUnrealEdEngine::InstallWorldDraw()
         const float delta = appWorldFrameDelta();
         if (editor == nullptr || GWorld == nullptr)
         {
-            appDrawWorldView(aViewport, nullptr, nullptr, delta);
+            appBuildWorldView(aViewport, nullptr, nullptr, delta);
             return;
         }
         FSceneViewInit init;
@@ -146,7 +146,7 @@ void UUnrealEdEngine::InstallWorldDraw()
         static std::vector<FWorldLine> foreground;
         foreground.clear();
         editor->Foreground.AppendLines(FSceneView(init), foreground);
-        appDrawWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines, &foreground);
+        appBuildWorldView(aViewport, GWorld, &init, delta, &editor->OverlayLines, &foreground);
     };
 }
 

@@ -55,6 +55,26 @@ namespace
     // Revisions are unique in the process, so a back end never mistakes one
     // buffer's version for another's.
     std::atomic<std::uint64_t> GVertexRevision{0};
+
+    std::atomic<std::uint64_t> GTextureContentGeneration{0};
+}
+
+void appNoteTextureContentChanged()
+{
+    GTextureContentGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t appTextureContentGeneration()
+{
+    return GTextureContentGeneration.load(std::memory_order_relaxed);
+}
+
+bool appSameCanvasFrame(const FCanvasFrame& aA, const FCanvasFrame& aB)
+{
+    // A range names its version by address, which both frames keep alive
+    // (Sources): equal addresses are the same vertices.
+    return aA.Target == aB.Target && aA.Batches == aB.Batches && aA.Ranges == aB.Ranges &&
+           aA.Vertices == aB.Vertices;
 }
 
 FCanvasVertexBuffer::FCanvasVertexBuffer() : mResource(std::make_shared<FCanvasVertexBufferResource>())
@@ -289,15 +309,23 @@ void FCanvas::DrawTile(float aX, float aY, float aSizeX, float aSizeY, float aU,
     DrawTriangles(quad, 6, aTexture, aBlendMode, aClip);
 }
 
+void FCanvas::Discard()
+{
+    mFrame.Vertices.clear();
+    mFrame.Ranges.clear();
+    mFrame.Batches.clear();
+    mFrame.Sources.clear();
+}
+
 void FCanvas::Flush()
 {
     if (mFrame.Batches.empty())
     {
-        mFrame.Vertices.clear();
-        mFrame.Ranges.clear();
-        mFrame.Sources.clear();
+        Discard();
         return;
     }
+    if (mFrame.Target == nullptr || !mFrame.Target->bPresented)
+        appNoteTextureContentChanged();
     // The command owns the frame; the canvas keeps the target and starts over.
     // The swap hands the canvas the pooled frame's (empty) vectors.
     std::shared_ptr<FCanvasFrame> frame = TakeFrame();

@@ -54,6 +54,7 @@ struct FCanvasVertex
     float U = 0.0f; // texture coordinates 0..1, v down
     float V = 0.0f;
     std::uint32_t Color = 0xffffffffu; // RGBA8 in memory order
+    bool operator==(const FCanvasVertex&) const = default;
 };
 
 struct FIntRect
@@ -71,6 +72,10 @@ struct FRenderTarget
     std::int32_t SizeY = 0;
     FTextureResource* Texture = nullptr;
     std::string Name;
+    // A window's back buffer that a viewport presents: set by the viewport
+    // before any command uses the target, so the game thread may read it.
+    // Whatever draws into any other target changes a texture's pixels.
+    bool bPresented = false;
 };
 
 // The rendering thread's state of a vertex buffer: where the back end keeps
@@ -129,6 +134,7 @@ struct FCanvasRange
     const FCanvasVertexData* Source = nullptr;
     std::uint32_t First = 0;
     std::uint32_t Count = 0;
+    bool operator==(const FCanvasRange&) const = default;
 };
 
 // One draw call: the triangles of RangeCount ranges from FirstRange, Count
@@ -142,6 +148,7 @@ struct FCanvasBatch
     ESimpleElementBlendMode BlendMode = SE_BLEND_Translucent;
     bool Clipped = false;
     FIntRect Clip;
+    bool operator==(const FCanvasBatch&) const = default;
 };
 
 struct FCanvasFrame
@@ -230,6 +237,17 @@ private:
     std::vector<FRecordedDraw> mDraws;
 };
 
+// What textures hold changes (an upload, a region, a draw or a clear into a
+// texture target) as the game thread queues it: a frame that names the
+// same textures as the one before may still show other pixels, so a
+// viewport that sees this count move presents again. Any thread.
+void appNoteTextureContentChanged();
+std::uint64_t appTextureContentGeneration();
+
+// Whether two frames draw the same: the same batches over the same
+// vertices (a vertex buffer's by its version) into the same target.
+bool appSameCanvasFrame(const FCanvasFrame& aA, const FCanvasFrame& aB);
+
 // The installed back end; the recording one until another is installed.
 FCanvasBackEnd& GetCanvasBackEnd();
 FRecordingCanvasBackEnd& GetRecordingCanvasBackEnd();
@@ -262,8 +280,12 @@ public:
 
     std::size_t GetNumBatches() const { return mFrame.Batches.size(); }
     bool IsEmpty() const { return mFrame.Batches.empty(); }
+    // What is drawn so far, not yet flushed.
+    const FCanvasFrame& GetFrame() const { return mFrame; }
     // Sends the batches to the rendering thread; the canvas starts empty.
     void Flush();
+    // Drops what was drawn since the last flush (a frame that is not shown).
+    void Discard();
 
 private:
     void AddRange(const FCanvasRange& aRange, const FTextureResource* aTexture, ESimpleElementBlendMode aBlendMode,

@@ -88,6 +88,8 @@ struct FParticleVertex
     float U = 0.0f;
     float V = 0.0f;
     FLinearColor Color;
+
+    bool operator==(const FParticleVertex&) const = default;
 };
 
 class FParticleEmitterInstance

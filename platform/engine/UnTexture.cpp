@@ -94,6 +94,7 @@ void UTexture::InitResource(std::int32_t aSizeX, std::int32_t aSizeY, std::vecto
     }
     FTextureResource* resource = mResource;
     auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::move(aPixels));
+    appNoteTextureContentChanged();
     EnqueueRenderCommand("UpdateTextureResource", [resource, aSizeX, aSizeY, pixels, aRenderTarget] {
         resource->SizeX = aSizeX;
         resource->SizeY = aSizeY;
@@ -144,6 +145,7 @@ void UTexture2D::UpdateRegion(std::int32_t aX, std::int32_t aY, std::int32_t aSi
         rows->insert(rows->end(), row, row + static_cast<std::size_t>(x1 - x0) * 4);
     }
     FTextureResource* resource = mResource;
+    appNoteTextureContentChanged();
     EnqueueRenderCommand("UpdateTextureRegion", [resource, x0, y0, x1, y1, rows] {
         if (resource->Pixels.size() != static_cast<std::size_t>(resource->SizeX) * resource->SizeY * 4)
             return;

@@ -28,6 +28,21 @@ namespace
     // Window sizes beyond this are refused as a setting error.
     constexpr int MaxWindowSide = 16384;
 
+    // The window's pixels were lost or moved: the frame is presented again.
+    bool WindowShownAgain(std::uint8_t aEvent)
+    {
+        return aEvent == SDL_WINDOWEVENT_EXPOSED || aEvent == SDL_WINDOWEVENT_SHOWN ||
+               aEvent == SDL_WINDOWEVENT_MOVED || aEvent == SDL_WINDOWEVENT_RESTORED ||
+               aEvent == SDL_WINDOWEVENT_MAXIMIZED;
+    }
+
+    // Keys, text, the mouse, joysticks, controllers and touch: a frame
+    // answers input at once, whether or not it shows in the frame.
+    bool IsInputEvent(std::uint32_t aType)
+    {
+        return aType >= SDL_KEYDOWN && aType < SDL_CLIPBOARDUPDATE;
+    }
+
     bool HasDisplay()
     {
         const char* display = std::getenv("DISPLAY");
@@ -96,6 +111,7 @@ FViewport::FViewport(const FViewportSettings& aSettings)
     mTarget.SizeX = aSettings.SizeX;
     mTarget.SizeY = aSettings.SizeY;
     mTarget.Name = "Viewport";
+    mTarget.bPresented = true;
     mFullscreen = aSettings.Fullscreen;
     if (aSettings.Windowed && !OpenWindow(aSettings))
         debugf("Warning", "No window: drawing stays headless");
@@ -150,6 +166,7 @@ bool FViewport::MakeContext()
         return false;
     }
     mContext = context;
+    mGate.Invalidate();
     SDL_GL_SetSwapInterval(0); // the engine's frame limiter paces frames
     int width = mTarget.SizeX, height = mTarget.SizeY;
     SDL_GL_GetDrawableSize(mWindow, &width, &height);
@@ -317,7 +334,12 @@ void FViewport::ProcessEvents()
             int width = 0, height = 0;
             SDL_GL_GetDrawableSize(mWindow, &width, &height);
             Resize(width, height);
+            mGate.Invalidate();
         }
+        else if (event.type == SDL_WINDOWEVENT && WindowShownAgain(event.window.event))
+            mGate.Invalidate();
+        else if (IsInputEvent(event.type))
+            mGate.Invalidate();
         if (event.type != SDL_QUIT && mInputHandler != nullptr)
             mInputHandler->InputEvent(*this, event);
     }
@@ -331,6 +353,7 @@ void FViewport::Resize(std::int32_t aSizeX, std::int32_t aSizeY)
     FlushRenderingCommands();
     mTarget.SizeX = aSizeX;
     mTarget.SizeY = aSizeY;
+    mGate.Invalidate();
     if (mClient != nullptr)
         mClient->ViewportResized(this);
 }
@@ -342,22 +365,42 @@ void FViewport::SetOverlay(FOverlayDrawer aDrawer)
 
 void FViewport::Draw()
 {
+    // A headless frame costs nothing to show, and tests read every one.
+    const bool gated = mWindow != nullptr;
     FRenderTarget* target = &mTarget;
-    EnqueueRenderCommand("ClearViewport", [target] { GetCanvasBackEnd().Clear(*target, FColorBlack); });
+    const auto clear = [target] {
+        EnqueueRenderCommand("ClearViewport", [target] { GetCanvasBackEnd().Clear(*target, FColorBlack); });
+    };
+    if (!gated)
+        clear();
     // The world behind the interface.
     if (GWorldViewportDraw != nullptr)
         GWorldViewportDraw(*this);
-    {
-        FCanvas canvas(&mTarget);
-        if (mClient != nullptr)
-            mClient->Draw(this, &canvas);
-        if (GOverlay != nullptr)
-            GOverlay(*this, canvas);
-        canvas.Flush();
-    }
+    FCanvas canvas(&mTarget);
+    if (mClient != nullptr)
+        mClient->Draw(this, &canvas);
+    if (GOverlay != nullptr)
+        GOverlay(*this, canvas);
     ++mFramesDrawn;
     if (!mCommandLineShot.empty() && mFramesDrawn == CommandLineShotFrame)
         mScreenshotPath = mCommandLineShot;
+    // A screenshot reads the back buffer, which holds no frame once presented.
+    if (!mScreenshotPath.empty())
+        mGate.Invalidate();
+    // Without a world list built this frame (no world draw installed) the
+    // world cannot be compared: the frame is presented.
+    const bool present = !gated || mGate.Decide(canvas.GetFrame(), appWorldViewUnchanged());
+    if (!present)
+    {
+        appEndWorldView(*this, false);
+        canvas.Discard();
+        return;
+    }
+    if (gated)
+        clear();
+    appEndWorldView(*this, true);
+    canvas.Flush();
+    ++mFramesPresented;
     if (!mScreenshotPath.empty())
     {
         const std::string path = std::exchange(mScreenshotPath, {});

@@ -12,6 +12,11 @@
 // changes the size and tells the client), then draws: a canvas on
 // the viewport, cleared to black, handed to the client's Draw, flushed to
 // the rendering thread, followed by a pending screenshot and the present.
+// A viewport with a window builds every frame (the world's list, the
+// canvas) but hands it to the rendering thread and presents it only when
+// it shows something new (UnPresentGate.h): an idle screen costs the
+// rasteriser nothing, and a frame that changes is presented at once. Input,
+// an expose, a move, a resize or a screenshot presents the next frame anyway.
 //
 // Screenshots read the frame back on the rendering thread and hand it to
 // the screenshot writer's worker, which writes it as a PNG file
@@ -23,6 +28,7 @@
 #include "platform/engine/Core.h"
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnEngine.h"
+#include "platform/engine/UnPresentGate.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,8 +112,13 @@ public:
     // worker: the file is there after FScreenshotWriter::Get().Flush() and
     // after the viewport closes. Headless: nothing to read, logged.
     void RequestScreenshot(const std::string& aPath);
-    // Frames drawn since the viewport opened.
+    // Frames drawn (built) since the viewport opened, presented or not.
     std::uint64_t GetFramesDrawn() const { return mFramesDrawn; }
+    // Frames handed to the rendering thread and presented since it opened.
+    std::uint64_t GetFramesPresented() const { return mFramesPresented; }
+    // The next frame is presented even when it shows nothing new: what is
+    // on the screen was lost (a toolkit's paint) or is about to be read.
+    void RequestRedraw() { mGate.Invalidate(); }
 
     // The system pointer over the window (headless: only the state is kept).
     void ShowSystemCursor(bool aShow);
@@ -162,6 +173,8 @@ private:
     std::string mCommandLineShot;
     bool mExitAfterShot = false;
     std::uint64_t mFramesDrawn = 0;
+    std::uint64_t mFramesPresented = 0;
+    FPresentGate mGate;
     bool mCursorShown = true;
     void* mCursor = nullptr; // SDL_Cursor, owned
     std::int32_t mCursorWidth = 0;

@@ -287,6 +287,25 @@ namespace
     FRenderCommandFence GListFences[2];
     int GCurrentList = 0;
     std::chrono::steady_clock::time_point GLastFrame;
+    // The list that stands for what the screen shows (the one of the frame
+    // the viewport ended last), -1 once it is built over.
+    int GShownList = -1;
+    // A list was built and its frame not ended yet; it had a world; it draws
+    // what GShownList draws.
+    bool GBuilt = false;
+    bool GBuiltWorld = false;
+    bool GBuiltSame = false;
+}
+
+bool appSameWorldDrawList(const FWorldDrawList& aA, const FWorldDrawList& aB)
+{
+    return aA.ViewMode == aB.ViewMode && aA.ViewMatrix == aB.ViewMatrix && aA.ProjectionMatrix == aB.ProjectionMatrix &&
+           aA.ViewLocation == aB.ViewLocation && aA.SunDirection == aB.SunDirection && aA.SunColor == aB.SunColor &&
+           aA.AmbientColor == aB.AmbientColor && aA.SkyColor == aB.SkyColor &&
+           aA.ForegroundLines == aB.ForegroundLines && aA.Records == aB.Records && aA.Sections == aB.Sections &&
+           aA.SpriteOrder == aB.SpriteOrder && aA.Sprites == aB.Sprites && aA.Lines == aB.Lines &&
+           aA.ParticleBatches == aB.ParticleBatches && aA.ParticleVertices == aB.ParticleVertices &&
+           aA.Bones == aB.Bones;
 }
 
 void appAddWorldEllipse(std::vector<FWorldLine>& aLines, const FVector& aCentre, const FVector& aAxisX,
@@ -483,19 +502,29 @@ void DrawWorldSceneCaptures(UWorld& aWorld, float aDeltaSeconds)
         init.SizeY = target->GetSizeY();
         auto list = std::make_shared<FWorldDrawList>();
         BuildCaptureDrawList(aWorld, FSceneView(init), *capture->Owner, *list);
+        appNoteTextureContentChanged();
         EnqueueRenderCommand("DrawSceneCapture", [list, resource] { RenderWorldDrawList(*list, resource->Target); });
     }
 }
 
-void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
-                      const std::vector<FWorldLine>* aLines, const std::vector<FWorldLine>* aForeground)
+void appBuildWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
+                       const std::vector<FWorldLine>* aLines, const std::vector<FWorldLine>* aForeground)
 {
     GCurrentList ^= 1;
     GListFences[GCurrentList].Wait();
+    if (GShownList == GCurrentList)
+        GShownList = -1;
     FWorldDrawList& list = GLists[GCurrentList];
-    if (aWorld == nullptr || aInit == nullptr)
+    GBuilt = true;
+    GBuiltWorld = aWorld != nullptr && aInit != nullptr;
+    const auto compare = [&list] {
+        const int other = GCurrentList ^ 1;
+        GBuiltSame = GShownList == other && appSameWorldDrawList(list, GLists[other]);
+    };
+    if (!GBuiltWorld)
     {
         list.Reset();
+        compare();
         return;
     }
     const FSceneView view(*aInit);
@@ -520,13 +549,34 @@ void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit
         list.Lines.insert(list.Lines.end(), aForeground->begin(), aForeground->end());
         list.ForegroundLines = aForeground->size();
     }
-    if (!aViewport.HasWindow())
+    compare();
+    if (aViewport.HasWindow())
+        DrawWorldSceneCaptures(*aWorld, aDelta);
+}
+
+bool appWorldViewUnchanged()
+{
+    return GBuilt && GBuiltSame;
+}
+
+void appEndWorldView(FViewport& aViewport, bool aPresent)
+{
+    if (!std::exchange(GBuilt, false))
         return;
-    DrawWorldSceneCaptures(*aWorld, aDelta);
+    GShownList = GCurrentList;
+    if (!aPresent || !GBuiltWorld || !aViewport.HasWindow())
+        return;
     FRenderTarget* target = aViewport.GetRenderTarget();
-    const FWorldDrawList* handed = &list;
+    const FWorldDrawList* handed = &GLists[GCurrentList];
     EnqueueRenderCommand("DrawWorld", [handed, target] { RenderWorldDrawList(*handed, *target); });
     GListFences[GCurrentList].BeginFence();
+}
+
+void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
+                      const std::vector<FWorldLine>* aLines, const std::vector<FWorldLine>* aForeground)
+{
+    appBuildWorldView(aViewport, aWorld, aInit, aDelta, aLines, aForeground);
+    appEndWorldView(aViewport, true);
 }
 
 float appWorldFrameDelta()
@@ -547,7 +597,7 @@ void appInitWorldRenderer()
         ULocalPlayer* player = GEngine != nullptr ? GEngine->GetFirstLocalPlayer() : nullptr;
         if (world == nullptr || world->MapName.empty() || player == nullptr || player->Actor == nullptr)
         {
-            appDrawWorldView(aViewport, nullptr, nullptr, delta);
+            appBuildWorldView(aViewport, nullptr, nullptr, delta);
             return;
         }
         FSceneViewInit init;
@@ -556,7 +606,7 @@ void appInitWorldRenderer()
         init.SizeY = aViewport.GetSizeY();
         player->LastView = init;
         player->bHasView = true;
-        appDrawWorldView(aViewport, world, &init, delta);
+        appBuildWorldView(aViewport, world, &init, delta);
     };
 }
 

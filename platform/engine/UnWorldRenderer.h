@@ -63,6 +63,8 @@ struct FWorldDrawRecord
     bool bLit = true;
     // In its own colours, no light at all (a component that accepts none).
     bool bUnlit = false;
+
+    bool operator==(const FWorldDrawRecord&) const = default;
 };
 
 // What one mesh section is drawn with: its texture (null: untextured) and
@@ -88,6 +90,8 @@ struct FWorldSprite
     // Sprites of one name plate share a number (unique to the plate, the
     // same from frame to frame); 0: no plate. LayOutWorldPlates keeps plates apart.
     std::uint32_t Plate = 0;
+
+    bool operator==(const FWorldSprite&) const = default;
 };
 
 // A run of the frame's particle vertices drawn with one texture (null:
@@ -97,6 +101,8 @@ struct FWorldParticleBatch
     FTextureResource* Texture = nullptr;
     std::uint32_t FirstVertex = 0;
     std::uint32_t NumVertices = 0;
+
+    bool operator==(const FWorldParticleBatch&) const = default;
 };
 
 struct FWorldLine
@@ -104,6 +110,8 @@ struct FWorldLine
     FVector Start;
     FVector End;
     FLinearColor Color{1.0f, 1.0f, 1.0f, 1.0f};
+
+    bool operator==(const FWorldLine&) const = default;
 };
 
 // Appends the outline of the ellipse aCentre + cos(a) aAxisX + sin(a) aAxisY
@@ -156,6 +164,12 @@ struct FWorldDrawList
 
     void Reset();
 };
+
+// Whether two lists draw the same picture: the same view, light and sky,
+// the same records with their matrices, sections and bones, sprites, lines
+// and particles. A texture is compared by its address: what it holds is
+// appTextureContentGeneration's (UnCanvas.h).
+bool appSameWorldDrawList(const FWorldDrawList& aA, const FWorldDrawList& aB);
 
 // Fills aList with what aView sees of aWorld (every loaded, visible level),
 // sorted as the file comment says. Skinned meshes are posed by their
@@ -211,7 +225,10 @@ struct FWorldRenderStats
 };
 FWorldRenderStats GetWorldRenderStats();
 
-// Called by the viewport for each frame it draws; null until installed.
+// Called by the viewport for each frame it builds; null until installed. It
+// builds the frame's list with appBuildWorldView; the viewport then hands
+// the list over (or not) with appEndWorldView once it knows whether the
+// frame is presented.
 using FWorldViewportDraw = void (*)(FViewport& aViewport);
 extern FWorldViewportDraw GWorldViewportDraw;
 // Installs the world's draw in GWorldViewportDraw: the view of the first
@@ -224,6 +241,19 @@ void appInitWorldRenderer();
 // rendering thread. A null world or view leaves an empty list.
 void appDrawWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
                       const std::vector<FWorldLine>* aLines = nullptr, const std::vector<FWorldLine>* aForeground = nullptr);
+// appDrawWorldView in two halves, for a viewport that presents a frame only
+// when it shows something new. appBuildWorldView poses, builds the list and,
+// with a window, hands the scene captures that are due to the rendering
+// thread, but not the list. appWorldViewUnchanged: whether that list draws
+// what the list of the last frame the viewport ended drew (false when none
+// was built since, or that one was built over). appEndWorldView ends the
+// frame: when aPresent, the list goes to the rendering thread into
+// aViewport's window; either way it stands for what the screen shows.
+void appBuildWorldView(FViewport& aViewport, UWorld* aWorld, const FSceneViewInit* aInit, float aDelta,
+                       const std::vector<FWorldLine>* aLines = nullptr,
+                       const std::vector<FWorldLine>* aForeground = nullptr);
+bool appWorldViewUnchanged();
+void appEndWorldView(FViewport& aViewport, bool aPresent);
 // Seconds since the previous call (0 the first time, at most 0.25).
 float appWorldFrameDelta();
 // The list of the last frame the installed draw built (tests and

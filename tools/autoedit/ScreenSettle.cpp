@@ -17,9 +17,10 @@ namespace Autoedit
         // event loop once, which flushes the toolkit's drawing to the X
         // server and lets a popup's unmapping come back as exposures.
         constexpr int QuietTicks = 3;
-        // New viewport frames after the screen went quiet: the first may
-        // have been drawn before the exposed canvas was marked, the second
-        // has certainly covered it.
+        // New viewport frames presented after the screen went quiet (each
+        // quiet tick asks for one: a still view presents none by itself):
+        // the first may have been drawn before the exposed canvas was
+        // marked, the second has certainly covered it.
         constexpr std::uint64_t NewFrames = 2;
         // Ticks of 100 ms the screen may take to settle: a minute covers a
         // closing menu and a relisted browser on a heavily loaded machine.
@@ -53,8 +54,8 @@ namespace Autoedit
 
     EStep FScreenSettle::Tick(WxEditorFrame& aFrame, std::string& aWhy)
     {
-        const FViewport* viewport = FViewport::Get();
-        const std::uint64_t frames = viewport != nullptr ? viewport->GetFramesDrawn() : 0;
+        FViewport* viewport = FViewport::Get();
+        const std::uint64_t frames = viewport != nullptr ? viewport->GetFramesPresented() : 0;
         bool quiet = false;
         if (PopupOver(wxGetX11Display(), aFrame.GetScreenRect()))
             aWhy = "a popup window still stands over the editor";
@@ -66,6 +67,8 @@ namespace Autoedit
             // painted now rather than on a later frame of the toolkit.
             aFrame.Update();
             quiet = true;
+            if (viewport != nullptr)
+                viewport->RequestRedraw();
         }
         if (!quiet)
         {

@@ -2,7 +2,8 @@
 // state a step left and nothing in between: no popup (a menu, a tooltip:
 // any mapped override-redirect window) stands over the frame, the
 // toolkit has no events pending and has painted what it was asked to, and
-// the level viewport has drawn and shown new frames since. A step's
+// the level viewport has presented new frames since (asked for: a still
+// view presents none by itself). A step's
 // screenshot is taken only then, so it is the same picture in every run
 // however loaded the machine is. Main thread only.
 #pragma once

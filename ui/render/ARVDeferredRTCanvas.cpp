@@ -80,6 +80,7 @@ void ARVDeferredRTCanvas::clear(const FLinearColor& aColor)
         if (FRenderTarget* target = aCanvas.GetRenderTarget())
             GetCanvasBackEnd().Clear(*target, aClearColor);
     };
+    appNoteTextureContentChanged();
     if (RunsAtOnce())
     {
         // What was drawn before the clear goes first.
