@@ -14,7 +14,7 @@ namespace EditorTest
 {
     namespace fs = std::filesystem;
 
-    FEditorRun MakeEditorRun(const std::string& aName, bool aCopyContent)
+    FEditorRun MakeEditorRun(const std::string& aName)
     {
         FEditorRun run;
         run.Root = fs::temp_directory_path() / ("arv_" + aName + "_" + std::to_string(::getpid()));
@@ -23,12 +23,8 @@ namespace EditorTest
         run.Shots = run.Root / "Shots";
         fs::create_directories(run.User);
         fs::create_directories(run.Shots);
-        run.Content = ARV_CONTENT_DIR;
-        if (aCopyContent)
-        {
-            run.Content = run.Root / "content";
-            fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
-        }
+        run.Content = run.Root / "content";
+        fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
         return run;
     }
 

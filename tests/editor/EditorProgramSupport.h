@@ -1,7 +1,7 @@
 #pragma once
 // ARVGame's editor run inside a test process, as `ARVGame EDITOR ...` runs
 // it: a folder of its own for the run (the user's folder, the screenshots
-// and, for runs that save, a copy of the content), the program's start with
+// and a copy of the content), the program's start with
 // the test's frame observer, and the screenshots checked against references.
 #include "editor/WxUnrealEdApp.h"
 
@@ -15,15 +15,16 @@ namespace EditorTest
     {
         std::filesystem::path Root;
         std::filesystem::path User;
-        // The committed content, or the run's copy of it when the run saves.
+        // The run's copy of the content.
         std::filesystem::path Content;
         std::filesystem::path Shots;
     };
 
     // A fresh run folder in the temporary folder, named after aName and the
-    // process; a run that saves works on a copy so the committed content
-    // stays as it is.
-    FEditorRun MakeEditorRun(const std::string& aName, bool aCopyContent);
+    // process. Every run works on a copy of the content: a run may save, and
+    // the editor locks the map it opens, so a lock left in the committed
+    // content would be copied by a parallel run and read as another editor's.
+    FEditorRun MakeEditorRun(const std::string& aName);
 
     // ARVMain's exit value for "ARVGame EDITOR <aArguments...> BASEDIR=...
     // USERDIR=... UNATTENDED", aObserver given the editor's frame.

@@ -121,7 +121,7 @@ namespace
 
 TEST(ActorPropertyWindowEndToEnd, ADoubleClickedSpawnPointTakesItsSpawnTableAsOneUndoStep)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("actor_properties", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("actor_properties");
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartDesigner, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
     EXPECT_EQ(GSeen.SpawnTable, L"Wolves");

@@ -108,7 +108,7 @@ namespace
 
 TEST(EditorCommandLineEndToEnd, TypedCommandsRunThroughTheEditorsExec)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("command_line", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("command_line");
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartTyping, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;
     EXPECT_EQ(GSeen.SpawnSetsAfter, GSeen.SpawnSetsBefore + 1);

@@ -383,7 +383,7 @@ namespace
 // unattended run writes the box's text to the log as "Message").
 TEST(EditorFrameProgram, ADamagedMapOnTheCommandLineIsSaidInAMessageBox)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_damaged", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_damaged");
     GFailures.clear();
     std::ofstream(run.Content / "Maps" / "Broken.umap", std::ios::binary) << "\x01 not a map {{\n";
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &CloseAtOnce, {"Maps/Broken"}), 0);
@@ -397,7 +397,7 @@ TEST(EditorFrameProgram, ADamagedMapOnTheCommandLineIsSaidInAMessageBox)
 
 TEST(EditorFrameProgram, EachMapGetsBackTheCameraAndBrowserWidthItWasLeftWith)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_map_views", false);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_map_views");
     GFailures.clear();
     ASSERT_EQ(EditorTest::RunEditorProgram(run, &MapViewsScript, {"Maps/Sample"}), 0);
     for (const std::string& failure : GFailures)
@@ -410,7 +410,7 @@ TEST(EditorFrameProgram, EachMapGetsBackTheCameraAndBrowserWidthItWasLeftWith)
 
 TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirStates)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_unsaved", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_unsaved");
     GMap = run.Content / "Maps" / "Sample.umap";
     GAsked = 0;
     GFailures.clear();
@@ -430,7 +430,7 @@ TEST(EditorFrameProgram, UnsavedWorkIsAskedAboutAndTheFramesOwnWindowsKeepTheirS
 // Regression: SIGTERM did not end the editor through its exit.
 TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm");
     GMap = run.Content / "Maps" / "Sample.umap";
     GAsked = 0;
     GFailures.clear();
@@ -447,7 +447,7 @@ TEST(EditorFrameProgram, SigtermEndsTheEditorWithoutAskingOrSaving)
 // destroy the frame beneath that handler.
 TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm_question", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_frame_sigterm_question");
     GMap = run.Content / "Maps" / "Sample.umap";
     GAsked = 0;
     GFailures.clear();

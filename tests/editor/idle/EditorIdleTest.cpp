@@ -133,7 +133,7 @@ TEST(EditorIdle, AStillViewportPresentsNothingAndAChangePresentsTheNextFrame)
 {
     // On a copy: the map's lock would otherwise stand in the committed
     // content, where a test copying it meanwhile would find it.
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_idle", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_idle");
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/Sample", "nosound"}), 0);
     for (const std::string& failure : GFailures)
         ADD_FAILURE() << failure;

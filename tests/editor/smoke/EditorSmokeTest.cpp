@@ -221,7 +221,7 @@ namespace
 
 TEST(EditorSmoke, OpensTheSampleMapItsMenusToolsAndContextMenuAndShutsDownOnce)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_smoke", false);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_smoke");
     GShotFolder = run.Shots;
     const int result = EditorTest::RunEditorProgram(run, &Script, {"Maps/Sample"});
     EXPECT_EQ(result, 0);

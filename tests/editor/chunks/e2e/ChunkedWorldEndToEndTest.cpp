@@ -183,7 +183,7 @@ namespace
 
 TEST(ChunkedWorldEndToEnd, APartialLoadOpensTheTwoRequestedChunksInTheWindow)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_partial", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_partial");
     const fs::path& user = run.User;
     WriteRequest(user, "WB-UNREAL|edit|ChunkedSample|x|ChunkedSample|ChunkedSample-ffff0000.umap|-w|x|x|x|"
                        "ChunkedSample-00000000.umap|x|x|-e|x|");
@@ -203,7 +203,7 @@ TEST(ChunkedWorldEndToEnd, APartialLoadOpensTheTwoRequestedChunksInTheWindow)
 
 TEST(ChunkedWorldEndToEnd, TheNewTerrainWizardMakesTheChunkedWorldItIsAskedFor)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_wizard", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("chunked_wizard");
     const fs::path& content = run.Content;
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartWizardScript, {}), 0);
     delete GWizardScript;

@@ -239,7 +239,7 @@ namespace
 
 TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentService)
 {
-    const EditorTest::FEditorRun editorRun = EditorTest::MakeEditorRun("content_e2e", true);
+    const EditorTest::FEditorRun editorRun = EditorTest::MakeEditorRun("content_e2e");
     const fs::path& run = editorRun.Root;
     const fs::path& user = editorRun.User;
     const fs::path world = editorRun.Content / "Maps" / "ChunkedSample";

@@ -453,7 +453,7 @@ namespace
 
 TEST(MinimapEditorProgram, BuildThumbnailsRendersTheLayersAndTheWindowsShowThem)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("minimap_editor", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("minimap_editor");
     GContent = run.Content;
     GShotFolder = run.Shots;
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);

@@ -225,7 +225,7 @@ namespace
 TEST(PlayInEditorEndToEnd, ChunkedSamplePlaysItsTestScriptAndComesBackUnchanged)
 {
     // The run saves its play copies into the content: a copy of it.
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_play", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_play");
     GShot = run.Shots / "play_viewport.png";
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {"Maps/ChunkedSample/ChunkedSample"}), 0);
     delete GScript;

@@ -136,7 +136,7 @@ class PlayInEditorWalk : public ::testing::TestWithParam<const char*>
 
 TEST_P(PlayInEditorWalk, KeysWalkAndTurnThePlayer)
 {
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_walk", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("pie_walk");
     GShots = run.User / "Screenshots";
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &StartScript, {GetParam()}), 0);
     EXPECT_TRUE(GSeen.Failure.empty()) << GSeen.Failure;

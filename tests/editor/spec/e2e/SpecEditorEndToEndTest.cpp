@@ -289,7 +289,7 @@ namespace
 TEST(SpecEditorEndToEnd, TheFileMenuExportsTheSceneManagerFindsAndTheContentToolShows)
 {
     // The run works on a copy of the content: the committed sample stays as it is.
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("spec_e2e", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("spec_e2e");
     GOut = run.Root / "out";
     fs::create_directories(run.User / "Config");
     fs::create_directories(GOut);

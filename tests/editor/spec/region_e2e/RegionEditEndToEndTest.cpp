@@ -318,7 +318,7 @@ namespace
 TEST(RegionEditEndToEnd, ARegionTakesAnAltClickedPointAndADraggedOneAndIsSavedWithThem)
 {
     // The save goes into the run's copy: the committed content stays as it is.
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_region", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_region");
     GShotFolder = run.Shots;
     EXPECT_EQ(EditorTest::RunEditorProgram(run, &Script, {"Maps/ChunkedSample/ChunkedSample"}), 0);
 

@@ -303,7 +303,7 @@ namespace
 TEST(TerrainToolsEndToEnd, AQuadSelectionPastesAcrossTheBorderOfTwoChunksFromThePanel)
 {
     // The save goes into a copy: the committed content stays as it is.
-    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_terrain", true);
+    const EditorTest::FEditorRun run = EditorTest::MakeEditorRun("editor_terrain");
     GShotFolder = run.Shots;
     GQuadFile = run.Root / "quads" / "terrainQuad.png";
     fs::create_directories(GQuadFile.parent_path());
