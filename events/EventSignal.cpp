@@ -18,8 +18,7 @@ namespace DRX
         // Loops still running return as soon as their callback does.
         for (DispatchFrame* frame : mDispatchStack)
         {
-            frame->stop = true;
-            frame->hubDestroyed = true;
+            frame->flags = DispatchFrame::Stop | DispatchFrame::HubDestroyed;
         }
         mDispatchStack.clear();
         for (auto& [type, entry] : mCallbackTable)
@@ -42,7 +41,10 @@ namespace DRX
     {
         const auto type = mCallbackTable.find(EventTypeKey(aType));
         TypeEntry* entry = type == mCallbackTable.end() ? nullptr : &type->second;
-        mTypeCache[typeCacheIndex(aType)] = TypeCacheSlot{&aType, entry};
+        TypeCacheSlot slot{&aType, entry, {}};
+        if (entry != nullptr && entry->mEveryone.size() == 1)
+            slot.mSole = entry->mEveryone.front().mTarget;
+        mTypeCache[typeCacheIndex(aType)] = slot;
         return entry;
     }
 
@@ -57,6 +59,8 @@ namespace DRX
         try
         {
             const Connection connection{aCallback, aCallback->target()};
+            ++mListEdits;
+            forgetEntry(&entry);
             if (aSubject == nullptr)
                 entry.mEveryone.push_back(connection);
             else
@@ -93,6 +97,8 @@ namespace DRX
             list = &subject->second;
         }
 
+        // Before the callback goes: no slot may keep its target.
+        forgetEntry(&entry);
         const bool removed = RemoveCallback(*list, aProbe);
         if (list->empty())
         {
@@ -101,7 +107,7 @@ namespace DRX
             for (DispatchFrame* frame : mDispatchStack)
             {
                 if (frame->list == list)
-                    frame->stop = true;
+                    frame->flags |= DispatchFrame::Stop;
             }
             if (aSubject != nullptr)
                 entry.mSubjects.erase(subject);
@@ -124,9 +130,11 @@ namespace DRX
             // goes on with the next.
             for (DispatchFrame* frame : mDispatchStack)
             {
-                if (frame->list == &aList && !frame->stop && frame->position > index)
-                    --frame->position;
+                if (frame->list == &aList && (frame->flags & DispatchFrame::Stop) == 0 &&
+                    frame->offset > index * sizeof(Connection))
+                    frame->offset -= sizeof(Connection);
             }
+            ++mListEdits;
             delete aList[index].mCallback;
             aList.erase(aList.begin() + static_cast<std::ptrdiff_t>(index));
             return true;
@@ -134,33 +142,69 @@ namespace DRX
         return false;
     }
 
-    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent)
+    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent,
+                                   bool aNothingAfter)
     {
         // Every callback in the list was connected under this event type.
+        // The frame only serves the callbacks after the running one, so a
+        // last callback with nothing after it runs without one: whatever it
+        // does to the list or the hub, no one looks at them again.
+        if (aNothingAfter && aList.size() == 1)
+        {
+            const Callback::Target target = aList.front().mTarget;
+            target.mInvoke(target.mReceiver, aEvent, aSubject);
+            return true;
+        }
         DispatchFrame frame{&aList, 0};
         mDispatchStack.push_back(&frame);
+        bool popped = false;
         struct Pop
         {
             DispatchFrame& frame;
+            const bool& popped;
             std::vector<DispatchFrame*>& stack;
             ~Pop()
             {
-                if (!frame.hubDestroyed)
+                if ((frame.flags & DispatchFrame::HubDestroyed) == 0 && !popped)
                     stack.pop_back();
             }
-        } pop{frame, mDispatchStack};
-        while (frame.position < aList.size())
+        } pop{frame, popped, mDispatchStack};
+        // Pointers rather than sizes (the list's elements are not a power of
+        // two in size), kept in registers while no callback edits a list.
+        const Connection* first = aList.data();
+        const Connection* at = first;
+        const Connection* end = std::to_address(aList.cend());
+        while (at < end)
         {
             // A copy: the call may grow the list and move its elements.
-            const Callback::Target target = aList[frame.position++].mTarget;
-            // Invoking the last callback of the list: stop after it, whatever
-            // is appended meanwhile.
-            frame.stop = frame.position == aList.size();
+            const Callback::Target target = at->mTarget;
+            ++at;
+            frame.offset = static_cast<std::size_t>(reinterpret_cast<const char*>(at) -
+                                                    reinterpret_cast<const char*>(first));
+            if (at == end)
+            {
+                if (aNothingAfter)
+                {
+                    // Nested loops have popped their frames: this one is on top.
+                    mDispatchStack.pop_back();
+                    popped = true;
+                    target.mInvoke(target.mReceiver, aEvent, aSubject);
+                    return true;
+                }
+                // Invoking the last callback of the list: stop after it,
+                // whatever is appended meanwhile.
+                frame.flags |= DispatchFrame::Stop;
+            }
+            const std::uint64_t edits = mListEdits;
             target.mInvoke(target.mReceiver, aEvent, aSubject);
-            if (frame.hubDestroyed)
-                return false;
-            if (frame.stop)
-                return true;
+            if (frame.flags != 0)
+                return (frame.flags & DispatchFrame::HubDestroyed) == 0;
+            if (mListEdits != edits)
+            {
+                first = aList.data();
+                at = reinterpret_cast<const Connection*>(reinterpret_cast<const char*>(first) + frame.offset);
+                end = std::to_address(aList.cend());
+            }
         }
         return true;
     }
@@ -173,7 +217,7 @@ namespace DRX
             return;
         if (!entry->mEveryone.empty())
         {
-            if (!DispatchList(entry->mEveryone, aSubject, aEvent))
+            if (!DispatchList(entry->mEveryone, aSubject, aEvent, aSubject == nullptr))
                 return;
             if (aSubject == nullptr)
                 return;
@@ -187,7 +231,7 @@ namespace DRX
             return;
         }
         if (const auto subject = entry->mSubjects.find(aSubject); subject != entry->mSubjects.end())
-            DispatchList(subject->second, aSubject, aEvent);
+            DispatchList(subject->second, aSubject, aEvent, true);
     }
 
     void EventSignal::reserveQueueSlot()
