@@ -25,11 +25,10 @@ namespace DRX
         {
             for (const Connection& connection : entry.mEveryone)
                 delete connection.mCallback;
-            for (auto& [subject, callbacks] : entry.mSubjects)
-            {
-                for (const Connection& connection : callbacks)
+            entry.mSubjects.forEach([](CallbackList& aCallbacks) {
+                for (const Connection& connection : aCallbacks)
                     delete connection.mCallback;
-            }
+            });
         }
         mCallbackTable.clear();
         for (const EmitInfo& record : mQueuedEvents)
@@ -64,13 +63,13 @@ namespace DRX
             if (aSubject == nullptr)
                 entry.mEveryone.push_back(connection);
             else
-                entry.mSubjects[aSubject].push_back(connection);
+                entry.mSubjects.obtain(aSubject).push_back(connection);
         }
         catch (...)
         {
             // No empty list or table is left behind.
-            if (const auto list = entry.mSubjects.find(aSubject); list != entry.mSubjects.end() && list->second.empty())
-                entry.mSubjects.erase(list);
+            if (const CallbackList* list = entry.mSubjects.find(aSubject); list != nullptr && list->empty())
+                entry.mSubjects.erase(aSubject);
             if (entry.empty())
             {
                 mCallbackTable.erase(type);
@@ -88,13 +87,11 @@ namespace DRX
             return false;
         TypeEntry& entry = type->second;
         CallbackList* list = &entry.mEveryone;
-        SubjectTable::iterator subject;
         if (aSubject != nullptr)
         {
-            subject = entry.mSubjects.find(aSubject);
-            if (subject == entry.mSubjects.end())
+            list = entry.mSubjects.find(aSubject);
+            if (list == nullptr)
                 return false;
-            list = &subject->second;
         }
 
         // Before the callback goes: no slot may keep its target.
@@ -110,7 +107,7 @@ namespace DRX
                     frame->flags |= DispatchFrame::Stop;
             }
             if (aSubject != nullptr)
-                entry.mSubjects.erase(subject);
+                entry.mSubjects.erase(aSubject);
             if (entry.empty())
             {
                 mCallbackTable.erase(type);
@@ -230,8 +227,8 @@ namespace DRX
         {
             return;
         }
-        if (const auto subject = entry->mSubjects.find(aSubject); subject != entry->mSubjects.end())
-            DispatchList(subject->second, aSubject, aEvent, true);
+        if (CallbackList* subject = entry->mSubjects.find(aSubject))
+            DispatchList(*subject, aSubject, aEvent, true);
     }
 
     void EventSignal::reserveQueueSlot()

@@ -23,6 +23,7 @@
 // reserve (records are kept by value).
 #pragma once
 
+#include "events/EventSubjectLists.h"
 #include "events/GameEntitySubject.h"
 
 #include <array>
@@ -172,7 +173,7 @@ namespace DRX
         };
         // Contiguous: delivery walks it by index (see DispatchFrame).
         using CallbackList = std::vector<Connection>;
-        using SubjectTable = std::unordered_map<const void*, CallbackList>;
+        using SubjectTable = SubjectLists<CallbackList>;
 
         // One queued emission, kept by value in the pending list: queuing
         // allocates nothing once the list has its reserve. mDelete frees an
