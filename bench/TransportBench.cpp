@@ -123,16 +123,37 @@ namespace
         aState.SetItemsProcessed(aState.iterations() * (BATCH / perBundle * perBundle));
     }
 
+    // Both endpoints' sum of one counter.
+    std::uint64_t pairCount(const MercuryPair& aPair, const Mercury::NubStats::Counter Mercury::NubStats::*aCounter)
+    {
+        return Mercury::NubStats::get(aPair.client.stats().*aCounter) + Mercury::NubStats::get(aPair.server.stats().*aCounter);
+    }
+
     void MercuryRoundTrip(benchmark::State& aState)
     {
         MercuryPair pair(aState.range(0) != 0);
         pair.serverCounter.echo = true;
+        using Stats = Mercury::NubStats;
+        const std::uint64_t wakeupsBefore = pairCount(pair, &Stats::networkThreadWakeups);
+        const std::uint64_t signalsBefore = pairCount(pair, &Stats::wakeSignals);
+        const std::uint64_t directBefore = pairCount(pair, &Stats::directSends);
+        const std::uint64_t datagramsBefore = pairCount(pair, &Stats::datagramsSent);
         for (auto _ : aState)
         {
             const long target = pair.clientCounter.count + 1;
             pair.send();
             pair.drainUntil(pair.clientCounter.count, target);
         }
+        // Counts a round trip, both ends together: the network threads' returns
+        // from a blocking wait, the posts that had to signal one, the posts
+        // sent on the posting thread, and the datagrams.
+        const auto perTrip = [&](const Stats::Counter Stats::*aCounter, std::uint64_t aBefore) {
+            return static_cast<double>(pairCount(pair, aCounter) - aBefore) / static_cast<double>(aState.iterations());
+        };
+        aState.counters["wakeups"] = perTrip(&Stats::networkThreadWakeups, wakeupsBefore);
+        aState.counters["wake_signals"] = perTrip(&Stats::wakeSignals, signalsBefore);
+        aState.counters["direct_sends"] = perTrip(&Stats::directSends, directBefore);
+        aState.counters["datagrams"] = perTrip(&Stats::datagramsSent, datagramsBefore);
     }
 
     // The CPU time every thread of the process but the caller has used, in

@@ -42,6 +42,7 @@ namespace Mercury
         Record& add(const PacketPtr& aPacket, std::uint64_t aNow);
         // The record of an unacknowledged sequence number, or none.
         Record* find(SeqNum aSeq);
+        const Record* find(SeqNum aSeq) const;
         // Drops the record of aSeq (its packet goes back to the pool) and moves
         // the oldest marker past acknowledged numbers. False when aSeq was not
         // waiting for an acknowledgement.

@@ -48,6 +48,10 @@ namespace Mercury
         // timers cannot starve the caller. Returns the number fired.
         int process();
 
+        // When the soonest timer is due (UINT64_MAX: none). Drops the entries
+        // of cancelled timers it meets on the way.
+        std::uint64_t nextDue();
+
         std::size_t size() const { return mTimers.size(); }
         bool isActive(TimerID aId) const { return mTimers.count(aId) != 0; }
 
