@@ -34,7 +34,12 @@ namespace Mercury
             WAKE_SOCKET,
             WAKE_POST,
             WAKE_TIMER,
+            WAKE_HAND_BACK,
         };
+        // How long the socket stays with the drains after the last one read
+        // it: longer than a slow frame, far below the shortest resend time,
+        // so an acknowledgement waits at most this long for a drain.
+        constexpr double HAND_BACK_SECONDS = 0.05;
         // Under the lock: the timerfd fired, so it is set again after the pass
         // even to the same time.
         constexpr std::uint64_t ARMED_DUE_FIRED = UINT64_MAX - 1;
@@ -85,8 +90,10 @@ namespace Mercury
     {
         mWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         mTimerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        mHandBackFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         mEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
-        if (!watch(mEpollFd, mWakeFd, WAKE_POST) || !watch(mEpollFd, mTimerFd, WAKE_TIMER))
+        if (!watch(mEpollFd, mWakeFd, WAKE_POST) || !watch(mEpollFd, mTimerFd, WAKE_TIMER) ||
+            !watch(mEpollFd, mHandBackFd, WAKE_HAND_BACK))
         {
             // Without them the thread cannot sleep until it is needed: it
             // pauses for the sleep time instead.
@@ -118,7 +125,7 @@ namespace Mercury
         while (mIncoming.try_pop(message))
             message.reset();
         mReplyHandlers.clear();
-        for (const int fd : {mEpollFd, mTimerFd, mWakeFd})
+        for (const int fd : {mEpollFd, mHandBackFd, mTimerFd, mWakeFd})
             if (fd != -1)
                 ::close(fd);
     }
@@ -129,6 +136,7 @@ namespace Mercury
         if (mWatchedSocket != -1 && mEpollFd != -1)
             ::epoll_ctl(mEpollFd, EPOLL_CTL_DEL, mWatchedSocket, nullptr);
         mWatchedSocket = -1;
+        mDrainsRead = false;
         mEndpoint.close();
         std::uint32_t interfaceIp = LOOPBACK;
         if (!parseInterface(aListeningInterface, interfaceIp))
@@ -244,13 +252,13 @@ namespace Mercury
         // socket itself, so a datagram need not wait for the network thread
         // to wake; what it received is acknowledged when the drain ends, on
         // the answers the handlers sent where they fit.
-        // An awake network thread is left to it.
         bool received = false;
-        if (mThreadRunning && mSleeping.load(std::memory_order_relaxed))
+        if (mThreadRunning)
         {
             std::unique_lock lock(mNetworkLock, std::try_to_lock);
             if (lock.owns_lock())
             {
+                keepSocketForDrains();
                 const std::uint64_t before = NubStats::get(mStats.datagramsReceived);
                 receptionStep();
                 received = NubStats::get(mStats.datagramsReceived) != before;
@@ -278,6 +286,41 @@ namespace Mercury
             message->run(*this);
         }
         return false;
+    }
+
+    bool Nub::waitsOnSystemClock() const
+    {
+        return &mClock == &Clock::system() && mEpollFd != -1 && mTimerFd != -1 && mHandBackFd != -1;
+    }
+
+    void Nub::keepSocketForDrains()
+    {
+        if (!waitsOnSystemClock() || mWatchedSocket == -1)
+            return;
+        const std::uint64_t now = mClock.timestamp();
+        const std::uint64_t period = mClock.stampsFromSeconds(HAND_BACK_SECONDS);
+        if (!mDrainsRead)
+        {
+            ::epoll_ctl(mEpollFd, EPOLL_CTL_DEL, mWatchedSocket, nullptr);
+            mDrainsRead = true;
+        }
+        else if (now < mHandBackAt - period * 3 / 4)
+        {
+            return; // set recently enough: one system call every few drains
+        }
+        mHandBackAt = now + period;
+        itimerspec spec{};
+        spec.it_value.tv_sec = static_cast<time_t>(mHandBackAt / 1000000000u);
+        spec.it_value.tv_nsec = static_cast<long>(mHandBackAt % 1000000000u);
+        ::timerfd_settime(mHandBackFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    }
+
+    void Nub::takeSocketBack()
+    {
+        if (!mDrainsRead || mClock.timestamp() < mHandBackAt)
+            return;
+        mDrainsRead = false;
+        watch(mEpollFd, mWatchedSocket, WAKE_SOCKET);
     }
 
     void Nub::flushFromGameThread()
@@ -455,6 +498,7 @@ namespace Mercury
     bool Nub::processNetworkPass()
     {
         std::lock_guard lock(mNetworkLock);
+        takeSocketBack();
         for (auto& [address, channel] : mChannelInternals)
         {
             try
@@ -601,7 +645,7 @@ namespace Mercury
     {
         // Another clock's due times are not the monotonic clock's: its
         // pauses are bounded by the sleep time instead.
-        if (mTimerFd == -1 || &mClock != &Clock::system())
+        if (!waitsOnSystemClock())
             return;
         std::uint64_t due = mNetworkTimers.nextDue();
         for (const auto& [address, channel] : mChannelInternals)
@@ -631,13 +675,13 @@ namespace Mercury
             std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
             return;
         }
-        const int timeout = &mClock == &Clock::system() && mTimerFd != -1 ? -1 : sleepMs;
+        const int timeout = waitsOnSystemClock() ? -1 : sleepMs;
         mSleeping.store(true, std::memory_order_seq_cst);
         const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
         bool timerFired = false;
         if (posted == mPostedSeen && !stopping())
         {
-            std::array<epoll_event, 3> events{};
+            std::array<epoll_event, 4> events{};
             const int count = ::epoll_wait(mEpollFd, events.data(), static_cast<int>(events.size()), timeout);
             NubStats::add(mStats.networkThreadWakeups);
             for (int i = 0; i < count; ++i)
@@ -647,8 +691,9 @@ namespace Mercury
                 if (source == WAKE_SOCKET)
                     continue;
                 timerFired = timerFired || source == WAKE_TIMER;
+                const int fd = source == WAKE_POST ? mWakeFd : source == WAKE_TIMER ? mTimerFd : mHandBackFd;
                 std::uint64_t value = 0;
-                [[maybe_unused]] const ssize_t got = ::read(source == WAKE_POST ? mWakeFd : mTimerFd, &value, sizeof(value));
+                [[maybe_unused]] const ssize_t got = ::read(fd, &value, sizeof(value));
             }
         }
         mSleeping.store(false, std::memory_order_seq_cst);

@@ -226,8 +226,14 @@ namespace Mercury
         // Under the lock: sets the timerfd to the soonest due network timer
         // or resend check, when that changed.
         void armWakeTimer();
-        // The socket in the epoll set (again, after it was made anew).
-        void watchSocket();
+        // Whether the thread's pause waits for due times (the system clock).
+        bool waitsOnSystemClock() const;
+        // Under the lock, game thread: a drain reads the socket, so the
+        // network thread stops watching it until no drain has for a while.
+        void keepSocketForDrains();
+        // Under the lock, network thread: watches the socket again once the
+        // drains have left it for that while.
+        void takeSocketBack();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
@@ -253,6 +259,7 @@ namespace Mercury
         std::string mAddressText;
         int mWakeFd = -1;
         int mTimerFd = -1;
+        int mHandBackFd = -1;
         int mEpollFd = -1;
         int mWatchedSocket = -1;
         // The pause's wake-up: posts counted by the game thread, the count the
@@ -263,8 +270,12 @@ namespace Mercury
         // Guards the network side; the network thread holds it for a pass,
         // never while it sleeps.
         std::mutex mNetworkLock;
-        // Under the lock: what the timerfd is set to (UINT64_MAX: unset).
+        // Under the lock: what the timerfd is set to (UINT64_MAX: unset);
+        // whether the drains read the socket (out of the epoll set), and
+        // until when the network thread leaves it to them.
         std::uint64_t mArmedDue = UINT64_MAX;
+        bool mDrainsRead = false;
+        std::uint64_t mHandBackAt = 0;
         std::atomic<bool> mStopRequest{false};
         std::atomic<int> mOnceOffMaxResends{50};
         std::atomic<int> mOnceOffResendPeriod{200000};
