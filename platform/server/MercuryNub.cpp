@@ -330,6 +330,8 @@ namespace Mercury
         std::unique_lock lock(mNetworkLock, std::try_to_lock);
         if (!lock.owns_lock())
             return;
+        // Runs from a drain's end, a failure thrown by the drain included:
+        // nothing may leave it.
         try
         {
             outgoingStep();
@@ -338,8 +340,10 @@ namespace Mercury
                 mOptions.pDatagramHook->endPass(mSink);
             armWakeTimer();
         }
-        catch (const std::bad_alloc&)
+        catch (const std::exception& e)
         {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub: sending at the drain's end failed (" << e.what()
+                                                                                     << "); the network thread sends the rest");
         }
     }
 
