@@ -1,9 +1,12 @@
 // The transport against ENet doing the same work on loopback: reliable
 // 100-byte messages per second (ours one to a bundle, and a packet's worth
 // to a bundle as a game tick sends them; ENet packs its commands into
-// datagrams itself), and the round trip of one message and its echo. Our
-// messages go game thread -> network thread -> socket and back through the
-// drain; ENet's hosts are serviced on the benchmark thread. The sealed rows
+// datagrams itself), and the round trip of one message and its echo, with
+// the wake-ups, direct sends and datagrams it took as counters. Each of our
+// endpoints has its network thread; the first post after a drain leaves on
+// the benchmark thread, later ones through the network thread, and the
+// drains read the socket themselves. ENet's hosts are serviced on the
+// benchmark thread. The sealed rows
 // run ours on channels with the packet encrypter (AES-256-GCM) at both ends.
 // Run: build/bench/bench_server
 #include "bench/BenchSummary.h"

@@ -428,7 +428,7 @@ namespace Mercury
             return false;
         }
         mChannels.erase(found);
-        // Cleared before the message can delete the half on the network thread.
+        // Cleared before the message can delete the half on the network side.
         aChannel.setChannelInternal(nullptr);
         pushOutgoing(new ClientChannelRegMessage(nullptr, aChannel.addr()));
         return true;

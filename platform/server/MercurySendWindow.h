@@ -1,7 +1,7 @@
 // The sending side of a channel's reliability: the reliable packets sent and
 // not yet acknowledged, in a ring indexed by sequence number masked with the
 // window size, so recording, finding and acknowledging a packet allocate
-// nothing. Network thread only.
+// nothing. Network side only.
 #pragma once
 
 #include "platform/server/MercuryPacket.h"

@@ -1,7 +1,8 @@
 // Timers of the transport, due by the endpoint's Clock: reply time-outs and
 // the endpoint's own timers on the game thread, once-off resends, receipt
-// ageing and inactivity checks on the network thread. Each queue belongs to
-// one thread and takes no lock.
+// ageing and inactivity checks on the network side. Each queue belongs to
+// one side (the network one is used under the endpoint's network lock) and
+// takes no lock of its own.
 //
 // A handler may add and cancel timers, itself included, and may run the
 // queue's process() again from inside its time-out (a nested drain does).
