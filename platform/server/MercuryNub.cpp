@@ -260,8 +260,12 @@ namespace Mercury
             {
                 keepSocketForDrains();
                 const std::uint64_t before = NubStats::get(mStats.datagramsReceived);
-                receptionStep();
-                received = NubStats::get(mStats.datagramsReceived) != before;
+                receptionStep(MAX_DATAGRAMS_PER_DRAIN);
+                const std::uint64_t read = NubStats::get(mStats.datagramsReceived) - before;
+                received = read > 0;
+                // A flood is the network thread's to read, beside the frame.
+                if (read >= static_cast<std::uint64_t>(MAX_DATAGRAMS_PER_DRAIN))
+                    giveSocketBack();
             }
         }
         struct EndOfDrain
@@ -317,7 +321,13 @@ namespace Mercury
 
     void Nub::takeSocketBack()
     {
-        if (!mDrainsRead || mClock.timestamp() < mHandBackAt)
+        if (mDrainsRead && mClock.timestamp() >= mHandBackAt)
+            giveSocketBack();
+    }
+
+    void Nub::giveSocketBack()
+    {
+        if (!mDrainsRead)
             return;
         mDrainsRead = false;
         watch(mEpollFd, mWatchedSocket, WAKE_SOCKET);
@@ -516,7 +526,7 @@ namespace Mercury
         }
         if (stopping())
             return false;
-        receptionStep();
+        receptionStep(MAX_DATAGRAMS_PER_PASS);
         if (stopping())
             return false;
         outgoingStep();
@@ -545,11 +555,11 @@ namespace Mercury
         }
     }
 
-    void Nub::receptionStep()
+    void Nub::receptionStep(int aMaxDatagrams)
     {
         try
         {
-            for (int i = 0; i < MAX_DATAGRAMS_PER_PASS && !stopping(); ++i)
+            for (int i = 0; i < aMaxDatagrams && !stopping(); ++i)
                 if (!processPendingEvents())
                     break;
         }

@@ -86,6 +86,9 @@ namespace Mercury
         // Datagrams read in one pass at most, so that a flood cannot keep the
         // thread from its outgoing messages and acknowledgements.
         static constexpr int MAX_DATAGRAMS_PER_PASS = 4096;
+        // Datagrams a drain reads at most: more is a flood, which the network
+        // thread reads beside the game's frame.
+        static constexpr int MAX_DATAGRAMS_PER_DRAIN = 256;
         // How long an address the endpoint sent to stays expected, in seconds:
         // longer than any request's time-out and once-off resends.
         static constexpr double EXPECTED_PEER_SECONDS = 60.0;
@@ -234,10 +237,12 @@ namespace Mercury
         // Under the lock, network thread: watches the socket again once the
         // drains have left it for that while.
         void takeSocketBack();
+        // Under the lock: watches the socket again now.
+        void giveSocketBack();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
-        void receptionStep();
+        void receptionStep(int aMaxDatagrams);
         void outgoingStep();
         // Runs one queued message, reporting its failure as the step does.
         void runOutgoing(ClientMessage& aMessage);
