@@ -178,8 +178,8 @@ namespace
     }
 
     // A connected pair with no traffic: the CPU its two network threads use
-    // per second of wall time while the game thread sleeps (counter
-    // cpu_us_per_s, per thread).
+    // per second of wall time while the game thread sleeps, and how often
+    // they wake (counters cpu_us_per_s and wakeups_per_s, per thread).
     void MercuryIdleNetworkThreads(benchmark::State& aState)
     {
         MercuryPair pair(false);
@@ -187,6 +187,7 @@ namespace
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::uint64_t cpu = 0;
         double seconds = 0.0;
+        const std::uint64_t wakeupsBefore = pairCount(pair, &Mercury::NubStats::networkThreadWakeups);
         for (auto _ : aState)
         {
             const std::uint64_t before = otherThreadsCpuNanoseconds();
@@ -196,6 +197,8 @@ namespace
             cpu += otherThreadsCpuNanoseconds() - before;
         }
         aState.counters["cpu_us_per_s"] = static_cast<double>(cpu) / 1e3 / seconds / 2.0;
+        aState.counters["wakeups_per_s"] =
+            static_cast<double>(pairCount(pair, &Mercury::NubStats::networkThreadWakeups) - wakeupsBefore) / seconds / 2.0;
     }
 
     struct EnetPair
