@@ -11,15 +11,18 @@
 // transport failures come back and run when the game thread drains them
 // (processGameThreadMessages, once a tick).
 //
-// The network thread reads the socket and does all of the protocol's timing
-// (acknowledgements, resends, keep-alives, inactivity), so a busy game thread
-// delays only the dispatch of what was received. Between passes it sleeps in
-// epoll on the socket, an eventfd for posts and a timerfd set to its next due
-// timer or resend check: an idle endpoint does not wake. Sending need not
-// wait for it: the first post after a drain (and the first within one, an
-// answer) goes out on the posting thread itself when the lock is free, so an
-// exchange wakes no thread but the receiver's; further posts queue for the
-// network thread, which joins what it finds queued into few datagrams.
+// The network thread does all of the protocol's timing (acknowledgements,
+// resends, keep-alives, inactivity), so a busy game thread delays only the
+// dispatch of what was received. Between passes it sleeps in epoll on the
+// socket, an eventfd for posts and a timerfd set to its next due timer or
+// resend check: an idle endpoint does not wake. Neither direction need wait
+// for it to wake. Each drain reads what waits on the socket itself and
+// acknowledges it at its end; while drains come, the thread leaves the
+// socket out of its epoll set, and watches it again 50 ms after the last
+// one (a stalled game thread's traffic is still read and acknowledged). The
+// first post after a drain (and the first within one, an answer) goes out on
+// the posting thread itself when the lock is free; further posts queue for
+// the network thread, which joins what it finds queued into few datagrams.
 //
 // Transport failures never end the network thread: they travel to the game
 // thread as ClientExceptionMessages and are thrown there by the drain. The
