@@ -44,6 +44,16 @@ namespace Mercury
         // even to the same time.
         constexpr std::uint64_t ARMED_DUE_FIRED = UINT64_MAX - 1;
 
+        // Sets a timerfd to a CLOCK_MONOTONIC time in nanoseconds (0: unset;
+        // a time already past fires at once).
+        void setTimer(int aFd, std::uint64_t aAt)
+        {
+            itimerspec spec{};
+            spec.it_value.tv_sec = static_cast<time_t>(aAt / 1000000000u);
+            spec.it_value.tv_nsec = static_cast<long>(aAt % 1000000000u);
+            ::timerfd_settime(aFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        }
+
         bool watch(int aEpollFd, int aFd, WakeSource aSource)
         {
             epoll_event event{};
@@ -313,10 +323,7 @@ namespace Mercury
             return; // set recently enough: one system call every few drains
         }
         mHandBackAt = now + period;
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(mHandBackAt / 1000000000u);
-        spec.it_value.tv_nsec = static_cast<long>(mHandBackAt % 1000000000u);
-        ::timerfd_settime(mHandBackFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        setTimer(mHandBackFd, mHandBackAt);
     }
 
     void Nub::takeSocketBack()
@@ -667,16 +674,9 @@ namespace Mercury
         if (due == mArmedDue)
             return;
         mArmedDue = due;
-        itimerspec spec{};
-        if (due != UINT64_MAX)
-        {
-            // The system clock's stamps are CLOCK_MONOTONIC nanoseconds; a time
-            // already past fires at once (all zeros would unset the timer).
-            const std::uint64_t at = std::max<std::uint64_t>(due, 1);
-            spec.it_value.tv_sec = static_cast<time_t>(at / 1000000000u);
-            spec.it_value.tv_nsec = static_cast<long>(at % 1000000000u);
-        }
-        ::timerfd_settime(mTimerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        // The system clock's stamps are CLOCK_MONOTONIC nanoseconds; due at 0
+        // (a resend waiting now) must not read as unset.
+        setTimer(mTimerFd, due == UINT64_MAX ? 0 : std::max<std::uint64_t>(due, 1));
     }
 
     void Nub::pause()
