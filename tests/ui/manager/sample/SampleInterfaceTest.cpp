@@ -668,6 +668,74 @@ TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
     GEngine = previous;
 }
 
+// Enter with a box left empty kept the focus where it was, Tab put the caret before the text it came to, and Enter on
+// the world list did nothing.
+TEST_F(SampleInterfaceTest, TheSignInFocusesWhatIsMissingTabEndsAtTheTextAndEnterEntersTheWorld)
+{
+    ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    const auto press = [&](std::uint32_t aKey, const std::u32string& aText = {}) {
+        routing.onKeyDown(aKey, aText);
+        routing.onKeyUp(aKey);
+        Pulse();
+    };
+    const auto focused = [] {
+        CEGUI::Window* box = ARVInputRouting::GetInstance().focusedTextBox();
+        return box != nullptr ? std::string(box->getName().c_str()) : std::string("nothing");
+    };
+    const auto caret = [](const char* aName) {
+        auto* box = dynamic_cast<CEGUI::Editbox*>(Win(aName));
+        return box != nullptr ? box->getCaretIndex() : std::size_t(-1);
+    };
+    constexpr std::uint32_t Tab = 9, Enter = 13;
+    Pulse();
+    for (const char* box : {"Login/Server", "Login/Account", "Login/Password"})
+        Win(box)->setText("");
+
+    const struct
+    {
+        const char* server;
+        const char* account;
+        const char* said;
+        const char* focus;
+    } missing[] = {
+        {"", "tester", "Type the address of the sign-in server.", "Login/Server"},
+        {"https://127.0.0.1:1", "", "Type your account name.", "Login/Account"},
+        {"https://127.0.0.1:1", "tester", "Type your password.", "Login/Password"},
+    };
+    for (const auto& row : missing)
+    {
+        SCOPED_TRACE(row.said);
+        Win("Login/Server")->setText(row.server);
+        Win("Login/Account")->setText(row.account);
+        Click("Login/Account");
+        press(Enter);
+        EXPECT_EQ(TextOf("Login/Error"), row.said);
+        EXPECT_EQ(focused(), row.focus);
+    }
+
+    // Tab from the password round to the server: the caret after its text, and typing adds to it.
+    Win("Login/Server")->setText("https://127.0.0.1:1");
+    Click("Login/Password");
+    press(Tab, U"\t");
+    ASSERT_EQ(focused(), "Login/Server");
+    EXPECT_EQ(caret("Login/Server"), std::string("https://127.0.0.1:1").size());
+    routing.injectChar(U'0');
+    EXPECT_EQ(TextOf("Login/Server"), "https://127.0.0.1:10");
+    press(Tab, U"\t");
+    EXPECT_EQ(caret("Login/Account"), std::string("tester").size());
+
+    // Enter on the world list enters the chosen world, and asks for one when none is chosen.
+    SendWorlds();
+    ASSERT_TRUE(Shown("WorldListWindow"));
+    press(Enter);
+    EXPECT_EQ(TextOf("WorldList/Error"), "Choose a world.");
+    SelectLine("WorldList/List", "Beta");
+    Win("WorldList/List")->activate();
+    press(Enter);
+    EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getSelectedServerName()), "Beta");
+    EXPECT_EQ(TextOf("WorldList/Error"), "Entering Beta...");
+}
+
 // Ctrl+A in a multi-line box (a way-mail's body, a note) selects its whole text, every line, and types nothing.
 TEST_F(SampleInterfaceTest, CtrlASelectsTheWholeTextOfAMultiLineBox)
 {
