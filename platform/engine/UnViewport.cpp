@@ -349,10 +349,12 @@ void FViewport::Draw()
         GWorldViewportDraw(*this);
     {
         FCanvas canvas(&mTarget);
-        if (mClient != nullptr)
-            mClient->Draw(this, &canvas);
+        // The read-outs over the scene and under the interface: a window
+        // the player opens covers them, they never cover its title.
         if (GOverlay != nullptr)
             GOverlay(*this, canvas);
+        if (mClient != nullptr)
+            mClient->Draw(this, &canvas);
         canvas.Flush();
     }
     ++mFramesDrawn;
