@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/engine/UnViewport.h"
+#include "ui/ARVWindowLayering.h"
 
 #include <CEGUI/Event.h>
 
@@ -96,5 +97,6 @@ private:
     CEGUI::Event::ScopedConnection mSized;
     CEGUI::Event::ScopedConnection mDisplaySized;
     CEGUI::Event::ScopedConnection mChildAdded;
+    std::unique_ptr<ARVWindowLayering> mLayering;
     bool mSystemCreated = false;
 };

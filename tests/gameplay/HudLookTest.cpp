@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -85,4 +86,79 @@ TEST_F(HudLookTest, AWindowThePlayerOpensDrawsOverTheHudsButtons)
     top = TopmostAtCentreOf(*journalButton);
     EXPECT_TRUE(top == crafting || top->isAncestor(crafting)) << top->getNamePath().c_str();
     Lua("CraftingWindow:hide() MissionJournal:hide() MissionJournalButton:hide() CraftingButton:hide()");
+}
+
+// The Missions and Crafting buttons of one module drew over the inventory of another, and a click on the HUD raised
+// its module over the windows.
+TEST_F(HudLookTest, AWindowOfAnotherModuleDrawsOverTheHudsButtonsAndAHudClickRaisesNothing)
+{
+    CEGUI::Window* journalButton = Window("MissionJournalButton");
+    CEGUI::Window* inventory = Window("InventoryWindow");
+    CEGUI::Window* slot = Window("Slot0");
+    ASSERT_TRUE(journalButton != nullptr && inventory != nullptr && slot != nullptr);
+    journalButton->setVisible(true);
+    Lua("InventoryWindow:show()");
+    ASSERT_TRUE(inventory->getUnclippedOuterRect().get().isPointInRect(Centre(*journalButton)));
+    const auto inventoryOnTop = [&] {
+        const CEGUI::Window* top = TopmostAtCentreOf(*journalButton);
+        return top != nullptr && (top == inventory || top->isAncestor(inventory));
+    };
+    EXPECT_TRUE(inventoryOnTop()) << "the window shown last draws over the other module's button";
+    Click(*slot);
+    EXPECT_TRUE(inventoryOnTop()) << "an action bar click left the windows over the HUD";
+    Lua("InventoryWindow:hide() MissionJournalButton:hide()");
+}
+
+namespace
+{
+    // The texts of the game state's buttons and labels that do not fit their
+    // box in its font (its text wider than the box less a few pixels each side).
+    std::vector<std::string> ClippedTexts(const CEGUI::Window& aWindow)
+    {
+        // Pixels each side that the skin's button caps take, and a label's
+        // breathing space.
+        constexpr float ButtonMargin = 12.0f;
+        constexpr float LabelMargin = 4.0f;
+        std::vector<std::string> clipped;
+        const std::string type = aWindow.getType().c_str();
+        const bool button = type.ends_with("/Button");
+        const bool single = button || type.ends_with("/Label");
+        const CEGUI::Font* font = aWindow.getFont();
+        if (single && font != nullptr && !aWindow.getText().empty())
+        {
+            const float room =
+                aWindow.getUnclippedInnerRect().get().getWidth() - 2 * (button ? ButtonMargin : LabelMargin);
+            const float wanted = font->getTextExtent(aWindow.getText());
+            if (wanted > room)
+                clipped.push_back(std::string(aWindow.getName().c_str()) + " \"" + aWindow.getText().c_str() + "\" " +
+                                  std::to_string(int(wanted)) + " > " + std::to_string(int(room)));
+        }
+        for (std::size_t i = 0; i < aWindow.getChildCount(); ++i)
+        {
+            const std::vector<std::string> inner = ClippedTexts(*aWindow.getChildAtIdx(i));
+            clipped.insert(clipped.end(), inner.begin(), inner.end());
+        }
+        return clipped;
+    }
+}
+
+// "Unequip" and the mail window's "Text" were cut off by their boxes.
+TEST_F(HudLookTest, EveryButtonAndLabelTextFitsItsBox)
+{
+    const CEGUI::Window* root = Context().getRootWindow();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ClippedTexts(*root), std::vector<std::string>{});
+}
+
+// The journal cut a tracked mission's row to "Drone Trouble (trac".
+TEST_F(HudLookTest, TheJournalsListHoldsATrackedMissionsWholeRow)
+{
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("MissionJournal/List"));
+    ASSERT_NE(list, nullptr);
+    Lua("MissionJournal:show()");
+    const CEGUI::Font* font = list->getFont();
+    ASSERT_NE(font, nullptr);
+    // The sample's longest mission name, as the journal marks it tracked.
+    EXPECT_LE(font->getTextExtent("Drone Trouble  (tracked)"), list->getListRenderArea().getWidth());
+    Lua("MissionJournal:hide()");
 }
