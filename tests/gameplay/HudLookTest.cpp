@@ -162,3 +162,18 @@ TEST_F(HudLookTest, TheJournalsListHoldsATrackedMissionsWholeRow)
     EXPECT_LE(font->getTextExtent("Drone Trouble  (tracked)"), list->getListRenderArea().getWidth());
     Lua("MissionJournal:hide()");
 }
+
+// Nothing on the minimap said where north was.
+TEST_F(HudLookTest, TheMinimapMarksNorthAtItsTopEdge)
+{
+    CEGUI::Window* map = Window("Minimap");
+    CEGUI::Window* north = Window("Minimap/North");
+    ASSERT_TRUE(map != nullptr && north != nullptr);
+    EXPECT_EQ(std::string(north->getText().c_str()), "N");
+    EXPECT_TRUE(north->isVisible());
+    const CEGUI::Rectf area = map->getUnclippedOuterRect().get();
+    const CEGUI::Vector2f at = Centre(*north);
+    EXPECT_NEAR(at.d_x, area.left() + area.getWidth() / 2, 1.0f) << "centred";
+    EXPECT_LT(at.d_y - area.top(), area.getHeight() * 0.15f) << "at the top edge";
+    EXPECT_TRUE(area.isPointInRect(at));
+}
