@@ -177,3 +177,32 @@ TEST_F(HudLookTest, TheMinimapMarksNorthAtItsTopEdge)
     EXPECT_LT(at.d_y - area.top(), area.getHeight() * 0.15f) << "at the top edge";
     EXPECT_TRUE(area.isPointInRect(at));
 }
+
+// The tracked mission's place looked like every other mark on the minimap.
+TEST_F(HudLookTest, TheMinimapMarksTheTrackedMissionsPlaceApart)
+{
+    // The blips and the missions as the game would give them: a being's
+    // waypoint, the tracked mission's place and an untracked one's.
+    EXPECT_EQ(Lua(R"(
+        local blips, count, info = getMinimapBlips, getMissionCount, getMissionInfo
+        local list = {{x = 0.3, y = 0.4, category = MapCategory.Mission, iconType = 0, systemId = 0},
+                      {x = 0.6, y = 0.2, category = MapCategory.Mission, iconType = 0, systemId = 301},
+                      {x = 0.5, y = 0.7, category = MapCategory.Mission, iconType = 0, systemId = 302}}
+        getMinimapBlips = function()
+            local at = 0
+            return {moveNext = function() at = at + 1 return list[at] ~= nil end, getCurrent = function() return list[at] end}
+        end
+        getMissionCount = function() return 2 end
+        getMissionInfo = function(index) return {id = 300 + index, tracked = index == 1} end
+        Minimap_OnUpdated(nil)
+        getMinimapBlips, getMissionCount, getMissionInfo = blips, count, info
+    )"), "");
+    const auto text = [](const char* aName) { return std::string(Window(aName)->getText().c_str()); };
+    EXPECT_EQ(text("Minimap/Blip1"), "o");
+    EXPECT_EQ(text("Minimap/Blip2"), "\u25C6") << "the tracked mission's place";
+    EXPECT_EQ(std::string(Window("Minimap/Blip2")->getProperty("TextColours").c_str()),
+              "tl:FFFF8C00 tr:FFFF8C00 bl:FFFF8C00 br:FFFF8C00");
+    EXPECT_GT(Window("Minimap/Blip2")->getPixelSize().d_width, Window("Minimap/Blip1")->getPixelSize().d_width);
+    EXPECT_EQ(text("Minimap/Blip3"), "o") << "a mission not tracked";
+    EXPECT_FALSE(Window("Minimap/Blip4")->isVisible());
+}

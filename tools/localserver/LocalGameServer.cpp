@@ -151,6 +151,11 @@ void LocalGameServer::tick()
             LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
                            mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session),
                            [&](const LocalEntity& aBeing) { return onCharactersMap(session, aBeing); });
+        if (session.beingsEntered && session.played >= 0)
+            LocalMap::tickPlaces(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
+                                 mWorld.missions().places(session.missions), mWorld.session()->beings,
+                                 time - session.beingsEnteredAt, combatSend(session),
+                                 [&](const LocalEntity& aBeing) { return onCharactersMap(session, aBeing); });
         if (session.beingsEntered && session.played >= 0 && !session.rings.started)
             mWorld.rings().start(session.rings, session.playerId, combatSend(session));
         session.channel->send();
