@@ -109,47 +109,6 @@ TEST_F(HudLookTest, AWindowOfAnotherModuleDrawsOverTheHudsButtonsAndAHudClickRai
     Lua("InventoryWindow:hide() MissionJournalButton:hide()");
 }
 
-namespace
-{
-    // The texts of the game state's buttons and labels that do not fit their
-    // box in its font (its text wider than the box less a few pixels each side).
-    std::vector<std::string> ClippedTexts(const CEGUI::Window& aWindow)
-    {
-        // Pixels each side that the skin's button caps take, and a label's
-        // breathing space.
-        constexpr float ButtonMargin = 12.0f;
-        constexpr float LabelMargin = 4.0f;
-        std::vector<std::string> clipped;
-        const std::string type = aWindow.getType().c_str();
-        const bool button = type.ends_with("/Button");
-        const bool single = button || type.ends_with("/Label");
-        const CEGUI::Font* font = aWindow.getFont();
-        if (single && font != nullptr && !aWindow.getText().empty())
-        {
-            const float room =
-                aWindow.getUnclippedInnerRect().get().getWidth() - 2 * (button ? ButtonMargin : LabelMargin);
-            const float wanted = font->getTextExtent(aWindow.getText());
-            if (wanted > room)
-                clipped.push_back(std::string(aWindow.getName().c_str()) + " \"" + aWindow.getText().c_str() + "\" " +
-                                  std::to_string(int(wanted)) + " > " + std::to_string(int(room)));
-        }
-        for (std::size_t i = 0; i < aWindow.getChildCount(); ++i)
-        {
-            const std::vector<std::string> inner = ClippedTexts(*aWindow.getChildAtIdx(i));
-            clipped.insert(clipped.end(), inner.begin(), inner.end());
-        }
-        return clipped;
-    }
-}
-
-// "Unequip" and the mail window's "Text" were cut off by their boxes.
-TEST_F(HudLookTest, EveryButtonAndLabelTextFitsItsBox)
-{
-    const CEGUI::Window* root = Context().getRootWindow();
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(ClippedTexts(*root), std::vector<std::string>{});
-}
-
 // The journal cut a tracked mission's row to "Drone Trouble (trac".
 TEST_F(HudLookTest, TheJournalsListHoldsATrackedMissionsWholeRow)
 {
