@@ -3,8 +3,9 @@
 // (/showfps), the map cell and server position of the local pawn
 // (/showposition) and its rotation (/showrotation).
 //
-// The viewport calls draw after its client has drawn the frame (installed at
-// start-up with FViewport::SetOverlay); a game viewport client may call it
+// The viewport calls draw after the scene and before its client draws the
+// interface (installed at start-up with FViewport::SetOverlay), so that the
+// interface's windows cover the read-outs; a game viewport client may call it
 // itself, and a second call in the same frame draws nothing. Each text is
 // drawn first in black one pixel right of and below its place, then in its
 // colour. Without fonts (before the interface made them) nothing is drawn.

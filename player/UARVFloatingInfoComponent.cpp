@@ -10,6 +10,7 @@
 #include "events/SystemEvents.h"
 #include "platform/engine/BigWorldEntity.h"
 #include "platform/engine/UnConfig.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnPlayer.h"
 #include "platform/engine/UnSceneView.h"
@@ -105,6 +106,13 @@ UARVFloatingInfoComponent::FSettings& UARVFloatingInfoComponent::Settings()
         FString font;
         if (GConfig != nullptr && GConfig->GetString(SettingsSection, L"FontName", font, GEngineIni))
             read.FontName = font;
+        // Without these keys a crowd's plates are all drawn, unfaded.
+        read.Crowd.MaxPlates = static_cast<std::uint32_t>(std::max(0.0f, ReadFloat(L"MaxShownPlates", 0.0f)));
+        read.Crowd.FadeStart = ReadFloat(L"FadeStartDist", 0.0f);
+        read.Crowd.FadeEnd = read.Crowd.FadeStart > 0.0f ? std::sqrt(read.MaxViewDistSq) : 0.0f;
+        read.Crowd.MaxScreenHeight = ReadFloat(L"MaxScreenHeight", 0.0f);
+        read.Crowd.MaxScreenWidth = ReadFloat(L"MaxScreenWidth", 0.0f);
+        SetWorldPlateRules(read.Crowd);
         return read;
     }();
     return settings;
@@ -318,13 +326,37 @@ void UARVFloatingInfoComponent::RedrawName()
         mNameRenderTarget = nullptr;
 }
 
+bool UARVFloatingInfoComponent::MeshTop(const AActor& aOwner, float& aTop)
+{
+    bool found = false;
+    for (const UActorComponent* component : aOwner.Components)
+    {
+        const auto* mesh = dynamic_cast<const UStaticMeshComponent*>(component);
+        if (mesh == nullptr || mesh->StaticMesh == nullptr || !mesh->StaticMesh->Bounds.IsValid)
+            continue;
+        const float top = mesh->StaticMesh->Bounds.TransformBy(mesh->GetLocalToWorld()).Max.Z;
+        aTop = found ? std::max(aTop, top) : top;
+        found = true;
+    }
+    return found;
+}
+
 void UARVFloatingInfoComponent::GetDynamicSprites(const FSceneView& aView, std::vector<FWorldSprite>& aSprites) const
 {
     const FMatrix& view = aView.GetViewMatrix();
     const FVector right(view.M[0][0], view.M[1][0], view.M[2][0]);
     const FVector up(view.M[0][1], view.M[1][1], view.M[2][1]);
-    const FVector origin = GetLocalToWorld().GetOrigin();
+    FVector origin = GetLocalToWorld().GetOrigin();
     const float scale = Scale * (Owner != nullptr ? Owner->DrawScale : 1.0f);
+    // A plate placed by the collision cylinder stands inside a mesh that is
+    // taller (a keypad, a console): its lowest edge goes above the mesh.
+    float meshTop = 0.0f;
+    if (AttachParent == nullptr && Owner != nullptr && MeshTop(*Owner, meshTop))
+    {
+        const float nameHalf = mNameRenderTarget != nullptr ? static_cast<float>(mNameRenderTarget->GetSizeY()) * 0.5f : 0.0f;
+        const float below = (std::max(nameHalf, nameHalf * 0.5f + 2.0f * (MeterHeight + MeterFrame))) * scale;
+        origin.Z = std::max(origin.Z, meshTop + below);
+    }
     // The plate's sprites carry its number, the same in every frame: the
     // owner's entity id when it is an entity (the order of beings on the
     // screen stays as the server numbered them), else the object's index.

@@ -19,6 +19,7 @@
 
 #include "platform/engine/UnActorComponent.h"
 #include "platform/engine/UnMath.h"
+#include "platform/engine/UnWorldRenderer.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,9 @@ class UARVFloatingInfoComponent : public UParticleSystemComponent
         float MinScaleFactor = 1.0f;
         float MaxScaleFactor = 1.0f;
         std::wstring FontName;
+        // What a crowd's plates are held to on the screen (see
+        // FWorldPlateRules): how many, where they fade, how tall one may be.
+        FWorldPlateRules Crowd;
 
         static FSettings FromDistances(float aMinView, float aMinZoom, float aMaxZoom, float aMaxView,
                                        float aMinScale, float aMaxScale);
@@ -79,6 +83,10 @@ class UARVFloatingInfoComponent : public UParticleSystemComponent
     void UpdateFrame(float aDeltaTime, const FVector* aViewLocation);
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
     void onRenderReset(const Event_Render_Reset* aEvent, void* aSubject);
+
+    // The world height of the top of the owner's static meshes (the plate
+    // stands above them); false when it shows none.
+    static bool MeshTop(const AActor& aOwner, float& aTop);
 
     // Whether a plate at squared distance aDistanceSq is shown, and its scale.
     static bool DistanceBand(const FSettings& aSettings, float aDistanceSq, float& aScale);

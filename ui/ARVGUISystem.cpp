@@ -248,6 +248,7 @@ bool ARVGUISystem::Create(FViewport& aViewport)
         // A module's windows come with the places its layout gives them.
         mChildAdded =
             root->subscribeEvent(CEGUI::Window::EventChildAdded, CEGUI::Event::Subscriber(&ARVGUISystem::OnSheetChanged, this));
+        mLayering = std::make_unique<ARVWindowLayering>(*root);
         debugf("Init", "User interface: %s on \"%s\", %zu duplicate file name(s)", RootLayout,
                mRenderer->getIdentifierString().c_str(), mProvider->getCollisions().size());
         // The start's lines, in the file once it is over.
@@ -273,6 +274,7 @@ ARVGUISystem::~ARVGUISystem()
         mSized.disconnect();
         mDisplaySized.disconnect();
         mChildAdded.disconnect();
+        mLayering.reset();
         if (mSystemCreated)
         {
             // Windows that use the font go before it.

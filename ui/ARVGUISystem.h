@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/engine/UnViewport.h"
+#include "ui/ARVWindowLayering.h"
 
 #include <CEGUI/Event.h>
 #include <CEGUI/Vector.h>
@@ -111,6 +112,7 @@ private:
     CEGUI::Event::ScopedConnection mSized;
     CEGUI::Event::ScopedConnection mDisplaySized;
     CEGUI::Event::ScopedConnection mChildAdded;
+    std::unique_ptr<ARVWindowLayering> mLayering;
     bool mSystemCreated = false;
     bool mForcedScaleSet = false;
 };

@@ -222,6 +222,7 @@ MapBlipRef MapManager::updateMapInfo(std::uint32_t aSysTypeId, std::uint32_t aSy
         blip = MapBlipRef(new MapBlip);
     blip->mLocation = location;
     blip->mWorldId = aWorldId;
+    blip->mSystemId = aSysId;
     setBlipCategory(blip, category);
     setBlipIcon(blip, icon);
     if (aLifetimeMs > 0)

@@ -85,6 +85,9 @@ public:
     std::int32_t mIcon = MAPICON_None;
     FVector mLocation;
     std::int32_t mWorldId = -1;
+    // The server's system id of a map-info blip (a mission waypoint's
+    // mission); 0 for the others.
+    std::uint32_t mSystemId = 0;
 };
 using MapBlipRef = DRX::RefCountedObj<MapBlip>;
 

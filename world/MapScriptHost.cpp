@@ -37,6 +37,7 @@ bool MapScriptHost::nextBlip(std::int32_t aSystem, std::int32_t aWorldId, std::i
     aBlip.mY = v;
     aBlip.mCategory = blip->mCategory;
     aBlip.mIconType = blip->mIcon;
+    aBlip.mSystemId = blip->mSystemId;
     return true;
 }
 

@@ -377,10 +377,12 @@ void FViewport::Draw()
     if (GWorldViewportDraw != nullptr)
         GWorldViewportDraw(*this);
     FCanvas canvas(&mTarget);
-    if (mClient != nullptr)
-        mClient->Draw(this, &canvas);
+    // The read-outs over the scene and under the interface: a window the
+    // player opens covers them, they never cover its title.
     if (GOverlay != nullptr)
         GOverlay(*this, canvas);
+    if (mClient != nullptr)
+        mClient->Draw(this, &canvas);
     ++mFramesDrawn;
     if (!mCommandLineShot.empty() && mFramesDrawn == CommandLineShotFrame)
         mScreenshotPath = mCommandLineShot;

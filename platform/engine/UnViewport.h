@@ -101,8 +101,8 @@ public:
     void SetClient(FViewportClient* aClient) { mClient = aClient; }
     FViewportClient* GetClient() const { return mClient; }
     void SetInputHandler(FViewportInputHandler* aHandler) { mInputHandler = aHandler; }
-    // Drawn each frame after the client, on the same canvas (the debug
-    // read-outs over the scene and the interface); null draws nothing. One
+    // Drawn each frame before the client, on the same canvas (the debug
+    // read-outs over the scene, under the interface); null draws nothing. One
     // for every viewport, kept across Open and Close.
     using FOverlayDrawer = void (*)(FViewport& aViewport, FCanvas& aCanvas);
     static void SetOverlay(FOverlayDrawer aDrawer);

@@ -18,6 +18,10 @@ namespace
         // Device units per world unit along the view's up axis at the depth.
         float UpScale = 0.0f;
         float Lift = 0.0f;
+        // The factor a plate too tall for the screen is shrunk by, about its
+        // first sprite; whether the count left it out.
+        float Shrink = 1.0f;
+        bool Dropped = false;
     };
 
     // Device units left between plates stacked above each other.
@@ -29,10 +33,35 @@ namespace
                aB.Bottom + aB.Lift < aA.Top + aA.Lift;
     }
 
+    FWorldPlateRules GRules;
+
+    bool OnScreen(const FPlateSpan& aSpan)
+    {
+        return aSpan.UpScale > 0.0f && aSpan.Right > -1.0f && aSpan.Left < 1.0f && aSpan.Top > -1.0f && aSpan.Bottom < 1.0f;
+    }
+
+    // The alpha of a plate at aDepth: 1 up to FadeStart, 0 from FadeEnd.
+    float FadeAt(float aDepth)
+    {
+        if (GRules.FadeEnd <= GRules.FadeStart || aDepth <= GRules.FadeStart)
+            return 1.0f;
+        return std::clamp((GRules.FadeEnd - aDepth) / (GRules.FadeEnd - GRules.FadeStart), 0.0f, 1.0f);
+    }
+
     // Kept between frames, so the steady state allocates nothing.
     std::vector<FPlateSpan> GSpans;
     std::vector<std::size_t> GOrder;
     std::vector<FWorldSprite> GSorted;
+}
+
+void SetWorldPlateRules(const FWorldPlateRules& aRules)
+{
+    GRules = aRules;
+}
+
+const FWorldPlateRules& GetWorldPlateRules()
+{
+    return GRules;
 }
 
 void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList)
@@ -74,6 +103,21 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList)
             const FClipPosition origin = aView.Project(sprites[at].Location);
             const FClipPosition above = aView.Project(sprites[at].Location + up);
             span.UpScale = above.Y / above.W - origin.Y / origin.W;
+            // Device units are 2 to the screen's height and width.
+            const float tallest = 2.0f * GRules.MaxScreenHeight;
+            const float widest = 2.0f * GRules.MaxScreenWidth;
+            if (tallest > 0.0f && span.Top - span.Bottom > tallest)
+                span.Shrink = tallest / (span.Top - span.Bottom);
+            if (widest > 0.0f && span.Right - span.Left > widest)
+                span.Shrink = std::min(span.Shrink, widest / (span.Right - span.Left));
+            if (span.Shrink < 1.0f)
+            {
+                const float anchorX = origin.X / origin.W, anchorY = origin.Y / origin.W;
+                span.Left = anchorX + (span.Left - anchorX) * span.Shrink;
+                span.Right = anchorX + (span.Right - anchorX) * span.Shrink;
+                span.Bottom = anchorY + (span.Bottom - anchorY) * span.Shrink;
+                span.Top = anchorY + (span.Top - anchorY) * span.Shrink;
+            }
         }
         GSpans.push_back(span);
         at = end;
@@ -89,10 +133,21 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList)
         const FPlateSpan& b = GSpans[aB];
         return a.Depth != b.Depth ? a.Depth < b.Depth : a.Plate < b.Plate;
     });
+    // The nearest on the screen are kept, and so are those a fade has not
+    // cleared; a plate off the screen costs nothing and stays.
+    std::uint32_t shown = 0;
+    for (const std::size_t index : GOrder)
+    {
+        FPlateSpan& span = GSpans[index];
+        if (!OnScreen(span))
+            continue;
+        span.Dropped = FadeAt(span.Depth) <= 0.0f || (GRules.MaxPlates > 0 && shown >= GRules.MaxPlates);
+        shown += span.Dropped ? 0 : 1;
+    }
     for (std::size_t placed = 0; placed < GOrder.size(); ++placed)
     {
         FPlateSpan& span = GSpans[GOrder[placed]];
-        if (span.UpScale <= 0.0f)
+        if (span.UpScale <= 0.0f || span.Dropped)
             continue;
         // Each move clears one plate for good, so a pass per placed plate ends it.
         for (std::size_t pass = 0; pass <= placed; ++pass)
@@ -101,7 +156,7 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList)
             for (std::size_t before = 0; before < placed; ++before)
             {
                 const FPlateSpan& other = GSpans[GOrder[before]];
-                if (other.UpScale > 0.0f && Overlap(span, other))
+                if (other.UpScale > 0.0f && !other.Dropped && Overlap(span, other))
                 {
                     span.Lift = other.Top + other.Lift + PlateGap - span.Bottom;
                     moved = true;
@@ -120,11 +175,19 @@ void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList)
     for (auto order = GOrder.rbegin(); order != GOrder.rend(); ++order)
     {
         const FPlateSpan& span = GSpans[*order];
+        if (span.Dropped)
+            continue;
         const FVector lift = span.UpScale > 0.0f ? up * (span.Lift / span.UpScale) : FVector();
+        const FVector anchor = sprites[span.First].Location;
+        const float alpha = FadeAt(span.Depth);
         for (std::size_t each = span.First; each < span.First + span.Count; ++each)
         {
-            GSorted.push_back(sprites[each]);
-            GSorted.back().Location += lift;
+            FWorldSprite sprite = sprites[each];
+            sprite.Location = anchor + (sprite.Location - anchor) * span.Shrink + lift;
+            sprite.Size *= span.Shrink;
+            sprite.SizeY *= span.Shrink;
+            sprite.Color.A *= alpha;
+            GSorted.push_back(sprite);
         }
     }
     sprites.swap(GSorted);

@@ -183,6 +183,23 @@ void BuildWorldDrawList(UWorld& aWorld, const FSceneView& aView, FWorldDrawList&
 // neither places nor order change from frame to frame. BuildWorldDrawList
 // calls it. Game thread.
 void LayOutWorldPlates(const FSceneView& aView, FWorldDrawList& aList);
+// What LayOutWorldPlates keeps of a crowd's plates, so that they never wall
+// off the screen: at most MaxPlates of those on the screen, the nearest; a
+// plate's alpha falling from 1 at FadeStart to 0 at FadeEnd (depth along the
+// view, engine units); a plate taller than MaxScreenHeight or wider than
+// MaxScreenWidth (fractions of the viewport's height and width) shrunk to fit
+// about its first sprite. Zeros leave each as it is. The game sets them from
+// its settings. Game thread.
+struct FWorldPlateRules
+{
+    std::uint32_t MaxPlates = 0;
+    float FadeStart = 0.0f;
+    float FadeEnd = 0.0f;
+    float MaxScreenHeight = 0.0f;
+    float MaxScreenWidth = 0.0f;
+};
+void SetWorldPlateRules(const FWorldPlateRules& aRules);
+const FWorldPlateRules& GetWorldPlateRules();
 // The list of a scene capture (a portrait) that frames aSubject: aSubject's
 // meshes and the world's fixed scenery (terrain, actors that are no pawn)
 // in aView, without sprites and lines, which are overlays of the player's

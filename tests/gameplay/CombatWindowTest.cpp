@@ -67,6 +67,7 @@ namespace
         {
             aAbility.mAbilityId = static_cast<std::uint32_t>(aId);
             aAbility.mName = aName;
+            aAbility.mDescription = aName + L" hits the target.";
             aAbility.mCooldownSeconds = 3.0f;
         }
         std::map<std::int32_t, Ability> mRecords;
@@ -144,4 +145,42 @@ TEST_F(CombatWindowTest, ACombatResultFloatsOverTheWorldAndACooldownShowsUnderIt
     EXPECT_FALSE(Window("CombatCooldown1")->isVisible());
     EXPECT_EQ(Lua("Combat_OnActionCooldown(nil, 1, 0, 0)"), "");
     EXPECT_FALSE(Window("CombatCooldown0")->isVisible());
+}
+
+// An ability's tooltip on the bar showed only its name, and the trainer's and the book's rows had none.
+TEST_F(CombatWindowTest, TooltipsShowWhatTheScriptFunctionsGiveOfAnAbilityOrAnItem)
+{
+    // The bar's script functions as the game would answer them for one ability and one item.
+    EXPECT_EQ(Lua(R"(
+        local actions, abilities = getActionInfo, getAbilityInfo
+        getActionInfo = function(slot)
+            if slot == 1 then return {id = 1, subId = 100, type = ActionType.Ability, name = "Stun Bolt", quantity = 0} end
+            if slot == 2 then
+                return {id = 2, subId = 7, type = ActionType.Item, name = "Field Ration", description = "Restores health.", quantity = 5}
+            end
+            return {}
+        end
+        getAbilityInfo = function(id)
+            return {id = 100, name = "Stun Bolt", description = "Stuns the target.", coolDownSec = 3, warmUpSeconds = 1,
+                    trainingCost = 2, velocity = 0, hostile = true}
+        end
+        Combat_OnActionUpdated(nil, 1)
+        Combat_OnActionUpdated(nil, 2)
+        getActionInfo, getAbilityInfo = actions, abilities
+    )"), "");
+    EXPECT_EQ(std::string(Window("Slot0")->getTooltipText().c_str()),
+              "Stun Bolt\nStuns the target.\nUsed on an enemy\nWarm-up: 1 s\nCooldown: 3 s\nTraining cost: 2 quorite");
+    EXPECT_EQ(std::string(Window("Slot1")->getTooltipText().c_str()), "Field Ration\nRestores health.\nQuantity: 5");
+    EXPECT_EQ(Lua("Combat_OnActionUpdated(nil, 1) Combat_OnActionUpdated(nil, 2)"), "");
+    EXPECT_EQ(std::string(Window("Slot0")->getTooltipText().c_str()), "") << "an empty slot has none";
+
+    // The trainer's rows, from the host's records.
+    ARVEventManager::GetInstance().Emit(new Event_UI_TrainerOpen);
+    Deliver();
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("TrainerWindow/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 2u);
+    EXPECT_TRUE(list->isItemTooltipsEnabled());
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getTooltipText().c_str()), "Stun Bolt\nStun Bolt hits the target.");
+    EXPECT_EQ(Lua("Combat_CloseTrainer()"), "");
 }

@@ -543,3 +543,32 @@ TEST_F(ItemWindowTest, DraggingAMailMessageRecordsItsIdWhetherOrNotItIsKnown)
     EXPECT_EQ(Lua("dragMailItem(77)"), "");
     EXPECT_EQ(Value(drag), "6 77");
 }
+
+// An item in the inventory had no tooltip at all.
+TEST_F(ItemWindowTest, AnInventoryRowsTooltipShowsTheItemsNameKindStatsAndDescription)
+{
+    DRX::RefCountedObj<DBInvItem> type(new DBInvItem);
+    type->mId = 1005;
+    type->mName = L"Medic Kit";
+    type->mDescription = L"Closes wounds in the field.";
+    type->mQualityId = 3000;
+    type->mTier = 2;
+    type->mTechComp = 4;
+    type->mContainers = {1};
+    type->mItemEvents = {{5u, 0u}};
+    LibCategoryRegistry::findCategoryOf<DBInvItem>()->InsertElement(1005, type);
+    updateItem(103, 1005, 1, 2);
+    Deliver();
+    EXPECT_EQ(Lua("Items_OnToggleInventory(nil, false)"), "");
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Window("InventoryWindow/List"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isItemTooltipsEnabled());
+    std::vector<std::string> tips;
+    for (std::size_t i = 0; i < list->getItemCount(); ++i)
+        tips.emplace_back(list->getListboxItemFromIndex(i)->getTooltipText().c_str());
+    EXPECT_EQ(tips, (std::vector<std::string>{
+                        "Combat Vest\nWorn on: Chest",
+                        "Medic Kit\nCan be used\nQuality: Good\nTier 2\nTech component: 4\nCloses wounds in the field.",
+                    }));
+    EXPECT_EQ(Lua("Items_OnToggleInventory(nil, false)"), "");
+}

@@ -150,25 +150,29 @@ TEST_F(WindowCloseTest, EveryGameWindowClosesByEachOfItsRoutes)
 
 namespace
 {
-    // Every push button below aWindow whose label is wider than its face.
+    // Every push button below aWindow whose label is wider than its face, and
+    // every label wider than its box.
     void ClippedButtons(const CEGUI::Window& aWindow, std::vector<std::string>& aClipped)
     {
-        if (const auto* button = dynamic_cast<const CEGUI::PushButton*>(&aWindow);
-            button != nullptr && !button->getText().empty() && button->getFont() != nullptr)
+        const bool button = dynamic_cast<const CEGUI::PushButton*>(&aWindow) != nullptr;
+        const bool label = std::string(aWindow.getType().c_str()).ends_with("/Label");
+        if ((button || label) && !aWindow.getText().empty() && aWindow.getFont() != nullptr)
         {
-            // The skin's button caps take this much of the face on each side, in pixels.
-            constexpr float CapWidth = 8.0f;
-            const float face = button->getPixelSize().d_width - 2 * CapWidth;
-            if (button->getFont()->getTextExtent(button->getText()) > face)
-                aClipped.push_back(std::string(button->getNamePath().c_str()) + " \"" + button->getText().c_str() + "\"");
+            // The skin's button caps take this much of the face on each side, in
+            // pixels (a label less went under them); a label keeps a little room.
+            constexpr float CapWidth = 12.0f;
+            constexpr float LabelMargin = 4.0f;
+            const float face = aWindow.getPixelSize().d_width - 2 * (button ? CapWidth : LabelMargin);
+            if (aWindow.getFont()->getTextExtent(aWindow.getText()) > face)
+                aClipped.push_back(std::string(aWindow.getNamePath().c_str()) + " \"" + aWindow.getText().c_str() + "\"");
         }
         for (std::size_t child = 0; child < aWindow.getChildCount(); ++child)
             ClippedButtons(*aWindow.getChildAtIdx(child), aClipped);
     }
 }
 
-// Button labels were cut ("laim rewar", "Unequi").
-TEST_F(WindowCloseTest, EveryButtonLabelFitsItsButton)
+// Button labels were cut ("laim rewar", "Unequi"), "Unequip" still touched the caps, and the mail's "Text" was "Tex".
+TEST_F(WindowCloseTest, EveryButtonLabelFitsItsButtonAndEveryLabelItsBox)
 {
     // The dialog's answers are the server's; the sample mission's longest.
     ARVUIManager::GetInstance().executeString("for b = 1, 5 do W = _G['DialogWindow/Button' .. b] W:setText('Claim reward') end");

@@ -5,11 +5,16 @@
 #include "player/AARVGamePawn.h"
 #include "player/UARVFloatingInfoComponent.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnMeshAssets.h"
 #include "platform/engine/UnSceneView.h"
 #include "platform/engine/UnWorldRenderer.h"
 #include "platform/engine/UnTexture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace
 {
@@ -293,4 +298,125 @@ TEST_F(FloatingInfoTest, AMetersSpritesTileItsFrameWithoutOverlap)
             }
         EXPECT_NEAR(area, (bounds.right - bounds.left) * (bounds.top - bounds.bottom), 0.01f) << "no gap";
     }
+}
+
+namespace
+{
+    // Each plate's sprites in aList by plate number, and the plate's screen
+    // rectangle (device units) as aView shows it.
+    struct FShownPlate
+    {
+        std::uint32_t Plate = 0;
+        float Alpha = 0.0f;
+        float Width = 0.0f;
+        float Height = 0.0f;
+    };
+    std::vector<FShownPlate> ShownPlates(const FSceneView& aView, const std::vector<FWorldSprite>& aSprites)
+    {
+        const FMatrix& matrix = aView.GetViewMatrix();
+        const FVector right(matrix.M[0][0], matrix.M[1][0], matrix.M[2][0]);
+        const FVector up(matrix.M[0][1], matrix.M[1][1], matrix.M[2][1]);
+        std::vector<FShownPlate> shown;
+        std::vector<std::array<float, 4>> bounds;
+        for (const FWorldSprite& sprite : aSprites)
+        {
+            const float halfX = sprite.Size * 0.5f;
+            const float halfY = (sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size) * 0.5f;
+            const FClipPosition low = aView.Project(sprite.Location - right * halfX - up * halfY);
+            const FClipPosition high = aView.Project(sprite.Location + right * halfX + up * halfY);
+            const std::array<float, 4> rect{low.X / low.W, high.X / high.W, low.Y / low.W, high.Y / high.W};
+            if (shown.empty() || shown.back().Plate != sprite.Plate)
+            {
+                shown.push_back({sprite.Plate, sprite.Color.A});
+                bounds.push_back(rect);
+            }
+            auto& all = bounds.back();
+            all = {std::min(all[0], rect[0]), std::max(all[1], rect[1]), std::min(all[2], rect[2]), std::max(all[3], rect[3])};
+            shown.back().Width = all[1] - all[0];
+            shown.back().Height = all[3] - all[2];
+        }
+        return shown;
+    }
+}
+
+// A crowd's plates walled off the top of the screen, and a plate beside the camera filled it.
+TEST_F(FloatingInfoTest, ACrowdShowsOnlyItsNearestPlatesFadingWithDistanceAndNoneHuge)
+{
+    const FWorldPlateRules saved = GetWorldPlateRules();
+    FWorldPlateRules rules;
+    rules.MaxPlates = 6;
+    rules.FadeStart = 800.0f;
+    rules.FadeEnd = 3000.0f;
+    rules.MaxScreenHeight = 0.06f;
+    rules.MaxScreenWidth = 0.2f;
+    SetWorldPlateRules(rules);
+
+    // Looking along +X: twenty beings from 60 units (beside the camera) to
+    // beyond the fade's end, shuffled so that the list's order is not the distance's.
+    FSceneViewInit init;
+    init.ViewLocation = FVector(0.0f, 0.0f, 0.0f);
+    init.SizeX = 800;
+    init.SizeY = 600;
+    const FSceneView view(init);
+    constexpr int Crowd = 20;
+    std::vector<FWorldSprite> sprites;
+    for (int i = 0; i < Crowd; ++i)
+    {
+        const int rank = (i * 7) % Crowd;
+        auto* pawn = mLevel->SpawnActor<AARVGamePawn>(NAME_None, FVector(60.0f + 180.0f * rank, 30.0f * (rank % 3 - 1), 0.0f));
+        ASSERT_NE(pawn, nullptr);
+        pawn->EntityID = 5000 + rank;
+        pawn->createFloatingInfo(L"", 0.0f);
+        auto* plate = dynamic_cast<UARVFloatingInfoComponent*>(pawn->FloatingInfo);
+        ASSERT_NE(plate, nullptr);
+        plate->Scale = 0.5f;
+        plate->SetHealthMeter(50.0f, 100.0f);
+        plate->SetFocusMeter(20.0f, 100.0f);
+        plate->GetDynamicSprites(view, sprites);
+    }
+    FWorldDrawList list;
+    list.Sprites = sprites;
+    LayOutWorldPlates(view, list);
+    std::vector<FShownPlate> shown = ShownPlates(view, list.Sprites);
+    std::sort(shown.begin(), shown.end(), [](const FShownPlate& aA, const FShownPlate& aB) { return aA.Plate < aB.Plate; });
+
+    ASSERT_EQ(shown.size(), rules.MaxPlates) << "the count is capped";
+    for (std::uint32_t rank = 0; rank < rules.MaxPlates; ++rank)
+    {
+        SCOPED_TRACE(rank);
+        EXPECT_EQ(shown[rank].Plate, 5000u + rank) << "the nearest are the ones drawn";
+        EXPECT_LE(shown[rank].Height, 2.0f * rules.MaxScreenHeight + 1e-4f);
+        EXPECT_LE(shown[rank].Width, 2.0f * rules.MaxScreenWidth + 1e-4f);
+        if (rank > 0)
+        {
+            EXPECT_LE(shown[rank].Alpha, shown[rank - 1].Alpha) << "the alpha falls with distance";
+        }
+    }
+    EXPECT_EQ(shown.front().Alpha, 1.0f) << "short of the fade";
+    EXPECT_NEAR(shown.back().Alpha, (3000.0f - 960.0f) / (3000.0f - 800.0f), 1e-3f) << "960 units off, in the fade";
+    SetWorldPlateRules(saved);
+}
+
+// The keypad's plate stood half inside its mesh, which is taller than its collision cylinder.
+TEST_F(FloatingInfoTest, APlateStandsAboveAStaticMeshTallerThanItsPlace)
+{
+    auto* mesh = ConstructObject<UStaticMesh>(UStaticMesh::StaticClass());
+    mesh->Bounds += FVector(-20.0f, -20.0f, 0.0f);
+    mesh->Bounds += FVector(20.0f, 20.0f, 180.0f);
+    auto* component = ConstructObject<UStaticMeshComponent>(UStaticMeshComponent::StaticClass(), mPawn);
+    component->SetStaticMesh(mesh);
+    mPawn->AttachComponent(component);
+    mPlate->SetHealthMeter(30.0f, 120.0f);
+    FSceneViewInit init;
+    init.ViewLocation = mPawn->Location - FVector(500.0f, 0.0f, 0.0f);
+    const FSceneView view(init);
+    std::vector<FWorldSprite> sprites;
+    mPlate->GetDynamicSprites(view, sprites);
+    ASSERT_FALSE(sprites.empty());
+    float top = 0.0f;
+    ASSERT_TRUE(UARVFloatingInfoComponent::MeshTop(*mPawn, top));
+    EXPECT_NEAR(top, mPawn->Location.Z + 180.0f, 0.01f);
+    for (const FWorldSprite& sprite : sprites)
+        EXPECT_GE(sprite.Location.Z - 0.5f * (sprite.SizeY > 0.0f ? sprite.SizeY : sprite.Size), top - 0.01f)
+            << "every part of the plate above the mesh";
 }

@@ -168,3 +168,16 @@ TEST_F(MapScriptTest, ALocalPingLandsWhereTheMinimapPointsAndASharedOneGoesToThe
     EXPECT_NEAR(shared.mValues[0].z, 35.0f, 0.001f) << "server metres: 10 ahead of the player, 25 more";
     EXPECT_NEAR(shared.mValues[0].x, 0.0f, 0.001f);
 }
+
+// A script could not tell a mission's waypoint from a being's: the blip carried no mission.
+TEST_F(MapScriptTest, AWaypointsTableCarriesItsSystemIdTheMissionOfAMissionsPlace)
+{
+    mMaps.updateMapInfo(0, 0, 2001, -1, FVector{0.0f, 0.0f, 10.0f}, 0, false);  // a being's waypoint
+    mMaps.updateMapInfo(0, 301, 0, -1, FVector{0.0f, 0.0f, 20.0f}, 0, false);   // mission 301's place
+    EXPECT_EQ(mMachine.executeString(R"(
+        local it = getMinimapBlips()
+        local out = {}
+        while it:moveNext() do out[#out + 1] = tostring(it:getCurrent().systemId) end
+        return table.concat(out, ' ')
+    )"), "[-1]\"0 301\" <string>\n");
+}

@@ -151,6 +151,11 @@ void LocalGameServer::tick()
             LocalMap::tick(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
                            mWorld.session()->beings, time - session.beingsEnteredAt, combatSend(session),
                            [&](const LocalEntity& aBeing) { return onCharactersMap(session, aBeing); });
+        if (session.beingsEntered && session.played >= 0)
+            LocalMap::tickPlaces(session.map, static_cast<std::int32_t>(session.playerId), LocalMap::worldIdOf(mWorld.session()->player),
+                                 mWorld.missions().places(session.missions), mWorld.session()->beings,
+                                 time - session.beingsEnteredAt, combatSend(session),
+                                 [&](const LocalEntity& aBeing) { return onCharactersMap(session, aBeing); });
         if (session.beingsEntered && session.played >= 0 && !session.rings.started)
             mWorld.rings().start(session.rings, session.playerId, combatSend(session));
         session.channel->send();
@@ -674,7 +679,10 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
+    const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name());
+    if (answer != nullptr && playVisuals(aSession, idOf(aSession, aTarget), *answer, request))
+        answer = nullptr;
+    if (answer != nullptr)
         sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), answer->call, &request, true,
                  aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();

@@ -1,14 +1,16 @@
 #include "tools/localserver/LocalMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-    DataType::PropertyTree Waypoint(std::int32_t aBeing, std::int32_t aWorldId, const DRX::Vector3& aAt, bool aDelete)
+    DataType::PropertyTree Waypoint(std::int32_t aBeing, std::int32_t aWorldId, const DRX::Vector3& aAt, bool aDelete,
+                                    std::int32_t aMission = 0)
     {
         DataType::PropertyTree arguments;
         arguments.setProperty("SysTypeID", std::uint32_t{0});
-        arguments.setProperty("SysID", std::uint32_t{0});
+        arguments.setProperty("SysID", static_cast<std::uint32_t>(aMission));
         arguments.setProperty("KeyID", static_cast<std::uint32_t>(aBeing));
         arguments.setProperty("WorldID", aWorldId);
         arguments.setProperty("Location", aAt);
@@ -67,5 +69,30 @@ namespace LocalMap
             aState.sent[id] = position;
             aSend(aPlayer, "onMapInfo", Waypoint(id, aWorldId, position, false));
         }
+    }
+
+    void tickPlaces(State& aState, std::int32_t aPlayer, std::int32_t aWorldId,
+                    const std::map<std::int32_t, std::int32_t>& aPlaces, const std::vector<LocalEntity>& aBeings,
+                    double aSeconds, const LocalCombat::Send& aSend, const std::function<bool(const LocalEntity&)>& aOnMap)
+    {
+        std::map<std::int32_t, DRX::Vector3> now;
+        for (const auto& [mission, beingId] : aPlaces)
+        {
+            const auto being = std::find_if(aBeings.begin(), aBeings.end(),
+                                            [&](const LocalEntity& aEach) { return static_cast<std::int32_t>(aEach.id) == beingId; });
+            if (being == aBeings.end() || (aOnMap && !aOnMap(*being)))
+                continue;
+            const DRX::Vector3 position = positionOf(*being, aSeconds);
+            now[mission] = position;
+            const auto sent = aState.placesSent.find(mission);
+            if (sent != aState.placesSent.end() && std::fabs(sent->second.x - position.x) < 0.01f &&
+                std::fabs(sent->second.y - position.y) < 0.01f && std::fabs(sent->second.z - position.z) < 0.01f)
+                continue;
+            aSend(aPlayer, "onMapInfo", Waypoint(0, aWorldId, position, false, mission));
+        }
+        for (const auto& [mission, position] : aState.placesSent)
+            if (now.count(mission) == 0)
+                aSend(aPlayer, "onMapInfo", Waypoint(0, aWorldId, position, true, mission));
+        aState.placesSent = std::move(now);
     }
 }

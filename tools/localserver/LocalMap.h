@@ -19,6 +19,8 @@ namespace LocalMap
     struct State
     {
         std::map<std::int32_t, DRX::Vector3> sent;
+        // The missions' places sent, by mission id.
+        std::map<std::int32_t, DRX::Vector3> placesSent;
     };
 
     // The world id of the player's "setupWorldParameters" call; 0 without one.
@@ -34,4 +36,13 @@ namespace LocalMap
     void tick(State& aState, std::int32_t aPlayer, std::int32_t aWorldId, const std::vector<LocalEntity>& aBeings,
               double aSeconds, const LocalCombat::Send& aSend,
               const std::function<bool(const LocalEntity&)>& aOnMap = {});
+
+    // The missions' places (mission id, being, as LocalMissions::places
+    // gives them) as mission waypoints of system id = the mission id, key
+    // 0, where each being stands; a mission that has none any more (done,
+    // or its being off the character's map) gets its waypoint deleted.
+    void tickPlaces(State& aState, std::int32_t aPlayer, std::int32_t aWorldId,
+                    const std::map<std::int32_t, std::int32_t>& aPlaces, const std::vector<LocalEntity>& aBeings,
+                    double aSeconds, const LocalCombat::Send& aSend,
+                    const std::function<bool(const LocalEntity&)>& aOnMap = {});
 }

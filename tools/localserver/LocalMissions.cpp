@@ -226,6 +226,20 @@ LocalMissions::Stage LocalMissions::stageOf(const State& aState, const Mission& 
     return stage != aState.stages.end() ? stage->second : Stage::NotTaken;
 }
 
+std::map<std::int32_t, std::int32_t> LocalMissions::places(const State& aState) const
+{
+    std::map<std::int32_t, std::int32_t> places;
+    for (const Mission& mission : mMissions)
+    {
+        const Stage stage = stageOf(aState, mission);
+        if (stage == Stage::Accepted && mission.defeatBeing != 0)
+            places[mission.id] = mission.defeatBeing;
+        else if (stage == Stage::Accepted || stage == Stage::Defeated || stage == Stage::Rewarding)
+            places[mission.id] = mission.giver;
+    }
+    return places;
+}
+
 LocalMissions::State LocalMissions::Kept(const State& aState)
 {
     State kept;

@@ -136,6 +136,9 @@ public:
                 const MethodDescription& aMethod, const DataType::PropertyTree& aRequest, const Send& aSend) const;
     // The talk with the giver ends (the client has no word for it).
     static void endTalk(State& aState) { aState.greeted = aState.talking = aState.dialog = 0; }
+    // Where each mission under way sends the player next, by mission id: the
+    // being to defeat while it stands, then the giver to turn it in to.
+    std::map<std::int32_t, std::int32_t> places(const State& aState) const;
     // Combat's word that aBeing died at the player's hand.
     void onKill(State& aState, std::int32_t aPlayer, std::int32_t aBeing, const Send& aSend) const;
 

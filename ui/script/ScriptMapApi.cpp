@@ -50,6 +50,7 @@ bool MapBlipScriptIterator::moveNext(lua_State* aState)
     SetNumber(aState, "y", blip.mY);
     SetNumber(aState, "category", blip.mCategory);
     SetNumber(aState, "iconType", blip.mIconType);
+    SetNumber(aState, "systemId", blip.mSystemId);
     mCurrent = VirtualMachine::Handle(new VirtualMachine::ObjectRef(aState));
     mHasCurrent = true;
     return true;

@@ -28,6 +28,8 @@ struct ScriptMapBlip
     float mY = 0.0f;
     std::int32_t mCategory = 0;
     std::int32_t mIconType = 0;
+    // The map-info system id: a mission waypoint's mission id, else 0.
+    std::uint32_t mSystemId = 0;
 };
 
 class ARVScriptMapHost

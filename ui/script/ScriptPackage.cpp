@@ -76,6 +76,37 @@ namespace
         tolua_pushboolean(aState, ARVScript::WindowCompare(window, other) ? 1 : 0);
         return 1;
     }
+
+    // A list row's own tooltip (shown where the list enables item tooltips):
+    // CEGUI's binding leaves the row's tooltip text out.
+    int ListboxItemSetTooltipText(lua_State* aState)
+    {
+        tolua_Error error;
+        if (!tolua_isusertype(aState, 1, "CEGUI::ListboxItem", 0, &error) || !tolua_isstring(aState, 2, 0, &error) ||
+            !tolua_isnoobj(aState, 3, &error))
+        {
+            tolua_error(aState, "#ferror in function 'setTooltipText'.", &error);
+            return 0;
+        }
+        auto* item = static_cast<CEGUI::ListboxItem*>(tolua_tousertype(aState, 1, nullptr));
+        const char* text = tolua_tostring(aState, 2, "");
+        if (item != nullptr)
+            item->setTooltipText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)));
+        return 0;
+    }
+
+    int ListboxItemGetTooltipText(lua_State* aState)
+    {
+        tolua_Error error;
+        if (!tolua_isusertype(aState, 1, "CEGUI::ListboxItem", 0, &error) || !tolua_isnoobj(aState, 2, &error))
+        {
+            tolua_error(aState, "#ferror in function 'getTooltipText'.", &error);
+            return 0;
+        }
+        const auto* item = static_cast<const CEGUI::ListboxItem*>(tolua_tousertype(aState, 1, nullptr));
+        tolua_pushstring(aState, item != nullptr ? item->getTooltipText().c_str() : "");
+        return 1;
+    }
 }
 
 // The GUI classes scripts see (0.8's names), besides the number constants
@@ -182,6 +213,15 @@ int tolua_ScriptInterface_open(lua_State* aState)
     lua_pushstring(aState, ".eq");
     lua_pushcfunction(aState, &WindowEquals);
     lua_rawset(aState, -3);
+    lua_pop(aState, 1);
+    luaL_getmetatable(aState, "CEGUI::ListboxItem");
+    for (const auto& [name, function] : {std::pair{"setTooltipText", &ListboxItemSetTooltipText},
+                                         std::pair{"getTooltipText", &ListboxItemGetTooltipText}})
+    {
+        lua_pushstring(aState, name);
+        lua_pushcfunction(aState, function);
+        lua_rawset(aState, -3);
+    }
     lua_pop(aState, 1);
 
     // The widget library's event names, read-only strings of their classes.

@@ -2,6 +2,7 @@
 #include "platform/engine/UnCanvas.h"
 #include "platform/engine/UnPNG.h"
 #include "platform/engine/UnTexture.h"
+#include "platform/engine/UnViewport.h"
 #include "tests/TestTempPath.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,47 @@ TEST(PackageTextures, FoundInThePackageFoldersOnceAndRefusedOutsideThem)
     EXPECT_EQ(appLoadTexture2D(L"NOPACKAGE.Dot.png"), nullptr);
     appClearPackageFolders();
     std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+    UTexture2D* GOverlayTexture = nullptr;
+    void DrawOverlayTile(FViewport&, FCanvas& aCanvas)
+    {
+        aCanvas.DrawTile(0, 0, 8, 8, 0, 0, 1, 1, FColorWhite, GOverlayTexture->GetResource());
+    }
+    struct TileClient final : FViewportClient
+    {
+        UTexture2D* mTexture = nullptr;
+        void Draw(FViewport*, FCanvas* aCanvas) override
+        {
+            aCanvas->DrawTile(0, 0, 8, 8, 0, 0, 1, 1, FColorWhite, mTexture->GetResource());
+        }
+    };
+}
+
+// The read-outs drew after the interface, over the titles of the windows the player had open.
+TEST(Canvas, TheViewportsOverlayDrawsUnderItsClient)
+{
+    FViewportSettings settings;
+    settings.SizeX = 64;
+    settings.SizeY = 64;
+    FViewport* viewport = FViewport::Open(settings);
+    ASSERT_NE(viewport, nullptr);
+    TileClient client;
+    client.mTexture = MakeTexture(L"InterfaceTile", 255);
+    GOverlayTexture = MakeTexture(L"OverlayTile", 255);
+    viewport->SetClient(&client);
+    FViewport::SetOverlay(&DrawOverlayTile);
+    GetRecordingCanvasBackEnd().Take();
+    viewport->Draw();
+    FlushRenderingCommands();
+    std::vector<std::string> order;
+    for (const FRecordedDraw& draw : GetRecordingCanvasBackEnd().Take())
+        if (draw.Kind == FRecordedDraw::Batch)
+            order.push_back(draw.Texture);
+    EXPECT_EQ(order, (std::vector<std::string>{"Transient.OverlayTile", "Transient.InterfaceTile"}));
+    FViewport::SetOverlay(nullptr);
+    viewport->SetClient(nullptr);
+    FViewport::Close();
 }

@@ -109,3 +109,50 @@ TEST(LocalMap, ABeingOffTheCharactersMapLosesItsWaypointUntilTheCharacterComesBa
     EXPECT_EQ(keys(0), (std::vector<std::uint32_t>{2001, 2003, 2004, 2005, 2010, 2011, 2012}));
     EXPECT_EQ(keys(1), std::vector<std::uint32_t>{2013});
 }
+
+// Nothing on the minimap told the player where the mission under way sent them.
+TEST(LocalMap, AMissionsPlaceIsAWaypointOfItsOwnThatFollowsItsStageAndGoesWhenDone)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const LocalSession& session = *world.session();
+    std::vector<Sent> sent;
+    const LocalCombat::Send send = [&sent](std::int32_t aEntity, const char* aMethod,
+                                           const DataType::PropertyTree& aArguments) {
+        sent.push_back({aEntity, aMethod, aArguments});
+    };
+    const auto waypoint = [](const Sent& aSent) {
+        std::uint32_t system = 0, key = 9;
+        std::uint8_t remove = 9;
+        DRX::Vector3 at;
+        aSent.mArguments.getProperty("SysID", system);
+        aSent.mArguments.getProperty("KeyID", key);
+        aSent.mArguments.getProperty("Delete", remove);
+        aSent.mArguments.getProperty("Location", at);
+        return std::to_string(system) + " " + std::to_string(key) + (remove != 0 ? " gone" : " at ") +
+               (remove != 0 ? std::string() : std::to_string(int(at.x)) + "," + std::to_string(int(at.z)));
+    };
+    LocalMap::State state;
+    // The drone to defeat (it stands at 11, 20), then the giver (-3, 6) to turn in to.
+    LocalMap::tickPlaces(state, 1001, 1, {{301, 2001}}, session.beings, 0.0, send);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mMethod, "onMapInfo");
+    EXPECT_EQ(waypoint(sent[0]), "301 0 at 11,20");
+    sent.clear();
+    LocalMap::tickPlaces(state, 1001, 1, {{301, 2001}}, session.beings, 0.0, send);
+    EXPECT_TRUE(sent.empty()) << "sent again only when it moved";
+    LocalMap::tickPlaces(state, 1001, 1, {{301, 2012}}, session.beings, 0.0, send);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(waypoint(sent[0]), "301 0 at -3,6");
+    sent.clear();
+    LocalMap::tickPlaces(state, 1001, 1, {}, session.beings, 0.0, send);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(waypoint(sent[0]), "301 0 gone");
+    // Off the character's map, a place is not shown.
+    sent.clear();
+    LocalMap::tickPlaces(state, 1001, 1, {{301, 2001}}, session.beings, 0.0, send, [](const LocalEntity&) { return false; });
+    EXPECT_TRUE(sent.empty());
+}

@@ -32,7 +32,33 @@ local function initials(name)
     return table.concat(letters)
 end
 
--- The slot's key and the initials of what it holds; its tooltip the name.
+-- An ability's tooltip: its name, then each fact its record gives (an ability
+-- record, or a trainer's offer, which has fewer): what it does, its timing,
+-- what training it costs.
+function Combat_AbilityTooltip(info, name)
+    local lines = {info.name or name or ""}
+    local function add(text) lines[#lines + 1] = text end
+    if info.description ~= nil and info.description ~= "" then add(info.description) end
+    if info.hostile then add("Used on an enemy") end
+    if (info.warmUpSeconds or 0) > 0 then add(string.format("Warm-up: %d s", info.warmUpSeconds)) end
+    if (info.coolDownSec or 0) > 0 then add(string.format("Cooldown: %d s", info.coolDownSec)) end
+    if (info.velocity or 0) > 0 then add(string.format("Speed: %g", info.velocity)) end
+    if (info.trainingCost or 0) > 0 then add(string.format("Training cost: %d quorite", info.trainingCost)) end
+    return table.concat(lines, "\n")
+end
+
+-- An action's tooltip: an ability's record, or the action's own name,
+-- description and count (an item's).
+local function actionTooltip(info)
+    if info.type == ActionType.Ability then return Combat_AbilityTooltip(getAbilityInfo(info.subId), info.name) end
+    local lines = {info.name}
+    if info.description ~= nil and info.description ~= "" then lines[#lines + 1] = info.description end
+    if (info.quantity or 0) > 1 then lines[#lines + 1] = string.format("Quantity: %d", info.quantity) end
+    return table.concat(lines, "\n")
+end
+
+-- The slot's key and the initials of what it holds; its tooltip what the
+-- script functions say of it.
 local function showSlot(slot)
     local button = slotButton(slot)
     if button == nil then return end
@@ -40,7 +66,7 @@ local function showSlot(slot)
     local info = getActionInfo(slot)
     if info.name ~= nil and info.name ~= "" then
         button:setText(key .. " " .. initials(info.name))
-        button:setTooltipText(info.name)
+        button:setTooltipText(actionTooltip(info))
     else
         button:setText(key)
         button:setTooltipText("")
@@ -195,6 +221,7 @@ function Combat_FillBook()
             CombatBookRows[#CombatBookRows + 1] = id
             local item = CEGUI.createListboxTextItem(string.format("%s  (%ds)", info.name, info.coolDownSec),
                                                      #CombatBookRows)
+            item:setTooltipText(Combat_AbilityTooltip(info))
             item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
             list:addItem(item)
         end
@@ -241,6 +268,7 @@ function Combat_FillTrainer()
                 CombatTrainerRows[#CombatTrainerRows + 1] = id
                 local item = CEGUI.createListboxTextItem(
                     string.format("%s  (%d quorite, %s)", info.name, info.trainingCost, state), #CombatTrainerRows)
+                item:setTooltipText(Combat_AbilityTooltip(info))
                 item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
                 list:addItem(item)
             end

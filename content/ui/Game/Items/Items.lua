@@ -22,6 +22,7 @@ local function addRow(list, rows, text, value)
     local item = CEGUI.createListboxTextItem(text, #rows)
     item:setSelectionBrushImage("TaharezLook/MultiListSelectionBrush")
     list:addItem(item)
+    return item
 end
 
 local function selected(list, rows)
@@ -35,6 +36,34 @@ local function tell(text) writeLocalMessage(2, UIChannel.Feedback, "", 0, text) 
 
 -- Inventory ------------------------------------------------------------------
 
+local QualityNames = {}
+for _, name in ipairs({"Poor", "Normal", "Good", "Great", "Fantastic"}) do QualityNames[UIItemQuality[name]] = name end
+
+-- An item's tooltip: its name, then what the script functions give of it:
+-- where it is worn (its kind), whether it can be used, its quality, tier,
+-- tech component and count, and its description.
+function Items_SlotTooltip(container, slot)
+    local lines = {getNameForSlot(container, slot)}
+    local function add(text) lines[#lines + 1] = text end
+    local worn = {}
+    for index = 0, getAllowedContainerCountForSlot(container, slot) - 1 do
+        local allowed = getAllowedContainerForSlot(container, slot, index)
+        if allowed ~= 1 and ContainerNames[allowed] ~= nil then worn[#worn + 1] = ContainerNames[allowed] end
+    end
+    if #worn > 0 then add("Worn on: " .. table.concat(worn, ", ")) end
+    if getIsUsableForSlot(container, slot) then add("Can be used") end
+    local quality = QualityNames[getQualityForSlot(container, slot)]
+    if quality ~= nil then add("Quality: " .. quality) end
+    local tier = getItemTier(getItemIDForSlot(container, slot))
+    if tier > 0 then add(string.format("Tier %d", tier)) end
+    local tech = getTechCompForSlot(container, slot)
+    if tech > 0 then add(string.format("Tech component: %d", tech)) end
+    if getQuantityForSlot(container, slot) > 1 then add(string.format("Quantity: %d", getQuantityForSlot(container, slot))) end
+    local description = getDescriptionForSlot(container, slot)
+    if description ~= "" and description ~= "Unknown" then add(description) end
+    return table.concat(lines, "\n")
+end
+
 function Items_FillInventory()
     local list = W("InventoryWindow/List")
     list:resetList()
@@ -44,7 +73,8 @@ function Items_FillInventory()
             if not isSlotEmpty(container, slot) then
                 local text = string.format("%s %d: %s x%d", ContainerNames[container], slot,
                     getNameForSlot(container, slot), getQuantityForSlot(container, slot))
-                addRow(list, ItemsInventoryRows, text, {container = container, slot = slot})
+                addRow(list, ItemsInventoryRows, text, {container = container, slot = slot}):setTooltipText(
+                    Items_SlotTooltip(container, slot))
             end
         end
     end

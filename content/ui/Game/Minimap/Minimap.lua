@@ -1,7 +1,7 @@
 -- The minimap: the blips the map manager shows around the player, redrawn
 -- whenever the minimap's content changed (the player or a blip moved, a
 -- blip came or went). The player stays at the centre; blips are marks
--- coloured by their map category.
+-- coloured by their map category, the tracked missions' places diamonds.
 local function W(name) return _G[name] end
 
 MinimapBlipCount = 16
@@ -19,16 +19,34 @@ local function colours(argb)
     return "tl:" .. argb .. " tr:" .. argb .. " bl:" .. argb .. " br:" .. argb
 end
 
+-- The ids of the missions the player tracks: their waypoints are the
+-- places to go, marked apart from the other marks.
+local function trackedMissions()
+    local tracked = {}
+    for index = 1, getMissionCount() do
+        local mission = getMissionInfo(index)
+        if mission.tracked and mission.id ~= nil then tracked[mission.id] = true end
+    end
+    return tracked
+end
+
+-- A diamond (UTF-8), larger than a mark, in orange.
+local TrackedPlace, TrackedColour = "\226\151\134", "FFFF8C00"
+
 function Minimap_OnUpdated(window)
     local blips = getMinimapBlips()
+    local tracked = trackedMissions()
     local shown = 0
     while shown < MinimapBlipCount and blips:moveNext() do
         local blip = blips:getCurrent()
         shown = shown + 1
         local mark = W("Minimap/Blip" .. shown)
-        mark:setProperty("Area", string.format("{{%.4f,-8},{%.4f,-10},{%.4f,8},{%.4f,10}}",
-            blip.x, blip.y, blip.x, blip.y))
-        mark:setProperty("TextColours", colours(colourOf(blip.category)))
+        local place = blip.category == MapCategory.Mission and blip.systemId ~= 0 and tracked[blip.systemId]
+        local half = place and 12 or 8
+        mark:setProperty("Area", string.format("{{%.4f,-%d},{%.4f,-%d},{%.4f,%d},{%.4f,%d}}",
+            blip.x, half, blip.y, half + 2, blip.x, half, blip.y, half + 2))
+        mark:setText(place and TrackedPlace or "o")
+        mark:setProperty("TextColours", colours(place and TrackedColour or colourOf(blip.category)))
         mark:show()
     end
     for i = shown + 1, MinimapBlipCount do

@@ -120,7 +120,7 @@ function Missions_Abandon(window)
 end
 
 function Missions_OnToggleJournal(window)
-    if MissionJournal:isVisible() then MissionJournal:hide() else Missions_FillJournal() MissionJournal:show() end
+    if MissionJournal:isVisible() then MissionJournal:hide() else Missions_FillJournal() MissionJournal:show() MissionJournal:activate() end
 end
 
 function Missions_OnLogUpdated(window)
@@ -313,7 +313,7 @@ function Missions_OnInventory(window)
 end
 
 function Missions_OnToggleCrafting(window)
-    if CraftingWindow:isVisible() then CraftingWindow:hide() else Missions_FillCrafting() CraftingWindow:show() end
+    if CraftingWindow:isVisible() then CraftingWindow:hide() else Missions_FillCrafting() CraftingWindow:show() CraftingWindow:activate() end
 end
 
 function Missions_OnCrafting(window)

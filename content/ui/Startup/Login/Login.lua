@@ -53,16 +53,27 @@ function Login_Fill(window)
     elseif W("Login/Server"):getText() == "" then
         W("Login/Server"):setText(LastLoginServer)
     end
-    if LastAccountName ~= "" then W("Login/Password"):activate() else W("Login/Account"):activate() end
+    if LastAccountName ~= "" then Login_Focus("Login/Password") else Login_Focus("Login/Account") end
+end
+
+-- Gives the box the typing with the caret after its text, so that what is
+-- typed next adds to it.
+function Login_Focus(name)
+    local box = W(name)
+    box:activate()
+    local text = box:getText()
+    -- Characters, not bytes: the caret counts code points.
+    box:setCaretIndex(select(2, string.gsub(text, "[^\128-\191]", "")))
 end
 
 function Login_SignIn()
     local server = W("Login/Server"):getText()
     local account = W("Login/Account"):getText()
     local password = W("Login/Password"):getText()
-    if server == "" then setError("Type the address of the sign-in server.") return end
-    if account == "" then setError("Type your account name.") return end
-    if password == "" then setError("Type your password.") return end
+    -- What is missing is asked for, and its box takes the typing.
+    if server == "" then setError("Type the address of the sign-in server.") Login_Focus("Login/Server") return end
+    if account == "" then setError("Type your account name.") Login_Focus("Login/Account") return end
+    if password == "" then setError("Type your password.") Login_Focus("Login/Password") return end
     LastAccountName = account
     LastLoginServer = server
     setNotice("Signing in...")
@@ -108,7 +119,7 @@ function Login_OnFieldKey(window, keyWindow, codepoint, scancode, sysKeys)
     local step = isBitSet(sysKeys, ShiftKeyBit) and -1 or 1
     for index, name in ipairs(Fields) do
         if W(name) == keyWindow then
-            W(Fields[(index - 1 + step) % #Fields + 1]):activate()
+            Login_Focus(Fields[(index - 1 + step) % #Fields + 1])
             return true
         end
     end

@@ -38,6 +38,14 @@ function WorldList_Enter()
     selectServer(WorldListNames[item:getID()])
 end
 
+-- Enter, on the list or anywhere in the window, enters the chosen world as
+-- the button does.
+function WorldList_OnKey(window, keyWindow, codepoint, scancode)
+    if scancode ~= CEGUI.Key.Return and scancode ~= CEGUI.Key.NumpadEnter then return false end
+    WorldList_Enter()
+    return true
+end
+
 function WorldList_OnLoginSuccess()
     WorldList_Fill()
     StartupShow("WorldListWindow")
@@ -53,5 +61,6 @@ W("WorldList/Back"):setVisible(disconnect ~= nil)
 W("WorldList/Enter"):subscribe("Clicked", "WorldList_Enter")
 W("WorldList/Back"):subscribe("Clicked", "StartupSignOff")
 W("WorldList/List"):subscribe("MouseDoubleClick", "WorldList_Enter")
+WorldListWindow:subscribe("KeyDown", "WorldList_OnKey")
 SubscribeIfKnown(WorldListWindow, Events.LoginSuccess, "WorldList_OnLoginSuccess")
 SubscribeIfKnown(WorldListWindow, Events.ServerSelectSuccess, "WorldList_OnSelected")

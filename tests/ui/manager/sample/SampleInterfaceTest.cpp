@@ -136,6 +136,20 @@ namespace
         Pulse();
     }
 
+    // A key pressed and let go through the program's input routing.
+    void PressKey(std::uint32_t aKey, const std::u32string& aText = {})
+    {
+        ARVInputRouting::GetInstance().onKeyDown(aKey, aText);
+        ARVInputRouting::GetInstance().onKeyUp(aKey);
+        Pulse();
+    }
+
+    std::string FocusedBox()
+    {
+        CEGUI::Window* box = ARVInputRouting::GetInstance().focusedTextBox();
+        return box != nullptr ? std::string(box->getName().c_str()) : std::string("nothing");
+    }
+
     std::string Lua(const std::string& aExpression)
     {
         return ARVUIManager::GetInstance().executeString(("return " + aExpression).c_str());
@@ -602,43 +616,34 @@ TEST_F(SampleInterfaceTest, TheTitleBarCloseButtonsCloseTheirWindows)
 TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
 {
     ARVInputRouting& routing = ARVInputRouting::GetInstance();
-    const auto press = [&](std::uint32_t aKey, const std::u32string& aText = {}) {
-        routing.onKeyDown(aKey, aText);
-        routing.onKeyUp(aKey);
-        Pulse();
-    };
-    const auto focused = [] {
-        CEGUI::Window* box = ARVInputRouting::GetInstance().focusedTextBox();
-        return box != nullptr ? std::string(box->getName().c_str()) : std::string("nothing");
-    };
     constexpr std::uint32_t Tab = 9, Enter = 13, LeftShift = 160, LeftControl = 162;
     Pulse();
     for (const char* box : {"Login/Server", "Login/Account", "Login/Password"})
         Win(box)->setText("");
 
     Type("Login/Server", "https://127.0.0.1:1");
-    press(Tab, U"\t");
-    EXPECT_EQ(focused(), "Login/Account");
+    PressKey(Tab, U"\t");
+    EXPECT_EQ(FocusedBox(), "Login/Account");
     EXPECT_EQ(TextOf("Login/Server"), "https://127.0.0.1:1") << "no tab typed into the box";
-    press(Tab, U"\t");
-    EXPECT_EQ(focused(), "Login/Password");
-    press(Tab, U"\t");
-    EXPECT_EQ(focused(), "Login/Server") << "round to the first box";
+    PressKey(Tab, U"\t");
+    EXPECT_EQ(FocusedBox(), "Login/Password");
+    PressKey(Tab, U"\t");
+    EXPECT_EQ(FocusedBox(), "Login/Server") << "round to the first box";
     routing.onKeyDown(LeftShift);
-    press(Tab, U"\t");
+    PressKey(Tab, U"\t");
     routing.onKeyUp(LeftShift);
-    EXPECT_EQ(focused(), "Login/Password") << "Shift+Tab goes back";
+    EXPECT_EQ(FocusedBox(), "Login/Password") << "Shift+Tab goes back";
 
     // Enter in the Server box signs in, and so says what is missing.
     Click("Login/Server");
-    press(Enter);
+    PressKey(Enter);
     EXPECT_EQ(TextOf("Login/Error"), "Type your account name.");
     EXPECT_EQ(Win("Login/Error")->getProperty("TextColours"), "tl:FFFF6060 tr:FFFF6060 bl:FFFF6060 br:FFFF6060");
 
     // Ctrl+A selects the box's whole text.
     Type("Login/Account", "tester");
     routing.onKeyDown(LeftControl);
-    press('A');
+    PressKey('A');
     routing.onKeyUp(LeftControl);
     auto* account = dynamic_cast<CEGUI::Editbox*>(Win("Login/Account"));
     ASSERT_NE(account, nullptr);
@@ -649,7 +654,7 @@ TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
     // Enter in the Account box signs in; the wait is no error.
     Type("Login/Password", "secret");
     Click("Login/Account");
-    press(Enter);
+    PressKey(Enter);
     EXPECT_EQ(TextOf("Login/Error"), "Signing in...");
     EXPECT_EQ(Win("Login/Error")->getProperty("TextColours"), "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF");
     const Event_UI_LoginFailed failed{"Unknown account or wrong password.", 7};
@@ -666,6 +671,65 @@ TEST_F(SampleInterfaceTest, TheSignInBoxesTakeTabEnterAndCtrlAAndTheScreenQuits)
     EXPECT_TRUE(GIsRequestingExit) << "Quit ends the program";
     GIsRequestingExit = false;
     GEngine = previous;
+}
+
+// Enter with a box left empty kept the focus where it was, Tab put the caret before the text it came to, and Enter on
+// the world list did nothing.
+TEST_F(SampleInterfaceTest, TheSignInFocusesWhatIsMissingTabEndsAtTheTextAndEnterEntersTheWorld)
+{
+    ARVInputRouting& routing = ARVInputRouting::GetInstance();
+    const auto caret = [](const char* aName) {
+        auto* box = dynamic_cast<CEGUI::Editbox*>(Win(aName));
+        return box != nullptr ? box->getCaretIndex() : std::size_t(-1);
+    };
+    constexpr std::uint32_t Tab = 9, Enter = 13;
+    Pulse();
+    for (const char* box : {"Login/Server", "Login/Account", "Login/Password"})
+        Win(box)->setText("");
+
+    const struct
+    {
+        const char* server;
+        const char* account;
+        const char* said;
+        const char* focus;
+    } missing[] = {
+        {"", "tester", "Type the address of the sign-in server.", "Login/Server"},
+        {"https://127.0.0.1:1", "", "Type your account name.", "Login/Account"},
+        {"https://127.0.0.1:1", "tester", "Type your password.", "Login/Password"},
+    };
+    for (const auto& row : missing)
+    {
+        SCOPED_TRACE(row.said);
+        Win("Login/Server")->setText(row.server);
+        Win("Login/Account")->setText(row.account);
+        Click("Login/Account");
+        PressKey(Enter);
+        EXPECT_EQ(TextOf("Login/Error"), row.said);
+        EXPECT_EQ(FocusedBox(), row.focus);
+    }
+
+    // Tab from the password round to the server: the caret after its text, and typing adds to it.
+    Win("Login/Server")->setText("https://127.0.0.1:1");
+    Click("Login/Password");
+    PressKey(Tab, U"\t");
+    ASSERT_EQ(FocusedBox(), "Login/Server");
+    EXPECT_EQ(caret("Login/Server"), std::string("https://127.0.0.1:1").size());
+    routing.injectChar(U'0');
+    EXPECT_EQ(TextOf("Login/Server"), "https://127.0.0.1:10");
+    PressKey(Tab, U"\t");
+    EXPECT_EQ(caret("Login/Account"), std::string("tester").size());
+
+    // Enter on the world list enters the chosen world, and asks for one when none is chosen.
+    SendWorlds();
+    ASSERT_TRUE(Shown("WorldListWindow"));
+    PressKey(Enter);
+    EXPECT_EQ(TextOf("WorldList/Error"), "Choose a world.");
+    SelectLine("WorldList/List", "Beta");
+    Win("WorldList/List")->activate();
+    PressKey(Enter);
+    EXPECT_EQ(DRX::narrow(GameProxyPlayer::GetInstance()->getLogin().getSelectedServerName()), "Beta");
+    EXPECT_EQ(TextOf("WorldList/Error"), "Entering Beta...");
 }
 
 // Ctrl+A in a multi-line box (a way-mail's body, a note) selects its whole text, every line, and types nothing.
