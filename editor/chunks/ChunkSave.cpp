@@ -5,13 +5,19 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnChunkGrid.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
+#include "platform/engine/UnURL.h"
 #include "platform/engine/UnWorld.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -20,6 +26,41 @@ namespace
     bool IsChanged(const ULevel* aLevel)
     {
         return aLevel != nullptr && (aLevel->Package == nullptr || aLevel->Package->IsDirty());
+    }
+
+    // The package names of the loaded chunk maps of the world's own grid
+    // (its map's name and folder); other streaming levels are not chunks.
+    std::vector<FString> LoadedChunkPackages()
+    {
+        std::vector<FString> packages;
+        if (GWorld == nullptr)
+            return packages;
+        const FString folder = GetWorldMapFolder() + L"/";
+        for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+        {
+            if (streaming == nullptr || streaming->LoadedLevel == nullptr ||
+                streaming->PackageName.compare(0, folder.size(), folder) != 0)
+                continue;
+            const FString name = streaming->PackageName.substr(folder.size());
+            std::int16_t x = 0;
+            std::int16_t y = 0;
+            if (FChunkGrid::ParseIndices(name, x, y) && FChunkGrid::MapName(GWorld->GetBaseMapName(), x, y) == name)
+                packages.push_back(streaming->PackageName);
+        }
+        return packages;
+    }
+
+    void RemoveChunkFile(const FString& aPackage, std::vector<std::string>& aErrors)
+    {
+        std::filesystem::path file;
+        std::string error;
+        std::error_code code;
+        if (!FObjectPath::ResolveSplit(aPackage, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
+            aErrors.push_back(appToUTF8(aPackage) + ": " + error);
+        else if (std::filesystem::remove(file, code))
+            debugf("Editor", "%s holds nothing placed: its file was removed", file.string().c_str());
+        else if (code)
+            aErrors.push_back(file.string() + " of an emptied chunk was not removed: " + code.message());
     }
 }
 
@@ -71,6 +112,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
         {
             aEditor.PackageCache.CachePackage(file);
             result.bSaved = true;
+            result.bPersistentSaved = true;
         }
     }
     for (const ULevelStreaming* streaming : aList.Levels)
@@ -98,6 +140,7 @@ FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aU
     FWorldSaveList list;
     list.bPersistent = aIncludePersistent;
     UObject::CollectGarbage();
+    const std::vector<FString> loadedBefore = LoadedChunkPackages();
     if (!aSkipRefactoring && RefactorLevelChunksIfChunked(aEditor) > 0)
     {
         const FString warning = Localize(L"UnrealEd", L"ActorsMovedMustRebuildLighting", L"UnrealEd");
@@ -110,6 +153,15 @@ FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aU
             if (streaming != nullptr && streaming->LoadedLevel != nullptr)
                 list.Levels.push_back(streaming);
     FWorldSaveResult result = SaveWorlds(aEditor, list, aOnlyChanged);
+    // A chunk that left the world keeps no file: else placing in its area
+    // or a world browser run would read its old actors back.
+    if (result.bPersistentSaved)
+    {
+        const std::vector<FString> loadedAfter = LoadedChunkPackages();
+        for (const FString& package : loadedBefore)
+            if (std::find(loadedAfter.begin(), loadedAfter.end(), package) == loadedAfter.end())
+                RemoveChunkFile(package, result.Errors);
+    }
     // One message for the whole save: what was written and what was not.
     std::string message;
     for (const std::string& error : result.Errors)

@@ -44,6 +44,7 @@ struct FWorldSaveList
 struct FWorldSaveResult
 {
     bool bSaved = false;              // any map written
+    bool bPersistentSaved = false;    // the persistent map among them
     std::vector<std::string> Errors;  // each map that failed
     std::string SpecReport;           // what the content service did not get, or empty
 };
@@ -55,6 +56,8 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
 // The current world (with aIncludePersistent) and every loaded streaming
 // level; unless aSkipRefactoring, a chunked world's actors are re-homed
 // first, and aUI (when given) is told "ActorsMovedMustRebuildLighting" when
-// any moved. Failures are shown on aUI, or logged without one.
+// any moved. The files of chunks the re-homing left empty (and so dropped
+// from the world) are removed once the persistent map, which then no longer
+// names them, is written. Failures are shown on aUI, or logged without one.
 FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aUI, bool aIncludePersistent,
                                          bool aOnlyChanged, bool aSkipRefactoring);

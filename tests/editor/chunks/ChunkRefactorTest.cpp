@@ -372,3 +372,46 @@ TEST_F(ChunkRefactorTest, UndoingAMoveThatASaveRehomedLeavesTheActorOnceWhereItS
     EXPECT_EQ(ReadContent("Maps/W/W-00010000.umap"), chunk1) << "the other chunk as it was";
     EXPECT_NE(ReadContent("Maps/W/W-00000000.umap").find("Location=(X=100,Y=200,Z=0)"), std::string::npos);
 }
+
+// A save that emptied a chunk dropped it from the world but left its file
+// with the old actors, so placing there again (or a world browser run) read
+// them back.
+TEST_F(ChunkRefactorTest, ASaveThatEmptiesAChunkRemovesItsFileAndNoOtherFile)
+{
+    LoadTwoChunks();
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::string chunk0 = ReadContent("Maps/W/W-00000000.umap");
+    const std::filesystem::path chunk1File = mScratch / "Maps" / "W" / "W-00010000.umap";
+    ASSERT_TRUE(std::filesystem::exists(chunk1File));
+    AActor* rock = ChunkRock(*mChunk1);
+    ASSERT_NE(rock, nullptr);
+    Select({rock});
+    ASSERT_TRUE(Run(IDM_DELETE));
+    ASSERT_TRUE(Run(IDM_SAVE));
+
+    EXPECT_FALSE(std::filesystem::exists(chunk1File));
+    EXPECT_EQ(ReadContent("Maps/W/W-00000000.umap"), chunk0) << "the other chunk as it was";
+    EXPECT_EQ(ReadContent("Maps/W/W.umap").find("W-00010000"), std::string::npos);
+
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error)) << error;
+    EXPECT_EQ(FindStreaming("Maps/W/W-00010000"), nullptr);
+    ULevel* again = GetOrCreateEmptyChunkLevel(*mEditor, 1, 0, L"W", L"Maps/W");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ChunkRock(*again), nullptr) << "the deleted rock stays deleted";
+    ASSERT_NE(FindStreaming("Maps/W/W-00000000"), nullptr);
+    EXPECT_NE(ChunkRock(*FindStreaming("Maps/W/W-00000000")->LoadedLevel), nullptr);
+}
+
+// The persistent map still names the chunk when its save was refused: the
+// chunk's file stays with it.
+TEST_F(ChunkRefactorTest, AnEmptiedChunkKeepsItsFileWhenThePersistentMapIsNotWritten)
+{
+    LoadTwoChunks();
+    FEditorMapGuard guard(*mEditor, mUI);
+    Select({ChunkRock(*mChunk1)});
+    ASSERT_TRUE(Run(IDM_DELETE));
+    std::ofstream(FMapLock::LockFileOf(mScratch / "Maps" / "W" / "W.umap")) << ::getppid() << "\n";
+    EXPECT_FALSE(SaveWorldLevelsAndSpecs(*mEditor, &mUI, true, false, false).bSaved);
+    EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "W" / "W-00010000.umap"));
+}
