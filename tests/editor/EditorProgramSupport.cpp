@@ -28,6 +28,14 @@ namespace EditorTest
         {
             run.Content = run.Root / "content";
             fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
+            // A run of the committed content going on beside this one locks
+            // its map there: the copy's editor is not that one.
+            std::vector<fs::path> locks;
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.Content))
+                if (entry.is_regular_file() && entry.path().extension() == ".lock")
+                    locks.push_back(entry.path());
+            for (const fs::path& lock : locks)
+                fs::remove(lock);
         }
         return run;
     }
