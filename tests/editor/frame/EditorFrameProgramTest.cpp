@@ -378,6 +378,8 @@ namespace
     UARVCacheFont* GFont = nullptr;
     fs::path GFontFile;
     int GLastAnswer = wxID_CANCEL;
+    // The font's file made a folder after the edit, so its save fails.
+    bool GBreakFontFile = false;
 
     // The question, once shown, names the font and is answered with aAnswer.
     bool AnswerNamingFont(int aAnswer)
@@ -416,6 +418,11 @@ namespace
                     ++height;
                 std::wstring editError;
                 Expect(height < rows.size() && window.SetValue(height, L"24", editError), "the height was not edited");
+                if (GBreakFontFile)
+                {
+                    fs::remove(GFontFile);
+                    fs::create_directory(GFontFile);
+                }
                 return true;
             },
             FScript::Wait(2),
@@ -436,6 +443,18 @@ namespace
             },
             [](WxEditorFrame&) { return AnswerNamingFont(GLastAnswer); },
         };
+        if (GBreakFontFile)
+        {
+            // The failed save keeps the editor and the edit; Discard then ends it.
+            steps.push_back(FScript::Wait(2));
+            steps.push_back([](WxEditorFrame& aFrame) {
+                Expect(aFrame.IsShown() && !GIsRequestingExit, "the editor ended though the font was not saved");
+                Expect(IsObjectModified(*GFont), "the failed save lost the font's edit");
+                aFrame.CallAfter([&aFrame] { aFrame.Close(); });
+                return true;
+            });
+            steps.push_back([](WxEditorFrame&) { return AnswerNamingFont(wxID_NO); });
+        }
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
 
@@ -538,17 +557,24 @@ TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
 // (One program run per process: a case for each answer.)
 namespace
 {
-    void ExpectFontAfterAnswer(const char* aName, int aAnswer, float aHeight)
+    EditorTest::FEditorRun RunUnsavedAsset(const char* aName, int aAnswer, bool aBreakFile)
     {
         const EditorTest::FEditorRun run = EditorTest::MakeEditorRun(std::string("editor_frame_asset_") + aName, true);
-        const fs::path map = run.Content / "Maps" / "Sample.umap";
-        const std::string mapBefore = ReadAll(map);
         GAsked = 0;
         GFailures.clear();
         GLastAnswer = aAnswer;
-        ASSERT_EQ(EditorTest::RunEditorProgram(run, &UnsavedAssetScript, {"Maps/Sample"}), 0);
+        GBreakFontFile = aBreakFile;
+        EXPECT_EQ(EditorTest::RunEditorProgram(run, &UnsavedAssetScript, {"Maps/Sample"}), 0);
         for (const std::string& failure : GFailures)
             ADD_FAILURE() << failure;
+        return run;
+    }
+
+    void ExpectFontAfterAnswer(const char* aName, int aAnswer, float aHeight)
+    {
+        const std::string mapBefore = ReadAll(fs::path(ARV_CONTENT_DIR) / "Maps" / "Sample.umap");
+        const EditorTest::FEditorRun run = RunUnsavedAsset(aName, aAnswer, false);
+        const fs::path map = run.Content / "Maps" / "Sample.umap";
         EXPECT_EQ(GAsked, 2) << "Exit and the close each asked once";
         FCacheFontRecord record;
         std::string error;
@@ -566,4 +592,15 @@ TEST(EditorFrameProgram, AnEditedAssetIsNamedInTheQuestionAndSavedWithSave)
 TEST(EditorFrameProgram, AnEditedAssetIsNamedInTheQuestionAndLeftAsItWasWithDiscard)
 {
     ExpectFontAfterAnswer("discard", wxID_NO, 12.0f);
+}
+
+TEST(EditorFrameProgram, AnEditedAssetWhoseSaveFailsKeepsTheEditorOpenAndSaysWhy)
+{
+    const EditorTest::FEditorRun run = RunUnsavedAsset("failed", wxID_SAVE, true);
+    EXPECT_EQ(GAsked, 3) << "Exit, the close with Save and the close with Discard";
+    const std::string log = ReadAll(run.User / "Logs" / "Launch.log");
+    const std::size_t shown = log.find("Not saved:");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(log.rfind("Message", shown), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(GFontFile)) << "nothing was written in its place";
 }
