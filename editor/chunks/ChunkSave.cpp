@@ -28,26 +28,28 @@ namespace
         return aLevel != nullptr && (aLevel->Package == nullptr || aLevel->Package->IsDirty());
     }
 
-    // The package names of the loaded chunk maps of the world's own grid
-    // (its map's name and folder); other streaming levels are not chunks.
-    std::vector<FString> LoadedChunkPackages()
+    // Chunk maps that left the world, their files not removed yet.
+    std::vector<FString> GLeftChunks;
+
+    // A chunk map of the current world's own grid (its map's name and
+    // folder); other streaming levels are not chunks.
+    bool IsOwnChunk(const FString& aPackage)
     {
-        std::vector<FString> packages;
-        if (GWorld == nullptr)
-            return packages;
         const FString folder = GetWorldMapFolder() + L"/";
-        for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
-        {
-            if (streaming == nullptr || streaming->LoadedLevel == nullptr ||
-                streaming->PackageName.compare(0, folder.size(), folder) != 0)
-                continue;
-            const FString name = streaming->PackageName.substr(folder.size());
-            std::int16_t x = 0;
-            std::int16_t y = 0;
-            if (FChunkGrid::ParseIndices(name, x, y) && FChunkGrid::MapName(GWorld->GetBaseMapName(), x, y) == name)
-                packages.push_back(streaming->PackageName);
-        }
-        return packages;
+        if (GWorld == nullptr || aPackage.compare(0, folder.size(), folder) != 0)
+            return false;
+        const FString name = aPackage.substr(folder.size());
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        return FChunkGrid::ParseIndices(name, x, y) && FChunkGrid::MapName(GWorld->GetBaseMapName(), x, y) == name;
+    }
+
+    bool IsInWorld(const FString& aPackage)
+    {
+        return std::any_of(GWorld->StreamingLevels.begin(), GWorld->StreamingLevels.end(),
+                           [&aPackage](const ULevelStreaming* aLevel) {
+                               return aLevel != nullptr && aLevel->PackageName == aPackage;
+                           });
     }
 
     void RemoveChunkFile(const FString& aPackage, std::vector<std::string>& aErrors)
@@ -62,6 +64,33 @@ namespace
         else if (code)
             aErrors.push_back(file.string() + " of an emptied chunk was not removed: " + code.message());
     }
+}
+
+void NoteChunkLeftWorld(const FString& aPackage)
+{
+    if (IsOwnChunk(aPackage) && std::find(GLeftChunks.begin(), GLeftChunks.end(), aPackage) == GLeftChunks.end())
+        GLeftChunks.push_back(aPackage);
+}
+
+void RemoveLeftChunkFiles(std::vector<std::string>& aErrors)
+{
+    if (GWorld == nullptr)
+        return;
+    // A chunk back in the world keeps its file; one of another world waits
+    // for that world's save.
+    std::erase_if(GLeftChunks, [&aErrors](const FString& aPackage) {
+        if (IsInWorld(aPackage))
+            return true;
+        if (!IsOwnChunk(aPackage))
+            return false;
+        RemoveChunkFile(aPackage, aErrors);
+        return true;
+    });
+}
+
+void ForgetLeftChunks()
+{
+    GLeftChunks.clear();
 }
 
 void SetChunkServiceHooks(FChunkServiceHooks* aHooks)
@@ -93,6 +122,8 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     // The world's map open in another editor, or changed on disk and kept:
     // none of its maps is written.
     std::string refusal;
+    // A chunk file that could not be removed is told, but the maps were written.
+    std::vector<std::string> leftFiles;
     if (const std::string worldFile = aEditor.GetMapFile(); !worldFile.empty() && !aEditor.MaySaveMap(worldFile, refusal))
     {
         result.Errors.push_back(refusal);
@@ -112,7 +143,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
         {
             aEditor.PackageCache.CachePackage(file);
             result.bSaved = true;
-            result.bPersistentSaved = true;
+            RemoveLeftChunkFiles(leftFiles);
         }
     }
     for (const ULevelStreaming* streaming : aList.Levels)
@@ -131,6 +162,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     afterSave.bSaved = result.Errors.empty();
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);
     result.SpecReport = afterSave.SpecReport;
+    result.Errors.insert(result.Errors.end(), leftFiles.begin(), leftFiles.end());
     return result;
 }
 
@@ -140,7 +172,6 @@ FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aU
     FWorldSaveList list;
     list.bPersistent = aIncludePersistent;
     UObject::CollectGarbage();
-    const std::vector<FString> loadedBefore = LoadedChunkPackages();
     if (!aSkipRefactoring && RefactorLevelChunksIfChunked(aEditor) > 0)
     {
         const FString warning = Localize(L"UnrealEd", L"ActorsMovedMustRebuildLighting", L"UnrealEd");
@@ -153,15 +184,6 @@ FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aU
             if (streaming != nullptr && streaming->LoadedLevel != nullptr)
                 list.Levels.push_back(streaming);
     FWorldSaveResult result = SaveWorlds(aEditor, list, aOnlyChanged);
-    // A chunk that left the world keeps no file: else placing in its area
-    // or a world browser run would read its old actors back.
-    if (result.bPersistentSaved)
-    {
-        const std::vector<FString> loadedAfter = LoadedChunkPackages();
-        for (const FString& package : loadedBefore)
-            if (std::find(loadedAfter.begin(), loadedAfter.end(), package) == loadedAfter.end())
-                RemoveChunkFile(package, result.Errors);
-    }
     // One message for the whole save: what was written and what was not.
     std::string message;
     for (const std::string& error : result.Errors)

@@ -33,6 +33,18 @@ FChunkServiceHooks* GetChunkServiceHooks();
 // reverse, as the edit run asks).
 void LoadWorldSpecs(UWorld& aWorld, bool aPointSetsFirst);
 
+// A chunk map of the world's own grid left the world (emptied): its file
+// goes at the next write of the persistent map, which then no longer names
+// it, so that placing in its area or a world browser run does not read its
+// old actors back. Other levels are not noted.
+void NoteChunkLeftWorld(const FString& aPackage);
+// Removes the files of the noted chunks of the current world that are not
+// in it again (those back in it are forgotten); each failure in aErrors.
+// After each write of its persistent map.
+void RemoveLeftChunkFiles(std::vector<std::string>& aErrors);
+// A map read: the noted chunks keep their files.
+void ForgetLeftChunks();
+
 // The maps a save writes: the persistent map (its file the world's map
 // file) and loaded streaming levels.
 struct FWorldSaveList
@@ -44,7 +56,6 @@ struct FWorldSaveList
 struct FWorldSaveResult
 {
     bool bSaved = false;              // any map written
-    bool bPersistentSaved = false;    // the persistent map among them
     std::vector<std::string> Errors;  // each map that failed
     std::string SpecReport;           // what the content service did not get, or empty
 };
@@ -56,8 +67,6 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
 // The current world (with aIncludePersistent) and every loaded streaming
 // level; unless aSkipRefactoring, a chunked world's actors are re-homed
 // first, and aUI (when given) is told "ActorsMovedMustRebuildLighting" when
-// any moved. The files of chunks the re-homing left empty (and so dropped
-// from the world) are removed once the persistent map, which then no longer
-// names them, is written. Failures are shown on aUI, or logged without one.
+// any moved. Failures are shown on aUI, or logged without one.
 FWorldSaveResult SaveWorldLevelsAndSpecs(UUnrealEdEngine& aEditor, FEditorUI* aUI, bool aIncludePersistent,
                                          bool aOnlyChanged, bool aSkipRefactoring);
