@@ -7,6 +7,8 @@
 // their own handlers give them. Each map gets back the camera and browser
 // width it was left with. SIGTERM ends the editor, asking nothing and
 // saving nothing. A damaged map named on the command line is said in a message box.
+// An asset edited and not saved is named in the question at exit and saved
+// with Save; a failed save keeps the editor open.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
