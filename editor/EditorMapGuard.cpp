@@ -30,9 +30,17 @@ FEditorMapGuard::~FEditorMapGuard()
     mEditor.SetMapSaveCheck(nullptr);
 }
 
-FString FEditorMapGuard::SaveChangesQuestion()
+FString FEditorMapGuard::SaveChangesQuestion(bool aMap, const std::vector<UObject*>& aAssets)
 {
-    return L"Save changes to " + MapTitle() + L"?";
+    std::vector<FString> names;
+    if (aMap)
+        names.push_back(MapTitle());
+    for (const UObject* asset : aAssets)
+        names.push_back(asset->GetPathName());
+    FString list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? L"" : i + 1 == names.size() ? L" and " : L", ") + names[i];
+    return L"Save changes to " + list + L"?";
 }
 
 void FEditorMapGuard::Sync()

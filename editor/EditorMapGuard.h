@@ -11,6 +11,7 @@
 #include "platform/editor/UnMapLock.h"
 
 #include <string>
+#include <vector>
 
 class FEditorUI;
 struct Event_Editor_PostLoadMap;
@@ -33,8 +34,10 @@ public:
     void MapRead() override;
     void MapWritten() override;
 
-    // "Save changes to Maps/Sample?" (or "Untitled").
-    static FString SaveChangesQuestion();
+    // "Save changes to Maps/Sample?" (or "Untitled"); with aAssets, each
+    // named after the map (without aMap, alone): "Save changes to
+    // Maps/Sample and Fonts.Title?".
+    static FString SaveChangesQuestion(bool aMap = true, const std::vector<UObject*>& aAssets = {});
     const FMapLock& GetLock() const { return mLock; }
 
     void onPostLoadMap(Event_Editor_PostLoadMap* aEvent, void* aSubject);

@@ -14,6 +14,7 @@
 #include "editor/WxModeBar.h"
 #include "editor/WxRandomActorSettings.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEditableClass.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMsgBox.h"
@@ -92,7 +93,7 @@ WxEditorFrame::WxEditorFrame(UUnrealEdEngine& aEditor, FEditorRegistry& aRegistr
     SetAcceleratorTable(Accelerators());
     BuildToolBar();
     CreateStatusBar(3);
-    const int statusWidths[] = {-1, 120, 240};
+    const int statusWidths[] = {-1, 200, 240};
     SetStatusWidths(3, statusWidths);
     // The command line sits in the right part of the first field.
     new WxEditorCommandLine(*GetStatusBar(), mEditor);
@@ -443,7 +444,10 @@ void WxEditorFrame::UpdateTitle(bool aSyncMap)
 
 wxString WxEditorFrame::GetSaveStateText() const
 {
-    return mEditor.IsWorldModified() ? wxT("Changed") : wxT("Saved");
+    wxString text = mEditor.IsWorldModified() ? wxT("Changed") : wxT("Saved");
+    if (const std::size_t assets = GetUnsavedAssets().size(); assets > 0)
+        text << wxT(", ") << assets << (assets == 1 ? wxT(" asset not saved") : wxT(" assets not saved"));
+    return text;
 }
 
 void WxEditorFrame::SetServiceStateSource(FServiceStateSource aSource)
@@ -471,24 +475,25 @@ void WxEditorFrame::SetSaveAnswerer(FSaveAnswerer aAnswerer)
     GSaveAnswerer = aAnswerer;
 }
 
-WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges()
+WxEditorFrame::ESaveAnswer WxEditorFrame::AskSaveChanges(const FString& aQuestion)
 {
-    const FString question = FEditorMapGuard::SaveChangesQuestion();
     if (GSaveAnswerer != nullptr)
-        return GSaveAnswerer(question);
-    const int chosen = RunSaveChangesDialog(this, wxString(question.c_str()));
+        return GSaveAnswerer(aQuestion);
+    const int chosen = RunSaveChangesDialog(this, wxString(aQuestion.c_str()));
     // Ended from outside (SIGTERM): nothing is saved.
     if (bCloseWithoutQuestion)
         return ESaveAnswer::Cancel;
     return chosen == wxID_SAVE ? ESaveAnswer::Save : chosen == wxID_NO ? ESaveAnswer::Discard : ESaveAnswer::Cancel;
 }
 
-bool WxEditorFrame::ConfirmLosingWork()
+bool WxEditorFrame::ConfirmLosingWork(bool aLeaving)
 {
-    if (bAsking || !mEditor.IsWorldModified())
+    const bool map = mEditor.IsWorldModified();
+    const std::vector<UObject*> assets = aLeaving ? GetUnsavedAssets() : std::vector<UObject*>();
+    if (bAsking || (!map && assets.empty()))
         return !bAsking;
     bAsking = true;
-    const ESaveAnswer answer = AskSaveChanges();
+    const ESaveAnswer answer = AskSaveChanges(FEditorMapGuard::SaveChangesQuestion(map, assets));
     bAsking = false;
     switch (answer)
     {
@@ -499,9 +504,21 @@ bool WxEditorFrame::ConfirmLosingWork()
     case ESaveAnswer::Save:
         break;
     }
-    RunCommand(IDM_SAVE);
-    // A Save As left with Cancel, or a save that failed (its message shown), keeps the work here.
-    return !mEditor.IsWorldModified();
+    if (map)
+    {
+        RunCommand(IDM_SAVE);
+        // A Save As left with Cancel, or a save that failed (its message shown), keeps the work here.
+        if (mEditor.IsWorldModified())
+            return false;
+    }
+    FString failures;
+    for (UObject* asset : assets)
+        if (std::wstring error; !SaveEditedObject(*asset, error))
+            failures += L"\n" + error;
+    if (failures.empty())
+        return true;
+    ShowMessage(L"Not saved:" + failures);
+    return false;
 }
 
 void WxEditorFrame::CloseWithoutQuestion()
@@ -526,7 +543,7 @@ void WxEditorFrame::CloseWithoutQuestion()
 void WxEditorFrame::OnClose(wxCloseEvent& aEvent)
 {
     // A forced close (Close(true), a failed script) cannot stay: it is not asked about.
-    if (!bCloseWithoutQuestion && aEvent.CanVeto() && !ConfirmLosingWork())
+    if (!bCloseWithoutQuestion && aEvent.CanVeto() && !ConfirmLosingWork(true))
     {
         aEvent.Veto();
         return;

@@ -79,11 +79,15 @@ public:
     static void SetSaveAnswerer(FSaveAnswerer aAnswerer);
     // True when nothing unsaved is lost by going on: the world is not
     // modified, or the designer chose Discard, or Save and it was saved.
-    bool ConfirmLosingWork();
+    // With aLeaving (the editor ends) the assets edited and not saved are
+    // at stake too: named in the question, and saved with Save as the
+    // content browser saves them. Another map keeps them open and edited.
+    bool ConfirmLosingWork(bool aLeaving = false);
     // Ends the editor as File > Exit does, asking nothing and saving nothing
     // (the end asked for from outside: SIGTERM).
     void CloseWithoutQuestion();
-    // "Saved" or "Changed", as the status bar shows it.
+    // "Saved" or "Changed", as the status bar shows it, and the count of
+    // edited assets not saved ("Saved, 1 asset not saved").
     wxString GetSaveStateText() const;
     // The content service's state for the status bar ("Content service:
     // connected", ...), from the subject that holds its client.
@@ -134,7 +138,7 @@ private:
     void UpdateTitle(bool aSyncMap = true);
     // Field 1: the map's save state; field 2: the content service.
     void UpdateStatus();
-    ESaveAnswer AskSaveChanges();
+    ESaveAnswer AskSaveChanges(const FString& aQuestion);
     void OnCommand(wxCommandEvent& aEvent);
     void OnUpdateUI(wxUpdateUIEvent& aEvent);
     void OnClose(wxCloseEvent& aEvent);

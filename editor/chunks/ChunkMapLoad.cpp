@@ -1,10 +1,12 @@
 #include "editor/chunks/ChunkMapLoad.h"
 
+#include "editor/chunks/ChunkSave.h"
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdCommandLine.h"
 #include "platform/engine/UnCommandLine.h"
 #include "platform/engine/UnLocalize.h"
+#include "platform/engine/UnLog.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/engine/UnWorld.h"
 
@@ -30,6 +32,8 @@ bool FChunkMapLoadHooks::PostReadMap(UUnrealEdEngine&, bool aPlayWorld, bool aWh
 {
     if (aPlayWorld || GWorld == nullptr)
         return true;
+    // What the map on disk names is the world again: chunks emptied before are discarded work.
+    ForgetLeftChunks();
     // A map that did not load whole is not taken apart: its streaming
     // levels are not the chunks of a world.
     if (aWhole)
@@ -60,6 +64,13 @@ void FChunkMapLoadHooks::PostLoadMap(UUnrealEdEngine&, bool aPlayWorld)
 
 void FChunkMapLoadHooks::PostSaveMap(UUnrealEdEngine&, bool aSaved, std::string& aReport)
 {
+    if (aSaved)
+    {
+        std::vector<std::string> errors;
+        RemoveLeftChunkFiles(errors);
+        for (const std::string& error : errors)
+            debugf("Warning", "%s", error.c_str());
+    }
     Event_Editor_PostSaveWorld afterSave;
     afterSave.bSaved = aSaved;
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);

@@ -1,6 +1,7 @@
 #include "editor/chunks/ChunkRefactor.h"
 
 #include "editor/chunks/ChunkLevels.h"
+#include "editor/chunks/ChunkSave.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnCallbackDevice.h"
@@ -276,6 +277,9 @@ std::size_t RefactorLevelChunks(UUnrealEdEngine& aEditor, const FString& aPackag
             continue;
         }
         debugf("Editor", "%s holds nothing placed: it leaves the world", appToUTF8((*it)->PackageName).c_str());
+        // A new world's chunks are its own; the old world's files stay as they are.
+        if (!remap)
+            NoteChunkLeftWorld((*it)->PackageName);
         level->Cleanup();
         (*it)->LoadedLevel = nullptr;
         it = streaming.erase(it);

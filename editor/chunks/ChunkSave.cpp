@@ -5,13 +5,19 @@
 #include "events/ARVEventManager.h"
 #include "events/EditorEvents.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/engine/UnChunkGrid.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnLocalize.h"
 #include "platform/engine/UnLog.h"
 #include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnObject.h"
+#include "platform/engine/UnObjectPath.h"
 #include "platform/engine/UnPackage.h"
+#include "platform/engine/UnURL.h"
 #include "platform/engine/UnWorld.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -21,6 +27,70 @@ namespace
     {
         return aLevel != nullptr && (aLevel->Package == nullptr || aLevel->Package->IsDirty());
     }
+
+    // Chunk maps that left the world, their files not removed yet.
+    std::vector<FString> GLeftChunks;
+
+    // A chunk map of the current world's own grid (its map's name and
+    // folder); other streaming levels are not chunks.
+    bool IsOwnChunk(const FString& aPackage)
+    {
+        const FString folder = GetWorldMapFolder() + L"/";
+        if (GWorld == nullptr || aPackage.compare(0, folder.size(), folder) != 0)
+            return false;
+        const FString name = aPackage.substr(folder.size());
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        return FChunkGrid::ParseIndices(name, x, y) && FChunkGrid::MapName(GWorld->GetBaseMapName(), x, y) == name;
+    }
+
+    bool IsInWorld(const FString& aPackage)
+    {
+        return std::any_of(GWorld->StreamingLevels.begin(), GWorld->StreamingLevels.end(),
+                           [&aPackage](const ULevelStreaming* aLevel) {
+                               return aLevel != nullptr && aLevel->PackageName == aPackage;
+                           });
+    }
+
+    void RemoveChunkFile(const FString& aPackage, std::vector<std::string>& aErrors)
+    {
+        std::filesystem::path file;
+        std::string error;
+        std::error_code code;
+        if (!FObjectPath::ResolveSplit(aPackage, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
+            aErrors.push_back(appToUTF8(aPackage) + ": " + error);
+        else if (std::filesystem::remove(file, code))
+            debugf("Editor", "%s holds nothing placed: its file was removed", file.string().c_str());
+        else if (code)
+            aErrors.push_back(file.string() + " of an emptied chunk was not removed: " + code.message());
+    }
+}
+
+void NoteChunkLeftWorld(const FString& aPackage)
+{
+    if (IsOwnChunk(aPackage) && std::find(GLeftChunks.begin(), GLeftChunks.end(), aPackage) == GLeftChunks.end())
+        GLeftChunks.push_back(aPackage);
+}
+
+void RemoveLeftChunkFiles(std::vector<std::string>& aErrors)
+{
+    if (GWorld == nullptr)
+        return;
+    // A chunk back in the world keeps its file; one of another world waits
+    // for that world's save.
+    std::erase_if(GLeftChunks, [&aErrors](const FString& aPackage) {
+        if (IsInWorld(aPackage))
+            return true;
+        if (!IsOwnChunk(aPackage))
+            return false;
+        RemoveChunkFile(aPackage, aErrors);
+        return true;
+    });
+}
+
+void ForgetLeftChunks()
+{
+    GLeftChunks.clear();
 }
 
 void SetChunkServiceHooks(FChunkServiceHooks* aHooks)
@@ -52,6 +122,8 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     // The world's map open in another editor, or changed on disk and kept:
     // none of its maps is written.
     std::string refusal;
+    // A chunk file that could not be removed is told, but the maps were written.
+    std::vector<std::string> leftFiles;
     if (const std::string worldFile = aEditor.GetMapFile(); !worldFile.empty() && !aEditor.MaySaveMap(worldFile, refusal))
     {
         result.Errors.push_back(refusal);
@@ -71,6 +143,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
         {
             aEditor.PackageCache.CachePackage(file);
             result.bSaved = true;
+            RemoveLeftChunkFiles(leftFiles);
         }
     }
     for (const ULevelStreaming* streaming : aList.Levels)
@@ -89,6 +162,7 @@ FWorldSaveResult SaveWorlds(UUnrealEdEngine& aEditor, const FWorldSaveList& aLis
     afterSave.bSaved = result.Errors.empty();
     ARVEventManager::GetInstance().EmitImmediate(&afterSave);
     result.SpecReport = afterSave.SpecReport;
+    result.Errors.insert(result.Errors.end(), leftFiles.begin(), leftFiles.end());
     return result;
 }
 

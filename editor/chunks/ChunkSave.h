@@ -33,6 +33,18 @@ FChunkServiceHooks* GetChunkServiceHooks();
 // reverse, as the edit run asks).
 void LoadWorldSpecs(UWorld& aWorld, bool aPointSetsFirst);
 
+// A chunk map of the world's own grid left the world (emptied): its file
+// goes at the next write of the persistent map, which then no longer names
+// it, so that placing in its area or a world browser run does not read its
+// old actors back. Other levels are not noted.
+void NoteChunkLeftWorld(const FString& aPackage);
+// Removes the files of the noted chunks of the current world that are not
+// in it again (those back in it are forgotten); each failure in aErrors.
+// After each write of its persistent map.
+void RemoveLeftChunkFiles(std::vector<std::string>& aErrors);
+// A map read: the noted chunks keep their files.
+void ForgetLeftChunks();
+
 // The maps a save writes: the persistent map (its file the world's map
 // file) and loaded streaming levels.
 struct FWorldSaveList

@@ -91,6 +91,20 @@ bool IsObjectModified(const UObject& aObject)
     return std::any_of(modified.begin(), modified.end(), [&aObject](const FModified& aEntry) { return Is(aEntry, aObject); });
 }
 
+std::vector<UObject*> GetUnsavedAssets()
+{
+    ForgetDestroyed();
+    std::vector<UObject*> assets;
+    for (const FModified& entry : Modified())
+    {
+        UObject* object = UObject::GetObjectAt(entry.Index);
+        const FEditableClass* editable = FindEditableClass(*object);
+        if (editable != nullptr && editable->Save != nullptr)
+            assets.push_back(object);
+    }
+    return assets;
+}
+
 bool SaveEditedObject(UObject& aObject, std::wstring& aError)
 {
     const FEditableClass* editable = FindEditableClass(aObject);

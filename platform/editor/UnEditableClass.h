@@ -49,6 +49,10 @@ UPackage* EditedPackageOf(const UObject& aObject);
 // Marks aObject changed since it was saved, and its package dirty.
 void MarkObjectModified(UObject& aObject);
 bool IsObjectModified(const UObject& aObject);
+// The modified objects with a file of their own (their class has a saver),
+// in the order they were first changed: the assets an exit would lose.
+// Others (actors) are saved with their map.
+std::vector<UObject*> GetUnsavedAssets();
 // Writes aObject through its class's saver; the package stays dirty while
 // another of its objects is unsaved. False with the reason when the class
 // has no file of its own or the write failed (then it stays modified).

@@ -5,10 +5,13 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/EditorCommandIds.h"
+#include "editor/EditorMapGuard.h"
+#include "platform/editor/UnEditableClass.h"
 #include "platform/editor/UnPropertyWindow.h"
 #include "platform/editor/UnTransaction.h"
 #include "platform/engine/UnLevel.h"
 #include "platform/engine/UnPackage.h"
+#include "ui/fonts/ARVCacheFont.h"
 #include "world/ARVSpecActors.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +136,33 @@ TEST_F(ActorPropertiesTest, TheSpecFieldsOfARecordThisUserHasNotCheckedOutAreRea
     point->SetEditable(true);
     model.SetObject(point);
     EXPECT_TRUE(Writable(model, L"SpawnTableName"));
+}
+
+// The question before an exit names the edited assets with a file of their
+// own; an edited actor is saved with its map and is not one of them.
+TEST_F(ActorPropertiesTest, AnEditedActorIsNoUnsavedAssetAndAnEditedFontIs)
+{
+    auto* point = mLevel->SpawnActor<AARVSpecSpawnPoint>(NAME_None, FVector(10, 20, 30));
+    ASSERT_NE(point, nullptr);
+    auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+    factory->Height = 12.0f;
+    factory->USize = factory->VSize = 64;
+    factory->TexturePages = 1;
+    auto* font = static_cast<UARVCacheFont*>(
+        factory->FactoryCreateNew(factory->SupportedClass, UPackage::FindOrCreate(L"QuestionFonts"), FName(L"Title"), 0));
+    ASSERT_NE(font, nullptr);
+    std::wstring error;
+    FPropertyWindowModel model({});
+    model.SetObject(point);
+    ASSERT_TRUE(Set(model, L"SpawnTableName", L"Wolves", error)) << error;
+    EXPECT_TRUE(IsObjectModified(*point));
+    EXPECT_TRUE(GetUnsavedAssets().empty());
+    model.SetObject(font);
+    ASSERT_TRUE(Set(model, L"Height", L"20", error)) << error;
+    ASSERT_EQ(GetUnsavedAssets(), std::vector<UObject*>{font});
+    EXPECT_EQ(FEditorMapGuard::SaveChangesQuestion(true, GetUnsavedAssets()),
+              L"Save changes to Maps/Props and QuestionFonts.Title?");
+    EXPECT_EQ(FEditorMapGuard::SaveChangesQuestion(false, GetUnsavedAssets()), L"Save changes to QuestionFonts.Title?");
+    ASSERT_TRUE(SaveEditedObject(*font, error)) << error;
+    EXPECT_TRUE(GetUnsavedAssets().empty());
 }

@@ -25,6 +25,14 @@ namespace EditorTest
         fs::create_directories(run.Shots);
         run.Content = run.Root / "content";
         fs::copy(ARV_CONTENT_DIR, run.Content, fs::copy_options::recursive);
+        // An editor open on the committed content (a designer's, beside the
+        // tests) locks its map there: the copy's editor is not that one.
+        std::vector<fs::path> locks;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.Content))
+            if (entry.is_regular_file() && entry.path().extension() == ".lock")
+                locks.push_back(entry.path());
+        for (const fs::path& lock : locks)
+            fs::remove(lock);
         return run;
     }
 

@@ -372,3 +372,76 @@ TEST_F(ChunkRefactorTest, UndoingAMoveThatASaveRehomedLeavesTheActorOnceWhereItS
     EXPECT_EQ(ReadContent("Maps/W/W-00010000.umap"), chunk1) << "the other chunk as it was";
     EXPECT_NE(ReadContent("Maps/W/W-00000000.umap").find("Location=(X=100,Y=200,Z=0)"), std::string::npos);
 }
+
+// A save that emptied a chunk dropped it from the world but left its file
+// with the old actors, so placing there again (or a world browser run) read
+// them back.
+TEST_F(ChunkRefactorTest, ASaveThatEmptiesAChunkRemovesItsFileAndNoOtherFile)
+{
+    // The save re-homes itself, or a build re-homed before it (then the
+    // chunk left the world before the save began), saved as File > Save or
+    // as the terrain wizard saves the persistent map.
+    const struct
+    {
+        const char* Name;
+        bool bBuildFirst;
+        bool bSaveMap;
+    } cases[] = {{"save", false, false}, {"build, then save", true, false}, {"build, then the map alone", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        LoadTwoChunks();
+        ASSERT_TRUE(Run(IDM_SAVE));
+        const std::string chunk0 = ReadContent("Maps/W/W-00000000.umap");
+        const std::filesystem::path chunk1File = mScratch / "Maps" / "W" / "W-00010000.umap";
+        ASSERT_TRUE(std::filesystem::exists(chunk1File));
+        AActor* rock = ChunkRock(*mChunk1);
+        ASSERT_NE(rock, nullptr);
+        Select({rock});
+        ASSERT_TRUE(Run(IDM_DELETE));
+        if (c.bBuildFirst)
+        {
+            RefactorLevelChunksIfChunked(*mEditor);
+            EXPECT_TRUE(std::filesystem::exists(chunk1File)) << "the map on disk still names it";
+        }
+        std::string error;
+        if (c.bSaveMap)
+            ASSERT_TRUE(mEditor->SaveMap((mScratch / "Maps" / "W" / "W.umap").string(), error)) << error;
+        else
+            ASSERT_TRUE(Run(IDM_SAVE));
+
+        EXPECT_FALSE(std::filesystem::exists(chunk1File));
+        EXPECT_EQ(ReadContent("Maps/W/W-00000000.umap"), chunk0) << "the other chunk as it was";
+        EXPECT_EQ(ReadContent("Maps/W/W.umap").find("W-00010000"), std::string::npos);
+
+        ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error)) << error;
+        EXPECT_EQ(FindStreaming("Maps/W/W-00010000"), nullptr);
+        ULevel* again = GetOrCreateEmptyChunkLevel(*mEditor, 1, 0, L"W", L"Maps/W");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(ChunkRock(*again), nullptr) << "the deleted rock stays deleted";
+        ASSERT_NE(FindStreaming("Maps/W/W-00000000"), nullptr);
+        EXPECT_NE(ChunkRock(*FindStreaming("Maps/W/W-00000000")->LoadedLevel), nullptr);
+    }
+}
+
+// The persistent map still names the chunk when its save was refused, and
+// after the world is read again: the chunk's file stays with it.
+TEST_F(ChunkRefactorTest, AnEmptiedChunkKeepsItsFileWhenThePersistentMapIsNotWritten)
+{
+    LoadTwoChunks();
+    FEditorMapGuard guard(*mEditor, mUI);
+    Select({ChunkRock(*mChunk1)});
+    ASSERT_TRUE(Run(IDM_DELETE));
+    std::ofstream(FMapLock::LockFileOf(mScratch / "Maps" / "W" / "W.umap")) << ::getppid() << "\n";
+    EXPECT_FALSE(SaveWorldLevelsAndSpecs(*mEditor, &mUI, true, false, false).bSaved);
+    EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "W" / "W-00010000.umap"));
+
+    // The emptied world left unsaved for the map on disk, which names the
+    // chunk, and saved again without it: its file stays.
+    std::filesystem::remove(FMapLock::LockFileOf(mScratch / "Maps" / "W" / "W.umap"));
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/W/W", error)) << error;
+    GWorld->StreamingLevels.erase(GWorld->StreamingLevels.begin() + 1);
+    ASSERT_TRUE(mEditor->SaveMap((mScratch / "Maps" / "W" / "W.umap").string(), error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(mScratch / "Maps" / "W" / "W-00010000.umap"));
+}

@@ -7,6 +7,8 @@
 // their own handlers give them. Each map gets back the camera and browser
 // width it was left with. SIGTERM ends the editor, asking nothing and
 // saving nothing. A damaged map named on the command line is said in a message box.
+// An asset edited and not saved is named in the question at exit and saved
+// with Save; a failed save keeps the editor open.
 #include "editor/EditorCommandIds.h"
 #include "editor/WxContentBrowser.h"
 #include "editor/WxEditorDialogs.h"
@@ -15,13 +17,19 @@
 #include "editor/bodies/WxAnimSetViewer.h"
 #include "editor/scene/WxSceneManager.h"
 #include "platform/editor/UnEdEngine.h"
+#include "platform/editor/UnEditableClass.h"
+#include "platform/editor/UnPropertyWindow.h"
 #include "platform/editor/UnMapLock.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/engine/UnLevel.h"
+#include "platform/engine/UnObjectPath.h"
+#include "platform/engine/UnPackage.h"
 #include "platform/engine/UnStaticMeshActor.h"
 #include "platform/engine/UnWorld.h"
 #include "tests/editor/EditorProgramSupport.h"
 #include "tests/editor/EditorScript.h"
+#include "ui/fonts/ARVCacheFont.h"
+#include "ui/fonts/ARVCacheFontFile.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -367,6 +375,91 @@ namespace
         FScript::Start(aStarted, std::move(steps), &Fail, 150);
     }
 
+    // An asset edited in the property window and not saved: a cached font
+    // written to its file, then its height changed.
+    UARVCacheFont* GFont = nullptr;
+    fs::path GFontFile;
+    int GLastAnswer = wxID_CANCEL;
+    // The font's file made a folder after the edit, so its save fails.
+    bool GBreakFontFile = false;
+
+    // The question, once shown, names the font and is answered with aAnswer.
+    bool AnswerNamingFont(int aAnswer)
+    {
+        wxDialog* question = TopLevel<wxDialog>(wxT("SaveChangesDialog"));
+        if (question == nullptr || !question->IsModal())
+            return false;
+        bool named = false;
+        for (const wxWindow* child : question->GetChildren())
+            if (const auto* text = dynamic_cast<const wxStaticText*>(child))
+                named = named || text->GetLabel() == wxT("Save changes to DesignerFonts.Title?");
+        Expect(named, "the question does not name the edited font alone");
+        return Answer(aAnswer);
+    }
+
+    void UnsavedAssetScript(WxEditorFrame& aStarted)
+    {
+        WxEditorFrame::SetSaveAnswerer(nullptr);
+        std::vector<FScript::FStep> steps{
+            FScript::Wait(3),
+            [](WxEditorFrame&) {
+                auto* factory = ConstructObject<UARVTrueTypeCacheFontFactory>(UARVTrueTypeCacheFontFactory::StaticClass());
+                factory->Height = 12.0f;
+                factory->USize = factory->VSize = 64;
+                factory->TexturePages = 1;
+                GFont = static_cast<UARVCacheFont*>(factory->FactoryCreateNew(
+                    factory->SupportedClass, UPackage::FindOrCreate(L"DesignerFonts"), FName(L"Title"), 0));
+                std::string error;
+                Expect(GFont != nullptr && appSaveCacheFont(*GFont, error), "the font was not written: " + error);
+                GFontFile = FObjectPath::GetContentRoot() / "DesignerFonts" / "Title.font";
+                FPropertyWindowModel window({});
+                window.SetObject(GFont);
+                const auto& rows = window.GetRows();
+                std::size_t height = 0;
+                while (height < rows.size() && rows[height].Row.Path != L"Height")
+                    ++height;
+                std::wstring editError;
+                Expect(height < rows.size() && window.SetValue(height, L"24", editError), "the height was not edited");
+                if (GBreakFontFile)
+                {
+                    fs::remove(GFontFile);
+                    fs::create_directory(GFontFile);
+                }
+                return true;
+            },
+            FScript::Wait(2),
+            [](WxEditorFrame& aFrame) {
+                Expect(!aFrame.GetEditor().IsWorldModified(), "the font edit changed the map");
+                Expect(aFrame.GetStatusBar()->GetStatusText(1) == wxT("Saved, 1 asset not saved"),
+                       "the status bar reads " + aFrame.GetStatusBar()->GetStatusText(1).utf8_string());
+                aFrame.CallAfter([&aFrame] { aFrame.RunCommand(IDM_EXIT); });
+                return true;
+            },
+            [](WxEditorFrame&) { return AnswerNamingFont(wxID_CANCEL); },
+            FScript::Wait(2),
+            [](WxEditorFrame& aFrame) {
+                Expect(aFrame.IsShown() && !GIsRequestingExit, "Exit went on after Cancel");
+                Expect(IsObjectModified(*GFont), "Cancel lost the font's edit");
+                aFrame.CallAfter([&aFrame] { aFrame.Close(); });
+                return true;
+            },
+            [](WxEditorFrame&) { return AnswerNamingFont(GLastAnswer); },
+        };
+        if (GBreakFontFile)
+        {
+            // The failed save keeps the editor and the edit; Discard then ends it.
+            steps.push_back(FScript::Wait(2));
+            steps.push_back([](WxEditorFrame& aFrame) {
+                Expect(aFrame.IsShown() && !GIsRequestingExit, "the editor ended though the font was not saved");
+                Expect(IsObjectModified(*GFont), "the failed save lost the font's edit");
+                aFrame.CallAfter([&aFrame] { aFrame.Close(); });
+                return true;
+            });
+            steps.push_back([](WxEditorFrame&) { return AnswerNamingFont(wxID_NO); });
+        }
+        FScript::Start(aStarted, std::move(steps), &Fail, 150);
+    }
+
     void CloseAtOnce(WxEditorFrame& aStarted)
     {
         FScript::Start(aStarted, {FScript::Wait(2), [](WxEditorFrame& aFrame) {
@@ -458,4 +551,58 @@ TEST(EditorFrameProgram, SigtermDuringTheQuestionEndsTheEditorWithoutSaving)
     EXPECT_EQ(GAsked, 1) << "the question was not shown";
     EXPECT_EQ(ReadAll(GMap), before) << "SIGTERM saved the map";
     EXPECT_FALSE(fs::exists(FMapLock::LockFileOf(GMap))) << "the lock outlived the editor";
+}
+
+// Regression: an asset edited in the property window and not saved was lost
+// at exit without a question. Exit and the window's close name it; Cancel
+// stays, Save writes it as the content browser does, Discard leaves its file.
+// (One program run per process: a case for each answer.)
+namespace
+{
+    EditorTest::FEditorRun RunUnsavedAsset(const char* aName, int aAnswer, bool aBreakFile)
+    {
+        const EditorTest::FEditorRun run = EditorTest::MakeEditorRun(std::string("editor_frame_asset_") + aName, true);
+        GAsked = 0;
+        GFailures.clear();
+        GLastAnswer = aAnswer;
+        GBreakFontFile = aBreakFile;
+        EXPECT_EQ(EditorTest::RunEditorProgram(run, &UnsavedAssetScript, {"Maps/Sample"}), 0);
+        for (const std::string& failure : GFailures)
+            ADD_FAILURE() << failure;
+        return run;
+    }
+
+    void ExpectFontAfterAnswer(const char* aName, int aAnswer, float aHeight)
+    {
+        const std::string mapBefore = ReadAll(fs::path(ARV_CONTENT_DIR) / "Maps" / "Sample.umap");
+        const EditorTest::FEditorRun run = RunUnsavedAsset(aName, aAnswer, false);
+        const fs::path map = run.Content / "Maps" / "Sample.umap";
+        EXPECT_EQ(GAsked, 2) << "Exit and the close each asked once";
+        FCacheFontRecord record;
+        std::string error;
+        ASSERT_TRUE(appReadCacheFontText(ReadAll(GFontFile), record, error)) << error;
+        EXPECT_EQ(record.Height, aHeight);
+        EXPECT_EQ(ReadAll(map), mapBefore) << "the unchanged map was written";
+    }
+}
+
+TEST(EditorFrameProgram, AnEditedAssetIsNamedInTheQuestionAndSavedWithSave)
+{
+    ExpectFontAfterAnswer("save", wxID_SAVE, 24.0f);
+}
+
+TEST(EditorFrameProgram, AnEditedAssetIsNamedInTheQuestionAndLeftAsItWasWithDiscard)
+{
+    ExpectFontAfterAnswer("discard", wxID_NO, 12.0f);
+}
+
+TEST(EditorFrameProgram, AnEditedAssetWhoseSaveFailsKeepsTheEditorOpenAndSaysWhy)
+{
+    const EditorTest::FEditorRun run = RunUnsavedAsset("failed", wxID_SAVE, true);
+    EXPECT_EQ(GAsked, 3) << "Exit, the close with Save and the close with Discard";
+    const std::string log = ReadAll(run.User / "Logs" / "Launch.log");
+    const std::size_t shown = log.find("Not saved:");
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_NE(log.rfind("Message", shown), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(GFontFile)) << "nothing was written in its place";
 }
