@@ -561,7 +561,7 @@ namespace
 {
     EditorTest::FEditorRun RunUnsavedAsset(const char* aName, int aAnswer, bool aBreakFile)
     {
-        const EditorTest::FEditorRun run = EditorTest::MakeEditorRun(std::string("editor_frame_asset_") + aName, true);
+        const EditorTest::FEditorRun run = EditorTest::MakeEditorRun(std::string("editor_frame_asset_") + aName);
         GAsked = 0;
         GFailures.clear();
         GLastAnswer = aAnswer;
