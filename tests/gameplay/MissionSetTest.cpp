@@ -3,6 +3,9 @@
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
+#include "events/SystemEvents.h"
+#include "events/UIChatEvents.h"
+#include "events/UIUnitEvents.h"
 #include "gameplay/MissionSet.h"
 #include "tests/gameplay/CombatTestSupport.h"
 
@@ -41,6 +44,26 @@ namespace
             mSet.reset();
             Drain();
             MissionFixture::TearDown();
+        }
+
+        // The set writes its lines at the frame start after what caused them.
+        static void FrameStart()
+        {
+            const Event_Sys_FrameStart frame;
+            ARVEventManager::GetInstance().EmitImmediate(&frame);
+        }
+        template <class E>
+        static void Deliver(E& aEvent)
+        {
+            MissionTest::Deliver(aEvent);
+            FrameStart();
+        }
+        template <class T>
+        static void QueueReady(std::int32_t aKey, const DRX::RefCountedObj<T>& aElement)
+        {
+            MissionTest::QueueReady(aKey, aElement);
+            Drain();
+            FrameStart();
         }
 
         void missionUpdate(std::int32_t aId, char aStatus)
@@ -396,4 +419,84 @@ TEST_F(MissionSetTest, TheAbandonCommandAbandonsAMissionOfTheLogByItsNumber)
     ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 8"));
     EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"abandon 7"})) << "8 is no mission of the log";
     EXPECT_NE(mSet->findMission(7), nullptr) << "until the server's update";
+}
+
+namespace
+{
+    // The chat as the scripts and the communicator reach it: every line
+    // through the hub's queue; a combat result's line is written by the
+    // scripts from the broadcast that delivers the result.
+    struct QueuedChat
+    {
+        QueuedChat()
+        {
+            ARVEventManager::GetInstance().Connect(this, &QueuedChat::onLine);
+            ARVEventManager::GetInstance().Connect(this, &QueuedChat::onCombat);
+        }
+        ~QueuedChat()
+        {
+            ARVEventManager::GetInstance().Disconnect(this, &QueuedChat::onLine);
+            ARVEventManager::GetInstance().Disconnect(this, &QueuedChat::onCombat);
+        }
+        static void Write(const std::wstring& aText)
+        {
+            auto line = std::make_unique<Event_UI_CommMessageReceived>();
+            line->mText = aText;
+            ARVEventManager::GetInstance().Emit(line.release());
+        }
+        void onLine(const Event_UI_CommMessageReceived* aEvent, void*) { mLines.push_back(Narrow(aEvent->mText)); }
+        void onCombat(const Event_UI_UnitCombat*, void*) { Write(L"You hit Training Drone for 20."); }
+        std::vector<std::string> mLines;
+    };
+}
+
+// "Objective Complete" came before the chat line of the hit that completed it.
+TEST_F(MissionSetTest, AnObjectiveLineFollowsTheCombatLineOfTheHitThatCompletedIt)
+{
+    enum class Record { Cached, ComesBeforeTheSetsFrameStart, ComesAfterIt };
+    for (const Record record : {Record::Cached, Record::ComesBeforeTheSetsFrameStart, Record::ComesAfterIt})
+    {
+        SCOPED_TRACE(static_cast<int>(record));
+        bool waiting = false;
+        MissionSet::Hooks hooks;
+        hooks.mPlayerDataLoaded = [] { return true; };
+        hooks.mShowText = [](std::int32_t, const std::wstring& aText) { QueuedChat::Write(aText); };
+        hooks.mCombatWaiting = [&waiting] { return waiting; };
+        mSet = std::make_unique<MissionSet>(ARVEventManager::GetInstance(), hooks, mClock);
+        hold(patrol());
+        Drain();
+        QueuedChat chat;
+
+        // One network drain: the result of the last hit, then the objective.
+        waiting = record != Record::Cached;
+        if (!waiting)
+            ARVEventManager::GetInstance().Emit(new Event_UI_UnitCombat());
+        Event_NetIn_onObjectiveUpdate update;
+        update.setProperty("ObjectiveID", std::int32_t(700));
+        update.setProperty("Status", char(1));
+        update.setProperty("Hidden", char(0));
+        update.setProperty("Optional", char(0));
+        MissionTest::Deliver(update);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            ARVEventManager::GetInstance().BroadCastEvents();
+            // The combat queue releases the hit at a frame start once its
+            // record came, before or after the set hears that frame start.
+            const bool release = waiting && frame == 1;
+            if (release && record == Record::ComesBeforeTheSetsFrameStart)
+            {
+                waiting = false;
+                ARVEventManager::GetInstance().Emit(new Event_UI_UnitCombat());
+            }
+            FrameStart();
+            if (release && record == Record::ComesAfterIt)
+            {
+                waiting = false;
+                ARVEventManager::GetInstance().Emit(new Event_UI_UnitCombat());
+            }
+        }
+        EXPECT_EQ(chat.mLines, (std::vector<std::string>{"You hit Training Drone for 20.", "Objective Complete:  Speak"}));
+        mSet.reset();
+        Drain();
+    }
 }
