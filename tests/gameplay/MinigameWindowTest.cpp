@@ -234,6 +234,10 @@ TEST_F(MinigameWindowTest, TheKeypadListsTheKnownAddressesAndDialsTheChosenOne)
     ASSERT_TRUE(Window("RKPWindow")->isVisible());
     auto* list = dynamic_cast<CEGUI::Listbox*>(Window("RKPWindow/List"));
     ASSERT_NE(list, nullptr);
+    // "Point of origin: 7" said nothing to a player.
+    EXPECT_EQ(std::string(Window("RKPWindow/Origin")->getText().c_str()),
+              "Pick where to go and press Dial. This ring's own glyph, 7, ends every address dialled from here (its "
+              "point of origin).");
     ASSERT_EQ(list->getItemCount(), 1u) << "the world's own ring is not listed";
     EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Ringside  8-3-5-1-6-2");
     list->setItemSelectState(std::size_t{0}, true);

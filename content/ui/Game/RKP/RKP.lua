@@ -25,7 +25,9 @@ function RKP_Fill()
     list:resetList()
     RKPAddresses = {}
     local origin = getMovieVariable("RKP", "_root.pointOfOrigin.value")
-    W("RKPWindow/Origin"):setText("Point of origin: " .. origin)
+    -- The glyph the movie adds after the six of the chosen address.
+    W("RKPWindow/Origin"):setText("Pick where to go and press Dial. This ring's own glyph, " .. origin ..
+        ", ends every address dialled from here (its point of origin).")
     local count = tonumber(getMovieVariable("RKP", "_root.knownGateCount.value")) or 0
     for i = 0, count - 1 do
         local glyphs, name = parseAddress(getMovieVariable("RKP", "address" .. i))
@@ -73,4 +75,5 @@ if Events.RKPVisibility ~= nil then
 end
 W("RKPWindow/Dial"):subscribe("Clicked", "RKP_Dial")
 W("RKPWindow/Close"):subscribe("Clicked", "RKP_Close")
+RKPWindow:subscribe("CloseClicked", "RKP_Close")
 RKPWindow:subscribe("Hidden", "RKP_OnHidden")
