@@ -336,3 +336,19 @@ TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothi
             << close.close;
     }
 }
+
+// The ring stayed open with no countdown: the time left shows while it is open.
+TEST_F(MinigameWindowTest, TheRingsTimeLeftShowsWhileItIsOpen)
+{
+    CEGUI::Window* countdown = Window("RingCountdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->isVisible());
+    // The passage's time as the player's ring travel gives it.
+    EXPECT_EQ(Lua("RingLeft = 17.2 getRingTimeRemaining = function() return RingLeft end RKP_OnEffects(nil)"), "");
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(std::string(countdown->getText().c_str()), "The ring is open: 18 s left to walk through it");
+    EXPECT_EQ(Lua("RingLeft = 3.5 RKP_OnRingFrame(nil)"), "");
+    EXPECT_EQ(std::string(countdown->getText().c_str()), "The ring is open: 4 s left to walk through it");
+    EXPECT_EQ(Lua("RingLeft = 0 RKP_OnRingFrame(nil)"), "");
+    EXPECT_FALSE(countdown->isVisible()) << "closed: nothing left to count";
+}
