@@ -196,11 +196,12 @@ namespace
             bag->mEquipped = aEquipped;
             LibCategoryRegistry::findCategoryOf<DBInvContainer>()->InsertElement(aId, bag);
         }
-        static void updateItem(std::int32_t aId, std::int32_t aType, std::int32_t aBag, std::int32_t aSlot)
+        static void updateItem(std::int32_t aId, std::int32_t aType, std::int32_t aBag, std::int32_t aSlot,
+                               std::int32_t aStack = 1)
         {
             auto* update = new Event_NetIn_onUpdateItem;
             update->setProperty("ItemUpdates", List({Tree({{"id", aId}, {"dbid", aType}, {"containerID", aBag},
-                                                           {"slotID", aSlot}, {"stackSize", 1}})}));
+                                                           {"slotID", aSlot}, {"stackSize", aStack}})}));
             Queue(update);
         }
 
@@ -331,23 +332,25 @@ TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
     EXPECT_TRUE(mLoot->isClosed(2001));
 }
 
+// The sell list showed no counts: each entry shows how many it stands for.
 TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
 {
+    updateItem(100, 1003, 1, 1, 3);
     openStore({{"itemId", 100}, {"cost", 5}});
     Deliver();
     ASSERT_TRUE(Window("VendorWindow")->isVisible());
-    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration  (10)"});
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration x1  (10)"});
     Select("VendorWindow/List", 0);
     EXPECT_EQ(Lua("Items_VendorDo()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"buy 0 x 1 "});
 
     EXPECT_EQ(Lua("Items_VendorMode(1)"), "");
     Deliver();
-    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Combat Vest  (5)"});
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Combat Vest x3  (5)"});
     EXPECT_EQ(Text("VendorWindow/Do"), "Sell");
     Select("VendorWindow/List", 0);
     EXPECT_EQ(Lua("Items_VendorDo()"), "");
-    EXPECT_EQ(take(), std::vector<std::string>{"sell 100 x 1 "});
+    EXPECT_EQ(take(), std::vector<std::string>{"sell 100 x 3 "});
 }
 
 TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem)

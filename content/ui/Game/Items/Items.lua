@@ -162,13 +162,22 @@ function Items_OnLootHidden(window) closeLoot() end
 
 local VendorDoText = {[0] = "Buy", [1] = "Sell", [2] = "Buy back"}
 
+-- How many the player's own item of a sell or buy-back entry stands for.
+local function heldStack(itemId)
+    local container, slot = getItemSlot(itemId, 0)
+    return math.max(getQuantityForSlot(container, slot), 1)
+end
+
 function Items_FillVendor()
     local list = W("VendorWindow/List")
     list:resetList()
     ItemsVendorRows = {}
     for index = 0, getVendorItemCount() - 1 do
         local info = getVendorItemInfo(index, VendorItem.VendorItem)
-        addRow(list, ItemsVendorRows, string.format("%s  (%d)", info.Name, info.Cost), {index = index, itemId = info.ItemId})
+        -- Goods come in their sell size, the player's own items as their stack.
+        local count = info.ItemId ~= 0 and heldStack(info.ItemId) or info.SellSize
+        addRow(list, ItemsVendorRows, string.format("%s x%d  (%d)", info.Name, count, info.Cost),
+               {index = index, itemId = info.ItemId})
     end
     W("VendorWindow/Do"):setText(VendorDoText[ItemsVendorMode or 0] or "Buy")
     W("VendorWindow/Status"):setText(string.format("%s  -  your cash: %d quorite", getVendorName(), getCash()))
