@@ -270,10 +270,13 @@ namespace
         void onSend(Event_NetOut_SendMailMessage* aEvent, void*)
         {
             std::int32_t item = 0;
+            std::int32_t quantity = 0;
             std::string subject;
             aEvent->getProperty("ItemId", item);
+            aEvent->getProperty("ItemQuantity", quantity);
             aEvent->getProperty("Subject", subject);
-            mSent.push_back("mail " + subject + " with " + std::to_string(item));
+            mSent.push_back("mail " + subject + " with " + std::to_string(item) +
+                            (item != 0 ? " x" + std::to_string(quantity) : std::string()));
         }
 
     protected:
@@ -375,7 +378,55 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     Window("WaymailWindow/To")->setText("Kell");
     Window("WaymailWindow/Subject")->setText("Thanks");
     EXPECT_EQ(Lua("Items_SendMail()"), "");
-    EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100 x1"});
+}
+
+// Mail attached a whole stack, with no quantity and no way to take it back.
+TEST_F(ItemWindowTest, AStackAsksHowManyToAttachAndTheAttachmentCanBeTakenBack)
+{
+    updateItem(100, 1003, 1, 1, 5);
+    Deliver();
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false) Items_FillInventory()"), "");
+    Select("InventoryWindow/List", 0);
+    const struct
+    {
+        const char* typed;
+        const char* status;
+    } attempts[] = {
+        {"", "How many of the 5 Combat Vest? Type 1 to 5 in How many, then Attach item."},
+        {"6", "How many must be a number from 1 to 5."},
+        {"0", "How many must be a number from 1 to 5."},
+        {"two", "How many must be a number from 1 to 5."},
+        {"2", "Attached: Combat Vest x2"},
+    };
+    for (const auto& attempt : attempts)
+    {
+        SCOPED_TRACE(attempt.typed);
+        Window("WaymailWindow/Quantity")->setText(attempt.typed);
+        EXPECT_EQ(Lua("Items_AttachItem()"), "");
+        Deliver();
+        EXPECT_EQ(Text("WaymailWindow/Status"), attempt.status);
+    }
+    EXPECT_EQ(Text("WaymailWindow/Quantity"), "") << "the box is cleared once attached";
+
+    // Taken back: the mail goes without it.
+    EXPECT_EQ(Lua("Items_DetachItem()"), "");
+    Deliver();
+    EXPECT_EQ(Text("WaymailWindow/Status"), "The item stays in your inventory.");
+    EXPECT_EQ(Lua("Items_DetachItem()"), "");
+    EXPECT_EQ(Text("WaymailWindow/Status"), "No item is attached.");
+    Window("WaymailWindow/To")->setText("Kell");
+    Window("WaymailWindow/Subject")->setText("Hello");
+    EXPECT_EQ(Lua("Items_SendMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Hello with 0"});
+
+    // Attached again, the chosen quantity goes with the mail.
+    Window("WaymailWindow/Quantity")->setText("3");
+    EXPECT_EQ(Lua("Items_AttachItem()"), "");
+    Deliver();
+    Window("WaymailWindow/Subject")->setText("Three");
+    EXPECT_EQ(Lua("Items_SendMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Three with 100 x3"});
 }
 
 // Regression: "Take" with no loot entry chosen, and "Take item" with no

@@ -305,18 +305,50 @@ function Items_TakeMailItem(window)
     mailTakeItem(ItemsReading, 1, 0)
 end
 
+-- A stack of more than one asks how many: the number typed in "How many"
+-- (1 up to the stack) is attached.
 function Items_AttachItem(window)
+    local status = W("WaymailWindow/Status")
     local place = selected(W("InventoryWindow/List"), ItemsInventoryRows)
     if place == nil then
-        W("WaymailWindow/Status"):setText("Choose an item in the inventory first.")
+        status:setText("Choose an item in the inventory first.")
         return
     end
-    mailSetItemAttachment(place.container, place.slot, getQuantityForSlot(place.container, place.slot))
+    local stack = getQuantityForSlot(place.container, place.slot)
+    local box = W("WaymailWindow/Quantity")
+    local typed = box:getText()
+    local count = stack <= 1 and stack or tonumber(typed)
+    if stack > 1 and typed == "" then
+        status:setText(string.format("How many of the %d %s? Type 1 to %d in How many, then Attach item.", stack,
+                                     getNameForSlot(place.container, place.slot), stack))
+        box:activate()
+        return
+    end
+    if count == nil or count ~= math.floor(count) or count < 1 or count > stack then
+        status:setText(string.format("How many must be a number from 1 to %d.", stack))
+        box:activate()
+        return
+    end
+    box:setText("")
+    mailSetItemAttachment(place.container, place.slot, count)
+end
+
+-- The attachment comes back to the inventory's keeping before the mail goes.
+function Items_DetachItem(window)
+    if mailGetNewMsgItemAttachmentInfo().Name == nil then
+        W("WaymailWindow/Status"):setText("No item is attached.")
+        return
+    end
+    ItemsDetaching = true
+    mailClearAttachment()
 end
 
 function Items_OnAttachment(window)
     local info = mailGetNewMsgItemAttachmentInfo()
-    W("WaymailWindow/Status"):setText(info.Name ~= nil and ("Attached: " .. info.Name .. " x" .. info.Quantity) or "")
+    local text = info.Name ~= nil and ("Attached: " .. info.Name .. " x" .. info.Quantity) or ""
+    if info.Name == nil and ItemsDetaching then text = "The item stays in your inventory." end
+    ItemsDetaching = false
+    W("WaymailWindow/Status"):setText(text)
 end
 
 function Items_SendMail(window)
@@ -354,6 +386,7 @@ local clicks = {
     ["LootWindow/Take"] = "Items_TakeLoot", ["LootWindow/Close"] = "Items_CloseLoot",
     ["VendorWindow/Do"] = "Items_VendorDo", ["VendorWindow/Close"] = "Items_OnVendorClose",
     ["WaymailWindow/Read"] = "Items_ReadMail", ["WaymailWindow/Attach"] = "Items_AttachItem",
+    ["WaymailWindow/Detach"] = "Items_DetachItem",
     ["WaymailWindow/Send"] = "Items_SendMail", ["WaymailWindow/Take"] = "Items_TakeMailItem",
 }
 for name, handler in pairs(clicks) do W(name):subscribe("Clicked", handler) end
