@@ -164,11 +164,11 @@ TEST_F(CombatWindowTest, ExperienceFillsTheBarAndGainsAndLevelsAreToldInTheChat)
         const char* told;
     } steps[] = {
         {"XP.exp = 0 XP.max = 0", "", 0.0f, ""},
-        {"XP.exp = 340 XP.max = 500", "Level 5   340 / 500 experience", 0.68f, ""}, // entering the world
-        {"XP.exp = 440", "Level 5   440 / 500 experience", 0.88f, "9 You gain 100 experience."},
-        {"XP.exp = 40 XP.max = 600 XP.level = 6", "Level 6   40 / 600 experience", 40.0f / 600.0f,
+        {"XP.exp = 340 XP.max = 500", "Level 5   340 / 500 XP", 0.68f, ""}, // entering the world
+        {"XP.exp = 440", "Level 5   440 / 500 XP", 0.88f, "9 You gain 100 experience."},
+        {"XP.exp = 40 XP.max = 600 XP.level = 6", "Level 6   40 / 600 XP", 40.0f / 600.0f,
          "9 You gain 100 experience.|9 You reached level 6."},
-        {"", "Level 6   40 / 600 experience", 40.0f / 600.0f, ""}, // the second update of the same change
+        {"", "Level 6   40 / 600 XP", 40.0f / 600.0f, ""}, // the second update of the same change
     };
     for (const auto& step : steps)
     {

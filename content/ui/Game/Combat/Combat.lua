@@ -188,7 +188,7 @@ function Combat_ShowExperience(window)
     local exp, max = getExperience(), getMaxExperience()
     local level = math.max(unitLevel(Unit.Player), 0)
     ExperienceBar:setProgress(max > 0 and math.min(exp / max, 1) or 0)
-    ExperienceText:setText(max > 0 and string.format("Level %d   %d / %d experience", level, exp, max) or "")
+    ExperienceText:setText(max > 0 and string.format("Level %d   %d / %d XP", level, exp, max) or "")
     local seen = ExperienceSeen
     -- Nothing is told until the server has said what a level takes.
     if max <= 0 or level <= 0 then return end
