@@ -35,7 +35,7 @@ namespace
         hooks.mCombatWaiting = [] {
             GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
             const CombatQueue* queue = proxy != nullptr ? proxy->getFeatures().getCombatQueue() : nullptr;
-            return queue != nullptr && queue->getPendingCount() > 0;
+            return queue != nullptr && queue->isReleasing();
         };
         return hooks;
     }

@@ -227,14 +227,10 @@ void MissionSet::onFrameStart(const Event_Sys_FrameStart*, void*)
 {
     if (mHeldTexts.empty())
         return;
-    // Results released at this frame start reach the scripts only at the
-    // next broadcast: after waiting results, the lines wait one frame more.
-    const bool waiting = mHooks.mCombatWaiting && mHooks.mCombatWaiting();
-    if (waiting || mCombatWasWaiting)
-    {
-        mCombatWasWaiting = waiting;
+    // Bounded: a result the interface never hears holds the lines no longer.
+    if (mHooks.mCombatWaiting && mHooks.mCombatWaiting() && ++mHeldFrames < MaxHeldFrames)
         return;
-    }
+    mHeldFrames = 0;
     // The hook may reach the set again; the held lines are moved out first.
     const auto texts = std::move(mHeldTexts);
     mHeldTexts.clear();

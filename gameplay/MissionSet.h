@@ -71,8 +71,9 @@ public:
         std::function<bool()> mPlayerDataLoaded;
         std::function<void(std::int32_t aSequenceId)> mPlaySequence;
         std::function<void(std::int32_t aTextType, const std::wstring& aText)> mShowText;
-        // Whether combat results that arrived earlier still wait to reach the
-        // interface; none wait when unset.
+        // Whether combat results that arrived earlier have not reached the
+        // interface yet (the program asks the player's combat queue); none
+        // wait when unset.
         std::function<bool()> mCombatWaiting;
     };
 
@@ -173,9 +174,12 @@ private:
     Mission::Step* mSelectedStep = nullptr;
     Mission::Objective* mSelectedObjective = nullptr;
     std::unique_ptr<MissionRewards> mRewards;
-    // Feedback lines wait for the next frame start: the combat line of the
-    // hit that completed an objective is written by the scripts a broadcast
-    // after the server's result arrived, and the objective's line follows it.
+    // Feedback lines wait for a frame start at which no combat result that
+    // came before them is still on its way to the interface: the scripts
+    // write the line of the hit that completed an objective when they hear
+    // the result, and the objective's line follows it.
     std::vector<std::pair<std::int32_t, std::wstring>> mHeldTexts;
-    bool mCombatWasWaiting = false;
+    // Frames the lines have waited for combat results; at most a second or two.
+    static constexpr int MaxHeldFrames = 120;
+    int mHeldFrames = 0;
 };
