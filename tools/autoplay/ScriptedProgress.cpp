@@ -1,6 +1,6 @@
 // The scripted player's sight of its progress (ScriptedPlayer.h): after the
 // mission's reward the chat tells the experience gained and the level
-// reached, and the bar over the action bar shows the experience towards the
+// reached (and, further up, the last hit before the objective it completed), and the bar over the action bar shows the experience towards the
 // next level; while the dialled ring stands open the screen counts down the
 // time left to walk through it.
 #include "tools/autoplay/ScriptedPlayer.h"
@@ -42,6 +42,15 @@ void ScriptedPlayer::addExperienceSteps()
             for (const std::string& line : ChatLines({"You gain ", "You reached level "}))
                 debugf("Autoplay", "The chat says: %s", Logged(line).c_str());
             debugf("Autoplay", "The experience bar says %s", Logged(Driver::text(ExperienceText)).c_str());
+            // The hit that completed the fight's objective is told before it.
+            std::istringstream lines(Driver::text(ChatOutput));
+            std::string before;
+            for (std::string line; std::getline(lines, line); before = line)
+                if (line.rfind("Objective Complete:", 0) == 0)
+                {
+                    debugf("Autoplay", "Before %s the chat says %s", Logged(line).c_str(), Logged(before).c_str());
+                    break;
+                }
             return true;
         });
 }

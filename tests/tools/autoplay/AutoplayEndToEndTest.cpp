@@ -418,6 +418,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The chat says: You gain 100 experience.", "Autoplay: The chat says: You reached level 2.",
                    "Autoplay: The experience bar says Level 2   0 / 200 XP",
                    "Autoplay: The screen says: The ring is open: "});
+    // The hit that completed the fight's objective is told before the objective.
+    const std::string beforeObjective = said("Before Objective Complete: ");
+    EXPECT_NE(beforeObjective.find(" the chat says You hit Training Drone for "), std::string::npos) << beforeObjective;
     // The server answers only within its reach of a being: the character
     // walks up to each being it asks (the fallen drone for its loot, the
     // dummy for Power Strike's blow) and back to where it set out, the view
