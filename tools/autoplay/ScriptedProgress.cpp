@@ -37,6 +37,7 @@ namespace
 
 void ScriptedPlayer::addExperienceSteps()
 {
+    const std::size_t first = mSteps.size();
     add("The experience of the reward", [] { return !ChatLines({"You gain "}).empty() && !Driver::text(ExperienceText).empty(); },
         [](std::string&) {
             for (const std::string& line : ChatLines({"You gain ", "You reached level "}))
@@ -53,6 +54,8 @@ void ScriptedPlayer::addExperienceSteps()
                 }
             return true;
         });
+    // No mission, no reward: passed over with the reward's steps.
+    skipFrom(first, [this] { return mMissionGiver.empty(); });
 }
 
 void ScriptedPlayer::addRingCountdownStep()
