@@ -16,6 +16,7 @@
 #include "platform/engine/UnLog.h"
 #include "platform/os/OSTime.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -82,6 +83,7 @@ CombatQueue::CombatQueue(DRX::EventSignal& aHub, PlayerTest aConcernsPlayer, Clo
     mHub.Connect(this, &CombatQueue::onAbilityReady);
     mHub.Connect(this, &CombatQueue::onAbilityError);
     mHub.Connect(this, &CombatQueue::onFrameStart);
+    mHub.Connect(this, &CombatQueue::onCombatHeard);
 }
 
 CombatQueue::~CombatQueue()
@@ -90,6 +92,7 @@ CombatQueue::~CombatQueue()
     mHub.Disconnect(this, &CombatQueue::onAbilityReady);
     mHub.Disconnect(this, &CombatQueue::onAbilityError);
     mHub.Disconnect(this, &CombatQueue::onFrameStart);
+    mHub.Disconnect(this, &CombatQueue::onCombatHeard);
 }
 
 bool CombatQueue::playerOnly() const
@@ -169,7 +172,14 @@ void CombatQueue::flush()
         const SharedRef<Entry> front = mPending.front();
         mPending.pop_front();
         front->post();
+        ++mPosted;
     }
+}
+
+void CombatQueue::onCombatHeard(const Event_UI_UnitCombat*, void*)
+{
+    // Another queue's results (a replaced feature set's) count too: never past what was posted.
+    mHeard = std::min(mHeard + 1, mPosted);
 }
 
 void CombatQueue::onFrameStart(const Event_Sys_FrameStart*, void*)

@@ -26,6 +26,7 @@ namespace DRX
 }
 class Ability;
 class Event_NetIn_onEffectResults;
+struct Event_UI_UnitCombat;
 struct Event_Sys_FrameStart;
 template <class K, class T>
 struct Event_Cache_ElementReady;
@@ -73,6 +74,9 @@ public:
     CombatQueue& operator=(const CombatQueue&) = delete;
 
     std::size_t getPendingCount() const { return mPending.size(); }
+    // Results wait for their record, or were released and the interface has
+    // not heard them yet (the broadcast after their release delivers them).
+    bool isReleasing() const { return !mPending.empty() || mPosted != mHeard; }
     // Posts the ready entries from the front; stops at the first that waits.
     void flush();
 
@@ -80,6 +84,7 @@ public:
     void onAbilityReady(const Event_Cache_ElementReady<std::int32_t, Ability>* aEvent, void* aSubject);
     void onAbilityError(const Event_Cache_ElementError<std::int32_t, Ability>* aEvent, void* aSubject);
     void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
+    void onCombatHeard(const Event_UI_UnitCombat* aEvent, void* aSubject);
 
 private:
     bool playerOnly() const;
@@ -92,4 +97,7 @@ private:
     std::list<SharedRef<Entry>> mPending;
     ServerListBound mBound{"Combat results waiting for their ability's record", MaxPending};
     std::uint64_t mTimedOut = 0;
+    // Results released, and results the interface heard (any queue's).
+    std::uint64_t mPosted = 0;
+    std::uint64_t mHeard = 0;
 };

@@ -89,6 +89,7 @@ GateTravelHost::TravelData GateTravel::TravelDataOf(const EffectInstance& aEffec
 {
     GateTravelHost::TravelData data;
     data.mEffect = &aEffect;
+    data.mCompletion = aEffect.getCompletion();
     aEffect.getUserData("SourceAddressId", data.mSource);
     aEffect.getUserData("TargetAddressId", data.mTarget);
     return data;
@@ -604,6 +605,24 @@ void GateTravel::onArcwayRotationOverride(Event_NetIn_ArcwayRotationOverride* aE
     mOverrideYaw = static_cast<std::int32_t>(std::clamp(units, -2147483648.0, 2147483647.0));
     mOverrideRoll = 0;
     mOverrideSet = true;
+}
+
+float GateTravel::getPassageTimeRemaining() const
+{
+    // The player's own passage names a ring of this world as its source;
+    // the far ring's effect (no source here) is not the player's to time.
+    float remaining = 0.0f;
+    const float now = mHost.getServerTime();
+    for (const GateTravelHost::TravelData& data : mHost.getPlayerTravelData())
+    {
+        const std::optional<std::int32_t> source = DecimalId(data.mSource);
+        if (!source || !DecimalId(data.mTarget))
+            continue;
+        if (std::any_of(mWorldRings.begin(), mWorldRings.end(),
+                        [&source](const auto& aRing) { return aRing->hasRecord() && aRing->getAddressId() == *source; }))
+            remaining = std::max(remaining, data.mCompletion - now);
+    }
+    return remaining;
 }
 
 bool GateTravel::takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll)

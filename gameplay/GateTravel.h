@@ -64,6 +64,7 @@ public:
         const void* mEffect = nullptr; // which effect carries it
         std::string mSource; // "SourceAddressId"
         std::string mTarget; // "TargetAddressId"
+        float mCompletion = 0.0f; // server seconds at which the effect ends
     };
     virtual std::vector<TravelData> getPlayerTravelData() const = 0;
     // Whether the level holds the ring prefab's sequence.
@@ -148,6 +149,7 @@ public:
     std::int32_t getOverrideYaw() const { return mOverrideYaw; }
     // The map order after the crossing takes it as the player's facing.
     bool takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll) override;
+    float getPassageTimeRemaining() const override;
 
     void onSetupArcwayInfo(Event_NetIn_setupArcwayInfo* aEvent, void* aSubject);
     void onUpdateArcwayAddress(Event_NetIn_updateArcwayAddress* aEvent, void* aSubject);

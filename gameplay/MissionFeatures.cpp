@@ -5,6 +5,7 @@
 #include "entities/localplayer/GameProxyPlayer.h"
 #include "entities/localplayer/PlayerFeatures.h"
 #include "events/ARVEventManager.h"
+#include "gameplay/CombatQueue.h"
 #include "gameplay/Communicator.h"
 #include "gameplay/Crafting.h"
 #include "gameplay/DialogController.h"
@@ -30,6 +31,11 @@ namespace
         };
         hooks.mShowText = [](std::int32_t aTextType, const std::wstring& aText) {
             Communicator::GetInstance().showText(aTextType, aText, std::wstring());
+        };
+        hooks.mCombatWaiting = [] {
+            GameProxyPlayer* proxy = GameProxyPlayer::GetInstance();
+            const CombatQueue* queue = proxy != nullptr ? proxy->getFeatures().getCombatQueue() : nullptr;
+            return queue != nullptr && queue->isReleasing();
         };
         return hooks;
     }

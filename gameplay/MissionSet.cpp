@@ -7,6 +7,7 @@
 #include "entities/EntityEventHelpers.h"
 #include "events/CacheEvents.h"
 #include "events/EventSignal.h"
+#include "events/SystemEvents.h"
 #include "events/UIMissionEvents.h"
 #include "net/events/NetworkEvents.h"
 
@@ -53,6 +54,7 @@ MissionSet::MissionSet(DRX::EventSignal& aHub, Hooks aHooks, const ServerClock& 
     mHub.Connect(this, &MissionSet::onMissionOffer);
     mHub.Connect(this, &MissionSet::onMissionRewards);
     mHub.Connect(this, &MissionSet::onAbandonCommand);
+    mHub.Connect(this, &MissionSet::onFrameStart);
 }
 
 MissionSet::~MissionSet()
@@ -66,6 +68,7 @@ MissionSet::~MissionSet()
     mHub.Disconnect(this, &MissionSet::onMissionOffer);
     mHub.Disconnect(this, &MissionSet::onMissionRewards);
     mHub.Disconnect(this, &MissionSet::onAbandonCommand);
+    mHub.Disconnect(this, &MissionSet::onFrameStart);
     mRewards.reset();
 }
 
@@ -214,10 +217,25 @@ void MissionSet::playSequence(std::int32_t aSequenceId) const
         mHooks.mPlaySequence(aSequenceId);
 }
 
-void MissionSet::showText(std::int32_t aTextType, const std::wstring& aPrefix, const std::wstring& aText) const
+void MissionSet::showText(std::int32_t aTextType, const std::wstring& aPrefix, const std::wstring& aText)
 {
     if (mHooks.mShowText)
-        mHooks.mShowText(aTextType, aPrefix + aText);
+        mHeldTexts.emplace_back(aTextType, aPrefix + aText);
+}
+
+void MissionSet::onFrameStart(const Event_Sys_FrameStart*, void*)
+{
+    if (mHeldTexts.empty())
+        return;
+    // Bounded: a result the interface never hears holds the lines no longer.
+    if (mHooks.mCombatWaiting && mHooks.mCombatWaiting() && ++mHeldFrames < MaxHeldFrames)
+        return;
+    mHeldFrames = 0;
+    // The hook may reach the set again; the held lines are moved out first.
+    const auto texts = std::move(mHeldTexts);
+    mHeldTexts.clear();
+    for (const auto& [type, text] : texts)
+        mHooks.mShowText(type, text);
 }
 
 bool MissionSet::isShownMission(std::int32_t aMissionId) const

@@ -42,6 +42,7 @@ class Event_NetIn_onTaskUpdate;
 class Event_NetIn_MissionOffer;
 class Event_NetIn_MissionRewards;
 class Event_SlashCmd_AbandonMission;
+struct Event_Sys_FrameStart;
 template <class K, class T>
 struct Event_Cache_ElementReady;
 
@@ -70,6 +71,10 @@ public:
         std::function<bool()> mPlayerDataLoaded;
         std::function<void(std::int32_t aSequenceId)> mPlaySequence;
         std::function<void(std::int32_t aTextType, const std::wstring& aText)> mShowText;
+        // Whether combat results that arrived earlier have not reached the
+        // interface yet (the program asks the player's combat queue); none
+        // wait when unset.
+        std::function<bool()> mCombatWaiting;
     };
 
     MissionSet(DRX::EventSignal& aHub, Hooks aHooks, const ServerClock& aClock = ServerClock::World());
@@ -125,6 +130,9 @@ public:
     // The abandon text command ("MissionId"): abandons a mission of the log;
     // nothing for another id.
     void onAbandonCommand(const Event_SlashCmd_AbandonMission* aEvent, void* aSubject);
+    // Writes the feedback lines held since the last frame, unless combat
+    // results that came before them still wait.
+    void onFrameStart(const Event_Sys_FrameStart* aEvent, void* aSubject);
 
     static std::int64_t TimerKey(std::int32_t aMissionId, std::int32_t aPartId);
 
@@ -139,7 +147,7 @@ private:
     void clearSelection();
     void notifyLog();
     void playSequence(std::int32_t aSequenceId) const;
-    void showText(std::int32_t aTextType, const std::wstring& aPrefix, const std::wstring& aText) const;
+    void showText(std::int32_t aTextType, const std::wstring& aPrefix, const std::wstring& aText);
     bool isShownMission(std::int32_t aMissionId) const;
 
     DRX::EventSignal& mHub;
@@ -166,4 +174,12 @@ private:
     Mission::Step* mSelectedStep = nullptr;
     Mission::Objective* mSelectedObjective = nullptr;
     std::unique_ptr<MissionRewards> mRewards;
+    // Feedback lines wait for a frame start at which no combat result that
+    // came before them is still on its way to the interface: the scripts
+    // write the line of the hit that completed an objective when they hear
+    // the result, and the objective's line follows it.
+    std::vector<std::pair<std::int32_t, std::wstring>> mHeldTexts;
+    // Frames the lines have waited for combat results; at most a second or two.
+    static constexpr int MaxHeldFrames = 120;
+    int mHeldFrames = 0;
 };

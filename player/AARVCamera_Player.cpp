@@ -164,9 +164,14 @@ bool AARVCamera_Player::CalcView(float aDeltaTime, FVector& aLocation, FRotator&
     const float speed = std::sqrt(pawn->Velocity.X * pawn->Velocity.X + pawn->Velocity.Y * pawn->Velocity.Y);
     const bool following = bAutoFollow && aDeltaTime != 0.0f;
     const std::int32_t pawnYaw = WrapYaw(pawn->Rotation.Yaw);
-    // A standing pawn that turned since the last view is turning on the spot.
+    // A pawn that turned since the last view (the turn keys) takes the
+    // camera round with it at once, so the view turns as the character does;
+    // an offset the camera had then closes at the follow rate.
     if (following && bHasLastPawnYaw && pawnYaw != LastPawnYaw)
+    {
+        CameraRotation.Yaw = WrapYaw(CameraRotation.Yaw + YawDifference(LastPawnYaw, pawnYaw));
         bFollowingTurn = true;
+    }
     LastPawnYaw = pawnYaw;
     bHasLastPawnYaw = true;
     if (!following)

@@ -289,6 +289,9 @@ public:
     // The rotation override the server gave for the arrival of a crossing
     // (engine units), once: it is cleared when taken. None in this base.
     virtual bool takeRotationOverride(std::int32_t& aPitch, std::int32_t& aYaw, std::int32_t& aRoll);
+    // Seconds left of the passage the player dialled from a ring of this
+    // world (the ring closes then); 0 when none is open. None in this base.
+    virtual float getPassageTimeRemaining() const { return 0.0f; }
 
 private:
     bool mConnected = false;

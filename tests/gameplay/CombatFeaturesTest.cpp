@@ -396,6 +396,15 @@ TEST_F(CombatFeatures, TheCombatQueueReleasesInArrivalOrderOnceEachRecordIsCache
     QueueAbilityError(9);
     EXPECT_EQ(mRecorder.take(), Lines{"combat 1>2 ability 10 stat1=-12"}) << "the failed one goes from the middle";
     EXPECT_EQ(queue.getPendingCount(), 0u);
+    EXPECT_FALSE(queue.isReleasing());
+
+    // Released at once, the result is on its way until the interface hears it.
+    result(8, false);
+    ARVEventManager::GetInstance().BroadCastEvents(); // the server's result reaches the queue
+    EXPECT_EQ(queue.getPendingCount(), 0u);
+    EXPECT_TRUE(queue.isReleasing());
+    EXPECT_EQ(mRecorder.take(), Lines{"combat 1>2 ability 8 no stats"});
+    EXPECT_FALSE(queue.isReleasing());
 }
 
 TEST_F(CombatFeatures, WithThePlayerOnlyOptionResultsBetweenOthersAreDroppedBeforeTheirRecordIsAsked)

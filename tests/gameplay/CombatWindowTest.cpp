@@ -184,3 +184,38 @@ TEST_F(CombatWindowTest, TooltipsShowWhatTheScriptFunctionsGiveOfAnAbilityOrAnIt
     EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getTooltipText().c_str()), "Stun Bolt\nStun Bolt hits the target.");
     EXPECT_EQ(Lua("Combat_CloseTrainer()"), "");
 }
+
+// Experience gained showed nowhere: no bar, no chat line, no level change.
+TEST_F(CombatWindowTest, ExperienceFillsTheBarAndGainsAndLevelsAreToldInTheChat)
+{
+    // The player's values as the script functions give them; the chat's lines recorded.
+    ASSERT_EQ(Lua("Saved = {getExperience, getMaxExperience, unitLevel, writeLocalMessage} "
+                  "XP = {exp = 0, max = 0, level = 5} Told = {} "
+                  "getExperience = function() return XP.exp end getMaxExperience = function() return XP.max end "
+                  "unitLevel = function() return XP.level end "
+                  "writeLocalMessage = function(l, c, s, f, t) Told[#Told + 1] = c .. ' ' .. t end"),
+              "");
+    const struct
+    {
+        const char* values;
+        const char* text;
+        float progress;
+        const char* told;
+    } steps[] = {
+        {"XP.exp = 0 XP.max = 0", "", 0.0f, ""},
+        {"XP.exp = 340 XP.max = 500", "Level 5   340 / 500 XP", 0.68f, ""}, // entering the world
+        {"XP.exp = 440", "Level 5   440 / 500 XP", 0.88f, "9 You gain 100 experience."},
+        {"XP.exp = 40 XP.max = 600 XP.level = 6", "Level 6   40 / 600 XP", 40.0f / 600.0f,
+         "9 You gain 100 experience.|9 You reached level 6."},
+        {"", "Level 6   40 / 600 XP", 40.0f / 600.0f, ""}, // the second update of the same change
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.values);
+        ASSERT_EQ(Lua(std::string(step.values) + " Told = {} Combat_ShowExperience()"), "");
+        EXPECT_EQ(Text("ExperienceText"), step.text);
+        EXPECT_NEAR(static_cast<CEGUI::ProgressBar*>(Window("ExperienceBar"))->getProgress(), step.progress, 1e-4);
+        EXPECT_EQ(Lua("return table.concat(Told, '|')"), std::string("[-1]\"") + step.told + "\" <string>\n");
+    }
+    EXPECT_EQ(Lua("getExperience, getMaxExperience, unitLevel, writeLocalMessage = unpack(Saved) ExperienceSeen = nil"), "");
+}

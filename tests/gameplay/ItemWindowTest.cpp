@@ -196,11 +196,12 @@ namespace
             bag->mEquipped = aEquipped;
             LibCategoryRegistry::findCategoryOf<DBInvContainer>()->InsertElement(aId, bag);
         }
-        static void updateItem(std::int32_t aId, std::int32_t aType, std::int32_t aBag, std::int32_t aSlot)
+        static void updateItem(std::int32_t aId, std::int32_t aType, std::int32_t aBag, std::int32_t aSlot,
+                               std::int32_t aStack = 1)
         {
             auto* update = new Event_NetIn_onUpdateItem;
             update->setProperty("ItemUpdates", List({Tree({{"id", aId}, {"dbid", aType}, {"containerID", aBag},
-                                                           {"slotID", aSlot}, {"stackSize", 1}})}));
+                                                           {"slotID", aSlot}, {"stackSize", aStack}})}));
             Queue(update);
         }
 
@@ -269,10 +270,13 @@ namespace
         void onSend(Event_NetOut_SendMailMessage* aEvent, void*)
         {
             std::int32_t item = 0;
+            std::int32_t quantity = 0;
             std::string subject;
             aEvent->getProperty("ItemId", item);
+            aEvent->getProperty("ItemQuantity", quantity);
             aEvent->getProperty("Subject", subject);
-            mSent.push_back("mail " + subject + " with " + std::to_string(item));
+            mSent.push_back("mail " + subject + " with " + std::to_string(item) +
+                            (item != 0 ? " x" + std::to_string(quantity) : std::string()));
         }
 
     protected:
@@ -331,23 +335,25 @@ TEST_F(ItemWindowTest, ALootWindowShowsTheCorpsesEntriesAndTakesTheChosenOne)
     EXPECT_TRUE(mLoot->isClosed(2001));
 }
 
+// The sell list showed no counts: each entry shows how many it stands for.
 TEST_F(ItemWindowTest, TheVendorWindowBuysGoodsAndSellsTheChosenItem)
 {
+    updateItem(100, 1003, 1, 1, 3);
     openStore({{"itemId", 100}, {"cost", 5}});
     Deliver();
     ASSERT_TRUE(Window("VendorWindow")->isVisible());
-    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration  (10)"});
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Field Ration x1  (10)"});
     Select("VendorWindow/List", 0);
     EXPECT_EQ(Lua("Items_VendorDo()"), "");
     EXPECT_EQ(take(), std::vector<std::string>{"buy 0 x 1 "});
 
     EXPECT_EQ(Lua("Items_VendorMode(1)"), "");
     Deliver();
-    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Combat Vest  (5)"});
+    EXPECT_EQ(Rows("VendorWindow/List"), std::vector<std::string>{"Combat Vest x3  (5)"});
     EXPECT_EQ(Text("VendorWindow/Do"), "Sell");
     Select("VendorWindow/List", 0);
     EXPECT_EQ(Lua("Items_VendorDo()"), "");
-    EXPECT_EQ(take(), std::vector<std::string>{"sell 100 x 1 "});
+    EXPECT_EQ(take(), std::vector<std::string>{"sell 100 x 3 "});
 }
 
 TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem)
@@ -372,7 +378,55 @@ TEST_F(ItemWindowTest, TheWaymailWindowReadsAMessageAndSendsOneWithTheChosenItem
     Window("WaymailWindow/To")->setText("Kell");
     Window("WaymailWindow/Subject")->setText("Thanks");
     EXPECT_EQ(Lua("Items_SendMail()"), "");
-    EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100"});
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Thanks with 100 x1"});
+}
+
+// Mail attached a whole stack, with no quantity and no way to take it back.
+TEST_F(ItemWindowTest, AStackAsksHowManyToAttachAndTheAttachmentCanBeTakenBack)
+{
+    updateItem(100, 1003, 1, 1, 5);
+    Deliver();
+    EXPECT_EQ(Lua("Items_OnToggleWaymail(nil, false) Items_FillInventory()"), "");
+    Select("InventoryWindow/List", 0);
+    const struct
+    {
+        const char* typed;
+        const char* status;
+    } attempts[] = {
+        {"", "How many of the 5 Combat Vest? Type 1 to 5 in How many, then Attach item."},
+        {"6", "How many must be a number from 1 to 5."},
+        {"0", "How many must be a number from 1 to 5."},
+        {"two", "How many must be a number from 1 to 5."},
+        {"2", "Attached: Combat Vest x2"},
+    };
+    for (const auto& attempt : attempts)
+    {
+        SCOPED_TRACE(attempt.typed);
+        Window("WaymailWindow/Quantity")->setText(attempt.typed);
+        EXPECT_EQ(Lua("Items_AttachItem()"), "");
+        Deliver();
+        EXPECT_EQ(Text("WaymailWindow/Status"), attempt.status);
+    }
+    EXPECT_EQ(Text("WaymailWindow/Quantity"), "") << "the box is cleared once attached";
+
+    // Taken back: the mail goes without it.
+    EXPECT_EQ(Lua("Items_DetachItem()"), "");
+    Deliver();
+    EXPECT_EQ(Text("WaymailWindow/Status"), "The item stays in your inventory.");
+    EXPECT_EQ(Lua("Items_DetachItem()"), "");
+    EXPECT_EQ(Text("WaymailWindow/Status"), "No item is attached.");
+    Window("WaymailWindow/To")->setText("Kell");
+    Window("WaymailWindow/Subject")->setText("Hello");
+    EXPECT_EQ(Lua("Items_SendMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Hello with 0"});
+
+    // Attached again, the chosen quantity goes with the mail.
+    Window("WaymailWindow/Quantity")->setText("3");
+    EXPECT_EQ(Lua("Items_AttachItem()"), "");
+    Deliver();
+    Window("WaymailWindow/Subject")->setText("Three");
+    EXPECT_EQ(Lua("Items_SendMail()"), "");
+    EXPECT_EQ(take(), std::vector<std::string>{"mail Three with 100 x3"});
 }
 
 // Regression: "Take" with no loot entry chosen, and "Take item" with no

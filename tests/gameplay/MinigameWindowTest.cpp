@@ -234,6 +234,10 @@ TEST_F(MinigameWindowTest, TheKeypadListsTheKnownAddressesAndDialsTheChosenOne)
     ASSERT_TRUE(Window("RKPWindow")->isVisible());
     auto* list = dynamic_cast<CEGUI::Listbox*>(Window("RKPWindow/List"));
     ASSERT_NE(list, nullptr);
+    // "Point of origin: 7" said nothing to a player.
+    EXPECT_EQ(std::string(Window("RKPWindow/Origin")->getText().c_str()),
+              "Pick where to go and press Dial. This ring's own glyph, 7, ends every address dialled from here (its "
+              "point of origin).");
     ASSERT_EQ(list->getItemCount(), 1u) << "the world's own ring is not listed";
     EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "Ringside  8-3-5-1-6-2");
     list->setItemSelectState(std::size_t{0}, true);
@@ -331,4 +335,20 @@ TEST_F(MinigameWindowTest, ThePlayersCloseEndsTheGameAndTheGamesOwnEndSendsNothi
         EXPECT_EQ(mForward.mCalls, close.sendsEnd ? std::vector<std::string>{"end"} : std::vector<std::string>{})
             << close.close;
     }
+}
+
+// The ring stayed open with no countdown: the time left shows while it is open.
+TEST_F(MinigameWindowTest, TheRingsTimeLeftShowsWhileItIsOpen)
+{
+    CEGUI::Window* countdown = Window("RingCountdown");
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->isVisible());
+    // The passage's time as the player's ring travel gives it.
+    EXPECT_EQ(Lua("RingLeft = 17.2 getRingTimeRemaining = function() return RingLeft end RKP_OnEffects(nil)"), "");
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(std::string(countdown->getText().c_str()), "The ring is open: 18 s left to walk through it");
+    EXPECT_EQ(Lua("RingLeft = 3.5 RKP_OnRingFrame(nil)"), "");
+    EXPECT_EQ(std::string(countdown->getText().c_str()), "The ring is open: 4 s left to walk through it");
+    EXPECT_EQ(Lua("RingLeft = 0 RKP_OnRingFrame(nil)"), "");
+    EXPECT_FALSE(countdown->isVisible()) << "closed: nothing left to count";
 }

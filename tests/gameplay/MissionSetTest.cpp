@@ -3,6 +3,9 @@
 
 #include "common/DRXPropertyList.h"
 #include "common/DRXPropertyTree.h"
+#include "events/SystemEvents.h"
+#include "events/UIChatEvents.h"
+#include "events/UIUnitEvents.h"
 #include "gameplay/MissionSet.h"
 #include "tests/gameplay/CombatTestSupport.h"
 
@@ -41,6 +44,26 @@ namespace
             mSet.reset();
             Drain();
             MissionFixture::TearDown();
+        }
+
+        // The set writes its lines at the frame start after what caused them.
+        static void FrameStart()
+        {
+            const Event_Sys_FrameStart frame;
+            ARVEventManager::GetInstance().EmitImmediate(&frame);
+        }
+        template <class E>
+        static void Deliver(E& aEvent)
+        {
+            MissionTest::Deliver(aEvent);
+            FrameStart();
+        }
+        template <class T>
+        static void QueueReady(std::int32_t aKey, const DRX::RefCountedObj<T>& aElement)
+        {
+            MissionTest::QueueReady(aKey, aElement);
+            Drain();
+            FrameStart();
         }
 
         void missionUpdate(std::int32_t aId, char aStatus)
@@ -396,4 +419,133 @@ TEST_F(MissionSetTest, TheAbandonCommandAbandonsAMissionOfTheLogByItsNumber)
     ASSERT_TRUE(program.mManager.processCommandLine(L"/abandonmission 8"));
     EXPECT_EQ(mRecorder.take(), (std::vector<std::string>{"abandon 7"})) << "8 is no mission of the log";
     EXPECT_NE(mSet->findMission(7), nullptr) << "until the server's update";
+}
+
+namespace
+{
+    // The server's combat result as the combat queue turns it into the
+    // interface's event: released at once (its record cached) or later.
+    struct ServerHit
+    {
+    };
+
+    // The chat as the scripts and the communicator reach it: every line
+    // through the hub's queue; a combat result's line is written by the
+    // scripts from the broadcast that delivers the result.
+    struct QueuedChat
+    {
+        QueuedChat()
+        {
+            ARVEventManager::GetInstance().Connect(this, &QueuedChat::onLine);
+            ARVEventManager::GetInstance().Connect(this, &QueuedChat::onCombat);
+            ARVEventManager::GetInstance().Connect(this, &QueuedChat::onHit);
+        }
+        ~QueuedChat()
+        {
+            ARVEventManager::GetInstance().Disconnect(this, &QueuedChat::onLine);
+            ARVEventManager::GetInstance().Disconnect(this, &QueuedChat::onCombat);
+            ARVEventManager::GetInstance().Disconnect(this, &QueuedChat::onHit);
+        }
+        static void Write(const std::wstring& aText)
+        {
+            auto line = std::make_unique<Event_UI_CommMessageReceived>();
+            line->mText = aText;
+            ARVEventManager::GetInstance().Emit(line.release());
+        }
+        // The combat queue's release, counted as the program's queue counts it.
+        void release()
+        {
+            ++mPosted;
+            ARVEventManager::GetInstance().Emit(new Event_UI_UnitCombat());
+        }
+        void onLine(const Event_UI_CommMessageReceived* aEvent, void*) { mLines.push_back(Narrow(aEvent->mText)); }
+        void onCombat(const Event_UI_UnitCombat*, void*)
+        {
+            ++mHeard;
+            Write(L"You hit Training Drone for 20.");
+        }
+        void onHit(const ServerHit*, void*)
+        {
+            if (!mRecordWaits)
+                release();
+        }
+        bool mRecordWaits = false;
+        int mPosted = 0;
+        int mHeard = 0;
+        std::vector<std::string> mLines;
+    };
+}
+
+// "Objective Complete" came before the chat line of the hit that completed it.
+TEST_F(MissionSetTest, AnObjectiveLineFollowsTheCombatLineOfTheHitThatCompletedIt)
+{
+    enum class Record { Cached, ComesBeforeTheSetsFrameStart, ComesAfterIt };
+    const struct
+    {
+        const char* name;
+        bool queued; // the server's messages reach the features in a broadcast, as the entities' calls do
+        Record record;
+    } cases[] = {
+        {"at once, cached", false, Record::Cached},
+        {"in a broadcast, cached", true, Record::Cached},
+        {"at once, the record released before the set's frame start", false, Record::ComesBeforeTheSetsFrameStart},
+        {"at once, the record released after it", false, Record::ComesAfterIt},
+        {"in a broadcast, the record released after it", true, Record::ComesAfterIt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto chat = std::make_unique<QueuedChat>();
+        MissionSet::Hooks hooks;
+        hooks.mPlayerDataLoaded = [] { return true; };
+        hooks.mShowText = [](std::int32_t, const std::wstring& aText) { QueuedChat::Write(aText); };
+        hooks.mCombatWaiting = [&chat] { return chat->mRecordWaits || chat->mPosted != chat->mHeard; };
+        mSet = std::make_unique<MissionSet>(ARVEventManager::GetInstance(), hooks, mClock);
+        hold(patrol());
+        Drain();
+        FrameStart();
+        Drain();
+        chat->mLines.clear();
+
+        // The result of the last hit, then the objective, in one message drain.
+        chat->mRecordWaits = c.record != Record::Cached;
+        auto* update = new Event_NetIn_onObjectiveUpdate;
+        update->setProperty("ObjectiveID", std::int32_t(700));
+        update->setProperty("Status", char(1));
+        update->setProperty("Hidden", char(0));
+        update->setProperty("Optional", char(0));
+        if (c.queued)
+        {
+            ARVEventManager::GetInstance().Emit(new ServerHit());
+            update->emit(ARVEventManager::GetInstance(), true);
+        }
+        else
+        {
+            const ServerHit hit;
+            ARVEventManager::GetInstance().EmitImmediate(&hit);
+            MissionTest::Deliver(*update);
+            delete update;
+        }
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            ARVEventManager::GetInstance().BroadCastEvents();
+            // The combat queue releases the hit at a frame start once its
+            // record came, before or after the set hears that frame start.
+            const bool release = chat->mRecordWaits && frame == 1;
+            if (release && c.record == Record::ComesBeforeTheSetsFrameStart)
+            {
+                chat->mRecordWaits = false;
+                chat->release();
+            }
+            FrameStart();
+            if (release && c.record == Record::ComesAfterIt)
+            {
+                chat->mRecordWaits = false;
+                chat->release();
+            }
+        }
+        EXPECT_EQ(chat->mLines, (std::vector<std::string>{"You hit Training Drone for 20.", "Objective Complete:  Speak"}));
+        mSet.reset();
+        Drain();
+    }
 }

@@ -419,6 +419,38 @@ TEST_F(MissionWindowTest, BlueprintQuantitiesItemsAndScienceListsReadTheInventor
     Lua("Missions_Craft()");
     EXPECT_EQ(SentNow(), (std::vector<std::string>{"craft 900: 11 13 12"}));
 
+    // "A tool allows crafting now." named neither the tool (nor the machine
+    // it was) nor what it lets the player make.
+    const struct
+    {
+        std::int32_t tool;
+        std::int32_t machine;
+        const char* status;
+    } allowed[] = {
+        {0, 0, "No tool or machine lets you craft now."},
+        {555, 0, "Your item 555 lets you make item 1."},
+        {0, 2012, "A machine nearby lets you make item 1."}, // no such being in the world
+    };
+    for (const auto& c : allowed)
+    {
+        SCOPED_TRACE(c.status);
+        DRX::TypedPropertyList items, entities;
+        if (c.tool != 0)
+            items.addProperty(c.tool);
+        if (c.machine != 0)
+            entities.addProperty(c.machine);
+        DRX::TypedPropertyTree craft, options;
+        craft.setProperty("items", items);
+        craft.setProperty("entities", entities);
+        options.setProperty("crafting", craft);
+        auto* optionsUpdate = new Event_NetIn_onUpdateCraftingOptions;
+        optionsUpdate->setProperty("aOptions", options);
+        optionsUpdate->emit(ARVEventManager::GetInstance(), true);
+        Deliver();
+        Lua("Missions_FillCrafting()");
+        EXPECT_EQ(std::string(Window("CraftingWindow/Status")->getText().c_str()), c.status);
+    }
+
     // Research and reverse engineering find the held item (the server decides).
     EXPECT_EQ(Lua("requestReverseEngineer(13) requestResearch(11, {13}) return 1"), "[-1]1 <number>\n");
     EXPECT_EQ(SentNow(), (std::vector<std::string>{"reverse 13", "research 11"}));

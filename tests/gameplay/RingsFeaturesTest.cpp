@@ -716,3 +716,31 @@ TEST_F(Minigames, TheStartCommandStartsTheConsideredMinigameOnly)
     EXPECT_EQ(sent.mStarts, 1);
     ARVEventManager::GetInstance().Disconnect(&sent, &Sent::onStart);
 }
+
+// The ring stayed open 20 s with nothing saying how long: the player missed it.
+TEST_F(RingTravel, ThePlayersOwnPassageCountsDownUntilItsEffectEnds)
+{
+    setUp();
+    mHost.mNow = 100.0f;
+    EXPECT_EQ(mGate.getPassageTimeRemaining(), 0.0f) << "no passage";
+    const struct
+    {
+        const char* name;
+        GateTravelHost::TravelData data;
+        float remaining;
+    } cases[] = {
+        {"dialled from this world's ring", {nullptr, "800", "801", 120.0f}, 20.0f},
+        {"the far end of another's passage", {nullptr, "", "800", 120.0f}, 0.0f},
+        {"from a ring of another world", {nullptr, "801", "800", 120.0f}, 0.0f},
+        {"run out", {nullptr, "800", "801", 99.0f}, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mHost.mTravel = {c.data};
+        EXPECT_FLOAT_EQ(mGate.getPassageTimeRemaining(), c.remaining);
+    }
+    mHost.mTravel = {cases[0].data};
+    mHost.mNow = 112.5f;
+    EXPECT_FLOAT_EQ(mGate.getPassageTimeRemaining(), 7.5f);
+}

@@ -107,6 +107,7 @@ TEST_F(WindowCloseTest, EveryGameWindowClosesByEachOfItsRoutes)
         {"TutorialWindow", 0, "TutorialWindow:show()"},
         {"CraftingWindow", 0, "Missions_OnToggleCrafting()"},
         {"MinigameWindow", 0, "Minigame_OnVisibility(nil, true)"},
+        {"RKPWindow", 0, "RKPWindow:show()"},
     };
     for (const auto& entry : windows)
     {
@@ -137,6 +138,12 @@ TEST_F(WindowCloseTest, EveryGameWindowClosesByEachOfItsRoutes)
             }
         }
     }
+
+    // The keypad had neither a title bar nor an X.
+    const auto* keypad = dynamic_cast<const CEGUI::FrameWindow*>(Window("RKPWindow"));
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_TRUE(keypad->isTitleBarEnabled() && keypad->isCloseButtonEnabled());
+    EXPECT_EQ(std::string(keypad->getText().c_str()), "Ring Keypad");
 
     // Two windows open: one Escape closes both; the next reaches the bindings.
     ARVUIManager::GetInstance().executeString("Items_OnToggleInventory(nil, false) TrainerWindow:show()");

@@ -244,13 +244,25 @@ TEST_F(CameraTest, APawnTurningOnTheSpotIsFollowedUntilTheCameraIsBehindIt)
     ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
     EXPECT_EQ(mCamera->CameraRotation.Yaw, 0);
 
+    // The camera lagged half a second behind the turn keys (55 degrees at
+    // their rate), so the player turning towards a ring did not see it.
     mPawn->Rotation.Yaw = 4000;
     ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
-    EXPECT_EQ(mCamera->CameraRotation.Yaw, 800) << "the full rate: a fifth of the way in a tenth of a second";
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, 4000) << "the view turns with the character";
+    mPawn->Rotation.Yaw = -30000;
+    ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, -30000) << "on past the wrap, the short way";
+
+    // A camera the mouse had turned off keeps its offset through a turn,
+    // then closes it at the full rate: a fifth of the way in a tenth of a second.
+    mCamera->CameraRotation.Yaw = -20000;
+    mPawn->Rotation.Yaw = -29000;
+    ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
+    EXPECT_EQ(mCamera->CameraRotation.Yaw, -21000) << "turned 1000 with the pawn, then a fifth of the 10000 left";
     // The turn has stopped; the camera still comes round behind the pawn.
     for (int frame = 0; frame < 60; ++frame)
         ASSERT_TRUE(mCamera->CalcView(0.1f, location, rotation, fov));
-    EXPECT_NEAR(mCamera->CameraRotation.Yaw, 4000, 5);
+    EXPECT_NEAR(mCamera->CameraRotation.Yaw, -29000, 5);
 
     // A view the mouse turned stays once the button is let go.
     mCamera->bAutoFollow = false;

@@ -524,6 +524,7 @@ void ScriptedPlayer::buildSession()
         addFallenDroneSteps();
         addLootSteps();
         addMissionRewardSteps();
+        addExperienceSteps();
     });
     addVendorSteps();
     addMailSteps();

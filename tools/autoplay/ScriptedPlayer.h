@@ -181,6 +181,9 @@ private:
     // The ring keypad dialled, the walk to the ring, Ringside, and the way
     // back from Ringside's keypad (ScriptedTravel.cpp).
     void addRingSteps();
+    // The experience the reward brought, and the open ring's time left (ScriptedProgress.cpp).
+    void addExperienceSteps();
+    void addRingCountdownStep();
     // The engine's effects seen (ScriptedEffects.cpp): Shock Field's field
     // once it came down, and the base ring opening after the dial (its
     // portal, the crates beside it, what sounded), each a screenshot.

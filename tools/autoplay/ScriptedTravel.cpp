@@ -244,6 +244,7 @@ void ScriptedPlayer::addRingSteps()
         },
         0);
     addRingOpenShot();
+    addRingCountdownStep();
     addWalkIntoRing();
     add("In Ringside",
         [this] {

@@ -814,7 +814,7 @@ void LocalGameServer::tickCombat(Session& aSession)
     }
     if (!aSession.missions.started)
     {
-        mWorld.missions().start(aSession.missions, aSession.playerId, send);
+        mWorld.missions().start(aSession.missions, aSession.playerId, playedLevel(aSession), send);
         aSession.combat.onKill = [this, &aSession](std::int32_t aBeing) {
             mWorld.missions().onKill(aSession.missions, aSession.playerId, aBeing, combatSend(aSession));
         };
@@ -871,6 +871,23 @@ bool LocalGameServer::playChat(Session& aSession, const MethodDescription& aMeth
         sendCall(bundle, player.id, call, nullptr, false);
     };
     return LocalChat::answer(aSession.chat, name, player.id, aMethod, aRequest, send);
+}
+
+const DataType* LocalGameServer::characterField(const std::string& aName) const
+{
+    for (const auto& [name, type] : mWorld.characterFields())
+        if (name == aName)
+            return type;
+    return nullptr;
+}
+
+std::int32_t LocalGameServer::playedLevel(const Session& aSession) const
+{
+    std::int64_t level = 1;
+    const DataType* type = characterField("level");
+    if (type != nullptr && aSession.played >= 0 && static_cast<std::size_t>(aSession.played) < aSession.characters.size())
+        LocalIntegerValue(aSession.characters[static_cast<std::size_t>(aSession.played)], "level", *type, level);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(level, 1, LocalMissions::MaxLevel));
 }
 
 const DataType::PropertyTree* LocalGameServer::chosenLook(const Session& aSession)
@@ -947,7 +964,13 @@ void LocalGameServer::keepProgress(Session& aSession)
     if (aSession.items.started)
         kept.items = LocalItems::Kept(aSession.items);
     if (aSession.missions.started)
+    {
         kept.missions = LocalMissions::Kept(aSession.missions);
+        // The character list shows the level reached.
+        if (const DataType* type = characterField("level"))
+            LocalSetValue(aSession.characters[static_cast<std::size_t>(aSession.played)], "level", *type,
+                          std::to_string(kept.missions.level));
+    }
     DRX_LOG_INFO(logger(), "character " << id << " keeps its progress for its next play");
 }
 

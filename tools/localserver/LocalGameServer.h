@@ -269,6 +269,10 @@ private:
     void keepProgress(Session& aSession);
     // The played character's own look (LocalLooks.h); null: the world's.
     static const DataType::PropertyTree* chosenLook(const Session& aSession);
+    // The type of the character field aName; null when characters have none.
+    const DataType* characterField(const std::string& aName) const;
+    // The played character's level (1 without one).
+    std::int32_t playedLevel(const Session& aSession) const;
 
     // The client's own entity: the played character's, or the account.
     const LocalEntity& ownEntity(const Session& aSession) const;

@@ -430,7 +430,7 @@ void LocalItems::openStore(const State& aState, std::int32_t aPlayer, const Send
             price.setProperty("cost", paid != aState.buybackPrice.end() ? paid->second : std::int32_t(5));
             buyback.addProperty(price);
         }
-        else
+        else if (item.bag == Backpack)
         {
             price.setProperty("cost", std::int32_t(5));
             sell.addProperty(price);
@@ -651,6 +651,8 @@ bool LocalItems::sellOrBuyback(State& aState, std::int32_t aPlayer, bool aSell, 
         if ((item->second.bag == BuybackBag) == aSell)
             return Refused(aSend, aPlayer, ids[i], aSell ? Code::NotYourItem : Code::NotOffered,
                            aSell ? "a sale of what the vendor holds" : "a buyback of what was not sold");
+        if (aSell && item->second.bag != Backpack)
+            return Refused(aSend, aPlayer, ids[i], Code::NotOffered, "a sale of what is worn, not in the backpack");
         if (quantities[i] != item->second.stack)
             return Refused(aSend, aPlayer, ids[i], Code::BadQuantity, "a sale or buyback of part of a stack");
         const auto paid = aState.buybackPrice.find(ids[i]);

@@ -90,6 +90,8 @@ public:
     // Bounds of one world's section: a test world has a handful of each.
     static constexpr std::size_t MaxRules = 128;
     static constexpr std::int32_t BuybackBag = 16;
+    // What is for sale comes from the backpack: what is worn is not offered.
+    static constexpr std::int32_t Backpack = 1;
     static constexpr std::int32_t MaxSlots = 64;
     static constexpr std::size_t MaxMails = 64;
     // The client takes at most 64 components in one look.

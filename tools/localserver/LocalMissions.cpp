@@ -244,6 +244,8 @@ LocalMissions::State LocalMissions::Kept(const State& aState)
 {
     State kept;
     kept.stages = aState.stages;
+    kept.level = aState.level;
+    kept.experience = aState.experience;
     for (auto& [id, stage] : kept.stages)
         if (stage == Stage::Rewarding)
             stage = Stage::Defeated;
@@ -268,9 +270,51 @@ void LocalMissions::sendLog(const State& aState, std::int32_t aPlayer, const Sen
     }
 }
 
-void LocalMissions::start(State& aState, std::int32_t aPlayer, const Send& aSend) const
+void LocalMissions::gainExperience(State& aState, std::int32_t aPlayer, std::int32_t aExperience, const Send& aSend)
+{
+    // Bounded: a world's reward is at most a million, a level at most MaxLevel.
+    aState.experience = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{aState.experience} + std::max(aExperience, 0), 0x7FFFFFFF));
+    bool levelled = false;
+    while (aState.level < MaxLevel && aState.experience >= aState.level * ExperiencePerLevel)
+    {
+        aState.experience -= aState.level * ExperiencePerLevel;
+        ++aState.level;
+        levelled = true;
+    }
+    if (levelled)
+    {
+        DRX_LOG_INFO(logger(), "the character reached level " << aState.level);
+        DataType::PropertyTree level;
+        level.setProperty("Level", aState.level);
+        aSend(aPlayer, "onLevelUpdate", level);
+        DataType::PropertyTree next;
+        next.setProperty("MaxExp", aState.level * ExperiencePerLevel);
+        aSend(aPlayer, "onMaxExpUpdate", next);
+    }
+    DataType::PropertyTree experience;
+    experience.setProperty("Exp", aState.experience);
+    aSend(aPlayer, "onExpUpdate", experience);
+}
+
+void LocalMissions::start(State& aState, std::int32_t aPlayer, std::int32_t aLevel, const Send& aSend) const
 {
     aState.started = true;
+    if (aState.level == 0)
+        aState.level = std::clamp(aLevel, 1, MaxLevel);
+    else if (aState.level != aLevel)
+    {
+        // The level reached in an earlier play, over the character list's.
+        DataType::PropertyTree level;
+        level.setProperty("Level", aState.level);
+        aSend(aPlayer, "onLevelUpdate", level);
+    }
+    DataType::PropertyTree next;
+    next.setProperty("MaxExp", aState.level * ExperiencePerLevel);
+    aSend(aPlayer, "onMaxExpUpdate", next);
+    DataType::PropertyTree experience;
+    experience.setProperty("Exp", aState.experience);
+    aSend(aPlayer, "onExpUpdate", experience);
     if (mBlueprints.empty())
         return;
     std::vector<std::int32_t> known;
@@ -452,6 +496,8 @@ void LocalMissions::reward(State& aState, LocalItems::State& aItems, const Local
         aItemRules.give(aItems, aPlayer, type, 1, aSend);
     if (mission->quorite > 0)
         LocalItems::addCash(aItems, aPlayer, mission->quorite, aSend);
+    if (mission->xp > 0)
+        gainExperience(aState, aPlayer, mission->xp, aSend);
     aState.stages[mission->id] = Stage::Complete;
     DRX_LOG_INFO(logger(), "mission " << mission->id << " rewarded with " << given.size() << " items; complete");
     SendMission(aSend, aPlayer, mission->id, Done);

@@ -21,8 +21,10 @@
 // A mission goes: not taken, accepted (the speak step done, the defeat
 // step open), the being defeated (its objective done), turned in (the
 // reward offered), rewarded (the mission complete). What it plays:
-//   on entering the world  the known blueprints (onUpdateKnownCrafts) and
-//                          the crafting options (the workbench allows crafting)
+//   on entering the world  the known blueprints (onUpdateKnownCrafts), the
+//                          crafting options (the workbench allows crafting),
+//                          the experience towards the next level and what it
+//                          takes (onExpUpdate, onMaxExpUpdate)
 //   interact               with a giver: the greeting with the mission's topic
 //                          (the game server checks the reach first, and
 //                          ends the talk when the player walks away)
@@ -34,7 +36,9 @@
 //   a kill (onKill)        of the defeat being: its objective
 //   chosenRewards          one pick per group that offers a choice (all
 //                          items of the others): the items into the
-//                          backpack, the quorite, then the mission complete
+//                          backpack, the quorite, the experience (a level
+//                          reached: onLevelUpdate, and what the next takes),
+//                          then the mission complete
 //   craft                  a known blueprint whose components the listed
 //                          items cover: they are used up, the product given
 //                          (the game server checks the workbench's reach
@@ -113,7 +117,16 @@ public:
         std::int32_t dialog = 0;
         // The giver whose greeting the player has open (0: none).
         std::int32_t greeted = 0;
+        // The character's level (0 until it is in the world) and its
+        // experience towards the next.
+        std::int32_t level = 0;
+        std::int32_t experience = 0;
     };
+
+    // Experience a level takes: this many times the level it leads from.
+    static constexpr std::int32_t ExperiencePerLevel = 100;
+    // A character's level stays below this (the character list keeps it in 8 bits).
+    static constexpr std::int32_t MaxLevel = 127;
 
     using Send = LocalItems::Send;
 
@@ -128,7 +141,10 @@ public:
     // The kept missions' log, as their stages left it: sent with the
     // character's data, before the client tells news of missions.
     void sendLog(const State& aState, std::int32_t aPlayer, const Send& aSend) const;
-    void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
+    // aLevel: the played character's level, unless aState kept one.
+    void start(State& aState, std::int32_t aPlayer, std::int32_t aLevel, const Send& aSend) const;
+    // Adds aExperience: each level it completes is reached and told.
+    static void gainExperience(State& aState, std::int32_t aPlayer, std::int32_t aExperience, const Send& aSend);
     // The entity that allows crafting; 0: none.
     std::int32_t workbench() const { return mWorkbench; }
     // True when aMethod is one of the missions' or crafting's and was played.

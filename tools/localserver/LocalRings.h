@@ -105,6 +105,8 @@ public:
     // Reads the section; false with a reason naming the element.
     bool load(const DataSection& aSection, std::string& aError);
     bool empty() const { return mKnown.empty() && mWorld.empty() && mMinigameBeing == 0; }
+    const std::vector<std::int32_t>& keypads() const { return mKeypads; }
+    const std::map<std::int32_t, Gate>& gates() const { return mGates; }
 
     void start(State& aState, std::int32_t aPlayer, const Send& aSend) const;
     // The client is ready on a new map: its character came back with the

@@ -121,6 +121,12 @@ namespace ARVScript
         return travel != nullptr && travel->isRKPActive();
     }
 
+    float getRingTimeRemaining()
+    {
+        const GateTravelBase* travel = GateTravel();
+        return travel != nullptr ? travel->getPassageTimeRemaining() : 0.0f;
+    }
+
     bool archetypeEnabled(int aMask, const std::string& aArchetype)
     {
         // No name is another archetype's abbreviation, so the first match is

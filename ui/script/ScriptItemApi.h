@@ -56,6 +56,8 @@ namespace ARVScript
     std::string getPlayerAlignmentString();
     void setRKPActive(bool aActive);
     bool isRKPActive();
+    // Seconds left to walk through the ring the player dialled open; 0 when none.
+    float getRingTimeRemaining();
     // The bit of aMask that the archetype's name or two-letter abbreviation
     // (any case) stands for; false for a text that names none.
     bool archetypeEnabled(int aMask, const std::string& aArchetype);

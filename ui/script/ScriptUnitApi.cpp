@@ -70,6 +70,12 @@ namespace ARVScript
         return being != nullptr ? DRX::narrow(being->getBeingName()) : std::string();
     }
 
+    std::string entityName(int aEntityId)
+    {
+        const GameBeing* being = GameBeing::find(aEntityId);
+        return being != nullptr ? DRX::narrow(being->getBeingName()) : std::string();
+    }
+
     bool unitsEqual(int aUnitA, int aUnitB) { return UnitId(aUnitA) == UnitId(aUnitB); }
 
     bool unitExists(int aUnit) { return UnitId(aUnit) != NULL_ENTITY; }

@@ -19,6 +19,9 @@ struct lua_State;
 namespace ARVScript
 {
     std::string unitName(int aUnit);
+    // The name of the being with entity id aEntityId (a crafting machine's,
+    // say); "" when no such being is in the world.
+    std::string entityName(int aEntityId);
     // Two unbound units are equal (both stand for no entity).
     bool unitsEqual(int aUnitA, int aUnitB);
     bool unitExists(int aUnit);

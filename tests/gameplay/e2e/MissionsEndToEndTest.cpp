@@ -237,7 +237,11 @@ TEST_F(MissionsEndToEnd, TheMissionIsTakenFollowedCompletedAndRewardedAndABluepr
     stepTo(-1.0f, 6.0f); // crafting needs the workbench's reach
     Lua("Missions_OnToggleCrafting()");
     ASSERT_TRUE(Shown("CraftingWindow"));
-    EXPECT_EQ(Text("CraftingWindow/Status"), "A tool allows crafting now.");
+    // The workbench names itself and what it makes, once the product's record is in.
+    ASSERT_TRUE(runUntil([&] {
+        Lua("Missions_FillCrafting()");
+        return Text("CraftingWindow/Status") == "Sergeant Brandt lets you make Field Ration.";
+    })) << Text("CraftingWindow/Status");
     // The blueprint reads as what it makes, of what, by the items' names.
     const auto* blueprints = static_cast<CEGUI::Listbox*>(Window("CraftingWindow/List"));
     ASSERT_TRUE(runUntil([&] {

@@ -357,9 +357,9 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    // the two trainings' 10 each out) goes up by the price and back.
                    "Autoplay: The target frame shows Drone Overseer",
                    "Autoplay: The vendor window says: Drone Overseer  -  your cash: 280 quorite",
-                   "Autoplay: The vendor buys Cobalt Sample  (5)",
+                   "Autoplay: The vendor buys Cobalt Sample x3  (5)",
                    "Autoplay: After the sale the vendor window says: Drone Overseer  -  your cash: 285 quorite",
-                   "Autoplay: The vendor sells back Cobalt Sample  (5)",
+                   "Autoplay: The vendor sells back Cobalt Sample x3  (5)",
                    "Autoplay: After the buyback the vendor window says: Drone Overseer  -  your cash: 280 quorite",
                    // A way-mail and the reply it gets.
                    "Autoplay: The inbox shows * Trainer Kell: Welcome", "Autoplay: The way-mail window says: Sent.",
@@ -412,6 +412,15 @@ TEST_F(AutoplayInterface, PlaysTheSampleSessionThroughTheInterface)
                    "Autoplay: The reward is in the bag: Main 2: Combat Vest x1",
                    "Autoplay: After the reward the inventory says Cash: 300", "Autoplay: The character walked back to ",
                    "Autoplay: The target frame shows Trainer Kell"});
+    // The reward's experience takes Nova from level 1 to 2, told in the chat
+    // and shown on the bar; the dialled ring counts down its time left.
+    expectInOrder({"Autoplay: After the reward the inventory says Cash: 300",
+                   "Autoplay: The chat says: You gain 100 experience.", "Autoplay: The chat says: You reached level 2.",
+                   "Autoplay: The experience bar says Level 2   0 / 200 XP",
+                   "Autoplay: The screen says: The ring is open: "});
+    // The hit that completed the fight's objective is told before the objective.
+    const std::string beforeObjective = said("Before Objective Complete: ");
+    EXPECT_NE(beforeObjective.find(" the chat says You hit Training Drone for "), std::string::npos) << beforeObjective;
     // The server answers only within its reach of a being: the character
     // walks up to each being it asks (the fallen drone for its loot, the
     // dummy for Power Strike's blow) and back to where it set out, the view

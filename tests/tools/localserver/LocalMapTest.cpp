@@ -1,8 +1,12 @@
 // The map markers the local server sends for the sample world's beings.
 #include "tools/localserver/LocalMap.h"
+#include "tools/localserver/LocalRings.h"
+#include "tools/localserver/LocalWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,4 +159,33 @@ TEST(LocalMap, AMissionsPlaceIsAWaypointOfItsOwnThatFollowsItsStageAndGoesWhenDo
     sent.clear();
     LocalMap::tickPlaces(state, 1001, 1, {{301, 2001}}, session.beings, 0.0, send, [](const LocalEntity&) { return false; });
     EXPECT_TRUE(sent.empty());
+}
+
+// The keypads stood 7 and 10 m from their rings: dialled, the ring was too far to reach in time.
+TEST(LocalMap, EachKeypadStandsAStepOutsideItsRingsCrossingCircle)
+{
+    LocalWorld world;
+    std::string error;
+    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
+                           error))
+        << error;
+    const LocalRings& rings = world.rings();
+    ASSERT_EQ(rings.keypads().size(), 2u);
+    for (const std::int32_t keypad : rings.keypads())
+    {
+        SCOPED_TRACE(keypad);
+        const auto being = std::find_if(world.session()->beings.begin(), world.session()->beings.end(),
+                                        [keypad](const LocalEntity& aEntity) { return aEntity.id == static_cast<EntityID>(keypad); });
+        ASSERT_NE(being, world.session()->beings.end());
+        const std::string map = being->map.empty() ? "Maps/Sample" : being->map;
+        const auto gate = std::find_if(rings.gates().begin(), rings.gates().end(),
+                                       [&map](const auto& aGate) { return aGate.second.map == map; });
+        ASSERT_NE(gate, rings.gates().end()) << map;
+        const float dx = being->position.x - gate->second.ring.x;
+        const float dz = being->position.z - gate->second.ring.z;
+        const float distance = std::sqrt(dx * dx + dz * dz);
+        // Within 5 m an open ring takes the player across at once.
+        EXPECT_GT(distance, 5.5f);
+        EXPECT_LT(distance, 6.5f);
+    }
 }

@@ -186,6 +186,22 @@ TEST_F(LocalServerHostile, ASoldItemStaysTheVendorsUntilItIsBoughtBack)
     EXPECT_EQ(cash(), 250);
 }
 
+// The sell list offered the worn vest, and selling it took it off the character.
+TEST_F(LocalServerHostile, WhatIsWornIsNeitherOfferedNorSold)
+{
+    callCell(0, "ARVPlayer", "moveItem", Move(mVest, 7, 1));
+    ASSERT_TRUE(waitFor("onUpdateItem", 2));
+    ASSERT_EQ(lastPlace(), std::to_string(mVest) + "@7/1");
+    stepTo(0.0f, 28.0f);
+    open(Overseer, "onStoreOpen");
+    const auto prices = Records(callsOf("onStoreOpen").back(), "SellPrices");
+    ASSERT_EQ(prices.size(), 1u) << "the ration in the backpack only";
+    EXPECT_EQ(Int(prices[0], "itemId"), mRation);
+    EXPECT_EQ(refusal("sellItems", Trade("ItemIds", {mVest}, {1})), Code::NotOffered);
+    EXPECT_EQ(lastPlace(), std::to_string(mVest) + "@7/1");
+    EXPECT_EQ(cash(), 250);
+}
+
 TEST_F(LocalServerHostile, MovesIntoBagsTheItemMayNotGoIntoAreRefused)
 {
     struct Case

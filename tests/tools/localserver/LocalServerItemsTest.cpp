@@ -51,7 +51,7 @@ TEST_F(LocalServerItems, TheCharacterEquipsSellsBuysBackAndIsAnsweredByMail)
     callCell(0, "ARVPlayer", "interact", interact);
     ASSERT_TRUE(waitFor("onStoreOpen", 1));
     EXPECT_EQ(Records(callsOf("onStoreOpen")[0], "Items").size(), 2u);
-    EXPECT_EQ(Records(callsOf("onStoreOpen")[0], "SellPrices").size(), 2u);
+    EXPECT_EQ(Records(callsOf("onStoreOpen")[0], "SellPrices").size(), 1u) << "the ration: the vest is worn";
 
     // Sold into the buyback bag for cash, then bought back.
     DataType::PropertyTree sell;

@@ -286,7 +286,7 @@ namespace
                                     std::string(ARV_CONTENT_DIR) + "/Res", error))
                 << error;
             mWorld.items().start(mItems, PlayerId, mSend);
-            mWorld.missions().start(mState, PlayerId, mSend);
+            mWorld.missions().start(mState, PlayerId, 1, mSend);
             mSent.clear();
         }
         std::vector<std::string> play(const char* aMethod, const DataType::PropertyTree& aRequest = {})
@@ -348,7 +348,11 @@ TEST_F(LocalMissionsRules, OnlyTheAcceptedMissionsBeingCountsAndTheRewardWaitsFo
     EXPECT_EQ(choose(1), Calls{});
     LocalItems::take(mItems, PlayerId, std::prev(mItems.items.end())->first, 1, mSend);
     mSent.clear();
-    EXPECT_EQ(choose(1), (Calls{"onUpdateItem", "onCashChanged", "onMissionUpdate"}));
+    // The mission's 100 experience takes the level 1 character to level 2.
+    EXPECT_EQ(choose(1), (Calls{"onUpdateItem", "onCashChanged", "onLevelUpdate", "onMaxExpUpdate", "onExpUpdate",
+                                "onMissionUpdate"}));
+    EXPECT_EQ(mState.level, 2);
+    EXPECT_EQ(mState.experience, 0);
     EXPECT_EQ(choose(1), Calls{}) << "rewarded once";
     EXPECT_EQ(talkAndPress(4), Calls{}) << "the thanks dialog's goodbye";
 }
@@ -395,4 +399,53 @@ TEST_F(LocalMissionsRules, ACraftWhoseProductFindsNoRoomIsRefusedAndUsesNothingU
     EXPECT_EQ(play("craft", request), std::vector<std::string>{"onErrorCode"});
     EXPECT_EQ(mItems.items.at(samples).stack, 3);
     EXPECT_EQ(mItems.items.size(), 12u);
+}
+
+// Experience gained reached the client nowhere: no value, no level.
+TEST_F(LocalMissionsRules, ExperienceFillsTheLevelAndEachLevelCompletedIsReachedAndTold)
+{
+    using Calls = std::vector<std::string>;
+    const struct
+    {
+        const char* name;
+        std::int32_t level, experience, gained;
+        std::int32_t levelAfter, experienceAfter;
+        Calls calls;
+    } cases[] = {
+        {"short of the level", 5, 0, 100, 5, 100, {"onExpUpdate"}},
+        {"exactly a level", 1, 0, 100, 2, 0, {"onLevelUpdate", "onMaxExpUpdate", "onExpUpdate"}},
+        {"two levels at once", 1, 50, 250, 3, 0, {"onLevelUpdate", "onMaxExpUpdate", "onExpUpdate"}},
+        {"at the top level", LocalMissions::MaxLevel, 0, 1000000, LocalMissions::MaxLevel, 1000000, {"onExpUpdate"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalMissions::State state;
+        state.level = c.level;
+        state.experience = c.experience;
+        LocalMissions::gainExperience(state, PlayerId, c.gained, mSend);
+        EXPECT_EQ(std::exchange(mSent, {}), c.calls);
+        EXPECT_EQ(state.level, c.levelAfter);
+        EXPECT_EQ(state.experience, c.experienceAfter);
+    }
+
+    // Kept for the next play, whose start tells the level over the list's.
+    LocalMissions::State played;
+    played.level = 3;
+    played.experience = 40;
+    LocalMissions::State next = LocalMissions::Kept(played);
+    EXPECT_EQ(next.level, 3);
+    EXPECT_EQ(next.experience, 40);
+    std::vector<std::pair<std::string, std::int32_t>> values;
+    const LocalMissions::Send record = [&values](std::int32_t, const char* aMethod, const DataType::PropertyTree& aArguments) {
+        const std::string method = aMethod;
+        std::int32_t value = -1;
+        aArguments.getProperty(method == "onLevelUpdate" ? "Level" : method == "onMaxExpUpdate" ? "MaxExp" : "Exp", value);
+        values.emplace_back(method, value);
+    };
+    mWorld.missions().start(next, PlayerId, 1, record);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_EQ(values[0], (std::pair<std::string, std::int32_t>{"onLevelUpdate", 3}));
+    EXPECT_EQ(values[1], (std::pair<std::string, std::int32_t>{"onMaxExpUpdate", 300}));
+    EXPECT_EQ(values[2], (std::pair<std::string, std::int32_t>{"onExpUpdate", 40}));
 }

@@ -204,6 +204,33 @@ function Combat_OnUnitCombat(window, abilityId, resultCode, results)
     end
 end
 
+-- Experience ----------------------------------------------------------------
+
+-- The bar fills towards the next level; what was gained and each level
+-- reached are told in the chat. What was last shown: {exp, max, level}.
+ExperienceSeen = nil
+
+function Combat_ShowExperience(window)
+    local exp, max = getExperience(), getMaxExperience()
+    local level = math.max(unitLevel(Unit.Player), 0)
+    ExperienceBar:setProgress(max > 0 and math.min(exp / max, 1) or 0)
+    ExperienceText:setText(max > 0 and string.format("Level %d   %d / %d XP", level, exp, max) or "")
+    local seen = ExperienceSeen
+    -- Nothing is told until the server has said what a level takes.
+    if max <= 0 or level <= 0 then return end
+    ExperienceSeen = {exp = exp, max = max, level = level}
+    if seen == nil then return end
+    local gained = exp - seen.exp
+    -- A level reached: the rest of the last level's bar, then this one's.
+    if level > seen.level then gained = seen.max - seen.exp + exp end
+    if gained > 0 then
+        writeLocalMessage(2, UIChannel.Feedback, "", 0, string.format("You gain %d experience.", gained))
+    end
+    if level > seen.level then
+        writeLocalMessage(2, UIChannel.Feedback, "", 0, string.format("You reached level %d.", level))
+    end
+end
+
 -- The ability book ----------------------------------------------------------
 
 local function selectedId(list, rows)
@@ -341,6 +368,7 @@ local events = {
     UnitCombat = "Combat_OnUnitCombat", AbilityUpdate = "Combat_OnAbilityUpdate",
     ActionUpdated = "Combat_OnActionUpdated", TrainerOpen = "Combat_OnTrainerOpen",
     TrainerUpdate = "Combat_OnTrainerUpdate", PreRender = "Combat_OnPreRender",
+    ExperienceUpdate = "Combat_ShowExperience", LevelChanged = "Combat_ShowExperience",
 }
 for name, handler in pairs(events) do
     if Events[name] ~= nil then Combat:subscribe(Events[name], handler) end
@@ -354,3 +382,4 @@ W("TrainerWindow/Close"):subscribe("Clicked", "Combat_CloseTrainer")
 TrainerWindow:subscribe("CloseClicked", "Combat_CloseTrainer")
 showSlots()
 showEffects()
+Combat_ShowExperience()

@@ -192,13 +192,22 @@ function Items_OnLootHidden(window) closeLoot() end
 
 local VendorDoText = {[0] = "Buy", [1] = "Sell", [2] = "Buy back"}
 
+-- How many the player's own item of a sell or buy-back entry stands for.
+local function heldStack(itemId)
+    local container, slot = getItemSlot(itemId, 0)
+    return math.max(getQuantityForSlot(container, slot), 1)
+end
+
 function Items_FillVendor()
     local list = W("VendorWindow/List")
     list:resetList()
     ItemsVendorRows = {}
     for index = 0, getVendorItemCount() - 1 do
         local info = getVendorItemInfo(index, VendorItem.VendorItem)
-        addRow(list, ItemsVendorRows, string.format("%s  (%d)", info.Name, info.Cost), {index = index, itemId = info.ItemId})
+        -- Goods come in their sell size, the player's own items as their stack.
+        local count = info.ItemId ~= 0 and heldStack(info.ItemId) or info.SellSize
+        addRow(list, ItemsVendorRows, string.format("%s x%d  (%d)", info.Name, count, info.Cost),
+               {index = index, itemId = info.ItemId})
     end
     W("VendorWindow/Do"):setText(VendorDoText[ItemsVendorMode or 0] or "Buy")
     W("VendorWindow/Status"):setText(string.format("%s  -  your cash: %d quorite", getVendorName(), getCash()))
@@ -326,18 +335,50 @@ function Items_TakeMailItem(window)
     mailTakeItem(ItemsReading, 1, 0)
 end
 
+-- A stack of more than one asks how many: the number typed in "How many"
+-- (1 up to the stack) is attached.
 function Items_AttachItem(window)
+    local status = W("WaymailWindow/Status")
     local place = selected(W("InventoryWindow/List"), ItemsInventoryRows)
     if place == nil then
-        W("WaymailWindow/Status"):setText("Choose an item in the inventory first.")
+        status:setText("Choose an item in the inventory first.")
         return
     end
-    mailSetItemAttachment(place.container, place.slot, getQuantityForSlot(place.container, place.slot))
+    local stack = getQuantityForSlot(place.container, place.slot)
+    local box = W("WaymailWindow/Quantity")
+    local typed = box:getText()
+    local count = stack <= 1 and stack or tonumber(typed)
+    if stack > 1 and typed == "" then
+        status:setText(string.format("How many of the %d %s? Type 1 to %d in How many, then Attach item.", stack,
+                                     getNameForSlot(place.container, place.slot), stack))
+        box:activate()
+        return
+    end
+    if count == nil or count ~= math.floor(count) or count < 1 or count > stack then
+        status:setText(string.format("How many must be a number from 1 to %d.", stack))
+        box:activate()
+        return
+    end
+    box:setText("")
+    mailSetItemAttachment(place.container, place.slot, count)
+end
+
+-- The attachment comes back to the inventory's keeping before the mail goes.
+function Items_DetachItem(window)
+    if mailGetNewMsgItemAttachmentInfo().Name == nil then
+        W("WaymailWindow/Status"):setText("No item is attached.")
+        return
+    end
+    ItemsDetaching = true
+    mailClearAttachment()
 end
 
 function Items_OnAttachment(window)
     local info = mailGetNewMsgItemAttachmentInfo()
-    W("WaymailWindow/Status"):setText(info.Name ~= nil and ("Attached: " .. info.Name .. " x" .. info.Quantity) or "")
+    local text = info.Name ~= nil and ("Attached: " .. info.Name .. " x" .. info.Quantity) or ""
+    if info.Name == nil and ItemsDetaching then text = "The item stays in your inventory." end
+    ItemsDetaching = false
+    W("WaymailWindow/Status"):setText(text)
 end
 
 function Items_SendMail(window)
@@ -375,6 +416,7 @@ local clicks = {
     ["LootWindow/Take"] = "Items_TakeLoot", ["LootWindow/Close"] = "Items_CloseLoot",
     ["VendorWindow/Do"] = "Items_VendorDo", ["VendorWindow/Close"] = "Items_OnVendorClose",
     ["WaymailWindow/Read"] = "Items_ReadMail", ["WaymailWindow/Attach"] = "Items_AttachItem",
+    ["WaymailWindow/Detach"] = "Items_DetachItem",
     ["WaymailWindow/Send"] = "Items_SendMail", ["WaymailWindow/Take"] = "Items_TakeMailItem",
 }
 for name, handler in pairs(clicks) do W(name):subscribe("Clicked", handler) end

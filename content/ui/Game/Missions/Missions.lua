@@ -259,6 +259,25 @@ local function blueprintText(info)
                          info.IsAlloy and " (alloy)" or "")
 end
 
+-- "Your Field Kit lets you make Field Ration.": which tool or machine lets
+-- the player craft now, and what it lets them make.
+function Missions_CraftingStatus()
+    local tool, machine = isCraftingAllowed(UICraftType.Craft)
+    if tool == 0 and machine == 0 then return "No tool or machine lets you craft now." end
+    local products = {}
+    for _, id in ipairs(getKnownBlueprints(UICraftType.Craft)) do
+        local name = itemName(getBlueprintInfo(id).ProductID or 0)
+        if products[name] == nil then
+            products[name] = true
+            products[#products + 1] = name
+        end
+    end
+    local what = #products > 0 and table.concat(products, ", ") or "nothing yet: you know no blueprint"
+    if tool ~= 0 then return string.format("Your %s lets you make %s.", itemName(tool), what) end
+    local name = entityName(machine)
+    return string.format("%s lets you make %s.", name ~= "" and name or "A machine nearby", what)
+end
+
 function Missions_FillCrafting()
     local list = W("CraftingWindow/List")
     list:resetList()
@@ -269,9 +288,7 @@ function Missions_FillCrafting()
             addRow(list, blueprintText(getBlueprintInfo(id)), #MissionCraftRows)
         end
     end
-    local tool, machine = isCraftingAllowed(UICraftType.Craft)
-    W("CraftingWindow/Status"):setText((tool ~= 0 or machine ~= 0) and "A tool allows crafting now."
-                                       or "No tool or machine allows crafting now.")
+    W("CraftingWindow/Status"):setText(Missions_CraftingStatus())
 end
 
 -- How many of the named item the player holds: the bag and what is worn

@@ -25,7 +25,9 @@ function RKP_Fill()
     list:resetList()
     RKPAddresses = {}
     local origin = getMovieVariable("RKP", "_root.pointOfOrigin.value")
-    W("RKPWindow/Origin"):setText("Point of origin: " .. origin)
+    -- The glyph the movie adds after the six of the chosen address.
+    W("RKPWindow/Origin"):setText("Pick where to go and press Dial. This ring's own glyph, " .. origin ..
+        ", ends every address dialled from here (its point of origin).")
     local count = tonumber(getMovieVariable("RKP", "_root.knownGateCount.value")) or 0
     for i = 0, count - 1 do
         local glyphs, name = parseAddress(getMovieVariable("RKP", "address" .. i))
@@ -63,6 +65,30 @@ function RKP_Close()
     end
 end
 
+-- The ring the player dialled stays open a while: the seconds left to walk
+-- through it, counted down on the screen until it closes.
+local RingWatching = false
+function RKP_OnRingFrame(window)
+    local left = getRingTimeRemaining()
+    if left > 0 then
+        RingCountdown:setText(string.format("The ring is open: %d s left to walk through it", math.ceil(left)))
+        RingCountdown:show()
+    else
+        RingCountdown:hide()
+        if RingWatching then RKPModule:unsubscribe("Updated") end
+        RingWatching = false
+    end
+end
+
+-- A passage starts and ends as an effect on the player.
+function RKP_OnEffects(window)
+    if not RingWatching and getRingTimeRemaining() > 0 then
+        RKPModule:subscribe("Updated", "RKP_OnRingFrame")
+        RingWatching = true
+    end
+    RKP_OnRingFrame(window)
+end
+
 -- Hidden by Escape as by the movie: the keypad is no longer in use.
 function RKP_OnHidden(window)
     if isRKPActive() then setRKPActive(false) end
@@ -71,6 +97,10 @@ end
 if Events.RKPVisibility ~= nil then
     RKPWindow:subscribe(Events.RKPVisibility, "RKP_OnVisibility")
 end
+if Events.UnitEffectsUpdate ~= nil then
+    RKPModule:subscribe(Events.UnitEffectsUpdate, "RKP_OnEffects")
+end
 W("RKPWindow/Dial"):subscribe("Clicked", "RKP_Dial")
 W("RKPWindow/Close"):subscribe("Clicked", "RKP_Close")
+RKPWindow:subscribe("CloseClicked", "RKP_Close")
 RKPWindow:subscribe("Hidden", "RKP_OnHidden")

@@ -106,4 +106,5 @@ TEST_F(PlayerStatusApiTest, TheKeypadFlagIsKeptWithThePlayersRingTravel)
     EXPECT_EQ(value("isRKPActive()"), "true");
     mMachine.executeString("setRKPActive(false)");
     EXPECT_EQ(value("isRKPActive()"), "false");
+    EXPECT_EQ(value("getRingTimeRemaining()"), "0") << "no passage open";
 }
