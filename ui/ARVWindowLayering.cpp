@@ -24,10 +24,13 @@ ARVWindowLayering::ARVWindowLayering(CEGUI::Window& aSheet) : mSheet(aSheet)
         Settle(*aSheet.getChildAtIdx(i));
     mAdded = aSheet.subscribeEvent(CEGUI::Window::EventChildAdded,
                                    CEGUI::Event::Subscriber(&ARVWindowLayering::onModuleAdded, this));
+    // A subscriber for each: copies of one share its functor, and each
+    // connection's end deletes it.
     CEGUI::GlobalEventSet& events = CEGUI::GlobalEventSet::getSingleton();
-    const CEGUI::Event::Subscriber raised(&ARVWindowLayering::onWindowRaised, this);
-    mShown = events.subscribeEvent(CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventShown, raised);
-    mActivated = events.subscribeEvent(CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventActivated, raised);
+    mShown = events.subscribeEvent(CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventShown,
+                                   CEGUI::Event::Subscriber(&ARVWindowLayering::onWindowRaised, this));
+    mActivated = events.subscribeEvent(CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventActivated,
+                                       CEGUI::Event::Subscriber(&ARVWindowLayering::onWindowRaised, this));
 }
 
 CEGUI::Window* ARVWindowLayering::moduleRootOf(CEGUI::Window& aSheet, CEGUI::Window& aWindow)
