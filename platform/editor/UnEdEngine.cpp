@@ -255,6 +255,9 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     }
     for (ULevel* level : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, level);
+    // Its streaming levels are read now: a save with nothing edited leaves its file.
+    if (const std::string mapFile = GetMapFile(); loaded && !mapFile.empty())
+        appKeepMapForm(*GWorld->GetPersistentLevel(), FVector(), &GWorld->StreamingLevels, mapFile, MapExportOptions);
     debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
     if (mLoadHooks != nullptr)
         mLoadHooks->PostLoadMap(*this, aPlayWorld);
