@@ -61,6 +61,7 @@ UUnrealEdEngine* GetEditorEngine()
 UUnrealEdEngine::~UUnrealEdEngine()
 {
     DestroyExtensions();
+    appSetKeepMapForms(false);
 }
 
 FString UUnrealEdEngine::GetMapPath()
@@ -74,6 +75,8 @@ FString UUnrealEdEngine::GetMapPath()
 void UUnrealEdEngine::Init()
 {
     UEngine::Init();
+    // Its saves leave the files of what was not edited alone.
+    appSetKeepMapForms(true);
     if (GWorld == nullptr)
     {
         GWorld = ConstructObject<UWorld>();

@@ -769,6 +769,12 @@ bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aErr
            LoadMapDataIntoWorld(aWorld, aMapName, data, fileName, aError);
 }
 
+namespace
+{
+    // Set by appSetKeepMapForms.
+    bool GKeepMapForms = false;
+}
+
 bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& data, const std::string& fileName,
                           std::string& aError)
 {
@@ -798,7 +804,7 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
             appLoadStreamingLevel(aWorld, *streaming, fileName);
     }
     std::filesystem::path file;
-    if (std::string error; FObjectPath::ResolveSplit(aMapName, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
+    if (std::string error; GKeepMapForms && FObjectPath::ResolveSplit(aMapName, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
         appKeepMapForm(*persistent, FVector(), &aWorld.StreamingLevels, file.string());
     return true;
 }
@@ -850,8 +856,8 @@ bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const st
     if (level->Package != nullptr)
         level->Package->SetDirtyFlag(false);
     SpawnMapScriptOrWarn(*level, levelData, levelFile);
-    if (std::filesystem::path file; FObjectPath::ResolveSplit(aStreaming.PackageName, L'/',
-                                                              appToUTF8(appMapExtension()).c_str(), file, error))
+    if (std::filesystem::path file; GKeepMapForms && FObjectPath::ResolveSplit(aStreaming.PackageName, L'/',
+                                                                           appToUTF8(appMapExtension()).c_str(), file, error))
         appKeepMapForm(*level, aStreaming.Origin, nullptr, file.string());
     if (!levelData.StreamingLevels.empty())
         debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
@@ -963,6 +969,11 @@ namespace
             aLevel.Package->SetDirtyFlag(false);
         return true;
     }
+}
+
+void appSetKeepMapForms(bool aKeep)
+{
+    GKeepMapForms = aKeep;
 }
 
 void appKeepMapForm(ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,

@@ -191,6 +191,9 @@ bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const st
 // once the world is as it will be saved.
 void appKeepMapForm(ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
                     const std::string& aFile, const FMapExportOptions& aOptions = {});
+// Whether reading a map keeps its levels' forms: on while the editor's
+// engine runs; the game, which never writes maps, spends nothing on them.
+void appSetKeepMapForms(bool aKeep);
 // Writes aWorld's persistent level (and the list of its streaming levels)
 // as the map file aFile, and each loaded streaming level as its own map file
 // (its actors taken back by its Origin), each through a temporary file

@@ -342,3 +342,25 @@ TEST_F(ChunkedSampleTest, ASaveAfterUndoingBackToTheLoadedStateKeepsWhatWasRead)
     EXPECT_EQ(forms(), read);
     EXPECT_EQ(read.size(), 5u);
 }
+
+// A chunk file removed or replaced since the read is written again by the
+// next save, as the editor holds it, though nothing in the chunk was edited.
+TEST_F(ChunkedSampleTest, ASaveWritesAnUneditedChunkWhoseFileChangedOnDisk)
+{
+    const char* const cases[] = {"removed", "replaced"};
+    for (const char* c : cases)
+    {
+        SCOPED_TRACE(c);
+        std::string error;
+        ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+        const ULevel* level = FindStreaming("Maps/ChunkedSample/ChunkedSample-ffff0000")->LoadedLevel;
+        const std::filesystem::path file = mScratch / "Maps/ChunkedSample/ChunkedSample-ffff0000.umap";
+        if (std::string(c) == "removed")
+            std::filesystem::remove(file);
+        else
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "ARVMap 1\n# another program's\n";
+        ASSERT_TRUE(Run(IDM_SAVE));
+        EXPECT_EQ(ReadContent("Maps/ChunkedSample/ChunkedSample-ffff0000.umap"), level->KeptMapForm.Text);
+        EXPECT_NE(level->KeptMapForm.Text.find("Name=Rock_1"), std::string::npos);
+    }
+}
