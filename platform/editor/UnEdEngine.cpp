@@ -61,6 +61,7 @@ UUnrealEdEngine* GetEditorEngine()
 UUnrealEdEngine::~UUnrealEdEngine()
 {
     DestroyExtensions();
+    appSetKeepMapForms(false);
 }
 
 FString UUnrealEdEngine::GetMapPath()
@@ -74,6 +75,8 @@ FString UUnrealEdEngine::GetMapPath()
 void UUnrealEdEngine::Init()
 {
     UEngine::Init();
+    // Its saves leave the files of what was not edited alone.
+    appSetKeepMapForms(true);
     if (GWorld == nullptr)
     {
         GWorld = ConstructObject<UWorld>();
@@ -255,6 +258,9 @@ bool UUnrealEdEngine::LoadMap(const FString& aMapName, std::string& aError, bool
     }
     for (ULevel* level : GWorld->GetLevels())
         GCallbackEvent->Send(CALLBACK_LevelAddedToWorld, level);
+    // Its streaming levels are read now: a save with nothing edited leaves its file.
+    if (const std::string mapFile = GetMapFile(); loaded && !mapFile.empty())
+        appKeepMapForm(*GWorld->GetPersistentLevel(), FVector(), &GWorld->StreamingLevels, mapFile, MapExportOptions);
     debugf("Editor", "Opened %s%s", fileName.c_str(), loaded ? "" : " (not whole)");
     if (mLoadHooks != nullptr)
         mLoadHooks->PostLoadMap(*this, aPlayWorld);

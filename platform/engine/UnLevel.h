@@ -14,6 +14,8 @@
 #include "platform/engine/UnActor.h"
 #include "platform/engine/UnBrush.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class AWorldInfo;
@@ -75,6 +77,18 @@ class ULevel : public UObject
     // The package of the map the level was loaded from (UnPackage.h); null
     // for a level made in memory. The level keeps it alive.
     UPackage* Package = nullptr;
+    // The map text a save would have written of this level when it was read
+    // or last written, with its file's state then (File empty: none kept). A
+    // save that would write the same text over that unchanged file, the level
+    // not marked changed, leaves the file alone (UnMapFile.h).
+    struct FKeptMapForm
+    {
+        std::string File;
+        std::string Text;
+        std::uintmax_t Size = 0;
+        std::int64_t WriteTime = 0;
+    };
+    FKeptMapForm KeptMapForm;
     // The persistent level is hidden in the editor's views (a streaming
     // level's own flag is ULevelStreaming::bShouldBeVisibleInEditor).
     bool bHiddenInEditor = false;

@@ -769,6 +769,12 @@ bool LoadMapIntoWorld(UWorld& aWorld, const FString& aMapName, std::string& aErr
            LoadMapDataIntoWorld(aWorld, aMapName, data, fileName, aError);
 }
 
+namespace
+{
+    // Set by appSetKeepMapForms.
+    bool GKeepMapForms = false;
+}
+
 bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapData& data, const std::string& fileName,
                           std::string& aError)
 {
@@ -797,6 +803,9 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
         if (entry.bShouldBeLoaded)
             appLoadStreamingLevel(aWorld, *streaming, fileName);
     }
+    std::filesystem::path file;
+    if (std::string error; GKeepMapForms && FObjectPath::ResolveSplit(aMapName, L'/', appToUTF8(appMapExtension()).c_str(), file, error))
+        appKeepMapForm(*persistent, FVector(), &aWorld.StreamingLevels, file.string());
     return true;
 }
 
@@ -847,6 +856,9 @@ bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const st
     if (level->Package != nullptr)
         level->Package->SetDirtyFlag(false);
     SpawnMapScriptOrWarn(*level, levelData, levelFile);
+    if (std::filesystem::path file; GKeepMapForms && FObjectPath::ResolveSplit(aStreaming.PackageName, L'/',
+                                                                           appToUTF8(appMapExtension()).c_str(), file, error))
+        appKeepMapForm(*level, aStreaming.Origin, nullptr, file.string());
     if (!levelData.StreamingLevels.empty())
         debugf("Warning", "%s: the streaming levels of a streaming level are not loaded", levelFile.c_str());
     aStreaming.LoadedLevel = level;
@@ -885,7 +897,52 @@ namespace
         return true;
     }
 
-    bool SaveLevel(const ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
+    std::string MapTextOf(const ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
+                          const FMapExportOptions& aOptions)
+    {
+        FMapData data = ExportLevel(aLevel, aOrigin, aOptions);
+        if (aStreaming != nullptr)
+            for (const ULevelStreaming* streaming : *aStreaming)
+                if (streaming != nullptr)
+                    data.StreamingLevels.push_back(appDescribeStreamingLevel(*streaming));
+        return WriteMapText(data);
+    }
+
+    // aFile's normal absolute path, its size and write time; false when it
+    // is not there.
+    bool StatMapFile(const std::string& aFile, ULevel::FKeptMapForm& aOut)
+    {
+        std::error_code error;
+        aOut.File = std::filesystem::absolute(aFile, error).lexically_normal().string();
+        aOut.Size = std::filesystem::file_size(aOut.File, error);
+        if (error)
+            return false;
+        aOut.WriteTime = std::filesystem::last_write_time(aOut.File, error).time_since_epoch().count();
+        return !error;
+    }
+
+    void KeepForm(ULevel& aLevel, const std::string& aFile, std::string aText)
+    {
+        ULevel::FKeptMapForm kept;
+        if (StatMapFile(aFile, kept))
+            kept.Text = std::move(aText);
+        else
+            kept = {};
+        aLevel.KeptMapForm = std::move(kept);
+    }
+
+    // The whole text is compared, not the changed mark alone: an edit that
+    // did not mark its level is still written.
+    bool IsKeptAsIs(const ULevel& aLevel, const std::string& aFile, const std::string& aText)
+    {
+        const ULevel::FKeptMapForm& kept = aLevel.KeptMapForm;
+        ULevel::FKeptMapForm now;
+        return aLevel.Package != nullptr && !aLevel.Package->IsDirty() && !kept.File.empty() &&
+               StatMapFile(aFile, now) && now.File == kept.File && now.Size == kept.Size &&
+               now.WriteTime == kept.WriteTime && aText == kept.Text;
+    }
+
+    bool SaveLevel(ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
                    const std::string& aFile, std::string& aError, const FMapExportOptions& aOptions)
     {
         std::error_code absoluteError;
@@ -899,17 +956,30 @@ namespace
         // Heights first: a map never names a PNG that is not written.
         if (!SaveEditedHeights(aLevel, objectPath, aError))
             return false;
-        FMapData data = ExportLevel(aLevel, aOrigin, aOptions);
-        if (aStreaming != nullptr)
-            for (const ULevelStreaming* streaming : *aStreaming)
-                if (streaming != nullptr)
-                    data.StreamingLevels.push_back(appDescribeStreamingLevel(*streaming));
-        if (!appSaveFileReplacing(aFile, WriteMapText(data), aError))
+        std::string text = MapTextOf(aLevel, aOrigin, aStreaming, aOptions);
+        if (IsKeptAsIs(aLevel, aFile, text))
+        {
+            debugf("Editor", "%s: nothing changed, the file is left as it is", aFile.c_str());
+            return true;
+        }
+        if (!appSaveFileReplacing(aFile, text, aError))
             return false;
+        KeepForm(aLevel, aFile, std::move(text));
         if (aLevel.Package != nullptr)
             aLevel.Package->SetDirtyFlag(false);
         return true;
     }
+}
+
+void appSetKeepMapForms(bool aKeep)
+{
+    GKeepMapForms = aKeep;
+}
+
+void appKeepMapForm(ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
+                    const std::string& aFile, const FMapExportOptions& aOptions)
+{
+    KeepForm(aLevel, aFile, MapTextOf(aLevel, aOrigin, aStreaming, aOptions));
 }
 
 bool SavePersistentLevelToMap(UWorld& aWorld, const std::string& aFile, std::string& aError,

@@ -183,10 +183,22 @@ bool LoadMapDataIntoWorld(UWorld& aWorld, const FString& aMapName, const FMapDat
 // MaxWorldActors: then bLoadFailed is set and logged with aWorldFile, and
 // the level is never tried again.
 bool appLoadStreamingLevel(UWorld& aWorld, ULevelStreaming& aStreaming, const std::string& aWorldFile);
+// Keeps aLevel's map text as a save to aFile would write it now (with the
+// entries of aStreaming, when given) and aFile's state: a later save of the
+// level, not marked changed, that would write the same text over the
+// unchanged file leaves it as it is, its comments and all. Reading a
+// streaming level keeps its form; a reader of the persistent level keeps it
+// once the world is as it will be saved.
+void appKeepMapForm(ULevel& aLevel, const FVector& aOrigin, const std::vector<ULevelStreaming*>* aStreaming,
+                    const std::string& aFile, const FMapExportOptions& aOptions = {});
+// Whether reading a map keeps its levels' forms: on while the editor's
+// engine runs; the game, which never writes maps, spends nothing on them.
+void appSetKeepMapForms(bool aKeep);
 // Writes aWorld's persistent level (and the list of its streaming levels)
 // as the map file aFile, and each loaded streaming level as its own map file
 // (its actors taken back by its Origin), each through a temporary file
-// renamed over the old one. The height PNG of every terrain whose heights
+// renamed over the old one; a level whose kept form says nothing changed is
+// not written (appKeepMapForm). The height PNG of every terrain whose heights
 // changed is written before the map that names it (a terrain without one
 // gets "<map>.<terrain>_Heights"). Each file must lie in the content
 // folder. False with aError at the first file that fails; the files

@@ -22,6 +22,7 @@
 #include "tools/autoedit/PlaySteps.h"
 #include "tools/autoedit/PrebuildSteps.h"
 #include "tools/autoedit/ReExportSteps.h"
+#include "tools/autoedit/SaveWatch.h"
 #include "tools/autoedit/ServiceSaveSteps.h"
 #include "tools/autoedit/ScreenSettle.h"
 #include "tools/autoedit/TerrainSteps.h"
@@ -276,21 +277,20 @@ namespace Autoedit
                              false};
         }
 
-        // A save through File > Save: done once the origin chunk's map is
-        // written anew (its time taken before the entry is chosen).
+        // A save through File > Save: done once the save has ended (the
+        // count of ended saves taken before the entry is chosen).
         FStep Save(const std::string& aName)
         {
-            const fs::path chunkMap = World() / "ChunkedSample-00000000.umap";
-            return {aName, [chunkMap, before = std::optional<fs::file_time_type>()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+            return {aName, [before = std::optional<std::uint64_t>()](WxEditorFrame& aFrame, std::string& aWhy) mutable {
                         if (!before)
                         {
-                            before = WriteTime(chunkMap);
+                            before = SavesEnded();
                             if (!Input().ChooseMenuEntry(aFrame, *aFrame.GetMenuBar(), IDM_SAVE))
                                 return Check(false, aWhy, "the menu bar has no Save");
                             return EStep::Waiting;
                         }
                         aWhy = "the map was not saved";
-                        return WriteTime(chunkMap) != *before ? EStep::Done : EStep::Waiting;
+                        return SavesEnded() != *before ? EStep::Done : EStep::Waiting;
                     }};
         }
 

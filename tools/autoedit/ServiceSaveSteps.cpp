@@ -1,4 +1,5 @@
 #include "tools/autoedit/ServiceSaveSteps.h"
+#include "tools/autoedit/UneditedFilesSteps.h"
 
 #include "editor/content/ServiceRecords.h"
 #include "editor/content/SpecService.h"
@@ -97,7 +98,10 @@ namespace Autoedit
                                           "the content service gave no records");
                          },
                          false});
+        const auto mapFiles = std::make_shared<FMapFileBytes>();
+        steps.push_back(MapFilesNoted(mapFiles));
         steps.push_back(save("saved_unchanged"));
+        steps.push_back(MapFilesKept(mapFiles));
         steps.push_back(Compared("service_records_kept", records, "a save with nothing changed changed the service's records",
                                  [](const FRecords&, const std::vector<std::string>& aChanged) { return aChanged.empty(); }));
         steps.push_back({"spawn_set_point_nudged", [records](WxEditorFrame&, std::string& aWhy) {

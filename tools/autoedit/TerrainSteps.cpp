@@ -12,6 +12,7 @@
 #include "editor/terrain/WxTerrainEditor.h"
 #include "platform/editor/UnEdEngine.h"
 #include "platform/engine/UnTerrain.h"
+#include "tools/autoedit/SaveWatch.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -285,19 +286,14 @@ namespace Autoedit
             });
             forgotten.bShot = false;
             aSteps.push_back(std::move(forgotten));
-            // Ctrl+S in the viewport saves the map: the origin chunk's map is written anew.
-            auto written = std::make_shared<std::optional<std::filesystem::file_time_type>>();
-            const std::filesystem::path chunkMap = World() / "ChunkedSample-00000000.umap";
-            aSteps.push_back({"noted_before_key_save", [written, chunkMap](WxEditorFrame&, std::string& aWhy) {
-                                  std::error_code error;
-                                  *written = std::filesystem::last_write_time(chunkMap, error);
-                                  return Check(!error, aWhy, "the origin chunk has no map file");
+            // Ctrl+S in the viewport saves the map: a save ends.
+            auto saves = std::make_shared<std::uint64_t>();
+            aSteps.push_back({"noted_before_key_save", [saves](WxEditorFrame&, std::string&) {
+                                  *saves = SavesEnded();
+                                  return EStep::Done;
                               },
                               false});
-            FStep saved = Shortcut("saved_by_key", 'S', wxMOD_CONTROL, [written, chunkMap] {
-                std::error_code error;
-                return std::filesystem::last_write_time(chunkMap, error) != **written && !error;
-            });
+            FStep saved = Shortcut("saved_by_key", 'S', wxMOD_CONTROL, [saves] { return SavesEnded() != *saves; });
             saved.bShot = false;
             aSteps.push_back(std::move(saved));
         }

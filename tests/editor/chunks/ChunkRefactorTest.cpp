@@ -347,8 +347,11 @@ TEST_F(ChunkRefactorTest, UndoingAMoveThatASaveRehomedLeavesTheActorOnceWhereItS
     ASSERT_NE(rock, nullptr);
     // The chunk keeps something placed, so it stays in the world.
     Rock(*mChunk0, FVector(500, 500, 0));
+    // What the writer makes of the other chunk as it was read (the save
+    // left its file alone: nothing in it changed).
+    const std::string chunk1 = mChunk1->KeptMapForm.Text;
     ASSERT_TRUE(Run(IDM_SAVE));
-    const std::string chunk1 = ReadContent("Maps/W/W-00010000.umap");
+    ASSERT_FALSE(chunk1.empty());
     const FVector start = rock->Location;
     {
         // Not dragged: the property window's move, which the save re-homes.

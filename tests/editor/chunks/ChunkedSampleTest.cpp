@@ -10,6 +10,7 @@
 #include "platform/editor/UnEdViewportClient.h"
 #include "platform/editor/UnSelection.h"
 #include "platform/editor/UnTransaction.h"
+#include "platform/engine/UnMapFile.h"
 #include "platform/engine/UnPackage.h"
 #include "platform/engine/UnPNG.h"
 #include "editor/chunks/WorldBrowserRuns.h"
@@ -17,6 +18,9 @@
 #include "platform/engine/UnWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
 
 using namespace ChunkTest;
 
@@ -186,6 +190,8 @@ TEST_F(ChunkedSampleTest, ASaveAfterAnUndoWritesTheUndoneChunkAsItWasAndLeavesTh
         saved.push_back(ReadContent(file));
     const std::uint16_t height = SampleOnDisk(heights, 3, 3);
     ULevel* east = FindStreaming("Maps/ChunkedSample/ChunkedSample-00000000")->LoadedLevel;
+    // The edited chunk is written again at the end: as the writer makes it of what was read.
+    saved[0] = east->KeptMapForm.Text;
     AActor* rock = nullptr;
     ATerrain* terrain = nullptr;
     for (AActor* actor : east->GetActors())
@@ -224,6 +230,137 @@ TEST_F(ChunkedSampleTest, ASaveAfterAnUndoWritesTheUndoneChunkAsItWasAndLeavesTh
     ASSERT_TRUE(Run(IDM_UNDO));
     ASSERT_TRUE(Run(IDM_SAVE));
     for (std::size_t i = 0; i < std::size(files); ++i)
-        EXPECT_EQ(ReadContent(files[i]), saved[i]) << files[i] << ": as the first save wrote it";
+        EXPECT_EQ(ReadContent(files[i]), saved[i]) << files[i] << ": as it was read";
     EXPECT_TRUE(mUI.Messages.empty());
+}
+
+namespace
+{
+    // Every file of the copied sample world by name, its bytes.
+    std::map<std::string, std::string> SampleFiles(const std::filesystem::path& aScratch)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(aScratch / "Maps" / "ChunkedSample"))
+        {
+            std::ifstream stream(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(stream), {});
+        }
+        return files;
+    }
+
+    AActor* FindActor(ULevel& aLevel, const wchar_t* aName)
+    {
+        for (AActor* actor : aLevel.GetActors())
+            if (actor != nullptr && actor->GetName() == aName)
+                return actor;
+        return nullptr;
+    }
+}
+
+// A save wrote every loaded chunk: files the designer never touched gained a
+// world-info block and lost their comments.
+TEST_F(ChunkedSampleTest, ASaveWritesOnlyTheEditedChunkAndLeavesEveryOtherFileAsCommitted)
+{
+    const std::map<std::string, std::string> committed = SampleFiles(mScratch);
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    ASSERT_TRUE(Run(IDM_SAVE));
+    EXPECT_EQ(SampleFiles(mScratch), committed) << "a save with nothing edited changed a file";
+
+    // An edit as the editor makes it (marked), and one that did not mark its
+    // chunk: both are written.
+    const struct
+    {
+        const char* Chunk;
+        bool bMarked;
+    } cases[] = {{"ChunkedSample-0000ffff", true}, {"ChunkedSample-ffffffff", false}};
+    std::map<std::string, std::string> expected = committed;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Chunk);
+        ULevel* level = FindStreaming(std::string("Maps/ChunkedSample/") + c.Chunk)->LoadedLevel;
+        AActor* rock = FindActor(*level, L"Rock_1");
+        ASSERT_NE(rock, nullptr);
+        if (c.bMarked)
+        {
+            FScopedTransaction move(mEditor->Trans, L"Move Actors");
+            mEditor->Trans.Modify(*rock);
+            rock->Location.X += 100.0f;
+            mEditor->NoteWorldChange(rock);
+        }
+        else
+        {
+            rock->Location.X += 100.0f;
+            ASSERT_FALSE(level->Package->IsDirty());
+        }
+        ASSERT_TRUE(Run(IDM_SAVE));
+        const std::map<std::string, std::string> now = SampleFiles(mScratch);
+        const std::string file = std::string(c.Chunk) + ".umap";
+        ASSERT_NE(now.at(file), expected.at(file)) << "the edit was not written";
+        // The chunk's own place: its map was at X=-3200.
+        EXPECT_NE(now.at(file).find("Name=Rock_1\n  Location=(X=-3100,"), std::string::npos) << now.at(file);
+        expected[file] = now.at(file);
+        EXPECT_EQ(now, expected) << "a file the edit did not touch changed";
+    }
+    EXPECT_TRUE(mUI.Messages.empty());
+}
+
+// Undone back to what was read, the chunk may be written or left, but it
+// loads as it was read, and the files it did not touch stay as committed.
+TEST_F(ChunkedSampleTest, ASaveAfterUndoingBackToTheLoadedStateKeepsWhatWasRead)
+{
+    const std::map<std::string, std::string> committed = SampleFiles(mScratch);
+    std::string error;
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    // What the writer makes of each level as read.
+    const auto forms = [] {
+        std::map<FString, std::string> texts;
+        for (const ULevelStreaming* streaming : GWorld->StreamingLevels)
+            if (streaming->LoadedLevel != nullptr)
+                texts[streaming->PackageName] = streaming->LoadedLevel->KeptMapForm.Text;
+        texts[GWorld->MapName] = GWorld->GetPersistentLevel()->KeptMapForm.Text;
+        return texts;
+    };
+    const std::map<FString, std::string> read = forms();
+    AActor* rock = FindActor(*FindStreaming("Maps/ChunkedSample/ChunkedSample-0000ffff")->LoadedLevel, L"Rock_1");
+    ASSERT_NE(rock, nullptr);
+    {
+        FScopedTransaction move(mEditor->Trans, L"Move Actors");
+        mEditor->Trans.Modify(*rock);
+        rock->Location.Y += 250.0f;
+        mEditor->NoteWorldChange(rock);
+    }
+    ASSERT_TRUE(Run(IDM_UNDO));
+    ASSERT_TRUE(Run(IDM_SAVE));
+    const std::map<std::string, std::string> now = SampleFiles(mScratch);
+    for (const auto& [name, bytes] : committed)
+        if (name != "ChunkedSample-0000ffff.umap")
+        {
+            EXPECT_EQ(now.at(name), bytes) << name;
+        }
+    ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+    EXPECT_EQ(forms(), read);
+    EXPECT_EQ(read.size(), 5u);
+}
+
+// A chunk file removed or replaced since the read is written again by the
+// next save, as the editor holds it, though nothing in the chunk was edited.
+TEST_F(ChunkedSampleTest, ASaveWritesAnUneditedChunkWhoseFileChangedOnDisk)
+{
+    const char* const cases[] = {"removed", "replaced"};
+    for (const char* c : cases)
+    {
+        SCOPED_TRACE(c);
+        std::string error;
+        ASSERT_TRUE(mEditor->LoadMap(L"Maps/ChunkedSample/ChunkedSample", error)) << error;
+        const ULevel* level = FindStreaming("Maps/ChunkedSample/ChunkedSample-ffff0000")->LoadedLevel;
+        const std::filesystem::path file = mScratch / "Maps/ChunkedSample/ChunkedSample-ffff0000.umap";
+        if (std::string(c) == "removed")
+            std::filesystem::remove(file);
+        else
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "ARVMap 1\n# another program's\n";
+        ASSERT_TRUE(Run(IDM_SAVE));
+        EXPECT_EQ(ReadContent("Maps/ChunkedSample/ChunkedSample-ffff0000.umap"), level->KeptMapForm.Text);
+        EXPECT_NE(level->KeptMapForm.Text.find("Name=Rock_1"), std::string::npos);
+    }
 }

@@ -215,24 +215,36 @@ namespace
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // The world's map files and when each was last written.
-    std::map<fs::path, fs::file_time_type> MapFiles(const fs::path& aFolder)
+    // The world's map files and their bytes.
+    std::map<fs::path, std::string> MapFiles(const fs::path& aFolder)
     {
-        std::map<fs::path, fs::file_time_type> files;
+        std::map<fs::path, std::string> files;
         for (const fs::directory_entry& entry : fs::directory_iterator(aFolder))
             if (entry.path().extension() == ".umap")
-                files[entry.path()] = entry.last_write_time();
+                files[entry.path()] = ReadFile(entry.path());
         return files;
     }
 
-    void ExpectAllRewritten(const std::map<fs::path, fs::file_time_type>& aBefore, const fs::path& aFolder)
+    // The save wrote the persistent map, which the placement marked changed
+    // (it must not hold the service's actor; with bFirstWrite its bytes
+    // differ: the editor had not written it before), and left every chunk's
+    // file as it was: nothing in them changed.
+    void ExpectOnlyPersistentWritten(const std::map<fs::path, std::string>& aBefore, const fs::path& aFolder,
+                                     bool bFirstWrite)
     {
         const auto after = MapFiles(aFolder);
         ASSERT_EQ(after.size(), aBefore.size());
-        for (const auto& [file, time] : after)
+        for (const auto& [file, bytes] : after)
         {
-            EXPECT_GT(time, aBefore.at(file)) << file << " was not saved";
-            EXPECT_EQ(ReadFile(file).find("ARVSpec"), std::string::npos) << file << " holds an actor of the service";
+            if (file.filename() != "ChunkedSample.umap")
+            {
+                EXPECT_EQ(bytes, aBefore.at(file)) << file << " was rewritten, nothing in it changed";
+            }
+            else if (bFirstWrite)
+            {
+                EXPECT_NE(bytes, aBefore.at(file)) << file << " was not saved";
+            }
+            EXPECT_EQ(bytes.find("ARVSpec"), std::string::npos) << file << " holds an actor of the service";
         }
     }
 }
@@ -263,7 +275,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
     const std::string placed = One(first, "placed");
     EXPECT_GT(std::strtoull(placed.c_str(), nullptr, 10), 3008u) << placed;
     EXPECT_TRUE(All(first, "save-message").empty()) << One(first, "save-message");
-    ExpectAllRewritten(written, world);
+    ExpectOnlyPersistentWritten(written, world, true);
     EXPECT_NE(ReadFile(run / "service" / "ChunkedSample.SpawnPoints.xml").find("id=\"" + placed + "\""),
               std::string::npos);
 
@@ -291,7 +303,7 @@ TEST(ContentServiceEditorEndToEnd, TheChunkedSampleKeepsItsSpecInTheContentServi
     ASSERT_EQ(told.size(), 1u);
     EXPECT_GT(told.front().size(), 2u) << "the service's failure, not an empty box";
     EXPECT_EQ(told.front().substr(told.front().size() - 2), "\\n") << told.front();
-    ExpectAllRewritten(written, world);
+    ExpectOnlyPersistentWritten(written, world, false);
     if (!HasFailure())
         fs::remove_all(run);
 }
