@@ -121,6 +121,15 @@ namespace
         {"Done", &LocalMissions::Mission::done},     {"Accept", &LocalMissions::Mission::accept},
         {"Claim", &LocalMissions::Mission::claim},
     };
+
+    // One value of the player's, its method named after it.
+    void SendValue(const LocalMissions::Send& aSend, std::int32_t aPlayer, const char* aMethod, const char* aKey,
+                   std::int32_t aValue)
+    {
+        DataType::PropertyTree value;
+        value.setProperty(aKey, aValue);
+        aSend(aPlayer, aMethod, value);
+    }
 }
 
 bool LocalMissions::load(const DataSection& aSection, std::string& aError)
@@ -285,16 +294,10 @@ void LocalMissions::gainExperience(State& aState, std::int32_t aPlayer, std::int
     if (levelled)
     {
         DRX_LOG_INFO(logger(), "the character reached level " << aState.level);
-        DataType::PropertyTree level;
-        level.setProperty("Level", aState.level);
-        aSend(aPlayer, "onLevelUpdate", level);
-        DataType::PropertyTree next;
-        next.setProperty("MaxExp", aState.level * ExperiencePerLevel);
-        aSend(aPlayer, "onMaxExpUpdate", next);
+        SendValue(aSend, aPlayer, "onLevelUpdate", "Level", aState.level);
+        SendValue(aSend, aPlayer, "onMaxExpUpdate", "MaxExp", aState.level * ExperiencePerLevel);
     }
-    DataType::PropertyTree experience;
-    experience.setProperty("Exp", aState.experience);
-    aSend(aPlayer, "onExpUpdate", experience);
+    SendValue(aSend, aPlayer, "onExpUpdate", "Exp", aState.experience);
 }
 
 void LocalMissions::start(State& aState, std::int32_t aPlayer, std::int32_t aLevel, const Send& aSend) const
@@ -305,16 +308,10 @@ void LocalMissions::start(State& aState, std::int32_t aPlayer, std::int32_t aLev
     else if (aState.level != aLevel)
     {
         // The level reached in an earlier play, over the character list's.
-        DataType::PropertyTree level;
-        level.setProperty("Level", aState.level);
-        aSend(aPlayer, "onLevelUpdate", level);
+        SendValue(aSend, aPlayer, "onLevelUpdate", "Level", aState.level);
     }
-    DataType::PropertyTree next;
-    next.setProperty("MaxExp", aState.level * ExperiencePerLevel);
-    aSend(aPlayer, "onMaxExpUpdate", next);
-    DataType::PropertyTree experience;
-    experience.setProperty("Exp", aState.experience);
-    aSend(aPlayer, "onExpUpdate", experience);
+    SendValue(aSend, aPlayer, "onMaxExpUpdate", "MaxExp", aState.level * ExperiencePerLevel);
+    SendValue(aSend, aPlayer, "onExpUpdate", "Exp", aState.experience);
     if (mBlueprints.empty())
         return;
     std::vector<std::int32_t> known;
