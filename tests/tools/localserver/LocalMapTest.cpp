@@ -12,6 +12,15 @@
 
 namespace
 {
+    // The sample world as the local server reads it.
+    void LoadSample(LocalWorld& aWorld)
+    {
+        std::string error;
+        ASSERT_TRUE(aWorld.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml",
+                                std::string(ARV_CONTENT_DIR) + "/Res", error))
+            << error;
+    }
+
     struct Sent
     {
         std::int32_t mEntity = 0;
@@ -23,10 +32,7 @@ namespace
 TEST(LocalMap, EachBeingOfTheSampleWorldGetsAWaypointAgainOnlyWhenItMoved)
 {
     LocalWorld world;
-    std::string error;
-    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
-                           error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSample(world));
     const LocalSession& session = *world.session();
     EXPECT_EQ(LocalMap::worldIdOf(session.player), 1);
     std::vector<Sent> sent;
@@ -75,10 +81,7 @@ TEST(LocalMap, EachBeingOfTheSampleWorldGetsAWaypointAgainOnlyWhenItMoved)
 TEST(LocalMap, ABeingOffTheCharactersMapLosesItsWaypointUntilTheCharacterComesBack)
 {
     LocalWorld world;
-    std::string error;
-    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
-                           error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSample(world));
     const std::vector<LocalEntity>& beings = world.session()->beings;
     std::vector<std::pair<std::uint32_t, int>> sent; // key, delete
     const LocalCombat::Send send = [&sent](std::int32_t, const char*, const DataType::PropertyTree& aArguments) {
@@ -118,10 +121,7 @@ TEST(LocalMap, ABeingOffTheCharactersMapLosesItsWaypointUntilTheCharacterComesBa
 TEST(LocalMap, AMissionsPlaceIsAWaypointOfItsOwnThatFollowsItsStageAndGoesWhenDone)
 {
     LocalWorld world;
-    std::string error;
-    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
-                           error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSample(world));
     const LocalSession& session = *world.session();
     std::vector<Sent> sent;
     const LocalCombat::Send send = [&sent](std::int32_t aEntity, const char* aMethod,
@@ -165,10 +165,7 @@ TEST(LocalMap, AMissionsPlaceIsAWaypointOfItsOwnThatFollowsItsStageAndGoesWhenDo
 TEST(LocalMap, EachKeypadStandsAStepOutsideItsRingsCrossingCircle)
 {
     LocalWorld world;
-    std::string error;
-    ASSERT_TRUE(world.load(std::string(ARV_CONTENT_DIR) + "/LocalServer/world.xml", std::string(ARV_CONTENT_DIR) + "/Res",
-                           error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(LoadSample(world));
     const LocalRings& rings = world.rings();
     ASSERT_EQ(rings.keypads().size(), 2u);
     for (const std::int32_t keypad : rings.keypads())
