@@ -9,7 +9,6 @@
 // class's to delete.
 #pragma once
 
-#include "common/DRXBlockPool.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnCriticalSection.h"
 
@@ -96,8 +95,5 @@ protected:
     };
 
     FCriticalSection* mSyncObject;
-    // Its nodes are recycled: a queue drained every frame frees and makes
-    // one node per few dozen items.
-    using Items = std::deque<T, DRX::PooledAllocator<T>>;
-    Items mQueue;
+    std::deque<T> mQueue;
 };
