@@ -77,10 +77,24 @@ if(ARV_SANITIZE)
     list(APPEND _arv_san_list float-cast-overflow)
   endif()
   string(REPLACE ";" "," _arv_san "${_arv_san_list}")
+  # The undefined-behaviour checks' data is most of a sanitized program's
+  # size, and a tree of a hundred sanitized test programs filled a CI
+  # machine's disk. Two check kinds are left out for it: null pointers, whose
+  # dereference AddressSanitizer reports in any case, and alignment, which
+  # x86-64 does not fault on; together they were half of each object. The
+  # programs link without PIE, which drops a third of each (the relocations
+  # of that data); sanitizer stacks symbolise the same.
+  # (ThreadSanitizer's memory layout wants PIE, and its tree is small.)
+  set(_arv_san_flags -fsanitize=${_arv_san})
+  set(_arv_san_link "")
+  if("undefined" IN_LIST _arv_san_list)
+    list(APPEND _arv_san_flags -fno-sanitize=alignment,null)
+    set(_arv_san_link $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  endif()
   # GCC 12 reports false maybe-uninitialized warnings inside the standard
   # library once sanitizer instrumentation is on.
-  add_compile_options(-fsanitize=${_arv_san} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
-  add_link_options(-fsanitize=${_arv_san})
+  add_compile_options(${_arv_san_flags} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+  add_link_options(${_arv_san_flags} ${_arv_san_link})
 endif()
 
 # arv_library(<name> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [EXCLUDE ...])
