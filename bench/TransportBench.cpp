@@ -1,9 +1,12 @@
 // The transport against ENet doing the same work on loopback: reliable
 // 100-byte messages per second (ours one to a bundle, and a packet's worth
 // to a bundle as a game tick sends them; ENet packs its commands into
-// datagrams itself), and the round trip of one message and its echo. Our
-// messages go game thread -> network thread -> socket and back through the
-// drain; ENet's hosts are serviced on the benchmark thread. The sealed rows
+// datagrams itself), and the round trip of one message and its echo, with
+// the wake-ups, direct sends and datagrams it took as counters. Each of our
+// endpoints has its network thread; the first post after a drain leaves on
+// the benchmark thread, later ones through the network thread, and the
+// drains read the socket themselves. ENet's hosts are serviced on the
+// benchmark thread. The sealed rows
 // run ours on channels with the packet encrypter (AES-256-GCM) at both ends.
 // Run: build/bench/bench_server
 #include "bench/BenchSummary.h"
@@ -123,16 +126,37 @@ namespace
         aState.SetItemsProcessed(aState.iterations() * (BATCH / perBundle * perBundle));
     }
 
+    // Both endpoints' sum of one counter.
+    std::uint64_t pairCount(const MercuryPair& aPair, const Mercury::NubStats::Counter Mercury::NubStats::*aCounter)
+    {
+        return Mercury::NubStats::get(aPair.client.stats().*aCounter) + Mercury::NubStats::get(aPair.server.stats().*aCounter);
+    }
+
     void MercuryRoundTrip(benchmark::State& aState)
     {
         MercuryPair pair(aState.range(0) != 0);
         pair.serverCounter.echo = true;
+        using Stats = Mercury::NubStats;
+        const std::uint64_t wakeupsBefore = pairCount(pair, &Stats::networkThreadWakeups);
+        const std::uint64_t signalsBefore = pairCount(pair, &Stats::wakeSignals);
+        const std::uint64_t directBefore = pairCount(pair, &Stats::directSends);
+        const std::uint64_t datagramsBefore = pairCount(pair, &Stats::datagramsSent);
         for (auto _ : aState)
         {
             const long target = pair.clientCounter.count + 1;
             pair.send();
             pair.drainUntil(pair.clientCounter.count, target);
         }
+        // Counts a round trip, both ends together: the network threads' returns
+        // from a blocking wait, the posts that had to signal one, the posts
+        // sent on the posting thread, and the datagrams.
+        const auto perTrip = [&](const Stats::Counter Stats::*aCounter, std::uint64_t aBefore) {
+            return static_cast<double>(pairCount(pair, aCounter) - aBefore) / static_cast<double>(aState.iterations());
+        };
+        aState.counters["wakeups"] = perTrip(&Stats::networkThreadWakeups, wakeupsBefore);
+        aState.counters["wake_signals"] = perTrip(&Stats::wakeSignals, signalsBefore);
+        aState.counters["direct_sends"] = perTrip(&Stats::directSends, directBefore);
+        aState.counters["datagrams"] = perTrip(&Stats::datagramsSent, datagramsBefore);
     }
 
     // The CPU time every thread of the process but the caller has used, in
@@ -154,8 +178,8 @@ namespace
     }
 
     // A connected pair with no traffic: the CPU its two network threads use
-    // per second of wall time while the game thread sleeps (counter
-    // cpu_us_per_s, per thread).
+    // per second of wall time while the game thread sleeps, and how often
+    // they wake (counters cpu_us_per_s and wakeups_per_s, per thread).
     void MercuryIdleNetworkThreads(benchmark::State& aState)
     {
         MercuryPair pair(false);
@@ -163,6 +187,7 @@ namespace
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::uint64_t cpu = 0;
         double seconds = 0.0;
+        const std::uint64_t wakeupsBefore = pairCount(pair, &Mercury::NubStats::networkThreadWakeups);
         for (auto _ : aState)
         {
             const std::uint64_t before = otherThreadsCpuNanoseconds();
@@ -172,6 +197,8 @@ namespace
             cpu += otherThreadsCpuNanoseconds() - before;
         }
         aState.counters["cpu_us_per_s"] = static_cast<double>(cpu) / 1e3 / seconds / 2.0;
+        aState.counters["wakeups_per_s"] =
+            static_cast<double>(pairCount(pair, &Mercury::NubStats::networkThreadWakeups) - wakeupsBefore) / seconds / 2.0;
     }
 
     struct EnetPair

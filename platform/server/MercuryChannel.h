@@ -7,7 +7,7 @@
 //
 // Thread: game thread only. A channel must be destroyed before its endpoint;
 // its destructor queues the resets and the deregistration of its network
-// half, which run on the network thread in that order.
+// half, which run on the network side in that order.
 #pragma once
 
 #include "platform/server/MercuryAddress.h"

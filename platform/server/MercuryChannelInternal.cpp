@@ -257,6 +257,23 @@ namespace Mercury
                 resend(*record);
     }
 
+    std::uint64_t ChannelInternal::nextResendCheck() const
+    {
+        if (!mResendQueue.empty())
+            return 0;
+        const SeqNum oldest = mSendWindow.oldest();
+        if (oldest == SEQ_NULL)
+            return UINT64_MAX;
+        // The same bounds as checkResendTimers, which resends what is past them.
+        const std::uint64_t timeout = std::max(2 * mRoundTripTime, mNub.clock().stampsFromSeconds(MIN_RESEND_SECONDS));
+        const std::uint64_t silence = std::max(2 * mRoundTripTime, mMinInactivityResendDelay);
+        std::uint64_t due = mLastReliableSend + silence + 1;
+        for (SeqNum seq = oldest; seq != mSendWindow.nextSeq(); seq = seqNext(seq))
+            if (const SendWindow::Record* record = mSendWindow.find(seq))
+                due = std::min(due, record->lastSent + timeout + 1);
+        return due;
+    }
+
     void ChannelInternal::markLostBefore(SeqNum aSeq, std::uint64_t aNow)
     {
         // Older packets still unacknowledged a round trip after they went are

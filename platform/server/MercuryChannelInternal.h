@@ -6,9 +6,10 @@
 // channel alive.
 //
 // Thread: built on the game thread by Nub::registerChannel before it is
-// queued, then used by the network thread only; deleted by the network
-// thread (deregistration, replacement) or at the endpoint's shut-down after
-// the network thread has stopped. The one value read across threads is the
+// queued, then used only under the endpoint's network lock (by the network
+// thread, or by the game thread sending directly); deleted under it
+// (deregistration, replacement) or at the endpoint's shut-down after the
+// network thread has stopped. The one value read across threads is the
 // round-trip time, an atomic 64-bit count of clock ticks.
 #pragma once
 
@@ -73,6 +74,9 @@ namespace Mercury
         // what waited two round trips (at least 0.2 s) unacknowledged, and,
         // after a silence, the oldest unacknowledged packet.
         void checkResendTimers();
+        // When checkResendTimers next has something to do (UINT64_MAX: not
+        // until something is sent): the network thread sleeps until then.
+        std::uint64_t nextResendCheck() const;
         // After the pass's outgoing messages: the acknowledgements of everything
         // received in the pass leave together.
         void sendAcks();

@@ -1,6 +1,6 @@
 // The addresses an endpoint takes off-channel packets from: those it sent to
 // lately (requests and their replies, log-on exchanges). Anything else that
-// is not a channel's peer is dropped unread. Network thread only.
+// is not a channel's peer is dropped unread. Network side only.
 #pragma once
 
 #include "platform/server/MercuryAddress.h"

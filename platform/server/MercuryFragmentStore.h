@@ -1,5 +1,5 @@
 // Partly received fragmented bundles from sources without a channel (once-off
-// reliable fragments, which may arrive in any order). Network thread only.
+// reliable fragments, which may arrive in any order). Network side only.
 //
 // Bounded: at most MAX_PARTIAL_BUNDLES at once (the oldest goes first), and
 // a bundle still incomplete after the lifetime it is given is dropped.

@@ -9,24 +9,58 @@
 #include "platform/server/MercuryReplyHandlerElement.h"
 
 #include <arpa/inet.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace Mercury
 {
     namespace
     {
         constexpr std::uint32_t LOOPBACK = 0x7F000001;
+        // What woke the network thread's epoll.
+        enum WakeSource : std::uint32_t
+        {
+            WAKE_SOCKET,
+            WAKE_POST,
+            WAKE_TIMER,
+            WAKE_HAND_BACK,
+        };
+        // How long the socket stays with the drains after the last one read
+        // it: longer than a slow frame, far below the shortest resend time,
+        // so an acknowledgement waits at most this long for a drain.
+        constexpr double HAND_BACK_SECONDS = 0.05;
+        // Under the lock: the timerfd fired, so it is set again after the pass
+        // even to the same time.
+        constexpr std::uint64_t ARMED_DUE_FIRED = UINT64_MAX - 1;
+
+        // Sets a timerfd to a CLOCK_MONOTONIC time in nanoseconds (0: unset;
+        // a time already past fires at once).
+        void setTimer(int aFd, std::uint64_t aAt)
+        {
+            itimerspec spec{};
+            spec.it_value.tv_sec = static_cast<time_t>(aAt / 1000000000u);
+            spec.it_value.tv_nsec = static_cast<long>(aAt % 1000000000u);
+            ::timerfd_settime(aFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        }
+
+        bool watch(int aEpollFd, int aFd, WakeSource aSource)
+        {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u32 = aSource;
+            return aEpollFd != -1 && aFd != -1 && ::epoll_ctl(aEpollFd, EPOLL_CTL_ADD, aFd, &event) == 0;
+        }
 
         // The interface text as a host-order IPv4 address: none, "" and
         // "localhost" mean loopback.
@@ -65,6 +99,19 @@ namespace Mercury
           mThread(mTask, "NetworkThread for " + mAddressText, NETWORK_THREAD_PRIORITY)
     {
         mWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        mTimerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        mHandBackFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        mEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
+        if (!watch(mEpollFd, mWakeFd, WAKE_POST) || !watch(mEpollFd, mTimerFd, WAKE_TIMER) ||
+            !watch(mEpollFd, mHandBackFd, WAKE_HAND_BACK))
+        {
+            // Without them the thread cannot sleep until it is needed: it
+            // pauses for the sleep time instead.
+            DRX_LOG_ERROR(DRX::Log::common(), "Nub: no epoll set for the network thread, error " << errno);
+            if (mEpollFd != -1)
+                ::close(mEpollFd);
+            mEpollFd = -1;
+        }
         recreateListeningSocket(aListeningInterface);
         serveInterfaceElement(InterfaceElement::REPLY, this);
     }
@@ -88,13 +135,18 @@ namespace Mercury
         while (mIncoming.try_pop(message))
             message.reset();
         mReplyHandlers.clear();
-        if (mWakeFd != -1)
-            ::close(mWakeFd);
+        for (const int fd : {mEpollFd, mHandBackFd, mTimerFd, mWakeFd})
+            if (fd != -1)
+                ::close(fd);
     }
 
     bool Nub::recreateListeningSocket(const char* aListeningInterface)
     {
         stopNetworkThread();
+        if (mWatchedSocket != -1 && mEpollFd != -1)
+            ::epoll_ctl(mEpollFd, EPOLL_CTL_DEL, mWatchedSocket, nullptr);
+        mWatchedSocket = -1;
+        mDrainsRead = false;
         mEndpoint.close();
         std::uint32_t interfaceIp = LOOPBACK;
         if (!parseInterface(aListeningInterface, interfaceIp))
@@ -110,6 +162,8 @@ namespace Mercury
             setAdvertised(Address::NONE);
             return false;
         }
+        if (watch(mEpollFd, mEndpoint.fileno(), WAKE_SOCKET))
+            mWatchedSocket = mEndpoint.fileno();
         const Address towardsLoopback = mEndpoint.addressTowards(Address::fromHost(LOOPBACK, mEndpoint.address().hostPort()));
         setAdvertised(towardsLoopback.isNone() ? mEndpoint.address() : towardsLoopback);
         mStopRequest.store(false, std::memory_order_release);
@@ -134,12 +188,15 @@ namespace Mercury
 
     void Nub::startNetworkThread()
     {
-        if (const DRX::ErrorType result = mThread.start(); !result.ok())
+        const DRX::ErrorType result = mThread.start();
+        mThreadRunning = result.ok();
+        if (!result.ok())
             DRX_LOG_ERROR(DRX::Log::common(), "Nub: the network thread did not start, error " << result.systemError);
     }
 
     void Nub::stopNetworkThread()
     {
+        mThreadRunning = false;
         mStopRequest.store(true, std::memory_order_release);
         wakeNetworkThread();
         if (!mThread.hasHandle())
@@ -157,6 +214,7 @@ namespace Mercury
         mPosted.fetch_add(1, std::memory_order_seq_cst);
         if (mWakeFd != -1 && (mSleeping.load(std::memory_order_seq_cst) || stopping()))
         {
+            NubStats::add(mStats.wakeSignals);
             const std::uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = ::write(mWakeFd, &one, sizeof(one));
         }
@@ -170,14 +228,67 @@ namespace Mercury
     void Nub::pushOutgoing(ClientMessage* aMessage)
     {
         mOutgoing.push(ClientMessagePtr(aMessage));
-        wakeNetworkThread();
+        if (!trySendDirectly())
+            wakeNetworkThread();
+    }
+
+    bool Nub::trySendDirectly()
+    {
+        // One direct send a drain interval: a tick's answer or its update goes
+        // at once; a burst of posts queues behind it for the network thread,
+        // which joins them into few datagrams. Without a network thread the
+        // owner's passes send, as it drives them.
+        if (!mThreadRunning || mDirectSendSpent)
+            return false;
+        std::unique_lock lock(mNetworkLock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false; // the thread is in a pass and sees the post after it
+        mDirectSendSpent = true;
+        NubStats::add(mStats.directSends);
+        outgoingStep();
+        if (mOptions.pDatagramHook != nullptr)
+            mOptions.pDatagramHook->endPass(mSink);
+        armWakeTimer();
+        return true;
     }
 
     // --- Game thread ----------------------------------------------------------
 
     bool Nub::processGameThreadMessages()
     {
+        mDirectSendSpent = false;
         timerQueue().process();
+        // A drain that finds the network side free reads what waits on the
+        // socket itself, so a datagram need not wait for the network thread
+        // to wake; what it received is acknowledged when the drain ends, on
+        // the answers the handlers sent where they fit.
+        bool received = false;
+        if (mThreadRunning)
+        {
+            std::unique_lock lock(mNetworkLock, std::try_to_lock);
+            if (lock.owns_lock())
+            {
+                keepSocketForDrains();
+                const std::uint64_t before = NubStats::get(mStats.datagramsReceived);
+                receptionStep(MAX_DATAGRAMS_PER_DRAIN);
+                const std::uint64_t read = NubStats::get(mStats.datagramsReceived) - before;
+                received = read > 0;
+                // A flood is the network thread's to read, beside the frame.
+                if (read >= static_cast<std::uint64_t>(MAX_DATAGRAMS_PER_DRAIN))
+                    giveSocketBack();
+            }
+        }
+        struct EndOfDrain
+        {
+            Nub& nub;
+            bool received;
+            ~EndOfDrain()
+            {
+                nub.mDirectSendSpent = false;
+                if (received || !nub.mOutgoing.empty())
+                    nub.flushFromGameThread();
+            }
+        } endOfDrain{*this, received};
         // The batch is what is queued now; one consumer, so each pop succeeds
         // unless a nested drain (from a handler) took the message first.
         const std::size_t count = mIncoming.unsafe_size();
@@ -189,6 +300,68 @@ namespace Mercury
             message->run(*this);
         }
         return false;
+    }
+
+    bool Nub::waitsOnSystemClock() const
+    {
+        return &mClock == &Clock::system() && mEpollFd != -1 && mTimerFd != -1 && mHandBackFd != -1;
+    }
+
+    void Nub::keepSocketForDrains()
+    {
+        if (!waitsOnSystemClock() || mWatchedSocket == -1)
+            return;
+        const std::uint64_t now = mClock.timestamp();
+        const std::uint64_t period = mClock.stampsFromSeconds(HAND_BACK_SECONDS);
+        if (!mDrainsRead)
+        {
+            ::epoll_ctl(mEpollFd, EPOLL_CTL_DEL, mWatchedSocket, nullptr);
+            mDrainsRead = true;
+        }
+        else if (now < mHandBackAt - period * 3 / 4)
+        {
+            return; // set recently enough: one system call every few drains
+        }
+        mHandBackAt = now + period;
+        setTimer(mHandBackFd, mHandBackAt);
+    }
+
+    void Nub::takeSocketBack()
+    {
+        if (mDrainsRead && mClock.timestamp() >= mHandBackAt)
+            giveSocketBack();
+    }
+
+    void Nub::giveSocketBack()
+    {
+        if (!mDrainsRead)
+            return;
+        mDrainsRead = false;
+        watch(mEpollFd, mWatchedSocket, WAKE_SOCKET);
+    }
+
+    void Nub::flushFromGameThread()
+    {
+        // Whatever is left (the lock taken, or a failure) the network thread
+        // sends: it was signalled when each message was queued.
+        std::unique_lock lock(mNetworkLock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        // Runs from a drain's end, a failure thrown by the drain included:
+        // nothing may leave it.
+        try
+        {
+            outgoingStep();
+            sendPendingAcks();
+            if (mOptions.pDatagramHook != nullptr)
+                mOptions.pDatagramHook->endPass(mSink);
+            armWakeTimer();
+        }
+        catch (const std::exception& e)
+        {
+            DRX_LOG_WARN(DRX::Log::common(), "Nub: sending at the drain's end failed (" << e.what()
+                                                                                     << "); the network thread sends the rest");
+        }
     }
 
     void Nub::interruptProcessing(bool aBreak)
@@ -272,7 +445,7 @@ namespace Mercury
             return false;
         }
         mChannels.erase(found);
-        // Cleared before the message can delete the half on the network thread.
+        // Cleared before the message can delete the half on the network side.
         aChannel.setChannelInternal(nullptr);
         pushOutgoing(new ClientChannelRegMessage(nullptr, aChannel.addr()));
         return true;
@@ -337,15 +510,16 @@ namespace Mercury
     {
         while (!stopping())
         {
-            const std::uint64_t before = NubStats::get(mStats.datagramsReceived) + NubStats::get(mStats.datagramsSent);
             if (!processNetworkPass())
                 break;
-            pause(NubStats::get(mStats.datagramsReceived) + NubStats::get(mStats.datagramsSent) != before);
+            pause();
         }
     }
 
     bool Nub::processNetworkPass()
     {
+        std::lock_guard lock(mNetworkLock);
+        takeSocketBack();
         for (auto& [address, channel] : mChannelInternals)
         {
             try
@@ -359,12 +533,22 @@ namespace Mercury
         }
         if (stopping())
             return false;
-        receptionStep();
+        receptionStep(MAX_DATAGRAMS_PER_PASS);
         if (stopping())
             return false;
         outgoingStep();
         if (stopping())
             return false;
+        sendPendingAcks();
+        if (mOptions.pDatagramHook != nullptr)
+            mOptions.pDatagramHook->endPass(mSink);
+        if (mOptions.startNetworkThread)
+            armWakeTimer();
+        return !stopping();
+    }
+
+    void Nub::sendPendingAcks()
+    {
         for (auto& [address, channel] : mChannelInternals)
         {
             try
@@ -376,16 +560,13 @@ namespace Mercury
             }
             channel->publishRoundTripTime();
         }
-        if (mOptions.pDatagramHook != nullptr)
-            mOptions.pDatagramHook->endPass(mSink);
-        return !stopping();
     }
 
-    void Nub::receptionStep()
+    void Nub::receptionStep(int aMaxDatagrams)
     {
         try
         {
-            for (int i = 0; i < MAX_DATAGRAMS_PER_PASS && !stopping(); ++i)
+            for (int i = 0; i < aMaxDatagrams && !stopping(); ++i)
                 if (!processPendingEvents())
                     break;
         }
@@ -481,77 +662,60 @@ namespace Mercury
         }
     }
 
-    namespace
+    void Nub::armWakeTimer()
     {
-        // How long the network thread polls without blocking after a pass
-        // that moved traffic: an answer that comes within it is read without
-        // the scheduler's wake-up of a blocked thread (on both ends of a round
-        // trip, the game thread's post needs no eventfd write either).
-        constexpr auto BUSY_POLL_TIME = std::chrono::microseconds(50);
-        // The busy poll runs only while the load average stays below this
-        // share of the processors: on a busy machine a spinning thread takes
-        // the core from the very thread it waits for.
-        constexpr double BUSY_POLL_MAX_LOAD_PER_CORE = 0.5;
-        constexpr auto LOAD_CHECK_INTERVAL = std::chrono::seconds(1);
+        // Another clock's due times are not the monotonic clock's: its
+        // pauses are bounded by the sleep time instead.
+        if (!waitsOnSystemClock())
+            return;
+        std::uint64_t due = mNetworkTimers.nextDue();
+        for (const auto& [address, channel] : mChannelInternals)
+            due = std::min(due, channel->nextResendCheck());
+        if (due == mArmedDue)
+            return;
+        mArmedDue = due;
+        // The system clock's stamps are CLOCK_MONOTONIC nanoseconds; due at 0
+        // (a resend waiting now) must not read as unset.
+        setTimer(mTimerFd, due == UINT64_MAX ? 0 : std::max<std::uint64_t>(due, 1));
     }
 
-    bool Nub::busyPollAllowed()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - mLoadCheckedAt >= LOAD_CHECK_INTERVAL)
-        {
-            mLoadCheckedAt = now;
-            const unsigned cores = std::thread::hardware_concurrency();
-            double load = 0.0;
-            mBusyPollAllowed =
-                cores > 1 && ::getloadavg(&load, 1) == 1 && load < BUSY_POLL_MAX_LOAD_PER_CORE * static_cast<double>(cores);
-        }
-        return mBusyPollAllowed;
-    }
-
-    bool Nub::busyPoll()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + BUSY_POLL_TIME;
-        do
-        {
-            const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
-            if (posted != mPostedSeen || stopping())
-            {
-                mPostedSeen = posted;
-                return true;
-            }
-            pollfd socket = {mEndpoint.fileno(), POLLIN, 0};
-            if (::poll(&socket, 1, 0) > 0)
-                return true;
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
-
-    void Nub::pause(bool aMovedTraffic)
+    void Nub::pause()
     {
         if (mSleepTime < 0)
             return;
-        // An idle connection never spins: only a pass that moved traffic.
-        if (aMovedTraffic && busyPollAllowed() && busyPoll())
+        const int sleepMs = mSleepTime == 0 ? 1 : mSleepTime;
+        if (mEpollFd == -1)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
             return;
-        const int milliseconds = mSleepTime == 0 ? 1 : mSleepTime;
+        }
+        const int timeout = waitsOnSystemClock() ? -1 : sleepMs;
         mSleeping.store(true, std::memory_order_seq_cst);
         const std::uint64_t posted = mPosted.load(std::memory_order_seq_cst);
-        bool woken = false;
+        bool timerFired = false;
         if (posted == mPostedSeen && !stopping())
         {
-            pollfd waits[2] = {{mEndpoint.fileno(), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
-            woken = ::poll(waits, 2, milliseconds) > 0 && (waits[1].revents & POLLIN) != 0;
+            std::array<epoll_event, 4> events{};
+            const int count = ::epoll_wait(mEpollFd, events.data(), static_cast<int>(events.size()), timeout);
+            NubStats::add(mStats.networkThreadWakeups);
+            for (int i = 0; i < count; ++i)
+            {
+                // Level-triggered: what is not read here wakes the next wait.
+                const std::uint32_t source = events[static_cast<std::size_t>(i)].data.u32;
+                if (source == WAKE_SOCKET)
+                    continue;
+                timerFired = timerFired || source == WAKE_TIMER;
+                const int fd = source == WAKE_POST ? mWakeFd : source == WAKE_TIMER ? mTimerFd : mHandBackFd;
+                std::uint64_t value = 0;
+                [[maybe_unused]] const ssize_t got = ::read(fd, &value, sizeof(value));
+            }
         }
         mSleeping.store(false, std::memory_order_seq_cst);
         mPostedSeen = posted;
-        // The eventfd is read only when poll said it was written; a write
-        // that came while no poll ran makes the next poll return at once,
-        // which reads it then.
-        if (woken)
+        if (timerFired)
         {
-            std::uint64_t wakes = 0;
-            [[maybe_unused]] const ssize_t got = ::read(mWakeFd, &wakes, sizeof(wakes));
+            std::lock_guard lock(mNetworkLock);
+            mArmedDue = ARMED_DUE_FIRED;
         }
     }
 
@@ -588,6 +752,7 @@ namespace Mercury
 
     Reason Nub::receiveDatagram(const Address& aSource, const char* aData, int aLength)
     {
+        std::lock_guard lock(mNetworkLock);
         PacketPtr packet = newPacket();
         const int length = aLength < 0 ? 0 : aLength > MAX_DATAGRAM_SIZE ? MAX_DATAGRAM_SIZE : aLength;
         if (length > 0)

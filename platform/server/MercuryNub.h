@@ -1,21 +1,28 @@
 // The transport endpoint: the client's one UDP endpoint towards the server.
 //
-// All socket work runs on a network thread of the endpoint's own: it owns
-// the socket, the network timer queue (once-off resends, receipt ageing,
-// inactivity checks), the network-side channel halves, the fragment store
-// and the once-off state. Everything else (message handlers, reply handlers,
-// the game-thread timer queue, the game-side channels) belongs to the game
-// thread. The two exchange reference-counted client messages through two
-// tbb::concurrent_queues: bundles to send, channel registrations, resets and
-// inactivity requests go out; received bundles and transport failures come
-// back and run when the game thread drains them (processGameThreadMessages,
-// once a tick). Nothing else crosses but the packet pool, the stop request
-// and each channel's atomic round-trip time. The game thread never reads
-// the socket; it writes only the datagram of interruptProcessing.
+// The network side (the socket, the network timer queue with once-off
+// resends, receipt ageing and inactivity checks, the network-side channel
+// halves, the fragment store and the once-off state) is used only under the
+// endpoint's network lock. Everything else (message handlers, reply
+// handlers, the game-thread timer queue, the game-side channels) belongs to
+// the game thread. The two exchange reference-counted client messages
+// through two tbb::concurrent_queues: bundles to send, channel
+// registrations, resets and inactivity requests go out; received bundles and
+// transport failures come back and run when the game thread drains them
+// (processGameThreadMessages, once a tick).
 //
-// The network thread runs at normal priority and does all of the protocol's
-// timing itself (acknowledgements, resends, keep-alives, inactivity), so a
-// busy game thread delays only the dispatch of what was received.
+// The network thread does all of the protocol's timing (acknowledgements,
+// resends, keep-alives, inactivity), so a busy game thread delays only the
+// dispatch of what was received. Between passes it sleeps in epoll on the
+// socket, an eventfd for posts and a timerfd set to its next due timer or
+// resend check: an idle endpoint does not wake. Neither direction need wait
+// for it to wake. Each drain reads what waits on the socket itself and
+// acknowledges it at its end; while drains come, the thread leaves the
+// socket out of its epoll set, and watches it again 50 ms after the last
+// one (a stalled game thread's traffic is still read and acknowledged). The
+// first post after a drain (and the first within one, an answer) goes out on
+// the posting thread itself when the lock is free; further posts queue for
+// the network thread, which joins what it finds queued into few datagrams.
 //
 // Transport failures never end the network thread: they travel to the game
 // thread as ClientExceptionMessages and are thrown there by the drain. The
@@ -43,6 +50,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -59,7 +67,8 @@ namespace Mercury
         // The time source; none: Clock::system(). Not owned; outlives the endpoint.
         Clock* pClock = nullptr;
         // A hook on the send path (tests, benchmarks); not owned, outlives the
-        // endpoint, called on the network thread.
+        // endpoint, called under the network lock (on the network thread, or
+        // on a thread that sends directly).
         DatagramHook* pDatagramHook = nullptr;
         // A serving endpoint (the local server) takes off-channel packets from
         // anyone; a client only from addresses it expects.
@@ -80,16 +89,21 @@ namespace Mercury
         // Datagrams read in one pass at most, so that a flood cannot keep the
         // thread from its outgoing messages and acknowledgements.
         static constexpr int MAX_DATAGRAMS_PER_PASS = 4096;
+        // Datagrams a drain reads at most: more is a flood, which the network
+        // thread reads beside the game's frame.
+        static constexpr int MAX_DATAGRAMS_PER_DRAIN = 256;
         // How long an address the endpoint sent to stays expected, in seconds:
         // longer than any request's time-out and once-off resends.
         static constexpr double EXPECTED_PEER_SECONDS = 60.0;
 
         // Binds the socket on aListeningInterface ("a.b.c.d"; none or empty:
         // 127.0.0.1) to a port of [aPortLow, aPortHigh] (0, 0: any) and starts
-        // the network thread. aSleepTimeMs: the pause between passes (0: 1 ms,
-        // below 0: none); the pause ends early when a datagram arrives, a
-        // message is queued or a stop is requested. Without a socket the
-        // endpoint is built all the same, without a thread (see isGood).
+        // the network thread. Between passes the thread sleeps until a
+        // datagram arrives, a message is queued, a stop is requested or its
+        // next timer or resend check is due. aSleepTimeMs bounds that pause
+        // under a clock other than the system's, whose due times cannot be
+        // waited for (0: 1 ms); below 0 there is no pause. Without a socket
+        // the endpoint is built all the same, without a thread (see isGood).
         Nub(std::uint16_t aPortLow = 0, std::uint16_t aPortHigh = 0, const char* aListeningInterface = nullptr,
             int aSleepTimeMs = 10, NubOptions aOptions = {});
         ~Nub() override;
@@ -102,8 +116,9 @@ namespace Mercury
 
         // --- Game thread ------------------------------------------------------
 
-        // Runs the due game-thread timers, then the messages that were queued
-        // for the game thread when the timers were done, in order. A transport
+        // Runs the due game-thread timers, reads what waits on the socket (when
+        // the network thread is not at it), then runs the messages queued for
+        // the game thread by then, in order, and sends what they posted. A transport
         // failure among them is thrown; the messages behind it stay queued for
         // the next call. Always false: one call per tick runs the batch.
         bool processGameThreadMessages();
@@ -118,8 +133,9 @@ namespace Mercury
         void advertiseTowards(const Address& aPeer);
         const std::string& addressText() const { return mAddressText; }
 
-        // Hands a bundle to the network thread (ownership passes). A failed
-        // bundle is logged and discarded unsent. Requests in it get reply ids
+        // Hands a bundle to the network side (ownership passes), which may
+        // send it at once on this thread. A failed bundle is logged and
+        // discarded unsent. Requests in it get reply ids
         // and their handlers wait in the reply map. Always 0.
         int postBundle(const Address& aAddress, std::unique_ptr<Bundle> aBundle, Channel* aChannel);
         // A bundle outside any channel.
@@ -149,17 +165,17 @@ namespace Mercury
         // Any thread.
         const NubStats& stats() const { return mStats; }
 
-        // --- Network thread ---------------------------------------------------
+        // --- Network side (under the network lock) ----------------------------
 
         // The thread's body: passes until a stop is requested.
         void processNetworkContinuously();
-        // One pass: resend checks, reception, outgoing messages, acknowledgements.
-        // False when a stop was requested.
+        // One pass, taking the network lock: resend checks, reception,
+        // outgoing messages, acknowledgements. False when a stop was requested.
         bool processNetworkPass();
         // One reception step: due network timers, then one datagram. True when
         // one was read (or a refused send was reported), false when none waits.
         bool processPendingEvents();
-        // A datagram as if the socket had read it from aSource.
+        // A datagram as if the socket had read it from aSource (takes the lock).
         Reason receiveDatagram(const Address& aSource, const char* aData, int aLength);
 
         void sendBundle(const Address& aAddress, const Bundle& aBundle, ChannelInternal* aChannel);
@@ -202,17 +218,34 @@ namespace Mercury
         void stopNetworkThread();
         void startNetworkThread();
         void wakeNetworkThread();
-        // Between passes: after one that moved traffic, a short poll without
-        // blocking while the machine is not loaded, then a blocking poll of
-        // the socket and the eventfd for up to the sleep time.
-        void pause(bool aMovedTraffic);
-        bool busyPollAllowed();
-        // True when traffic or a post came within the busy-poll time.
-        bool busyPoll();
+        // Between passes: sleeps in epoll until a datagram, a post, a stop or
+        // the wake timer (or, under another clock, the sleep time).
+        void pause();
+        // Game thread: after a post, sends what is queued on this thread when
+        // that is allowed and the lock is free; false when it did not.
+        bool trySendDirectly();
+        // Game thread, at a drain's end: sends what is queued and the
+        // acknowledgements of what the drain read, when the lock is free.
+        void flushFromGameThread();
+        // Under the lock: every channel's collected acknowledgements.
+        void sendPendingAcks();
+        // Under the lock: sets the timerfd to the soonest due network timer
+        // or resend check, when that changed.
+        void armWakeTimer();
+        // Whether the thread's pause waits for due times (the system clock).
+        bool waitsOnSystemClock() const;
+        // Under the lock, game thread: a drain reads the socket, so the
+        // network thread stops watching it until no drain has for a while.
+        void keepSocketForDrains();
+        // Under the lock, network thread: watches the socket again once the
+        // drains have left it for that while.
+        void takeSocketBack();
+        // Under the lock: watches the socket again now.
+        void giveSocketBack();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
-        void receptionStep();
+        void receptionStep(int aMaxDatagrams);
         void outgoingStep();
         // Runs one queued message, reporting its failure as the step does.
         void runOutgoing(ClientMessage& aMessage);
@@ -233,24 +266,37 @@ namespace Mercury
         std::atomic<std::uint64_t> mOwnAddress{0};
         std::string mAddressText;
         int mWakeFd = -1;
+        int mTimerFd = -1;
+        int mHandBackFd = -1;
+        int mEpollFd = -1;
+        int mWatchedSocket = -1;
         // The pause's wake-up: posts counted by the game thread, the count the
         // network thread has seen, and whether it is about to sleep.
         std::atomic<std::uint64_t> mPosted{0};
         std::uint64_t mPostedSeen = 0;
-        // Network thread: the last load check and its verdict.
-        std::chrono::steady_clock::time_point mLoadCheckedAt{};
-        bool mBusyPollAllowed = false;
         std::atomic<bool> mSleeping{false};
+        // Guards the network side; the network thread holds it for a pass,
+        // never while it sleeps.
+        std::mutex mNetworkLock;
+        // Under the lock: what the timerfd is set to (UINT64_MAX: unset);
+        // whether the drains read the socket (out of the epoll set), and
+        // until when the network thread leaves it to them.
+        std::uint64_t mArmedDue = UINT64_MAX;
+        bool mDrainsRead = false;
+        std::uint64_t mHandBackAt = 0;
         std::atomic<bool> mStopRequest{false};
         std::atomic<int> mOnceOffMaxResends{50};
         std::atomic<int> mOnceOffResendPeriod{200000};
 
-        // Game thread.
+        // Game thread. Whether the network thread runs, and whether this
+        // drain interval's direct send was used.
+        bool mThreadRunning = false;
+        bool mDirectSendSpent = false;
         std::map<ReplyID, std::unique_ptr<ReplyHandlerElement>> mReplyHandlers;
         ReplyID mLastReplyId = 0;
         std::map<Address, Channel*> mChannels;
 
-        // Network thread. The timer queue outlives everything that cancels
+        // Network side. The timer queue outlives everything that cancels
         // timers on it when destroyed.
         TimerQueue mNetworkTimers;
         std::map<Address, std::unique_ptr<ChannelInternal>> mChannelInternals;

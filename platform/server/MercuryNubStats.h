@@ -1,5 +1,6 @@
-// Counters of what an endpoint's network thread saw and did. Written by the
-// network thread, readable from any thread (relaxed atomics: each counter is
+// Counters of what an endpoint's network side saw and did. Written under the
+// endpoint's network lock (by its network thread, or by the game thread
+// sending directly), readable from any thread (relaxed atomics: each counter is
 // exact, a set of them read together is not a snapshot).
 #pragma once
 
@@ -33,6 +34,13 @@ namespace Mercury
         Counter sendFailures{0};
         // Fragment chains that broke off and were dropped.
         Counter brokenFragmentChains{0};
+        // Times the network thread came out of a blocking wait (an event or
+        // a due timer alike): what an idle or a quick exchange should keep low.
+        Counter networkThreadWakeups{0};
+        // Posts that had to signal the sleeping network thread to go out.
+        Counter wakeSignals{0};
+        // Posts that the posting thread sent itself.
+        Counter directSends{0};
 
         static void add(Counter& aCounter, std::uint64_t aAmount = 1) { aCounter.fetch_add(aAmount, std::memory_order_relaxed); }
         static std::uint64_t get(const Counter& aCounter) { return aCounter.load(std::memory_order_relaxed); }

@@ -1,6 +1,6 @@
 // The receipts of once-off reliable packets: each is acknowledged when it
 // arrives, and remembered for as long as its sender may resend it, so a
-// resend is acknowledged again but not delivered twice. Network thread only.
+// resend is acknowledged again but not delivered twice. Network side only.
 #pragma once
 
 #include "platform/server/MercuryAddress.h"

@@ -1,6 +1,6 @@
 // Reliable packets outside any channel ("once-off"): each is resent every
 // resend period until the destination acknowledges it or the endpoint's
-// maximum of resends is reached. Network thread only; the records' timers
+// maximum of resends is reached. Network side only; the records' timers
 // live on the network timer queue.
 #pragma once
 

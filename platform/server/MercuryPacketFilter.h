@@ -1,7 +1,7 @@
 // A transformation of a channel's datagrams on their way to and from the
 // socket (the server connection's packet encrypter is one). Shared between a
-// channel's two halves, so its count is atomic; send and recv run on the
-// network thread only and need no lock.
+// channel's two halves, so its count is atomic; send and recv run only under
+// the endpoint's network lock and need no lock of their own.
 #pragma once
 
 #include "common/DRXCountedBase.h"

@@ -1,5 +1,7 @@
 #include "platform/server/MercurySendWindow.h"
 
+#include <utility>
+
 namespace Mercury
 {
     SendWindow::SendWindow(int aSize) : mRecords(static_cast<std::size_t>(aSize)), mMask(static_cast<SeqNum>(aSize - 1))
@@ -29,9 +31,14 @@ namespace Mercury
 
     SendWindow::Record* SendWindow::find(SeqNum aSeq)
     {
+        return const_cast<Record*>(std::as_const(*this).find(aSeq));
+    }
+
+    const SendWindow::Record* SendWindow::find(SeqNum aSeq) const
+    {
         if (mOldest == SEQ_NULL || aSeq > SEQ_MASK || seqDistance(mOldest, aSeq) >= seqDistance(mOldest, mNext))
             return nullptr;
-        Record& record = mRecords[aSeq & mMask];
+        const Record& record = mRecords[aSeq & mMask];
         return record.packet && record.packet->mSeq == aSeq ? &record : nullptr;
     }
 

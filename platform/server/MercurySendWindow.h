@@ -1,7 +1,7 @@
 // The sending side of a channel's reliability: the reliable packets sent and
 // not yet acknowledged, in a ring indexed by sequence number masked with the
 // window size, so recording, finding and acknowledging a packet allocate
-// nothing. Network thread only.
+// nothing. Network side only.
 #pragma once
 
 #include "platform/server/MercuryPacket.h"
@@ -42,6 +42,7 @@ namespace Mercury
         Record& add(const PacketPtr& aPacket, std::uint64_t aNow);
         // The record of an unacknowledged sequence number, or none.
         Record* find(SeqNum aSeq);
+        const Record* find(SeqNum aSeq) const;
         // Drops the record of aSeq (its packet goes back to the pool) and moves
         // the oldest marker past acknowledged numbers. False when aSeq was not
         // waiting for an acknowledgement.

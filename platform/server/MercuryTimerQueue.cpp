@@ -82,6 +82,20 @@ namespace Mercury
         return fired;
     }
 
+    std::uint64_t TimerQueue::nextDue()
+    {
+        while (!mHeap.empty())
+        {
+            const HeapEntry top = mHeap.front();
+            auto found = mTimers.find(top.id);
+            if (found != mTimers.end() && found->second.due == top.due)
+                return top.due;
+            std::pop_heap(mHeap.begin(), mHeap.end(), laterFirst<HeapEntry, HeapEntry>);
+            mHeap.pop_back();
+        }
+        return UINT64_MAX;
+    }
+
     void TimerQueue::push(std::uint64_t aDue, TimerID aId)
     {
         mHeap.push_back(HeapEntry{aDue, aId});

@@ -1,7 +1,8 @@
 // Timers of the transport, due by the endpoint's Clock: reply time-outs and
 // the endpoint's own timers on the game thread, once-off resends, receipt
-// ageing and inactivity checks on the network thread. Each queue belongs to
-// one thread and takes no lock.
+// ageing and inactivity checks on the network side. Each queue belongs to
+// one side (the network one is used under the endpoint's network lock) and
+// takes no lock of its own.
 //
 // A handler may add and cancel timers, itself included, and may run the
 // queue's process() again from inside its time-out (a nested drain does).
@@ -47,6 +48,10 @@ namespace Mercury
         // One pass stops after a quarter of a second so that a flood of
         // timers cannot starve the caller. Returns the number fired.
         int process();
+
+        // When the soonest timer is due (UINT64_MAX: none). Drops the entries
+        // of cancelled timers it meets on the way.
+        std::uint64_t nextDue();
 
         std::size_t size() const { return mTimers.size(); }
         bool isActive(TimerID aId) const { return mTimers.count(aId) != 0; }

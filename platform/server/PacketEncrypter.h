@@ -9,8 +9,8 @@
 // and take opposite roles, so each direction has its own key and a counter
 // value is never used twice under one key.
 //
-// Shared by a channel's two halves (counted atomically); send and recv run on
-// the network thread only, maxSpareSize on any thread.
+// Shared by a channel's two halves (counted atomically); send and recv run
+// under the endpoint's network lock only, maxSpareSize on any thread.
 #pragma once
 
 #include "platform/server/MercuryPacketFilter.h"

@@ -105,3 +105,24 @@ TEST(TimerQueue, CancelAllDropsEveryTimerOfAHandler)
     EXPECT_TRUE(first.fired.empty());
     EXPECT_EQ(second.fired.size(), 1u);
 }
+
+TEST(TimerQueue, NextDueIsTheSoonestLiveTimer)
+{
+    ManualClock clock;
+    TimerQueue queue(clock);
+    Handler handler;
+    EXPECT_EQ(queue.nextDue(), UINT64_MAX);
+    const std::uint64_t start = clock.timestamp();
+    const TimerID soon = queue.add(1000, &handler, nullptr, false);
+    queue.add(5000, &handler, nullptr, true);
+    EXPECT_EQ(queue.nextDue(), start + 1000);
+    // A cancelled timer's entry is no longer what the queue waits for.
+    queue.cancel(soon);
+    EXPECT_EQ(queue.nextDue(), start + 5000);
+    // A repeating timer is due again one period after it fired.
+    clock.advanceMicroseconds(5000);
+    EXPECT_EQ(queue.process(), 1);
+    EXPECT_EQ(queue.nextDue(), start + 10000);
+    queue.cancelAll(&handler);
+    EXPECT_EQ(queue.nextDue(), UINT64_MAX);
+}

@@ -136,8 +136,13 @@ TEST_F(LocalServerEndToEnd, ASealedSessionShowsNothingInTheClearAndAWrongKeyCann
     EXPECT_EQ(bodySet, "Characters.HumanMale.HumanMale");
 
     // What crossed the wire: the values both sides read, never in the clear.
+    // The relay carried the session both ways (its log-on and the request
+    // for the visuals to the server; their answers and the player's creation
+    // back), however many acknowledgements rode along.
     const std::vector<std::string> datagrams = relay.datagrams();
-    EXPECT_GT(datagrams.size(), 10u);
+    const std::size_t toServer = relay.toServer().size();
+    EXPECT_GE(toServer, 2u);
+    EXPECT_GE(datagrams.size() - toServer, 3u);
     for (const std::string& datagram : datagrams)
     {
         EXPECT_EQ(datagram.find("tester"), std::string::npos);
