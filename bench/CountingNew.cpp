@@ -2,7 +2,7 @@
 // defines the allocator's entry points itself, counts, and forwards to the
 // library's. The global operator new (DRXGlobalNew.cpp) and the library's
 // containers both end here. Linked only into benchmark programs that report
-// allocations, never into tests or the game.
+// allocations and the tests that count them, never into the game.
 #include "bench/CountingNew.h"
 
 #include <tbb/scalable_allocator.h>

@@ -4,10 +4,12 @@
 // queue (a record with its own copy of the argument bytes), replayed onto the
 // entity manager at the tick's dispatch point; the bindings decode its
 // arguments into a queued Event_NetIn_onEntityMove, the broadcast delivers
-// it to the one of 1,000 creatures subscribed under its id, and the creature
+// it to the one creature subscribed under its id, and the creature
 // feeds its pawn's avatar filter. The socket and the transport are
 // bench_server's. One iteration is one update of every creature, then one
-// replay and one broadcast; items per second are updates per second.
+// replay and one broadcast; items per second are updates per second. With
+// 100, 1,000 and 10,000 creatures, so that an update's cost can be seen not to
+// grow with their number.
 //
 // No counterpart library does this work: the summary gives the queue's
 // share (the same updates handed to the entity manager directly) and the
@@ -142,7 +144,7 @@ namespace
     }
 }
 
-BENCHMARK_CAPTURE(IncomingEntityUpdates, queued, true)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IncomingEntityUpdates, queued, true)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(IncomingEntityUpdates, direct, false)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int aArgc, char** aArgv)
@@ -150,6 +152,13 @@ int main(int aArgc, char** aArgv)
     return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         aReport.compare("through the queue / handed directly", "IncomingEntityUpdates/queued/1000",
                         "IncomingEntityUpdates/direct/1000", "queued", "direct");
+        // The cost of an update should not grow with the number of entities.
+        const ArvBench::Figures* few = aReport.find("IncomingEntityUpdates/queued/100");
+        const ArvBench::Figures* many = aReport.find("IncomingEntityUpdates/queued/10000");
+        if (few != nullptr && many != nullptr)
+            std::printf("  %-44s %.3g / %.3g us an update: %.2fx\n", "10,000 entities / 100",
+                        many->mNanosecondsPerIteration / 1e3 / 10000.0, few->mNanosecondsPerIteration / 1e3 / 100.0,
+                        (many->mNanosecondsPerIteration / 10000.0) / (few->mNanosecondsPerIteration / 100.0));
         if (const ArvBench::Figures* queued = aReport.find("IncomingEntityUpdates/queued/1000"))
         {
             constexpr double frameNanoseconds = 1e9 / 60.0;

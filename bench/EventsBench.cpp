@@ -1,5 +1,6 @@
 // The event hub against Boost.Signals2 doing the same work: immediate
-// delivery and queued emit-and-broadcast, per event, by subscriber count;
+// delivery and queued emit-and-broadcast, per event, by subscriber count
+// (immediate delivery also against a bare delegate array, sigh's design);
 // delivery to one of 1,000 subjects; and the cross-thread dispatch queue's
 // post-to-delivery latency (worker post to main-thread handler).
 // Run: build/bench/bench_events
@@ -57,6 +58,49 @@ namespace
             hub.Emit(&event, false);
             hub.BroadCastEvents();
         }
+        benchmark::DoNotOptimize(subscribers.front().mSum);
+        aState.SetItemsProcessed(aState.iterations());
+    }
+
+    // The design of EnTT's sigh (EnTT is not among this system's packages): a
+    // contiguous array of delegates, each an instance and a function that
+    // calls the member on it, walked in turn. No ownership, no subjects, no
+    // care for a handler that disconnects during the walk: the floor of an
+    // indirect call per subscriber.
+    class DelegateArray
+    {
+    public:
+        template <auto Member, class Class>
+        void connect(Class& aInstance)
+        {
+            mCalls.push_back(Delegate{&aInstance, [](void* aReceiver, const Event_Bench_Ping* aEvent, void* aSubject) {
+                                          (static_cast<Class*>(aReceiver)->*Member)(aEvent, aSubject);
+                                      }});
+        }
+        void publish(const Event_Bench_Ping* aEvent, void* aSubject) const
+        {
+            for (std::size_t position = mCalls.size(); position != 0; --position)
+                mCalls[position - 1].mFunction(mCalls[position - 1].mInstance, aEvent, aSubject);
+        }
+
+    private:
+        struct Delegate
+        {
+            void* mInstance;
+            void (*mFunction)(void*, const Event_Bench_Ping*, void*);
+        };
+        std::vector<Delegate> mCalls;
+    };
+
+    void DelegatesImmediate(benchmark::State& aState)
+    {
+        DelegateArray delegates;
+        std::vector<Subscriber> subscribers(static_cast<std::size_t>(aState.range(0)));
+        for (Subscriber& s : subscribers)
+            delegates.connect<&Subscriber::OnPing>(s);
+        Event_Bench_Ping event{1};
+        for (auto _ : aState)
+            delegates.publish(&event, nullptr);
         benchmark::DoNotOptimize(subscribers.front().mSum);
         aState.SetItemsProcessed(aState.iterations());
     }
@@ -201,6 +245,7 @@ BENCHMARK(Signals2PerSubject);
 BENCHMARK(QueuePostToDelivery)->UseManualTime();
 BENCHMARK(HubImmediate)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(Signals2Immediate)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(DelegatesImmediate)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(HubQueued)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(Signals2Queued)->Arg(1)->Arg(10)->Arg(100);
 
@@ -214,6 +259,8 @@ int main(int aArgc, char** aArgv)
                 std::string(", ") + count + (count[1] == 0 ? " subscriber" : " subscribers");
             aReport.compare("immediate" + subscribers, std::string("HubImmediate/") + count,
                             std::string("Signals2Immediate/") + count);
+            aReport.compare("immediate" + subscribers + " / delegate array", std::string("HubImmediate/") + count,
+                            std::string("DelegatesImmediate/") + count);
             aReport.compare("queued" + subscribers, std::string("HubQueued/") + count,
                             std::string("Signals2Queued/") + count);
         }

@@ -8,11 +8,15 @@
 // present's stand-in) so the GPU work (Mesa's software rasteriser under
 // xvfb-run) is counted. The game thread builds the next frame while the
 // rendering thread draws the last, so a frame costs the longer of the two
-// threads, not their sum. With 200 beings walking in view of the camera,
-// dressed as in the game (bodies composited from the sample parts, sixteen
-// looks, each with its name plate and health bar, and the player's and the
-// target's portraits live at 30 a second), against the same map with no
-// beings. Each thread's share is a counter of its own (milliseconds a frame:
+// threads, not their sum. With 200 and 1,000 beings walking in view of the
+// camera, dressed as in the game (bodies composited from the sample parts,
+// sixteen looks, each with its name plate and health bar, and the player's
+// and the target's portraits live at 30 a second), against the same map with
+// no beings. The view is the player's, as in the game: the player's being
+// (an entity of the entity manager, bound to the local player) stands behind
+// the crowd, possessed by the player's controller and camera; every plate
+// finds the view through it at the frame start, and the drawn view is the
+// controller's. The camera's line traces a frame are a counter. Each thread's share is a counter of its own (milliseconds a frame:
 // the game thread's CPU time, the rendering thread's time from its frame's
 // first command to the finish and its CPU time in the calls before the
 // finish), with the draws and the draws a being, and the
@@ -20,7 +24,15 @@
 // runs.
 #include "bench/BenchSummary.h"
 #include "bench/CompositingBenchHost.h"
+#include "entities/BWClassMap.h"
+#include "entities/GameBeing.h"
+#include "entities/GameEntityManager.h"
+#include "events/ARVEventManager.h"
 #include "events/ARVEventQueue.h"
+#include "events/SystemEvents.h"
+#include "platform/server/BWResource.h"
+#include "platform/server/MemoryOStream.h"
+#include "player/AARVController_Player.h"
 #include "player/AARVGamePawn.h"
 #include "player/ARVAnimClasses.h"
 #include "player/appearance/AppearanceProxy.h"
@@ -41,6 +53,7 @@
 #include "platform/engine/UnViewport.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/engine/UnWorldRenderer.h"
+#include "tests/entities/BoundLocalPlayer.h"
 #include "world/ARVCoverNodeComponent.h"
 #include "world/SeqEvents.h"
 #include "world/WorldActors.h"
@@ -52,6 +65,7 @@
 #include <cmath>
 #include <ctime>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -147,12 +161,16 @@ namespace
         aPawn.AttachComponent(capture);
     }
 
+    constexpr EntityID LocalBeingId = 1001;
+
     struct FGameScene
     {
         UWorld* World = nullptr;
         FSceneViewInit View;
         int Beings = 0;
         std::vector<UARVFloatingInfoComponent*> Plates;
+        AARVController_Player* Controller = nullptr;
+        Event_Sys_FrameStart FrameStart{FrameSeconds};
 
         explicit FGameScene(int aBeings)
         {
@@ -168,11 +186,13 @@ namespace
             std::string error;
             if (!LoadMapIntoWorld(*World, L"Maps/Sample", error))
                 std::fprintf(stderr, "%s\n", error.c_str());
+            GWorld = World;
+            AddLocalBeing();
             const std::vector<USkeletalMesh*> looks = aBeings > 0 ? ComposeLooks() : std::vector<USkeletalMesh*>{};
             UARVFloatingInfoComponent::Hooks() = {&NoCover, &NoText};
             for (int index = 0; index < aBeings; ++index)
             {
-                // A 20 x 10 grid in front of the camera, 150 units apart,
+                // Rows of 20 in front of the camera, 150 units apart,
                 // walking at different speeds and headings.
                 const FVector at(300.0f + 150.0f * static_cast<float>(index / 20),
                                  -1425.0f + 150.0f * static_cast<float>(index % 20), 88.0f);
@@ -203,13 +223,15 @@ namespace
                 pawn->Velocity = FVector(std::cos(heading) * speed, std::sin(heading) * speed, 0.0f);
                 ++Beings;
             }
-            View.ViewLocation = FVector(-600.0f, 0.0f, 500.0f);
-            View.ViewRotation = FRotator{-3000, 0, 0};
             View.SizeX = 1280;
             View.SizeY = 720;
         }
         ~FGameScene()
         {
+            Controller->DisconnectEvents();
+            GameEntityManager::shutdown();
+            ARVEventManager::GetInstance().BroadCastEvents();
+            GameEntityManager::setLocalPlayerMaker(nullptr);
             World->RemoveFromRoot();
             appResetBodySets();
             UARVFloatingInfoComponent::Hooks() = {};
@@ -218,14 +240,49 @@ namespace
             UObject::StaticExit();
         }
 
-        // The game thread's frame: the tick and the plates, then the view
-        // drawn as the game viewport's draw does it.
+        // The player's being behind the crowd, its pawn possessed by the
+        // player's controller and camera, as the game has them: the plates
+        // find the view through it (entity manager, local player, pawn,
+        // controller) at each frame start.
+        void AddLocalBeing()
+        {
+            GameEntityManager::setLocalPlayerMaker(
+                [](GameEntityManager&) -> std::unique_ptr<LocalPlayerLink> { return std::make_unique<BoundLocalPlayer>(); });
+            GameEntityManager& manager = GameEntityManager::GetInstance();
+            if (!BWClassMap::InitEntityClassTable(BWResource(std::string(ARV_CONTENT_DIR) + "/Res")))
+                std::fprintf(stderr, "the sample entity definitions did not load\n");
+            // The process's factory keeps its classes: once per run.
+            static const bool registered = (GameEntityManager::registerEntityClasses(), true);
+            (void)registered;
+            MemoryOStream none;
+            manager.onEntityEnter(LocalBeingId, 1, 0);
+            manager.onEntityCreate(LocalBeingId, manager.typeIdOfName("ARVBeing"), 1, 0, none);
+            auto* local = dynamic_cast<GameBeing*>(manager.getEntity(LocalBeingId));
+            auto* pawn = World->SpawnActor<AARVGamePawn>(NAME_None, FVector(-300.0f, 0.0f, 88.0f));
+            if (local == nullptr || pawn == nullptr)
+            {
+                std::fprintf(stderr, "the player's being could not be made\n");
+                return;
+            }
+            local->setPawn(pawn);
+            pawn->Location = FVector(-300.0f, 0.0f, 88.0f);
+            static_cast<BoundLocalPlayer*>(manager.getLocalPlayer())->mEntity = local;
+            Controller = World->SpawnActor<AARVController_Player>();
+            Controller->PostBeginPlay();
+            Controller->Possess(pawn);
+        }
+
+        // The game thread's frame as the engine loop runs it: the frame
+        // counter, the frame start (every plate's update), the tick, then
+        // the player's view drawn as the game viewport's draw does it.
         void GameThreadFrame(FViewport& aViewport)
         {
+            ++GFrameCounter;
+            ARVEventManager::GetInstance().EmitImmediate(&FrameStart);
             World->Tick(FrameSeconds);
-            for (UARVFloatingInfoComponent* plate : Plates)
-                plate->UpdateFrame(FrameSeconds, &View.ViewLocation);
-            appDrawWorldView(aViewport, World, &View, FrameSeconds);
+            FSceneViewInit view = View;
+            Controller->GetPlayerViewPoint(view.ViewLocation, view.ViewRotation, view.FOV, FrameSeconds);
+            appDrawWorldView(aViewport, World, &view, FrameSeconds);
         }
     };
 
@@ -271,9 +328,9 @@ namespace
         FViewport* viewport = FViewport::Open(FViewportSettings{.Windowed = true});
         {
             FGameScene scene(aBeings);
-            if (scene.Beings != aBeings)
+            if (scene.Beings != aBeings || scene.Controller == nullptr)
             {
-                aState.SkipWithError("the sample body did not load");
+                aState.SkipWithError("the sample body or the player's being did not load");
             }
             else
             {
@@ -282,6 +339,7 @@ namespace
                 GRenderTimes = {};
                 GRenderCommandTrace = &StampFrameStart;
                 double gameMs = 0.0;
+                const std::uint64_t tracesBefore = GLineTraceCount;
                 const double cpuStart = CpuMilliseconds();
                 for (auto _ : aState)
                 {
@@ -303,6 +361,7 @@ namespace
                 const auto frames = static_cast<double>(aState.iterations());
                 aState.counters["process_cpu_ms"] = (CpuMilliseconds() - cpuStart) / frames;
                 aState.counters["game_thread_ms"] = gameMs / frames;
+                aState.counters["line_traces"] = static_cast<double>(GLineTraceCount - tracesBefore) / frames;
                 aState.counters["rendering_thread_ms"] = drawn ? GRenderTimes.Milliseconds / frames : 0.0;
                 aState.counters["rendering_issue_cpu_ms"] = drawn ? GRenderTimes.IssueMilliseconds / frames : 0.0;
                 aState.counters["records"] = static_cast<double>(appGetLastWorldDrawList().Records.size());
@@ -327,6 +386,7 @@ namespace
 }
 
 BENCHMARK_CAPTURE(GameFrame, beings_200, 200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, beings_1000, 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(GameFrame, empty_world, 0)->Unit(benchmark::kMillisecond);
 
 int main(int aArgc, char** aArgv)
@@ -334,5 +394,23 @@ int main(int aArgc, char** aArgv)
     return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
         aReport.compare("sample world's frame: 200 beings / no beings", "GameFrame/beings_200", "GameFrame/empty_world",
                         "200 beings", "empty");
+        // The game thread's cost a being, over the empty world's frame: it
+        // should not grow with the crowd.
+        const ArvBench::Figures* empty = aReport.find("GameFrame/empty_world");
+        const ArvBench::Figures* few = aReport.find("GameFrame/beings_200");
+        const ArvBench::Figures* many = aReport.find("GameFrame/beings_1000");
+        if (empty == nullptr || few == nullptr || many == nullptr)
+            return;
+        const auto perBeing = [empty](const ArvBench::Figures& aCrowd, double aBeings) {
+            const auto thread = [](const ArvBench::Figures& aFigures) {
+                const auto found = aFigures.mCounters.find("game_thread_ms");
+                return found != aFigures.mCounters.end() ? found->second : 0.0;
+            };
+            return (thread(aCrowd) - thread(*empty)) * 1e3 / aBeings;
+        };
+        const double at200 = perBeing(*few, 200.0);
+        const double at1000 = perBeing(*many, 1000.0);
+        std::printf("  %-44s %.3g / %.3g us a being: %.2fx\n", "game thread a being, 1,000 / 200 beings", at1000, at200,
+                    at200 > 0.0 ? at1000 / at200 : 0.0);
     });
 }

@@ -14,6 +14,7 @@
 // the last handle deletes it, which releases every value.
 #pragma once
 
+#include "common/DRXBlockPool.h"
 #include "common/DRXPropertyTreeNode.h"
 
 #include <cstddef>
@@ -30,9 +31,14 @@ namespace DRX::Detail
     template <class S>
     inline constexpr bool IsInlineProperty = IsRewritableProperty<S> && sizeof(S) <= 16 && alignof(S) <= 8;
 
-    class PropertyMap
+    class PropertyMap final
     {
     public:
+        // Every event has a map of its own: maps and their entry arrays are
+        // recycled blocks (DRX::BlockPool).
+        static void* operator new(std::size_t aSize) { return BlockPool::allocate(aSize); }
+        static void operator delete(void* aBlock, std::size_t aSize) noexcept { BlockPool::deallocate(aBlock, aSize); }
+
         // The value of aName when it is stored as type S, else null (absent,
         // or stored under another type: never reinterpreted bytes).
         template <class S>
@@ -221,7 +227,7 @@ namespace DRX::Detail
         void placeSlot(std::vector<Slot, tbb::scalable_allocator<Slot>>& aSlots, std::uint64_t aHash,
                        std::uint32_t aEntry) const;
 
-        std::vector<Entry, tbb::scalable_allocator<Entry>> mEntries;
+        std::vector<Entry, PooledAllocator<Entry>> mEntries;
         // The tags of the entries while there are at most ScannedEntries.
         std::uint32_t mTags[ScannedEntries] = {};
         // Past ScannedEntries: a power of two in size, at most half full;

@@ -18,19 +18,17 @@ namespace DRX
         // Loops still running return as soon as their callback does.
         for (DispatchFrame* frame : mDispatchStack)
         {
-            frame->stop = true;
-            frame->hubDestroyed = true;
+            frame->flags = DispatchFrame::Stop | DispatchFrame::HubDestroyed;
         }
         mDispatchStack.clear();
         for (auto& [type, entry] : mCallbackTable)
         {
             for (const Connection& connection : entry.mEveryone)
                 delete connection.mCallback;
-            for (auto& [subject, callbacks] : entry.mSubjects)
-            {
-                for (const Connection& connection : callbacks)
+            entry.mSubjects.forEach([](CallbackList& aCallbacks) {
+                for (const Connection& connection : aCallbacks)
                     delete connection.mCallback;
-            }
+            });
         }
         mCallbackTable.clear();
         for (const EmitInfo& record : mQueuedEvents)
@@ -42,7 +40,10 @@ namespace DRX
     {
         const auto type = mCallbackTable.find(EventTypeKey(aType));
         TypeEntry* entry = type == mCallbackTable.end() ? nullptr : &type->second;
-        mTypeCache[typeCacheIndex(aType)] = TypeCacheSlot{&aType, entry};
+        TypeCacheSlot slot{&aType, entry, {}};
+        if (entry != nullptr && entry->mEveryone.size() == 1)
+            slot.mSole = entry->mEveryone.front().mTarget;
+        mTypeCache[typeCacheIndex(aType)] = slot;
         return entry;
     }
 
@@ -57,16 +58,18 @@ namespace DRX
         try
         {
             const Connection connection{aCallback, aCallback->target()};
+            ++mListEdits;
+            forgetEntry(&entry);
             if (aSubject == nullptr)
                 entry.mEveryone.push_back(connection);
             else
-                entry.mSubjects[aSubject].push_back(connection);
+                entry.mSubjects.obtain(aSubject).push_back(connection);
         }
         catch (...)
         {
             // No empty list or table is left behind.
-            if (const auto list = entry.mSubjects.find(aSubject); list != entry.mSubjects.end() && list->second.empty())
-                entry.mSubjects.erase(list);
+            if (const CallbackList* list = entry.mSubjects.find(aSubject); list != nullptr && list->empty())
+                entry.mSubjects.erase(aSubject);
             if (entry.empty())
             {
                 mCallbackTable.erase(type);
@@ -84,15 +87,15 @@ namespace DRX
             return false;
         TypeEntry& entry = type->second;
         CallbackList* list = &entry.mEveryone;
-        SubjectTable::iterator subject;
         if (aSubject != nullptr)
         {
-            subject = entry.mSubjects.find(aSubject);
-            if (subject == entry.mSubjects.end())
+            list = entry.mSubjects.find(aSubject);
+            if (list == nullptr)
                 return false;
-            list = &subject->second;
         }
 
+        // Before the callback goes: no slot may keep its target.
+        forgetEntry(&entry);
         const bool removed = RemoveCallback(*list, aProbe);
         if (list->empty())
         {
@@ -101,10 +104,10 @@ namespace DRX
             for (DispatchFrame* frame : mDispatchStack)
             {
                 if (frame->list == list)
-                    frame->stop = true;
+                    frame->flags |= DispatchFrame::Stop;
             }
             if (aSubject != nullptr)
-                entry.mSubjects.erase(subject);
+                entry.mSubjects.erase(aSubject);
             if (entry.empty())
             {
                 mCallbackTable.erase(type);
@@ -124,9 +127,11 @@ namespace DRX
             // goes on with the next.
             for (DispatchFrame* frame : mDispatchStack)
             {
-                if (frame->list == &aList && !frame->stop && frame->position > index)
-                    --frame->position;
+                if (frame->list == &aList && (frame->flags & DispatchFrame::Stop) == 0 &&
+                    frame->offset > index * sizeof(Connection))
+                    frame->offset -= sizeof(Connection);
             }
+            ++mListEdits;
             delete aList[index].mCallback;
             aList.erase(aList.begin() + static_cast<std::ptrdiff_t>(index));
             return true;
@@ -134,33 +139,69 @@ namespace DRX
         return false;
     }
 
-    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent)
+    bool EventSignal::DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent,
+                                   bool aNothingAfter)
     {
         // Every callback in the list was connected under this event type.
+        // The frame only serves the callbacks after the running one, so a
+        // last callback with nothing after it runs without one: whatever it
+        // does to the list or the hub, no one looks at them again.
+        if (aNothingAfter && aList.size() == 1)
+        {
+            const Callback::Target target = aList.front().mTarget;
+            target.mInvoke(target.mReceiver, aEvent, aSubject);
+            return true;
+        }
         DispatchFrame frame{&aList, 0};
         mDispatchStack.push_back(&frame);
+        bool popped = false;
         struct Pop
         {
             DispatchFrame& frame;
+            const bool& popped;
             std::vector<DispatchFrame*>& stack;
             ~Pop()
             {
-                if (!frame.hubDestroyed)
+                if ((frame.flags & DispatchFrame::HubDestroyed) == 0 && !popped)
                     stack.pop_back();
             }
-        } pop{frame, mDispatchStack};
-        while (frame.position < aList.size())
+        } pop{frame, popped, mDispatchStack};
+        // Pointers rather than sizes (the list's elements are not a power of
+        // two in size), kept in registers while no callback edits a list.
+        const Connection* first = aList.data();
+        const Connection* at = first;
+        const Connection* end = std::to_address(aList.cend());
+        while (at < end)
         {
             // A copy: the call may grow the list and move its elements.
-            const Callback::Target target = aList[frame.position++].mTarget;
-            // Invoking the last callback of the list: stop after it, whatever
-            // is appended meanwhile.
-            frame.stop = frame.position == aList.size();
+            const Callback::Target target = at->mTarget;
+            ++at;
+            frame.offset = static_cast<std::size_t>(reinterpret_cast<const char*>(at) -
+                                                    reinterpret_cast<const char*>(first));
+            if (at == end)
+            {
+                if (aNothingAfter)
+                {
+                    // Nested loops have popped their frames: this one is on top.
+                    mDispatchStack.pop_back();
+                    popped = true;
+                    target.mInvoke(target.mReceiver, aEvent, aSubject);
+                    return true;
+                }
+                // Invoking the last callback of the list: stop after it,
+                // whatever is appended meanwhile.
+                frame.flags |= DispatchFrame::Stop;
+            }
+            const std::uint64_t edits = mListEdits;
             target.mInvoke(target.mReceiver, aEvent, aSubject);
-            if (frame.hubDestroyed)
-                return false;
-            if (frame.stop)
-                return true;
+            if (frame.flags != 0)
+                return (frame.flags & DispatchFrame::HubDestroyed) == 0;
+            if (mListEdits != edits)
+            {
+                first = aList.data();
+                at = reinterpret_cast<const Connection*>(reinterpret_cast<const char*>(first) + frame.offset);
+                end = std::to_address(aList.cend());
+            }
         }
         return true;
     }
@@ -173,7 +214,7 @@ namespace DRX
             return;
         if (!entry->mEveryone.empty())
         {
-            if (!DispatchList(entry->mEveryone, aSubject, aEvent))
+            if (!DispatchList(entry->mEveryone, aSubject, aEvent, aSubject == nullptr))
                 return;
             if (aSubject == nullptr)
                 return;
@@ -186,8 +227,8 @@ namespace DRX
         {
             return;
         }
-        if (const auto subject = entry->mSubjects.find(aSubject); subject != entry->mSubjects.end())
-            DispatchList(subject->second, aSubject, aEvent);
+        if (CallbackList* subject = entry->mSubjects.find(aSubject))
+            DispatchList(*subject, aSubject, aEvent, true);
     }
 
     void EventSignal::reserveQueueSlot()

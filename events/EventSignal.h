@@ -23,6 +23,7 @@
 // reserve (records are kept by value).
 #pragma once
 
+#include "events/EventSubjectLists.h"
 #include "events/GameEntitySubject.h"
 
 #include <array>
@@ -141,9 +142,17 @@ namespace DRX
         template <class E>
         void EmitImmediate(const E* aEvent)
         {
-            // The general path without a subject, inline.
-            if (TypeEntry* entry = findType(typeid(E)); entry != nullptr && !entry->mEveryone.empty())
-                DispatchList(entry->mEveryone, nullptr, aEvent);
+            // The general path without a subject, inline; a lone callback
+            // is called straight away (see DispatchList).
+            const TypeCacheSlot& slot = mTypeCache[typeCacheIndex(typeid(E))];
+            if (slot.mType == &typeid(E) && slot.mSole.mInvoke != nullptr)
+            {
+                slot.mSole.mInvoke(slot.mSole.mReceiver, aEvent, nullptr);
+                return;
+            }
+            TypeEntry* entry = findType(typeid(E));
+            if (entry != nullptr && !entry->mEveryone.empty())
+                DispatchList(entry->mEveryone, nullptr, aEvent, true);
         }
         template <class E, class S>
         void EmitImmediate(const E* aEvent, S* aSubject)
@@ -164,7 +173,7 @@ namespace DRX
         };
         // Contiguous: delivery walks it by index (see DispatchFrame).
         using CallbackList = std::vector<Connection>;
-        using SubjectTable = std::unordered_map<const void*, CallbackList>;
+        using SubjectTable = SubjectLists<CallbackList>;
 
         // One queued emission, kept by value in the pending list: queuing
         // allocates nothing once the list has its reserve. mDelete frees an
@@ -234,24 +243,33 @@ namespace DRX
         // Emitting looks the type up by its type_info's address here first,
         // which spares hashing the type's name; a miss takes the table's
         // lookup and remembers the answer, absent types included. Cleared
-        // whenever a type enters or leaves the table.
+        // whenever a type enters or leaves the table, a type's slots when
+        // its lists change.
         struct TypeCacheSlot
         {
             const std::type_info* mType = nullptr;
             TypeEntry* mEntry = nullptr;
+            // The lone subject-less callback's target when there is exactly
+            // one: called straight from here. Forgotten (the slot cleared)
+            // whenever a list of the type changes.
+            Callback::Target mSole;
         };
         static constexpr std::size_t TypeCacheSize = 64;
 
         // One running dispatch loop. It lives on the loop's stack; the hub
-        // moves its position (the index of the next callback) back when a
-        // callback before it is removed, and marks it stopped when its list
-        // goes or the hub itself is destroyed.
+        // moves its place (the offset of the next callback, in bytes, so
+        // that the loop needs no division) back when a callback before it is
+        // removed, and marks it stopped when its list goes or the hub itself
+        // is destroyed.
         struct DispatchFrame
         {
             CallbackList* list;
-            std::size_t position;
-            bool stop = false;
-            bool hubDestroyed = false;
+            std::size_t offset;
+            // Stop and HubDestroyed, in one byte so that the loop tests both
+            // with one load after each callback.
+            std::uint8_t flags = 0;
+            static constexpr std::uint8_t Stop = 1;
+            static constexpr std::uint8_t HubDestroyed = 2;
         };
 
         // Grows the pending list before a record exists, so that a failed
@@ -268,11 +286,28 @@ namespace DRX
         }
         TypeEntry* findTypeSlow(const std::type_info& aType);
         void clearTypeCache() { mTypeCache.fill(TypeCacheSlot{}); }
-        // False when the hub was destroyed during a callback.
-        bool DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent);
+        // Before any change of aEntry's lists: the slots that name it (one
+        // type may have several type_info objects) are filled again on
+        // their next use.
+        void forgetEntry(const TypeEntry* aEntry)
+        {
+            for (TypeCacheSlot& slot : mTypeCache)
+            {
+                if (slot.mEntry == aEntry)
+                    slot = TypeCacheSlot{};
+            }
+        }
+        // False when the hub was destroyed during a callback. aNothingAfter:
+        // the caller touches neither the hub nor the list once it returns,
+        // so the list's last callback needs no frame (and the result is
+        // then true whatever the callback did).
+        bool DispatchList(CallbackList& aList, const void* aSubject, const void* aEvent, bool aNothingAfter);
         bool RemoveCallback(CallbackList& aList, const Callback& aProbe);
 
         std::vector<DispatchFrame*> mDispatchStack;
+        // Bumped by every change of a callback list, so that a dispatch loop
+        // reads its list again only after a callback changed one.
+        std::uint64_t mListEdits = 0;
         std::vector<EmitInfo> mQueuedEvents;
         TypeTable mCallbackTable;
         std::array<TypeCacheSlot, TypeCacheSize> mTypeCache{};

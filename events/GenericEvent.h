@@ -14,6 +14,8 @@
 
 #include "common/DRXPropertyTree.h"
 
+#include <cstddef>
+
 namespace DRX
 {
     class EventSignal;
@@ -25,6 +27,12 @@ namespace DRX
         GenericEvent(const GenericEvent&) = default;
         GenericEvent& operator=(const GenericEvent&) = default;
         ~GenericEvent() override;
+
+        // Events are made and freed by the thousand a frame (one per server
+        // call): their blocks are recycled (DRX::BlockPool). Sized delete is
+        // given the concrete class's size through the virtual destructor.
+        static void* operator new(std::size_t aSize);
+        static void operator delete(void* aBlock, std::size_t aSize) noexcept;
 
         // "GenericEvent"; only the network event classes answer their own
         // class name. The text is static.

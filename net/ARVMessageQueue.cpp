@@ -195,7 +195,7 @@ void ARVMessageQueue::DeleteAll()
         return;
     Guard guard(*this);
     // Moved out first: a record's destructor cannot reach a half-emptied queue.
-    std::deque<IARVMessage*> entityMessages;
+    Items entityMessages;
     entityMessages.swap(mQueue);
     std::deque<IARVMessage*> spaceMessages;
     spaceMessages.swap(mSpaceMessages);

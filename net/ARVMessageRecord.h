@@ -10,10 +10,8 @@
 // same bytes later. Small copies (most method calls and property updates)
 // live inside the record, so such a record is one allocation.
 // Records are made and replayed on the game thread; a record owns what it
-// stores and is deleted after its replay. Their blocks are recycled: each
-// thread keeps up to RecordBlocks freed ones of each small size for the
-// next records it makes (one record per server message, thousands a
-// second), the rest go back to the heap.
+// stores and is deleted after its replay. Their blocks are recycled
+// (DRX::BlockPool): one record per server message, thousands a second.
 #pragma once
 
 #include "net/IARVEntityManager.h"

@@ -9,6 +9,7 @@
 // class's to delete.
 #pragma once
 
+#include "common/DRXBlockPool.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnCriticalSection.h"
 
@@ -95,5 +96,8 @@ protected:
     };
 
     FCriticalSection* mSyncObject;
-    std::deque<T> mQueue;
+    // Its nodes are recycled: a queue drained every frame frees and makes
+    // one node per few dozen items.
+    using Items = std::deque<T, DRX::PooledAllocator<T>>;
+    Items mQueue;
 };

@@ -363,6 +363,78 @@ TEST_F(EventSignalTest, DestroyingTheHubDuringDeliveryStopsTheLoop)
     EXPECT_EQ(log, (std::vector<std::string>{"first:1"}));
 }
 
+TEST_F(EventSignalTest, ALoneCallbackIsCalledStraightAndFollowsEveryChangeOfItsList)
+{
+    Listener a = Make("a");
+    Listener b = Make("b");
+    Listener onS = Make("s");
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> heard;
+    };
+    // A subject's callback keeps the type in the hub throughout.
+    const Step steps[] = {
+        {"nobody", [] {}, {}},
+        {"a subject's callback is not a lone one",
+         [&] { mHub.Connect(static_cast<void*>(&mSubjectS), &onS, &Listener::OnPing); }, {}},
+        {"a alone", [&] { mHub.Connect(&a, &Listener::OnPing); }, {"a:1"}},
+        {"a gone", [&] { mHub.Disconnect(&a, &Listener::OnPing); }, {}},
+        {"a alone again", [&] { mHub.Connect(&a, &Listener::OnPing); }, {"a:1"}},
+        {"a then b", [&] { mHub.Connect(&b, &Listener::OnPing); }, {"a:1", "b:1"}},
+        {"b alone", [&] { mHub.Disconnect(&a, &Listener::OnPing); }, {"b:1"}},
+        {"nobody again", [&] { mHub.Disconnect(&b, &Listener::OnPing); }, {}},
+    };
+    Event_Test_Ping event{1};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        mLog.clear();
+        mHub.EmitImmediate(&event);
+        mHub.EmitImmediate(&event);
+        std::vector<std::string> twice = step.heard;
+        twice.insert(twice.end(), step.heard.begin(), step.heard.end());
+        EXPECT_EQ(mLog, twice);
+    }
+}
+
+TEST_F(EventSignalTest, TheLastCallbackMayDestroyTheHubOrEditItsList)
+{
+    for (const int subscribers : {1, 2})
+    {
+        SCOPED_TRACE(subscribers);
+        auto* hub = new DRX::EventSignal;
+        std::vector<std::string> log;
+        Listener listeners[2] = {{"first", &log, {}}, {"last", &log, {}}};
+        for (int i = 0; i < subscribers; ++i)
+            hub->Connect(&listeners[i], &Listener::OnPing);
+        listeners[subscribers - 1].mAction = [&] { delete hub; };
+        Event_Test_Ping event{1};
+        hub->EmitImmediate(&event);
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(subscribers));
+    }
+
+    // Not the last: one that removes itself and connects a dozen more (its
+    // list moves) keeps the loop's place in the moved list.
+    Listener a = Make("a");
+    Listener b = Make("b");
+    std::vector<Listener> late(12, Make("late"));
+    mHub.Connect(&a, &Listener::OnPing);
+    mHub.Connect(&b, &Listener::OnPing);
+    a.mAction = [&] {
+        mHub.Disconnect(&a, &Listener::OnPing);
+        for (Listener& listener : late)
+            mHub.Connect(&listener, &Listener::OnPing);
+    };
+    Event_Test_Ping event{1};
+    mHub.EmitImmediate(&event);
+    std::vector<std::string> expected{"a:1", "b:1"};
+    expected.insert(expected.end(), late.size(), "late:1");
+    EXPECT_EQ(mLog, expected);
+}
+
 TEST(ARVEventManager, OneHubForTheProcess)
 {
     EXPECT_EQ(&ARVEventManager::GetInstance(), &ARVEventManager::GetInstance());

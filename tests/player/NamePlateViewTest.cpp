@@ -1,11 +1,11 @@
 // Name plates find the view through the game's own path (the local being's
 // pawn, its controller and camera) at every frame start: a crowd of plates
 // costs one camera run a frame, not one a plate.
+#include "BoundLocalPlayer.h"
 #include "ManagerTestSupport.h"
 
 #include "cooked/CookedEntityServices.h"
 #include "entities/GameBeing.h"
-#include "entities/LocalPlayerLink.h"
 #include "events/ARVEventManager.h"
 #include "events/SystemEvents.h"
 #include "player/AARVCamera_Player.h"
@@ -26,27 +26,13 @@ namespace
     constexpr EntityID FirstBeingId = 3001;
     constexpr int Beings = 50;
 
-    class ViewLocalPlayer final : public LocalPlayerLink
-    {
-    public:
-        GameEntityBase* getEntity() const override { return mEntity; }
-        GameEntityBase* getControlledEntity() const override { return mEntity; }
-        void onEntityHidden(std::int32_t) override {}
-        void applyLocalTarget(std::int32_t) override {}
-        bool isHostile(const GameBeing&) const override { return false; }
-        void addReferencedObjects(std::vector<UObject*>&) override {}
-        void serializeReferences(FArchive&) override {}
-
-        GameEntityBase* mEntity = nullptr;
-    };
-
     class NamePlateViewTest : public EntityTest::ManagerTest
     {
     protected:
         void SetUp() override
         {
             GameEntityManager::setLocalPlayerMaker(
-                [](GameEntityManager&) -> std::unique_ptr<LocalPlayerLink> { return std::make_unique<ViewLocalPlayer>(); });
+                [](GameEntityManager&) -> std::unique_ptr<LocalPlayerLink> { return std::make_unique<BoundLocalPlayer>(); });
             ManagerTest::SetUp();
             manager().setFeatureServices(&mServices);
             mSavedFrame = GFrameCounter;
@@ -103,7 +89,7 @@ TEST_F(NamePlateViewTest, FiftyPlatesShareOneCameraTraceAFrame)
     ASSERT_NE(local, nullptr);
     auto* localPawn = mLevel->SpawnActor<AARVGamePawn>(NAME_None, FVector(0.0f, 0.0f, 100.0f));
     local->setPawn(localPawn);
-    dynamic_cast<ViewLocalPlayer*>(manager().getLocalPlayer())->mEntity = local;
+    dynamic_cast<BoundLocalPlayer*>(manager().getLocalPlayer())->mEntity = local;
     mController = mLevel->SpawnActor<AARVController_Player>();
     mController->PostBeginPlay();
     mController->Possess(localPawn);
