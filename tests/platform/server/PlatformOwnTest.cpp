@@ -1,5 +1,8 @@
-// What the server platform has of its own: the protocol digest's hash and
-// the reference counts of its shared objects.
+// What the server platform has of its own: the protocol digest's hash, the
+// reference counts of its shared objects, and its log.
+#include "PlatformLogRecorder.h"
+
+#include "platform/server/BWResource.h"
 #include "platform/server/MD5.h"
 #include "platform/server/ReferenceCount.h"
 
@@ -100,4 +103,15 @@ TEST(PlatformReferenceCount, HandlesOnManyThreadsReleaseTheObjectOnce)
         EXPECT_EQ(deleted, 0);
     }
     EXPECT_EQ(deleted, 1);
+}
+
+TEST(PlatformLog, TheResourceManagersLinesGoToThePlatformsMessageCallbacks)
+{
+    PlatformServerTest::PlatformLog log(PlatformServerTest::PlatformLog::Alone);
+    const BWResource resource("/nonexistent/resource/folder");
+    EXPECT_EQ(log.count("BWResource: the resource folder '/nonexistent/resource/folder' is not an existing "
+                        "folder.\n"),
+              1);
+    EXPECT_FALSE(resource.openSection("entities/entities.xml"));
+    EXPECT_EQ(log.containing("BWResource: ").size(), 2u);
 }
