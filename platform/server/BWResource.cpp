@@ -22,8 +22,7 @@ BWResource::BWResource(const std::filesystem::path& aRoot)
     const std::filesystem::path root = std::filesystem::canonical(aRoot, error);
     if (error || !std::filesystem::is_directory(root, error))
     {
-        MF_WARNING("BWResource: the resource folder '" << aRoot.string()
-            << "' is not an existing folder.");
+        MF_WARNING("BWResource: the resource folder '" << aRoot.string() << "' is not an existing folder.");
         return;
     }
     mRoot = root;

@@ -80,12 +80,12 @@ private:
 #define CRITICAL_MSG(...) DebugFilter::instance().critical(__VA_ARGS__)
 
 // One message written as a stream expression, e.g. MF_WARNING("dropped " << n).
-#define MF_STREAM_MSG_(aPriority, aMessage)                                              \
-    do                                                                                   \
-    {                                                                                    \
-        std::ostringstream mfText_;                                                      \
-        mfText_ << aMessage << '\n';                                                    \
-        DebugFilter::instance().message(aPriority, "%s", mfText_.str().c_str());         \
+#define MF_STREAM_MSG_(aPriority, aMessage)                                                 \
+    do                                                                                      \
+    {                                                                                       \
+        std::ostringstream mfText_;                                                         \
+        mfText_ << aMessage << '\n';                                                        \
+        DebugFilter::instance().message(aPriority, "%s", mfText_.str().c_str());            \
     } while (false)
 #define MF_INFO(aMessage) MF_STREAM_MSG_(MESSAGE_PRIORITY_INFO, aMessage)
 #define MF_WARNING(aMessage) MF_STREAM_MSG_(MESSAGE_PRIORITY_WARNING, aMessage)

@@ -12,8 +12,8 @@ namespace Mercury
         : mNub(aNub), mTraits(aTraits), mChannelId(aChannelId), mFilter(std::move(aFilter))
     {
         if (mFilter && mChannelId != 0)
-            MF_WARNING("Channel::Channel: PacketFilters are not supported on indexed channels (id:" << mChannelId
-                                                                                                  << ")");
+            MF_WARNING("Channel::Channel: PacketFilters are not supported on indexed channels (id:"
+                << mChannelId << ")");
         clearBundle();
         setAddress(aAddress);
     }

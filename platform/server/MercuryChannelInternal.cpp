@@ -423,8 +423,7 @@ namespace Mercury
     {
         if (aWarn && mSendWindow.numUnacked() > 0)
             MF_WARNING("ChannelInternal::resetLocalPart: " << mName << ": forgetting "
-                << mSendWindow.numUnacked()
-                << " unacknowledged packets");
+                << mSendWindow.numUnacked() << " unacknowledged packets");
         mSendWindow.reset();
         mWaiting.clear();
         mNumWaitingPackets = 0;
@@ -437,8 +436,7 @@ namespace Mercury
     {
         if (aWarn && (mReceiveWindow.numBuffered() > 0 || !mFragments.empty()))
             MF_WARNING("ChannelInternal::resetRemotePart: " << mName << ": forgetting "
-                << mReceiveWindow.numBuffered()
-                << " buffered packets");
+                << mReceiveWindow.numBuffered() << " buffered packets");
         mFragments.clear();
         mReceiveWindow.reset();
         mPendingAcks.clear();

@@ -75,8 +75,7 @@ namespace Mercury
         mOnceOffReceiver.cancelAgeing();
         if (!mChannels.empty())
         {
-            MF_WARNING("Nub::~Nub: " << mChannels.size()
-                << " channels outlive their endpoint; they must go first");
+            MF_WARNING("Nub::~Nub: " << mChannels.size() << " channels outlive their endpoint; they must go first");
             for (auto& [address, channel] : mChannels)
                 channel->setChannelInternal(nullptr);
         }
@@ -104,8 +103,7 @@ namespace Mercury
         if (!mEndpoint.open(interfaceIp, mPortLow, mPortHigh))
         {
             const int error = errno;
-            MF_ERROR("Nub::recreateListeningSocket: no socket on " << aListeningInterface
-                << ", error " << error);
+            MF_ERROR("Nub::recreateListeningSocket: no socket on " << aListeningInterface << ", error " << error);
             setAdvertised(Address::NONE);
             return false;
         }
@@ -332,8 +330,7 @@ namespace Mercury
         auto found = mReplyHandlers.find(replyId);
         if (found == mReplyHandlers.end())
         {
-            MF_WARNING("Nub: reply " << replyId << " from " << aSource.toString()
-                << " answers no waiting request");
+            MF_WARNING("Nub: reply " << replyId << " from " << aSource.toString() << " answers no waiting request");
             return;
         }
         if (found->second->source() != aSource)
