@@ -23,7 +23,6 @@
 // nothing is ever killed.
 #pragma once
 
-#include "common/DRXThread.h"
 #include "platform/server/MercuryBaseNub.h"
 #include "platform/server/MercuryBundle.h"
 #include "platform/server/MercuryClientMessages.h"
@@ -43,7 +42,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <stop_token>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -73,10 +72,6 @@ namespace Mercury
     class Nub : public BaseNub, public InputMessageHandler
     {
     public:
-        // Start priority of the network thread (percent; 50-74 is normal): a
-        // thread below the game thread's priority would be starved into
-        // time-outs by a busy frame.
-        static constexpr std::uint8_t NETWORK_THREAD_PRIORITY = 50;
         // Datagrams read in one pass at most, so that a flood cannot keep the
         // thread from its outgoing messages and acknowledgements.
         static constexpr int MAX_DATAGRAMS_PER_PASS = 4096;
@@ -181,12 +176,6 @@ namespace Mercury
         NubStats& mutableStats() { return mStats; }
 
     private:
-        struct NetworkTask
-        {
-            Nub& nub;
-            void operator()(std::stop_token) const { nub.processNetworkContinuously(); }
-        };
-
         // The socket, for the hook and for direct sends.
         class SocketSink : public DatagramSink
         {
@@ -201,6 +190,8 @@ namespace Mercury
         bool stopping() const { return mStopRequest.load(std::memory_order_acquire); }
         void stopNetworkThread();
         void startNetworkThread();
+        // The thread's body: the continuous passes; an exception ends it, logged.
+        void runNetworkThread();
         void wakeNetworkThread();
         // Between passes: after one that moved traffic, a short poll without
         // blocking while the machine is not loaded, then a blocking poll of
@@ -268,7 +259,8 @@ namespace Mercury
         MessageQueue mIncoming;
         MessageQueue mOutgoing;
 
-        NetworkTask mTask;
-        DRX::Thread<NetworkTask, DRX::Win32ThreadTraits, DRX::Win32ThreadEx> mThread;
+        // At the process's normal priority: a thread below the game thread's
+        // would be starved into time-outs by a busy frame.
+        std::thread mThread;
     };
 }
