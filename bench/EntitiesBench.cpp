@@ -24,6 +24,7 @@
 #include "events/ARVEventManager.h"
 #include "events/EventTypeRegistry.h"
 #include "net/ARVMessageQueue.h"
+#include "net/EntityDescriptionMap.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "net/rpc/RpcRegistry.h"
 #include "platform/engine/UnLevel.h"
@@ -31,7 +32,6 @@
 #include "platform/engine/UnPawn.h"
 #include "platform/engine/UnWorld.h"
 #include "platform/server/BWResource.h"
-#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/MemoryIStream.h"
 #include "platform/server/MemoryOStream.h"
 

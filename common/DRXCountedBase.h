@@ -3,12 +3,13 @@
 // A counted object starts at 0; the first handle brings it to 1 and the
 // release that leaves 0 or less deletes it through its virtual destructor.
 // The default traits count with plain integers (single-threaded use: property
-// values, cooked elements, options); objects that cross threads (client
-// messages, packets, worker jobs) use AtomicCountTypeTraits.
+// values, cooked elements, options); objects that cross threads (worker
+// jobs) use AtomicCountTypeTraits.
 #pragma once
 
+#include "platform/server/ReferenceCount.h"
+
 #include <atomic>
-#include <utility>
 
 namespace DRX
 {
@@ -64,68 +65,11 @@ namespace DRX
     // The counted base of objects handed between threads.
     using AtomicCountedBase = CountedBaseTempl<int, Detail::AtomicCountTypeTraits<int, int>>;
 
-    // A handle holding one reference on a counted object (or nothing). T is
-    // any class with addRef() and release() const: a class with a count
-    // policy of its own (an atomic count whose last release hands the object
-    // to a deferred deletion instead of deleting it) provides both itself.
+    // A handle holding one reference on a counted object (or nothing): the
+    // server platform's handle serves both. T is any class with addRef() and
+    // release() const: a class with a count policy of its own (an atomic count
+    // whose last release hands the object to a deferred deletion instead of
+    // deleting it) provides both itself.
     template <class T>
-    class RefCountedObj
-    {
-    public:
-        RefCountedObj() = default;
-        RefCountedObj(T* aObject) : mObject(aObject) // NOLINT: implicit from a new object, like a pointer
-        {
-            if (mObject != nullptr)
-                mObject->addRef();
-        }
-        RefCountedObj(const RefCountedObj& aOther) : RefCountedObj(aOther.mObject) {}
-        RefCountedObj(RefCountedObj&& aOther) noexcept : mObject(std::exchange(aOther.mObject, nullptr)) {}
-        template <class U>
-        RefCountedObj(const RefCountedObj<U>& aOther) : RefCountedObj(aOther.get())
-        {
-        }
-        ~RefCountedObj()
-        {
-            if (mObject != nullptr)
-                mObject->release();
-        }
-
-        RefCountedObj& operator=(const RefCountedObj& aOther)
-        {
-            reset(aOther.mObject);
-            return *this;
-        }
-        RefCountedObj& operator=(RefCountedObj&& aOther) noexcept
-        {
-            if (this != &aOther)
-            {
-                T* old = std::exchange(mObject, std::exchange(aOther.mObject, nullptr));
-                if (old != nullptr)
-                    old->release();
-            }
-            return *this;
-        }
-
-        // Takes aObject (adding a reference) after releasing the held one;
-        // nothing happens when it is already held.
-        void reset(T* aObject = nullptr)
-        {
-            if (aObject == mObject)
-                return;
-            if (aObject != nullptr)
-                aObject->addRef();
-            T* old = std::exchange(mObject, aObject);
-            if (old != nullptr)
-                old->release();
-        }
-
-        T* get() const { return mObject; }
-        T* operator->() const { return mObject; }
-        T& operator*() const { return *mObject; }
-        explicit operator bool() const { return mObject != nullptr; }
-        bool operator==(const RefCountedObj& aOther) const { return mObject == aOther.mObject; }
-
-    private:
-        T* mObject = nullptr;
-    };
+    using RefCountedObj = ::SmartPointer<T>;
 }

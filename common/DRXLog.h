@@ -21,7 +21,7 @@ namespace DRX
 {
     namespace Log
     {
-        // "drx.common": threads, the read-write mutex, the network thread.
+        // "drx.common": threads, the read-write mutex.
         const log4cxx::LoggerPtr& common();
         // "drx.profiler": the processor-speed report.
         const log4cxx::LoggerPtr& profiler();

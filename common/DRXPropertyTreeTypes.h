@@ -10,6 +10,7 @@
 
 #include "common/DRXString.h"
 #include "common/DRXTypeList.h"
+#include "platform/server/Vector3.h"
 
 #include <cstdint>
 #include <string>
@@ -26,13 +27,8 @@ namespace DRX
         bool operator==(const Vector2&) const = default;
     };
 
-    struct Vector3
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-        bool operator==(const Vector3&) const = default;
-    };
+    // The server platform's, whose messages carry positions as these.
+    using Vector3 = ::Vector3;
 
     struct Vector4
     {

@@ -2,10 +2,10 @@
 
 #include "common/DRXLog.h"
 #include "entities/GameEntityManager.h"
+#include "net/EntityDescriptionMap.h"
 #include "platform/engine/Core.h"
 #include "platform/engine/UnMsgBox.h"
 #include "platform/server/BWResource.h"
-#include "platform/server/EntityDescriptionMap.h"
 
 #include <string>
 

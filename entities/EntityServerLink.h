@@ -7,6 +7,7 @@
 // it. Game thread only.
 #pragma once
 
+#include "common/DRXPropertyTreeTypes.h"
 #include "platform/server/ServerMessageHandler.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // out as the outgoing sender would. Nothing may crash, loop or allocate
 // beyond the input; a read that did not fail must write bytes that read
 // back to the same bytes.
-#include "platform/server/EntityDescriptionMap.h"
+#include "net/EntityDescriptionMap.h"
 #include "platform/server/MemoryIStream.h"
 #include "platform/server/MemoryOStream.h"
 

@@ -12,8 +12,8 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/MailManager.h"
 #include "gameplay/Vendor.h"
+#include "net/EntityDescriptionMap.h"
 #include "net/events/NetworkEvents.h"
-#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/MemoryIStream.h"
 
 #include <cstdint>

@@ -105,7 +105,7 @@ namespace
             start(ClientInterface::entityMethodId).put(aId).put(byte(aMessageId)).rest(aData);
         }
         void onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                          const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                          const Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
                           bool aIsVolatile) override
         {
             start(ClientInterface::entityMoveId).put(aId).put(aSpace).put(aVehicle).put(aPosition).put(aVelocity);
@@ -132,7 +132,7 @@ namespace
             start(ClientInterface::resetEntitiesId).put(flag(aKeepPlayerOnBase));
         }
         void onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                             const DRX::Vector3& aDirection, BinaryIStream& aData) override
+                             const Vector3& aDirection, BinaryIStream& aData) override
         {
             start(ClientInterface::restoreClientId).put(aId).put(aSpace).put(aVehicle);
             put(aPosition).put(aDirection).rest(aData);
@@ -175,7 +175,7 @@ namespace
             mWire.append(bytes, sizeof(T));
             return *this;
         }
-        Recorder& put(const DRX::Vector3& aValue) { return put(aValue.x).put(aValue.y).put(aValue.z); }
+        Recorder& put(const Vector3& aValue) { return put(aValue.x).put(aValue.y).put(aValue.z); }
         void rest(BinaryIStream& aData)
         {
             const int length = aData.remainingLength();

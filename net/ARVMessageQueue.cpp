@@ -101,7 +101,7 @@ void ARVMessageQueue::onEntityMethod(EntityID aId, std::int32_t aMessageId, Bina
 }
 
 void ARVMessageQueue::onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                                   const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
+                                   const Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
                                    std::uint8_t aPhysics, bool aIsVolatile)
 {
     QueueEntityMessage(std::make_unique<Detail::EntityMoveMessage>(aId, aSpace, aVehicle, aPosition, aVelocity, aYaw,
@@ -134,7 +134,7 @@ void ARVMessageQueue::onEntitiesReset(bool aKeepPlayerOnBase)
 }
 
 void ARVMessageQueue::onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                                      const DRX::Vector3& aDirection, BinaryIStream& aData)
+                                      const Vector3& aDirection, BinaryIStream& aData)
 {
     QueueEntityMessage(
         std::make_unique<Detail::RestoreClientMessage>(aId, aSpace, aVehicle, aPosition, aDirection, aData));

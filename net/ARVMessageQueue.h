@@ -54,7 +54,7 @@ public:
     void onEntityProperty(EntityID aId, std::int32_t aPropertyId, BinaryIStream& aData) override;
     void onEntityMethod(EntityID aId, std::int32_t aMessageId, BinaryIStream& aData) override;
     void onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                      const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                      const Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
                       bool aIsVolatile) override;
     void onSpaceData(SpaceID aSpace, SpaceEntryID aEntryId, std::uint16_t aKey, const std::string& aData) override;
     void onSpaceGone(SpaceID aSpace) override;
@@ -62,7 +62,7 @@ public:
     void onProxyData(std::uint16_t aProxyDataId, BinaryIStream& aData) override;
     void onEntitiesReset(bool aKeepPlayerOnBase) override;
     void onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                         const DRX::Vector3& aDirection, BinaryIStream& aData) override;
+                         const Vector3& aDirection, BinaryIStream& aData) override;
     void onEnableEntitiesRejected() override;
 
     // The replay: every entity record while not paused (the flag is tested

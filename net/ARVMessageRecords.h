@@ -28,7 +28,7 @@ namespace Detail
         ARVMessageRecord<&IARVEntityManager::onEntityProperty, EntityID, std::int32_t, StreamCopy>;
     using EntityMethodMessage = ARVMessageRecord<&IARVEntityManager::onEntityMethod, EntityID, std::int32_t, StreamCopy>;
     using EntityMoveMessage =
-        ARVMessageRecord<&IARVEntityManager::onEntityMove, EntityID, SpaceID, EntityID, Position3D, DRX::Vector3, float,
+        ARVMessageRecord<&IARVEntityManager::onEntityMove, EntityID, SpaceID, EntityID, Position3D, Vector3, float,
                          float, float, std::uint8_t, bool>;
     using SpaceDataMessage =
         ARVMessageRecord<&IARVEntityManager::onSpaceData, SpaceID, SpaceEntryID, std::uint16_t, std::string>;
@@ -37,6 +37,6 @@ namespace Detail
     using ProxyDataMessage = ARVMessageRecord<&IARVEntityManager::onProxyData, std::uint16_t, StreamCopy>;
     using EntitiesResetMessage = ARVMessageRecord<&ReplayEntitiesReset, bool>;
     using RestoreClientMessage = ARVMessageRecord<&IARVEntityManager::onRestoreClient, EntityID, SpaceID, EntityID,
-                                                  Position3D, DRX::Vector3, StreamCopy>;
+                                                  Position3D, Vector3, StreamCopy>;
     using EnableEntitiesRejectedMessage = ARVMessageRecord<&IARVEntityManager::onEnableEntitiesRejected>;
 }

@@ -2,7 +2,7 @@
 // (FieldListDataType::parseFields) and "AllowNone" (default false).
 #pragma once
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 class ClassMetaDataType : public MetaDataType
 {

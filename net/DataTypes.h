@@ -2,8 +2,10 @@
 // method argument travels between the transport's binary streams and the
 // game's property trees.
 //
-// The platform (platform/server/DataType.h) defines the DataType interface,
-// the type builder and the alias table; this library gives the 22 kinds:
+// DataType.h defines the DataType interface, the type builder and the alias
+// table, and EntityDescriptionMap.h the entity definitions built on them (the
+// server connection asks them which entity types exist, through the
+// platform's EntityTypeIndex); this library gives the 22 kinds:
 // integers, float, strings, blob, vectors, the two kinds that carry nothing
 // ("PYTHON", "MAILBOX"), and the composites ("ARRAY", "TUPLE", "FIXED_DICT",
 // "CLASS", "USER_TYPE"). Their MetaDataType objects are created and

@@ -4,7 +4,7 @@
 // argument is read from the same stream position.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 class EmptyDataType : public DataType
 {

@@ -1,7 +1,7 @@
 #include "net/FieldListDataType.h"
 
 #include "net/DataTypeSignature.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 FieldListDataType::FieldListDataType(const MetaDataType* aMetaDataType, Fields aFields, bool aAllowNone)
     : PropertyValueDataType(aMetaDataType), mFields(std::move(aFields)), mAllowNone(aAllowNone)

@@ -9,8 +9,8 @@
 // Fields are fixed at construction.
 #pragma once
 
+#include "net/DataType.h"
 #include "net/PropertyValueDataType.h"
-#include "platform/server/DataType.h"
 
 #include <cstdint>
 #include <string>

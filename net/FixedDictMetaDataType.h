@@ -3,7 +3,7 @@
 // "StructName" (default empty).
 #pragma once
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 class FixedDictMetaDataType : public MetaDataType
 {

@@ -1,7 +1,7 @@
 #include "net/MailBoxDataType.h"
 
 #include "net/DataTypeSignature.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 void MailBoxDataType::addSignature(MD5& aDigest) const
 {

@@ -7,7 +7,7 @@
 // empty value.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 template <class Derived, class V>
 class PropertyValueDataType : public DataType

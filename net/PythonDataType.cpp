@@ -1,7 +1,7 @@
 #include "net/PythonDataType.h"
 
 #include "net/DataTypeSignature.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 void PythonDataType::addSignature(MD5& aDigest) const
 {

@@ -1,7 +1,7 @@
 #include "net/SequenceDataType.h"
 
 #include "net/DataTypeSignature.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <iterator>
 #include <limits>

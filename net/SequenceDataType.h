@@ -13,8 +13,8 @@
 // hostile count never makes the reader loop or allocate beyond the message.
 #pragma once
 
+#include "net/DataType.h"
 #include "net/PropertyValueDataType.h"
-#include "platform/server/DataType.h"
 
 #include <cstdint>
 

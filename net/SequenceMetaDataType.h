@@ -4,7 +4,7 @@
 // nothing.
 #pragma once
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // the canonical type set keeps one object per simple kind.
 #pragma once
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <string>
 

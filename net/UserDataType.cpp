@@ -1,7 +1,7 @@
 #include "net/UserDataType.h"
 
 #include "net/DataTypeSignature.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 void UserDataType::addSignature(MD5& aDigest) const
 {

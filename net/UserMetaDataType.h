@@ -3,7 +3,7 @@
 // empty name, or one without ".", builds nothing.
 #pragma once
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 class UserMetaDataType : public MetaDataType
 {

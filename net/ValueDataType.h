@@ -8,10 +8,10 @@
 // descriptive name is the kind's name.
 #pragma once
 
+#include "net/DataType.h"
 #include "net/DataValueCodec.h"
+#include "net/MetaDataType.h"
 #include "net/PropertyValueDataType.h"
-#include "platform/server/DataType.h"
-#include "platform/server/MetaDataType.h"
 
 template <class T>
 class ValueDataType : public PropertyValueDataType<ValueDataType<T>, T>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "events/GenericEvent.h"
-#include "platform/server/EntityDescription.h"
+#include "net/EntityDescription.h"
 
 namespace ARVNetworkManager
 {

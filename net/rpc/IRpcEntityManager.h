@@ -8,7 +8,7 @@
 // and every outgoing call is dropped. Game thread only; nothing is owned.
 #pragma once
 
-#include "platform/server/EntityDescriptionMap.h"
+#include "net/EntityDescriptionMap.h"
 #include "platform/server/ServerMessageHandler.h"
 
 namespace ARVNetworkManager

@@ -2,7 +2,7 @@
 
 #include "platform/engine/UnFileRead.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 
 #include <memory>
 #include <string_view>
@@ -22,8 +22,7 @@ BWResource::BWResource(const std::filesystem::path& aRoot)
     const std::filesystem::path root = std::filesystem::canonical(aRoot, error);
     if (error || !std::filesystem::is_directory(root, error))
     {
-        DRX_LOG_WARN(DRX::Log::common(), "BWResource: the resource folder '" << aRoot.string()
-                                             << "' is not an existing folder.");
+        MF_WARNING("BWResource: the resource folder '" << aRoot.string() << "' is not an existing folder.");
         return;
     }
     mRoot = root;
@@ -33,8 +32,8 @@ bool BWResource::init(int aArgumentCount, const char* const aArguments[])
 {
     if (processManager())
     {
-        DRX_LOG_WARN(DRX::Log::common(), "BWResource::init: already set up on '"
-                                             << processManager()->root().string() << "'; the new root is ignored.");
+        MF_WARNING("BWResource::init: already set up on '"
+            << processManager()->root().string() << "'; the new root is ignored.");
         return false;
     }
     for (int i = 0; i + 1 < aArgumentCount; ++i)
@@ -44,11 +43,11 @@ bool BWResource::init(int aArgumentCount, const char* const aArguments[])
         auto manager = std::make_unique<BWResource>(aArguments[i + 1]);
         if (!manager->valid())
             return false;
-        DRX_LOG_INFO(DRX::Log::common(), "BWResource: resources are read from '" << manager->root().string() << "'.");
+        MF_INFO("BWResource: resources are read from '" << manager->root().string() << "'.");
         processManager() = std::move(manager);
         return true;
     }
-    DRX_LOG_WARN(DRX::Log::common(), "BWResource::init: no \"--res <folder>\" was given.");
+    MF_WARNING("BWResource::init: no \"--res <folder>\" was given.");
     return false;
 }
 
@@ -146,6 +145,6 @@ DataSectionPtr BWResource::openSection(std::string_view aResourcePath) const
     std::string error;
     DataSectionPtr section = openSection(aResourcePath, error);
     if (!section)
-        DRX_LOG_WARN(DRX::Log::common(), "BWResource: " << error);
+        MF_WARNING("BWResource: " << error);
     return section;
 }

@@ -12,7 +12,7 @@
 // Any thread may read a section; building one allocates.
 #pragma once
 
-#include "common/DRXCountedBase.h"
+#include "platform/server/ReferenceCount.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,9 +21,9 @@
 #include <vector>
 
 class DataSection;
-using DataSectionPtr = DRX::RefCountedObj<DataSection>;
+using DataSectionPtr = SmartPointer<DataSection>;
 
-class DataSection : public DRX::CountedBase
+class DataSection : public ReferenceCount
 {
 public:
     using Children = std::vector<DataSectionPtr>;

@@ -4,13 +4,15 @@
 // UnrealMessageCallback sends them to the log); a message no callback takes
 // goes to standard error.
 //
-// The transport logs through the common library's logger instead (DRXLog.h).
+// The transport and the resource manager write theirs as stream expressions
+// (MF_INFO, MF_WARNING, MF_ERROR: one line each, the newline added).
 // Callbacks are installed at start-up, before other threads run; messages
 // may come from any thread, and a callback must be thread-safe.
 #pragma once
 
 #include <cstdarg>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 enum DebugMessagePriority : int
@@ -76,3 +78,15 @@ private:
 #define WARNING_MSG(...) DebugFilter::instance().message(MESSAGE_PRIORITY_WARNING, __VA_ARGS__)
 #define ERROR_MSG(...) DebugFilter::instance().message(MESSAGE_PRIORITY_ERROR, __VA_ARGS__)
 #define CRITICAL_MSG(...) DebugFilter::instance().critical(__VA_ARGS__)
+
+// One message written as a stream expression, e.g. MF_WARNING("dropped " << n).
+#define MF_STREAM_MSG_(aPriority, aMessage)                                                 \
+    do                                                                                      \
+    {                                                                                       \
+        std::ostringstream mfText_;                                                         \
+        mfText_ << aMessage << '\n';                                                        \
+        DebugFilter::instance().message(aPriority, "%s", mfText_.str().c_str());            \
+    } while (false)
+#define MF_INFO(aMessage) MF_STREAM_MSG_(MESSAGE_PRIORITY_INFO, aMessage)
+#define MF_WARNING(aMessage) MF_STREAM_MSG_(MESSAGE_PRIORITY_WARNING, aMessage)
+#define MF_ERROR(aMessage) MF_STREAM_MSG_(MESSAGE_PRIORITY_ERROR, aMessage)

@@ -15,16 +15,16 @@
 // Game thread only.
 #pragma once
 
-#include "common/DRXCountedBase.h"
 #include "platform/server/LogOnStatus.h"
 #include "platform/server/MercuryAddress.h"
+#include "platform/server/ReferenceCount.h"
 
 #include <cstdint>
 #include <string>
 
 class ServerConnection;
 
-class LoginHandler : public DRX::CountedBase
+class LoginHandler : public ReferenceCount
 {
 public:
     explicit LoginHandler(ServerConnection& aConnection) : mConnection(aConnection) {}
@@ -32,7 +32,7 @@ public:
     LoginHandler& operator=(const LoginHandler&) = delete;
 
     // A handler that is done from the start with aStatus and aMessage.
-    static DRX::RefCountedObj<LoginHandler> finished(ServerConnection& aConnection, LogOnStatusValue aStatus,
+    static SmartPointer<LoginHandler> finished(ServerConnection& aConnection, LogOnStatusValue aStatus,
                                                      const std::string& aMessage);
 
     bool done() const { return mDone; }
@@ -77,4 +77,4 @@ private:
     std::string mSessionKey;
 };
 
-using LoginHandlerPtr = DRX::RefCountedObj<LoginHandler>;
+using LoginHandlerPtr = SmartPointer<LoginHandler>;

@@ -1,21 +1,27 @@
 // MD5: the digest object into which the entity definitions add their
 // signatures; its 16 bytes are the protocol digest the client logs on with.
 //
-// A wrapper over the common library's MD5 (RFC 1321). One owner at a time.
+// MD5 (RFC 1321) by Crypto++, the platform's own cryptography. Names things
+// by content only; not for security. One owner at a time.
 #pragma once
 
-#include "common/DRXMD5.h"
-
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 class MD5
 {
 public:
-    MD5() { DRX::MD5Init(mContext); }
+    using Digest = std::array<std::uint8_t, 16>;
 
-    void append(const void* aBytes, std::size_t aLength) { DRX::MD5Update(mContext, aBytes, aLength); }
+    MD5();
+    MD5(const MD5& aOther);
+    MD5& operator=(const MD5& aOther);
+    ~MD5();
+
+    void append(const void* aBytes, std::size_t aLength);
     void append(std::string_view aBytes) { append(aBytes.data(), aBytes.size()); }
     // aText's bytes and one zero byte.
     void appendTerminated(std::string_view aText)
@@ -34,14 +40,9 @@ public:
     }
 
     // The digest of everything appended so far; appending may go on.
-    DRX::MD5Digest getDigest() const
-    {
-        DRX::MD5Context copy = mContext;
-        DRX::MD5Digest digest;
-        DRX::MD5Final(copy, digest);
-        return digest;
-    }
+    Digest getDigest() const;
 
 private:
-    DRX::MD5Context mContext;
+    struct State;
+    std::unique_ptr<State> mState;
 };

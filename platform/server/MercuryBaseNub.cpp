@@ -1,6 +1,6 @@
 #include "platform/server/MercuryBaseNub.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MemoryIStream.h"
 #include "platform/server/MercuryBundleReader.h"
 #include "platform/server/MercuryMessageHandler.h"
@@ -11,8 +11,8 @@ namespace Mercury
     {
         if (mInterfaceTable.serve(aElement, aHandler))
             return true;
-        DRX_LOG_ERROR(DRX::Log::common(), "BaseNub::serveInterfaceElement: unusable declaration of "
-                                              << aElement.name() << " (id " << static_cast<int>(aElement.id()) << ")");
+        MF_ERROR("BaseNub::serveInterfaceElement: unusable declaration of "
+            << aElement.name() << " (id " << static_cast<int>(aElement.id()) << ")");
         return false;
     }
 
@@ -30,8 +30,8 @@ namespace Mercury
     {
         if (const Reason reason = BundleReader::check(aBundle, mInterfaceTable); reason != REASON_SUCCESS)
         {
-            DRX_LOG_WARN(DRX::Log::common(), "BaseNub::processBundle: dropped a bundle from " << aSource.toString() << ": "
-                                                                                               << reasonToString(reason));
+            MF_WARNING("BaseNub::processBundle: dropped a bundle from " << aSource.toString() << ": "
+                << reasonToString(reason));
             return reason;
         }
         BundleReader reader(aBundle, mInterfaceTable);
@@ -46,9 +46,9 @@ namespace Mercury
             InputMessageHandler* handler = mInterfaceTable.find(header.identifier).handler;
             handler->handleMessage(aSource, header, data);
             if (data.error())
-                DRX_LOG_WARN(DRX::Log::common(), "BaseNub::processBundle: the handler of message "
-                                                     << static_cast<int>(header.identifier) << " from " << aSource.toString()
-                                                     << " read past its " << header.length << " bytes");
+                MF_WARNING("BaseNub::processBundle: the handler of message "
+                    << static_cast<int>(header.identifier) << " from " << aSource.toString()
+                    << " read past its " << header.length << " bytes");
         }
         return reader.failure();
     }

@@ -1,6 +1,6 @@
 #include "platform/server/MercuryChannel.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MercuryBundlePrimer.h"
 #include "platform/server/MercuryChannelInternal.h"
 #include "platform/server/MercuryNub.h"
@@ -12,8 +12,8 @@ namespace Mercury
         : mNub(aNub), mTraits(aTraits), mChannelId(aChannelId), mFilter(std::move(aFilter))
     {
         if (mFilter && mChannelId != 0)
-            DRX_LOG_WARN(DRX::Log::common(),
-                         "Channel::Channel: PacketFilters are not supported on indexed channels (id:" << mChannelId << ")");
+            MF_WARNING("Channel::Channel: PacketFilters are not supported on indexed channels (id:"
+                << mChannelId << ")");
         clearBundle();
         setAddress(aAddress);
     }
@@ -76,7 +76,7 @@ namespace Mercury
             return 0;
         if (mAddress.isNone())
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Channel::send: " << describe() << " has no address; the bundle waits");
+            MF_WARNING("Channel::send: " << describe() << " has no address; the bundle waits");
             return 0;
         }
         const int result = mNub.postBundle(mAddress, std::move(mBundle), this);

@@ -1,6 +1,6 @@
 #include "platform/server/MercuryChannelInternal.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MercuryBundle.h"
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryNub.h"
@@ -83,8 +83,8 @@ namespace Mercury
         }
         if (mNumWaitingPackets + static_cast<int>(packets.size()) > MAX_WAITING_PACKETS)
         {
-            DRX_LOG_WARN(DRX::Log::common(), "ChannelInternal::send: " << mName << ": window full and "
-                                                                       << mNumWaitingPackets << " packets waiting; bundle dropped");
+            MF_WARNING("ChannelInternal::send: " << mName << ": window full and "
+                << mNumWaitingPackets << " packets waiting; bundle dropped");
             throw NubException(REASON_WINDOW_OVERFLOW, mAddress);
         }
         mWaiting.push_back(packets);
@@ -379,8 +379,8 @@ namespace Mercury
     {
         if (mFragments.empty())
             return;
-        DRX_LOG_WARN(DRX::Log::common(), "ChannelInternal: " << mName << ": dropped a broken fragment chain of "
-                                                             << mFragments.size() << " packets");
+        MF_WARNING("ChannelInternal: " << mName << ": dropped a broken fragment chain of "
+            << mFragments.size() << " packets");
         NubStats::add(mNub.mutableStats().brokenFragmentChains);
         mFragments.clear();
     }
@@ -439,9 +439,8 @@ namespace Mercury
     void ChannelInternal::resetLocalPart(bool aWarn)
     {
         if (aWarn && mSendWindow.numUnacked() > 0)
-            DRX_LOG_WARN(DRX::Log::common(), "ChannelInternal::resetLocalPart: " << mName << ": forgetting "
-                                                                                 << mSendWindow.numUnacked()
-                                                                                 << " unacknowledged packets");
+            MF_WARNING("ChannelInternal::resetLocalPart: " << mName << ": forgetting "
+                << mSendWindow.numUnacked() << " unacknowledged packets");
         mSendWindow.reset();
         mWaiting.clear();
         mNumWaitingPackets = 0;
@@ -453,9 +452,8 @@ namespace Mercury
     void ChannelInternal::resetRemotePart(bool aWarn)
     {
         if (aWarn && (mReceiveWindow.numBuffered() > 0 || !mFragments.empty()))
-            DRX_LOG_WARN(DRX::Log::common(), "ChannelInternal::resetRemotePart: " << mName << ": forgetting "
-                                                                                  << mReceiveWindow.numBuffered()
-                                                                                  << " buffered packets");
+            MF_WARNING("ChannelInternal::resetRemotePart: " << mName << ": forgetting "
+                << mReceiveWindow.numBuffered() << " buffered packets");
         mFragments.clear();
         mReceiveWindow.reset();
         mPendingAcks.clear();

@@ -17,9 +17,9 @@
 // left in a queue when the endpoint goes is released unrun.
 #pragma once
 
-#include "common/DRXCountedBase.h"
 #include "platform/server/MercuryAddress.h"
 #include "platform/server/MercuryNubException.h"
+#include "platform/server/ReferenceCount.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ namespace Mercury
 
     class ClientNetMessage;
 
-    class ClientMessage : public DRX::AtomicCountedBase
+    class ClientMessage : public SafeReferenceCount
     {
     public:
         virtual void run(Nub& aNub) = 0;
@@ -40,7 +40,7 @@ namespace Mercury
         virtual const ClientNetMessage* outgoingBundle() const { return nullptr; }
     };
 
-    using ClientMessagePtr = DRX::RefCountedObj<ClientMessage>;
+    using ClientMessagePtr = SmartPointer<ClientMessage>;
 
     // The two bundle-carrying kinds.
     class ClientNetMessage : public ClientMessage

@@ -1,6 +1,6 @@
 #include "platform/server/MercuryNub.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MercuryBundle.h"
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryChannelInternal.h"
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace Mercury
@@ -94,9 +95,7 @@ namespace Mercury
           mOnceOffReceiver(*this),
           mExpectedPeers(mClock.stampsFromSeconds(EXPECTED_PEER_SECONDS)),
           mReceiver(*this),
-          mSink(*this),
-          mTask{*this},
-          mThread(mTask, "NetworkThread for " + mAddressText, NETWORK_THREAD_PRIORITY)
+          mSink(*this)
     {
         mWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         mTimerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -107,7 +106,7 @@ namespace Mercury
         {
             // Without them the thread cannot sleep until it is needed: it
             // pauses for the sleep time instead.
-            DRX_LOG_ERROR(DRX::Log::common(), "Nub: no epoll set for the network thread, error " << errno);
+            MF_ERROR("Nub: no epoll set for the network thread, error " << errno);
             if (mEpollFd != -1)
                 ::close(mEpollFd);
             mEpollFd = -1;
@@ -123,8 +122,7 @@ namespace Mercury
         mOnceOffReceiver.cancelAgeing();
         if (!mChannels.empty())
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Nub::~Nub: " << mChannels.size()
-                                                           << " channels outlive their endpoint; they must go first");
+            MF_WARNING("Nub::~Nub: " << mChannels.size() << " channels outlive their endpoint; they must go first");
             for (auto& [address, channel] : mChannels)
                 channel->setChannelInternal(nullptr);
         }
@@ -151,14 +149,13 @@ namespace Mercury
         std::uint32_t interfaceIp = LOOPBACK;
         if (!parseInterface(aListeningInterface, interfaceIp))
         {
-            DRX_LOG_ERROR(DRX::Log::common(), "Nub::recreateListeningSocket: unusable interface '" << aListeningInterface << "'");
+            MF_ERROR("Nub::recreateListeningSocket: unusable interface '" << aListeningInterface << "'");
             return false;
         }
         if (!mEndpoint.open(interfaceIp, mPortLow, mPortHigh))
         {
             const int error = errno;
-            DRX_LOG_ERROR(DRX::Log::common(), "Nub::recreateListeningSocket: no socket on " << aListeningInterface
-                                                                                            << ", error " << error);
+            MF_ERROR("Nub::recreateListeningSocket: no socket on " << aListeningInterface << ", error " << error);
             setAdvertised(Address::NONE);
             return false;
         }
@@ -188,10 +185,33 @@ namespace Mercury
 
     void Nub::startNetworkThread()
     {
-        const DRX::ErrorType result = mThread.start();
-        mThreadRunning = result.ok();
-        if (!result.ok())
-            DRX_LOG_ERROR(DRX::Log::common(), "Nub: the network thread did not start, error " << result.systemError);
+        if (mThread.joinable())
+            return;
+        try
+        {
+            mThread = std::thread([this] { runNetworkThread(); });
+            mThreadRunning = true;
+        }
+        catch (const std::system_error& e)
+        {
+            MF_ERROR("Nub: the network thread did not start, error " << e.code().value());
+        }
+    }
+
+    void Nub::runNetworkThread()
+    {
+        try
+        {
+            processNetworkContinuously();
+        }
+        catch (const std::exception& e)
+        {
+            MF_ERROR("Nub: the network thread ended by an exception: " << e.what());
+        }
+        catch (...)
+        {
+            MF_ERROR("Nub: the network thread ended by an unknown exception");
+        }
     }
 
     void Nub::stopNetworkThread()
@@ -199,11 +219,8 @@ namespace Mercury
         mThreadRunning = false;
         mStopRequest.store(true, std::memory_order_release);
         wakeNetworkThread();
-        if (!mThread.hasHandle())
-            return;
-        mThread.requestStop();
-        mThread.wait(DRX::Win32ThreadEx::infinite);
-        mThread.close();
+        if (mThread.joinable())
+            mThread.join();
     }
 
     void Nub::wakeNetworkThread()
@@ -359,8 +376,7 @@ namespace Mercury
         }
         catch (const std::exception& e)
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Nub: sending at the drain's end failed (" << e.what()
-                                                                                     << "); the network thread sends the rest");
+            MF_WARNING("Nub: sending at the drain's end failed (" << e.what() << "); the network thread sends the rest");
         }
     }
 
@@ -388,8 +404,8 @@ namespace Mercury
         aBundle->finalise();
         if (aBundle->error())
         {
-            DRX_LOG_ERROR(DRX::Log::common(), "MF_ASSERT_DEV FAILED: !bundle.error(): a bundle to " << aAddress.toString()
-                                                                                                  << " ran past its end; discarded");
+            MF_ERROR("MF_ASSERT_DEV FAILED: !bundle.error(): a bundle to " << aAddress.toString()
+                << " ran past its end; discarded");
             return 0;
         }
         for (const Bundle::ReplyOrder& order : aBundle->replyOrders())
@@ -425,8 +441,8 @@ namespace Mercury
         Channel* present = findChannel(aChannel.addr());
         if (present != nullptr && present != &aChannel)
         {
-            DRX_LOG_ERROR(DRX::Log::common(), "MF_ASSERT_DEV FAILED: findChannel(channel.addr()) == NULL || "
-                                              "findChannel(channel.addr()) == &channel");
+            MF_ERROR("MF_ASSERT_DEV FAILED: findChannel(channel.addr()) == NULL || "
+                "findChannel(channel.addr()) == &channel");
             return false;
         }
         mChannels[aChannel.addr()] = &aChannel;
@@ -441,7 +457,7 @@ namespace Mercury
         auto found = mChannels.find(aChannel.addr());
         if (found == mChannels.end() || found->second != &aChannel)
         {
-            DRX_LOG_ERROR(DRX::Log::common(), "Nub::deregisterChannel: Channel not found " << aChannel.addr().toString() << "!");
+            MF_ERROR("Nub::deregisterChannel: Channel not found " << aChannel.addr().toString() << "!");
             return false;
         }
         mChannels.erase(found);
@@ -479,20 +495,19 @@ namespace Mercury
         aData >> replyId;
         if (aData.error())
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Nub: a reply from " << aSource.toString() << " is too short for its id");
+            MF_WARNING("Nub: a reply from " << aSource.toString() << " is too short for its id");
             return;
         }
         auto found = mReplyHandlers.find(replyId);
         if (found == mReplyHandlers.end())
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Nub: reply " << replyId << " from " << aSource.toString()
-                                                           << " answers no waiting request");
+            MF_WARNING("Nub: reply " << replyId << " from " << aSource.toString() << " answers no waiting request");
             return;
         }
         if (found->second->source() != aSource)
         {
-            DRX_LOG_WARN(DRX::Log::common(), "Nub: reply " << replyId << " came from " << aSource.toString() << ", not from "
-                                                           << found->second->source().toString() << "; ignored");
+            MF_WARNING("Nub: reply " << replyId << " came from " << aSource.toString() << ", not from "
+                << found->second->source().toString() << "; ignored");
             return;
         }
         std::unique_ptr<ReplyHandlerElement> element = takeReplyHandler(replyId);

@@ -30,7 +30,6 @@
 // nothing is ever killed.
 #pragma once
 
-#include "common/DRXThread.h"
 #include "platform/server/MercuryBaseNub.h"
 #include "platform/server/MercuryBundle.h"
 #include "platform/server/MercuryClientMessages.h"
@@ -51,7 +50,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stop_token>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -82,10 +81,6 @@ namespace Mercury
     class Nub : public BaseNub, public InputMessageHandler
     {
     public:
-        // Start priority of the network thread (percent; 50-74 is normal): a
-        // thread below the game thread's priority would be starved into
-        // time-outs by a busy frame.
-        static constexpr std::uint8_t NETWORK_THREAD_PRIORITY = 50;
         // Datagrams read in one pass at most, so that a flood cannot keep the
         // thread from its outgoing messages and acknowledgements.
         static constexpr int MAX_DATAGRAMS_PER_PASS = 4096;
@@ -197,12 +192,6 @@ namespace Mercury
         NubStats& mutableStats() { return mStats; }
 
     private:
-        struct NetworkTask
-        {
-            Nub& nub;
-            void operator()(std::stop_token) const { nub.processNetworkContinuously(); }
-        };
-
         // The socket, for the hook and for direct sends.
         class SocketSink : public DatagramSink
         {
@@ -217,6 +206,8 @@ namespace Mercury
         bool stopping() const { return mStopRequest.load(std::memory_order_acquire); }
         void stopNetworkThread();
         void startNetworkThread();
+        // The thread's body: the continuous passes; an exception ends it, logged.
+        void runNetworkThread();
         void wakeNetworkThread();
         // Between passes: sleeps in epoll until a datagram, a post, a stop or
         // the wake timer (or, under another clock, the sleep time).
@@ -314,7 +305,8 @@ namespace Mercury
         MessageQueue mIncoming;
         MessageQueue mOutgoing;
 
-        NetworkTask mTask;
-        DRX::Thread<NetworkTask, DRX::Win32ThreadTraits, DRX::Win32ThreadEx> mThread;
+        // At the process's normal priority: a thread below the game thread's
+        // would be starved into time-outs by a busy frame.
+        std::thread mThread;
     };
 }

@@ -1,6 +1,6 @@
 #include "platform/server/MercuryOnceOffSender.h"
 
-#include "common/DRXLog.h"
+#include "platform/server/DebugFilter.h"
 #include "platform/server/MercuryNub.h"
 #include "platform/server/MercuryNubException.h"
 #include "platform/server/MercuryPacketCodec.h"
@@ -17,9 +17,9 @@ namespace Mercury
     {
         if (mRecords.size() + aPackets.size() > MAX_OUTSTANDING)
         {
-            DRX_LOG_WARN(DRX::Log::common(), "OnceOffSender::send: " << mRecords.size()
-                                                                     << " once-off packets outstanding; bundle to "
-                                                                     << aTo.toString() << " dropped");
+            MF_WARNING("OnceOffSender::send: " << mRecords.size()
+                << " once-off packets outstanding; bundle to "
+                << aTo.toString() << " dropped");
             throw NubException(REASON_TRANSMIT_QUEUE_FULL, aTo);
         }
         const bool fragmented = aPackets.size() > 1;
@@ -68,9 +68,9 @@ namespace Mercury
             return;
         }
         const Address to = record->to;
-        DRX_LOG_WARN(DRX::Log::common(), "OnceOffSender: gave up packet " << record->packet->mSeq << " to "
-                                                                          << to.toString() << " after "
-                                                                          << (record->resends - 1) << " resends");
+        MF_WARNING("OnceOffSender: gave up packet " << record->packet->mSeq << " to "
+            << to.toString() << " after "
+            << (record->resends - 1) << " resends");
         mNub.networkTimers().cancel(record->timer);
         mRecords.erase(Key{to, record->packet->mSeq});
         throw NubException(REASON_CHANNEL_LOST, to);

@@ -11,16 +11,16 @@
 // holds the datagram as read, with the footer fields parsed out.
 #pragma once
 
-#include "common/DRXCountedBase.h"
 #include "platform/server/MercurySequence.h"
 #include "platform/server/MercuryWireFormat.h"
+#include "platform/server/ReferenceCount.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace Mercury
 {
-    class Packet final : public DRX::AtomicCountedBase
+    class Packet final : public SafeReferenceCount
     {
     public:
         // An empty packet: no body, no flags, sequence numbers none.
@@ -52,7 +52,7 @@ namespace Mercury
         char mData[MAX_DATAGRAM_SIZE];
     };
 
-    using PacketPtr = DRX::RefCountedObj<Packet>;
+    using PacketPtr = SmartPointer<Packet>;
 
     // Takes a packet from the pool with one reference held by the result.
     inline PacketPtr newPacket()

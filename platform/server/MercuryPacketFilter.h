@@ -4,11 +4,11 @@
 // the endpoint's network lock and need no lock of their own.
 #pragma once
 
-#include "common/DRXCountedBase.h"
+#include "platform/server/ReferenceCount.h"
 
 namespace Mercury
 {
-    class PacketFilter : public DRX::AtomicCountedBase
+    class PacketFilter : public SafeReferenceCount
     {
     public:
         // Encodes aLength bytes of aIn into aOut (aCapacity bytes); returns the
@@ -22,5 +22,5 @@ namespace Mercury
         virtual int maxSpareSize() const { return 0; }
     };
 
-    using PacketFilterPtr = DRX::RefCountedObj<PacketFilter>;
+    using PacketFilterPtr = SmartPointer<PacketFilter>;
 }

@@ -1,10 +1,10 @@
 #include "platform/server/ServerConnection.h"
 
+#include "platform/engine/UnLog.h"
 #include "platform/server/BaseAppLoginHandler.h"
 #include "platform/server/DebugFilter.h"
 #include "platform/server/PacketEncrypter.h"
 #include "platform/server/ServerProtocol.h"
-#include "platform/engine/UnLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -309,7 +309,7 @@ BinaryOStream& ServerConnection::startEntityMessage(std::int32_t aMessageId, Ent
 }
 
 void ServerConnection::addMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                               const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
+                               const Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
                                std::uint8_t aPhysics, const Position3D& aGlobalPosition, bool aFlag)
 {
     if (!online())

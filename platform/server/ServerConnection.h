@@ -34,9 +34,9 @@
 // Game thread only (the endpoint's network thread is internal to it).
 #pragma once
 
-#include "common/DRXMD5.h"
 #include "platform/server/LogOnStarter.h"
 #include "platform/server/LoginHandler.h"
+#include "platform/server/MD5.h"
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/MercuryChannel.h"
 #include "platform/server/MercuryMessageHandler.h"
@@ -51,7 +51,7 @@
 #include <vector>
 
 class BaseAppLoginHandler;
-class EntityDescriptionMap;
+class EntityTypeIndex;
 
 class ServerConnection : public Mercury::InputMessageHandler
 {
@@ -78,15 +78,15 @@ public:
     double clientTime() const;
 
     // The 16-byte digest of the entity definitions the client logs on with.
-    void digest(const DRX::MD5Digest& aDigest) { mDigest = aDigest; }
-    const DRX::MD5Digest& digest() const { return mDigest; }
+    void digest(const MD5::Digest& aDigest) { mDigest = aDigest; }
+    const MD5::Digest& digest() const { return mDigest; }
     // 32 upper-case hexadecimal digits, byte by byte, high nibble first.
     std::string digestText() const;
 
     // The entity definitions every connection checks the server's entity
     // types against; not owned, they stay loaded until process exit. None
     // (null): every type is taken. Installed at start-up.
-    static void setEntityDescriptions(const EntityDescriptionMap* aDescriptions);
+    static void setEntityDescriptions(const EntityTypeIndex* aDescriptions);
 
     // --- Log-on ---------------------------------------------------------------
     // Who runs the first stage of every connection's log-on; not owned. None
@@ -157,7 +157,7 @@ public:
     // aEntityId 0: the player's own entity.
     BinaryOStream& startEntityMessage(std::int32_t aMessageId, EntityID aEntityId);
     void addMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                 const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                 const Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
                  const Position3D& aGlobalPosition, bool aFlag);
     // Asks for the entity's state; at most ServerProtocol::MAX_CACHE_STAMPS
     // stamps are sent (the first ones).
@@ -229,7 +229,7 @@ private:
 
     ServerMessageHandler* mHandler = nullptr;
     const double* mpTime = nullptr;
-    DRX::MD5Digest mDigest{};
+    MD5::Digest mDigest{};
     std::string mAccountName;
     std::string mTicket;
     std::string mSessionKey;

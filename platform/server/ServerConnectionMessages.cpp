@@ -2,16 +2,16 @@
 // into ServerMessageHandler calls.
 #include "platform/server/ServerConnection.h"
 
-#include "platform/server/DebugFilter.h"
-#include "platform/server/EntityDescriptionMap.h"
-#include "platform/server/ServerProtocol.h"
 #include "platform/engine/UnLog.h"
+#include "platform/server/DebugFilter.h"
+#include "platform/server/EntityTypeIndex.h"
+#include "platform/server/ServerProtocol.h"
 
 namespace
 {
-    DRX::Vector3 readVector(BinaryIStream& aData)
+    Vector3 readVector(BinaryIStream& aData)
     {
-        DRX::Vector3 vector;
+        Vector3 vector;
         aData >> vector.x >> vector.y >> vector.z;
         return vector;
     }
@@ -22,7 +22,7 @@ namespace
         return !aData.error();
     }
 
-    const EntityDescriptionMap* gEntityDescriptions = nullptr;
+    const EntityTypeIndex* gEntityDescriptions = nullptr;
 
     // Entities a session remembers at most: a server that creates more
     // cannot make the client keep more; later ones are not checked.
@@ -32,14 +32,14 @@ namespace
     constexpr int UNKNOWN_ENTITY_WARNINGS = 8;
 }
 
-void ServerConnection::setEntityDescriptions(const EntityDescriptionMap* aDescriptions)
+void ServerConnection::setEntityDescriptions(const EntityTypeIndex* aDescriptions)
 {
     gEntityDescriptions = aDescriptions;
 }
 
 bool ServerConnection::knownType(EntityTypeID aType, const char* aMessage, EntityID aId)
 {
-    if (gEntityDescriptions == nullptr || gEntityDescriptions->descriptionIndexOfType(aType) != 0xFFFF)
+    if (gEntityDescriptions == nullptr || gEntityDescriptions->knowsEntityType(aType))
         return true;
     ++mUnknownTypeCreations;
     WARNING_MSG("ServerConnection: %s of entity %d names the entity type %d, which the definitions do not have; "
@@ -243,7 +243,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
     {
         aData >> id >> space >> vehicle;
         const Position3D position = readVector(aData);
-        const DRX::Vector3 velocity = readVector(aData);
+        const Vector3 velocity = readVector(aData);
         float yaw = 0, pitch = 0, roll = 0;
         std::uint8_t physics = 0, isVolatile = 0;
         aData >> yaw >> pitch >> roll >> physics >> isVolatile;
@@ -296,7 +296,7 @@ bool ServerConnection::dispatch(Mercury::MessageID aId, BinaryIStream& aData)
     {
         aData >> id >> space >> vehicle;
         const Position3D position = readVector(aData);
-        const DRX::Vector3 direction = readVector(aData);
+        const Vector3 direction = readVector(aData);
         if (!complete(aData))
             return false;
         handler->onRestoreClient(id, space, vehicle, position, direction, aData);

@@ -10,9 +10,9 @@
 // radians; a direction is (roll, pitch, yaw).
 #pragma once
 
-#include "common/DRXPropertyTreeTypes.h"
 #include "platform/server/BinaryIStream.h"
 #include "platform/server/MercuryAddress.h"
+#include "platform/server/Vector3.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ using EntityTypeID = std::uint16_t;
 using SpaceID = std::int32_t;
 // One entry of a space's data, unique within the space.
 using SpaceEntryID = std::uint64_t;
-using Position3D = DRX::Vector3;
+using Position3D = Vector3;
 // The versions of an entity's cached property groups that the client holds.
 using CacheStamps = std::vector<std::uint32_t>;
 
@@ -58,7 +58,7 @@ public:
     // aPhysics: the movement mode (1 walking); aIsVolatile: a position the
     // client may smooth rather than jump to.
     virtual void onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                              const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
+                              const Vector3& aVelocity, float aYaw, float aPitch, float aRoll,
                               std::uint8_t aPhysics, bool aIsVolatile) = 0;
     virtual void onSpaceData(SpaceID aSpace, SpaceEntryID aEntryId, std::uint16_t aKey, const std::string& aData) = 0;
     virtual void onSpaceGone(SpaceID aSpace) = 0;
@@ -68,7 +68,7 @@ public:
     // base when aKeepPlayerOnBase.
     virtual void onEntitiesReset(bool aKeepPlayerOnBase) { static_cast<void>(aKeepPlayerOnBase); }
     virtual void onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                                 const DRX::Vector3& aDirection, BinaryIStream& aData) = 0;
+                                 const Vector3& aDirection, BinaryIStream& aData) = 0;
     // The server refused the client's enableEntities.
     virtual void onEnableEntitiesRejected() {}
 };

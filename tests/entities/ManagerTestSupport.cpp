@@ -2,9 +2,9 @@
 
 #include "entities/BWClassMap.h"
 #include "events/ARVEventManager.h"
+#include "net/EntityDescriptionMap.h"
 #include "net/rpc/RegisterNetworkEvents.h"
 #include "platform/server/BWResource.h"
-#include "platform/server/EntityDescriptionMap.h"
 
 #include <cstdint>
 

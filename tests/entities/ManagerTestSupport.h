@@ -9,9 +9,9 @@
 #include "entities/EntityServerLink.h"
 #include "entities/GameEntityManager.h"
 #include "events/EventTypeRegistry.h"
+#include "net/DataType.h"
 #include "net/rpc/IRpcConnection.h"
 #include "net/rpc/RpcRegistry.h"
-#include "platform/server/DataType.h"
 #include "platform/server/MemoryOStream.h"
 
 #include <memory>

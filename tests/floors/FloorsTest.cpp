@@ -35,9 +35,7 @@ namespace
     };
 
     // Arrows that still run back up, to be moved away.
-    const std::set<std::pair<std::string, std::string>> StillBackUp{
-        {"platform", "common"},
-    };
+    const std::set<std::pair<std::string, std::string>> StillBackUp{};
 
     int FloorOf(std::string_view aFolder)
     {

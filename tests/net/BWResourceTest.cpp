@@ -1,7 +1,7 @@
 #include "ResourceTestFolder.h"
 
 #include "platform/server/BWResource.h"
-#include "platform/server/EntityDescriptionMap.h"
+#include "net/EntityDescriptionMap.h"
 #include "tests/HostileFile.h"
 
 #include <gtest/gtest.h>

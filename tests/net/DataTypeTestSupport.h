@@ -2,8 +2,8 @@
 // written through a type, and signature bytes compared through their digest.
 #pragma once
 
+#include "net/DataType.h"
 #include "platform/server/DataSection.h"
-#include "platform/server/DataType.h"
 #include "platform/server/MemoryOStream.h"
 
 #include <gtest/gtest.h>

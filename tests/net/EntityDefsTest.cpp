@@ -1,7 +1,8 @@
 #include "DataTypeTestSupport.h"
 #include "ResourceTestFolder.h"
 
-#include "platform/server/EntityDescriptionMap.h"
+#include "common/DRXMD5.h"
+#include "net/EntityDescriptionMap.h"
 
 #include <gtest/gtest.h>
 

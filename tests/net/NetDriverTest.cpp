@@ -106,7 +106,7 @@ namespace
                 return;
             // The event is the driver's, built on its stack for the answer.
             auto* event = const_cast<Event_Net_GetProtocolDigest*>(aEvent);
-            event->mConnection->digest(DRX::MD5Digest{0xDE, 0xAD});
+            event->mConnection->digest(MD5::Digest{0xDE, 0xAD});
             event->mIsHandled = true;
         }
         void OnConnected(const Event_Net_Connected*, void*) { ++mConnected; }

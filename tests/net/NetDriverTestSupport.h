@@ -36,7 +36,7 @@ namespace NetDriverTest
             }
             return text + "]";
         }
-        static std::string vec(const DRX::Vector3& aVector)
+        static std::string vec(const Vector3& aVector)
         {
             return "(" + std::to_string(aVector.x) + "," + std::to_string(aVector.y) + "," + std::to_string(aVector.z) + ")";
         }
@@ -95,7 +95,7 @@ namespace NetDriverTest
             record("method " + std::to_string(aId) + " " + std::to_string(aMessageId) + " " + hex(aData));
         }
         void onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                          const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                          const Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
                           bool aIsVolatile) override
         {
             record("move " + std::to_string(aId) + " " + std::to_string(aSpace) + " " + std::to_string(aVehicle) + " " +
@@ -125,7 +125,7 @@ namespace NetDriverTest
             record("reset " + std::to_string(aKeepPlayerOnBase) + " " + std::to_string(aDestroyClientEntities));
         }
         void onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                             const DRX::Vector3& aDirection, BinaryIStream& aData) override
+                             const Vector3& aDirection, BinaryIStream& aData) override
         {
             record("restore " + std::to_string(aId) + " " + std::to_string(aSpace) + " " + std::to_string(aVehicle) +
                    " " + vec(aPosition) + " " + vec(aDirection) + " " + hex(aData));

@@ -4,9 +4,9 @@
 #include "NetDriverTestSupport.h"
 #include "tests/platform/server/PlatformLogRecorder.h"
 
+#include "net/EntityDescriptionMap.h"
 #include "platform/server/BWResource.h"
 #include "platform/server/DebugFilter.h"
-#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/MemoryIStream.h"
 #include "platform/server/MemoryOStream.h"
 #include "platform/server/ServerConnection.h"

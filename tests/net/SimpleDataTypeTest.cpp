@@ -1,6 +1,6 @@
 #include "DataTypeTestSupport.h"
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "tools/localserver/LocalChat.h"
 
-#include "platform/server/EntityMethods.h"
+#include "net/EntityMethods.h"
 #include "tools/localserver/LocalNames.h"
 
 #include <algorithm>

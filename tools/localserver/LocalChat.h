@@ -20,7 +20,7 @@
 // and the invitation are per session. Runs on the server's thread.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "tools/localserver/LocalCombat.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/EntityDescription.h"
-#include "tools/localserver/LocalSections.h"
+#include "net/EntityDescription.h"
 #include "tools/localserver/LocalIdList.h"
 #include "tools/localserver/LocalRefusals.h"
+#include "tools/localserver/LocalSections.h"
 #include "tools/localserver/LocalWorld.h"
 
 #include <algorithm>

@@ -52,8 +52,8 @@
 // session. Runs on the server's thread.
 #pragma once
 
+#include "net/DataType.h"
 #include "platform/server/DataSection.h"
-#include "platform/server/DataType.h"
 
 #include <cstdint>
 #include <functional>

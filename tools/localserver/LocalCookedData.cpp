@@ -1,7 +1,7 @@
 #include "tools/localserver/LocalCookedData.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/EntityDescription.h"
+#include "net/EntityDescription.h"
 #include "platform/server/MercuryBundle.h"
 #include "platform/server/ServerProtocol.h"
 #include "tools/localserver/LocalWorld.h"

@@ -19,7 +19,7 @@
 // MaxRecordBytes are refused. Runs on the server's thread.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 #include <cstdint>
 #include <filesystem>

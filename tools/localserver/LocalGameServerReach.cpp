@@ -3,7 +3,7 @@
 #include "tools/localserver/LocalGameServer.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 #include "tools/localserver/LocalMap.h"
 #include "tools/localserver/LocalRefusals.h"
 

@@ -7,8 +7,8 @@
 #include "tools/localserver/LocalGameServer.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/EntityDescription.h"
-#include "platform/server/MethodDescription.h"
+#include "net/EntityDescription.h"
+#include "net/MethodDescription.h"
 #include "tools/localserver/LocalMap.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "tools/localserver/LocalItems.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/EntityDescription.h"
+#include "net/EntityDescription.h"
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalIdList.h"
 #include "tools/localserver/LocalNames.h"

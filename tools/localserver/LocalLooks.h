@@ -7,7 +7,7 @@
 // enters with that look in place of the world's. Server thread.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 #include "tools/localserver/LocalCookedData.h"
 
 class LocalLooks

@@ -1,7 +1,7 @@
 #include "tools/localserver/LocalMissions.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/EntityDescription.h"
+#include "net/EntityDescription.h"
 #include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalSections.h"
 

@@ -48,8 +48,8 @@
 // the server's thread.
 #pragma once
 
+#include "net/DataType.h"
 #include "platform/server/DataSection.h"
-#include "platform/server/DataType.h"
 #include "tools/localserver/LocalItems.h"
 
 #include <cstdint>

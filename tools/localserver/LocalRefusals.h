@@ -7,7 +7,7 @@
 // The codes are listed once below; every code has its cooked text.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tools/localserver/LocalRegions.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // answered. One thread, like the server.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 class MethodDescription;
 

@@ -50,8 +50,8 @@
 // State is per session. Runs on the server's thread.
 #pragma once
 
+#include "net/DataType.h"
 #include "platform/server/DataSection.h"
-#include "platform/server/DataType.h"
 
 #include <cstdint>
 #include <functional>

@@ -17,8 +17,8 @@
 // Immutable once loaded; the server's thread.
 #pragma once
 
+#include "net/DataType.h"
 #include "platform/server/DataSection.h"
-#include "platform/server/DataType.h"
 
 #include <cstdint>
 #include <string>

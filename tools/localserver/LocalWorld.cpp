@@ -1,11 +1,11 @@
-#include "tools/localserver/LocalWorld.h"
 #include "tools/localserver/LocalSequences.h"
+#include "tools/localserver/LocalWorld.h"
 
 #include "common/DRXString.h"
-#include "platform/server/BWResource.h"
-#include "platform/server/MetaDataType.h"
 #include "net/FieldListDataType.h"
+#include "net/MetaDataType.h"
 #include "net/SequenceDataType.h"
+#include "platform/server/BWResource.h"
 
 #include <charconv>
 #include <cmath>

@@ -110,12 +110,12 @@
 // thread.
 #pragma once
 
+#include "net/EntityDescriptionMap.h"
+#include "platform/server/ServerMessageHandler.h"
 #include "tools/localserver/LocalCombat.h"
 #include "tools/localserver/LocalItems.h"
 #include "tools/localserver/LocalMissions.h"
 #include "tools/localserver/LocalRings.h"
-#include "platform/server/EntityDescriptionMap.h"
-#include "platform/server/ServerMessageHandler.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,10 +5,10 @@
 
 #include "events/ARVEventManager.h"
 #include "events/EventTypeRegistry.h"
+#include "net/EntityDescriptionMap.h"
 #include "net/rpc/IRpcConnection.h"
 #include "net/rpc/IRpcEntityManager.h"
 #include "net/rpc/RpcRegistry.h"
-#include "platform/server/EntityDescriptionMap.h"
 #include "platform/server/MemoryOStream.h"
 
 #include <gtest/gtest.h>

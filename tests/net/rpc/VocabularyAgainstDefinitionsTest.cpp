@@ -3,10 +3,10 @@
 // names, or the sender writes defaults and the receiver fills nothing.
 #include "RpcTestSupport.h"
 
+#include "net/EntityDescription.h"
+#include "net/EntityMethods.h"
+#include "net/MethodDescription.h"
 #include "net/events/NetEventVocabulary.h"
-#include "platform/server/EntityDescription.h"
-#include "platform/server/EntityMethods.h"
-#include "platform/server/MethodDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,7 @@ namespace
         return text;
     }
 
-    std::string vec(const DRX::Vector3& aVector)
+    std::string vec(const Vector3& aVector)
     {
         return num(aVector.x) + "," + num(aVector.y) + "," + num(aVector.z);
     }
@@ -99,7 +99,7 @@ namespace
             add("method " + std::to_string(aId) + " " + std::to_string(aMessageId) + " " + hex(aData));
         }
         void onEntityMove(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                          const DRX::Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
+                          const Vector3& aVelocity, float aYaw, float aPitch, float aRoll, std::uint8_t aPhysics,
                           bool aIsVolatile) override
         {
             add("move " + std::to_string(aId) + " " + std::to_string(aSpace) + " " + std::to_string(aVehicle) + " " +
@@ -122,7 +122,7 @@ namespace
         }
         void onEntitiesReset(bool aKeepPlayerOnBase) override { add("reset " + std::to_string(aKeepPlayerOnBase)); }
         void onRestoreClient(EntityID aId, SpaceID aSpace, EntityID aVehicle, const Position3D& aPosition,
-                             const DRX::Vector3& aDirection, BinaryIStream& aData) override
+                             const Vector3& aDirection, BinaryIStream& aData) override
         {
             add("restore " + std::to_string(aId) + " " + std::to_string(aSpace) + " " + std::to_string(aVehicle) + " " +
                 vec(aPosition) + " " + vec(aDirection) + " " + hex(aData));
@@ -343,7 +343,7 @@ namespace
 
 TEST_F(ServerConnectionTest, LogOnWithKeyAndTicketOpensTheChannel)
 {
-    mConnection.digest(DRX::MD5Digest{0x01, 0xAB});
+    mConnection.digest(MD5::Digest{0x01, 0xAB});
     EXPECT_EQ(logOn(), LogOnStatus::LOGGED_ON);
     EXPECT_TRUE(mConnection.online());
     EXPECT_EQ(mConnection.serverAddress(), mServer.mNub.address());

@@ -4,7 +4,7 @@
 #include "tools/localserver/LocalRefusals.h"
 #include "tools/localserver/LocalWorld.h"
 
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // count as the game masters', and which accounts have the right.
 #include "LocalServerEndToEndFixture.h"
 
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 #include "tools/localserver/LocalAccess.h"
 
 #include <cmath>

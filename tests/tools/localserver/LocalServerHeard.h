@@ -5,7 +5,7 @@
 
 #include "LocalServerEndToEndFixture.h"
 #include "WalkTo.h"
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 
 #include <utility>
 

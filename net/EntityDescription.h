@@ -12,8 +12,8 @@
 // Immutable once the description map is built.
 #pragma once
 
-#include "platform/server/DataDescription.h"
-#include "platform/server/EntityMethods.h"
+#include "net/DataDescription.h"
+#include "net/EntityMethods.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/server/EntityDescription.h"
+#include "net/EntityDescription.h"
 
 #include <algorithm>
 

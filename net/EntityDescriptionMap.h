@@ -18,8 +18,9 @@
 // Built on the game thread at start-up; read-only afterwards.
 #pragma once
 
+#include "net/EntityDescription.h"
 #include "platform/server/BWResource.h"
-#include "platform/server/EntityDescription.h"
+#include "platform/server/EntityTypeIndex.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-class EntityDescriptionMap
+class EntityDescriptionMap : public EntityTypeIndex
 {
 public:
     static constexpr std::string_view EntitiesFile = "entities/entities.xml";
@@ -50,12 +51,14 @@ public:
     const EntityDescription* description(std::int32_t aIndex) const;
     // The description index of an entity type id, 0xFFFF when unmapped.
     std::uint16_t descriptionIndexOfType(std::uint16_t aTypeId) const;
+    // The server connection's check: the type id is mapped.
+    bool knowsEntityType(std::uint16_t aTypeId) const override { return descriptionIndexOfType(aTypeId) != 0xFFFF; }
     // The index of the type named aName (exact); false when unknown (an
     // empty name never is known).
     bool findTypeIndex(std::string_view aName, std::uint16_t& aIndex) const;
 
     void addToMD5(MD5& aDigest) const;
-    DRX::MD5Digest digest() const;
+    MD5::Digest digest() const;
 
 private:
     std::vector<std::unique_ptr<EntityDescription>> mDescriptions;

@@ -1,7 +1,7 @@
-#include "platform/server/EntityDescriptionMap.h"
+#include "net/EntityDescriptionMap.h"
 
 #include "common/DRXLog.h"
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <map>
 #include <set>
@@ -209,7 +209,7 @@ void EntityDescriptionMap::addToMD5(MD5& aDigest) const
         description->addToMD5(aDigest);
 }
 
-DRX::MD5Digest EntityDescriptionMap::digest() const
+MD5::Digest EntityDescriptionMap::digest() const
 {
     MD5 digest;
     addToMD5(digest);

@@ -10,7 +10,7 @@
 // within a method. Immutable once its entity description is built.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 #include "platform/server/MD5.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/server/EntityMethods.h"
+#include "net/EntityMethods.h"
 
 std::int32_t EntityMethods::firstSubIndexedId(std::int32_t aExposedCount)
 {

@@ -1,6 +1,6 @@
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/server/MetaDataType.h"
+#include "net/MetaDataType.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/server/MethodDescription.h"
+#include "net/MethodDescription.h"
 
 #include <algorithm>
 

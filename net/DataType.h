@@ -7,9 +7,9 @@
 // property list. One object exists per distinct declared type: types are
 // immutable after construction, shared through counted pointers, and types
 // that are equal under isLessThan are made one object by buildDataType (the
-// canonical type set). The concrete kinds live in the data-type library
-// (net/), which registers their MetaDataType objects; this file is the
-// platform's side: the interface, the type builder and the alias table.
+// canonical type set). The concrete kinds (DataTypes.h) register their
+// MetaDataType objects; this file has the interface, the type builder and
+// the alias table.
 //
 // Contracts every kind keeps:
 // - readProperty / readPropertyAt / readElement consume exactly the value's bytes; a stream
@@ -23,11 +23,11 @@
 #pragma once
 
 #include "common/DRXCountedBase.h"
-#include "platform/server/MD5.h"
 #include "common/DRXPropertyTree.h"
 #include "platform/server/BinaryIStream.h"
 #include "platform/server/BinaryOStream.h"
 #include "platform/server/DataSection.h"
+#include "platform/server/MD5.h"
 
 #include <cstddef>
 #include <ostream>

@@ -5,7 +5,7 @@
 // digest and the server side that shares these definitions.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 #include "platform/server/MD5.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 // thread (and before main); no lock.
 #pragma once
 
-#include "platform/server/DataType.h"
+#include "net/DataType.h"
 
 #include <cstdint>
 #include <string_view>

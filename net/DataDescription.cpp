@@ -1,4 +1,4 @@
-#include "platform/server/DataDescription.h"
+#include "net/DataDescription.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 // list is finished, so callers may keep pointers to them.
 #pragma once
 
+#include "net/MethodDescription.h"
 #include "platform/server/BinaryIStream.h"
-#include "platform/server/MethodDescription.h"
 
 #include <cstdint>
 #include <deque>
