@@ -7,7 +7,7 @@
 #include "bench/CountingNew.h"
 #include "events/ARVEventManager.h"
 #include "net/ARVMessageQueue.h"
-#include "platform/server/EntityDescriptionMap.h"
+#include "net/EntityDescriptionMap.h"
 #include "platform/server/MemoryIStream.h"
 
 #include <gtest/gtest.h>
