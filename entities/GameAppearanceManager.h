@@ -98,9 +98,13 @@ private:
     std::map<std::int32_t, AppearanceChannel> mChannels;
     // Entity ids whose channel holds a parked request.
     std::set<std::int32_t> mPendingIds;
-    // Entity ids whose requests a map unload dropped: those that outlive the
-    // map (the player) ask again once the next level has loaded.
+    // Entity ids whose requests a map unload dropped, and the player it took
+    // out of the world dressed: those that outlive the map ask again once
+    // the next level has loaded.
     std::set<std::int32_t> mDroppedIds;
+    // Entity ids with a completed job since the last map unload: their pawns
+    // stand in the current map.
+    std::set<std::int32_t> mDressedIds;
     bool mPaused;
     bool mThrottled = false;
     bool mRenderThreadStopping = false;

@@ -35,6 +35,7 @@ void GameAppearanceManager::onAppearanceJobCompleted(const Event_AppearanceJob_C
     }
     const JobRef completed = std::move(found->second.mCurrent);
     JobRef next = std::move(found->second.mPending);
+    mDressedIds.insert(entityId);
 
     const auto started = mJobStartTimes.find(entityId);
     if (started != mJobStartTimes.end())
@@ -62,6 +63,7 @@ void GameAppearanceManager::onAppearanceJobCompleted(const Event_AppearanceJob_C
 void GameAppearanceManager::onEntityDestroyed(const Event_Entity_Destroyed*, GameEntitySubject aSubject)
 {
     const std::int32_t entityId = aSubject.entityId();
+    mDressedIds.erase(entityId);
     const auto found = mChannels.find(entityId);
     if (found == mChannels.end())
         return;
@@ -96,6 +98,14 @@ void GameAppearanceManager::onMapUnloaded(const Event_Map_Unloaded*, void*)
         }
     }
     onJobsFinished(cancelled);
+    // The unload also takes the pawn of a player dressed in this map (a
+    // cached mesh or a job without the rendering thread completes at once,
+    // before the map-load order that follows in the same bundle), and the
+    // server need not enter the player again. Entities left in the world
+    // stay the server's to show.
+    for (const std::int32_t entityId : std::exchange(mDressedIds, {}))
+        if (EntityManager::FindEntity(entityId, false) == nullptr && EntityManager::FindEntity(entityId, true) != nullptr)
+            mDroppedIds.insert(entityId);
 }
 
 void GameAppearanceManager::onLevelPostLoad(const Event_Level_PostLoad*, void*)

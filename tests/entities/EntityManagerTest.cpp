@@ -298,6 +298,51 @@ TEST_F(EntityManagerTest, AWholeMapUnloadDestroysOnlyClientEntities)
     EXPECT_EQ(unloaded.mRecords.size(), 1u);
 }
 
+// The play bundle enters the player and dresses it before its map-load
+// order: a job that completes at once (a cached mesh) dressed it in the map
+// the order then unloads, and the player stood in the next one without a pawn.
+TEST_F(EntityManagerTest, APlayerDressedInTheMapThatIsUnloadedIsDressedAgainInTheNextOne)
+{
+    EntityTest::FakeBackend backend;
+    manager().createAppearanceManager(backend, 4);
+    mServices.mAppearanceManager = manager().getAppearanceManager();
+    GCallbackEvent->Send(CALLBACK_PostLoadMap); // the character screens' map
+    const auto dress = [this](EntityID aId, const std::string& aTypeName) {
+        DataType::PropertyList components;
+        components.addProperty(std::string("Head"));
+        DataType::PropertyTree appearance;
+        appearance.setProperty("BodySet", std::string("HumanFemale"));
+        appearance.setProperty("ComponentList", components);
+        callMethod(aId, aTypeName, "BeingAppearance", appearance);
+        Deliver();
+        auto& being = dynamic_cast<GameBeing&>(*manager().getEntity(aId, true));
+        being.setFlags(0); // a mob waits for its flags
+        being.setTint(AppearanceTint{});
+    };
+    createBasePlayer(Player);
+    createCellPlayer(Player);
+    dress(Player, "ARVPlayer");
+    enterAndCreate(Mob, "ARVMob");
+    dress(Mob, "ARVMob");
+    backend.mLastJob.at(Player)->Complete();
+    backend.mLastJob.at(Mob)->Complete();
+    backend.mJournal.clear();
+
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    EXPECT_TRUE(backend.mJournal.empty());
+    GCallbackEvent->Send(CALLBACK_PostLoadMap);
+    EXPECT_EQ(backend.mJournal, (std::vector<std::string>{"run composited 1000"}))
+        << "the player once; the mob left in the world is the server's to show";
+
+    // Its job still running at the next unload: asked again as well, once.
+    GCallbackEvent->Send(CALLBACK_LevelRemovedFromWorld, nullptr);
+    GCallbackEvent->Send(CALLBACK_PostLoadMap);
+    EXPECT_EQ(backend.mJournal, (std::vector<std::string>{"run composited 1000", "cancel composited 1000",
+                                                          "run composited 1000"}));
+    mServices.mAppearanceManager = nullptr;
+    GameEntityManager::shutdown(); // before the backend goes
+}
+
 TEST_F(EntityManagerTest, ALoadedMapResumesServerMessagesOnlyWhileOnline)
 {
     struct ResumeDevice : FCallbackEventDevice

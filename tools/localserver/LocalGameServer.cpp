@@ -438,7 +438,10 @@ void LocalGameServer::onCall(Session& aSession, const LocalEntity& aTarget, cons
         aSession.channel->send();
         return;
     }
-    if (const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name()))
+    const LocalAnswer* answer = mWorld.answerTo(*aTarget.description, method->component(), method->name());
+    if (answer != nullptr && playVisuals(aSession, idOf(aSession, aTarget), *answer, request))
+        answer = nullptr;
+    if (answer != nullptr)
         sendCall(aSession.channel->bundle(), idOf(aSession, aTarget), answer->call, &request, true,
                  aSession.played >= 0 ? &aSession.characters[static_cast<std::size_t>(aSession.played)] : nullptr);
     aSession.channel->send();

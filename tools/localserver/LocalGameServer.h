@@ -217,6 +217,9 @@ private:
     bool playItems(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The missions' and crafting's answers (LocalMissions.h); true when played.
     bool playMissions(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
+    // The character list's "requestCharacterVisuals": the asked character's
+    // own look (LocalVisuals.cpp); false for other calls.
+    bool playVisuals(Session& aSession, EntityID aTo, const LocalAnswer& aAnswer, const DataType::PropertyTree& aRequest);
     // The chat's calls of the played character (LocalChat.h); false for others.
     bool playChat(Session& aSession, const MethodDescription& aMethod, const DataType::PropertyTree& aRequest);
     // The player's crouch toggle: the played character's state field with

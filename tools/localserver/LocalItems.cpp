@@ -518,15 +518,21 @@ void LocalItems::takeLook(State& aState, const std::vector<LocalCall>& aPlayerCa
         }
 }
 
-void LocalItems::sendLook(State& aState, std::int32_t aPlayer, const Send& aSend) const
+std::vector<std::string> LocalItems::wornComponents(const State& aState) const
 {
-    if (!aState.hasLook)
-        return;
     std::vector<std::string> worn;
     for (const Wear& wear : mWears)
         for (const auto& [id, item] : aState.items)
             if (item.type == wear.type && item.bag == wear.bag)
                 worn.push_back(wear.component);
+    return worn;
+}
+
+void LocalItems::sendLook(State& aState, std::int32_t aPlayer, const Send& aSend) const
+{
+    if (!aState.hasLook)
+        return;
+    std::vector<std::string> worn = wornComponents(aState);
     if (worn == aState.worn)
         return;
     aState.worn = worn;

@@ -204,6 +204,8 @@ public:
     bool answer(State& aState, std::int32_t aPlayer, const std::string& aPlayerName, const MethodDescription& aMethod,
                 const DataType::PropertyTree& aRequest, const std::set<std::int32_t>& aLootable, double aServerTime,
                 const Send& aSend) const;
+    // The components aState's worn items add to the look, in the wear table's order.
+    std::vector<std::string> wornComponents(const State& aState) const;
 
 private:
     std::int32_t freeSlot(const State& aState, std::int32_t aBag) const;

@@ -57,7 +57,7 @@ TEST_F(LocalServerEndToEnd, LogOnEntitiesAnsweredCallAndServerLogOff)
     answer.getProperty("primaryTint", primaryTint);
     EXPECT_EQ(playerId, 5) << "the answer repeats the request's argument";
     EXPECT_EQ(bodySet, "Characters.HumanMale.HumanMale");
-    EXPECT_EQ(primaryTint, 16711680u);
+    EXPECT_EQ(primaryTint, 810590463u) << "the tint the character has in the world";
     // A list of texts crosses the wire in its order.
     DataType::PropertyList components;
     ASSERT_TRUE(answer.getProperty("Components", components));

@@ -71,6 +71,19 @@ namespace EndToEnd
             playCharacter(7);
             ASSERT_TRUE(waitFor("onClientMapLoad", 1));
         }
+        // The played character puts the vest it was given (its second item) on
+        // its chest; the vest's item id.
+        std::int32_t putOnTheVest()
+        {
+            const std::int32_t vest = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(1), "id");
+            DataType::PropertyTree move;
+            move.setProperty("aItemId", vest);
+            move.setProperty("aQuantity", std::int32_t{-1});
+            move.setProperty("aTargetBag", std::int32_t{7});
+            move.setProperty("aTargetSlot", std::int32_t{1});
+            callCell(0, "ARVPlayer", "moveItem", move);
+            return vest;
+        }
         void logOffPlayer(char aDisconnect)
         {
             DataType::PropertyTree request;

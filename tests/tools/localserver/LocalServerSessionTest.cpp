@@ -339,13 +339,7 @@ TEST_F(LocalServerSession, ACharacterKeepsItsProgressAcrossALogOffAndNoOtherChar
     };
 
     ASSERT_NO_FATAL_FAILURE(playReady(8));
-    const std::int32_t vest = Int(Records(callsOf("onUpdateItem")[0], "ItemUpdates").at(1), "id");
-    DataType::PropertyTree move;
-    move.setProperty("aItemId", vest);
-    move.setProperty("aQuantity", std::int32_t{-1});
-    move.setProperty("aTargetBag", std::int32_t{7});
-    move.setProperty("aTargetSlot", std::int32_t{1});
-    callCell(0, "ARVPlayer", "moveItem", move);
+    const std::int32_t vest = putOnTheVest();
     ASSERT_TRUE(waitFor("onUpdateItem", 2));
     stepTo(18.0f, 32.0f);
     interact(2004);
@@ -637,5 +631,57 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
     callCell(0, "ARVPlayer", "interact", console);
     ASSERT_TRUE(waitFor("onStartMinigameDialog", 2));
     EXPECT_EQ(callsOf("onEndMinigame").size(), 1u);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The character list showed every character in the world's default body and colours, not as it looks when played.
+TEST_F(LocalServerSession, TheCharacterListsLookIsTheCharactersOwnWithWhatItWears)
+{
+    LocalServerProcess server(KEY, TICKET);
+    ASSERT_TRUE(server.started());
+    // cooked/7/1.xml: the female body with torso B.
+    ASSERT_NO_FATAL_FAILURE(connectAndCreateNovaOf(server, 2, {{2, 22}}));
+    const auto visualsOf = [&](std::int32_t aCharacter) {
+        const std::size_t before = callsOf("onCharacterVisuals").size();
+        DataType::PropertyTree request;
+        request.setProperty("PlayerId", aCharacter);
+        callBase("requestCharacterVisuals", request);
+        EXPECT_TRUE(waitFor("onCharacterVisuals", before + 1));
+        const DataType::PropertyTree visuals = callsOf("onCharacterVisuals").back();
+        std::string look = std::to_string(Int(visuals, "PlayerId")) + " ";
+        std::string body;
+        visuals.getProperty("BodySet", body);
+        look += body;
+        DataType::PropertyList components;
+        visuals.getProperty("Components", components);
+        for (const auto& element : components)
+        {
+            std::string component;
+            element.getProperty(component);
+            look += " " + component.substr(component.rfind('.') + 1);
+        }
+        std::uint32_t primary = 0, skin = 0;
+        visuals.getProperty("primaryTint", primary);
+        visuals.getProperty("skinTint", skin);
+        return look + " " + std::to_string(primary) + " " + std::to_string(skin);
+    };
+    // The world's tints (world.xml's onEntityTint of the played character).
+    EXPECT_EQ(visualsOf(8), "8 Characters.HumanFemale.HumanFemale HeadA TorsoB LegsA HandsA 810590463 3769667839");
+    EXPECT_EQ(visualsOf(7), "7 Characters.HumanMale.HumanMale HeadA TorsoA LegsA HandsA 810590463 3769667839");
+
+    // Nova puts the vest on, and the list shows it on her, not on Ava.
+    const std::size_t loads = callsOf("onClientMapLoad").size();
+    playCharacter(8);
+    ASSERT_TRUE(waitFor("onClientMapLoad", loads + 1));
+    const std::size_t cash = callsOf("onCashChanged").size();
+    callBase("onClientReady", {}, "ARVPlayer");
+    ASSERT_TRUE(waitFor("onCashChanged", cash + 1));
+    putOnTheVest();
+    ASSERT_TRUE(waitFor("onUpdateItem", 2));
+    const std::size_t lists = callsOf("onCharacterList").size();
+    logOffPlayer(0);
+    ASSERT_TRUE(waitFor("onCharacterList", lists + 1));
+    EXPECT_EQ(visualsOf(8), "8 Characters.HumanFemale.HumanFemale HeadA TorsoB LegsA HandsA CombatVest 810590463 3769667839");
+    EXPECT_EQ(visualsOf(7), "7 Characters.HumanMale.HumanMale HeadA TorsoA LegsA HandsA 810590463 3769667839");
     EXPECT_EQ(server.stop(), 0);
 }
