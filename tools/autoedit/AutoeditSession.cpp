@@ -55,6 +55,7 @@ namespace Autoedit
         // the session fails: two minutes covers the slowest step on a
         // loaded machine.
         constexpr int TickMilliseconds = 100;
+        constexpr int MenuRetryTicks = 3000 / TickMilliseconds;
         constexpr int MaxWaits = 1200;
         // Ticks the minimap browser's page is shown before its screenshot:
         // its pictures load and draw on the ticks after it opens.
@@ -499,7 +500,7 @@ namespace Autoedit
                            std::function<EStep(WxEditorFrame&, std::string&)> aDone, bool aShot)
     {
         return {aName,
-                [aId, aWhere, aDone, phase = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                [aId, aWhere, aDone, phase = 0, ticks = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
                     WxLevelViewport& viewport = *aFrame.GetLevelViewport();
                     if (phase == 0)
                     {
@@ -508,10 +509,17 @@ namespace Autoedit
                             return EStep::Failed;
                         Input().Click(FWindowInput::ScreenOf(viewport, pixel), wxMOUSE_BTN_RIGHT);
                         phase = 1;
+                        ticks = 0;
                         return EStep::Waiting;
                     }
                     if (phase == 1)
                     {
+                        if (!FWindowInput::MenuShown())
+                        {
+                            aWhy = "the context menu did not open";
+                            phase = MenuRetried(ticks) ? 0 : 1;
+                            return EStep::Waiting;
+                        }
                         // The menu is open (its loop runs this timer): the
                         // keys to the entry, over what the menu shows enabled.
                         UUnrealEdEngine& editor = aFrame.GetEditor();
@@ -524,11 +532,25 @@ namespace Autoedit
                             return Check(false, aWhy, "the context menu has no entry " + std::to_string(aId));
                         Input().Keys(keys);
                         phase = 2;
+                        ticks = 0;
                         return EStep::Waiting;
                     }
-                    return aDone(aFrame, aWhy);
+                    // A menu closed without the entry's effect (the keys
+                    // lost under load) is opened again.
+                    const EStep state = aDone(aFrame, aWhy);
+                    if (state == EStep::Waiting && !FWindowInput::MenuShown() && MenuRetried(ticks))
+                        phase = 0;
+                    return state;
                 },
                 aShot};
+    }
+
+    bool MenuRetried(int& aTicks)
+    {
+        if (++aTicks < MenuRetryTicks)
+            return false;
+        aTicks = 0;
+        return true;
     }
 
     std::string Where(const FVector& aLocation)

@@ -44,6 +44,10 @@ namespace Autoedit
     FStep ContextMenuEntry(const std::string& aName, int aId,
                            std::function<bool(WxEditorFrame&, wxPoint&, std::string&)> aWhere,
                            std::function<EStep(WxEditorFrame&, std::string&)> aDone, bool aShot = true);
+    // A popup step's count of ticks waited: true, and counted anew, once
+    // three seconds have gone without its menu opening or its effect coming,
+    // when the step opens its menu again.
+    bool MenuRetried(int& aTicks);
 
     // A place to the whole unit, "x,y,z": what the notes compare.
     std::string Where(const FVector& aLocation);

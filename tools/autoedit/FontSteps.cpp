@@ -150,7 +150,7 @@ namespace Autoedit
         FStep BrowserMenuEntry(const std::string& aName, std::int32_t aId, std::function<bool()> aDone)
         {
             return {aName,
-                    [aId, aDone, phase = 0, scrolls = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
+                    [aId, aDone, phase = 0, scrolls = 0, ticks = 0](WxEditorFrame& aFrame, std::string& aWhy) mutable {
                         WxContentBrowser* browser = aFrame.GetContentBrowser();
                         if (phase == 0)
                         {
@@ -182,10 +182,17 @@ namespace Autoedit
                                 return Check(false, aWhy, "the property window covers the font's row");
                             Input().Click(*free, wxMOUSE_BTN_RIGHT);
                             phase = 1;
+                            ticks = 0;
                             return EStep::Waiting;
                         }
                         if (phase == 1)
                         {
+                            if (!FWindowInput::MenuShown())
+                            {
+                                aWhy = "the font's menu did not open";
+                                phase = MenuRetried(ticks) ? 0 : 1;
+                                return EStep::Waiting;
+                            }
                             // The font type's entries, then the standard ones.
                             auto* type = ConstructObject<UGenericBrowserType_ARVCacheFont>(
                                 UGenericBrowserType_ARVCacheFont::StaticClass());
@@ -199,10 +206,16 @@ namespace Autoedit
                                 return Check(false, aWhy, "the font's menu has no entry " + std::to_string(aId));
                             Input().Keys(keys);
                             phase = 2;
+                            ticks = 0;
                             return EStep::Waiting;
                         }
                         aWhy = "the menu entry's effect never came";
-                        return aDone() ? EStep::Done : EStep::Waiting;
+                        if (aDone())
+                            return EStep::Done;
+                        // Closed without its effect (the keys lost under load): again.
+                        if (!FWindowInput::MenuShown() && MenuRetried(ticks))
+                            phase = 0;
+                        return EStep::Waiting;
                     },
                     false};
         }

@@ -19,6 +19,34 @@ namespace Autoedit
         // A drag's moves: enough that the viewport sees a stroke, not a jump.
         constexpr int DragSteps = 12;
 
+        // Counts the menus open: every event passes the filters first,
+        // whichever window it goes to. Installed once and never removed (it
+        // lives as long as the program's toolkit).
+        class FMenuWatch final : public wxEventFilter
+        {
+        public:
+            int FilterEvent(wxEvent& aEvent) override
+            {
+                const wxEventType type = aEvent.GetEventType();
+                if (type == wxEVT_MENU_OPEN)
+                    ++mOpen;
+                else if (type == wxEVT_MENU_CLOSE && mOpen > 0)
+                    --mOpen;
+                return Event_Skip;
+            }
+            int mOpen = 0;
+        };
+
+        FMenuWatch& MenuWatch()
+        {
+            static FMenuWatch* const watch = [] {
+                auto* made = new FMenuWatch;
+                wxEvtHandler::AddFilter(made);
+                return made;
+            }();
+            return *watch;
+        }
+
         // The selectable entries of one menu level of aEntries from aAt
         // (its EndSubmenu or the end) and where each begins.
         struct FLevelEntry
@@ -86,6 +114,16 @@ namespace Autoedit
         if (!KeysTo(aEntries, 0, aId, aEnabled, false, keys))
             keys.clear();
         return keys;
+    }
+
+    FWindowInput::FWindowInput()
+    {
+        MenuWatch();
+    }
+
+    bool FWindowInput::MenuShown()
+    {
+        return MenuWatch().mOpen > 0;
     }
 
     wxPoint FWindowInput::ScreenOf(const wxWindow& aWindow, const wxPoint& aClient)

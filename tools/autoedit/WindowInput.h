@@ -34,6 +34,13 @@ namespace Autoedit
     class FWindowInput
     {
     public:
+        FWindowInput();
+
+        // Whether a menu is open now, as the toolkit's menu-open and
+        // menu-close events said. A popup opens once the program has handled
+        // its click, which may come ticks after the click was queued: keys
+        // sent before would reach the window under the menu.
+        static bool MenuShown();
         // A point of aWindow's client area on the screen.
         static wxPoint ScreenOf(const wxWindow& aWindow, const wxPoint& aClient);
 
