@@ -27,7 +27,9 @@ namespace Detail
 
     // One libzip archive. Every change is committed with zip_close (libzip
     // writes a temporary file beside the archive and renames it over the old
-    // one) and the archive is opened again at once.
+    // one); the archive is opened again when next used, since opening reads
+    // the whole directory (every entry's time converted: a time-zone check
+    // each) and an exchange's commit is often the last use for a while.
     class ZipStorageBase::Archive
     {
     public:
@@ -44,10 +46,16 @@ namespace Detail
         Archive& operator=(const Archive&) = delete;
 
         const std::string& path() const { return mPath; }
-        bool isOpen() const { return mZip != nullptr; }
+        bool isOpen() { return zip() != nullptr; }
         // Whether changes wait for the batch's commit.
         bool mStaged = false;
-        zip_t* zip() const { return mZip; }
+        // Open (again, after a commit), or null.
+        zip_t* zip()
+        {
+            if (mReopen)
+                reopen();
+            return mZip;
+        }
 
         // False with the library's description in aError.
         bool open(Mode aMode, std::string& aError)
@@ -71,28 +79,22 @@ namespace Detail
             return true;
         }
 
-        // Writes the pending changes; the archive is open again afterwards
-        // (with its old content when the write failed).
+        // Writes the pending changes; the archive opens again at its next
+        // use (with its old content when the write failed).
         bool commit(std::string& aError)
         {
             mStaged = false;
-            if (mZip == nullptr)
+            zip_t* const archive = zip();
+            if (archive == nullptr)
                 return false;
-            bool written = zip_close(mZip) == 0;
+            const bool written = zip_close(archive) == 0;
             if (!written)
             {
-                aError = zip_error_strerror(zip_get_error(mZip));
-                zip_discard(mZip);
+                aError = zip_error_strerror(zip_get_error(archive));
+                zip_discard(archive);
             }
             mZip = nullptr;
-            std::string reopenError;
-            // libzip writes no file for an archive without entries.
-            const bool exists = fs::exists(fs::u8path(mPath));
-            if (!open(exists ? Mode::ReadWrite : Mode::Create, reopenError) && written)
-            {
-                aError = reopenError;
-                written = false;
-            }
+            mReopen = true;
             return written;
         }
 
@@ -100,22 +102,36 @@ namespace Detail
         void discard()
         {
             mStaged = false;
+            mReopen = false;
             if (mZip != nullptr)
                 zip_discard(mZip);
             mZip = nullptr;
         }
 
-        std::string errorText() const { return mZip != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
+        std::string errorText() { return zip() != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
 
         // The index of the entry named aName (any folder part ignored), or -1.
-        zip_int64_t locate(const std::string& aName) const
+        zip_int64_t locate(const std::string& aName)
         {
-            return mZip == nullptr ? -1 : zip_name_locate(mZip, aName.c_str(), ZIP_FL_NODIR | ZIP_FL_ENC_GUESS);
+            return zip() == nullptr ? -1 : zip_name_locate(mZip, aName.c_str(), ZIP_FL_NODIR | ZIP_FL_ENC_GUESS);
         }
 
     private:
+        void reopen()
+        {
+            mReopen = false;
+            // libzip writes no file for an archive without entries.
+            const bool exists = fs::exists(fs::u8path(mPath));
+            std::string description;
+            if (!open(exists ? Mode::ReadWrite : Mode::Create, description))
+                DRX_LOG_ERROR(DRX::Log::arvCommon(),
+                              "Error opening static cache archive " << mPath << " : " << description << ".");
+        }
+
         std::string mPath;
         zip_t* mZip = nullptr;
+        // Closed by a commit, to open at the next use.
+        bool mReopen = false;
     };
 
     namespace
