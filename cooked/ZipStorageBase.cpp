@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -95,8 +96,13 @@ namespace Detail
             }
             mZip = nullptr;
             mReopen = true;
+            mKept.clear();
             return written;
         }
+
+        // Holds aBytes until the next commit or discard: the bytes of a
+        // source that does not own its data.
+        const std::string& keep(std::string&& aBytes) { return mKept.emplace_back(std::move(aBytes)); }
 
         // Closes without writing anything.
         void discard()
@@ -106,6 +112,7 @@ namespace Detail
             if (mZip != nullptr)
                 zip_discard(mZip);
             mZip = nullptr;
+            mKept.clear();
         }
 
         std::string errorText() { return zip() != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
@@ -132,6 +139,8 @@ namespace Detail
         zip_t* mZip = nullptr;
         // Closed by a commit, to open at the next use.
         bool mReopen = false;
+        // A deque: its strings stay where they are as it grows.
+        std::deque<std::string> mKept;
     };
 
     namespace
@@ -247,23 +256,35 @@ namespace Detail
     {
         if (mWritableArchive == nullptr || !OpenArchive())
             return false;
-        Archive& archive = *mWritableArchive;
-        const std::string name = entryName(aName);
         // The source owns a copy (libzip frees it): a staged entry outlives
         // the caller's bytes. An empty entry needs no buffer.
         void* copy = aBytes.empty() ? nullptr : std::malloc(aBytes.size());
         if (copy != nullptr)
             std::memcpy(copy, aBytes.data(), aBytes.size());
         zip_source_t* source = copy != nullptr || aBytes.empty()
-                                   ? zip_source_buffer(archive.zip(), copy, aBytes.size(), copy != nullptr ? 1 : 0)
+                                   ? zip_source_buffer(mWritableArchive->zip(), copy, aBytes.size(), copy != nullptr ? 1 : 0)
                                    : nullptr;
         if (source == nullptr)
             std::free(copy);
-        if (source == nullptr ||
-            zip_file_add(archive.zip(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+        return addEntry(aName, source);
+    }
+
+    bool ZipStorageBase::MoveStreamToFile(std::wstring_view aName, std::string&& aBytes)
+    {
+        if (mWritableArchive == nullptr || !OpenArchive())
+            return false;
+        const std::string& bytes = mWritableArchive->keep(std::move(aBytes));
+        return addEntry(aName, zip_source_buffer(mWritableArchive->zip(), bytes.data(), bytes.size(), 0));
+    }
+
+    bool ZipStorageBase::addEntry(std::wstring_view aName, zip_source_t* aSource)
+    {
+        Archive& archive = *mWritableArchive;
+        if (aSource == nullptr ||
+            zip_file_add(archive.zip(), entryName(aName).c_str(), aSource, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
         {
-            if (source != nullptr)
-                zip_source_free(source);
+            if (aSource != nullptr)
+                zip_source_free(aSource);
             DRX_LOG_ERROR(DRX::Log::arvCommon(),
                           "Error creating new element file in archive " << archive.path() << ": " << archive.errorText());
             return false;

@@ -164,6 +164,25 @@ TEST_F(ArchiveStorage, ACommittedArchiveOpensAgainAtItsNextUse)
     fs::remove(archivePath("TextStrings.pak"));
 }
 
+// Bytes handed over are kept until the commit: a batch of short (held in the
+// string itself) and long entries, one replaced, reads back whole.
+TEST_F(ArchiveStorage, HandedOverBytesOutliveTheirStagingUntilTheCommit)
+{
+    Store store(L"TextStrings.pak");
+    store.BeginBatch();
+    const auto bytesOf = [](int aKey) { return std::string(static_cast<std::size_t>(aKey % 7 == 0 ? 300 : aKey % 13), 'a' + aKey % 26); };
+    for (int key = 1; key <= 200; ++key)
+        ASSERT_TRUE(store.MoveStreamToFile(L"_" + std::to_wstring(key), bytesOf(key)));
+    ASSERT_TRUE(store.MoveStreamToFile(L"_7", std::string("replaced")));
+    ASSERT_TRUE(store.CommitBatch());
+    Store again(L"TextStrings.pak");
+    for (int key = 1; key <= 200; ++key)
+    {
+        const std::string expected = key == 7 ? "replaced" : bytesOf(key).empty() ? "(none)" : bytesOf(key);
+        ASSERT_EQ(read(again, L"_" + std::to_wstring(key)), expected) << key;
+    }
+}
+
 TEST_F(ArchiveStorage, AReadOnlyArchiveIsReadButRefusesWritesWithALogLine)
 {
     {
