@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sstream>
 
 CookedElementBase::~CookedElementBase() = default;
 
@@ -30,12 +31,21 @@ bool CookedElementBase::loadFromStream(std::unique_ptr<std::istream> aStream, Co
     return loaded;
 }
 
-std::ostream& CookedElementBase::writeSource(std::ostream& aOut, CookedElementBase& aElement)
+std::string CookedElementBase::takeSource(CookedElementBase& aElement)
 {
-    if (aElement.mSourceStream == nullptr)
-        return aOut;
-    std::istreambuf_iterator<char> begin(*aElement.mSourceStream);
-    std::copy(begin, std::istreambuf_iterator<char>(), std::ostreambuf_iterator<char>(aOut));
-    aElement.mSourceStream.reset();
-    return aOut;
+    const std::unique_ptr<std::istream> source = std::move(aElement.mSourceStream);
+    if (source == nullptr)
+        return {};
+    // The network's records come in string streams: their bytes are moved
+    // out, not copied a character at a time.
+    if (auto* buffer = dynamic_cast<std::stringbuf*>(source->rdbuf()); buffer != nullptr && source->good())
+    {
+        if (const std::streamoff at = source->tellg(); at >= 0)
+        {
+            std::string bytes = std::move(*buffer).str();
+            bytes.erase(0, std::min(static_cast<std::size_t>(at), bytes.size()));
+            return bytes;
+        }
+    }
+    return std::string(std::istreambuf_iterator<char>(*source), std::istreambuf_iterator<char>());
 }

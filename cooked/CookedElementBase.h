@@ -4,14 +4,14 @@
 // A category creates the element empty and fills it with load, which reads
 // the record's XML from a stream. An element received from the server keeps
 // its raw record (the source stream) until the category has copied it into
-// its archive with writeSource. Main thread only.
+// its archive with takeSource. Main thread only.
 #pragma once
 
 #include "common/DRXCountedBase.h"
 
 #include <istream>
 #include <memory>
-#include <ostream>
+#include <string>
 
 class CookedElementBase : public DRX::CountedBase
 {
@@ -33,9 +33,9 @@ public:
     // left where it was on entry with its error state clear, also when load
     // fails or throws (the exception passes).
     static bool loadFromStream(std::unique_ptr<std::istream> aStream, CookedElementBase& aElement);
-    // Copies the rest of the source stream into aOut, then drops the source.
-    // Without a source nothing is written.
-    static std::ostream& writeSource(std::ostream& aOut, CookedElementBase& aElement);
+    // The rest of the source stream (from where it stands), then drops the
+    // source; empty without one. A string stream hands over its buffer.
+    static std::string takeSource(CookedElementBase& aElement);
 
     bool hasSourceStream() const { return mSourceStream != nullptr; }
 

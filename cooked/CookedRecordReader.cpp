@@ -1,5 +1,7 @@
 #include "cooked/CookedRecordReader.h"
 
+#include <cstring>
+
 namespace Detail
 {
     void CookedSoapDeleter::operator()(soap* aSoap) const
@@ -23,6 +25,15 @@ namespace Detail
             context->maxlength = CookedRecordMaxTextLength;
         }
         return context;
+    }
+
+    bool HasReferencesToResolve(const soap& aSoap)
+    {
+        // Compared whole with an empty table (the library's wide compare),
+        // not bucket by bucket.
+        static const decltype(aSoap.iht) none{};
+        return aSoap.xlist != nullptr || (aSoap.mode & (SOAP_ENC_DIME | SOAP_ENC_MIME)) != 0 ||
+               std::memcmp(aSoap.iht, none, sizeof(none)) != 0;
     }
 
     namespace

@@ -56,6 +56,13 @@ namespace Detail
         bool mThreads = false;
     };
 
+    // Whether the read entered ids or attachments that its end must resolve
+    // (or it came as DIME or MIME).
+    // A record rarely has any; without them the end would only walk the
+    // whole id table (some 2,000 buckets, more than a small record's parse
+    // costs), and the next read's start frees what the end would have.
+    bool HasReferencesToResolve(const soap& aSoap);
+
     // Reads the root element aRoot of aStream into aRecord (a fresh binding
     // object) and calls aCopy(aRecord) when it was read. The objects the read
     // created live until the context goes at the end of this call, so aCopy
@@ -71,7 +78,8 @@ namespace Detail
         record.soap = context.get();
         bool read = soap_begin_recv(context.get()) == SOAP_OK &&
                     record.soap_in(context.get(), aRoot, nullptr) != nullptr && context.get()->error == SOAP_OK;
-        soap_end_recv(context.get());
+        if (HasReferencesToResolve(*context.get()))
+            soap_end_recv(context.get());
         if (read)
             aCopy(record);
         return read;

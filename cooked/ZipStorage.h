@@ -98,15 +98,20 @@ namespace Detail
         bool StoreElement(const Ref& aElement, Key aKey)
         {
             PurgeUnreferenced();
-            std::ostringstream record(std::ios::out | std::ios::binary);
+            std::string bytes;
             if constexpr (std::is_base_of_v<CookedElementBase, Element>)
-                CookedElementBase::writeSource(record, *aElement);
+            {
+                bytes = CookedElementBase::takeSource(*aElement);
+            }
             else
+            {
+                std::ostringstream record(std::ios::out | std::ios::binary);
                 aElement->write(record);
-            const std::string bytes = record.str();
+                bytes = std::move(record).str();
+            }
             if (!bytes.empty() && IsKeptInMemory<Element>())
                 InsertElement(aKey, aElement);
-            return WriteStreamToFile(ElementEntryName(aKey), bytes);
+            return MoveStreamToFile(ElementEntryName(aKey), std::move(bytes));
         }
 
         // Keeps aElement under aKey, replacing (and releasing) what was there.

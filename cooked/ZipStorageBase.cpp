@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -27,7 +28,9 @@ namespace Detail
 
     // One libzip archive. Every change is committed with zip_close (libzip
     // writes a temporary file beside the archive and renames it over the old
-    // one) and the archive is opened again at once.
+    // one); the archive is opened again when next used, since opening reads
+    // the whole directory (every entry's time converted: a time-zone check
+    // each) and an exchange's commit is often the last use for a while.
     class ZipStorageBase::Archive
     {
     public:
@@ -44,10 +47,16 @@ namespace Detail
         Archive& operator=(const Archive&) = delete;
 
         const std::string& path() const { return mPath; }
-        bool isOpen() const { return mZip != nullptr; }
+        bool isOpen() { return zip() != nullptr; }
         // Whether changes wait for the batch's commit.
         bool mStaged = false;
-        zip_t* zip() const { return mZip; }
+        // Open (again, after a commit), or null.
+        zip_t* zip()
+        {
+            if (mReopen)
+                reopen();
+            return mZip;
+        }
 
         // False with the library's description in aError.
         bool open(Mode aMode, std::string& aError)
@@ -71,51 +80,67 @@ namespace Detail
             return true;
         }
 
-        // Writes the pending changes; the archive is open again afterwards
-        // (with its old content when the write failed).
+        // Writes the pending changes; the archive opens again at its next
+        // use (with its old content when the write failed).
         bool commit(std::string& aError)
         {
             mStaged = false;
-            if (mZip == nullptr)
+            zip_t* const archive = zip();
+            if (archive == nullptr)
                 return false;
-            bool written = zip_close(mZip) == 0;
+            const bool written = zip_close(archive) == 0;
             if (!written)
             {
-                aError = zip_error_strerror(zip_get_error(mZip));
-                zip_discard(mZip);
+                aError = zip_error_strerror(zip_get_error(archive));
+                zip_discard(archive);
             }
             mZip = nullptr;
-            std::string reopenError;
-            // libzip writes no file for an archive without entries.
-            const bool exists = fs::exists(fs::u8path(mPath));
-            if (!open(exists ? Mode::ReadWrite : Mode::Create, reopenError) && written)
-            {
-                aError = reopenError;
-                written = false;
-            }
+            mReopen = true;
+            mKept.clear();
             return written;
         }
+
+        // Holds aBytes until the next commit or discard: the bytes of a
+        // source that does not own its data.
+        const std::string& keep(std::string&& aBytes) { return mKept.emplace_back(std::move(aBytes)); }
 
         // Closes without writing anything.
         void discard()
         {
             mStaged = false;
+            mReopen = false;
             if (mZip != nullptr)
                 zip_discard(mZip);
             mZip = nullptr;
+            mKept.clear();
         }
 
-        std::string errorText() const { return mZip != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
+        std::string errorText() { return zip() != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
 
         // The index of the entry named aName (any folder part ignored), or -1.
-        zip_int64_t locate(const std::string& aName) const
+        zip_int64_t locate(const std::string& aName)
         {
-            return mZip == nullptr ? -1 : zip_name_locate(mZip, aName.c_str(), ZIP_FL_NODIR | ZIP_FL_ENC_GUESS);
+            return zip() == nullptr ? -1 : zip_name_locate(mZip, aName.c_str(), ZIP_FL_NODIR | ZIP_FL_ENC_GUESS);
         }
 
     private:
+        void reopen()
+        {
+            mReopen = false;
+            // libzip writes no file for an archive without entries.
+            const bool exists = fs::exists(fs::u8path(mPath));
+            std::string description;
+            if (!open(exists ? Mode::ReadWrite : Mode::Create, description))
+                DRX_LOG_ERROR(DRX::Log::arvCommon(),
+                              "Error opening static cache archive " << mPath << " : " << description << ".");
+        }
+
         std::string mPath;
         zip_t* mZip = nullptr;
+        // Closed by a commit, to open at the next use.
+        bool mReopen = false;
+        // A deque: its strings stay where they are as it grows.
+        std::deque<std::string> mKept;
     };
 
     namespace
@@ -231,23 +256,35 @@ namespace Detail
     {
         if (mWritableArchive == nullptr || !OpenArchive())
             return false;
-        Archive& archive = *mWritableArchive;
-        const std::string name = entryName(aName);
         // The source owns a copy (libzip frees it): a staged entry outlives
         // the caller's bytes. An empty entry needs no buffer.
         void* copy = aBytes.empty() ? nullptr : std::malloc(aBytes.size());
         if (copy != nullptr)
             std::memcpy(copy, aBytes.data(), aBytes.size());
         zip_source_t* source = copy != nullptr || aBytes.empty()
-                                   ? zip_source_buffer(archive.zip(), copy, aBytes.size(), copy != nullptr ? 1 : 0)
+                                   ? zip_source_buffer(mWritableArchive->zip(), copy, aBytes.size(), copy != nullptr ? 1 : 0)
                                    : nullptr;
         if (source == nullptr)
             std::free(copy);
-        if (source == nullptr ||
-            zip_file_add(archive.zip(), name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+        return addEntry(aName, source);
+    }
+
+    bool ZipStorageBase::MoveStreamToFile(std::wstring_view aName, std::string&& aBytes)
+    {
+        if (mWritableArchive == nullptr || !OpenArchive())
+            return false;
+        const std::string& bytes = mWritableArchive->keep(std::move(aBytes));
+        return addEntry(aName, zip_source_buffer(mWritableArchive->zip(), bytes.data(), bytes.size(), 0));
+    }
+
+    bool ZipStorageBase::addEntry(std::wstring_view aName, zip_source_t* aSource)
+    {
+        Archive& archive = *mWritableArchive;
+        if (aSource == nullptr ||
+            zip_file_add(archive.zip(), entryName(aName).c_str(), aSource, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
         {
-            if (source != nullptr)
-                zip_source_free(source);
+            if (aSource != nullptr)
+                zip_source_free(aSource);
             DRX_LOG_ERROR(DRX::Log::arvCommon(),
                           "Error creating new element file in archive " << archive.path() << ": " << archive.errorText());
             return false;

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+struct zip_source;
+
 namespace Detail
 {
     class ZipStorageBase
@@ -56,6 +58,9 @@ namespace Detail
         // Replaces the entry of aName in the writable archive by a copy of
         // aBytes and commits the archive (inside a batch: stages it).
         bool WriteStreamToFile(std::wstring_view aName, std::string_view aBytes);
+        // The same with aBytes themselves, which the archive keeps until its
+        // commit: no copy.
+        bool MoveStreamToFile(std::wstring_view aName, std::string&& aBytes);
         // From now on changes are staged, not committed one by one.
         void BeginBatch() { mBatchOpen = true; }
         bool isBatchOpen() const { return mBatchOpen; }
@@ -84,6 +89,9 @@ namespace Detail
         class Archive;
 
         void RemoveFileFromArchive(Archive& aArchive, std::wstring_view aName);
+        // Adds the entry of aName from aSource (taken in every case) to the
+        // writable archive and commits or stages it; false logged.
+        bool addEntry(std::wstring_view aName, zip_source* aSource);
         // Commits aArchive now, or marks it for the batch's commit.
         bool commitOrStage(Archive& aArchive, std::string& aError);
 

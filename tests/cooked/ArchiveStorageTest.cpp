@@ -133,6 +133,56 @@ TEST_F(ArchiveStorage, AnEmptyEntryReadsAsMissingAndAnEmptyFileBecomesANewArchiv
     EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_3"}));
 }
 
+// A commit closes the archive and it opens again at its next use, whatever
+// that use is; a failure to open it then is logged and refuses the use.
+TEST_F(ArchiveStorage, ACommittedArchiveOpensAgainAtItsNextUse)
+{
+    {
+        Store store(L"TextStrings.pak");
+        store.BeginBatch();
+        ASSERT_TRUE(store.WriteStreamToFile(L"_1", "one"));
+        ASSERT_TRUE(store.WriteStreamToFile(L"_2", "two"));
+        ASSERT_TRUE(store.CommitBatch());
+        EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_1", L"_2"}));
+        ASSERT_TRUE(store.CommitBatch()); // nothing staged: nothing written, still usable
+        EXPECT_EQ(read(store, L"_2"), "two");
+        ASSERT_TRUE(store.WriteStreamToFile(L"_3", "three"));
+        store.RemoveFile(L"_1");
+        EXPECT_EQ(read(store, L"_1"), "(none)");
+        EXPECT_EQ(read(store, L"_3"), "three");
+    }
+    Store store(L"TextStrings.pak");
+    EXPECT_EQ(names(store), (std::vector<std::wstring>{L"_2", L"_3"}));
+
+    ASSERT_TRUE(store.WriteStreamToFile(L"_4", "four"));
+    fs::remove(archivePath("TextStrings.pak"));
+    fs::create_directories(archivePath("TextStrings.pak"));
+    ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getError());
+    EXPECT_EQ(read(store, L"_4"), "(none)");
+    EXPECT_FALSE(store.WriteStreamToFile(L"_5", "five"));
+    EXPECT_TRUE(Logged(capture, "Error opening static cache archive " + archivePath("TextStrings.pak").string() + " : "));
+    fs::remove(archivePath("TextStrings.pak"));
+}
+
+// Bytes handed over are kept until the commit: a batch of short (held in the
+// string itself) and long entries, one replaced, reads back whole.
+TEST_F(ArchiveStorage, HandedOverBytesOutliveTheirStagingUntilTheCommit)
+{
+    Store store(L"TextStrings.pak");
+    store.BeginBatch();
+    const auto bytesOf = [](int aKey) { return std::string(static_cast<std::size_t>(aKey % 7 == 0 ? 300 : aKey % 13), 'a' + aKey % 26); };
+    for (int key = 1; key <= 200; ++key)
+        ASSERT_TRUE(store.MoveStreamToFile(L"_" + std::to_wstring(key), bytesOf(key)));
+    ASSERT_TRUE(store.MoveStreamToFile(L"_7", std::string("replaced")));
+    ASSERT_TRUE(store.CommitBatch());
+    Store again(L"TextStrings.pak");
+    for (int key = 1; key <= 200; ++key)
+    {
+        const std::string expected = key == 7 ? "replaced" : bytesOf(key).empty() ? "(none)" : bytesOf(key);
+        ASSERT_EQ(read(again, L"_" + std::to_wstring(key)), expected) << key;
+    }
+}
+
 TEST_F(ArchiveStorage, AReadOnlyArchiveIsReadButRefusesWritesWithALogLine)
 {
     {

@@ -2,9 +2,12 @@
 // replacement, key listing, the registry, and the cover-node category.
 #include "tests/cooked/CookedTestSupport.h"
 
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace CookedTest;
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -65,6 +68,37 @@ TEST_F(Category, AStoredElementIsKeptInMemoryAndInTheArchive)
     ASSERT_TRUE(category.ReadFileToStream(entry, L"_5"));
     EXPECT_EQ(entry.str(), TextRecord(L"Hello"));
     EXPECT_EQ(category.GetElement(6).get(), nullptr);
+}
+
+// The entry is the source's rest from where the element was loaded, whatever
+// stream held it: a read-only or a read-write string stream (moved out), or
+// any other stream (copied).
+TEST_F(Category, TheArchivedEntryIsTheSourceFromWhereItWasLoaded)
+{
+    TextCategory& category = makeTextCategory();
+    const std::string record = TextRecord(L"Rest");
+    const fs::path file = mFolder / "record.bin";
+    fs::create_directories(mFolder);
+    std::ofstream(file, std::ios::binary) << "HEADER12" << record;
+    std::vector<std::unique_ptr<std::istream>> sources;
+    sources.push_back(std::make_unique<std::istringstream>("HEADER12" + record));
+    auto both = std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+    *both << "HEADER12" << record;
+    sources.push_back(std::move(both));
+    sources.push_back(std::make_unique<std::ifstream>(file, std::ios::binary));
+    std::int32_t key = 0;
+    for (auto& source : sources)
+    {
+        SCOPED_TRACE(key);
+        source->seekg(8);
+        DRX::RefCountedObj<CookedTextType> element(new CookedTextType);
+        ASSERT_TRUE(CookedElementBase::loadFromStream(std::move(source), *element));
+        ASSERT_TRUE(category.StoreElement(element, ++key));
+        EXPECT_FALSE(element->hasSourceStream());
+        std::ostringstream entry;
+        ASSERT_TRUE(category.ReadFileToStream(entry, Detail::ElementEntryName(key)));
+        EXPECT_EQ(entry.str(), record);
+    }
 }
 
 // An element read from the archive was parsed again at every lookup.

@@ -387,3 +387,32 @@ TEST_F(RecordReader, AReadAfterAFailedOneAndAReadInsideAnotherAreWhole)
     EXPECT_TRUE(read);
     EXPECT_EQ(inner, L"inner");
 }
+
+// An ordinary record leaves the read nothing to resolve, so its end is
+// skipped; records with the encoding's id and href still read as they did,
+// and so does the next one.
+TEST_F(RecordReader, AReadWithoutIdsSkipsTheEndAndOneWithIdsStillReads)
+{
+    const auto read = [](const std::string& aRecord, std::wstring& aText, bool& aToResolve) {
+        std::istringstream stream(aRecord);
+        return Detail::ReadCookedRecord<CookedData::CookedData__ObjectTextType>(stream, "COOKED_TEXT", [&](const auto& aRead) {
+            aText = Detail::CookedText(aRead.Text);
+            aToResolve = Detail::HasReferencesToResolve(*aRead.soap);
+        });
+    };
+    std::wstring text;
+    bool toResolve = true;
+    ASSERT_TRUE(read(R"(<COOKED_TEXT MonikerID="6" Text="plain"/>)", text, toResolve));
+    EXPECT_EQ(text, L"plain");
+    EXPECT_FALSE(toResolve);
+    ASSERT_TRUE(read(R"(<COOKED_TEXT id="t1" MonikerID="7" Text="with id"/>)", text, toResolve));
+    EXPECT_EQ(text, L"with id");
+    ASSERT_TRUE(read(R"(<COOKED_TEXT href="#t1" MonikerID="7" Text="with href"/>)", text, toResolve));
+    EXPECT_EQ(text, L"with href");
+    for (int each = 0; each < 3; ++each)
+    {
+        ASSERT_TRUE(read(R"(<COOKED_TEXT MonikerID="8" Text="after"/>)", text, toResolve));
+        EXPECT_EQ(text, L"after");
+        EXPECT_FALSE(toResolve);
+    }
+}
