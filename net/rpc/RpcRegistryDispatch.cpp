@@ -76,16 +76,17 @@ namespace ARVNetworkManager
                                BinaryIStream& aStream) const
     {
         const IRpcEntityManager* entities = IRpcEntityManager::GetInstance();
+        // Asked once: every call of every update passes here.
+        const EntityDescriptionMap* descriptions = entities == nullptr ? nullptr : &entities->entityDescriptions();
         const std::uint16_t ownIndex =
-            entities == nullptr ? 0xFFFF : entities->entityDescriptions().descriptionIndexOfType(aEntityType);
-        const EntityDescription* own =
-            ownIndex == 0xFFFF ? nullptr : entities->entityDescriptions().description(ownIndex);
+            descriptions == nullptr ? 0xFFFF : descriptions->descriptionIndexOfType(aEntityType);
+        const EntityDescription* own = ownIndex == 0xFFFF ? nullptr : descriptions->description(ownIndex);
         if (own == nullptr)
         {
             throw RpcError(L"No client->server entity description mapping found for entity type " +
                            std::to_wstring(aEntityType) + L"; message id: " + std::to_wstring(aMessageId) + L".");
         }
-        const EntityDescriptionMap& map = entities->entityDescriptions();
+        const EntityDescriptionMap& map = *descriptions;
 
         // The server numbers the call by the entity's own list; an inherited
         // method has the same exposed index in every list of the chain.
