@@ -110,8 +110,21 @@ namespace ARVNetworkManager
         const auto& types = method.argumentTypes();
         DataType::PropertySlots arguments = event->layOut<DRX::PropertyTypeList>(method.argumentLayout());
         const std::size_t count = std::min(types.size(), method.argumentLayout().size());
-        for (std::size_t i = 0; i < count; ++i)
-            types[i]->readPropertyAt(arguments, i, aStream);
+        const std::size_t block = method.argumentsFixedSize();
+        const int remaining = aStream.remainingLength();
+        if (block != 0 && count == types.size() && remaining >= 0 && static_cast<std::size_t>(remaining) >= block)
+        {
+            // Every argument has a fixed size and all are there: the run is
+            // taken from the stream at once, each value decoded from it.
+            const auto* bytes = static_cast<const unsigned char*>(aStream.retrieve(static_cast<int>(block)));
+            for (std::size_t i = 0; i < count; ++i)
+                bytes = types[i]->readPropertyAtFrom(arguments, i, bytes);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                types[i]->readPropertyAt(arguments, i, aStream);
+        }
         if (aStream.error())
         {
             // The event still goes out: the short arguments read as zero or
