@@ -128,6 +128,18 @@ namespace DRX
             return Detail::readStoredValue(mMap->template findValue<Detail::PropertyStorageType<T>>(aName), aValue);
         }
 
+        // As above, looking for aName at aPosition first (the order of a
+        // layout's names, or of first sets): a handler that reads a laid-out
+        // event in its layout's order skips hashing the names. The result
+        // is the same wherever aName sits.
+        template <class T>
+        bool getPropertyAt(std::size_t aPosition, std::string_view aName, T& aValue) const
+        {
+            checkValueType<T>();
+            return Detail::readStoredValue(
+                mMap->template findValueNear<Detail::PropertyStorageType<T>>(aPosition, aName), aValue);
+        }
+
         // Stores a copy of aValue under aName, replacing any value held there
         // whatever its type. On a throw (allocation) the tree is unchanged.
         template <class T>

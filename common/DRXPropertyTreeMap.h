@@ -44,13 +44,19 @@ namespace DRX::Detail
         template <class S>
         const S* findValue(std::string_view aName) const
         {
-            const Entry* entry = findEntry(aName, hashName(aName));
-            if (entry == nullptr)
-                return nullptr;
-            if constexpr (IsInlineProperty<S>)
-                return entry->mType == &PropertyNode::TypeTag<S> ? entry->template inlineValue<S>() : nullptr;
-            else
-                return propertyValueOf<S>(entry->mValue.get());
+            return valueOf<S>(findEntry(aName, hashName(aName)));
+        }
+
+        // The same, trying the entry at aHint (insertion order) before any
+        // hashing: for a reader that knows the names a map was laid out
+        // with. Names are unique, so the result is findValue's wherever the
+        // name sits (or whatever aHint is).
+        template <class S>
+        const S* findValueNear(std::size_t aHint, std::string_view aName) const
+        {
+            if (aHint < mEntries.size() && std::string_view(mEntries[aHint].mName) == aName)
+                return valueOf<S>(&mEntries[aHint]);
+            return findValue<S>(aName);
         }
 
         // Stores aValue as type S under aName, replacing the value held
@@ -103,6 +109,17 @@ namespace DRX::Detail
 
     private:
         struct Entry;
+
+        template <class S>
+        static const S* valueOf(const Entry* aEntry)
+        {
+            if (aEntry == nullptr)
+                return nullptr;
+            if constexpr (IsInlineProperty<S>)
+                return aEntry->mType == &PropertyNode::TypeTag<S> ? aEntry->template inlineValue<S>() : nullptr;
+            else
+                return propertyValueOf<S>(aEntry->mValue.get());
+        }
 
         template <class S, class T>
         static void store(Entry& aEntry, const T& aValue)

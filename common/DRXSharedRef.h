@@ -12,6 +12,10 @@
 // Threads: a table is shared by every object of its type, whichever thread
 // owns it, so each table takes a lock for the count change (never while an
 // object is deleted, whose destructor may release handles of the same type).
+// The lock spins: it is held for a probe of a few slots (a grow at most), and
+// taking one costs one atomic exchange where a mutex's lock and unlock cost
+// two; every event's name map passes here twice. A waiter backs off, then
+// yields its core.
 // One object and its handles are still used by one thread at a time.
 // Tables are made on first use and never destroyed: handles released during
 // static destruction still find them.
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include <tbb/scalable_allocator.h>
+#include <tbb/spin_mutex.h>
 
 namespace DRX
 {
@@ -136,7 +141,7 @@ namespace DRX
             }
         }
 
-        mutable std::mutex mLock;
+        mutable tbb::spin_mutex mLock;
         std::vector<Slot, tbb::scalable_allocator<Slot>> mSlots;
         std::size_t mUsed = 0;
     };

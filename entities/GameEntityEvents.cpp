@@ -68,8 +68,11 @@ void GameEntity::onEntityMove(Event_NetIn_onEntityMove* aEvent, GameEntitySubjec
     float velocityX = 0.0f, velocityY = 0.0f, velocityZ = 0.0f;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
     bool complete = true;
+    // Read in the order of the call's arguments, which the decoder lays the
+    // event out in: each name is found at its position without hashing.
+    std::size_t position = 0;
     const auto read = [&](const char* aName, float& aValue, const char* aCheckText) {
-        const bool found = aEvent->getProperty(aName, aValue);
+        const bool found = aEvent->getPropertyAt(position++, aName, aValue);
         checkMsg(found, aCheckText);
         complete = complete && found;
     };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace
 {
@@ -27,6 +28,11 @@ namespace
         const MetaDataType* kind = MetaDataType::findType(name);
         return kind != nullptr ? kind->getType(aSection) : DataTypePtr();
     }
+}
+
+const unsigned char* DataType::readPropertyAtFrom(PropertySlots&, std::size_t, const unsigned char*) const
+{
+    throw std::logic_error(describe() + " values have no fixed size to be read from a block");
 }
 
 DataType::~DataType()

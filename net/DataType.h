@@ -68,6 +68,15 @@ public:
     // The same into position aIndex of a laid-out tree (the incoming call
     // decoder: no lookup by name).
     virtual void readPropertyAt(PropertySlots& aSlots, std::size_t aIndex, BinaryIStream& aStream) const = 0;
+    // The byte count of every value of this type; 0 when values differ in
+    // length (strings, sequences, field lists).
+    virtual std::size_t fixedSize() const { return 0; }
+    // readPropertyAt from bytes already taken from the stream (a call whose
+    // arguments all have a fixed size is taken in one block): aBytes holds
+    // fixedSize() bytes; gives the byte after them. Only for a type whose
+    // fixedSize() is not 0: any other throws std::logic_error.
+    virtual const unsigned char* readPropertyAtFrom(PropertySlots& aSlots, std::size_t aIndex,
+                                                    const unsigned char* aBytes) const;
     // Appends the text form of the element at aPosition.
     virtual void writeElementText(std::wostream& aText, ListPosition aPosition) const = 0;
     // Appends the text form of aTree's aName (absent: the type's default).

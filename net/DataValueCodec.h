@@ -19,6 +19,9 @@
 #include "platform/server/BinaryIStream.h"
 #include "platform/server/BinaryOStream.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ostream>
 #include <type_traits>
 
@@ -29,6 +32,21 @@ namespace DataValueCodec
     void read(BinaryIStream& aStream, T& aValue)
     {
         aStream >> aValue;
+    }
+    // The value whose wire bytes (sizeof(T) of them) aBytes holds, as read
+    // gives it from a stream.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    T fromBytes(const unsigned char* aBytes)
+    {
+        unsigned char bytes[sizeof(T)];
+        if constexpr (std::endian::native == std::endian::big)
+            std::reverse_copy(aBytes, aBytes + sizeof(T), bytes);
+        else
+            std::memcpy(bytes, aBytes, sizeof(T));
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
     }
     template <class T>
         requires std::is_arithmetic_v<T>

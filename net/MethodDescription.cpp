@@ -10,6 +10,7 @@ bool MethodDescription::parse(const DataSectionPtr& aSection, Component aCompone
     mArgumentTypes.clear();
     mArgumentNames.clear();
     mArgumentLayout = DRX::PropertyLayout();
+    mArgumentsFixedSize = 0;
     const DataSectionPtr arguments = aSection->openSection("Args");
     if (!arguments)
         return true;
@@ -31,6 +32,14 @@ bool MethodDescription::parse(const DataSectionPtr& aSection, Component aCompone
         mArgumentTypes.push_back(std::move(type));
     }
     mArgumentLayout = DRX::PropertyLayout(mArgumentNames);
+    std::size_t fixedSize = 0;
+    for (const DataTypePtr& type : mArgumentTypes)
+    {
+        if (type->fixedSize() == 0)
+            return true;
+        fixedSize += type->fixedSize();
+    }
+    mArgumentsFixedSize = fixedSize;
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     // The argument names laid out in order, for the event tree of each
     // incoming call (argument i at position i).
     const DRX::PropertyLayout& argumentLayout() const { return mArgumentLayout; }
+    // The byte count of all the arguments when every one has a fixed size
+    // (DataType::fixedSize); 0 when one has none, or there are none.
+    std::size_t argumentsFixedSize() const { return mArgumentsFixedSize; }
 
     // Name, exposure and each argument's name and type signature.
     void addToMD5(MD5& aDigest) const;
@@ -62,4 +65,5 @@ private:
     std::vector<DataTypePtr> mArgumentTypes;
     std::vector<std::string> mArgumentNames;
     DRX::PropertyLayout mArgumentLayout;
+    std::size_t mArgumentsFixedSize = 0;
 };

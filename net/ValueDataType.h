@@ -13,6 +13,10 @@
 #include "net/MetaDataType.h"
 #include "net/PropertyValueDataType.h"
 
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
 template <class T>
 class ValueDataType : public PropertyValueDataType<ValueDataType<T>, T>
 {
@@ -22,6 +26,25 @@ public:
     using PropertyValueDataType<ValueDataType<T>, T>::PropertyValueDataType;
 
     std::string describe() const override { return this->metaDataType()->name(); }
+
+    std::size_t fixedSize() const override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return sizeof(T);
+        else
+            return 0;
+    }
+    const unsigned char* readPropertyAtFrom(DataType::PropertySlots& aSlots, std::size_t aIndex,
+                                            const unsigned char* aBytes) const override
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            aSlots.setProperty(aIndex, DataValueCodec::fromBytes<T>(aBytes));
+            return aBytes + sizeof(T);
+        }
+        else
+            return DataType::readPropertyAtFrom(aSlots, aIndex, aBytes);
+    }
 
 protected:
     // The text form of one value; blobs print their bytes differently.

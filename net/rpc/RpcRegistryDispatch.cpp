@@ -76,16 +76,17 @@ namespace ARVNetworkManager
                                BinaryIStream& aStream) const
     {
         const IRpcEntityManager* entities = IRpcEntityManager::GetInstance();
+        // Asked once: every call of every update passes here.
+        const EntityDescriptionMap* descriptions = entities == nullptr ? nullptr : &entities->entityDescriptions();
         const std::uint16_t ownIndex =
-            entities == nullptr ? 0xFFFF : entities->entityDescriptions().descriptionIndexOfType(aEntityType);
-        const EntityDescription* own =
-            ownIndex == 0xFFFF ? nullptr : entities->entityDescriptions().description(ownIndex);
+            descriptions == nullptr ? 0xFFFF : descriptions->descriptionIndexOfType(aEntityType);
+        const EntityDescription* own = ownIndex == 0xFFFF ? nullptr : descriptions->description(ownIndex);
         if (own == nullptr)
         {
             throw RpcError(L"No client->server entity description mapping found for entity type " +
                            std::to_wstring(aEntityType) + L"; message id: " + std::to_wstring(aMessageId) + L".");
         }
-        const EntityDescriptionMap& map = entities->entityDescriptions();
+        const EntityDescriptionMap& map = *descriptions;
 
         // The server numbers the call by the entity's own list; an inherited
         // method has the same exposed index in every list of the chain.
@@ -109,8 +110,21 @@ namespace ARVNetworkManager
         const auto& types = method.argumentTypes();
         DataType::PropertySlots arguments = event->layOut<DRX::PropertyTypeList>(method.argumentLayout());
         const std::size_t count = std::min(types.size(), method.argumentLayout().size());
-        for (std::size_t i = 0; i < count; ++i)
-            types[i]->readPropertyAt(arguments, i, aStream);
+        const std::size_t block = method.argumentsFixedSize();
+        const int remaining = aStream.remainingLength();
+        if (block != 0 && count == types.size() && remaining >= 0 && static_cast<std::size_t>(remaining) >= block)
+        {
+            // Every argument has a fixed size and all are there: the run is
+            // taken from the stream at once, each value decoded from it.
+            const auto* bytes = static_cast<const unsigned char*>(aStream.retrieve(static_cast<int>(block)));
+            for (std::size_t i = 0; i < count; ++i)
+                bytes = types[i]->readPropertyAtFrom(arguments, i, bytes);
+        }
+        else
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                types[i]->readPropertyAt(arguments, i, aStream);
+        }
         if (aStream.error())
         {
             // The event still goes out: the short arguments read as zero or

@@ -328,6 +328,38 @@ namespace
         }
     }
 
+    TEST(PropertyTree, ReadAtAPositionFindsTheNameWhereverItSits)
+    {
+        const DRX::PropertyLayout layout(std::vector<std::string>{"x", "y", "yaw"});
+        UntypedPropertyTree event;
+        auto slots = event.layOut<DRX::PropertyTypeList>(layout);
+        slots.setProperty(0, 1.0f);
+        slots.setProperty(1, 2.0f);
+        slots.setProperty(2, std::int32_t{3});
+        event.setProperty("late", 4.0f);
+
+        struct Case
+        {
+            std::size_t mPosition;
+            const char* mName;
+            bool mFound;
+            float mValue;
+        };
+        for (const Case& c : std::vector<Case>{{0, "x", true, 1.0f},
+                                                {1, "y", true, 2.0f},
+                                                {0, "y", true, 2.0f},      // another name at the position
+                                                {3, "late", true, 4.0f},   // set after the layout
+                                                {99, "x", true, 1.0f},     // past the last entry
+                                                {2, "yaw", false, 0.0f},   // stored under another type
+                                                {1, "ya", false, 0.0f},    // a prefix of a name there
+                                                {0, "absent", false, 0.0f}})
+        {
+            float value = -1.0f;
+            EXPECT_EQ(event.getPropertyAt(c.mPosition, c.mName, value), c.mFound) << c.mPosition << " " << c.mName;
+            EXPECT_EQ(value, c.mValue) << c.mPosition << " " << c.mName;
+        }
+    }
+
     TEST(PropertyTree, LayoutRefusesARepeatedName)
     {
         EXPECT_THROW(DRX::PropertyLayout(std::vector<std::string>{"a", "b", "a"}), std::invalid_argument);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 #include <thread>
@@ -169,5 +170,37 @@ namespace
         churn();
         other.join();
         SUCCEED();
+    }
+
+    // The table's lock: a count change lost between threads would leave the
+    // shared object's count off and objects undeleted or deleted twice.
+    struct CountedAcrossThreads
+    {
+        ~CountedAcrossThreads() { ++deletions; }
+        static inline std::atomic<int> deletions{0};
+    };
+
+    TEST(SharedRef, CountsStayExactWhenThreadsChangeThemAtOnce)
+    {
+        constexpr int Threads = 4;
+        constexpr int Rounds = 20000;
+        auto& table = DRX::SharedCountTable<CountedAcrossThreads>::GetInstance();
+        {
+            const SharedRef<CountedAcrossThreads> shared(new CountedAcrossThreads);
+            std::vector<std::thread> workers;
+            for (int t = 0; t < Threads; ++t)
+                workers.emplace_back([&shared] {
+                    for (int i = 0; i < Rounds; ++i)
+                    {
+                        const SharedRef<CountedAcrossThreads> copy(shared);
+                        const SharedRef<CountedAcrossThreads> own(new CountedAcrossThreads);
+                    }
+                });
+            for (std::thread& worker : workers)
+                worker.join();
+            EXPECT_EQ(table.refCount(shared.get()), 1);
+            EXPECT_EQ(CountedAcrossThreads::deletions.load(), Threads * Rounds);
+        }
+        EXPECT_EQ(CountedAcrossThreads::deletions.load(), Threads * Rounds + 1);
     }
 }

@@ -191,3 +191,46 @@ TEST_F(RpcReceiverTest, AnUnknownTypeIsLoggedAndAnUnboundMethodIgnored)
     EXPECT_EQ(0, broadcast());
     EXPECT_EQ(1u, log.entries().size());
 }
+
+// A call whose arguments all have a fixed size is taken from the stream in
+// one block: each value still lands under its own name, exactly its bytes
+// are consumed, and a call with a string among its arguments is read value
+// by value as before.
+TEST_F(RpcReceiverTest, FixedSizeArgumentsAreReadAsOneBlockUnderTheirNames)
+{
+    RegisterNetworkEvents(mEventTypes, *mRegistry);
+    const char* const moveNames[] = {"locationX", "locationY", "locationZ", "velocityX", "velocityY",
+                                     "velocityZ", "yaw",       "pitch",     "roll"};
+    EXPECT_EQ(9u * sizeof(float), method("ARVMob", "onEntityMove").argumentsFixedSize());
+    EXPECT_EQ(0u, method("ARVMob", "onStaticMeshNameUpdate").argumentsFixedSize());
+
+    EventRecorder recorder;
+    recorder.hear<Event_NetIn_onEntityMove>();
+    recorder.hear<Event_NetIn_onStaticMeshNameUpdate>();
+    MemoryOStream move;
+    for (int i = 0; i < 9; ++i)
+        move << static_cast<float>(i) + 0.25f;
+    move << std::int32_t(0x5555); // past the declared arguments
+    call(20, "ARVMob", "onEntityMove", move);
+    EXPECT_EQ(4, mLeftUnread);
+    MemoryOStream names;
+    names << std::string("Rock") << std::string("Stone");
+    call(20, "ARVMob", "onStaticMeshNameUpdate", names);
+    EXPECT_EQ(0, mLeftUnread);
+    broadcast();
+
+    ASSERT_EQ(2u, recorder.mHeard.size());
+    const auto moved = DRX::makeTypedPropertyTree(recorder.mHeard[0].mProperties);
+    for (int i = 0; i < 9; ++i)
+    {
+        float value = -1.0f;
+        EXPECT_TRUE(moved.getProperty(moveNames[i], value)) << moveNames[i];
+        EXPECT_EQ(static_cast<float>(i) + 0.25f, value) << moveNames[i];
+    }
+    const auto named = DRX::makeTypedPropertyTree(recorder.mHeard[1].mProperties);
+    DRX::String text;
+    EXPECT_TRUE(named.getProperty("StaticMeshName", text));
+    EXPECT_EQ("Rock", text);
+    EXPECT_TRUE(named.getProperty("BodySetName", text));
+    EXPECT_EQ("Stone", text);
+}
