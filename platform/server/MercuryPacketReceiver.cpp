@@ -124,6 +124,6 @@ namespace Mercury
             }
         }
         if (aPacket->bodySize() > 0)
-            mNub.queueIncomingBundle(aFrom, {aPacket}, heardOnChannel);
+            mNub.queueIncomingPacket(aFrom, aPacket, heardOnChannel);
     }
 }
