@@ -320,7 +320,8 @@ namespace Mercury
         // side sent (pushed under the lock, taken by the game thread), and
         // incoming messages the game thread ran (taken under the lock). As
         // many as a full send window: a burst of a tick's sends, or of what a
-        // drain reads, comes back whole. About 400 bytes an object at most.
+        // drain reads, comes back whole. A spare is a bundle with its message,
+        // about 220 bytes: at most some 900 KB an endpoint after such bursts.
         static constexpr std::size_t SPARE_OBJECTS = 2048;
         SpareRing<std::unique_ptr<Bundle>, SPARE_OBJECTS> mSpareBundles;
         SpareRing<ClientMessagePtr, SPARE_OBJECTS> mSpareOutgoing;
