@@ -28,6 +28,18 @@ namespace Mercury
 
     Reason BaseNub::processBundle(const Address& aSource, const Bundle& aBundle, Channel* aChannel)
     {
+        {
+            // A bundle of one message, the usual kind, is checked and read in
+            // one walk: its one message framed and nothing after it.
+            BundleReader single(aBundle, mInterfaceTable);
+            UnpackedMessageHeader header;
+            const char* payload = nullptr;
+            if (single.next(header, payload) && single.atEnd())
+            {
+                dispatch(aSource, header, payload, aChannel);
+                return REASON_SUCCESS;
+            }
+        }
         if (const Reason reason = BundleReader::check(aBundle, mInterfaceTable); reason != REASON_SUCCESS)
         {
             MF_WARNING("BaseNub::processBundle: dropped a bundle from " << aSource.toString() << ": "
@@ -38,18 +50,21 @@ namespace Mercury
         UnpackedMessageHeader header;
         const char* payload = nullptr;
         while (reader.next(header, payload))
-        {
-            header.pChannel = aChannel;
-            header.pNub = this;
-            MemoryIStream data(payload, header.length);
-            // A handler may change the table; the entry is read again for each message.
-            InputMessageHandler* handler = mInterfaceTable.find(header.identifier).handler;
-            handler->handleMessage(aSource, header, data);
-            if (data.error())
-                MF_WARNING("BaseNub::processBundle: the handler of message "
-                    << static_cast<int>(header.identifier) << " from " << aSource.toString()
-                    << " read past its " << header.length << " bytes");
-        }
+            dispatch(aSource, header, payload, aChannel);
         return reader.failure();
+    }
+
+    void BaseNub::dispatch(const Address& aSource, UnpackedMessageHeader& aHeader, const char* aPayload, Channel* aChannel)
+    {
+        aHeader.pChannel = aChannel;
+        aHeader.pNub = this;
+        MemoryIStream data(aPayload, aHeader.length);
+        // A handler may change the table; the entry is read again for each message.
+        InputMessageHandler* handler = mInterfaceTable.find(aHeader.identifier).handler;
+        handler->handleMessage(aSource, aHeader, data);
+        if (data.error())
+            MF_WARNING("BaseNub::processBundle: the handler of message "
+                << static_cast<int>(aHeader.identifier) << " from " << aSource.toString()
+                << " read past its " << aHeader.length << " bytes");
     }
 }

@@ -14,6 +14,7 @@ namespace Mercury
 {
     class Bundle;
     class Channel;
+    struct UnpackedMessageHeader;
     class InputMessageHandler;
 
     class BaseNub
@@ -46,6 +47,9 @@ namespace Mercury
         Reason processBundle(const Address& aSource, const Bundle& aBundle, Channel* aChannel);
 
     private:
+        // Hands one framed message to its handler.
+        void dispatch(const Address& aSource, UnpackedMessageHeader& aHeader, const char* aPayload, Channel* aChannel);
+
         const Clock& mClock;
         TimerQueue mTimerQueue;
         InterfaceTable mInterfaceTable;

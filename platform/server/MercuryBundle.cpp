@@ -6,12 +6,29 @@
 
 namespace Mercury
 {
-    Bundle::Bundle(int aSpareSize) : mBodyLimit(MAX_DATAGRAM_SIZE - RESERVED_FOOTER_SIZE - std::max(aSpareSize, 0))
+    Bundle::Bundle(int aSpareSize) : mBodyLimit(bodyLimitFor(aSpareSize))
+    {
+        addPacket();
+    }
+
+    int Bundle::bodyLimitFor(int aSpareSize)
     {
         // A filter that wants most of a packet leaves too little to carry a
         // message header; keep a usable minimum.
-        mBodyLimit = std::max(mBodyLimit, PACKET_HEADER_SIZE + 64);
-        addPacket();
+        return std::max(MAX_DATAGRAM_SIZE - RESERVED_FOOTER_SIZE - std::max(aSpareSize, 0), PACKET_HEADER_SIZE + 64);
+    }
+
+    void Bundle::reset(int aSpareSize)
+    {
+        mBodyLimit = bodyLimitFor(aSpareSize);
+        clear();
+    }
+
+    void Bundle::assignReceived(const PacketPtr& aPacket)
+    {
+        mPackets.clear();
+        mPackets.push_back(aPacket);
+        mTotalSize = aPacket->bodySize();
     }
 
     Bundle::Bundle(std::vector<PacketPtr>&& aPackets) : mPackets(std::move(aPackets)), mBodyLimit(MAX_DATAGRAM_SIZE)

@@ -81,6 +81,16 @@ namespace Mercury
         void rollback(const Mark& aMark);
         // Empties the bundle for reuse.
         void clear();
+        // Empties it for reuse with another spare size (see the constructor).
+        void reset(int aSpareSize);
+        // A spent outgoing bundle kept for reuse: drops its packets (the send
+        // window holds what it still needs); reset before writing to it again.
+        void releasePackets() { mPackets.clear(); }
+        // Whether a spent bundle is small enough to keep for reuse: one
+        // packet, nothing large written.
+        bool reusable() const { return mPackets.size() <= 1 && mLarge.capacity() == 0; }
+        // A received bundle again, over the one packet aPacket.
+        void assignReceived(const PacketPtr& aPacket);
 
         int numMessages() const { return mNumMessages; }
         // Sent reliably: some message asked for it, or it spans packets.
@@ -94,6 +104,7 @@ namespace Mercury
         std::vector<ReplyOrder>& replyOrders() { return mReplyOrders; }
 
     private:
+        static int bodyLimitFor(int aSpareSize);
         bool addPacket();
         void flushLarge();
         void* discard(int aBytes);

@@ -53,7 +53,7 @@ namespace Mercury
         if (mBundle)
             mBundle->clear();
         else
-            mBundle = std::make_unique<Bundle>(mFilter ? mFilter->maxSpareSize() : 0);
+            mBundle = mNub.newBundle(mFilter ? mFilter->maxSpareSize() : 0);
         if (mpPrimer != nullptr)
             mpPrimer->primeBundle(*mBundle);
     }

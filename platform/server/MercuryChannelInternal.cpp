@@ -355,7 +355,7 @@ namespace Mercury
         {
             // Unreliable: outside the ordered stream and its fragment chain.
             if (aPacket->bodySize() > 0)
-                mNub.queueIncomingBundle(mAddress, {aPacket}, true);
+                mNub.queueIncomingPacket(mAddress, aPacket, true);
             return;
         }
         switch (mReceiveWindow.receive(aPacket, [this](const PacketPtr& aInOrder) { deliver(aInOrder); }))
@@ -392,7 +392,7 @@ namespace Mercury
         {
             dropFragments();
             if (aPacket->bodySize() > 0)
-                mNub.queueIncomingBundle(mAddress, {aPacket}, true);
+                mNub.queueIncomingPacket(mAddress, aPacket, true);
             return;
         }
         // Packets arrive here in sequence order, so a chain is consecutive: it

@@ -32,6 +32,28 @@ namespace Mercury
             throw NubException(reason, mAddress);
     }
 
+    void ClientIncomingMessage::reuse(const Address& aAddress, const PacketPtr& aPacket, bool aHasChannel)
+    {
+        mAddress = aAddress;
+        mHasChannel = aHasChannel;
+        mBundle->assignReceived(aPacket);
+    }
+
+    bool ClientIncomingMessage::releaseForReuse()
+    {
+        if (!mBundle || mBundle->packets().size() != 1)
+            return false;
+        mBundle->releasePackets();
+        return true;
+    }
+
+    void ClientOutgoingMessage::reuse(const Address& aAddress, std::unique_ptr<Bundle> aBundle, bool aHasChannel)
+    {
+        mAddress = aAddress;
+        mBundle = std::move(aBundle);
+        mHasChannel = aHasChannel;
+    }
+
     void ClientOutgoingMessage::run(Nub& aNub)
     {
         ChannelInternal* channel = mHasChannel ? aNub.findChannelInternal(mAddress) : nullptr;

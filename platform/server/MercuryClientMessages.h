@@ -19,6 +19,7 @@
 
 #include "platform/server/MercuryAddress.h"
 #include "platform/server/MercuryNubException.h"
+#include "platform/server/MercuryPacket.h"
 #include "platform/server/ReferenceCount.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ namespace Mercury
     class Nub;
 
     class ClientNetMessage;
+    class ClientIncomingMessage;
+    class ClientOutgoingMessage;
 
     class ClientMessage : public SafeReferenceCount
     {
@@ -38,6 +41,9 @@ namespace Mercury
         // An outgoing bundle, which the outgoing step may join with its
         // neighbours; null for every other kind.
         virtual const ClientNetMessage* outgoingBundle() const { return nullptr; }
+        // The kind, for the endpoint's reuse of spent messages; null for others.
+        virtual ClientIncomingMessage* asIncoming() { return nullptr; }
+        virtual ClientOutgoingMessage* asOutgoing() { return nullptr; }
     };
 
     using ClientMessagePtr = SmartPointer<ClientMessage>;
@@ -75,6 +81,13 @@ namespace Mercury
         using ClientNetMessage::ClientNetMessage;
         // A bundle that fails its check throws NubException with the reason.
         void run(Nub& aNub) override;
+        ClientIncomingMessage* asIncoming() override { return this; }
+        // A spent message (its bundle a received one) carries aPacket from
+        // aAddress next.
+        void reuse(const Address& aAddress, const PacketPtr& aPacket, bool aHasChannel);
+        // Whether a run message can be kept for reuse: a one-packet bundle,
+        // which it then lets go of.
+        bool releaseForReuse();
     };
 
     class ClientOutgoingMessage : public ClientNetMessage
@@ -85,6 +98,11 @@ namespace Mercury
         // off-channel.
         void run(Nub& aNub) override;
         const ClientNetMessage* outgoingBundle() const override { return this; }
+        ClientOutgoingMessage* asOutgoing() override { return this; }
+        // A spent message carries aBundle next.
+        void reuse(const Address& aAddress, std::unique_ptr<Bundle> aBundle, bool aHasChannel);
+        // A sent message gives up its bundle (for reuse: see Bundle::reusable).
+        std::unique_ptr<Bundle> takeBundle() { return std::move(mBundle); }
     };
 
     class ClientChannelRegMessage : public ClientMessage

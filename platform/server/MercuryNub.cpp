@@ -244,9 +244,48 @@ namespace Mercury
 
     void Nub::pushOutgoing(ClientMessage* aMessage)
     {
-        mOutgoing.push(ClientMessagePtr(aMessage));
+        pushOutgoing(ClientMessagePtr(aMessage));
+    }
+
+    void Nub::pushOutgoing(ClientMessagePtr&& aMessage)
+    {
+        mOutgoing.push(std::move(aMessage));
         if (!trySendDirectly())
             wakeNetworkThread();
+    }
+
+    std::unique_ptr<Bundle> Nub::newBundle(int aSpareSize)
+    {
+        std::unique_ptr<Bundle> spare = mSpareBundles.pop();
+        if (!spare)
+            return std::make_unique<Bundle>(aSpareSize);
+        spare->reset(aSpareSize);
+        return spare;
+    }
+
+    void Nub::recycleOutgoing(ClientMessagePtr& aMessage)
+    {
+        ClientOutgoingMessage* outgoing = aMessage ? aMessage->asOutgoing() : nullptr;
+        // Only this step holds a run message, unless a test kept it.
+        if (outgoing != nullptr && aMessage->refCount() == 1)
+        {
+            std::unique_ptr<Bundle> bundle = outgoing->takeBundle();
+            if (bundle && bundle->reusable())
+            {
+                bundle->releasePackets();
+                mSpareBundles.push(bundle);
+            }
+            mSpareOutgoing.push(aMessage);
+        }
+        aMessage = ClientMessagePtr();
+    }
+
+    void Nub::recycleIncoming(ClientMessagePtr& aMessage)
+    {
+        ClientIncomingMessage* incoming = aMessage ? aMessage->asIncoming() : nullptr;
+        if (incoming != nullptr && aMessage->refCount() == 1 && incoming->releaseForReuse())
+            mSpareIncoming.push(aMessage);
+        aMessage = ClientMessagePtr();
     }
 
     bool Nub::trySendDirectly()
@@ -315,6 +354,7 @@ namespace Mercury
             if (!mIncoming.try_pop(message))
                 break;
             message->run(*this);
+            recycleIncoming(message);
         }
         return false;
     }
@@ -422,7 +462,12 @@ namespace Mercury
             mReplyHandlers[id] = std::move(element);
         }
         aBundle->replyOrders().clear();
-        pushOutgoing(new ClientOutgoingMessage(aAddress, std::move(aBundle), aChannel != nullptr));
+        ClientMessagePtr message = mSpareOutgoing.pop();
+        if (message)
+            message->asOutgoing()->reuse(aAddress, std::move(aBundle), aChannel != nullptr);
+        else
+            message = ClientMessagePtr(new ClientOutgoingMessage(aAddress, std::move(aBundle), aChannel != nullptr));
+        pushOutgoing(std::move(message));
         return 0;
     }
 
@@ -625,6 +670,7 @@ namespace Mercury
             if (channel == nullptr)
             {
                 runOutgoing(*message);
+                recycleOutgoing(message);
                 continue;
             }
             runChannel = channel;
@@ -659,7 +705,7 @@ namespace Mercury
                 runOutgoing(*aRun[i]);
         }
         for (int i = 0; i < aCount; ++i)
-            aRun[i] = ClientMessagePtr();
+            recycleOutgoing(aRun[i]);
     }
 
     void Nub::runOutgoing(ClientMessage& aMessage)
@@ -848,6 +894,18 @@ namespace Mercury
     void Nub::queueIncomingBundle(const Address& aSource, std::vector<PacketPtr>&& aPackets, bool aHasChannel)
     {
         pushIncoming(new ClientIncomingMessage(aSource, std::make_unique<Bundle>(std::move(aPackets)), aHasChannel));
+    }
+
+    void Nub::queueIncomingPacket(const Address& aSource, const PacketPtr& aPacket, bool aHasChannel)
+    {
+        ClientMessagePtr message = mSpareIncoming.pop();
+        if (!message)
+        {
+            queueIncomingBundle(aSource, std::vector<PacketPtr>{aPacket}, aHasChannel);
+            return;
+        }
+        message->asIncoming()->reuse(aSource, aPacket, aHasChannel);
+        mIncoming.push(std::move(message));
     }
 
     bool Nub::expectsOffChannelFrom(const Address& aSource) const

@@ -42,6 +42,7 @@
 #include "platform/server/MercuryOnceOffReceiver.h"
 #include "platform/server/MercuryOnceOffSender.h"
 #include "platform/server/MercuryPacketReceiver.h"
+#include "platform/server/MercurySpareRing.h"
 
 #include <tbb/concurrent_queue.h>
 
@@ -133,6 +134,9 @@ namespace Mercury
         // discarded unsent. Requests in it get reply ids
         // and their handlers wait in the reply map. Always 0.
         int postBundle(const Address& aAddress, std::unique_ptr<Bundle> aBundle, Channel* aChannel);
+        // An empty bundle to write (see Bundle's constructor for aSpareSize),
+        // a spent one reused when the network side has handed one back.
+        std::unique_ptr<Bundle> newBundle(int aSpareSize = 0);
         // A bundle outside any channel.
         int send(const Address& aAddress, std::unique_ptr<Bundle> aBundle) { return postBundle(aAddress, std::move(aBundle), nullptr); }
         void postInactivityDetection(const Address& aAddress, float aPeriod);
@@ -181,6 +185,8 @@ namespace Mercury
         // A refused datagram is counted; the reliable ones are resent later.
         void transmit(const Address& aTo, const char* aData, int aLength, PacketFilter* aFilter);
         void queueIncomingBundle(const Address& aSource, std::vector<PacketPtr>&& aPackets, bool aHasChannel);
+        // A one-packet bundle, in a spent incoming message when one is back.
+        void queueIncomingPacket(const Address& aSource, const PacketPtr& aPacket, bool aHasChannel);
         bool expectsOffChannelFrom(const Address& aSource) const;
         // How long off-channel fragments and receipts are kept, in ticks.
         std::uint64_t offChannelLifetime() const;
@@ -236,6 +242,12 @@ namespace Mercury
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
         void pushOutgoing(ClientMessage* aMessage);
+        void pushOutgoing(ClientMessagePtr&& aMessage);
+        // Under the lock: a message the outgoing step is done with; an
+        // outgoing one's bundle and the message go back for reuse.
+        void recycleOutgoing(ClientMessagePtr& aMessage);
+        // Game thread: an incoming message that ran goes back for reuse.
+        void recycleIncoming(ClientMessagePtr& aMessage);
         void receptionStep(int aMaxDatagrams);
         void outgoingStep();
         // Runs one queued message, reporting its failure as the step does.
@@ -304,6 +316,16 @@ namespace Mercury
         using MessageQueue = tbb::concurrent_queue<ClientMessagePtr, std::allocator<ClientMessagePtr>>;
         MessageQueue mIncoming;
         MessageQueue mOutgoing;
+        // Spent objects for reuse: bundles and outgoing messages the network
+        // side sent (pushed under the lock, taken by the game thread), and
+        // incoming messages the game thread ran (taken under the lock). As
+        // many as a full send window: a burst of a tick's sends, or of what a
+        // drain reads, comes back whole. A spare is a bundle with its message,
+        // about 220 bytes: at most some 900 KB an endpoint after such bursts.
+        static constexpr std::size_t SPARE_OBJECTS = 2048;
+        SpareRing<std::unique_ptr<Bundle>, SPARE_OBJECTS> mSpareBundles;
+        SpareRing<ClientMessagePtr, SPARE_OBJECTS> mSpareOutgoing;
+        SpareRing<ClientMessagePtr, SPARE_OBJECTS> mSpareIncoming;
 
         // At the process's normal priority: a thread below the game thread's
         // would be starved into time-outs by a busy frame.

@@ -82,7 +82,11 @@ namespace Mercury
             else
                 mNub.onceOffSender().handleAck(aFrom, ack);
         }
-        for (int i = 0; i < aParsed.numPiggybacks; ++i)
+        // In the order they were written, which the parse read from the end
+        // backwards: oldest first, so that a joined run arrives in sequence
+        // (nothing waits in the receive window) and its acknowledgements go
+        // back oldest first (each one the sender's oldest, no loss scan).
+        for (int i = aParsed.numPiggybacks - 1; i >= 0; --i)
         {
             const ParsedPacket::Piggyback& piggyback = aParsed.piggybacks[static_cast<std::size_t>(i)];
             PacketPtr inner = newPacket();
@@ -124,6 +128,6 @@ namespace Mercury
             }
         }
         if (aPacket->bodySize() > 0)
-            mNub.queueIncomingBundle(aFrom, {aPacket}, heardOnChannel);
+            mNub.queueIncomingPacket(aFrom, aPacket, heardOnChannel);
     }
 }
