@@ -395,11 +395,13 @@ namespace
 // The process-wide packet pool keeps free packets across inputs by design
 // (see TransportFuzz.cpp), and so do the endpoint's two queues between its
 // threads here, which outlive the input: the pages of these queues hang
-// from memory TBB allocates itself, which the leak checker does not scan.
-// Nothing else is excused.
+// from memory TBB allocates itself, which the leak checker does not scan
+// (named by the queue's page, whichever call pushed into it: an inlined or
+// tail-called push leaves no frame of its own). Nothing else is excused.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\nleak:Mercury::Nub::pushIncoming\n";
+    return "leak:Mercury::PacketPool::give\nleak:Mercury::PacketPool::take\nleak:Mercury::Nub::pushOutgoing\n"
+           "leak:Mercury::Nub::pushIncoming\nleak:micro_queue<SmartPointer<Mercury::ClientMessage>\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -239,7 +239,12 @@ namespace Mercury
 
     void Nub::pushIncoming(ClientMessage* aMessage)
     {
-        mIncoming.push(ClientMessagePtr(aMessage));
+        pushIncoming(ClientMessagePtr(aMessage));
+    }
+
+    void Nub::pushIncoming(ClientMessagePtr&& aMessage)
+    {
+        mIncoming.push(std::move(aMessage));
     }
 
     void Nub::pushOutgoing(ClientMessage* aMessage)
@@ -905,7 +910,7 @@ namespace Mercury
             return;
         }
         message->asIncoming()->reuse(aSource, aPacket, aHasChannel);
-        mIncoming.push(std::move(message));
+        pushIncoming(std::move(message));
     }
 
     bool Nub::expectsOffChannelFrom(const Address& aSource) const

@@ -241,6 +241,7 @@ namespace Mercury
         void giveSocketBack();
         void setAdvertised(const Address& aAddress);
         void pushIncoming(ClientMessage* aMessage);
+        void pushIncoming(ClientMessagePtr&& aMessage);
         void pushOutgoing(ClientMessage* aMessage);
         void pushOutgoing(ClientMessagePtr&& aMessage);
         // Under the lock: a message the outgoing step is done with; an
