@@ -160,10 +160,16 @@ void MapManager::setBlipCategory(const MapBlipRef& aMapBlip, std::int32_t aNewCa
     checkMsg(aNewCategory != MAPCATEGORY_None, "MAPCATEGORY_None != aNewCategory");
     if (!aMapBlip || aNewCategory < 0 || aNewCategory >= MAPCATEGORY_NUM)
         return;
-    removeFromCategory(aMapBlip);
+    // A being's interaction update sets its category again and again; the
+    // category's list is searched only when the blip really moves (a search
+    // for each of a crowd's updates grows with the square of the crowd).
+    if (aMapBlip->mCategory != aNewCategory)
+    {
+        removeFromCategory(aMapBlip);
+        aMapBlip->mCategory = aNewCategory;
+        mCategories[static_cast<std::size_t>(aNewCategory)].mBlips.push_back(aMapBlip);
+    }
     aMapBlip->mIcon = MAPICON_None;
-    aMapBlip->mCategory = aNewCategory;
-    mCategories[static_cast<std::size_t>(aNewCategory)].mBlips.push_back(aMapBlip);
     markSystemsDirty(aMapBlip);
 }
 

@@ -216,6 +216,28 @@ TEST_F(MapManagerTest, AMissionBlipOutranksServiceFlagsAndGoesWithTheLastTableBi
     EXPECT_FALSE(mMaps.findEntityBlip(77));
 }
 
+TEST_F(MapManagerTest, AnUpdateInTheSameCategoryLeavesTheCategoryListAsItWas)
+{
+    // A crowd's beings are updated over and over; a blip that stays in its
+    // category keeps its place, and only a real move changes the lists.
+    for (std::int32_t id = 1; id <= 3; ++id)
+        interaction(id, 0x80);
+    interaction(1, 0x80 | 0x4000);
+    interaction(2, 0x80);
+    const auto& service = mMaps.getCategories()[MAPCATEGORY_Service].mBlips;
+    ASSERT_EQ(service.size(), 3u);
+    for (std::int32_t id = 1; id <= 3; ++id)
+        EXPECT_EQ(service[static_cast<std::size_t>(id - 1)].get(), mMaps.findEntityBlip(id).get()) << id;
+    EXPECT_EQ(mMaps.findEntityBlip(1)->mIcon, MAPICON_Trainer);
+
+    interaction(1, 0x800000);
+    EXPECT_EQ(mMaps.findEntityBlip(1)->mCategory, MAPCATEGORY_Mission);
+    EXPECT_EQ(mMaps.findEntityBlip(1)->mIcon, MAPICON_GivesAStory);
+    ASSERT_EQ(service.size(), 2u);
+    EXPECT_EQ(service[0].get(), mMaps.findEntityBlip(2).get());
+    EXPECT_EQ(blipsIn(MAPCATEGORY_Mission), 1u);
+}
+
 TEST_F(MapManagerTest, APingExpiresAfterItsLifetimeWithOneUpdatePerSystem)
 {
     mapInfo(1, 0, 3, {}, 5000, 0);
