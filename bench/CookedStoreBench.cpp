@@ -3,7 +3,8 @@
 // through the hub, is parsed, stored in the category's archive and kept in
 // memory; the exchange commits the archive once) against libzip writing the
 // same 2,000 entries into an archive in one session. Both report the time
-// per element.
+// per element, in real time: the exchange deflates on worker threads, whose
+// work a rate by the main thread's processor time would leave out.
 #include "BenchSummary.h"
 #include "CookedBenchSupport.h"
 
@@ -81,13 +82,13 @@ namespace
     }
 }
 
-BENCHMARK(Store_Exchange)->Unit(benchmark::kMillisecond);
-BENCHMARK(Store_LibzipSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(Store_Exchange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Store_LibzipSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int aArgc, char** aArgv)
 {
     return ArvBench::runWithSummary(aArgc, aArgv, [](const ArvBench::SummaryReporter& aReport) {
-        aReport.compare("2,000 elements stored in one exchange: category / libzip session", "Store_Exchange",
-                        "Store_LibzipSession", "category", "libzip");
+        aReport.compare("2,000 elements stored in one exchange: category / libzip session", "Store_Exchange/real_time",
+                        "Store_LibzipSession/real_time", "category", "libzip");
     });
 }

@@ -4,6 +4,7 @@
 #include "common/DRXLog.h"
 #include "common/DRXString.h"
 #include "cooked/CookedSettings.h"
+#include "cooked/ZipDeflatedEntries.h"
 
 #include <zip.h>
 
@@ -88,6 +89,8 @@ namespace Detail
             zip_t* const archive = zip();
             if (archive == nullptr)
                 return false;
+            // What no worker has deflated yet is deflated here, in order.
+            mDeflated.finishAll();
             const bool written = zip_close(archive) == 0;
             if (!written)
             {
@@ -97,12 +100,21 @@ namespace Detail
             mZip = nullptr;
             mReopen = true;
             mKept.clear();
+            mDeflated.clear();
             return written;
         }
 
         // Holds aBytes until the next commit or discard: the bytes of a
         // source that does not own its data.
         const std::string& keep(std::string&& aBytes) { return mKept.emplace_back(std::move(aBytes)); }
+
+        // A source of aBytes (not empty) deflated ahead of the commit on a
+        // worker thread; kept until the next commit or discard. Null when
+        // the archive is not open or libzip cannot make a source.
+        zip_source_t* deflateAhead(std::string&& aBytes)
+        {
+            return zip() != nullptr ? mDeflated.add(mZip, std::move(aBytes)) : nullptr;
+        }
 
         // Closes without writing anything.
         void discard()
@@ -113,6 +125,7 @@ namespace Detail
                 zip_discard(mZip);
             mZip = nullptr;
             mKept.clear();
+            mDeflated.clear();
         }
 
         std::string errorText() { return zip() != nullptr ? zip_error_strerror(zip_get_error(mZip)) : "not open"; }
@@ -141,6 +154,7 @@ namespace Detail
         bool mReopen = false;
         // A deque: its strings stay where they are as it grows.
         std::deque<std::string> mKept;
+        ZipDeflatedEntries mDeflated;
     };
 
     namespace
@@ -273,6 +287,10 @@ namespace Detail
     {
         if (mWritableArchive == nullptr || !OpenArchive())
             return false;
+        // A batch's entries are deflated while it goes on; a change committed
+        // at once gains nothing from that.
+        if (mBatchOpen && !aBytes.empty())
+            return addEntry(aName, mWritableArchive->deflateAhead(std::move(aBytes)));
         const std::string& bytes = mWritableArchive->keep(std::move(aBytes));
         return addEntry(aName, zip_source_buffer(mWritableArchive->zip(), bytes.data(), bytes.size(), 0));
     }

@@ -59,7 +59,8 @@ namespace Detail
         // aBytes and commits the archive (inside a batch: stages it).
         bool WriteStreamToFile(std::wstring_view aName, std::string_view aBytes);
         // The same with aBytes themselves, which the archive keeps until its
-        // commit: no copy.
+        // commit: no copy. Inside a batch they are deflated on a worker
+        // thread meanwhile, and the commit copies them as they are.
         bool MoveStreamToFile(std::wstring_view aName, std::string&& aBytes);
         // From now on changes are staged, not committed one by one.
         void BeginBatch() { mBatchOpen = true; }
