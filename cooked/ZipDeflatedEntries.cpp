@@ -20,6 +20,15 @@ namespace Detail
         // compression", as libzip marks level 9.
         constexpr zip_uint16_t DeflateFlagBits = 0x0002;
         constexpr zip_uint16_t DeflateFlagMask = 0x0006;
+        // libzip stores an entry its deflate did not shrink when the whole
+        // deflate fits its first output buffer (8 KB); such an entry goes to
+        // libzip raw, to be stored as libzip decides.
+        constexpr std::size_t LibzipStoreLimit = 8192;
+
+        bool libzipStores(const std::string& aBytes, const std::string& aDeflated)
+        {
+            return aDeflated.size() >= aBytes.size() && aDeflated.size() < LibzipStoreLimit;
+        }
     }
 
     struct ZipDeflatedEntries::Stream
@@ -171,7 +180,7 @@ namespace Detail
         try
         {
             std::unique_ptr<Stream> stream = mOwner.takeStream();
-            mIsDeflated = stream->deflateAll(mBytes, mDeflated);
+            mIsDeflated = stream->deflateAll(mBytes, mDeflated) && !libzipStores(mBytes, mDeflated);
             if (mIsDeflated)
                 mCrc = static_cast<std::uint32_t>(
                     crc32(0, reinterpret_cast<const Bytef*>(mBytes.data()), static_cast<uInt>(mBytes.size())));

@@ -7,8 +7,9 @@
 // The deflate has libzip's own defaults (level 9, 32 KB window, memory level
 // 9, raw deflate), and each source reports what libzip's compressor would
 // have (method, sizes, CRC, the "maximum compression" flag bit), so the
-// archive is the one libzip writes. An entry whose deflate fails goes to
-// libzip raw, and libzip compresses it at the commit as before.
+// archive is the one libzip writes. An entry whose deflate fails, or that
+// libzip would store as it is, goes to libzip raw, and libzip compresses or
+// stores it at the commit as before.
 //
 // Made, filled and cleared on the main thread; only the deflate of each
 // entry runs on a worker of the task scheduler (oneTBB's threads, which the

@@ -5,15 +5,20 @@
 #include "tests/cooked/CookedTestSupport.h"
 
 #include "common/DRXLog.h"
+#include "common/DRXString.h"
 #include "cooked/ZipStorageBase.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,4 +303,97 @@ TEST_F(ArchiveStorage, ADamagedEntryIsRefusedAndItsFileClosed)
     Store store(L"CookedDataItems.pak");
     EXPECT_EQ(read(store, L"_1001"), "(none)");
     EXPECT_EQ(names(store), std::vector<std::wstring>{L"_1001"});
+}
+
+namespace
+{
+    std::string fileBytes(const fs::path& aPath)
+    {
+        std::ifstream in(aPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::uint32_t le(const std::string& aBytes, std::size_t aAt, int aSize)
+    {
+        std::uint32_t value = 0;
+        for (int i = aSize - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(aBytes.at(aAt + static_cast<std::size_t>(i)));
+        return value;
+    }
+
+    // The archive's bytes with every entry's time and date zeroed in its
+    // local and central headers: two writes a second apart compare equal.
+    std::string withoutTimes(std::string aBytes)
+    {
+        std::size_t at = 0;
+        while (at + 30 <= aBytes.size() && le(aBytes, at, 4) == 0x04034b50u)
+        {
+            EXPECT_EQ(le(aBytes, at + 6, 2) & 0x0008u, 0u) << "no data descriptors";
+            std::fill_n(aBytes.begin() + static_cast<std::ptrdiff_t>(at + 10), 4, '\0');
+            at += 30 + le(aBytes, at + 26, 2) + le(aBytes, at + 28, 2) + le(aBytes, at + 18, 4);
+        }
+        while (at + 46 <= aBytes.size() && le(aBytes, at, 4) == 0x02014b50u)
+        {
+            std::fill_n(aBytes.begin() + static_cast<std::ptrdiff_t>(at + 12), 4, '\0');
+            at += 46 + le(aBytes, at + 28, 2) + le(aBytes, at + 30, 2) + le(aBytes, at + 32, 2);
+        }
+        EXPECT_EQ(le(aBytes, at, 4), 0x06054b50u) << "the directory's end follows the entries";
+        return aBytes;
+    }
+}
+
+// A batch's entries are deflated ahead of the commit and handed to libzip
+// compressed: the archive must still be the one libzip writes itself, with
+// its default compression, and read back whole.
+TEST_F(ArchiveStorage, ABatchWritesTheArchiveLibzipWouldWriteAndItReadsBackWhole)
+{
+    std::vector<std::pair<std::wstring, std::string>> entries;
+    entries.emplace_back(L"_1", "a");
+    entries.emplace_back(L"_2", TextRecord(L"A text of the game, as long as a tooltip line."));
+    entries.emplace_back(L"_3", std::string(300, 'x'));
+    // Bytes that deflate to more than they are: libzip stores the short
+    // one, and deflates the long one all the same.
+    std::uint32_t seed = 12345;
+    const auto noise = [&seed](std::size_t aSize) {
+        std::string bytes(aSize, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        return bytes;
+    };
+    entries.emplace_back(L"_4", noise(5000));
+    std::string book; // past any one buffer of libzip's and of the deflate's window
+    for (int line = 0; book.size() < 300000; ++line)
+        book += "Line " + std::to_string(line) + " of the book, " + std::to_string(line * 7919 % 1000) + " words.\n";
+    entries.emplace_back(L"_5", book);
+    entries.emplace_back(L"_6", noise(20000));
+    entries.emplace_back(L"_2", TextRecord(L"replaced in the batch"));
+
+    {
+        Store store(L"TextStrings.pak");
+        store.BeginBatch();
+        for (const auto& [name, bytes] : entries)
+            ASSERT_TRUE(store.MoveStreamToFile(name, std::string(bytes)));
+        ASSERT_TRUE(store.CommitBatch());
+    }
+    const fs::path reference = mFolder / "reference.zip";
+    {
+        int code = 0;
+        zip_t* archive = zip_open(reference.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(archive, nullptr);
+        for (const auto& [name, bytes] : entries)
+            ASSERT_GE(zip_file_add(archive, DRX::narrow(name).c_str(), zip_source_buffer(archive, bytes.data(), bytes.size(), 0),
+                                   ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8),
+                      0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    EXPECT_TRUE(withoutTimes(fileBytes(archivePath("TextStrings.pak"))) == withoutTimes(fileBytes(reference)))
+        << "the same entries, methods, sizes, CRCs, flags and compressed bytes";
+
+    Store again(L"TextStrings.pak");
+    EXPECT_EQ(names(again), (std::vector<std::wstring>{L"_1", L"_2", L"_3", L"_4", L"_5", L"_6"}));
+    for (std::size_t index = 0; index + 1 < entries.size(); ++index)
+    {
+        const auto& [name, bytes] = entries[index];
+        EXPECT_TRUE(read(again, name) == (name == L"_2" ? entries.back().second : bytes)) << DRX::narrow(name);
+    }
 }

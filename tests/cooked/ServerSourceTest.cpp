@@ -4,6 +4,7 @@
 
 #include "common/DRXLog.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -344,4 +345,42 @@ TEST_F(ServerSource, ElementsAheadOfTheAnswerAreBounded)
     for (const CapturedLogEvent& event : capture.appender().events())
         warned = warned || event.message.find("elements already wait for the version answer") != std::string::npos;
     EXPECT_TRUE(warned);
+}
+
+// A push's records are archived deflated on worker threads: a record that
+// cannot be read is still refused (neither stored nor announced), and every
+// stored one reads back whole in the next session.
+TEST_F(ServerSource, APushIsArchivedWholeAndARecordThatCannotBeReadIsRefused)
+{
+    makeTextCategory();
+    constexpr std::int32_t Pushed = 300;
+    QueueNet(MakeVersionInfo(10, Pushed, 4));
+    Broadcast();
+    const auto text = [](std::int32_t aKey) { return L"Text " + std::to_wstring(aKey) + std::wstring(aKey % 50, L'x'); };
+    for (std::int32_t key = 1; key <= Pushed; ++key)
+        Queue(MakeProxyData(10, key, key == 7 ? std::string("<COOKED_TEXT MonikerID=\"7\"") : TextRecord(text(key), key)));
+    Broadcast();
+    Broadcast();
+    ASSERT_EQ(mRecorder.mAnnounced.size(), static_cast<std::size_t>(Pushed - 1));
+    EXPECT_EQ(std::count_if(mRecorder.mAnnounced.begin(), mRecorder.mAnnounced.end(),
+                            [](const Announcement& aEach) { return aEach.kind != "ready" || aEach.key == 7; }),
+              0);
+    const auto onDisk = OnDisk(archivePath("TextStrings.pak")).first;
+    EXPECT_EQ(onDisk.size(), static_cast<std::size_t>(Pushed)) << "MetaData and every record but the unreadable one";
+    EXPECT_EQ(onDisk.count("_7"), 0u);
+
+    LibCategoryRegistry::GetInstance().clear();
+    TextCategory& again = makeTextCategory();
+    EXPECT_EQ(again.getVersion(), 4);
+    for (std::int32_t key = 1; key <= Pushed; ++key)
+    {
+        const auto element = again.GetElement(key);
+        if (key == 7)
+        {
+            EXPECT_EQ(element.get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(element.get(), nullptr) << key;
+        EXPECT_EQ(element->mText, text(key)) << key;
+    }
 }
