@@ -106,12 +106,12 @@ namespace Detail
         // A deque: its entries stay where they are as it grows, and the
         // tasks and sources point at them.
         std::deque<Entry> mEntries;
-        // Up to two of the scheduler's workers (a worker deflates an entry in
-        // less time than the next one takes to arrive and be parsed; the
-        // second is slack for a busy machine) and a slot for the main thread
-        // at the commit: every worker of the scheduler would spin for work
-        // between entries for no gain.
-        tbb::task_arena mArena{3};
+        // One of the scheduler's workers, and a slot for the main thread at
+        // the commit: a worker deflates an entry in about half the time the
+        // next one takes to arrive and be parsed, and more workers would only
+        // spin for work between entries (a third more processor time for the
+        // exchange, for no gain in its length).
+        tbb::task_arena mArena{2};
         tbb::task_group mTasks;
         // Compressors made during the batch, reused by whichever thread
         // needs one (each holds about 400 KB); freed by clear.
