@@ -214,6 +214,7 @@ namespace Detail
             return nullptr;
         }
         mArena.enqueue(mTasks.defer([&entry] { entry.tryDeflate(); }));
+        mTasksStarted = true;
         return source;
     }
 
@@ -221,8 +222,11 @@ namespace Detail
     {
         for (Entry& entry : mEntries)
             entry.finish();
-        // What is left are tasks that found their entry taken.
-        mArena.execute([this] { mTasks.wait(); });
+        // What is left are tasks that found their entry taken. An arena
+        // that never ran a task is not started for nothing (the last clear
+        // may come as the program ends).
+        if (std::exchange(mTasksStarted, false))
+            mArena.execute([this] { mTasks.wait(); });
     }
 
     void ZipDeflatedEntries::clear()

@@ -113,6 +113,7 @@ namespace Detail
         // exchange, for no gain in its length).
         tbb::task_arena mArena{2};
         tbb::task_group mTasks;
+        bool mTasksStarted = false; // since the last wait
         // Compressors made during the batch, reused by whichever thread
         // needs one (each holds about 400 KB); freed by clear.
         std::mutex mSpareLock;
