@@ -96,10 +96,21 @@ namespace Detail
     void ZipDeflatedEntries::Entry::finish()
     {
         if (claim())
-        {
             deflateClaimed();
-            return;
-        }
+        else
+            waitUntilDone();
+    }
+
+    void ZipDeflatedEntries::Entry::abandon()
+    {
+        if (claim())
+            mState.store(Done, std::memory_order_release);
+        else
+            waitUntilDone();
+    }
+
+    void ZipDeflatedEntries::Entry::waitUntilDone()
+    {
         for (int state = mState.load(std::memory_order_acquire); state != Done;
              state = mState.load(std::memory_order_acquire))
             mState.wait(state, std::memory_order_acquire);
@@ -222,24 +233,26 @@ namespace Detail
     {
         for (Entry& entry : mEntries)
             entry.finish();
-        // What is left are tasks that found their entry taken. An arena
-        // that never ran a task is not started for nothing (the last clear
-        // may come as the program ends).
-        if (std::exchange(mTasksStarted, false))
-            mArena.execute([this] { mTasks.wait(); });
+        waitForTasks();
     }
 
     void ZipDeflatedEntries::clear()
     {
-        finishAll();
+        for (Entry& entry : mEntries)
+            entry.abandon();
+        waitForTasks();
         mEntries.clear();
         const std::lock_guard lock(mSpareLock);
         mSpare.clear();
     }
 
-    bool ZipDeflatedEntries::deflateBytes(const std::string& aBytes, std::string& aDeflated)
+    void ZipDeflatedEntries::waitForTasks()
     {
-        return Stream().deflateAll(aBytes, aDeflated);
+        // What is left are tasks that found their entry taken. An arena
+        // that never ran a task is not started for nothing (the last clear
+        // may come as the program ends).
+        if (std::exchange(mTasksStarted, false))
+            mArena.execute([this] { mTasks.wait(); });
     }
 
     std::unique_ptr<ZipDeflatedEntries::Stream> ZipDeflatedEntries::takeStream()

@@ -49,13 +49,9 @@ namespace Detail
         // Deflates on this thread what no worker has started and waits for
         // the rest: before a commit.
         void finishAll();
-        // finishAll, then drops every entry (after a commit or a discard).
+        // Drops every entry (after a commit or a discard): what no worker
+        // has started is not deflated, what one has is waited for.
         void clear();
-        bool empty() const { return mEntries.empty(); }
-
-        // The deflate as libzip does it, on this thread: the raw deflate
-        // stream of aBytes, or false. Tests compare it with libzip's.
-        static bool deflateBytes(const std::string& aBytes, std::string& aDeflated);
 
     private:
         struct Stream;
@@ -73,8 +69,15 @@ namespace Detail
             // Returns once the entry is deflated (or its deflate failed),
             // deflating it here when nobody has started.
             void finish();
+            // Returns once no thread deflates the entry, and none will.
+            void abandon();
             // libzip's source callback.
             static zip_int64_t read(void* aEntry, void* aData, zip_uint64_t aLength, zip_source_cmd_t aCommand);
+
+        private:
+            bool claim();
+            void deflateClaimed();
+            void waitUntilDone();
 
             ZipDeflatedEntries& mOwner;
             const std::string mBytes;
@@ -83,10 +86,6 @@ namespace Detail
             std::string mDeflated;
             std::uint32_t mCrc = 0;
             bool mIsDeflated = false;
-
-        private:
-            bool claim();
-            void deflateClaimed();
 
             enum State : int
             {
@@ -102,6 +101,7 @@ namespace Detail
         // A compressor for one entry's deflate: a spare one, or a new one.
         std::unique_ptr<Stream> takeStream();
         void giveBack(std::unique_ptr<Stream> aStream);
+        void waitForTasks();
 
         // A deque: its entries stay where they are as it grows, and the
         // tasks and sources point at them.

@@ -397,3 +397,36 @@ TEST_F(ArchiveStorage, ABatchWritesTheArchiveLibzipWouldWriteAndItReadsBackWhole
         EXPECT_TRUE(read(again, name) == (name == L"_2" ? entries.back().second : bytes)) << DRX::narrow(name);
     }
 }
+
+// A batch whose commit fails drops its deflated entries with the archive's
+// old content, and the next batch is written whole.
+TEST_F(ArchiveStorage, AFailedCommitDropsTheBatchAndTheNextOneIsWrittenWhole)
+{
+    Store store(L"TextStrings.pak");
+    ASSERT_TRUE(store.WriteStreamToFile(L"_0", "kept"));
+    const auto bytesOf = [](int aKey) { return TextRecord(L"Text " + std::to_wstring(aKey), aKey); };
+    store.BeginBatch();
+    for (int key = 1; key <= 100; ++key)
+        ASSERT_TRUE(store.MoveStreamToFile(L"_" + std::to_wstring(key), bytesOf(key)));
+    const fs::path archive = archivePath("TextStrings.pak");
+    fs::rename(archive, mFolder / "moved.pak");
+    fs::create_directories(archive);
+    {
+        ScopedLogCapture capture(DRX::Log::arvCommon(), log4cxx::Level::getError());
+        EXPECT_FALSE(store.CommitBatch());
+        EXPECT_TRUE(Logged(capture, "Error writing the staged element files of archive " + archive.string() + ": "));
+    }
+    fs::remove(archive);
+    fs::rename(mFolder / "moved.pak", archive);
+    EXPECT_EQ(names(store), std::vector<std::wstring>{L"_0"});
+
+    store.BeginBatch();
+    for (int key = 101; key <= 200; ++key)
+        ASSERT_TRUE(store.MoveStreamToFile(L"_" + std::to_wstring(key), bytesOf(key)));
+    ASSERT_TRUE(store.CommitBatch());
+    Store again(L"TextStrings.pak");
+    EXPECT_EQ(read(again, L"_0"), "kept");
+    EXPECT_EQ(read(again, L"_1"), "(none)");
+    for (int key = 101; key <= 200; ++key)
+        ASSERT_EQ(read(again, L"_" + std::to_wstring(key)), bytesOf(key)) << key;
+}
