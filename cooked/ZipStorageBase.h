@@ -12,9 +12,11 @@
 // during a write leaves the previous archive whole. Outside a batch every
 // change is committed at once; inside one (BeginBatch .. CommitBatch, the
 // server's exchange) changes are staged and written by one commit at its
-// end, since each commit rewrites the whole archive. Failures are logged to
-// "drx.arv.common" at error level and reported as false. Main thread only;
-// each archive belongs to its category.
+// end, since each commit rewrites the whole archive; the entries a batch
+// takes over are deflated on a worker thread meanwhile (ZipDeflatedEntries),
+// so the commit only copies them. Failures are logged to "drx.arv.common" at
+// error level and reported as false. Main thread only; each archive belongs
+// to its category.
 #pragma once
 
 #include <cstddef>
