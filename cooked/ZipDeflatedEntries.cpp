@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,6 +13,13 @@ namespace Detail
 {
     namespace
     {
+        // An entry reaches its worker, and the worker's last touch of it
+        // reaches the thread that frees it, inside the task library, out of
+        // the thread checker's sight: each hand-over releases this clock and
+        // the receiver acquires it first, so the checker sees the order the
+        // library keeps.
+        std::atomic<std::uint64_t> GHandOverClock{0};
+
         // What libzip's deflate compressor uses when an entry names no
         // level: the same parameters give the same bytes.
         constexpr int DeflateLevel = Z_BEST_COMPRESSION;
@@ -224,7 +233,12 @@ namespace Detail
             mEntries.pop_back();
             return nullptr;
         }
-        mArena.enqueue(mTasks.defer([&entry] { entry.tryDeflate(); }));
+        GHandOverClock.fetch_add(1, std::memory_order_release);
+        mArena.enqueue(mTasks.defer([&entry] {
+            GHandOverClock.load(std::memory_order_acquire);
+            entry.tryDeflate();
+            GHandOverClock.fetch_add(1, std::memory_order_release);
+        }));
         mTasksStarted = true;
         return source;
     }
@@ -252,7 +266,10 @@ namespace Detail
         // that never ran a task is not started for nothing (the last clear
         // may come as the program ends).
         if (std::exchange(mTasksStarted, false))
+        {
             mArena.execute([this] { mTasks.wait(); });
+            GHandOverClock.load(std::memory_order_acquire);
+        }
     }
 
     std::unique_ptr<ZipDeflatedEntries::Stream> ZipDeflatedEntries::takeStream()

@@ -78,10 +78,10 @@ run_targets=(ARVGame ARVWidgets arv-localserver arv-autoplay)
 # The test programs whose tests run threads: the transport, the event queues,
 # the network thread, the web login's request thread, crash capture and the
 # crash package (with the error history and the profiler), the appearance
-# compositing on its workers.
+# compositing on its workers, the cooked store deflating on its worker.
 tsan_tests=(tests/platform/server/test_platform_server tests/events/test_events tests/net/test_net
             tests/net/login/test_net_login tests/platform/os/test_platform_os tests/common/test_common
-            tests/player/appearance/test_player_appearance)
+            tests/player/appearance/test_player_appearance tests/cooked/test_cooked)
 
 # Each fuzz harness for its full time from a copy of its committed corpus,
 # side by side: as many at once as there are cores, and as the machine's
