@@ -146,9 +146,6 @@ class UAnimNodeBlendBase : public UAnimNode
 protected:
     // The child's pose, the bind pose for an empty child.
     void GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const;
-
-private:
-    mutable std::vector<FBoneAtom> mChildAtoms;
 };
 
 // Two children: weight 1 - Child2Weight and Child2Weight.
