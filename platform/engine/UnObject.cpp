@@ -425,6 +425,11 @@ void UObject::FreeGroupMemory(void* aMemory, std::size_t aAlignment)
         ::operator delete(aMemory, std::align_val_t(aAlignment));
 }
 
+std::size_t UObject::GetObjectGroupBlockCount()
+{
+    return Objects().mGroups.size();
+}
+
 std::int32_t UObject::GetObjectArrayNum()
 {
     return static_cast<std::int32_t>(Objects().mObjects.size());

@@ -171,6 +171,8 @@ public:
     // either back.
     static void* AllocateGroupMemory(std::size_t aBytes, std::size_t aAlignment);
     static void FreeGroupMemory(void* aMemory, std::size_t aAlignment);
+    // The group blocks not yet freed (the open one included).
+    static std::size_t GetObjectGroupBlockCount();
 
     // The object table, for the iterators: slots of destroyed objects are null.
     static std::int32_t GetObjectArrayNum();
