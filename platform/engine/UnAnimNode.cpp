@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace
 {
@@ -24,6 +25,41 @@ namespace
 
     // Below this a node counts as weightless.
     constexpr float ZeroWeight = 0.00001f;
+
+    // The poses a blend mixes in, one buffer for each depth of blends inside
+    // blends, shared by every tree of the thread: a crowd's poses reuse a few
+    // warm buffers, not one of each blend node of each pawn.
+    class FBlendScratch
+    {
+    public:
+        FBlendScratch() : mBuffers(Buffers())
+        {
+            if (mBuffers.mDepth == mBuffers.mByDepth.size())
+                mBuffers.mByDepth.emplace_back();
+            mAtoms = &mBuffers.mByDepth[mBuffers.mDepth++];
+        }
+        ~FBlendScratch() { --mBuffers.mDepth; }
+        FBlendScratch(const FBlendScratch&) = delete;
+        FBlendScratch& operator=(const FBlendScratch&) = delete;
+
+        std::vector<FBoneAtom>& Atoms() const { return *mAtoms; }
+
+    private:
+        struct FBuffers
+        {
+            // A deque: a deeper blend's new buffer leaves the outer ones in place.
+            std::deque<std::vector<FBoneAtom>> mByDepth;
+            std::size_t mDepth = 0;
+        };
+        static FBuffers& Buffers()
+        {
+            thread_local FBuffers buffers;
+            return buffers;
+        }
+
+        FBuffers& mBuffers;
+        std::vector<FBoneAtom>* mAtoms = nullptr;
+    };
 }
 
 void UAnimNode::InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent)
@@ -163,6 +199,8 @@ void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FB
     }
     bool first = true;
     float accumulated = 0.0f;
+    const FBlendScratch scratch;
+    std::vector<FBoneAtom>& childAtoms = scratch.Atoms();
     for (const FAnimBlendChild& child : Children)
     {
         const float weight = child.Anim != nullptr ? std::max(child.Weight, 0.0f) : 0.0f;
@@ -175,14 +213,14 @@ void UAnimNodeBlendBase::GetBoneAtoms(const USkeletalMesh& aMesh, std::vector<FB
             first = false;
             continue;
         }
-        child.Anim->GetBoneAtoms(aMesh, mChildAtoms);
+        child.Anim->GetBoneAtoms(aMesh, childAtoms);
         accumulated += weight;
         // Mixing in the new child's share of what has been summed so far.
         const float alpha = weight / accumulated;
-        for (std::size_t bone = 0; bone < aAtoms.size() && bone < mChildAtoms.size(); ++bone)
+        for (std::size_t bone = 0; bone < aAtoms.size() && bone < childAtoms.size(); ++bone)
         {
             FBoneAtom& target = aAtoms[bone];
-            const FBoneAtom& source = mChildAtoms[bone];
+            const FBoneAtom& source = childAtoms[bone];
             target.Position = target.Position + (source.Position - target.Position) * alpha;
             target.Scale = target.Scale + (source.Scale - target.Scale) * alpha;
             target.Orientation = FQuat::Slerp(target.Orientation, source.Orientation, alpha);

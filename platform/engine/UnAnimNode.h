@@ -51,13 +51,15 @@ class UAnimNode : public UObject
 {
     DECLARE_CLASS(UAnimNode, UObject, CLASS_Intrinsic | CLASS_Transient, Engine)
 
-    FName NodeName;
-    USkeletalMeshComponent* SkelComponent = nullptr;
-    UAnimNodeBlendBase* ParentNode = nullptr;
+    // What every tick reads and writes comes first, beside the object's own
+    // fields: the name is read only by lookups.
     // The node's share of the pose at its last tick.
     float NodeTotalWeight = 0.0f;
     // The weight was above zero at the last tick.
     bool bRelevant = false;
+    USkeletalMeshComponent* SkelComponent = nullptr;
+    UAnimNodeBlendBase* ParentNode = nullptr;
+    FName NodeName;
 
     // Links the node (and its children) to aComponent.
     virtual void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent);
@@ -123,7 +125,8 @@ class UAnimNodeBlendBase : public UAnimNode
 {
     DECLARE_CLASS(UAnimNodeBlendBase, UAnimNode, CLASS_Intrinsic | CLASS_Transient, Engine)
 
-    std::vector<FAnimBlendChild> Children;
+    // Kept in the tree instance's object group, beside the node.
+    std::vector<FAnimBlendChild, TObjectGroupAllocator<FAnimBlendChild>> Children;
 
     void InitAnim(USkeletalMeshComponent* aComponent, UAnimNodeBlendBase* aParent) override;
     void TickAnim(float aDeltaSeconds, float aTotalWeight) override;
@@ -143,9 +146,6 @@ class UAnimNodeBlendBase : public UAnimNode
 protected:
     // The child's pose, the bind pose for an empty child.
     void GetChildAtoms(std::size_t aChild, const USkeletalMesh& aMesh, std::vector<FBoneAtom>& aAtoms) const;
-
-private:
-    mutable std::vector<FBoneAtom> mChildAtoms;
 };
 
 // Two children: weight 1 - Child2Weight and Child2Weight.
@@ -208,7 +208,7 @@ class UAnimNodeSequence : public UAnimNode
 {
     DECLARE_CLASS(UAnimNodeSequence, UAnimNode, CLASS_Intrinsic | CLASS_Transient, Engine)
 
-    FName AnimSeqName;
+    // The fields of every tick first, the names after them.
     // Found in the component's anim sets by SetAnim (null: bind pose).
     UAnimSequence* AnimSeq = nullptr;
     float Rate = 1.0f;
@@ -219,13 +219,15 @@ class UAnimNodeSequence : public UAnimNode
     bool bLooping = false;
     // Set while notifies are issued: the animation may not change then.
     bool bIsIssuingNotifies = false;
-
-    // Players this one competes with, by node name (from the tree file), and
-    // those found at the last initialisation (not owned).
-    std::vector<FName> CompetingNodeNames;
-    std::vector<UAnimNodeSequence*> CompetingNodes;
     bool bOverrideAnimPriority = false;
     std::int32_t AnimPriorityOverride = 0;
+
+    // The players of CompetingNodeNames found at the last initialisation
+    // (not owned).
+    std::vector<UAnimNodeSequence*> CompetingNodes;
+    FName AnimSeqName;
+    // Players this one competes with, by node name (from the tree file).
+    std::vector<FName> CompetingNodeNames;
 
     // The set-animation step with priorities: a request of lower priority
     // than a playing animation is refused unless aForce. Leaves playing

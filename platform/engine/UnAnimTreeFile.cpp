@@ -62,9 +62,9 @@ namespace
         return true;
     }
 
-    template <class T>
-    T* MakeObject(const FAnimTreeRecord& aRecord, UClass* aBase, UObject* aOuter, const std::string& aFile,
-                  std::string& aError)
+    // The record's class, when it is aBase or derives from it.
+    UClass* FindRecordClass(const FAnimTreeRecord& aRecord, UClass* aBase, const std::string& aFile,
+                            std::string& aError)
     {
         UClass* found = UClass::StaticFindClass(appFromUTF8(aRecord.ClassPath));
         if (found == nullptr)
@@ -78,8 +78,65 @@ namespace
                  "class '" + aRecord.ClassPath + "' is not a " + appToUTF8(aBase->GetName()));
             return nullptr;
         }
-        return static_cast<T*>(UObject::StaticConstructObject(found, aOuter));
+        return found;
     }
+
+    template <class T>
+    T* MakeObject(const FAnimTreeRecord& aRecord, UClass* aBase, UObject* aOuter, const std::string& aFile,
+                  std::string& aError)
+    {
+        UClass* found = FindRecordClass(aRecord, aBase, aFile, aError);
+        return found != nullptr ? static_cast<T*>(UObject::StaticConstructObject(found, aOuter)) : nullptr;
+    }
+
+    // The node records in the order the tree ticks them (parents first, each
+    // child's branch before the next child), then any not below the root.
+    std::vector<std::size_t> TickOrder(const FAnimTreeDesc& aDesc)
+    {
+        std::map<std::string, std::size_t> byName;
+        for (std::size_t index = aDesc.Nodes.size(); index-- > 0;)
+            byName[aDesc.Nodes[index].Name] = index;
+        std::vector<std::size_t> order;
+        std::vector<bool> placed(aDesc.Nodes.size(), false);
+        std::vector<std::size_t> pending;
+        for (std::size_t start = 0; start < aDesc.Nodes.size(); ++start)
+        {
+            if (placed[start])
+                continue;
+            pending.push_back(start);
+            while (!pending.empty())
+            {
+                const std::size_t index = pending.back();
+                pending.pop_back();
+                if (placed[index])
+                    continue;
+                placed[index] = true;
+                order.push_back(index);
+                const auto& children = aDesc.Nodes[index].Children;
+                for (auto child = children.rbegin(); child != children.rend(); ++child)
+                {
+                    const auto found = byName.find(child->Values[0]);
+                    if (found != byName.end() && !placed[found->second])
+                        pending.push_back(found->second);
+                }
+            }
+        }
+        return order;
+    }
+
+    std::size_t BytesInGroup(std::size_t aBytes, std::size_t aAlignment)
+    {
+        return (aBytes + aAlignment - 1) / aAlignment * aAlignment + aAlignment;
+    }
+
+    // Holds a tree instance's object group open while it is made.
+    struct FObjectGroupScope
+    {
+        explicit FObjectGroupScope(std::size_t aBytes) { UObject::OpenObjectGroup(aBytes); }
+        ~FObjectGroupScope() { UObject::CloseObjectGroup(); }
+        FObjectGroupScope(const FObjectGroupScope&) = delete;
+        FObjectGroupScope& operator=(const FObjectGroupScope&) = delete;
+    };
 
     template <class T>
     bool ApplyProperties(T& aObject, const FAnimTreeRecord& aRecord, const std::string& aFile, std::string& aError)
@@ -268,19 +325,60 @@ bool appParseAnimTree(const std::string& aText, const std::string& aFileName, FA
 UAnimTree* appInstantiateAnimTree(const FAnimTreeDesc& aDesc, UObject* aOuter, std::string& aError)
 {
     const std::string& file = aDesc.FileName;
-    std::map<std::string, UAnimNode*> nodes;
-    std::vector<UAnimNode*> made;
-    for (const FAnimTreeRecord& record : aDesc.Nodes)
+    if (aDesc.Nodes.empty())
     {
-        UClass* base = made.empty() ? UAnimTree::StaticClass() : UAnimNode::StaticClass();
-        auto* node = MakeObject<UAnimNode>(record, base, aOuter, file, aError);
-        if (node == nullptr)
+        aError = file + ": no Node";
+        return nullptr;
+    }
+    // The classes first, so that the instance's nodes, each followed by its
+    // child list, and its controls can share one block in the order the pose
+    // walks them: a crowd's trees then each read one stretch of memory.
+    std::vector<UClass*> classes(aDesc.Nodes.size(), nullptr);
+    std::vector<std::string> classErrors(aDesc.Nodes.size());
+    std::size_t bytes = 0;
+    for (std::size_t index = 0; index < aDesc.Nodes.size(); ++index)
+    {
+        UClass* base = index == 0 ? UAnimTree::StaticClass() : UAnimNode::StaticClass();
+        UClass* found = FindRecordClass(aDesc.Nodes[index], base, file, classErrors[index]);
+        classes[index] = found;
+        if (found == nullptr)
+            continue;
+        bytes += BytesInGroup(found->GetPropertiesSize(), found->GetMinAlignment());
+        if (found->IsChildOf(UAnimNodeBlendBase::StaticClass()))
+            bytes += BytesInGroup(aDesc.Nodes[index].Children.size() * sizeof(FAnimBlendChild), alignof(FAnimBlendChild));
+    }
+    for (const FAnimTreeRecord& record : aDesc.Controls)
+    {
+        if (const UClass* found = UClass::StaticFindClass(appFromUTF8(record.ClassPath)))
+            bytes += BytesInGroup(found->GetPropertiesSize(), found->GetMinAlignment());
+    }
+    FObjectGroupScope group(bytes);
+    std::vector<UAnimNode*> made(aDesc.Nodes.size(), nullptr);
+    for (const std::size_t index : TickOrder(aDesc))
+    {
+        if (classes[index] == nullptr)
+            continue;
+        made[index] = static_cast<UAnimNode*>(UObject::StaticConstructObject(classes[index], aOuter));
+        if (made[index] == nullptr)
             return nullptr;
+        if (made[index]->IsA(UAnimNodeBlendBase::StaticClass()))
+            static_cast<UAnimNodeBlendBase*>(made[index])->Children.reserve(aDesc.Nodes[index].Children.size());
+    }
+    // Named and filled in file order, so that a bad file reports its first fault.
+    std::map<std::string, UAnimNode*> nodes;
+    for (std::size_t index = 0; index < aDesc.Nodes.size(); ++index)
+    {
+        const FAnimTreeRecord& record = aDesc.Nodes[index];
+        UAnimNode* node = made[index];
+        if (node == nullptr)
+        {
+            aError = classErrors[index];
+            return nullptr;
+        }
         node->NodeName = FName(appFromUTF8(record.Name));
         if (!ApplyProperties(*node, record, file, aError))
             return nullptr;
         nodes[record.Name] = node;
-        made.push_back(node);
     }
     for (std::size_t index = 0; index < aDesc.Nodes.size(); ++index)
     {

@@ -62,6 +62,18 @@ namespace
         std::size_t mPoolSize = 0;
         std::size_t mPoolUsed = 0;
         bool mPoolOpen = false;
+
+        // Object groups by the address of their block; the open one's key.
+        struct FGroupBlock
+        {
+            char* mMemory = nullptr;
+            std::size_t mSize = 0;
+            std::size_t mUsed = 0;
+            // Objects and arrays in the block not yet freed.
+            std::size_t mLive = 0;
+        };
+        std::map<std::uintptr_t, FGroupBlock> mGroups;
+        std::uintptr_t mOpenGroup = 0;
     };
 
     // Never destroyed: objects may be reached during static destruction.
@@ -71,10 +83,55 @@ namespace
         return *system;
     }
 
+    // Group blocks are aligned to a cache line: a block's first object starts one.
+    constexpr std::size_t GroupAlignment = 64;
+
+    // aBytes from the open group's block; null when none is open or it is full.
+    void* AllocateInGroup(FObjectSystem& aSystem, std::size_t aBytes, std::size_t aAlignment)
+    {
+        if (aSystem.mOpenGroup == 0)
+            return nullptr;
+        FObjectSystem::FGroupBlock& block = aSystem.mGroups.at(aSystem.mOpenGroup);
+        const std::size_t start = (block.mUsed + aAlignment - 1) / aAlignment * aAlignment;
+        if (aAlignment > GroupAlignment || start + aBytes > block.mSize)
+            return nullptr;
+        block.mUsed = start + aBytes;
+        ++block.mLive;
+        return block.mMemory + start;
+    }
+
+    void FreeGroupBlock(FObjectSystem& aSystem, std::map<std::uintptr_t, FObjectSystem::FGroupBlock>::iterator aBlock)
+    {
+        ::operator delete(aBlock->second.mMemory, std::align_val_t(GroupAlignment));
+        aSystem.mGroups.erase(aBlock);
+    }
+
+    // Gives aMemory back to its group's block (false: it is in none).
+    bool FreeInGroup(FObjectSystem& aSystem, void* aMemory)
+    {
+        if (aSystem.mGroups.empty())
+            return false;
+        const auto address = reinterpret_cast<std::uintptr_t>(aMemory);
+        auto found = aSystem.mGroups.upper_bound(address);
+        if (found == aSystem.mGroups.begin())
+            return false;
+        --found;
+        if (address >= found->first + found->second.mSize)
+            return false;
+        if (--found->second.mLive == 0 && found->first != aSystem.mOpenGroup)
+            FreeGroupBlock(aSystem, found);
+        return true;
+    }
+
     void* AllocateObjectMemory(const UClass& aClass)
     {
         FObjectSystem& system = Objects();
         const std::size_t alignment = aClass.GetMinAlignment();
+        if (!system.mPoolOpen)
+        {
+            if (void* memory = AllocateInGroup(system, aClass.GetPropertiesSize(), alignment))
+                return memory;
+        }
         if (system.mPoolOpen)
         {
             const std::size_t start = (system.mPoolUsed + alignment - 1) / alignment * alignment;
@@ -91,7 +148,7 @@ namespace
 
     void FreeObjectMemory(void* aMemory, std::size_t aAlignment)
     {
-        if (!UObject::IsInPermanentObjectPool(static_cast<UObject*>(aMemory)))
+        if (!UObject::IsInPermanentObjectPool(static_cast<UObject*>(aMemory)) && !FreeInGroup(Objects(), aMemory))
             ::operator delete(aMemory, std::align_val_t(aAlignment));
     }
 
@@ -331,6 +388,46 @@ bool UObject::IsInPermanentObjectPool(const UObject* aObject)
     const auto address = reinterpret_cast<std::uintptr_t>(aObject);
     const auto pool = reinterpret_cast<std::uintptr_t>(system.mPool);
     return system.mPool != nullptr && address >= pool && address < pool + system.mPoolSize;
+}
+
+void UObject::OpenObjectGroup(std::size_t aBytes)
+{
+    FObjectSystem& system = Objects();
+    checkMsg(system.mOpenGroup == 0, "one object group is open at a time");
+    if (system.mOpenGroup != 0 || aBytes == 0)
+        return;
+    const std::size_t size = (aBytes + GroupAlignment - 1) / GroupAlignment * GroupAlignment;
+    auto* memory = static_cast<char*>(::operator new(size, std::align_val_t(GroupAlignment)));
+    system.mOpenGroup = reinterpret_cast<std::uintptr_t>(memory);
+    system.mGroups.emplace(system.mOpenGroup, FObjectSystem::FGroupBlock{memory, size, 0, 0});
+}
+
+void UObject::CloseObjectGroup()
+{
+    FObjectSystem& system = Objects();
+    if (system.mOpenGroup == 0)
+        return;
+    const auto block = system.mGroups.find(std::exchange(system.mOpenGroup, 0));
+    if (block->second.mLive == 0)
+        FreeGroupBlock(system, block);
+}
+
+void* UObject::AllocateGroupMemory(std::size_t aBytes, std::size_t aAlignment)
+{
+    if (void* memory = AllocateInGroup(Objects(), aBytes, aAlignment))
+        return memory;
+    return ::operator new(aBytes, std::align_val_t(aAlignment));
+}
+
+void UObject::FreeGroupMemory(void* aMemory, std::size_t aAlignment)
+{
+    if (aMemory != nullptr && !FreeInGroup(Objects(), aMemory))
+        ::operator delete(aMemory, std::align_val_t(aAlignment));
+}
+
+std::size_t UObject::GetObjectGroupBlockCount()
+{
+    return Objects().mGroups.size();
 }
 
 std::int32_t UObject::GetObjectArrayNum()

@@ -159,6 +159,21 @@ public:
     static void ClosePermanentObjectPool();
     static bool IsInPermanentObjectPool(const UObject* aObject);
 
+    // Object groups: while one is open, new objects (and the arrays of
+    // TObjectGroupAllocator) are laid one after another in a block of aBytes,
+    // so that objects used together each frame (a component's animation tree)
+    // sit together in memory; what does not fit goes to the heap. The block
+    // is freed with the last object or array in it. One group at a time; the
+    // permanent pool, while open, comes first.
+    static void OpenObjectGroup(std::size_t aBytes);
+    static void CloseObjectGroup();
+    // aBytes from the open group, else from the heap; FreeGroupMemory takes
+    // either back.
+    static void* AllocateGroupMemory(std::size_t aBytes, std::size_t aAlignment);
+    static void FreeGroupMemory(void* aMemory, std::size_t aAlignment);
+    // The group blocks not yet freed (the open one included).
+    static std::size_t GetObjectGroupBlockCount();
+
     // The object table, for the iterators: slots of destroyed objects are null.
     static std::int32_t GetObjectArrayNum();
     static UObject* GetObjectAt(std::int32_t aIndex);
@@ -169,6 +184,31 @@ private:
     FName mName;
     EObjectFlags mFlags = 0;
     std::int32_t mIndex = -1;
+};
+
+// The allocator of an object's arrays that belong in its group (see
+// UObject::OpenObjectGroup): filled while the group is open, they sit beside
+// the objects; any other time they are ordinary heap arrays.
+template <class T>
+struct TObjectGroupAllocator
+{
+    using value_type = T;
+
+    TObjectGroupAllocator() = default;
+    template <class U>
+    TObjectGroupAllocator(const TObjectGroupAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t aCount)
+    {
+        return static_cast<T*>(UObject::AllocateGroupMemory(aCount * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* aMemory, std::size_t) noexcept { UObject::FreeGroupMemory(aMemory, alignof(T)); }
+    template <class U>
+    bool operator==(const TObjectGroupAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // Makes an object of aClass, which must be T or derived from it (check

@@ -132,6 +132,26 @@ TEST_F(AnimTreeFileTest, ABadFileIsRefusedWithItsNameLineAndReason)
     EXPECT_EQ(error, "Body.animtree:0: file larger than 262144 bytes");
 }
 
+TEST_F(AnimTreeFileTest, AFileWithTwoFaultsReportsTheFirstAndADescriptionWithoutNodesIsRefused)
+{
+    // The nodes are made in the order the pose ticks them, not the file's:
+    // the fault reported is still the first in the file.
+    const char* const fieldFirst = "AnimTree 1\nNode Root Engine.AnimTree\n  Child B Q\n  Child A P\n"
+                                   "Node P Engine.AnimNodeSequence\n  Rate fast\nNode Q Engine.NoSuchNode\n";
+    const char* const classFirst = "AnimTree 1\nNode Root Engine.AnimTree\n  Child B Q\n  Child A P\n"
+                                   "Node P Engine.NoSuchNode\nNode Q Engine.AnimNodeSequence\n  Rate fast\n";
+    std::string error;
+    EXPECT_EQ(Make(fieldFirst, error), nullptr);
+    EXPECT_EQ(error, "Body.animtree:6: Rate: 'fast' is not a number");
+    EXPECT_EQ(Make(classFirst, error), nullptr);
+    EXPECT_EQ(error, "Body.animtree:5: unknown class 'Engine.NoSuchNode'");
+
+    FAnimTreeDesc empty;
+    empty.FileName = "Empty.animtree";
+    EXPECT_EQ(appInstantiateAnimTree(empty, nullptr, error), nullptr);
+    EXPECT_EQ(error, "Empty.animtree: no Node");
+}
+
 TEST_F(AnimTreeFileTest, TheSpeedBandsPickTheirChildAtTheEdgesAndTheLimbReachesItsTarget)
 {
     std::string error;

@@ -216,6 +216,54 @@ TEST_F(ObjectTest, PermanentPoolObjectsAreNeverCollected)
     EXPECT_EQ(UTestThing::sLive, 2) << "the pool keeps its objects and what they reach";
 }
 
+TEST_F(ObjectTest, AnObjectGroupSharesOneBlockUntilItsLastObjectAndArrayAreFreed)
+{
+    // The transient package is made before the group, as it outlives it.
+    Make(L"Before");
+    // Room for two objects and the array between them, not for a third object.
+    const std::size_t bytes = 2 * sizeof(UTestThing) + 4 * sizeof(int);
+    UObject::OpenObjectGroup(bytes);
+    UTestThing* first = Make(L"First");
+    std::vector<int, TObjectGroupAllocator<int>> numbers;
+    numbers.reserve(4);
+    UTestThing* second = Make(L"Second");
+    UTestThing* outside = Make(L"Outside");
+    UObject::CloseObjectGroup();
+    std::vector<int, TObjectGroupAllocator<int>> later;
+    later.reserve(4);
+
+    const auto* start = reinterpret_cast<const char*>(first);
+    const auto within = [start, bytes](const void* aMemory) {
+        const auto* memory = static_cast<const char*>(aMemory);
+        return memory >= start && memory < start + bytes;
+    };
+    EXPECT_TRUE(within(numbers.data()));
+    EXPECT_TRUE(within(second));
+    EXPECT_LT(static_cast<const void*>(numbers.data()), static_cast<const void*>(second)) << "in the order made";
+    EXPECT_FALSE(within(outside)) << "what does not fit goes to the heap";
+    EXPECT_FALSE(within(later.data())) << "a closed group takes nothing more";
+    EXPECT_EQ(UObject::GetObjectGroupBlockCount(), 1U);
+
+    second->mFriend = outside;
+    second->AddToRoot();
+    UObject::CollectGarbage();
+    EXPECT_EQ(UTestThing::sLive, 2);
+    EXPECT_EQ(UObject::GetObjectGroupBlockCount(), 1U) << "Second still lives in the block";
+    second->RemoveFromRoot();
+    UObject::CollectGarbage();
+    EXPECT_EQ(UTestThing::sLive, 0);
+    EXPECT_EQ(UObject::GetObjectGroupBlockCount(), 1U) << "the array still lives in the block";
+    numbers.assign({1, 2, 3, 4});
+    EXPECT_EQ(numbers.back(), 4);
+    numbers = {};
+    numbers.shrink_to_fit();
+    EXPECT_EQ(UObject::GetObjectGroupBlockCount(), 0U);
+
+    UObject::OpenObjectGroup(bytes);
+    UObject::CloseObjectGroup();
+    EXPECT_EQ(UObject::GetObjectGroupBlockCount(), 0U) << "an empty group is freed when it closes";
+}
+
 TEST_F(ObjectTest, AFailingReferenceHookDestroysNothing)
 {
     UTestHolder* holder = ConstructObject<UTestHolder>(UTestHolder::StaticClass(), nullptr, L"Holder");
