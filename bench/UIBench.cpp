@@ -12,7 +12,10 @@
 // built; one frame in flight). The library's renderer always draws on the
 // benchmark thread. A one-window frame of each gives the driver's floor. Each run reports its page faults per frame (minor
 // faults: the allocator giving memory back and faulting it in again shows
-// here) and our draw calls per frame. Needs an X server: run under xvfb-run.
+// here), the whole process's CPU time per frame (the driver's rasteriser
+// threads included), and our draw calls, the vertex ranges they draw (each
+// a draw of its own to the driver) and vertex uploads per frame. Needs an X
+// server: run under xvfb-run.
 //
 // Glyph: a character not yet cached (render, place, copy into the page,
 // send the page update) against FT_Load_Char with rendering at the same
@@ -65,6 +68,16 @@ namespace
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_minflt;
+    }
+
+    // The whole process's CPU time, the driver's rasteriser threads and the
+    // rendering thread included, microseconds.
+    double ProcessCpuMicros()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     }
 
     // The layout: aWindows windows on a 50-column grid, each in turn an
@@ -153,7 +166,10 @@ namespace
         if (threaded)
             thread = std::make_unique<ThreadedRendering>();
         const std::uint64_t callsBefore = backEnd != nullptr ? backEnd->GetDrawCalls() : 0;
+        const std::uint64_t rangesBefore = backEnd != nullptr ? backEnd->GetDrawRanges() : 0;
+        const std::uint64_t uploadsBefore = backEnd != nullptr ? backEnd->GetVertexUploads() : 0;
         const long faultsBefore = MinorFaults();
+        const double cpuBefore = ProcessCpuMicros();
         FRenderCommandFence previous;
         for (auto _ : aState)
         {
@@ -172,13 +188,19 @@ namespace
         }
         FlushRenderingCommands();
         const long faults = MinorFaults() - faultsBefore;
+        const double cpu = ProcessCpuMicros() - cpuBefore;
         thread.reset();
         if (aState.iterations() > 0)
         {
             const auto frames = static_cast<double>(aState.iterations());
             aState.counters["faults"] = static_cast<double>(faults) / frames;
+            aState.counters["process_cpu_us"] = cpu / frames;
             if (backEnd != nullptr)
+            {
                 aState.counters["draw_calls"] = static_cast<double>(backEnd->GetDrawCalls() - callsBefore) / frames;
+                aState.counters["draw_ranges"] = static_cast<double>(backEnd->GetDrawRanges() - rangesBefore) / frames;
+                aState.counters["uploads"] = static_cast<double>(backEnd->GetVertexUploads() - uploadsBefore) / frames;
+            }
         }
         CEGUI::System::destroy();
         renderer.reset();
@@ -206,14 +228,18 @@ namespace
         BuildLayout(renderer, provider, count);
         glFinish();
         const long faultsBefore = MinorFaults();
+        const double cpuBefore = ProcessCpuMicros();
         for (auto _ : aState)
         {
             CEGUI::System::getSingleton().renderAllGUIContexts();
             glFinish();
         }
         if (aState.iterations() > 0)
-            aState.counters["faults"] =
-                static_cast<double>(MinorFaults() - faultsBefore) / static_cast<double>(aState.iterations());
+        {
+            const auto frames = static_cast<double>(aState.iterations());
+            aState.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore) / frames;
+            aState.counters["process_cpu_us"] = (ProcessCpuMicros() - cpuBefore) / frames;
+        }
         CEGUI::System::destroy();
         CEGUI::OpenGL3Renderer::destroy(renderer);
     }

@@ -308,11 +308,14 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
         mArena = names[0];
         mArenaUnits = names[1];
     }
-    std::uint32_t size = std::max(FirstArenaSize, mArenaSize * 2);
-    while (size < aNeeded * 2)
+    // Twice what is still placed and the version to place: an arena whose
+    // top ran out over places since freed starts over at its size.
+    std::uint32_t size = std::max(FirstArenaSize, mArenaSize);
+    while (size < (std::uint64_t{mArenaLive} + aNeeded) * 2)
         size *= 2;
     // Everything placed before is dropped: each version is placed and
-    // uploaded again when next drawn, so the new arena starts compact.
+    // uploaded again when next drawn, so the new arena starts compact, in
+    // drawing order.
     glBindBuffer(GL_ARRAY_BUFFER, mArena);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size) * static_cast<GLsizeiptr>(sizeof(FCanvasVertex)),
                  nullptr, GL_DYNAMIC_DRAW);
@@ -320,7 +323,7 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
     mArenaSize = size;
     mArenaTop = 0;
-    mFreePlaces.clear();
+    mArenaLive = 0;
     mArenaGeneration = ++GArenaGeneration;
     mBoundArrays = 0;
 }
@@ -333,26 +336,18 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
         resource.BackEndCapacity = 0;
     if (resource.BackEndCapacity < count)
     {
-        if (resource.BackEndCapacity > 0)
-            mFreePlaces.emplace(resource.BackEndCapacity, resource.BackEndFirst);
-        std::uint32_t first = 0;
-        std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
-        if (const auto place = mFreePlaces.lower_bound(capacity); place != mFreePlaces.end())
-        {
-            capacity = place->first;
-            first = place->second;
-            mFreePlaces.erase(place);
-        }
-        else if (mArena != 0 && mArenaTop + capacity <= mArenaSize)
-        {
-            first = mArenaTop;
-            mArenaTop += capacity;
-        }
-        else
-        {
-            resource.BackEndCapacity = 0;
+        // A new place is always at the top, never a freed one: versions
+        // placed as they are first drawn lie in drawing order, so a layout
+        // built again after the one before it went away still joins into
+        // one range. The top running out starts the arena over (GrowArena).
+        mArenaLive -= resource.BackEndCapacity;
+        resource.BackEndCapacity = 0;
+        const std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
+        if (mArena == 0 || mArenaTop + capacity > mArenaSize)
             return false;
-        }
+        const std::uint32_t first = mArenaTop;
+        mArenaTop += capacity;
+        mArenaLive += capacity;
         resource.BackEndFirst = first;
         resource.BackEndCapacity = capacity;
         resource.BackEndGeneration = mArenaGeneration;
@@ -375,7 +370,7 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
 void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuffer)
 {
     if (aBuffer.BackEndCapacity > 0 && aBuffer.BackEndGeneration == mArenaGeneration)
-        mFreePlaces.emplace(aBuffer.BackEndCapacity, aBuffer.BackEndFirst);
+        mArenaLive -= aBuffer.BackEndCapacity;
     aBuffer.BackEndCapacity = 0;
     aBuffer.UploadedRevision = 0;
 }
@@ -455,6 +450,7 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
         glMultiDrawArrays(GL_TRIANGLES, &mFirsts[group.FirstRange], &mCounts[group.FirstRange],
                           static_cast<GLsizei>(group.RangeCount));
         ++mDrawCalls;
+        mDrawRanges += group.RangeCount;
     }
     mGroups.clear();
     mFirsts.clear();
