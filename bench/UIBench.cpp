@@ -42,6 +42,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -148,6 +149,33 @@ namespace
         SDL_GLContext mContext;
     };
 
+    // Frames for exactly counting instructions: ARV_BENCH_UI_FRAMES=N runs
+    // each frame benchmark for exactly N frames after three untimed ones
+    // (the driver compiles its programs in the first), so two callgrind
+    // runs with different N, collecting in the timed frames alone
+    // (--collect-atstart=no --toggle-collect='*OurFrame<0>*', or
+    // '*LibraryFrame<0>*'), give a frame's instructions as their
+    // difference, whatever the machine's load.
+    int FixedFrames()
+    {
+        const char* frames = std::getenv("ARV_BENCH_UI_FRAMES");
+        return frames != nullptr ? std::max(0, std::atoi(frames)) : 0;
+    }
+    constexpr int WarmUpFrames = 3;
+
+    // One frame through our renderer (Timed 0; 1 for the untimed frames
+    // before a counted run).
+    template <int Timed>
+    [[gnu::noinline]] void OurFrame(FViewport& aViewport, CEGUI::UE3Renderer& aRenderer)
+    {
+        FCanvas canvas(aViewport.GetRenderTarget());
+        aRenderer.setCanvas(&canvas);
+        CEGUI::System::getSingleton().renderAllGUIContexts();
+        aRenderer.setCanvas(nullptr);
+        canvas.Flush();
+        EnqueueRenderCommand([] { glFinish(); });
+    }
+
     // Args: windows, rendering thread (0 off, 1 on).
     void FrameOurs(benchmark::State& aState)
     {
@@ -165,6 +193,12 @@ namespace
         std::unique_ptr<ThreadedRendering> thread;
         if (threaded)
             thread = std::make_unique<ThreadedRendering>();
+        if (FixedFrames() > 0)
+        {
+            for (int frame = 0; frame < WarmUpFrames; ++frame)
+                OurFrame<1>(*viewport, *renderer);
+            FlushRenderingCommands();
+        }
         const std::uint64_t callsBefore = backEnd != nullptr ? backEnd->GetDrawCalls() : 0;
         const std::uint64_t rangesBefore = backEnd != nullptr ? backEnd->GetDrawRanges() : 0;
         const std::uint64_t uploadsBefore = backEnd != nullptr ? backEnd->GetVertexUploads() : 0;
@@ -173,12 +207,7 @@ namespace
         FRenderCommandFence previous;
         for (auto _ : aState)
         {
-            FCanvas canvas(viewport->GetRenderTarget());
-            renderer->setCanvas(&canvas);
-            CEGUI::System::getSingleton().renderAllGUIContexts();
-            renderer->setCanvas(nullptr);
-            canvas.Flush();
-            EnqueueRenderCommand([] { glFinish(); });
+            OurFrame<0>(*viewport, *renderer);
             if (threaded)
             {
                 // One frame in flight: this frame's drawing overlaps the next one's building.
@@ -207,6 +236,13 @@ namespace
         FlushRenderingCommands();
     }
 
+    template <int Timed>
+    [[gnu::noinline]] void LibraryFrame()
+    {
+        CEGUI::System::getSingleton().renderAllGUIContexts();
+        glFinish();
+    }
+
     void FrameOpenGL3(benchmark::State& aState)
     {
         const int count = static_cast<int>(aState.range(0));
@@ -226,14 +262,14 @@ namespace
         }
         CEGUI::OpenGL3Renderer& renderer = CEGUI::OpenGL3Renderer::create(CEGUI::Sizef(800, 600));
         BuildLayout(renderer, provider, count);
+        if (FixedFrames() > 0)
+            for (int frame = 0; frame < WarmUpFrames; ++frame)
+                LibraryFrame<1>();
         glFinish();
         const long faultsBefore = MinorFaults();
         const double cpuBefore = ProcessCpuMicros();
         for (auto _ : aState)
-        {
-            CEGUI::System::getSingleton().renderAllGUIContexts();
-            glFinish();
-        }
+            LibraryFrame<0>();
         if (aState.iterations() > 0)
         {
             const auto frames = static_cast<double>(aState.iterations());
@@ -312,8 +348,13 @@ namespace
     }
 }
 
-BENCHMARK(FrameOurs)->ArgNames({"windows", "thread"})->Args({2000, 0})->Args({2000, 1})->Args({200, 0})->Args({200, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameOpenGL3)->ArgNames({"windows"})->Arg(2000)->Arg(200)->Arg(1)->Unit(benchmark::kMicrosecond);
+void FixedFrames(benchmark::internal::Benchmark* aBenchmark)
+{
+    if (FixedFrames() > 0)
+        aBenchmark->Iterations(FixedFrames());
+}
+BENCHMARK(FrameOurs)->ArgNames({"windows", "thread"})->Args({2000, 0})->Args({2000, 1})->Args({200, 0})->Args({200, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond)->Apply(FixedFrames);
+BENCHMARK(FrameOpenGL3)->ArgNames({"windows"})->Arg(2000)->Arg(200)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(FixedFrames);
 BENCHMARK(GlyphMissCachedFont);
 BENCHMARK(GlyphFreeType);
 

@@ -31,14 +31,18 @@ namespace
     // by the next one.
     std::atomic<std::uint64_t> GArenaGeneration{0};
 
+    // Two texture coordinates and the colour: the rasteriser sets up a
+    // plane for every component the fragment program reads, per triangle.
     const char* const VertexShader = R"(#version 120
 attribute float aUnit;
 varying float vUnit;
+varying vec2 vUV;
+varying vec4 vColor;
 void main()
 {
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_FrontColor = gl_Color;
+    vUV = gl_MultiTexCoord0.xy;
+    vColor = gl_Color;
     vUnit = aUnit;
 }
 )";
@@ -49,14 +53,14 @@ void main()
     // costs a texture read per pixel: a program per unit count 1, 2, 4, 8.
     std::string FragmentShader(int aUnits)
     {
-        std::string source = "#version 120\nvarying float vUnit;\n";
+        std::string source = "#version 120\nvarying float vUnit;\nvarying vec2 vUV;\nvarying vec4 vColor;\n";
         for (int unit = 0; unit < aUnits; ++unit)
             source += "uniform sampler2D uUnit" + std::to_string(unit) + ";\n";
-        source += "void main()\n{\n    vec2 uv = gl_TexCoord[0].st;\n    vec4 texel = vec4(1.0);\n";
+        source += "void main()\n{\n    vec2 uv = vUV;\n    vec4 texel = vec4(1.0);\n";
         for (int unit = 0; unit < aUnits; ++unit)
             source += std::string(unit == 0 ? "    if" : "    else if") + " (vUnit < " + std::to_string(unit) +
                       ".5)\n        texel = texture2D(uUnit" + std::to_string(unit) + ", uv);\n";
-        source += "    gl_FragColor = gl_Color * texel;\n}\n";
+        source += "    gl_FragColor = vColor * texel;\n}\n";
         return source;
     }
 
@@ -69,11 +73,12 @@ void main()
     std::string IndexedFragmentShader(int aUnits)
     {
         const std::string count = std::to_string(aUnits);
-        return "#version 150 compatibility\n#extension GL_ARB_gpu_shader5 : require\nin float vUnit;\n"
+        return "#version 150 compatibility\n#extension GL_ARB_gpu_shader5 : require\n"
+               "in float vUnit;\nin vec2 vUV;\nin vec4 vColor;\n"
                "uniform sampler2D uUnits[" + count + "];\n"
                "void main()\n{\n    int unit = int(vUnit + 0.5);\n"
-               "    vec4 texel = texture(uUnits[min(unit, " + count + " - 1)], gl_TexCoord[0].st);\n"
-               "    gl_FragColor = gl_Color * (unit < " + count + " ? texel : vec4(1.0));\n}\n";
+               "    vec4 texel = texture(uUnits[min(unit, " + count + " - 1)], vUV);\n"
+               "    gl_FragColor = vColor * (unit < " + count + " ? texel : vec4(1.0));\n}\n";
     }
 
     // Mesa's software rasteriser runs a fragment shader on blocks of one
@@ -558,15 +563,15 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 const bool rewrite = resource.UploadedRevision != data.Revision ||
                                      resource.BackEndGeneration != mArenaGeneration ||
                                      resource.BackEndCapacity < data.Vertices.size();
-                // The range's units are right only as one run written for exactly it.
-                auto written = [&resource, &range, unit] {
-                    return std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                       [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
-                                           return aRun.First == range.First && aRun.Count == range.Count &&
-                                                  aRun.Unit == unit;
-                                       });
-                };
-                if (resource.BackEndSegment == segment && (rewrite || !written()))
+                // The range's units are right only as one run written for
+                // exactly it; a rewrite drops every run.
+                const bool written =
+                    !rewrite && std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                            [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                                                return aRun.First == range.First && aRun.Count == range.Count &&
+                                                       aRun.Unit == unit;
+                                            });
+                if (resource.BackEndSegment == segment && !written)
                 {
                     // A group of this stretch draws the place as it is now.
                     endSegment();
@@ -581,7 +586,7 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 }
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
-                if (!written())
+                if (!written)
                 {
                     const std::vector<std::uint8_t> units(range.Count, unit);
                     glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);
