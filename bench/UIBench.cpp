@@ -166,7 +166,7 @@ namespace
     // One frame through our renderer (Timed 0; 1 for the untimed frames
     // before a counted run).
     template <int Timed>
-    [[gnu::noinline]] void OurFrame(FViewport& aViewport, CEGUI::UE3Renderer& aRenderer)
+    [[gnu::noipa]] void OurFrame(FViewport& aViewport, CEGUI::UE3Renderer& aRenderer)
     {
         FCanvas canvas(aViewport.GetRenderTarget());
         aRenderer.setCanvas(&canvas);
@@ -237,7 +237,7 @@ namespace
     }
 
     template <int Timed>
-    [[gnu::noinline]] void LibraryFrame()
+    [[gnu::noipa]] void LibraryFrame()
     {
         CEGUI::System::getSingleton().renderAllGUIContexts();
         glFinish();
