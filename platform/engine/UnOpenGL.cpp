@@ -33,14 +33,18 @@ namespace
 
     // Two texture coordinates and the colour: the rasteriser sets up a
     // plane for every component the fragment program reads, per triangle.
+    // Target pixels to clip space by a scale and an offset a target (uToClip:
+    // x and y scale, x and y offset), not by the fixed pipeline's matrices,
+    // which the driver takes as changed state and sends again every frame.
     const char* const VertexShader = R"(#version 120
+uniform vec4 uToClip;
 attribute float aUnit;
 varying float vUnit;
 varying vec2 vUV;
 varying vec4 vColor;
 void main()
 {
-    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    gl_Position = vec4(gl_Vertex.xy * uToClip.xy + uToClip.zw, 0.0, 1.0);
     vUV = gl_MultiTexCoord0.xy;
     vColor = gl_Color;
     vUnit = aUnit;
@@ -118,16 +122,12 @@ void FOpenGLCanvasBackEnd::BindTarget(const FRenderTarget& aTarget)
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, aTarget.SizeX, aTarget.SizeY);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     // y grows downwards on the screen; in a texture target y 0 is row 0, the
     // row that texture coordinate v 0 samples.
-    if (texture != nullptr)
-        glOrtho(0.0, aTarget.SizeX, 0.0, aTarget.SizeY, -1.0, 1.0);
-    else
-        glOrtho(0.0, aTarget.SizeX, aTarget.SizeY, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    const float sizeX = static_cast<float>(std::max(1, aTarget.SizeX));
+    const float sizeY = static_cast<float>(std::max(1, aTarget.SizeY));
+    mToClip = texture != nullptr ? std::array<float, 4>{2.0f / sizeX, 2.0f / sizeY, -1.0f, -1.0f}
+                                 : std::array<float, 4>{2.0f / sizeX, -2.0f / sizeY, -1.0f, 1.0f};
 }
 
 void FOpenGLCanvasBackEnd::Upload(FTextureResource& aTexture)
@@ -258,6 +258,8 @@ bool FOpenGLCanvasBackEnd::MakeProgram()
             break;
         }
         glUseProgram(program);
+        mToClipLocations[variant] = glGetUniformLocation(program, "uToClip");
+        mProgramToClip[variant] = {};
         // One of the two names is in the program; the other's location is
         // -1, which glUniform1i ignores.
         for (int unit = 0; unit < units; ++unit)
@@ -433,12 +435,19 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
         for (int unit = 0; unit < MaxUnits; ++unit)
             if (group.Units[unit] != nullptr)
                 units = unit + 1;
-        const std::uint32_t program = mPrograms[static_cast<std::size_t>(
-            std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::max(1, units)))))];
+        const auto variant = static_cast<std::size_t>(
+            std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::max(1, units)))));
+        const std::uint32_t program = mPrograms[variant];
         if (mBoundProgram != program)
         {
             glUseProgram(program);
             mBoundProgram = program;
+        }
+        // A program keeps its uniform: set again only for another target size.
+        if (mProgramToClip[variant] != mToClip)
+        {
+            glUniform4f(mToClipLocations[variant], mToClip[0], mToClip[1], mToClip[2], mToClip[3]);
+            mProgramToClip[variant] = mToClip;
         }
         const std::uint32_t arrays = group.Arena ? mArena : mStream;
         if (mBoundArrays != arrays)

@@ -85,6 +85,11 @@ private:
 
     // By unit count: 1, 2, 4, 8.
     std::array<std::uint32_t, 4> mPrograms{};
+    std::array<std::int32_t, 4> mToClipLocations{};
+    // The target pixels' scale and offset to clip space each program holds,
+    // and the bound target's (BindTarget).
+    std::array<std::array<float, 4>, 4> mProgramToClip{};
+    std::array<float, 4> mToClip{};
     bool mProgramFailed = false;
     std::uint32_t mBoundProgram = 0;
 

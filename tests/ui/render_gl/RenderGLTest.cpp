@@ -185,6 +185,47 @@ TEST_F(RendererOnOpenGL, ALayoutBuiltAgainDrawsItsWindowsAsOneRange)
     }
 }
 
+// The canvas maps target pixels to clip space itself: a texture target's row 0
+// is its top (the row that texture coordinate v 0 samples), and a window's
+// rows are counted from the top too.
+TEST_F(RendererOnOpenGL, AQuadInATextureTargetLandsWhereItIsDrawn)
+{
+    UE3Texture& red = Solid("TargetRed", {255, 0, 0, 255});
+    GeometryBuffer& quad = mRenderer->createGeometryBuffer();
+    quad.setClippingActive(false);
+    quad.setActiveTexture(&red);
+    AddQuad(quad, 0, 0, 8, 4, Colour(1, 1, 1, 1));
+    FTextureResource texture;
+    texture.Name = "Target";
+    texture.SizeX = texture.SizeY = 16;
+    texture.IsRenderTarget = true;
+    texture.Target = {16, 16, &texture, "Target"};
+    {
+        FCanvas canvas(&texture.Target);
+        mRenderer->setCanvas(&canvas);
+        quad.draw();
+        mRenderer->setCanvas(nullptr);
+    }
+    FlushRenderingCommands();
+    const std::vector<std::uint8_t> target = GetCanvasBackEnd().ReadPixels(texture.Target);
+    ASSERT_EQ(target.size(), 16u * 16u * 4u);
+    auto at = [&target](int aX, int aY) {
+        const std::size_t i = (static_cast<std::size_t>(aY) * 16 + aX) * 4;
+        return std::array<int, 3>{target[i], target[i + 1], target[i + 2]};
+    };
+    ExpectNear(at(2, 1), {255, 0, 0});
+    ExpectNear(at(7, 3), {255, 0, 0});
+    ExpectNear(at(2, 6), {0, 0, 0}); // below the quad
+    ExpectNear(at(12, 1), {0, 0, 0}); // right of it
+
+    // The same quad on the window, after the target: the window's own size.
+    const std::vector<std::uint8_t> pixels = Frame({&quad});
+    ExpectNear(Pixel(pixels, 2, 1), {255, 0, 0});
+    ExpectNear(Pixel(pixels, 2, 6), {0, 0, 255});
+    ExpectNear(Pixel(pixels, 12, 1), {0, 0, 255});
+    GetCanvasBackEnd().ReleaseTexture(texture);
+}
+
 // An opaque texture was drawn without blending: half-transparent red came out solid.
 TEST_F(RendererOnOpenGL, HalfTransparentRedOnAnOpaqueTextureBlendsWithWhatIsBehind)
 {
