@@ -12,7 +12,10 @@
 // built; one frame in flight). The library's renderer always draws on the
 // benchmark thread. A one-window frame of each gives the driver's floor. Each run reports its page faults per frame (minor
 // faults: the allocator giving memory back and faulting it in again shows
-// here) and our draw calls per frame. Needs an X server: run under xvfb-run.
+// here), the whole process's CPU time per frame (the driver's rasteriser
+// threads included), and our draw calls, the vertex ranges they draw (each
+// a draw of its own to the driver) and vertex uploads per frame. Needs an X
+// server: run under xvfb-run.
 //
 // Glyph: a character not yet cached (render, place, copy into the page,
 // send the page update) against FT_Load_Char with rendering at the same
@@ -39,6 +42,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -65,6 +69,16 @@ namespace
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_minflt;
+    }
+
+    // The whole process's CPU time, the driver's rasteriser threads and the
+    // rendering thread included, microseconds.
+    double ProcessCpuMicros()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     }
 
     // The layout: aWindows windows on a 50-column grid, each in turn an
@@ -135,6 +149,33 @@ namespace
         SDL_GLContext mContext;
     };
 
+    // Frames for exactly counting instructions: ARV_BENCH_UI_FRAMES=N runs
+    // each frame benchmark for exactly N frames after three untimed ones
+    // (the driver compiles its programs in the first), so two callgrind
+    // runs with different N, collecting in the timed frames alone
+    // (--collect-atstart=no --toggle-collect='*OurFrame<0>*', or
+    // '*LibraryFrame<0>*'), give a frame's instructions as their
+    // difference, whatever the machine's load.
+    int FixedFrames()
+    {
+        const char* frames = std::getenv("ARV_BENCH_UI_FRAMES");
+        return frames != nullptr ? std::max(0, std::atoi(frames)) : 0;
+    }
+    constexpr int WarmUpFrames = 3;
+
+    // One frame through our renderer (Timed 0; 1 for the untimed frames
+    // before a counted run).
+    template <int Timed>
+    [[gnu::noipa]] void OurFrame(FViewport& aViewport, CEGUI::UE3Renderer& aRenderer)
+    {
+        FCanvas canvas(aViewport.GetRenderTarget());
+        aRenderer.setCanvas(&canvas);
+        CEGUI::System::getSingleton().renderAllGUIContexts();
+        aRenderer.setCanvas(nullptr);
+        canvas.Flush();
+        EnqueueRenderCommand([] { glFinish(); });
+    }
+
     // Args: windows, rendering thread (0 off, 1 on).
     void FrameOurs(benchmark::State& aState)
     {
@@ -152,17 +193,21 @@ namespace
         std::unique_ptr<ThreadedRendering> thread;
         if (threaded)
             thread = std::make_unique<ThreadedRendering>();
+        if (FixedFrames() > 0)
+        {
+            for (int frame = 0; frame < WarmUpFrames; ++frame)
+                OurFrame<1>(*viewport, *renderer);
+            FlushRenderingCommands();
+        }
         const std::uint64_t callsBefore = backEnd != nullptr ? backEnd->GetDrawCalls() : 0;
+        const std::uint64_t rangesBefore = backEnd != nullptr ? backEnd->GetDrawRanges() : 0;
+        const std::uint64_t uploadsBefore = backEnd != nullptr ? backEnd->GetVertexUploads() : 0;
         const long faultsBefore = MinorFaults();
+        const double cpuBefore = ProcessCpuMicros();
         FRenderCommandFence previous;
         for (auto _ : aState)
         {
-            FCanvas canvas(viewport->GetRenderTarget());
-            renderer->setCanvas(&canvas);
-            CEGUI::System::getSingleton().renderAllGUIContexts();
-            renderer->setCanvas(nullptr);
-            canvas.Flush();
-            EnqueueRenderCommand([] { glFinish(); });
+            OurFrame<0>(*viewport, *renderer);
             if (threaded)
             {
                 // One frame in flight: this frame's drawing overlaps the next one's building.
@@ -172,17 +217,30 @@ namespace
         }
         FlushRenderingCommands();
         const long faults = MinorFaults() - faultsBefore;
+        const double cpu = ProcessCpuMicros() - cpuBefore;
         thread.reset();
         if (aState.iterations() > 0)
         {
             const auto frames = static_cast<double>(aState.iterations());
             aState.counters["faults"] = static_cast<double>(faults) / frames;
+            aState.counters["process_cpu_us"] = cpu / frames;
             if (backEnd != nullptr)
+            {
                 aState.counters["draw_calls"] = static_cast<double>(backEnd->GetDrawCalls() - callsBefore) / frames;
+                aState.counters["draw_ranges"] = static_cast<double>(backEnd->GetDrawRanges() - rangesBefore) / frames;
+                aState.counters["uploads"] = static_cast<double>(backEnd->GetVertexUploads() - uploadsBefore) / frames;
+            }
         }
         CEGUI::System::destroy();
         renderer.reset();
         FlushRenderingCommands();
+    }
+
+    template <int Timed>
+    [[gnu::noipa]] void LibraryFrame()
+    {
+        CEGUI::System::getSingleton().renderAllGUIContexts();
+        glFinish();
     }
 
     void FrameOpenGL3(benchmark::State& aState)
@@ -204,16 +262,20 @@ namespace
         }
         CEGUI::OpenGL3Renderer& renderer = CEGUI::OpenGL3Renderer::create(CEGUI::Sizef(800, 600));
         BuildLayout(renderer, provider, count);
+        if (FixedFrames() > 0)
+            for (int frame = 0; frame < WarmUpFrames; ++frame)
+                LibraryFrame<1>();
         glFinish();
         const long faultsBefore = MinorFaults();
+        const double cpuBefore = ProcessCpuMicros();
         for (auto _ : aState)
-        {
-            CEGUI::System::getSingleton().renderAllGUIContexts();
-            glFinish();
-        }
+            LibraryFrame<0>();
         if (aState.iterations() > 0)
-            aState.counters["faults"] =
-                static_cast<double>(MinorFaults() - faultsBefore) / static_cast<double>(aState.iterations());
+        {
+            const auto frames = static_cast<double>(aState.iterations());
+            aState.counters["faults"] = static_cast<double>(MinorFaults() - faultsBefore) / frames;
+            aState.counters["process_cpu_us"] = (ProcessCpuMicros() - cpuBefore) / frames;
+        }
         CEGUI::System::destroy();
         CEGUI::OpenGL3Renderer::destroy(renderer);
     }
@@ -286,8 +348,13 @@ namespace
     }
 }
 
-BENCHMARK(FrameOurs)->ArgNames({"windows", "thread"})->Args({2000, 0})->Args({2000, 1})->Args({200, 0})->Args({200, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameOpenGL3)->ArgNames({"windows"})->Arg(2000)->Arg(200)->Arg(1)->Unit(benchmark::kMicrosecond);
+void FixedFrames(benchmark::internal::Benchmark* aBenchmark)
+{
+    if (FixedFrames() > 0)
+        aBenchmark->Iterations(FixedFrames());
+}
+BENCHMARK(FrameOurs)->ArgNames({"windows", "thread"})->Args({2000, 0})->Args({2000, 1})->Args({200, 0})->Args({200, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond)->Apply(FixedFrames);
+BENCHMARK(FrameOpenGL3)->ArgNames({"windows"})->Arg(2000)->Arg(200)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(FixedFrames);
 BENCHMARK(GlyphMissCachedFont);
 BENCHMARK(GlyphFreeType);
 

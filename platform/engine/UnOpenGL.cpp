@@ -31,14 +31,22 @@ namespace
     // by the next one.
     std::atomic<std::uint64_t> GArenaGeneration{0};
 
+    // Two texture coordinates and the colour: the rasteriser sets up a
+    // plane for every component the fragment program reads, per triangle.
+    // Target pixels to clip space by a scale and an offset a target (uToClip:
+    // x and y scale, x and y offset), not by the fixed pipeline's matrices,
+    // which the driver takes as changed state and sends again every frame.
     const char* const VertexShader = R"(#version 120
+uniform vec4 uToClip;
 attribute float aUnit;
 varying float vUnit;
+varying vec2 vUV;
+varying vec4 vColor;
 void main()
 {
-    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_FrontColor = gl_Color;
+    gl_Position = vec4(gl_Vertex.xy * uToClip.xy + uToClip.zw, 0.0, 1.0);
+    vUV = gl_MultiTexCoord0.xy;
+    vColor = gl_Color;
     vUnit = aUnit;
 }
 )";
@@ -49,14 +57,14 @@ void main()
     // costs a texture read per pixel: a program per unit count 1, 2, 4, 8.
     std::string FragmentShader(int aUnits)
     {
-        std::string source = "#version 120\nvarying float vUnit;\n";
+        std::string source = "#version 120\nvarying float vUnit;\nvarying vec2 vUV;\nvarying vec4 vColor;\n";
         for (int unit = 0; unit < aUnits; ++unit)
             source += "uniform sampler2D uUnit" + std::to_string(unit) + ";\n";
-        source += "void main()\n{\n    vec2 uv = gl_TexCoord[0].st;\n    vec4 texel = vec4(1.0);\n";
+        source += "void main()\n{\n    vec2 uv = vUV;\n    vec4 texel = vec4(1.0);\n";
         for (int unit = 0; unit < aUnits; ++unit)
             source += std::string(unit == 0 ? "    if" : "    else if") + " (vUnit < " + std::to_string(unit) +
                       ".5)\n        texel = texture2D(uUnit" + std::to_string(unit) + ", uv);\n";
-        source += "    gl_FragColor = gl_Color * texel;\n}\n";
+        source += "    gl_FragColor = vColor * texel;\n}\n";
         return source;
     }
 
@@ -69,11 +77,12 @@ void main()
     std::string IndexedFragmentShader(int aUnits)
     {
         const std::string count = std::to_string(aUnits);
-        return "#version 150 compatibility\n#extension GL_ARB_gpu_shader5 : require\nin float vUnit;\n"
+        return "#version 150 compatibility\n#extension GL_ARB_gpu_shader5 : require\n"
+               "in float vUnit;\nin vec2 vUV;\nin vec4 vColor;\n"
                "uniform sampler2D uUnits[" + count + "];\n"
                "void main()\n{\n    int unit = int(vUnit + 0.5);\n"
-               "    vec4 texel = texture(uUnits[min(unit, " + count + " - 1)], gl_TexCoord[0].st);\n"
-               "    gl_FragColor = gl_Color * (unit < " + count + " ? texel : vec4(1.0));\n}\n";
+               "    vec4 texel = texture(uUnits[min(unit, " + count + " - 1)], vUV);\n"
+               "    gl_FragColor = vColor * (unit < " + count + " ? texel : vec4(1.0));\n}\n";
     }
 
     // Mesa's software rasteriser runs a fragment shader on blocks of one
@@ -113,16 +122,12 @@ void FOpenGLCanvasBackEnd::BindTarget(const FRenderTarget& aTarget)
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, aTarget.SizeX, aTarget.SizeY);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     // y grows downwards on the screen; in a texture target y 0 is row 0, the
     // row that texture coordinate v 0 samples.
-    if (texture != nullptr)
-        glOrtho(0.0, aTarget.SizeX, 0.0, aTarget.SizeY, -1.0, 1.0);
-    else
-        glOrtho(0.0, aTarget.SizeX, aTarget.SizeY, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    const float sizeX = static_cast<float>(std::max(1, aTarget.SizeX));
+    const float sizeY = static_cast<float>(std::max(1, aTarget.SizeY));
+    mToClip = texture != nullptr ? std::array<float, 4>{2.0f / sizeX, 2.0f / sizeY, -1.0f, -1.0f}
+                                 : std::array<float, 4>{2.0f / sizeX, -2.0f / sizeY, -1.0f, 1.0f};
 }
 
 void FOpenGLCanvasBackEnd::Upload(FTextureResource& aTexture)
@@ -253,6 +258,8 @@ bool FOpenGLCanvasBackEnd::MakeProgram()
             break;
         }
         glUseProgram(program);
+        mToClipLocations[variant] = glGetUniformLocation(program, "uToClip");
+        mProgramToClip[variant] = {};
         // One of the two names is in the program; the other's location is
         // -1, which glUniform1i ignores.
         for (int unit = 0; unit < units; ++unit)
@@ -308,11 +315,14 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
         mArena = names[0];
         mArenaUnits = names[1];
     }
-    std::uint32_t size = std::max(FirstArenaSize, mArenaSize * 2);
-    while (size < aNeeded * 2)
+    // Twice what is still placed and the version to place: an arena whose
+    // top ran out over places since freed starts over at its size.
+    std::uint32_t size = std::max(FirstArenaSize, mArenaSize);
+    while (size < (std::uint64_t{mArenaLive} + aNeeded) * 2)
         size *= 2;
     // Everything placed before is dropped: each version is placed and
-    // uploaded again when next drawn, so the new arena starts compact.
+    // uploaded again when next drawn, so the new arena starts compact, in
+    // drawing order.
     glBindBuffer(GL_ARRAY_BUFFER, mArena);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size) * static_cast<GLsizeiptr>(sizeof(FCanvasVertex)),
                  nullptr, GL_DYNAMIC_DRAW);
@@ -320,7 +330,7 @@ void FOpenGLCanvasBackEnd::GrowArena(std::uint32_t aNeeded)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
     mArenaSize = size;
     mArenaTop = 0;
-    mFreePlaces.clear();
+    mArenaLive = 0;
     mArenaGeneration = ++GArenaGeneration;
     mBoundArrays = 0;
 }
@@ -333,26 +343,18 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
         resource.BackEndCapacity = 0;
     if (resource.BackEndCapacity < count)
     {
-        if (resource.BackEndCapacity > 0)
-            mFreePlaces.emplace(resource.BackEndCapacity, resource.BackEndFirst);
-        std::uint32_t first = 0;
-        std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
-        if (const auto place = mFreePlaces.lower_bound(capacity); place != mFreePlaces.end())
-        {
-            capacity = place->first;
-            first = place->second;
-            mFreePlaces.erase(place);
-        }
-        else if (mArena != 0 && mArenaTop + capacity <= mArenaSize)
-        {
-            first = mArenaTop;
-            mArenaTop += capacity;
-        }
-        else
-        {
-            resource.BackEndCapacity = 0;
+        // A new place is always at the top, never a freed one: versions
+        // placed as they are first drawn lie in drawing order, so a layout
+        // built again after the one before it went away still joins into
+        // one range. The top running out starts the arena over (GrowArena).
+        mArenaLive -= resource.BackEndCapacity;
+        resource.BackEndCapacity = 0;
+        const std::uint32_t capacity = std::max<std::uint32_t>(count, 1);
+        if (mArena == 0 || mArenaTop + capacity > mArenaSize)
             return false;
-        }
+        const std::uint32_t first = mArenaTop;
+        mArenaTop += capacity;
+        mArenaLive += capacity;
         resource.BackEndFirst = first;
         resource.BackEndCapacity = capacity;
         resource.BackEndGeneration = mArenaGeneration;
@@ -375,7 +377,7 @@ bool FOpenGLCanvasBackEnd::Place(const FCanvasVertexData& aData)
 void FOpenGLCanvasBackEnd::ReleaseVertexBuffer(FCanvasVertexBufferResource& aBuffer)
 {
     if (aBuffer.BackEndCapacity > 0 && aBuffer.BackEndGeneration == mArenaGeneration)
-        mFreePlaces.emplace(aBuffer.BackEndCapacity, aBuffer.BackEndFirst);
+        mArenaLive -= aBuffer.BackEndCapacity;
     aBuffer.BackEndCapacity = 0;
     aBuffer.UploadedRevision = 0;
 }
@@ -433,12 +435,19 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
         for (int unit = 0; unit < MaxUnits; ++unit)
             if (group.Units[unit] != nullptr)
                 units = unit + 1;
-        const std::uint32_t program = mPrograms[static_cast<std::size_t>(
-            std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::max(1, units)))))];
+        const auto variant = static_cast<std::size_t>(
+            std::countr_zero(std::bit_ceil(static_cast<unsigned>(std::max(1, units)))));
+        const std::uint32_t program = mPrograms[variant];
         if (mBoundProgram != program)
         {
             glUseProgram(program);
             mBoundProgram = program;
+        }
+        // A program keeps its uniform: set again only for another target size.
+        if (mProgramToClip[variant] != mToClip)
+        {
+            glUniform4f(mToClipLocations[variant], mToClip[0], mToClip[1], mToClip[2], mToClip[3]);
+            mProgramToClip[variant] = mToClip;
         }
         const std::uint32_t arrays = group.Arena ? mArena : mStream;
         if (mBoundArrays != arrays)
@@ -455,6 +464,7 @@ void FOpenGLCanvasBackEnd::DrawGroups(const FRenderTarget& aTarget)
         glMultiDrawArrays(GL_TRIANGLES, &mFirsts[group.FirstRange], &mCounts[group.FirstRange],
                           static_cast<GLsizei>(group.RangeCount));
         ++mDrawCalls;
+        mDrawRanges += group.RangeCount;
     }
     mGroups.clear();
     mFirsts.clear();
@@ -562,15 +572,15 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 const bool rewrite = resource.UploadedRevision != data.Revision ||
                                      resource.BackEndGeneration != mArenaGeneration ||
                                      resource.BackEndCapacity < data.Vertices.size();
-                // The range's units are right only as one run written for exactly it.
-                auto written = [&resource, &range, unit] {
-                    return std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
-                                       [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
-                                           return aRun.First == range.First && aRun.Count == range.Count &&
-                                                  aRun.Unit == unit;
-                                       });
-                };
-                if (resource.BackEndSegment == segment && (rewrite || !written()))
+                // The range's units are right only as one run written for
+                // exactly it; a rewrite drops every run.
+                const bool written =
+                    !rewrite && std::any_of(resource.BackEndUnits.begin(), resource.BackEndUnits.end(),
+                                            [&range, unit](const FCanvasVertexBufferResource::FUnitRun& aRun) {
+                                                return aRun.First == range.First && aRun.Count == range.Count &&
+                                                       aRun.Unit == unit;
+                                            });
+                if (resource.BackEndSegment == segment && !written)
                 {
                     // A group of this stretch draws the place as it is now.
                     endSegment();
@@ -585,7 +595,7 @@ void FOpenGLCanvasBackEnd::Draw(const FCanvasFrame& aFrame)
                 }
                 if (unit != NoUnit)
                     mGroups.back().Units[unit] = batch.Texture;
-                if (!written())
+                if (!written)
                 {
                     const std::vector<std::uint8_t> units(range.Count, unit);
                     glBindBuffer(GL_ARRAY_BUFFER, mArenaUnits);

@@ -21,7 +21,6 @@
 #include "platform/engine/UnCanvas.h"
 
 #include <array>
-#include <map>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +47,9 @@ public:
     std::uint64_t GetDrawCalls() const { return mDrawCalls; }
     // Vertex buffer versions uploaded since the window opened.
     std::uint64_t GetVertexUploads() const { return mVertexUploads; }
+    // Ranges of vertices the draw calls drew (a multi-draw call's ranges
+    // each cost the driver a draw of its own).
+    std::uint64_t GetDrawRanges() const { return mDrawRanges; }
 
 private:
     // One multi-draw call: ranges of the arena or of the stream, one blend
@@ -79,22 +81,29 @@ private:
     SDL_Window* mWindow;
     std::uint64_t mDrawCalls = 0;
     std::uint64_t mVertexUploads = 0;
+    std::uint64_t mDrawRanges = 0;
 
     // By unit count: 1, 2, 4, 8.
     std::array<std::uint32_t, 4> mPrograms{};
+    std::array<std::int32_t, 4> mToClipLocations{};
+    // The target pixels' scale and offset to clip space each program holds,
+    // and the bound target's (BindTarget).
+    std::array<std::array<float, 4>, 4> mProgramToClip{};
+    std::array<float, 4> mToClip{};
     bool mProgramFailed = false;
     std::uint32_t mBoundProgram = 0;
 
     // The arena: vertices and their units. A version gets a place of its
     // own size at the top the first time, so buffers drawn one after the
-    // other lie one after the other and their ranges join; a freed place
-    // serves the next version that fits.
+    // other lie one after the other and their ranges join; freed places are
+    // not reused but counted, and the arena starts over when its top runs
+    // out.
     std::uint32_t mArena = 0;
     std::uint32_t mArenaUnits = 0;
     std::uint32_t mArenaSize = 0; // vertices
     std::uint32_t mArenaTop = 0;
     std::uint64_t mArenaGeneration = 0; // none yet: no buffer is placed
-    std::multimap<std::uint32_t, std::uint32_t> mFreePlaces; // capacity -> first
+    std::uint32_t mArenaLive = 0; // vertices in places not freed
     std::uint32_t mStream = 0;
     std::uint32_t mStreamUnits = 0;
     std::vector<std::uint8_t> mStreamUnitBytes;

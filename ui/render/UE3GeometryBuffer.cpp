@@ -72,6 +72,7 @@ namespace CEGUI
         d_clipRect.bottom(std::max(0.0f, aRegion.bottom()));
         d_clipRect.left(std::max(0.0f, aRegion.left()));
         d_clipRect.right(std::max(0.0f, aRegion.right()));
+        d_targetClipValid = false;
     }
 
     void UE3GeometryBuffer::appendVertex(const Vertex& aVertex)
@@ -207,12 +208,7 @@ namespace CEGUI
             return;
         }
         updateTransformed();
-        const Rectf region = targetRect(d_clipRect);
-        FIntRect clip;
-        clip.Min[0] = static_cast<std::int32_t>(std::lround(region.left()));
-        clip.Min[1] = static_cast<std::int32_t>(std::lround(region.top()));
-        clip.Max[0] = static_cast<std::int32_t>(std::lround(region.right()));
-        clip.Max[1] = static_cast<std::int32_t>(std::lround(region.bottom()));
+        const FIntRect& clip = targetClip();
         const FIntRect* clipping = d_clippingActive ? &clip : nullptr;
 
         const int passes = d_effect != nullptr ? d_effect->getPassCount() : 1;
@@ -286,6 +282,24 @@ namespace CEGUI
             vertex.V = aMap.mPanY + vertex.V * aMap.mTiling;
         }
         aCanvas.DrawTriangles(mapped.data(), aCount, aMap.mResource, aBlend, aClip);
+    }
+
+    const FIntRect& UE3GeometryBuffer::targetClip() const
+    {
+        // Drawn every frame, moved or clipped anew far less often.
+        const Vector2f origin = d_renderer.getTargetOrigin();
+        const Vector2f scale = d_renderer.getDrawScale();
+        if (d_targetClipValid && origin == d_targetClipOrigin && scale == d_targetClipScale)
+            return d_targetClip;
+        const Rectf region = targetRect(d_clipRect);
+        d_targetClip.Min[0] = static_cast<std::int32_t>(std::lround(region.left()));
+        d_targetClip.Min[1] = static_cast<std::int32_t>(std::lround(region.top()));
+        d_targetClip.Max[0] = static_cast<std::int32_t>(std::lround(region.right()));
+        d_targetClip.Max[1] = static_cast<std::int32_t>(std::lround(region.bottom()));
+        d_targetClipOrigin = origin;
+        d_targetClipScale = scale;
+        d_targetClipValid = true;
+        return d_targetClip;
     }
 
     Rectf UE3GeometryBuffer::targetRect(const Rectf& aArea) const

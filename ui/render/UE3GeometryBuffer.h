@@ -75,6 +75,8 @@ namespace CEGUI
         void updateTransformed() const;
         // aArea (GUI coordinates) in the active target's pixels.
         Rectf targetRect(const Rectf& aArea) const;
+        // The clip region in the active target's whole pixels.
+        const FIntRect& targetClip() const;
         void drawExternalWindow() const;
 
         UE3Renderer& d_renderer;
@@ -94,5 +96,9 @@ namespace CEGUI
         mutable bool d_transformValid = false;
         mutable Vector2f d_transformedOrigin;
         mutable Vector2f d_transformedScale;
+        mutable FIntRect d_targetClip;
+        mutable bool d_targetClipValid = false;
+        mutable Vector2f d_targetClipOrigin;
+        mutable Vector2f d_targetClipScale;
     };
 }

@@ -402,6 +402,29 @@ TEST_F(RendererTest, AMinimapImageDrawsNothingUntilTheMinimapGivesItAMap)
 
 // The interface's scale reached nothing that was drawn: quads, clipping and external windows' areas stayed at GUI
 // pixels. Drawing into a texture holds GUI pixels; the scale applies where the texture is drawn onto the viewport.
+// The clip rectangle in target pixels is kept between frames: a new clip
+// region or a new drawing scale must still reach the next draw.
+TEST_F(RendererTest, ABufferDrawnAgainClipsToItsNewRegionAndScale)
+{
+    UE3Texture& page = Page("Reclipped", 128);
+    auto& quad = static_cast<UE3GeometryBuffer&>(mRenderer.createGeometryBuffer());
+    quad.setActiveTexture(&page);
+    AddQuad(quad, 0, 0, 100, 40);
+    quad.setClippingRegion(Rectf(0, 0, 70, 30));
+    auto clipOf = [&] {
+        const std::vector<FRecordedDraw> draws = Draw({&quad});
+        EXPECT_EQ(draws.size(), 1u);
+        EXPECT_TRUE(!draws.empty() && draws[0].Clipped);
+        return draws.empty() ? FIntRect{} : draws[0].Clip;
+    };
+    EXPECT_EQ(clipOf(), (FIntRect{{0, 0}, {70, 30}}));
+    EXPECT_EQ(clipOf(), (FIntRect{{0, 0}, {70, 30}})) << "drawn again unchanged";
+    quad.setClippingRegion(Rectf(10, 5, 50.4f, 20.6f));
+    EXPECT_EQ(clipOf(), (FIntRect{{10, 5}, {50, 21}})) << "a new region, rounded to whole pixels";
+    mRenderer.setInterfaceScale(Vector2f(2.0f, 2.0f));
+    EXPECT_EQ(clipOf(), (FIntRect{{20, 10}, {101, 41}})) << "a new scale";
+}
+
 TEST_F(RendererTest, TheInterfaceScaleEnlargesWhatIsDrawnOntoTheViewportOnly)
 {
     mRenderer.setInterfaceScale(Vector2f(1.5f, 2.0f));

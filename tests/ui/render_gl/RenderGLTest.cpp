@@ -129,6 +129,103 @@ TEST_F(RendererOnOpenGL, WindowsOnAlternatingTexturesDrawRightInOneCallAndUpload
     EXPECT_EQ(backEnd.GetVertexUploads() - uploads, 7u);
 }
 
+// Places freed by a layout went to the next layout's windows by size, in the
+// order they were freed: rebuilt windows lay scattered and each became a
+// draw of its own to the driver. Now a new place is at the top, and the
+// top running out starts the arena over.
+TEST_F(RendererOnOpenGL, ALayoutBuiltAgainDrawsItsWindowsAsOneRange)
+{
+    UE3Texture& red = Solid("RebuiltRed", {255, 0, 0, 255});
+    UE3Texture& green = Solid("RebuiltGreen", {0, 255, 0, 255});
+    UE3Texture* const textures[2] = {&red, &green};
+    FOpenGLCanvasBackEnd& backEnd = *mViewport->GetOpenGLBackEnd();
+    auto build = [&](int aShift) {
+        std::vector<GeometryBuffer*> windows;
+        // A big window first: the fourth layout runs past the arena's top
+        // with most of it freed, so the arena starts over.
+        GeometryBuffer& big = mRenderer->createGeometryBuffer();
+        big.setClippingActive(false);
+        big.setActiveTexture(textures[aShift % 2]);
+        for (int quad = 0; quad < 3400; ++quad)
+            AddQuad(big, 56, 56, 62, 62, Colour(1, 1, 1, 1));
+        windows.push_back(&big);
+        for (int i = 0; i < 6; ++i)
+        {
+            GeometryBuffer& buffer = mRenderer->createGeometryBuffer();
+            buffer.setClippingActive(false);
+            buffer.setActiveTexture(textures[(i + aShift) % 2]);
+            AddQuad(buffer, static_cast<float>(i * 10), 0, static_cast<float>(i * 10 + 8), 8, Colour(1, 1, 1, 1));
+            windows.push_back(&buffer);
+        }
+        return windows;
+    };
+    for (int layout = 0; layout < 5; ++layout)
+    {
+        SCOPED_TRACE(layout);
+        const std::vector<GeometryBuffer*> windows = build(layout);
+        const std::vector<const GeometryBuffer*> drawn(windows.begin(), windows.end());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const std::uint64_t ranges = backEnd.GetDrawRanges();
+            const std::uint64_t calls = backEnd.GetDrawCalls();
+            const std::vector<std::uint8_t> pixels = Frame(drawn);
+            EXPECT_EQ(backEnd.GetDrawCalls() - calls, 1u);
+            EXPECT_EQ(backEnd.GetDrawRanges() - ranges, 1u) << "the windows' vertices lie in drawing order";
+            ExpectNear(Pixel(pixels, 4, 4), layout % 2 == 0 ? std::array<int, 3>{255, 0, 0}
+                                                            : std::array<int, 3>{0, 255, 0});
+            ExpectNear(Pixel(pixels, 14, 4), layout % 2 == 0 ? std::array<int, 3>{0, 255, 0}
+                                                             : std::array<int, 3>{255, 0, 0});
+            ExpectNear(Pixel(pixels, 9, 4), {0, 0, 255});
+            ExpectNear(Pixel(pixels, 59, 59), Pixel(pixels, 4, 4));
+        }
+        // Gone in the reverse order, as a window's children go before it.
+        for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+            mRenderer->destroyGeometryBuffer(**window);
+        FlushRenderingCommands();
+    }
+}
+
+// The canvas maps target pixels to clip space itself: a texture target's row 0
+// is its top (the row that texture coordinate v 0 samples), and a window's
+// rows are counted from the top too.
+TEST_F(RendererOnOpenGL, AQuadInATextureTargetLandsWhereItIsDrawn)
+{
+    UE3Texture& red = Solid("TargetRed", {255, 0, 0, 255});
+    GeometryBuffer& quad = mRenderer->createGeometryBuffer();
+    quad.setClippingActive(false);
+    quad.setActiveTexture(&red);
+    AddQuad(quad, 0, 0, 8, 4, Colour(1, 1, 1, 1));
+    FTextureResource texture;
+    texture.Name = "Target";
+    texture.SizeX = texture.SizeY = 16;
+    texture.IsRenderTarget = true;
+    texture.Target = {16, 16, &texture, "Target"};
+    {
+        FCanvas canvas(&texture.Target);
+        mRenderer->setCanvas(&canvas);
+        quad.draw();
+        mRenderer->setCanvas(nullptr);
+    }
+    FlushRenderingCommands();
+    const std::vector<std::uint8_t> target = GetCanvasBackEnd().ReadPixels(texture.Target);
+    ASSERT_EQ(target.size(), 16u * 16u * 4u);
+    auto at = [&target](int aX, int aY) {
+        const std::size_t i = (static_cast<std::size_t>(aY) * 16 + aX) * 4;
+        return std::array<int, 3>{target[i], target[i + 1], target[i + 2]};
+    };
+    ExpectNear(at(2, 1), {255, 0, 0});
+    ExpectNear(at(7, 3), {255, 0, 0});
+    ExpectNear(at(2, 6), {0, 0, 0}); // below the quad
+    ExpectNear(at(12, 1), {0, 0, 0}); // right of it
+
+    // The same quad on the window, after the target: the window's own size.
+    const std::vector<std::uint8_t> pixels = Frame({&quad});
+    ExpectNear(Pixel(pixels, 2, 1), {255, 0, 0});
+    ExpectNear(Pixel(pixels, 2, 6), {0, 0, 255});
+    ExpectNear(Pixel(pixels, 12, 1), {0, 0, 255});
+    GetCanvasBackEnd().ReleaseTexture(texture);
+}
+
 // An opaque texture was drawn without blending: half-transparent red came out solid.
 TEST_F(RendererOnOpenGL, HalfTransparentRedOnAnOpaqueTextureBlendsWithWhatIsBehind)
 {
