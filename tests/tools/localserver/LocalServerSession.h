@@ -134,5 +134,12 @@ namespace EndToEnd
             createCharacter("Nova");
             ASSERT_TRUE(waitFor("onCharacterList", 2));
         }
+        // The same, then plays Nova (8) up to the map load order.
+        void playNova(const LocalServerProcess& aServer)
+        {
+            ASSERT_NO_FATAL_FAILURE(connectAndCreateNova(aServer));
+            playCharacter(8);
+            ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+        }
     };
 }

@@ -442,9 +442,7 @@ TEST_F(LocalServerSession, ADialOpensTheRingWalkingThroughItTravelsAndTheConsole
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    connectAndCreateNova(server);
-    playCharacter(8);
-    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+    ASSERT_NO_FATAL_FAILURE(playNova(server));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(waitFor("setupArcwayInfo", 1));
     auto ids = [&](std::size_t aCall, const char* aList) {

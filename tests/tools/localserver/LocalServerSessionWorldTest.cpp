@@ -13,9 +13,7 @@ TEST_F(LocalServerSession, AbilitiesHitCoolDownAndAreAnsweredAndTheTrainerTeache
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    connectAndCreateNova(server);
-    playCharacter(8);
-    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+    ASSERT_NO_FATAL_FAILURE(playNova(server));
     callBase("onClientReady", {}, "ARVPlayer");
     ASSERT_TRUE(waitFor("onKnownAbilitiesUpdate", 1));
     const auto known = [&] { return knownAbilities(); };
@@ -165,9 +163,7 @@ TEST_F(LocalServerSession, ChatAndWhoAnswerAsThePlayedCharacter)
 {
     LocalServerProcess server(KEY, TICKET);
     ASSERT_TRUE(server.started());
-    connectAndCreateNova(server);
-    playCharacter(8);
-    ASSERT_TRUE(waitFor("onClientMapLoad", 1));
+    ASSERT_NO_FATAL_FAILURE(playNova(server));
     DataType::PropertyTree line;
     line.setProperty("Language", std::uint8_t{2});
     line.setProperty("Channel", std::uint8_t{2}); // a yell comes back (a say or emote goes to those around)
